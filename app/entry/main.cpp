@@ -1,0 +1,7 @@
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    std::fputs("lumetry: no mode given\n", stderr);
+    return 2;
+}
