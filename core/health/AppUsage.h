@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/health/AppCategory.h"
+#include "core/health/Date.h"
+
+namespace lumetry {
+
+// One app, or one process that belongs to no app, within one snapshot.
+struct AppUsage {
+    std::string id;  // grouping key: "app:<bundle path>", "proc:<name>" or "pid:<pid>"
+    std::string name;
+    std::string detail;
+    AppCategory category = AppCategory::other;
+    std::optional<std::string> bundlePath;
+    std::optional<std::string> bundleIdentifier;
+    std::optional<std::string> explanation;
+    std::optional<std::string> workingDirectory;
+    std::optional<Date> runningSince;
+    int processCount = 0;
+    std::uint64_t footprintBytes = 0;
+    double cpuCores = 0;
+    double diskBytesPerSecond = 0;
+    double energyImpact = 0;
+    std::vector<std::int32_t> pids;
+
+    bool operator==(const AppUsage&) const = default;
+};
+
+}  // namespace lumetry

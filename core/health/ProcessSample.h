@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/health/Date.h"
+
+namespace lumetry {
+
+// One process at the moment of a reading. Counters run from the process's start.
+struct ProcessSample {
+    std::int32_t pid = 0;
+    std::string name;
+    std::string path;  // empty when the system gives none
+    std::uint64_t footprintBytes = 0;
+    std::uint64_t cpuTimeNanos = 0;
+    std::uint64_t diskReadBytes = 0;
+    std::uint64_t diskWriteBytes = 0;
+    std::uint64_t wakeups = 0;
+    std::vector<std::string> arguments;
+    std::optional<std::string> workingDirectory;
+    std::optional<Date> startTime;  // whole seconds
+
+    bool operator==(const ProcessSample&) const = default;
+};
+
+}  // namespace lumetry
