@@ -1,0 +1,98 @@
+#include "store/SQLiteDatabase.h"
+
+#include <sqlite3.h>
+
+namespace lumetry {
+
+std::shared_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::string& path)
+{
+    sqlite3* handle = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
+        // Without a handle SQLite could allocate nothing; report what it said.
+        SQLiteError error = handle ? SQLiteError(sqlite3_errcode(handle), sqlite3_errmsg(handle))
+                                   : SQLiteError(SQLITE_NOMEM, sqlite3_errstr(SQLITE_NOMEM));
+        sqlite3_close_v2(handle);
+        throw error;
+    }
+    sqlite3_busy_timeout(handle, 2000);
+    return std::shared_ptr<SQLiteDatabase>(new SQLiteDatabase(handle));
+}
+
+SQLiteDatabase::~SQLiteDatabase()
+{
+    sqlite3_close_v2(handle_);
+}
+
+SQLiteError SQLiteDatabase::lastError() const
+{
+    const char* message = sqlite3_errmsg(handle_);
+    return SQLiteError(sqlite3_errcode(handle_), message ? message : "");
+}
+
+void SQLiteDatabase::exec(const std::string& sql)
+{
+    if (sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw lastError();
+}
+
+void SQLiteDatabase::run(const std::string& sql, const std::vector<SQLiteValue>& values)
+{
+    SQLiteStatement statement(shared_from_this(), sql);
+    sqlite3_reset(statement.handle());
+    sqlite3_clear_bindings(statement.handle());
+    bind(statement, values);
+    while (step(statement)) {
+    }
+}
+
+void SQLiteDatabase::bind(SQLiteStatement& statement, const std::vector<SQLiteValue>& values)
+{
+    sqlite3_stmt* stmt = statement.handle();
+    int index = 1;
+    for (const SQLiteValue& value : values) {
+        int result = SQLITE_OK;
+        if (const auto* i = std::get_if<std::int64_t>(&value.value))
+            result = sqlite3_bind_int64(stmt, index, *i);
+        else if (const auto* d = std::get_if<double>(&value.value))
+            result = sqlite3_bind_double(stmt, index, *d);
+        else if (const auto* s = std::get_if<std::string>(&value.value))
+            // Length -1: a text stops at its first zero character.
+            result = sqlite3_bind_text(stmt, index, s->c_str(), -1, SQLITE_TRANSIENT);
+        else
+            result = sqlite3_bind_null(stmt, index);
+        if (result != SQLITE_OK)
+            throw lastError();
+        ++index;
+    }
+}
+
+bool SQLiteDatabase::step(SQLiteStatement& statement)
+{
+    const int result = sqlite3_step(statement.handle());
+    if (result == SQLITE_ROW)
+        return true;
+    if (result == SQLITE_DONE)
+        return false;
+    throw lastError();
+}
+
+void SQLiteDatabase::setUserVersion(std::int64_t version)
+{
+    exec("PRAGMA user_version = " + std::to_string(version));
+}
+
+void SQLiteDatabase::transaction(const std::function<void()>& body)
+{
+    exec("BEGIN IMMEDIATE");
+    try {
+        body();
+        exec("COMMIT");
+    } catch (...) {
+        // A failed rollback is dropped: the caller needs the error that caused it.
+        sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+}  // namespace lumetry

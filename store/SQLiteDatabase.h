@@ -1,0 +1,65 @@
+#pragma once
+
+#include "store/SQLiteError.h"
+#include "store/SQLiteStatement.h"
+#include "store/SQLiteValue.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+struct sqlite3;
+
+namespace lumetry {
+
+// One SQLite connection, shared by the store and every live statement; closed when
+// the last holder lets go. Opened without SQLite's mutex: one thread at a time.
+class SQLiteDatabase : public std::enable_shared_from_this<SQLiteDatabase> {
+public:
+    // Opens or creates the file read-write with a busy timeout of 2000 ms.
+    static std::shared_ptr<SQLiteDatabase> open(const std::string& path);
+    ~SQLiteDatabase();
+    SQLiteDatabase(const SQLiteDatabase&) = delete;
+    SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;
+
+    // SQL without parameters whose rows nobody reads.
+    void exec(const std::string& sql);
+    // One statement with positional parameters; its rows are ignored.
+    void run(const std::string& sql, const std::vector<SQLiteValue>& values);
+    // One statement; `reader` turns the current row into an optional row (absent skips it)
+    // or throws, which ends the query with that error.
+    template <class Reader>
+    auto query(const std::string& sql, const std::vector<SQLiteValue>& values, Reader&& reader)
+    {
+        using Row = typename std::invoke_result_t<Reader&, const SQLiteStatement&>::value_type;
+        std::vector<Row> rows;
+        SQLiteStatement statement(shared_from_this(), sql);
+        bind(statement, values);
+        while (step(statement)) {
+            if (std::optional<Row> row = reader(static_cast<const SQLiteStatement&>(statement)))
+                rows.push_back(std::move(*row));
+        }
+        return rows;
+    }
+    void setUserVersion(std::int64_t version);
+    // Runs `body` inside BEGIN IMMEDIATE ... COMMIT; any failure rolls back and is rethrown.
+    void transaction(const std::function<void()>& body);
+
+    // The connection's current result code and message.
+    SQLiteError lastError() const;
+    sqlite3* handle() const { return handle_; }
+
+private:
+    explicit SQLiteDatabase(sqlite3* handle) : handle_(handle) {}
+    void bind(SQLiteStatement& statement, const std::vector<SQLiteValue>& values);
+    // True on a row, false when done; throws on anything else.
+    bool step(SQLiteStatement& statement);
+
+    sqlite3* handle_;
+};
+
+}  // namespace lumetry

@@ -1,0 +1,131 @@
+#include "store/SQLiteDatabase.h"
+
+#include "tests/store/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+namespace lumetry {
+namespace {
+
+class SQLiteDatabaseTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::shared_ptr<SQLiteDatabase> db = SQLiteDatabase::open(dir.file("t.sqlite"));
+
+    std::vector<std::int64_t> ints(const std::string& sql)
+    {
+        return db->query(sql, {}, [](const SQLiteStatement& s) { return std::optional(s.integer(0)); });
+    }
+};
+
+TEST_F(SQLiteDatabaseTest, ErrorTextCarriesCodeAndMessage)
+{
+    try {
+        db->run("SELEC 1", {});
+        FAIL() << "no error";
+    } catch (const SQLiteError& e) {
+        EXPECT_EQ(e.code(), SQLITE_ERROR);
+        EXPECT_EQ(std::string(e.what()), "SQLite error 1: " + e.message());
+        EXPECT_NE(e.message().find("syntax error"), std::string::npos);
+    }
+}
+
+TEST_F(SQLiteDatabaseTest, OpeningInsideMissingFolderFails)
+{
+    try {
+        SQLiteDatabase::open(dir.file("missing/t.sqlite"));
+        FAIL() << "opened";
+    } catch (const SQLiteError& e) {
+        EXPECT_EQ(e.code(), SQLITE_CANTOPEN);
+    }
+}
+
+TEST_F(SQLiteDatabaseTest, BindsAllKindsInOrderAndReadsThemBack)
+{
+    db->exec("CREATE TABLE t (i INTEGER, r REAL, s TEXT, n TEXT)");
+    db->run("INSERT INTO t VALUES (?, ?, ?, ?)",
+            {SQLiteValue::integer(-9007199254740993), SQLiteValue::real(1.25),
+             SQLiteValue::text(std::string("a\0b", 3)), SQLiteValue::null()});
+    struct Row {
+        std::int64_t i;
+        double r;
+        std::string s;
+        bool nNull;
+        std::string n;
+    };
+    auto rows = db->query("SELECT i, r, s, n FROM t", {}, [](const SQLiteStatement& s) {
+        return std::optional(Row{s.integer(0), s.real(1), s.text(2), s.isNull(3), s.text(3)});
+    });
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].i, -9007199254740993);
+    EXPECT_EQ(rows[0].r, 1.25);
+    EXPECT_EQ(rows[0].s, "a");  // text stops at its zero character
+    EXPECT_TRUE(rows[0].nNull);
+    EXPECT_EQ(rows[0].n, "");
+}
+
+TEST_F(SQLiteDatabaseTest, QuerySkipsAbsentRowsAndKeepsOrder)
+{
+    db->exec("CREATE TABLE t (v INTEGER)");
+    for (int v : {1, 2, 3, 4, 5})
+        db->run("INSERT INTO t VALUES (?)", {SQLiteValue::integer(v)});
+    auto odd = db->query("SELECT v FROM t ORDER BY v DESC", {}, [](const SQLiteStatement& s) {
+        return s.integer(0) % 2 ? std::optional(s.integer(0)) : std::nullopt;
+    });
+    EXPECT_EQ(odd, (std::vector<std::int64_t>{5, 3, 1}));
+    EXPECT_TRUE(ints("SELECT v FROM t WHERE v > 9").empty());
+}
+
+TEST_F(SQLiteDatabaseTest, ReaderFailureEndsQueryWithItsError)
+{
+    db->exec("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1), (2)");
+    EXPECT_THROW(db->query("SELECT v FROM t", {},
+                           [](const SQLiteStatement& s) -> std::optional<int> {
+                               if (s.integer(0) == 2)
+                                   throw std::runtime_error("bad row");
+                               return 1;
+                           }),
+                 std::runtime_error);
+}
+
+TEST_F(SQLiteDatabaseTest, FailingBodyLeavesDatabaseAsBeforeBegin)
+{
+    db->exec("CREATE TABLE t (v INTEGER NOT NULL)");
+    db->run("INSERT INTO t VALUES (1)", {});
+    EXPECT_THROW(db->transaction([&] {
+        db->run("INSERT INTO t VALUES (2)", {});
+        db->run("DELETE FROM t WHERE v = 1", {});
+        db->run("INSERT INTO t VALUES (NULL)", {});
+    }),
+                 SQLiteError);
+    EXPECT_EQ(ints("SELECT v FROM t"), (std::vector<std::int64_t>{1}));
+    // The connection is usable again: no transaction was left open.
+    db->transaction([&] { db->run("INSERT INTO t VALUES (3)", {}); });
+    EXPECT_EQ(ints("SELECT COUNT(*) FROM t"), (std::vector<std::int64_t>{2}));
+}
+
+TEST_F(SQLiteDatabaseTest, FailingCommitRollsBackAndReportsCommitError)
+{
+    db->exec("PRAGMA foreign_keys = ON");
+    db->exec("CREATE TABLE p (id INTEGER PRIMARY KEY)");
+    db->exec("CREATE TABLE c (p INTEGER REFERENCES p(id) DEFERRABLE INITIALLY DEFERRED)");
+    try {
+        db->transaction([&] { db->run("INSERT INTO c VALUES (7)", {}); });
+        FAIL() << "committed";
+    } catch (const SQLiteError& e) {
+        EXPECT_EQ(e.code(), SQLITE_CONSTRAINT);
+        EXPECT_NE(e.message().find("FOREIGN KEY"), std::string::npos);
+    }
+    EXPECT_EQ(ints("SELECT COUNT(*) FROM c"), (std::vector<std::int64_t>{0}));
+}
+
+TEST_F(SQLiteDatabaseTest, UserVersionIsSetAndRead)
+{
+    db->setUserVersion(-3);
+    EXPECT_EQ(ints("PRAGMA user_version"), (std::vector<std::int64_t>{-3}));
+}
+
+}  // namespace
+}  // namespace lumetry
