@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <locale>
+#include <string>
+#include <vector>
+
+#include "core/health/Format.h"
+
+namespace lumetry {
+namespace {
+
+struct Case {
+    std::string function;
+    std::function<std::string()> call;
+    std::string expected;
+};
+
+std::vector<Case> cases() {
+    auto mem = [](std::uint64_t b) { return [b] { return Format::memory(b); }; };
+    auto ram = [](std::uint64_t b) { return [b] { return Format::ram(b); }; };
+    auto disk = [](std::uint64_t b) { return [b] { return Format::disk(b); }; };
+    auto rate = [](double r) { return [r] { return Format::rate(r); }; };
+    auto pct = [](double f) { return [f] { return Format::percent(f); }; };
+    auto dur = [](double s) { return [s] { return Format::duration(s); }; };
+    auto ela = [](double s) { return [s] { return Format::elapsed(s); }; };
+    return {
+        {"memory 0", mem(0), "0 MB"},
+        {"memory half MB", mem(524'288), "0 MB"},
+        {"memory 1 MB", mem(1'048'576), "1 MB"},
+        {"memory 1023.4 MB", mem(1'073'112'678), "1023 MB"},
+        {"memory 1023.5 MB", mem(1'073'217'536), "1.0 GB"},
+        {"memory 1.5 GB", mem(1'610'612'736), "1.5 GB"},
+        {"memory 16 GB", mem(17'179'869'184), "16.0 GB"},
+        {"ram 16 GB", ram(17'179'869'184), "16 GB"},
+        {"ram 16.5 GB", ram(17'716'740'096), "16 GB"},
+        {"disk 0", disk(0), "0 MB"},
+        {"disk 999.4999 MB", disk(999'499'999), "999 MB"},
+        {"disk 999.5 MB", disk(999'500'000), "1.0 GB"},
+        {"disk 10 GB", disk(10'000'000'000), "10.0 GB"},
+        {"disk 99.949 GB", disk(99'949'999'999), "99.9 GB"},
+        {"disk 99.95 GB", disk(99'950'000'000), "100 GB"},
+        {"disk 500 GB", disk(500'107'862'016), "500 GB"},
+        {"rate 0", rate(0), "0 KB/s"},
+        {"rate exact half to even", rate(2'500), "2 KB/s"},
+        {"rate 999,499", rate(999'499), "999 KB/s"},
+        {"rate 999,500", rate(999'500), "1 MB/s"},
+        {"rate 123 MB/s", rate(123'456'789), "123 MB/s"},
+        {"percent 12.5", pct(0.125), "12%"},
+        {"percent 37.5", pct(0.375), "38%"},
+        {"percent uncapped", pct(1.234), "123%"},
+        {"duration 0", dur(0), "1 min"},
+        {"duration 59", dur(59), "1 min"},
+        {"duration 119", dur(119), "1 min"},
+        {"duration negative", dur(-500), "1 min"},
+        {"duration 120", dur(120), "2 min"},
+        {"duration 3599", dur(3'599), "59 min"},
+        {"duration 3600", dur(3'600), "1 hour"},
+        {"duration 7199", dur(7'199), "1 hour"},
+        {"duration 7200", dur(7'200), "2 hours"},
+        {"duration 86399", dur(86'399), "23 hours"},
+        {"duration 86400", dur(86'400), "1 day"},
+        {"duration 172799", dur(172'799), "1 day"},
+        {"duration 172800", dur(172'800), "2 days"},
+        {"duration NaN", dur(std::nan("")), "1 min"},
+        {"elapsed -3", ela(-3), "0 s"},
+        {"elapsed 0", ela(0), "0 s"},
+        {"elapsed 59.9", ela(59.9), "59 s"},
+        {"elapsed 60", ela(60), "1 min"},
+        {"elapsed 3599", ela(3'599), "59 min"},
+        {"elapsed 3600", ela(3'600), "1 h"},
+        {"elapsed 3660", ela(3'660), "1 h 1 min"},
+        {"elapsed 5400", ela(5'400), "1 h 30 min"},
+        {"elapsed 90000", ela(90'000), "25 h"},
+        {"elapsed NaN", ela(std::nan("")), "0 s"},
+        {"elapsed huge", ela(1e300), "2562047788015215 h 30 min"},
+    };
+}
+
+void expectAll(const char* setting) {
+    for (const Case& c : cases()) EXPECT_EQ(c.call(), c.expected) << c.function << " under " << setting;
+}
+
+TEST(Format, TableOfTexts) { expectAll("the C locale"); }
+
+// A process locale with a decimal comma (as a desktop session sets it) must
+// not change any text.
+class FormatUnderCommaLocale : public ::testing::Test {
+protected:
+    void TearDown() override {
+        std::setlocale(LC_ALL, "C");
+        std::locale::global(std::locale::classic());
+    }
+};
+
+TEST_F(FormatUnderCommaLocale, CLibraryLocale) {
+    const char* found = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"}) {
+        if (std::setlocale(LC_ALL, name)) {
+            found = name;
+            break;
+        }
+    }
+    if (!found) GTEST_SKIP() << "no decimal-comma locale installed";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    ASSERT_STREQ(probe, "1,5") << "locale " << found << " has no decimal comma";
+    expectAll(found);
+}
+
+struct CommaPoint : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST_F(FormatUnderCommaLocale, GlobalCppLocale) {
+    std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+    expectAll("a global C++ locale with a decimal comma");
+}
+
+}  // namespace
+}  // namespace lumetry
