@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/health/Date.h"
+
+namespace lumetry {
+
+// One entry of a listed folder, read without following symbolic links.
+// `name` keeps the bytes the directory returned: names on Linux need not be
+// UTF-8, and a converted name could reach a different file in a system call.
+struct DirectoryEntry {
+    std::string name;
+    bool isDirectory = false;
+    bool isSymlink = false;
+    // Contents not present locally. Linux has no such flag; an automount
+    // point stands in for it so that walks never trigger a mount.
+    bool isDataless = false;
+    std::uint64_t allocatedBytes = 0;  // block count × 512
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint32_t linkCount = 0;
+    Date modified;
+    Date accessed;  // `modified` when the access time is not positive
+
+    bool operator==(const DirectoryEntry&) const = default;
+};
+
+}  // namespace lumetry

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "probe/disk/DirectoryEntry.h"
+
+namespace lumetry {
+
+// The one folder reader of the disk tools: never follows a symbolic link,
+// never throws, and tells a refused folder from one that can't be read.
+namespace DirectoryListing {
+
+struct Result {
+    enum class Kind { entries, locked, unreadable };
+    Kind kind = Kind::unreadable;
+    std::vector<DirectoryEntry> entries;  // in the order the directory gave them
+
+    bool hasEntries() const { return kind == Kind::entries; }
+    bool operator==(const Result&) const = default;
+};
+
+Result list(const std::string& path);
+
+// Lists the folder open at `fd` and closes it. Used by walks that reach
+// folders through descriptors rather than paths.
+Result listDescriptor(int fd);
+
+// Lists `name` inside the folder open at `dirFd`, not following a link at
+// `name` itself.
+Result listAt(int dirFd, const std::string& name);
+
+// The entry for `name` inside the folder open at `dirFd`; false when its
+// status can't be read.
+bool describe(int dirFd, const char* name, DirectoryEntry& entry);
+
+}  // namespace DirectoryListing
+
+}  // namespace lumetry

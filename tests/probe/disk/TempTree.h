@@ -1,0 +1,108 @@
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace lumetry::testing {
+
+// A scratch folder removed with everything in it when the test ends.
+class TempTree {
+public:
+    TempTree()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lumetry-disk-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        root_ = pattern;
+        ::chmod(root_.c_str(), 0755);
+    }
+    ~TempTree()
+    {
+        // Folders a test locked must be opened again before they can go.
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(
+                 root_, std::filesystem::directory_options::skip_permission_denied, ec);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0755);
+        }
+        std::filesystem::remove_all(root_, ec);
+    }
+    TempTree(const TempTree&) = delete;
+    TempTree& operator=(const TempTree&) = delete;
+
+    const std::string& root() const { return root_; }
+    std::string path(const std::string& rel) const { return rel.empty() ? root_ : root_ + "/" + rel; }
+
+    std::string dir(const std::string& rel) const
+    {
+        std::filesystem::create_directories(path(rel));
+        return path(rel);
+    }
+
+    // A file whose blocks are really allocated (not sparse), filled with `byte`.
+    std::string file(const std::string& rel, std::size_t bytes, char byte = 'x') const
+    {
+        const auto p = std::filesystem::path(path(rel));
+        std::filesystem::create_directories(p.parent_path());
+        const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) throw std::runtime_error("open failed: " + p.string());
+        std::string chunk(64 * 1024, byte);
+        std::size_t left = bytes;
+        while (left > 0) {
+            const auto n = std::min(left, chunk.size());
+            if (::write(fd, chunk.data(), n) != static_cast<ssize_t>(n)) throw std::runtime_error("write failed");
+            left -= n;
+        }
+        ::fsync(fd);
+        ::close(fd);
+        return p.string();
+    }
+
+    std::string link(const std::string& rel, const std::string& target) const
+    {
+        std::filesystem::create_symlink(target, path(rel));
+        return path(rel);
+    }
+
+private:
+    std::string root_;
+};
+
+inline std::uint64_t allocated(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return 0;
+    return static_cast<std::uint64_t>(st.st_blocks) * 512;
+}
+
+inline bool exists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Runs `body` in a child process as the unprivileged user "nobody" (root reads
+// every folder, so refusals can only be seen without it). Returns the body's
+// answer, or -1 when the child could not drop privileges.
+inline int asNobody(const std::function<int()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(255);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+    return WEXITSTATUS(status);
+}
+
+}  // namespace lumetry::testing
