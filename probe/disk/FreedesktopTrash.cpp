@@ -1,0 +1,273 @@
+#include "probe/disk/FreedesktopTrash.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "probe/disk/RemoveTree.h"
+
+namespace lumetry {
+
+namespace {
+
+std::string describeError(int error)
+{
+    char buffer[256];
+    return std::string(::strerror_r(error, buffer, sizeof buffer));
+}
+
+std::string parentOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Opens (creating with mode 0700 when missing) `name` inside `dirFd` as a
+// folder, never through a link.
+int openFolder(int dirFd, const char* name, bool create)
+{
+    int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && create) {
+        if (::mkdirat(dirFd, name, 0700) != 0 && errno != EEXIST) return -1;
+        fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    return fd;
+}
+
+void closeFd(int& fd)
+{
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+std::string deletionDate()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    return text;
+}
+
+bool writeAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+FreedesktopTrash::FreedesktopTrash(std::string dataHome, uid_t uid) : dataHome_(std::move(dataHome)), uid_(uid) {}
+
+std::string FreedesktopTrash::dataHomeFor(const std::string& home)
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return xdg;
+    return home + "/.local/share";
+}
+
+std::string FreedesktopTrash::encodePath(const std::string& path)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (keep) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::optional<FreedesktopTrash::Place> FreedesktopTrash::placeFor(const OpenedItem& item,
+                                                                  const std::string& originalPath,
+                                                                  std::string& why) const
+{
+    const dev_t device = item.status().st_dev;
+    Place place;
+    struct stat dataHomeStatus;
+    if (!dataHome_.empty() && ::stat(dataHome_.c_str(), &dataHomeStatus) == 0 &&
+        dataHomeStatus.st_dev == device) {
+        const int base = ::open(dataHome_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (base < 0) {
+            why = describeError(errno);
+            return std::nullopt;
+        }
+        int trash = openFolder(base, "Trash", true);
+        ::close(base);
+        if (trash < 0) {
+            why = describeError(errno);
+            return std::nullopt;
+        }
+        place.folder = dataHome_ + "/Trash";
+        place.filesFd = openFolder(trash, "files", true);
+        place.infoFd = openFolder(trash, "info", true);
+        const int error = errno;
+        ::close(trash);
+        if (place.filesFd < 0 || place.infoFd < 0) {
+            closeFd(place.filesFd);
+            closeFd(place.infoFd);
+            why = describeError(error);
+            return std::nullopt;
+        }
+        return place;
+    }
+
+    // Another mount: its top folder is the highest parent still on the item's device.
+    std::string top = parentOf(originalPath);
+    while (top != "/") {
+        struct stat st;
+        const std::string up = parentOf(top);
+        if (::stat(up.c_str(), &st) != 0 || st.st_dev != device) break;
+        top = up;
+    }
+    const int topFd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (topFd < 0) {
+        why = describeError(errno);
+        return std::nullopt;
+    }
+    const std::string uid = std::to_string(uid_);
+    int trash = -1;
+    struct stat shared;
+    if (::fstatat(topFd, ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(shared.st_mode) &&
+        (shared.st_mode & S_ISVTX)) {
+        const int sharedFd = openFolder(topFd, ".Trash", false);
+        if (sharedFd >= 0) {
+            trash = openFolder(sharedFd, uid.c_str(), true);
+            ::close(sharedFd);
+            if (trash >= 0) place.folder = (top == "/" ? "" : top) + "/.Trash/" + uid;
+        }
+    }
+    if (trash < 0) {
+        const std::string own = ".Trash-" + uid;
+        trash = openFolder(topFd, own.c_str(), true);
+        if (trash >= 0) place.folder = (top == "/" ? "" : top) + "/" + own;
+    }
+    const int topError = errno;
+    ::close(topFd);
+    struct stat trashStatus;
+    if (trash < 0 || ::fstat(trash, &trashStatus) != 0 || trashStatus.st_uid != uid_ ||
+        trashStatus.st_dev != device) {
+        closeFd(trash);
+        why = trash < 0 ? describeError(topError) : "Lumetry couldn't find a Trash on that disk";
+        return std::nullopt;
+    }
+    place.filesFd = openFolder(trash, "files", true);
+    place.infoFd = openFolder(trash, "info", true);
+    const int error = errno;
+    ::close(trash);
+    if (place.filesFd < 0 || place.infoFd < 0) {
+        closeFd(place.filesFd);
+        closeFd(place.infoFd);
+        why = describeError(error);
+        return std::nullopt;
+    }
+    return place;
+}
+
+std::variant<std::string, FreedesktopTrash::Failure> FreedesktopTrash::move(const OpenedItem& item,
+                                                                             const std::string& originalPath) const
+{
+    std::string why;
+    auto place = placeFor(item, originalPath, why);
+    if (!place) return Failure{why};
+
+    const std::string info = "[Trash Info]\nPath=" + encodePath(originalPath) + "\nDeletionDate=" + deletionDate() + "\n";
+    std::string result;
+    int error = 0;
+    for (int attempt = 1; attempt < 10000; ++attempt) {
+        const std::string name = attempt == 1 ? item.name() : item.name() + "." + std::to_string(attempt);
+        const std::string infoName = name + ".trashinfo";
+        // The info file is claimed first and exclusively: it reserves the name.
+        const int infoFd = ::openat(place->infoFd, infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (infoFd < 0) {
+            if (errno == EEXIST) continue;
+            error = errno;
+            break;
+        }
+        const bool written = writeAll(infoFd, info) && ::fsync(infoFd) == 0;
+        ::close(infoFd);
+        if (!written) {
+            error = errno ? errno : EIO;
+            ::unlinkat(place->infoFd, infoName.c_str(), 0);
+            break;
+        }
+        if (!item.unchanged()) {
+            error = ESTALE;
+            ::unlinkat(place->infoFd, infoName.c_str(), 0);
+            break;
+        }
+        if (::renameat2(item.parentFd(), item.name().c_str(), place->filesFd, name.c_str(), RENAME_NOREPLACE) == 0) {
+            result = place->folder + "/files/" + name;
+            break;
+        }
+        error = errno;
+        ::unlinkat(place->infoFd, infoName.c_str(), 0);
+        if (error == EEXIST) {
+            error = 0;
+            continue;  // a stray file without its info: take the next name
+        }
+        break;
+    }
+    ::close(place->filesFd);
+    ::close(place->infoFd);
+    if (!result.empty()) return result;
+    if (error == ESTALE) return Failure{"It changed on disk while Lumetry was checking it"};
+    return Failure{describeError(error ? error : EEXIST)};
+}
+
+bool FreedesktopTrash::isTrashedItem(const std::string& path)
+{
+    if (path.empty() || path[0] != '/') return false;
+    const std::string name = baseOf(path);
+    const std::string files = parentOf(path);
+    if (name.empty() || name == "." || name == ".." || baseOf(files) != "files") return false;
+    const std::string trash = parentOf(files);
+    const std::string trashName = baseOf(trash);
+    const bool trashFolder = trashName == "Trash" || trashName.rfind(".Trash-", 0) == 0 ||
+                             baseOf(parentOf(trash)) == ".Trash";
+    if (!trashFolder) return false;
+    struct stat st;
+    const std::string info = trash + "/info/" + name + ".trashinfo";
+    return ::lstat(path.c_str(), &st) == 0 && ::lstat(info.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FreedesktopTrash::erase(const std::string& path)
+{
+    if (!isTrashedItem(path)) return false;
+    int error = 0;
+    auto item = OpenedItem::open(path, error);
+    if (!item) return false;
+    if (RemoveTree::removeAt(item->parentFd(), item->name(), item->status().st_dev) != 0) return false;
+    const std::string info = parentOf(parentOf(path)) + "/info/" + item->name() + ".trashinfo";
+    return ::unlink(info.c_str()) == 0 || errno == ENOENT;
+}
+
+}  // namespace lumetry

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "probe/disk/OpenedItem.h"
+
+namespace lumetry {
+
+// The desktop's Trash: items go to a trash folder's files/ beside a matching
+// info/NAME.trashinfo, so file managers and trash tools list and restore them.
+// Items on the data home's device go to DATA_HOME/Trash; items on another
+// mount to $topdir/.Trash/$uid (when that is a sticky folder, not a link) or
+// $topdir/.Trash-$uid. Nothing is ever copied between devices.
+class FreedesktopTrash {
+public:
+    // `dataHome` is $XDG_DATA_HOME (or ~/.local/share); `uid` names the
+    // per-user trash folders on other mounts.
+    FreedesktopTrash(std::string dataHome, uid_t uid);
+
+    // The data home of this process's user: $XDG_DATA_HOME when absolute,
+    // else `home` + "/.local/share".
+    static std::string dataHomeFor(const std::string& home);
+
+    struct Failure {
+        std::string message;
+    };
+    // Moves the opened item into the trash of its device. `originalPath` is
+    // the absolute path written into the .trashinfo. Answers the item's new
+    // path, or why it stayed where it was.
+    std::variant<std::string, Failure> move(const OpenedItem& item, const std::string& originalPath) const;
+
+    // Whether `path` is an item of a trash: directly inside a trash folder's
+    // files/ with its info/NAME.trashinfo present.
+    static bool isTrashedItem(const std::string& path);
+
+    // Deletes a trashed item for good together with its .trashinfo. Only an
+    // item that `isTrashedItem` recognises is touched; true when both are gone.
+    static bool erase(const std::string& path);
+
+    // Percent-encodes a path for the Path= key, keeping "/" and unreserved bytes.
+    static std::string encodePath(const std::string& path);
+
+private:
+    struct Place {
+        std::string folder;  // the trash folder holding files/ and info/
+        int filesFd = -1;
+        int infoFd = -1;
+    };
+    std::optional<Place> placeFor(const OpenedItem& item, const std::string& originalPath,
+                                  std::string& why) const;
+
+    std::string dataHome_;
+    uid_t uid_;
+};
+
+}  // namespace lumetry

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+
+namespace lumetry {
+
+// An item reached through a descriptor of its parent folder, opened one
+// component at a time without following any symbolic link on the way. What
+// is then renamed or removed through `parentFd` is exactly what was checked.
+class OpenedItem {
+public:
+    // `path` must be absolute. On failure `error` holds the errno: ELOOP or
+    // ENOTDIR when a component is a symbolic link.
+    static std::optional<OpenedItem> open(const std::string& path, int& error);
+
+    OpenedItem(OpenedItem&& other) noexcept;
+    OpenedItem& operator=(OpenedItem&& other) noexcept;
+    OpenedItem(const OpenedItem&) = delete;
+    OpenedItem& operator=(const OpenedItem&) = delete;
+    ~OpenedItem();
+
+    int parentFd() const { return parentFd_; }
+    const std::string& name() const { return name_; }
+    const std::string& path() const { return path_; }
+    const struct stat& status() const { return status_; }
+
+    // The item itself as a folder descriptor (no link followed); -1 with errno set.
+    int openFolder() const;
+    // Whether the item still has the identity it had when opened.
+    bool unchanged() const;
+
+private:
+    OpenedItem() = default;
+    int parentFd_ = -1;
+    std::string name_;
+    std::string path_;
+    struct stat status_ {};
+};
+
+}  // namespace lumetry
