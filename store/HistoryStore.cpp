@@ -1,0 +1,63 @@
+#include "store/HistoryStore.h"
+
+#include "store/HistoryStoreError.h"
+#include "store/Schema.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace lumetry {
+
+namespace {
+
+// Missing folders are made private: history tells which apps ran and when.
+void createFolders(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> missing;
+    std::error_code ignored;
+    for (std::filesystem::path p = folder; !p.empty() && !std::filesystem::exists(p, ignored);
+         p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path())
+            break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
+            throw std::filesystem::filesystem_error("Couldn't create the folder", *it,
+                                                    std::error_code(errno, std::generic_category()));
+    }
+}
+
+}  // namespace
+
+HistoryStore::HistoryStore(std::string path) : path_(std::move(path))
+{
+    const std::filesystem::path parent = std::filesystem::path(path_).parent_path();
+    if (!parent.empty())
+        createFolders(parent);
+    db_ = SQLiteDatabase::open(path_);
+    db_->exec("PRAGMA journal_mode = WAL");
+    db_->exec("PRAGMA synchronous = NORMAL");
+    migrate();
+}
+
+void HistoryStore::migrate()
+{
+    const std::int64_t version = integer("PRAGMA user_version");
+    if (version > schemaVersion)
+        throw HistoryStoreError("History was written by a newer Lumetry (version " +
+                                std::to_string(version) + ")");
+    if (version == schemaVersion)
+        return;
+    db_->transaction([&] {
+        for (const std::string& statement : Schema::createStatements())
+            db_->exec(statement);
+        db_->setUserVersion(schemaVersion);
+    });
+}
+
+}  // namespace lumetry

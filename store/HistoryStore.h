@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/health/Date.h"
+#include "core/history/AlertRow.h"
+#include "core/history/DayRow.h"
+#include "core/history/EpisodeRow.h"
+#include "core/history/HistoryPoint.h"
+#include "core/history/HistoryRange.h"
+#include "core/history/MinuteAppRow.h"
+#include "core/history/MinuteRow.h"
+#include "core/history/RollupOutput.h"
+#include "core/history/SampleRow.h"
+#include "store/HistoryTable.h"
+#include "store/SQLiteDatabase.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumetry {
+
+// The history database: opens and migrates it, writes rollup output, prunes, clears,
+// logs clean-ups and answers queries. Used from one thread at a time.
+// Every operation may throw SQLiteError.
+class HistoryStore {
+public:
+    static constexpr std::int64_t schemaVersion = 1;
+
+    // Creates the parent folder, opens the file and brings its schema to version 1.
+    // Throws std::filesystem::filesystem_error, SQLiteError or HistoryStoreError.
+    explicit HistoryStore(std::string path);
+
+    const std::string& path() const { return path_; }
+
+    // Writes (historyStoreWrites.cpp)
+    void write(const RollupOutput& output);
+    void prune(Date now, int retentionDays);
+    void clearAll();
+    void closeDangling(Date at);
+    void logClean(Date time, const std::string& rules, std::uint64_t bytesDeleted,
+                  std::uint64_t bytesTrashed, std::int64_t items);
+    void markAllAlertsRead();
+
+    // Queries (HistoryStoreQueries.cpp). Damaged stored values drop the row or key.
+    std::vector<SampleRow> samples(Date from, Date to);
+    std::vector<MinuteRow> minutes(Date from, Date to);
+    std::vector<HistoryPoint> points(HistoryRange range, Date end);
+    std::vector<MinuteAppRow> topApps(Date at);
+    std::vector<EpisodeRow> episodes(Date from, Date to);
+    std::vector<DayRow> days(const std::string& from, const std::string& through);
+    std::vector<AlertRow> alerts(std::int64_t limit);
+    std::int64_t unreadAlertCount();
+    std::optional<Date> lastSampleTime();
+    std::int64_t rowCount(HistoryTable table);
+
+    SQLiteDatabase& database() { return *db_; }
+
+private:
+    void migrate();
+    std::int64_t integer(const std::string& sql);
+
+    std::string path_;
+    std::shared_ptr<SQLiteDatabase> db_;
+};
+
+}  // namespace lumetry

@@ -1,0 +1,249 @@
+#include "store/HistoryStore.h"
+
+#include "core/health/Resource.h"
+#include "core/health/Saturating.h"
+#include "core/history/Cause.h"
+#include "core/history/HistoryMetric.h"
+#include "store/Schema.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Readers never fail on what they find: a value that no longer reads as its type
+// drops the row (resource, rank) or the key (health, stat), never the query.
+
+namespace lumetry {
+
+namespace {
+
+SQLiteValue date(Date d)
+{
+    return SQLiteValue::real(d.secondsSince1970);
+}
+
+Date dateAt(const SQLiteStatement& s, int column)
+{
+    return Date{s.real(column)};
+}
+
+std::optional<Date> optionalDate(const SQLiteStatement& s, int column)
+{
+    return s.isNull(column) ? std::nullopt : std::optional(dateAt(s, column));
+}
+
+std::optional<std::string> optionalText(const SQLiteStatement& s, int column)
+{
+    return s.isNull(column) ? std::nullopt : std::optional(s.text(column));
+}
+
+std::optional<Resource> resourceAt(const SQLiteStatement& s, int column)
+{
+    if (s.isNull(column))
+        return std::nullopt;
+    return fromRaw<Resource>(s.text(column));
+}
+
+void readHealth(const SQLiteStatement& s, int firstColumn, std::map<Resource, Health>& into)
+{
+    int column = firstColumn;
+    for (Resource r : allCases<Resource>) {
+        if (!s.isNull(column)) {
+            const std::int64_t raw = s.integer(column);
+            if (raw >= 0 && raw <= 2)
+                into[r] = static_cast<Health>(raw);
+        }
+        ++column;
+    }
+}
+
+std::string selectFrom(const std::vector<std::string>& columns, const std::string& rest)
+{
+    std::string names;
+    for (const std::string& c : columns)
+        names += (names.empty() ? "" : ", ") + c;
+    return "SELECT " + names + rest;
+}
+
+SampleRow readSample(const SQLiteStatement& s)
+{
+    SampleRow row;
+    int column = 2;
+    for (HistoryMetric m : allCases<HistoryMetric>) {
+        if (!s.isNull(column))
+            row.values[m] = s.real(column);
+        ++column;
+    }
+    readHealth(s, 15, row.health);
+    row.time = dateAt(s, 0);
+    row.span = s.real(1);
+    return row;
+}
+
+MinuteRow readMinute(const SQLiteStatement& s)
+{
+    MinuteRow row;
+    int column = 2;
+    for (HistoryMetric m : allCases<HistoryMetric>) {
+        if (!s.isNull(column) && !s.isNull(column + 1) && !s.isNull(column + 2))
+            row.stats[m] = Stat{.avg = s.real(column), .low = s.real(column + 1), .high = s.real(column + 2)};
+        column += 3;
+    }
+    readHealth(s, 41, row.worst);
+    row.minute = dateAt(s, 0);
+    row.covered = s.real(1);
+    return row;
+}
+
+std::size_t resourceIndex(Resource r)
+{
+    return static_cast<std::size_t>(std::find(allCases<Resource>.begin(), allCases<Resource>.end(), r) -
+                                    allCases<Resource>.begin());
+}
+
+}  // namespace
+
+std::int64_t HistoryStore::integer(const std::string& sql)
+{
+    const auto rows =
+        db_->query(sql, {}, [](const SQLiteStatement& s) { return std::optional(s.integer(0)); });
+    return rows.empty() ? 0 : rows.front();
+}
+
+std::vector<SampleRow> HistoryStore::samples(Date from, Date to)
+{
+    static const std::string sql =
+        selectFrom(Schema::sampleColumns(), " FROM samples WHERE time >= ? AND time <= ? ORDER BY time");
+    return db_->query(sql, {date(from), date(to)},
+                      [](const SQLiteStatement& s) { return std::optional(readSample(s)); });
+}
+
+std::vector<MinuteRow> HistoryStore::minutes(Date from, Date to)
+{
+    static const std::string sql = selectFrom(
+        Schema::minuteColumns(), " FROM minutes WHERE minute >= ? AND minute <= ? ORDER BY minute");
+    return db_->query(sql, {date(from), date(to)},
+                      [](const SQLiteStatement& s) { return std::optional(readMinute(s)); });
+}
+
+std::vector<HistoryPoint> HistoryStore::points(HistoryRange range, Date end)
+{
+    const Date from = end - span(range);
+    std::vector<HistoryPoint> points;
+    if (usesMinutes(range)) {
+        for (const MinuteRow& row : minutes(from - 60.0, end))
+            points.push_back(HistoryPoint::from(row));
+    } else {
+        for (const SampleRow& row : samples(from, end))
+            points.push_back(HistoryPoint::from(row));
+    }
+    return points;
+}
+
+std::vector<MinuteAppRow> HistoryStore::topApps(Date at)
+{
+    const Date minute{std::floor(at.secondsSince1970 / 60.0) * 60.0};
+    return db_->query(
+        "SELECT minute, rank, position, app_id, name, bundle_id, value FROM minute_apps\n"
+        "WHERE minute = ? ORDER BY rank, position",
+        {date(minute)}, [](const SQLiteStatement& s) -> std::optional<MinuteAppRow> {
+            const std::int64_t rank = s.integer(1);
+            if (s.isNull(1) || rank < 0 || rank > 1)
+                return std::nullopt;
+            return MinuteAppRow{
+                .minute = dateAt(s, 0),
+                .rank = static_cast<AppRank>(rank),
+                .position = saturatingCast<int>(static_cast<double>(s.integer(2))),
+                .appID = s.text(3),
+                .name = s.text(4),
+                .bundleIdentifier = optionalText(s, 5),
+                .value = s.real(6),
+            };
+        });
+}
+
+std::vector<EpisodeRow> HistoryStore::episodes(Date from, Date to)
+{
+    return db_->query(
+        "SELECT resource, start, \"end\", peak, peak_text, top_app, top_value FROM episodes\n"
+        "WHERE start <= ? AND (\"end\" IS NULL OR \"end\" >= ?) ORDER BY start DESC",
+        {date(to), date(from)}, [](const SQLiteStatement& s) -> std::optional<EpisodeRow> {
+            const std::optional<Resource> resource = resourceAt(s, 0);
+            if (!resource)
+                return std::nullopt;
+            return EpisodeRow{
+                .resource = *resource,
+                .start = dateAt(s, 1),
+                .end = optionalDate(s, 2),
+                .peak = s.real(3),
+                .peakText = s.text(4),
+                .topApp = optionalText(s, 5),
+                .topValue = optionalText(s, 6),
+            };
+        });
+}
+
+std::vector<DayRow> HistoryStore::days(const std::string& from, const std::string& through)
+{
+    std::vector<DayRow> rows = db_->query(
+        "SELECT day, resource, strain_s, problem_s, causes FROM days WHERE day >= ? AND day <= ?",
+        {SQLiteValue::text(from), SQLiteValue::text(through)},
+        [](const SQLiteStatement& s) -> std::optional<DayRow> {
+            const std::optional<Resource> resource = resourceAt(s, 1);
+            if (!resource)
+                return std::nullopt;
+            return DayRow{
+                .day = s.text(0),
+                .resource = *resource,
+                .strainSeconds = s.real(2),
+                .problemSeconds = s.real(3),
+                .causes = decodeCauses(s.text(4)).value_or(std::vector<Cause>{}),
+            };
+        });
+    std::stable_sort(rows.begin(), rows.end(), [](const DayRow& a, const DayRow& b) {
+        if (a.day != b.day)
+            return a.day < b.day;
+        return resourceIndex(a.resource) < resourceIndex(b.resource);
+    });
+    return rows;
+}
+
+std::vector<AlertRow> HistoryStore::alerts(std::int64_t limit)
+{
+    return db_->query(
+        "SELECT id, time, started, resource, message, cause, cleared, read FROM alerts\n"
+        "ORDER BY time DESC, id DESC LIMIT ?",
+        {SQLiteValue::integer(limit)}, [](const SQLiteStatement& s) -> std::optional<AlertRow> {
+            const std::optional<Resource> resource = resourceAt(s, 3);
+            if (!resource)
+                return std::nullopt;
+            return AlertRow{
+                .id = s.integer(0),
+                .time = dateAt(s, 1),
+                .started = dateAt(s, 2),
+                .resource = *resource,
+                .message = s.text(4),
+                .cause = optionalText(s, 5),
+                .cleared = optionalDate(s, 6),
+                .read = s.integer(7) != 0,
+            };
+        });
+}
+
+std::int64_t HistoryStore::unreadAlertCount()
+{
+    return integer("SELECT COUNT(*) FROM alerts WHERE read = 0");
+}
+
+std::optional<Date> HistoryStore::lastSampleTime()
+{
+    const auto times = db_->query("SELECT MAX(time) FROM samples", {},
+                                  [](const SQLiteStatement& s) { return optionalDate(s, 0); });
+    return times.empty() ? std::nullopt : std::optional(times.front());
+}
+
+std::int64_t HistoryStore::rowCount(HistoryTable table)
+{
+    return integer("SELECT COUNT(*) FROM " + std::string(rawValue(table)));
+}
+
+}  // namespace lumetry

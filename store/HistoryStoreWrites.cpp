@@ -1,0 +1,177 @@
+#include "store/HistoryStore.h"
+
+#include "core/health/Resource.h"
+#include "core/history/Cause.h"
+#include "core/history/HistoryMetric.h"
+#include "core/history/Retention.h"
+#include "store/Schema.h"
+
+#include <limits>
+
+namespace lumetry {
+
+namespace {
+
+SQLiteValue date(Date d)
+{
+    return SQLiteValue::real(d.secondsSince1970);
+}
+
+SQLiteValue text(std::string_view s)
+{
+    return SQLiteValue::text(std::string(s));
+}
+
+SQLiteValue health(const std::map<Resource, Health>& map, Resource r)
+{
+    auto it = map.find(r);
+    return it == map.end() ? SQLiteValue::null() : SQLiteValue::integer(rawValue(it->second));
+}
+
+std::string placeholders(std::size_t count)
+{
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i)
+        out += i ? ", ?" : "?";
+    return out;
+}
+
+std::string insertOrReplace(const std::string& table, const std::vector<std::string>& columns)
+{
+    std::string names;
+    for (const std::string& c : columns)
+        names += (names.empty() ? "" : ", ") + c;
+    return "INSERT OR REPLACE INTO " + table + " (" + names + ") VALUES (" +
+           placeholders(columns.size()) + ")";
+}
+
+std::int64_t clampedBytes(std::uint64_t bytes)
+{
+    constexpr auto max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    return static_cast<std::int64_t>(bytes > max ? max : bytes);
+}
+
+const std::string& minuteInsert()
+{
+    static const std::string sql = insertOrReplace("minutes", Schema::minuteColumns());
+    return sql;
+}
+
+const std::string& sampleInsert()
+{
+    static const std::string sql = insertOrReplace("samples", Schema::sampleColumns());
+    return sql;
+}
+
+}  // namespace
+
+void HistoryStore::write(const RollupOutput& output)
+{
+    if (output.isEmpty())
+        return;
+    db_->transaction([&] {
+        // Clears first, so an alert inserted by the same output stays open.
+        for (const AlertClear& c : output.cleared)
+            db_->run("UPDATE alerts SET cleared = ? WHERE resource = ? AND cleared IS NULL",
+                     {date(c.at), text(rawValue(c.resource))});
+        for (const AlertRow& a : output.alerts)
+            db_->run("INSERT INTO alerts (time, started, resource, message, cause, cleared, read) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                     {date(a.time), date(a.started), text(rawValue(a.resource)),
+                      SQLiteValue::text(a.message), SQLiteValue::text(a.cause),
+                      a.cleared ? date(*a.cleared) : SQLiteValue::null(),
+                      SQLiteValue::integer(a.read ? 1 : 0)});
+        for (const EpisodeRow& e : output.episodes)
+            db_->run("INSERT INTO episodes (resource, start, \"end\", peak, peak_text, top_app, top_value) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?)\n"
+                     "ON CONFLICT (resource, start) DO UPDATE SET \"end\" = excluded.\"end\", peak = excluded.peak,\n"
+                     "    peak_text = excluded.peak_text, top_app = excluded.top_app, top_value = excluded.top_value",
+                     {text(rawValue(e.resource)), date(e.start),
+                      e.end ? date(*e.end) : SQLiteValue::null(), SQLiteValue::real(e.peak),
+                      SQLiteValue::text(e.peakText), SQLiteValue::text(e.topApp),
+                      SQLiteValue::text(e.topValue)});
+        for (const DayRow& d : output.days)
+            db_->run("INSERT INTO days (day, resource, strain_s, problem_s, causes) VALUES (?, ?, ?, ?, ?)\n"
+                     "ON CONFLICT (day, resource) DO UPDATE SET strain_s = excluded.strain_s,\n"
+                     "    problem_s = excluded.problem_s, causes = excluded.causes",
+                     {SQLiteValue::text(d.day), text(rawValue(d.resource)),
+                      SQLiteValue::real(d.strainSeconds), SQLiteValue::real(d.problemSeconds),
+                      SQLiteValue::text(encodeCauses(d.causes).value_or("[]"))});
+        for (const MinuteRow& m : output.minutes) {
+            std::vector<SQLiteValue> values{date(m.minute), SQLiteValue::real(m.covered)};
+            for (HistoryMetric metric : allCases<HistoryMetric>) {
+                auto it = m.stats.find(metric);
+                if (it == m.stats.end()) {
+                    values.insert(values.end(), 3, SQLiteValue::null());
+                } else {
+                    values.push_back(SQLiteValue::real(it->second.avg));
+                    values.push_back(SQLiteValue::real(it->second.low));
+                    values.push_back(SQLiteValue::real(it->second.high));
+                }
+            }
+            for (Resource r : allCases<Resource>)
+                values.push_back(health(m.worst, r));
+            db_->run(minuteInsert(), values);
+        }
+        for (const MinuteAppRow& a : output.apps)
+            db_->run("INSERT OR REPLACE INTO minute_apps (minute, rank, position, app_id, name, bundle_id, value)\n"
+                     "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                     {date(a.minute), SQLiteValue::integer(rawValue(a.rank)),
+                      SQLiteValue::integer(a.position), SQLiteValue::text(a.appID),
+                      SQLiteValue::text(a.name), SQLiteValue::text(a.bundleIdentifier),
+                      SQLiteValue::real(a.value)});
+        for (const SampleRow& s : output.samples) {
+            std::vector<SQLiteValue> values{date(s.time), SQLiteValue::real(s.span)};
+            for (HistoryMetric metric : allCases<HistoryMetric>) {
+                auto it = s.values.find(metric);
+                values.push_back(it == s.values.end() ? SQLiteValue::null()
+                                                      : SQLiteValue::real(it->second));
+            }
+            for (Resource r : allCases<Resource>)
+                values.push_back(health(s.health, r));
+            db_->run(sampleInsert(), values);
+        }
+    });
+}
+
+void HistoryStore::prune(Date now, int retentionDays)
+{
+    const Retention::Cutoffs cutoffs = Retention::cutoffs(now, retentionDays);
+    db_->transaction([&] {
+        db_->run("DELETE FROM samples WHERE time < ?", {date(cutoffs.samples)});
+        db_->run("DELETE FROM minutes WHERE minute < ?", {date(cutoffs.minutes)});
+        db_->run("DELETE FROM minute_apps WHERE minute < ?", {date(cutoffs.minutes)});
+    });
+}
+
+void HistoryStore::clearAll()
+{
+    db_->transaction([&] {
+        for (HistoryTable table : allCases<HistoryTable>)
+            if (table != HistoryTable::cleans)
+                db_->exec("DELETE FROM " + std::string(rawValue(table)));
+    });
+}
+
+void HistoryStore::closeDangling(Date at)
+{
+    db_->transaction([&] {
+        db_->run("UPDATE episodes SET \"end\" = ? WHERE \"end\" IS NULL", {date(at)});
+        db_->run("UPDATE alerts SET cleared = ? WHERE cleared IS NULL", {date(at)});
+    });
+}
+
+void HistoryStore::logClean(Date time, const std::string& rules, std::uint64_t bytesDeleted,
+                            std::uint64_t bytesTrashed, std::int64_t items)
+{
+    db_->run("INSERT INTO cleans (time, rules, bytes_deleted, bytes_trashed, items) VALUES (?, ?, ?, ?, ?)",
+             {date(time), SQLiteValue::text(rules), SQLiteValue::integer(clampedBytes(bytesDeleted)),
+              SQLiteValue::integer(clampedBytes(bytesTrashed)), SQLiteValue::integer(items)});
+}
+
+void HistoryStore::markAllAlertsRead()
+{
+    db_->run("UPDATE alerts SET read = 1 WHERE read = 0", {});
+}
+
+}  // namespace lumetry

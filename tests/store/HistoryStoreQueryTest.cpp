@@ -1,0 +1,145 @@
+#include "store/HistoryStore.h"
+
+#include "tests/store/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace lumetry {
+namespace {
+
+class HistoryStoreQueryTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    HistoryStore store{dir.file("h.sqlite")};
+
+    void exec(const std::string& sql) { store.database().exec(sql); }
+};
+
+TEST_F(HistoryStoreQueryTest, DamagedValuesDropRowOrKeyNeverTheQuery)
+{
+    exec("INSERT INTO episodes (resource, start, \"end\", peak, peak_text) VALUES ('bogus', 1, 2, 0, 'x'), ('cpu', 3, NULL, 0, 'y')");
+    exec("INSERT INTO days VALUES ('2024-01-01', 'Memory', 1, 1, '[]'), ('2024-01-01', 'heat', 1, 1, 'not json'),"
+         " ('2024-01-01', 'cpu', 2, 0, '[{\"appID\":\"a\",\"name\":\"b\"}]')");
+    exec("INSERT INTO alerts (time, started, resource, message) VALUES (1, 1, '', 'm'), (2, 1, 'cpu', 'n')");
+    exec("INSERT INTO minute_apps VALUES (60, 2, 1, 'a', 'a', NULL, 1), (60, -1, 1, 'b', 'b', NULL, 1),"
+         " (60, 0, 1, 'c', 'c', NULL, 1)");
+    exec("INSERT INTO samples (time, span, h_memory, h_cpu, h_heat) VALUES (5, 5, 3, -1, 2), (10, 5, NULL, NULL, NULL)");
+    exec("INSERT INTO minutes (minute, covered, cpuBusy_avg, cpuBusy_low, cpuBusy_high, thermal_avg, thermal_high,"
+         " w_memory) VALUES (0, 60, 0.5, 0.1, 0.9, 1, 1, 7)");
+
+    auto episodes = store.episodes(Date{0}, Date{100});
+    ASSERT_EQ(episodes.size(), 1u);
+    EXPECT_EQ(episodes[0].resource, Resource::cpu);
+
+    auto days = store.days("2024-01-01", "2024-01-01");
+    ASSERT_EQ(days.size(), 2u);  // "Memory" is no resource; the others stay
+    EXPECT_EQ(days[0].resource, Resource::cpu);
+    EXPECT_TRUE(days[0].causes.empty());  // a cause without seconds spoils the list
+    EXPECT_EQ(days[1].resource, Resource::heat);
+    EXPECT_TRUE(days[1].causes.empty());
+
+    auto alerts = store.alerts(300);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, "n");
+
+    auto apps = store.topApps(Date{60});
+    ASSERT_EQ(apps.size(), 1u);
+    EXPECT_EQ(apps[0].appID, "c");
+
+    auto samples = store.samples(Date{0}, Date{100});
+    ASSERT_EQ(samples.size(), 2u);
+    EXPECT_EQ(samples[0].health, (std::map<Resource, Health>{{Resource::heat, Health::problem}}));
+    EXPECT_TRUE(samples[1].values.empty());
+    EXPECT_TRUE(samples[1].health.empty());
+
+    auto minutes = store.minutes(Date{0}, Date{0});
+    ASSERT_EQ(minutes.size(), 1u);
+    EXPECT_EQ(minutes[0].stats, (std::map<HistoryMetric, Stat>{{HistoryMetric::cpuBusy, Stat{0.5, 0.1, 0.9}}}));
+    EXPECT_TRUE(minutes[0].worst.empty());
+}
+
+TEST_F(HistoryStoreQueryTest, TopAppsReadsTheMinuteHoldingTheMoment)
+{
+    const double minute = 45'240;  // 12:34:00
+    store.write(RollupOutput{.apps = {
+                                 MinuteAppRow{.minute = Date{minute}, .rank = AppRank::cpu, .position = 1, .appID = "c1"},
+                                 MinuteAppRow{.minute = Date{minute}, .rank = AppRank::memory, .position = 2, .appID = "m2"},
+                                 MinuteAppRow{.minute = Date{minute}, .rank = AppRank::memory, .position = 1, .appID = "m1"},
+                                 MinuteAppRow{.minute = Date{minute + 60}, .rank = AppRank::memory, .position = 1, .appID = "next"},
+                             }});
+    std::vector<std::string> ids;
+    for (const MinuteAppRow& row : store.topApps(Date{minute + 56.7}))
+        ids.push_back(row.appID);
+    EXPECT_EQ(ids, (std::vector<std::string>{"m1", "m2", "c1"}));
+}
+
+TEST_F(HistoryStoreQueryTest, EpisodesOverlappingTheIntervalNewestFirst)
+{
+    store.write(RollupOutput{.episodes = {
+                                 EpisodeRow{.resource = Resource::memory, .start = Date{10}, .end = Date{99}},
+                                 EpisodeRow{.resource = Resource::cpu, .start = Date{50}, .end = Date{100}},
+                                 EpisodeRow{.resource = Resource::heat, .start = Date{150}},
+                                 EpisodeRow{.resource = Resource::diskSpace, .start = Date{201}},
+                             }});
+    std::vector<Resource> got;
+    for (const EpisodeRow& e : store.episodes(Date{100}, Date{200}))
+        got.push_back(e.resource);
+    EXPECT_EQ(got, (std::vector<Resource>{Resource::heat, Resource::cpu}));
+}
+
+TEST_F(HistoryStoreQueryTest, DaysComeSortedByKeyThenResourceOrder)
+{
+    std::vector<DayRow> rows;
+    for (const char* day : {"2024-03-07", "2024-03-01", "2024-03-08", "2024-02-29"})
+        for (Resource r : {Resource::heat, Resource::memory, Resource::diskSpace})
+            rows.push_back(DayRow{.day = day, .resource = r});
+    store.write(RollupOutput{.days = rows});
+    std::vector<std::string> got;
+    for (const DayRow& d : store.days("2024-03-01", "2024-03-07"))
+        got.push_back(d.day + "/" + std::string(rawValue(d.resource)));
+    EXPECT_EQ(got, (std::vector<std::string>{"2024-03-01/memory", "2024-03-01/diskSpace", "2024-03-01/heat",
+                                             "2024-03-07/memory", "2024-03-07/diskSpace", "2024-03-07/heat"}));
+}
+
+TEST_F(HistoryStoreQueryTest, AlertsNewestFirstTiesByHigherIdAndLimited)
+{
+    auto alert = [](double t, const char* message) {
+        return AlertRow{.time = Date{t}, .started = Date{t}, .resource = Resource::cpu, .message = message};
+    };
+    store.write(RollupOutput{.alerts = {alert(5, "a"), alert(9, "b"), alert(9, "c")}});
+    std::vector<std::string> got;
+    for (const AlertRow& a : store.alerts(2))
+        got.push_back(a.message);
+    EXPECT_EQ(got, (std::vector<std::string>{"c", "b"}));
+    EXPECT_TRUE(store.alerts(0).empty());
+}
+
+TEST_F(HistoryStoreQueryTest, EmptyTablesAndReversedRangesGiveNothing)
+{
+    EXPECT_EQ(store.lastSampleTime(), std::nullopt);
+    EXPECT_EQ(store.unreadAlertCount(), 0);
+    store.write(RollupOutput{.samples = {SampleRow{.time = Date{50}}}});
+    EXPECT_TRUE(store.samples(Date{60}, Date{40}).empty());
+    EXPECT_TRUE(store.minutes(Date{60}, Date{40}).empty());
+}
+
+TEST_F(HistoryStoreQueryTest, PointsReadMinutesOrSamplesByRange)
+{
+    const double end = 10'000'000;
+    const double from = end - 604'800;
+    store.write(RollupOutput{
+        .samples = {SampleRow{.time = Date{end - 3'600}, .span = 5, .values = {{HistoryMetric::cpuBusy, 0.3}}},
+                    SampleRow{.time = Date{end - 3'601}, .span = 5}},
+        .minutes = {MinuteRow{.minute = Date{from - 60}, .covered = 42}, MinuteRow{.minute = Date{from - 61}}},
+    });
+    auto week = store.points(HistoryRange::week, Date{end});
+    ASSERT_EQ(week.size(), 1u);
+    EXPECT_EQ(week[0].time, Date{from});  // the minute's end
+    EXPECT_EQ(week[0].span, 42);
+    auto hour = store.points(HistoryRange::hour, Date{end});
+    ASSERT_EQ(hour.size(), 1u);
+    EXPECT_EQ(hour[0].stats.at(HistoryMetric::cpuBusy), (Stat{0.3, 0.3, 0.3}));
+}
+
+}  // namespace
+}  // namespace lumetry
