@@ -1,0 +1,64 @@
+#include "app/live/AppEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace lumetry {
+namespace {
+
+// The account's home folder; $HOME only when the password database has none.
+QString homeFolder()
+{
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* result = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir
+        && result->pw_dir[0] == '/') {
+        return QString::fromLocal8Bit(result->pw_dir);
+    }
+    return qEnvironmentVariable("HOME");
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else the default.
+QString xdgFolder(const char* variable, const QString& fallback)
+{
+    const QString value = qEnvironmentVariable(variable);
+    return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : fallback;
+}
+
+}  // namespace
+
+AppEnvironment AppEnvironment::current()
+{
+    const QString home = homeFolder();
+    AppEnvironment env;
+    env.executablePath = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                      : QFileInfo("/proc/self/exe").canonicalFilePath();
+    env.configHome = xdgFolder("XDG_CONFIG_HOME", home + "/.config");
+    env.dataHome = xdgFolder("XDG_DATA_HOME", home + "/.local/share");
+    for (const QString& dir : qEnvironmentVariable("XDG_DATA_DIRS").split(':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(dir)) env.dataDirs << QDir::cleanPath(dir);
+    }
+    if (env.dataDirs.isEmpty()) env.dataDirs = {"/usr/local/share", "/usr/share"};
+    env.installed = isInstalledExecutable(env.executablePath);
+    return env;
+}
+
+bool AppEnvironment::isInstalledExecutable(const QString& executablePath)
+{
+    const QFileInfo exe(executablePath);
+    if (executablePath.isEmpty() || !exe.isFile()) return false;
+    const QDir bin = QFileInfo(exe.canonicalFilePath()).dir();
+    if (bin.dirName() != "bin") return false;
+    QDir prefix = bin;
+    if (!prefix.cdUp()) return false;
+    return QFileInfo(prefix.filePath(QString("share/applications/") + desktopFileName)).isFile();
+}
+
+}  // namespace lumetry

@@ -1,0 +1,82 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include "app/live/AppNames.h"
+#include "app/live/Feedback.h"
+
+using namespace lumetry;
+
+namespace {
+
+void writeEntry(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+}  // namespace
+
+TEST(AppNames, NamesComeFromTheFirstFolderHoldingTheEntry)
+{
+    QTemporaryDir root;
+    const QString user = root.filePath("user");
+    const QString system = root.filePath("system");
+    writeEntry(user + "/applications/org.example.Editor.desktop",
+               "[Desktop Action new]\nName=New window\n[Desktop Entry]\nType=Application\nName=Editor.app\n"
+               "Name[de]=Bearbeiter\n");
+    writeEntry(system + "/applications/org.example.Editor.desktop", "[Desktop Entry]\nName=Old editor\n");
+    writeEntry(system + "/applications/kde/org.example-Viewer.desktop", "[Desktop Entry]\nName=Viewer\n");
+    writeEntry(system + "/applications/org.example.Hidden.desktop", "[Desktop Entry]\nName=Hidden\nHidden=true\n");
+    writeEntry(system + "/applications/org.example.Spaced.desktop", "[Desktop Entry]\nName=My\\sTool\n");
+    const QStringList dirs{user, system};
+
+    EXPECT_EQ(AppNames::lookup("org.example.Editor", dirs, "C.UTF-8"), QString("Editor"));
+    EXPECT_EQ(AppNames::lookup("org.example.Editor", dirs, "de_DE.UTF-8"), QString("Bearbeiter"));
+    EXPECT_EQ(AppNames::lookup("kde-org.example-Viewer", dirs, "C"), QString("Viewer"));
+    EXPECT_EQ(AppNames::lookup("org.example.Spaced", dirs, "C"), QString("My Tool"));
+    EXPECT_EQ(AppNames::lookup("org.example.Hidden", dirs, "C"), std::nullopt);
+    EXPECT_EQ(AppNames::lookup("org.example.Missing", dirs, "C"), std::nullopt);
+    EXPECT_EQ(AppNames::lookup("../user/applications/org.example.Editor", dirs, "C"), std::nullopt);
+}
+
+TEST(AppNames, ANameAndAnAbsenceAreLookedUpOncePerRun)
+{
+    QTemporaryDir root;
+    const QString data = root.filePath("data");
+    writeEntry(data + "/applications/org.example.Cached.desktop", "[Desktop Entry]\nName=Cached.app\n");
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    qputenv("XDG_DATA_DIRS", root.filePath("none").toUtf8());
+
+    EXPECT_EQ(AppNames::name("org.example.Cached"), QString("Cached"));
+    EXPECT_EQ(AppNames::name("org.example.Later"), std::nullopt);
+    QFile::remove(data + "/applications/org.example.Cached.desktop");
+    writeEntry(data + "/applications/org.example.Later.desktop", "[Desktop Entry]\nName=Later\n");
+    EXPECT_EQ(AppNames::name("org.example.Cached"), QString("Cached"));
+    EXPECT_EQ(AppNames::name("org.example.Later"), std::nullopt);
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_DATA_DIRS");
+}
+
+TEST(Feedback, TheMailCarriesBothVersionsEncodedForAURL)
+{
+    const QUrl url = Feedback::mailURL("1.4", 14, 5, 0);
+    EXPECT_EQ(url.scheme(), "mailto");
+    EXPECT_EQ(url.path(), QString(Feedback::address));
+    const QUrlQuery query(url);
+    EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "Lumetry 1.4 feedback");
+    EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), "\n\n\nLumetry 1.4, macOS 14.5.0\n");
+    const QByteArray encoded = url.toEncoded();
+    EXPECT_TRUE(encoded.contains("subject=Lumetry%201.4%20feedback")) << encoded.constData();
+    EXPECT_FALSE(encoded.contains('+'));
+
+    // "&" and "=" inside a value can't start another query item.
+    const QUrlQuery odd(Feedback::mailURL("1&x=2", 6, 1, 0));
+    EXPECT_EQ(odd.queryItemValue("subject", QUrl::FullyDecoded), "Lumetry 1&x=2 feedback");
+    EXPECT_FALSE(odd.hasQueryItem("x"));
+}

@@ -1,0 +1,228 @@
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "WaitFor.h"
+#include "app/live/UserDefaults.h"
+#include "app/live/Updater.h"
+
+using namespace lumetry;
+
+namespace {
+
+// A feed on 127.0.0.1 that answers every request with one fixed response,
+// or never answers at all.
+class LoopbackFeed : public QObject {
+public:
+    QByteArray response;
+    bool silent = false;
+    int requests = 0;
+
+    LoopbackFeed()
+    {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                sockets.push_back(socket);
+                QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                    buffer += socket->readAll();
+                    if (!buffer.contains("\r\n\r\n") || silent) return;
+                    ++requests;
+                    buffer.clear();
+                    socket->write(response);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+
+    QUrl url() const { return QUrl(QString("http://127.0.0.1:%1/feed.json").arg(server.serverPort())); }
+
+    static QByteArray http(const QByteArray& status, const QByteArray& body)
+    {
+        return "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    }
+
+private:
+    QTcpServer server;
+    std::vector<QTcpSocket*> sockets;
+    QByteArray buffer;
+};
+
+class Opened : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
+};
+
+class UpdaterCheck : public ::testing::Test {
+protected:
+    std::unique_ptr<Updater> makeUpdater(const QUrl& feed, int timeoutMs = 5000)
+    {
+        auto updater = std::make_unique<Updater>(
+            Updater::Options{.feed = feed, .currentVersion = "1.4", .installed = true, .timeoutMs = timeoutMs},
+            defaults);
+        updater->start();
+        return updater;
+    }
+
+    // Runs one check and returns every state it published.
+    std::vector<UpdateState> check(Updater& updater)
+    {
+        std::vector<UpdateState> states;
+        QObject::connect(&updater, &Updater::stateChanged, [&] { states.push_back(updater.state()); });
+        updater.checkNow();
+        waitFor([&] { return updater.canCheck(); }, 10000);
+        return states;
+    }
+
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath("d.json")};
+    LoopbackFeed feed;
+};
+
+}  // namespace
+
+TEST_F(UpdaterCheck, ANewerVersionIsOfferedWithItsNotesAsPlainText)
+{
+    feed.response = LoopbackFeed::http(
+        "200 OK", R"({"version": "1.10", "notes": "<h1>New</h1>\n<p>Faster &amp; calmer</p>\n", "page": "https://example.org/r/1.10"})");
+    auto updater = makeUpdater(feed.url());
+    const auto states = check(*updater);
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0], UpdateState::checking());
+    EXPECT_EQ(states[1], UpdateState::available("1.10", QString("New\nFaster &amp; calmer")));
+
+    Opened opened;
+    QDesktopServices::setUrlHandler("https", &opened, "open");
+    updater->install();
+    QDesktopServices::unsetUrlHandler("https");
+    ASSERT_EQ(opened.urls.size(), 1u);
+    EXPECT_EQ(opened.urls[0], QUrl("https://example.org/r/1.10"));
+}
+
+TEST_F(UpdaterCheck, TheSameOrAnOlderVersionIsUpToDate)
+{
+    for (const char* version : {"1.4", "1.4.0", "1.3.9"}) {
+        feed.response = LoopbackFeed::http("200 OK", QByteArray(R"({"version": ")") + version + R"("})");
+        auto updater = makeUpdater(feed.url());
+        const auto states = check(*updater);
+        ASSERT_FALSE(states.empty());
+        EXPECT_EQ(states.back(), UpdateState::upToDate()) << version;
+    }
+}
+
+TEST_F(UpdaterCheck, AnUnusableAnswerIsAFailure)
+{
+    const QByteArray answers[] = {
+        LoopbackFeed::http("404 Not Found", "{}"),
+        LoopbackFeed::http("200 OK", "not json"),
+        LoopbackFeed::http("200 OK", R"({"version": "two"})"),
+        LoopbackFeed::http("200 OK", R"({"version": "2.0", "notes": 5})"),
+        LoopbackFeed::http("200 OK", QByteArray(300 * 1024, ' ')),
+    };
+    for (const QByteArray& answer : answers) {
+        feed.response = answer;
+        auto updater = makeUpdater(feed.url());
+        const auto states = check(*updater);
+        ASSERT_FALSE(states.empty());
+        EXPECT_EQ(states.back(), UpdateState::failed("Couldn't reach 127.0.0.1")) << answer.left(40).constData();
+    }
+}
+
+TEST_F(UpdaterCheck, ASilentServerEndsInAFailureAfterTheTimeout)
+{
+    feed.silent = true;
+    auto updater = makeUpdater(feed.url(), 300);
+    QElapsedTimer clock;
+    clock.start();
+    const auto states = check(*updater);
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states.back(), UpdateState::failed("Couldn't reach 127.0.0.1"));
+    EXPECT_GE(clock.elapsed(), 250);
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST_F(UpdaterCheck, NothingUnsafeIsFetched)
+{
+    // Plain HTTP to another machine never leaves this one.
+    auto updater = makeUpdater(QUrl("http://example.org/feed.json"));
+    const auto states = check(*updater);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), UpdateState::failed("Couldn't reach example.org"));
+
+    EXPECT_TRUE(Updater::isAllowedURL(QUrl("https://example.org/f")));
+    EXPECT_TRUE(Updater::isAllowedURL(QUrl("http://localhost:8080/f")));
+    EXPECT_TRUE(Updater::isAllowedURL(QUrl("http://[::1]:8080/f")));
+    EXPECT_FALSE(Updater::isAllowedURL(QUrl("http://10.0.0.1/f")));
+    EXPECT_FALSE(Updater::isAllowedURL(QUrl("ftp://example.org/f")));
+    EXPECT_FALSE(Updater::isAllowedURL(QUrl("file:///etc/passwd")));
+}
+
+TEST_F(UpdaterCheck, AReleasePageThatIsNotHTTPSIsNeverOpened)
+{
+    feed.response = LoopbackFeed::http("200 OK", R"({"version": "2.0", "page": "file:///tmp/installer.sh"})");
+    auto updater = makeUpdater(feed.url());
+    const auto states = check(*updater);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), UpdateState::available("2.0", std::nullopt));
+    Opened opened;
+    QDesktopServices::setUrlHandler("file", &opened, "open");
+    updater->install();
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_TRUE(opened.urls.empty());
+}
+
+TEST_F(UpdaterCheck, ABuildTreeBinaryNeverChecks)
+{
+    Updater updater({.feed = feed.url(), .currentVersion = "", .installed = false}, defaults);
+    updater.start();
+    EXPECT_FALSE(updater.started());
+    EXPECT_EQ(updater.currentVersion(), "0");
+    updater.checkNow();
+    spin(100);
+    EXPECT_EQ(updater.state(), UpdateState::idle());
+    EXPECT_EQ(feed.requests, 0);
+
+    // The daily flag only changes the published value there.
+    updater.setChecksDaily(false);
+    EXPECT_FALSE(updater.checksDaily());
+    EXPECT_FALSE(defaults.value(Updater::checksDailyKey).isValid());
+}
+
+TEST_F(UpdaterCheck, TheDailyFlagIsKeptOnceStarted)
+{
+    defaults.setValue(Updater::checksDailyKey, false);
+    auto updater = makeUpdater(feed.url());
+    EXPECT_FALSE(updater->checksDaily());
+    updater->setChecksDaily(true);
+    EXPECT_EQ(defaults.value(Updater::checksDailyKey), QVariant(true));
+}
+
+TEST(Updater, PlainTextDropsTagsAndTrims)
+{
+    EXPECT_EQ(Updater::plain("  <ul>\n<li>One</li>\n<li>Two &lt;3</li>\n</ul>  "), "One\nTwo &lt;3");
+    EXPECT_EQ(Updater::plain("<br/><hr>"), "");
+}
+
+TEST(Updater, VersionsCompareNumerically)
+{
+    EXPECT_EQ(Updater::compareVersions("1.10", "1.9"), 1);
+    EXPECT_EQ(Updater::compareVersions("1.4", "1.4.0"), 0);
+    EXPECT_EQ(Updater::compareVersions("0.9", "1"), -1);
+    EXPECT_EQ(Updater::compareVersions("1.x", "1"), std::nullopt);
+    EXPECT_EQ(Updater::compareVersions("", "1"), std::nullopt);
+}
+
+#include "UpdaterTest.moc"
