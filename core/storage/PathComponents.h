@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumetry {
+
+// A path as the rules see it: split at "/", with empty and "." pieces
+// dropped, so doubled slashes and "./" never change what a path names.
+// ".." is kept as a piece so that callers can refuse it.
+namespace PathComponents {
+
+using List = std::vector<std::string>;
+
+// With `fold`, every piece is lower-cased (Unicode, locale-free).
+List split(std::string_view path, bool fold);
+
+// Lower-case text, locale-free; ASCII takes a fast path.
+std::string lowered(std::string_view text);
+
+bool beginsWith(const List& path, const List& prefix);
+bool contains(const List& path, std::string_view piece);
+
+}  // namespace PathComponents
+}  // namespace lumetry

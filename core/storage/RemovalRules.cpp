@@ -1,0 +1,223 @@
+#include "core/storage/RemovalRules.h"
+
+#include <algorithm>
+
+#include "core/storage/FolderCatalog.h"
+
+namespace lumetry::RemovalRules {
+namespace {
+
+using List = PathComponents::List;
+
+std::vector<List> under(const std::string& parent, const std::vector<std::string>& children) {
+    std::vector<List> lists;
+    for (const std::string& child : children) lists.push_back({parent, child});
+    return lists;
+}
+
+Tables macTables() {
+    const std::vector<std::string> perApp = {"application support", "containers", "group containers",
+                                             "preferences", "saved application state", "httpstorages",
+                                             "webkit", "cookies"};
+    Tables t;
+    t.fold = true;
+    t.topLevel = {"desktop", "documents", "downloads", "library", "movies",
+                  "music", "pictures", "public", "applications"};
+    t.trash = {{".trash"}};
+    t.keys = {{".ssh"}, {".gnupg"}};
+    t.passwords = {{"library", "keychains"}};
+    t.systemNeeds = under("library", {"accounts", "identityservices", "daemon containers", "security",
+                                      "biome", "trial"});
+    t.shared = under("library", {"application support", "containers", "group containers", "preferences",
+                                 "mobile documents", "cloudstorage"});
+    for (const std::string& folder : perApp) {
+        t.builtIn.push_back({{"library", folder}, {"com.apple.", "group.com.apple."}});
+    }
+    t.photosSuffixes = {".photoslibrary"};
+    t.musicSuffixes = {".musiclibrary"};
+    t.musicLibraries = {{"music", "music"}};
+    t.machineFolders = {{".orbstack"}};
+    t.appDataRoots = {{{"library"}, {"caches", "logs"}, {"mobile documents"}, perApp}};
+    return t;
+}
+
+// A Linux home: XDG user folders and dotfolders instead of Library. Names
+// compare exactly, as the file system does.
+Tables linuxTables() {
+    Tables t;
+    t.fold = false;
+    t.topLevel = {"Desktop", "Documents", "Downloads", "Music", "Pictures",
+                  "Public", "Templates", "Videos", ".config", ".local"};
+    t.trash = {{".local", "share", "Trash"}};
+    t.keys = {{".ssh"}, {".gnupg"}, {".pki"}};
+    t.ownData = {{".local", "share", "Lumetry"}, {".local", "share", "Quillfen"}};
+    t.passwords = {{".local", "share", "keyrings"}, {".local", "share", "kwalletd"}, {".password-store"}};
+    t.systemNeeds = {{".config", "dconf"}, {".config", "systemd"}, {".local", "share", "flatpak"}};
+    t.shared = {{".local", "share"}, {".local", "state"}, {".var"}, {".var", "app"}, {"snap"}};
+    t.appDataRoots = {{{".config"}, {}, {}, {}},
+                      {{".local", "share"}, {}, {}, {}},
+                      {{".var", "app"}, {}, {}, {}},
+                      {{"snap"}, {}, {}, {}}};
+    return t;
+}
+
+bool anyPrefix(const List& r, const std::vector<List>& prefixes) {
+    return std::any_of(prefixes.begin(), prefixes.end(),
+                       [&r](const List& p) { return PathComponents::beginsWith(r, p); });
+}
+
+bool isIn(const std::string& piece, const std::vector<std::string>& set) {
+    return std::find(set.begin(), set.end(), piece) != set.end();
+}
+
+std::optional<RemovalRefusal> refuse(std::string_view reason) { return RemovalRefusal{std::string(reason)}; }
+
+// One path against the rules; the first rule that holds wins.
+std::optional<RemovalRefusal> refusal(const List& p, const List& h, const std::vector<List>& extras,
+                                      const Tables& t) {
+    if (PathComponents::contains(p, "..")) return refuse(invalidReason);
+    // A home of "/" would put every system file "inside home".
+    if (h.empty() || PathComponents::contains(h, "..")) return refuse(outsideHomeReason);
+    if (!PathComponents::beginsWith(p, h)) return refuse(outsideHomeReason);
+    const List r(p.begin() + static_cast<std::ptrdiff_t>(h.size()), p.end());
+    if (r.empty()) return refuse(homeReason);
+    if (r.size() == 1 && isIn(r[0], t.topLevel)) return refuse(mainFolderReason);
+    if (anyPrefix(r, t.trash)) return refuse(trashReason);
+    if (anyPrefix(r, t.keys)) return refuse(keysReason);
+    if (anyPrefix(p, extras) || anyPrefix(r, t.ownData)) return refuse(neededReason);
+    if (anyPrefix(r, t.passwords)) return refuse(passwordsReason);
+    // The remaining rules name folders at least one level down, so a single
+    // component below home is allowed here without a separate check.
+    if (anyPrefix(r, t.systemNeeds)) return refuse(systemNeedsReason);
+    if (std::find(t.shared.begin(), t.shared.end(), r) != t.shared.end()) return refuse(sharedReason);
+    for (const Tables::BuiltIn& rule : t.builtIn) {
+        if (r.size() > rule.folder.size() && PathComponents::beginsWith(r, rule.folder)) {
+            const std::string& app = r[rule.folder.size()];
+            for (const std::string& prefix : rule.childPrefixes) {
+                if (app.starts_with(prefix)) return refuse(builtInReason);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::string lowerIf(bool fold, const std::string& text) {
+    return fold ? PathComponents::lowered(text) : text;
+}
+
+// The text after the last "." of a name, not counting a leading dot.
+std::string_view extension(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {};
+    return name.substr(dot + 1);
+}
+
+// An app's display name from its folder below an app-data root (`r` keeps
+// its letter case; the root has `depth` components).
+std::string displayName(const List& r, std::size_t depth, const Tables::AppDataRoot& root,
+                        bool fold, const AppNameLookup& lookup) {
+    std::string name = r[depth];
+    if (r.size() > depth + 1 && isIn(lowerIf(fold, r[depth]), root.perApp)) name = r[depth + 1];
+    const std::string ext = PathComponents::lowered(extension(name));
+    if (ext == "plist" || ext == "savedstate") name.resize(name.size() - ext.size() - 1);
+    if (lookup) {
+        if (std::optional<std::string> known = lookup(name)) return *known;
+    }
+    const List pieces = [&name] {
+        List out;
+        std::size_t start = 0;
+        while (start <= name.size()) {
+            std::size_t end = name.find('.', start);
+            if (end == std::string::npos) end = name.size();
+            if (end > start) out.push_back(name.substr(start, end - start));
+            start = end + 1;
+        }
+        return out;
+    }();
+    static const std::vector<std::string> reverseDomains = {"com", "org", "net", "io", "dev", "app", "group"};
+    if (pieces.size() >= 3 && isIn(PathComponents::lowered(pieces.front()), reverseDomains)) {
+        return pieces.back();
+    }
+    return name;
+}
+
+bool anyEndsWith(const List& pieces, const std::vector<std::string>& suffixes) {
+    for (const std::string& piece : pieces) {
+        for (const std::string& suffix : suffixes) {
+            if (piece.ends_with(suffix)) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+const Tables& tables(PathProfile profile) {
+    if (profile == PathProfile::mac) {
+        static const Tables mac = macTables();
+        return mac;
+    }
+    static const Tables linux_ = linuxTables();
+    return linux_;
+}
+
+std::optional<RemovalRefusal> verdict(std::string_view path, std::string_view home, bool isSymlink,
+                                      const std::optional<std::string>& resolvedPath,
+                                      const std::vector<std::string>& protectedExtras,
+                                      PathProfile profile) {
+    if (isSymlink) return refuse(shortcutReason);
+    const Tables& t = tables(profile);
+    std::vector<List> extras;
+    extras.reserve(protectedExtras.size());
+    for (const std::string& extra : protectedExtras) extras.push_back(PathComponents::split(extra, t.fold));
+    const List h = PathComponents::split(home, t.fold);
+
+    if (auto found = refusal(PathComponents::split(path, t.fold), h, extras, t)) return found;
+    if (resolvedPath && *resolvedPath != path) {
+        if (auto found = refusal(PathComponents::split(*resolvedPath, t.fold), h, extras, t)) return found;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> caution(std::string_view path, std::string_view home,
+                                   const AppNameLookup& appName, PathProfile profile) {
+    const Tables& t = tables(profile);
+    const std::size_t n = PathComponents::split(home, false).size();
+    const List p = PathComponents::split(path, false);
+    if (p.size() <= n) return std::nullopt;
+    const List r(p.begin() + static_cast<std::ptrdiff_t>(n), p.end());
+    List l = r;
+    if (t.fold) {
+        for (std::string& piece : l) piece = PathComponents::lowered(piece);
+    }
+
+    if (anyEndsWith(l, t.photosSuffixes)) {
+        return "This is your Photos library. Deleting it removes your photos from the Photos app.";
+    }
+    if (anyEndsWith(l, t.musicSuffixes) || anyPrefix(l, t.musicLibraries)) {
+        return "This is your Music library. Deleting it removes your songs from the Music app.";
+    }
+    for (const List& folder : t.machineFolders) {
+        if (!folder.empty() && l.front() == folder.front()) {
+            return "OrbStack keeps its machines and containers here. Deleting it removes them.";
+        }
+    }
+    if (PathComponents::contains(l, ".git")) {
+        return "This is the project's change history. Your code stays, but past versions are lost.";
+    }
+    for (const Tables::AppDataRoot& root : t.appDataRoots) {
+        const std::size_t depth = root.folder.size();
+        if (l.size() <= depth || !PathComponents::beginsWith(l, root.folder)) continue;
+        if (isIn(l[depth], root.quiet)) return std::nullopt;
+        if (FolderCatalog::isCleanable(path, home, profile)) return std::nullopt;
+        if (isIn(l[depth], root.cloud)) {
+            return "This is in iCloud Drive. Deleting it also removes it from iCloud on your other devices.";
+        }
+        const std::string name = displayName(r, depth, root, t.fold, appName);
+        return name + " keeps its data here. Deleting it resets " + name +
+               ", so you may lose its settings, sign-ins or saved work. Quit " + name + " first.";
+    }
+    return std::nullopt;
+}
+
+}  // namespace lumetry::RemovalRules

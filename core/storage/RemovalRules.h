@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/storage/PathComponents.h"
+#include "core/storage/PathProfile.h"
+#include "core/storage/RemovalRefusal.h"
+
+namespace lumetry {
+
+// The one gate that says whether a file or folder may be removed, and whether
+// an allowed removal deserves a warning. Answers from the path alone: the
+// caller passes the home folder, what lstat/realpath said and the paths the
+// running application needs for itself (protected extras).
+namespace RemovalRules {
+
+using AppNameLookup = std::function<std::optional<std::string>(const std::string&)>;
+
+inline constexpr std::string_view shortcutReason = "It's a shortcut to somewhere else";
+inline constexpr std::string_view invalidReason = "The path isn't valid";
+inline constexpr std::string_view outsideHomeReason = "It's outside your home folder";
+inline constexpr std::string_view homeReason = "It's your home folder";
+inline constexpr std::string_view mainFolderReason = "It's one of your main folders";
+inline constexpr std::string_view trashReason = "It's your Trash";
+inline constexpr std::string_view keysReason = "It holds your security keys";
+inline constexpr std::string_view neededReason = "Lumetry needs it to run";
+inline constexpr std::string_view passwordsReason = "It holds your passwords and keys";
+inline constexpr std::string_view systemNeedsReason = "macOS needs it to run";
+inline constexpr std::string_view sharedReason =
+    "It holds data for all your apps. Open it and pick one app's folder";
+inline constexpr std::string_view builtInReason = "It's part of macOS. Deleting it can break built-in apps";
+
+// The folder sets of one profile, as component lists below the home folder
+// (lower-cased where the profile folds case).
+struct Tables {
+    using List = PathComponents::List;
+    struct BuiltIn {
+        List folder;                             // a folder holding one folder per app
+        std::vector<std::string> childPrefixes;  // app folders that belong to the system
+    };
+    struct AppDataRoot {
+        List folder;                        // where apps keep their folders
+        std::vector<std::string> quiet;     // children that never get a caution
+        std::vector<std::string> cloud;     // children synced to other devices
+        std::vector<std::string> perApp;    // children holding one folder per app
+    };
+
+    bool fold = true;
+    std::vector<std::string> topLevel;   // the home folder's main folders
+    std::vector<List> trash;             // refused at any depth
+    std::vector<List> keys;              // refused at any depth
+    std::vector<List> ownData;           // this application's data at its usual place
+    std::vector<List> passwords;         // refused at any depth
+    std::vector<List> systemNeeds;       // refused at any depth
+    std::vector<List> shared;            // refused only as the folder itself
+    std::vector<BuiltIn> builtIn;
+    // Caution tables.
+    std::vector<std::string> photosSuffixes;
+    std::vector<std::string> musicSuffixes;
+    std::vector<List> musicLibraries;
+    std::vector<List> machineFolders;
+    std::vector<AppDataRoot> appDataRoots;
+};
+
+const Tables& tables(PathProfile profile = currentPathProfile);
+
+// None when the item may be removed. `resolvedPath` (already re-rooted under
+// `home` by the caller) is checked after `path` when it differs. A home folder
+// without components ("/", empty) or with ".." refuses everything.
+std::optional<RemovalRefusal> verdict(std::string_view path, std::string_view home, bool isSymlink,
+                                      const std::optional<std::string>& resolvedPath,
+                                      const std::vector<std::string>& protectedExtras,
+                                      PathProfile profile = currentPathProfile);
+
+// The one caution sentence for an allowed item, or none.
+std::optional<std::string> caution(std::string_view path, std::string_view home,
+                                   const AppNameLookup& appName,
+                                   PathProfile profile = currentPathProfile);
+
+}  // namespace RemovalRules
+}  // namespace lumetry

@@ -1,0 +1,116 @@
+#include "core/storage/SizeTreeJson.h"
+
+#include <limits>
+
+namespace lumetry::SizeTreeJson {
+namespace {
+
+template <typename Json>
+const Json& required(const Json& object, const char* key) {
+    const auto found = object.find(key);
+    if (found == object.end()) throw SizeTreeDecodeError(std::string("missing \"") + key + "\"");
+    return *found;
+}
+
+template <typename Json>
+std::string text(const Json& object, const char* key) {
+    const Json& value = required(object, key);
+    if (!value.is_string()) throw SizeTreeDecodeError(std::string("\"") + key + "\" is not a string");
+    return value.template get<std::string>();
+}
+
+template <typename Json>
+bool flag(const Json& object, const char* key) {
+    const Json& value = required(object, key);
+    if (!value.is_boolean()) throw SizeTreeDecodeError(std::string("\"") + key + "\" is not true or false");
+    return value.template get<bool>();
+}
+
+// Whole numbers only, read as integers (a fraction or exponent is refused).
+template <typename Json>
+std::uint64_t unsignedNumber(const Json& object, const char* key) {
+    const Json& value = required(object, key);
+    if (value.is_number_unsigned()) return value.template get<std::uint64_t>();
+    if (value.is_number_integer() && value.template get<std::int64_t>() >= 0) {
+        return static_cast<std::uint64_t>(value.template get<std::int64_t>());
+    }
+    throw SizeTreeDecodeError(std::string("\"") + key + "\" is not an unsigned whole number");
+}
+
+template <typename Json>
+std::int64_t signedNumber(const Json& object, const char* key) {
+    const Json& value = required(object, key);
+    if (value.is_number_unsigned()) {
+        const auto n = value.template get<std::uint64_t>();
+        if (n <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            return static_cast<std::int64_t>(n);
+        }
+    } else if (value.is_number_integer()) {
+        return value.template get<std::int64_t>();
+    }
+    throw SizeTreeDecodeError(std::string("\"") + key + "\" is not a signed whole number");
+}
+
+template <typename Json>
+SizeNode decodeNode(const Json& value, int depth) {
+    if (depth > maxDepth) throw SizeTreeDecodeError("the tree is nested too deeply");
+    if (!value.is_object()) throw SizeTreeDecodeError("a node is not an object");
+
+    SizeNode node{.name = text(value, "name"),
+                  .path = text(value, "path"),
+                  .bytes = unsignedNumber(value, "bytes"),
+                  .isDirectory = flag(value, "isDirectory")};
+    const Json& children = required(value, "children");
+    if (!children.is_array()) throw SizeTreeDecodeError("\"children\" is not an array");
+    node.children.reserve(children.size());
+    for (const Json& child : children) node.children.push_back(decodeNode(child, depth + 1));
+    node.restBytes = unsignedNumber(value, "restBytes");
+    node.restCount = signedNumber(value, "restCount");
+    node.isLocked = flag(value, "isLocked");
+
+    if (const auto used = value.find("lastUsed"); used != value.end() && !used->is_null()) {
+        if (!used->is_number()) throw SizeTreeDecodeError("\"lastUsed\" is not a number");
+        node.lastUsed = Date::fromSecondsSinceReferenceDate(used->template get<double>());
+    }
+
+    const std::string category = text(value, "category");
+    const std::optional<StorageCategory> known = fromRaw<StorageCategory>(category);
+    if (!known) throw SizeTreeDecodeError("unknown category \"" + category + "\"");
+    node.category = *known;
+
+    if (const auto markers = value.find("markers"); markers != value.end() && !markers->is_null()) {
+        if (!markers->is_array()) throw SizeTreeDecodeError("\"markers\" is not an array");
+        std::vector<std::string> names;
+        for (const Json& marker : *markers) {
+            if (!marker.is_string()) throw SizeTreeDecodeError("a marker is not a string");
+            names.push_back(marker.template get<std::string>());
+        }
+        node.markers = std::move(names);
+    }
+    return node;
+}
+
+}  // namespace
+
+nlohmann::ordered_json encode(const SizeNode& node) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    object["name"] = node.name;
+    object["path"] = node.path;
+    object["bytes"] = node.bytes;
+    object["isDirectory"] = node.isDirectory;
+    nlohmann::ordered_json children = nlohmann::ordered_json::array();
+    for (const SizeNode& child : node.children) children.push_back(encode(child));
+    object["children"] = std::move(children);
+    object["restBytes"] = node.restBytes;
+    object["restCount"] = node.restCount;
+    object["isLocked"] = node.isLocked;
+    if (node.lastUsed) object["lastUsed"] = node.lastUsed->secondsSinceReferenceDate();
+    object["category"] = std::string(rawValue(node.category));
+    if (node.markers) object["markers"] = *node.markers;
+    return object;
+}
+
+SizeNode decode(const nlohmann::json& value) { return decodeNode(value, 1); }
+SizeNode decode(const nlohmann::ordered_json& value) { return decodeNode(value, 1); }
+
+}  // namespace lumetry::SizeTreeJson

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include "core/storage/RemovalRules.h"
+
+namespace lumetry {
+namespace {
+
+struct VerdictCase {
+    std::string path;
+    std::optional<std::string> refusal;  // none: allowed
+    std::string home = "";
+    bool isSymlink = false;
+    std::optional<std::string> resolved = std::nullopt;
+};
+
+void expectVerdicts(const std::vector<VerdictCase>& cases, const std::string& defaultHome,
+                    const std::vector<std::string>& extras, PathProfile profile) {
+    for (const VerdictCase& c : cases) {
+        const std::string home = c.home.empty() ? defaultHome : c.home;
+        const auto got = RemovalRules::verdict(c.path, home, c.isSymlink, c.resolved, extras, profile);
+        const std::optional<std::string> reason =
+            got ? std::optional<std::string>(got->reason) : std::nullopt;
+        EXPECT_EQ(reason, c.refusal) << "path " << c.path << " home " << home;
+    }
+}
+
+const std::optional<std::string> allowed = std::nullopt;
+std::optional<std::string> because(std::string_view reason) { return std::string(reason); }
+
+using namespace RemovalRules;
+
+TEST(RemovalRulesMac, SpecifiedVerdicts) {
+    const std::vector<std::string> extras = {"/Applications/Lumetry.app",
+                                             "/Users/me/Library/Application Support/Lumetry",
+                                             "/Users/me/Library/Application Support/Quillfen"};
+    expectVerdicts(
+        {
+            {"/Users/me/Documents/link", because(shortcutReason), "", true},
+            {"/Users/me/a/../Documents/x", because(invalidReason)},
+            {"/Users/me/../me/Downloads/file", because(invalidReason)},
+            {"/users/ME/documents", because(mainFolderReason)},
+            {"/Users/me/LIBRARY/keychains/login.keychain-db", because(passwordsReason)},
+            {"/Users/me/Library/Keychains", because(passwordsReason)},
+            {"/Users/me/", because(homeReason)},
+            {"/Users/me", because(homeReason)},
+            {"/Users/mel", because(outsideHomeReason)},
+            {"/Users", because(outsideHomeReason)},
+            {"/etc/hosts", because(outsideHomeReason)},
+            {"/Users/me/Library", because(mainFolderReason)},
+            {"/Users/me/Applications", because(mainFolderReason)},
+            {"/Users/me/Library/Caches", allowed},
+            {"/Users/me/Library/Caches/com.apple.Safari/x", allowed},
+            {"/Users/me/Library/Application Support", because(sharedReason)},
+            {"/Users/me/Library/Mobile Documents", because(sharedReason)},
+            {"/Users/me/Library/CloudStorage", because(sharedReason)},
+            {"/Users/me/Library/Application Support/Slack", allowed},
+            {"/Users/me/Library/Containers/com.apple.Safari", because(builtInReason)},
+            {"/Users/me/Library/Group Containers/group.com.apple.notes", because(builtInReason)},
+            {"/Users/me/Library/Containers/com.apple.Safari/Data/x", because(builtInReason)},
+            {"/Users/me/Library/Mobile Documents/com~apple~CloudDocs", allowed},
+            {"/Users/me/Library/Biome", because(systemNeedsReason)},
+            {"/Users/me/Library/Biome/streams/x", because(systemNeedsReason)},
+            {"/Users/me/Library/Daemon Containers/x", because(systemNeedsReason)},
+            {"/Users/me/Library/Application Support/Lumetry", because(neededReason)},
+            {"/Users/me/Library/Application Support/Lumetry/history.sqlite", because(neededReason)},
+            {"/Users/me/Library/Application Support/quillfen", because(neededReason)},
+            {"/Users/me/Library/Application Support/Lumetry Backup", allowed},
+            {"/Users/me/.Trash", because(trashReason)},
+            {"/Users/me/.Trash/old.zip", because(trashReason)},
+            {"/Users/me/.ssh", because(keysReason)},
+            {"/Users/me/.ssh/id_ed25519", because(keysReason)},
+            {"/Users/me/.gnupg/pubring.kbx", because(keysReason)},
+            {"/Users/me/Documents/report.pdf", allowed},
+            {"/Users/me/code", allowed},
+            // A real folder that resolves outside home.
+            {"/Users/me/data", because(outsideHomeReason), "", false, "/Volumes/Disk/data"},
+            {"/Users/me/data", allowed, "", false, "/Users/me/data"},
+            {"/Users/me/data", because(keysReason), "", false, "/Users/me/.ssh"},
+        },
+        "/Users/me", extras, PathProfile::mac);
+}
+
+TEST(RemovalRulesMac, RootAsProtectedExtraCoversEverything) {
+    EXPECT_EQ(verdict("/Users/me/code", "/Users/me", false, std::nullopt, {"/"}, PathProfile::mac),
+              RemovalRefusal{std::string(neededReason)});
+}
+
+// Mended: a home of "/" or "" refuses all, and spelling never dodges a rule.
+TEST(RemovalRulesMac, MendedCases) {
+    expectVerdicts(
+        {
+            {"/etc/hosts", because(outsideHomeReason), "/"},
+            {"/Users/me/Documents/x", because(outsideHomeReason), "/"},
+            {"/usr", because(outsideHomeReason), "//"},
+            {"/Users/me/x", because(outsideHomeReason), "/Users/me/.."},
+            {"/Users/me/./Documents", because(mainFolderReason)},
+            {"/Users/me//Library///Keychains/x", because(passwordsReason)},
+            {"/Users/me/Library/./Biome", because(systemNeedsReason)},
+            {"/Users/me/./.", because(homeReason)},
+            {"/Users/me/Documents/x", allowed, "/Users/me/./"},
+            {"/Users/me/x", because(invalidReason), "", false, "/Users/me/a/../.ssh"},
+        },
+        "/Users/me", {}, PathProfile::mac);
+    EXPECT_EQ(verdict("/etc", "", false, std::nullopt, {}, PathProfile::mac),
+              RemovalRefusal{std::string(outsideHomeReason)});
+}
+
+TEST(RemovalRulesLinux, Verdicts) {
+    const std::vector<std::string> extras = {"/usr/bin/lumetry", "/home/me/xdg/Lumetry", "/srv/data/Lumetry"};
+    expectVerdicts(
+        {
+            // Caches, logs and tool caches may go.
+            {"/home/me/.cache", allowed},
+            {"/home/me/.cache/mozilla", allowed},
+            {"/home/me/.local/state/wireplumber", allowed},
+            {"/home/me/.npm/_cacache", allowed},
+            {"/home/me/.cargo/registry/cache", allowed},
+            {"/home/me/.gradle/caches", allowed},
+            {"/home/me/code/app/node_modules", allowed},
+            {"/home/me/.var/app/org.mozilla.firefox", allowed},
+            {"/home/me/.config/Slack", allowed},
+            // The places that must stay.
+            {"/home/me", because(homeReason)},
+            {"/home/me/Documents", because(mainFolderReason)},
+            {"/home/me/Videos", because(mainFolderReason)},
+            {"/home/me/.config", because(mainFolderReason)},
+            {"/home/me/.local", because(mainFolderReason)},
+            {"/home/me/.local/share", because(sharedReason)},
+            {"/home/me/.local/state", because(sharedReason)},
+            {"/home/me/.var", because(sharedReason)},
+            {"/home/me/.var/app", because(sharedReason)},
+            {"/home/me/snap", because(sharedReason)},
+            {"/home/me/.local/share/Trash", because(trashReason)},
+            {"/home/me/.local/share/Trash/files/old.zip", because(trashReason)},
+            {"/home/me/.ssh", because(keysReason)},
+            {"/home/me/.ssh/id_ed25519", because(keysReason)},
+            {"/home/me/.gnupg", because(keysReason)},
+            {"/home/me/.pki/nssdb", because(keysReason)},
+            {"/home/me/.local/share/keyrings", because(passwordsReason)},
+            {"/home/me/.local/share/keyrings/login.keyring", because(passwordsReason)},
+            {"/home/me/.password-store/mail.gpg", because(passwordsReason)},
+            {"/home/me/.local/share/Lumetry", because(neededReason)},
+            {"/home/me/.local/share/Lumetry/history.sqlite", because(neededReason)},
+            {"/home/me/.local/share/Quillfen", because(neededReason)},
+            {"/home/me/.local/share/Lumetry Backup", allowed},
+            {"/home/me/xdg/Lumetry/space-map.json", because(neededReason)},
+            {"/home/me/.config/dconf/user", because(systemNeedsReason)},
+            {"/home/me/.config/systemd/user", because(systemNeedsReason)},
+            {"/home/me/.local/share/flatpak", because(systemNeedsReason)},
+            {"/etc", because(outsideHomeReason)},
+            {"/usr/bin", because(outsideHomeReason)},
+            {"/var/lib/dpkg", because(outsideHomeReason)},
+            {"/boot", because(outsideHomeReason)},
+            {"/", because(outsideHomeReason)},
+            {"/srv/data/Lumetry", because(outsideHomeReason)},
+            {"/home/other/.cache", because(outsideHomeReason)},
+            {"/home/mel", because(outsideHomeReason)},
+            {"/home/me/link", because(shortcutReason), "", true},
+            {"/home/me/data", because(outsideHomeReason), "", false, "/mnt/disk/data"},
+            // Names compare exactly: another spelling is another folder.
+            {"/home/ME/.cache/x", because(outsideHomeReason)},
+            {"/home/me/documents", allowed},
+            {"/home/me/.SSH-notes", allowed},
+            // Spelling never dodges a rule.
+            {"/home/me/./.ssh", because(keysReason)},
+            {"/home/me//.local/share//Trash/", because(trashReason)},
+            {"/home/me/.cache/../.ssh", because(invalidReason)},
+            {"/home/me/./Documents/.", because(mainFolderReason)},
+            // A home of "/" or "" refuses everything.
+            {"/etc/passwd", because(outsideHomeReason), "/"},
+            {"/home/me/.cache/x", because(outsideHomeReason), "/"},
+            {"/home/me/.cache/x", because(outsideHomeReason), "/./"},
+        },
+        "/home/me", extras, PathProfile::linuxHome);
+    EXPECT_EQ(verdict("/home/me/.cache/x", "", false, std::nullopt, {}, PathProfile::linuxHome),
+              RemovalRefusal{std::string(outsideHomeReason)});
+}
+
+struct CautionCase {
+    std::string path;
+    std::optional<std::string> caution;
+};
+
+std::optional<std::string> knowsNotes(const std::string& name) {
+    if (name == "com.example.Notes") return "Notes App";
+    return std::nullopt;
+}
+
+std::string appCaution(const std::string& name) {
+    return name + " keeps its data here. Deleting it resets " + name +
+           ", so you may lose its settings, sign-ins or saved work. Quit " + name + " first.";
+}
+
+const std::string photos = "This is your Photos library. Deleting it removes your photos from the Photos app.";
+const std::string music = "This is your Music library. Deleting it removes your songs from the Music app.";
+const std::string orb = "OrbStack keeps its machines and containers here. Deleting it removes them.";
+const std::string history = "This is the project's change history. Your code stays, but past versions are lost.";
+const std::string cloud = "This is in iCloud Drive. Deleting it also removes it from iCloud on your other devices.";
+
+TEST(RemovalRulesMac, Cautions) {
+    const std::vector<CautionCase> cases = {
+        {"/Users/me", std::nullopt},
+        {"/Users", std::nullopt},
+        {"/Users/me/Pictures/Photos Library.photoslibrary", photos},
+        {"/Users/me/Pictures/Old.PhotosLibrary/originals/x.heic", photos},
+        {"/Users/me/Music/Music", music},
+        {"/Users/me/music/music/Media", music},
+        {"/Users/me/Music/Old.musiclibrary", music},
+        {"/Users/me/.orbstack", orb},
+        {"/Users/me/.orbstack/data", orb},
+        {"/Users/me/code/app/.git", history},
+        {"/Users/me/code/app/.git/objects", history},
+        {"/Users/me/Library", std::nullopt},
+        {"/Users/me/Library/Caches/com.example", std::nullopt},
+        {"/Users/me/Library/Logs/x", std::nullopt},
+        {"/Users/me/Library/Developer/Xcode/DerivedData/App-abc", std::nullopt},
+        {"/Users/me/Library/Mobile Documents/com~apple~CloudDocs/x", cloud},
+        {"/Users/me/Library/Preferences/com.example.Notes.plist", appCaution("Notes")},
+        {"/Users/me/Library/Saved Application State/com.example.Notes.savedState", appCaution("Notes")},
+        {"/Users/me/Library/Slack", appCaution("Slack")},
+        {"/Users/me/Library/Application Support/Slack/x", appCaution("Slack")},
+        {"/Users/me/Documents/report.pdf", std::nullopt},
+    };
+    for (const CautionCase& c : cases) {
+        EXPECT_EQ(caution(c.path, "/Users/me", nullptr, PathProfile::mac), c.caution) << c.path;
+    }
+    EXPECT_EQ(caution("/Users/me/Library/Containers/com.example.Notes/Data", "/Users/me", knowsNotes,
+                      PathProfile::mac),
+              appCaution("Notes App"));
+    EXPECT_EQ(caution("/Users/me/Library/Preferences/com.example.Notes.plist", "/Users/me", knowsNotes,
+                      PathProfile::mac),
+              appCaution("Notes App"));
+}
+
+TEST(RemovalRulesLinux, Cautions) {
+    const std::vector<CautionCase> cases = {
+        {"/home/me/.config/Slack", appCaution("Slack")},
+        {"/home/me/.var/app/org.mozilla.firefox", appCaution("firefox")},
+        {"/home/me/.local/share/Steam/steamapps", appCaution("Steam")},
+        {"/home/me/snap/firefox", appCaution("firefox")},
+        {"/home/me/.local/share/pnpm/store/v3", std::nullopt},
+        {"/home/me/.cache/mozilla", std::nullopt},
+        {"/home/me/code/app/.git", history},
+        {"/home/me/.config", std::nullopt},
+        {"/home/me/Pictures/Photos Library.photoslibrary", std::nullopt},
+    };
+    for (const CautionCase& c : cases) {
+        EXPECT_EQ(caution(c.path, "/home/me", nullptr, PathProfile::linuxHome), c.caution) << c.path;
+    }
+}
+
+TEST(RemovalRules, TablesHaveTheSpecifiedSizes) {
+    const Tables& mac = tables(PathProfile::mac);
+    EXPECT_EQ(mac.topLevel.size(), 9u);
+    EXPECT_EQ(mac.shared.size(), 6u);
+    EXPECT_EQ(mac.systemNeeds.size(), 6u);
+    EXPECT_EQ(mac.builtIn.size(), 8u);
+    EXPECT_EQ(&tables(), &tables(PathProfile::linuxHome));
+}
+
+}  // namespace
+}  // namespace lumetry
