@@ -1,0 +1,152 @@
+#include "probe/AppDataFolder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+#include "probe/DataFolder.h"
+#include "probe/DataFolderError.h"
+
+namespace lumetry::AppDataFolder {
+
+namespace {
+
+bool isAbsolute(std::optional<std::string_view> p) { return p && !p->empty() && p->front() == '/'; }
+
+std::string describe(int error) { return std::system_category().message(error); }
+
+[[noreturn]] void fail(int error) { throw DataFolderError(describe(error)); }
+
+std::string join(std::string_view base, std::string_view leaf)
+{
+    std::string out(base);
+    if (out.empty() || out.back() != '/') out.push_back('/');
+    out.append(leaf);
+    return out;
+}
+
+std::optional<std::string> passwordHome()
+{
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir)
+        return std::nullopt;
+    return std::string(found->pw_dir);
+}
+
+bool isDirectory(const std::string& p)
+{
+    struct stat st{};
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool existsNoFollow(const std::string& p)
+{
+    struct stat st{};
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+// For file systems without RENAME_NOREPLACE: claim the new name with an
+// exclusive mkdir, then rename over that still-empty claim. rename() refuses
+// to replace a folder that someone filled in between.
+DataFolderMove renameClaimingTarget(const std::string& from, const std::string& to)
+{
+    if (::mkdir(to.c_str(), 0700) != 0) {
+        if (errno == EEXIST) return DataFolderMove::keepBoth;
+        fail(errno);
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        int error = errno;
+        ::rmdir(to.c_str());
+        if (error == ENOTEMPTY || error == EEXIST) return DataFolderMove::keepBoth;
+        fail(error);
+    }
+    return DataFolderMove::move;
+}
+
+void makeFolder(const std::string& p)
+{
+    if (::mkdir(p.c_str(), 0700) == 0) return;
+    int error = errno;
+    if (error == EEXIST && isDirectory(p)) return;
+    fail(error == EEXIST ? ENOTDIR : error);
+}
+
+}  // namespace
+
+std::string applicationSupport(std::optional<std::string_view> xdgDataHome,
+                               std::optional<std::string_view> home)
+{
+    if (isAbsolute(xdgDataHome)) return std::string(*xdgDataHome);
+    std::optional<std::string> h;
+    if (isAbsolute(home)) h = std::string(*home);
+    else h = passwordHome();
+    if (!h || h->empty()) return {};
+    return join(*h, ".local/share");
+}
+
+std::string applicationSupport()
+{
+    auto env = [](const char* key) -> std::optional<std::string_view> {
+        const char* v = std::getenv(key);
+        if (!v) return std::nullopt;
+        return std::string_view(v);
+    };
+    return applicationSupport(env("XDG_DATA_HOME"), env("HOME"));
+}
+
+std::string url(std::string_view base) { return join(base, DataFolder::name); }
+
+std::string formerUrl(std::string_view base) { return join(base, DataFolder::formerName); }
+
+int renameNoReplace(const char* from, const char* to)
+{
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
+DataFolderMove migrate(std::string_view base) { return migrate(base, renameNoReplace); }
+
+DataFolderMove migrate(std::string_view base, NoReplaceRename rename)
+{
+    if (base.empty()) return DataFolderMove::nothingToMove;
+    const std::string current = url(base);
+    const std::string former = formerUrl(base);
+    DataFolderMove decision = DataFolder::move(existsNoFollow(current), isDirectory(former));
+    if (decision != DataFolderMove::move) return decision;
+
+    int error = rename(former.c_str(), current.c_str());
+    if (error == 0) return DataFolderMove::move;
+    if (error == EEXIST) return DataFolderMove::keepBoth;
+    if (error == EINVAL || error == ENOSYS) return renameClaimingTarget(former, current);
+    fail(error);
+}
+
+std::string create(std::string_view base)
+{
+    if (base.empty() || base.front() != '/') fail(ENOENT);
+    // Parents first, each only when missing.
+    std::string prefix;
+    std::string_view rest = base;
+    while (!rest.empty()) {
+        std::size_t slash = rest.find('/', 1);
+        std::string_view part = rest.substr(0, slash);
+        prefix.append(part);
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
+        if (prefix == "/" || part == "/") continue;
+        if (!isDirectory(prefix)) makeFolder(prefix);
+    }
+    std::string folder = url(base);
+    makeFolder(folder);
+    return folder;
+}
+
+}  // namespace lumetry::AppDataFolder

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "probe/DataFolderMove.h"
+
+namespace lumetry {
+
+// The data folder on the real file system.
+namespace AppDataFolder {
+
+// The per-user data home: $XDG_DATA_HOME when it is absolute, else
+// $HOME/.local/share (the home from the password database when $HOME is not
+// absolute). Empty only when no home folder can be found at all.
+std::string applicationSupport();
+std::string applicationSupport(std::optional<std::string_view> xdgDataHome,
+                               std::optional<std::string_view> home);
+
+// base + "/Lumetry" (no doubled slash when base ends in one).
+std::string url(std::string_view base);
+std::string formerUrl(std::string_view base);
+
+// Moves base/Quillfen to base/Lumetry when the former is a folder (links
+// followed) and nothing at all exists at the new name (links not followed).
+// Never replaces anything, even when a folder appears at the new name
+// meanwhile. Throws DataFolderError with the system's description when the
+// move itself fails. An empty base has nothing to move.
+DataFolderMove migrate(std::string_view base);
+
+// The same with the no-replace rename supplied (returns 0 or an errno value),
+// so that a refused move can be shown without special privileges.
+using NoReplaceRename = int (*)(const char* from, const char* to);
+DataFolderMove migrate(std::string_view base, NoReplaceRename rename);
+
+// Makes base/Lumetry (and any missing parent) readable by the owner only and
+// returns its path; an existing folder is left as it is. Throws DataFolderError.
+std::string create(std::string_view base);
+
+}  // namespace AppDataFolder
+
+}  // namespace lumetry

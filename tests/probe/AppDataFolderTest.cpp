@@ -1,0 +1,134 @@
+#include "probe/AppDataFolder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "probe/DataFolderError.h"
+#include "tests/probe/TempDir.h"
+
+namespace lumetry {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+std::string slurp(const std::string& p)
+{
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(AppDataFolderTest, ApplicationSupportPrefersAbsoluteXdgDataHome)
+{
+    using AppDataFolder::applicationSupport;
+    EXPECT_EQ(applicationSupport("/data/home", "/home/me"), "/data/home");
+    EXPECT_EQ(applicationSupport("relative/data", "/home/me"), "/home/me/.local/share");
+    EXPECT_EQ(applicationSupport("", "/home/me/"), "/home/me/.local/share");
+    EXPECT_EQ(applicationSupport(std::nullopt, "/home/me"), "/home/me/.local/share");
+    // No usable $HOME: the password database still names a home.
+    EXPECT_FALSE(applicationSupport(std::nullopt, std::nullopt).empty());
+}
+
+TEST(AppDataFolderTest, UrlJoinsWithOneSlash)
+{
+    EXPECT_EQ(AppDataFolder::url("/d"), "/d/Lumetry");
+    EXPECT_EQ(AppDataFolder::url("/d/"), "/d/Lumetry");
+    EXPECT_EQ(AppDataFolder::formerUrl("/d"), "/d/Quillfen");
+}
+
+TEST(AppDataFolderTest, OnlyFormerFolderIsMovedWithItsContents)
+{
+    TempDir d;
+    d.write("Quillfen/history.sqlite", "rows");
+    EXPECT_EQ(AppDataFolder::migrate(d.str()), DataFolderMove::move);
+    EXPECT_FALSE(fs::exists(d / "Quillfen"));
+    EXPECT_EQ(slurp(d / "Lumetry/history.sqlite"), "rows");
+    // A second start finds nothing left to move.
+    EXPECT_EQ(AppDataFolder::migrate(d.str()), DataFolderMove::nothingToMove);
+}
+
+TEST(AppDataFolderTest, BothFoldersAreKept)
+{
+    TempDir d;
+    d.write("Quillfen/old.txt", "old");
+    d.write("Lumetry/new.txt", "new");
+    EXPECT_EQ(AppDataFolder::migrate(d.str()), DataFolderMove::keepBoth);
+    EXPECT_EQ(slurp(d / "Quillfen/old.txt"), "old");
+    EXPECT_EQ(slurp(d / "Lumetry/new.txt"), "new");
+    EXPECT_FALSE(fs::exists(d / "Lumetry/old.txt"));
+}
+
+TEST(AppDataFolderTest, WhatCountsAsPresent)
+{
+    {  // a plain file of the former name is no former folder
+        TempDir d;
+        d.write("Quillfen", "file");
+        EXPECT_EQ(AppDataFolder::migrate(d.str()), DataFolderMove::nothingToMove);
+        EXPECT_TRUE(fs::is_regular_file(d / "Quillfen"));
+    }
+    {  // a dangling link at the new name still counts as something there
+        TempDir d;
+        d.mkdir("Quillfen");
+        d.symlink("nowhere", "Lumetry");
+        EXPECT_EQ(AppDataFolder::migrate(d.str()), DataFolderMove::keepBoth);
+        EXPECT_TRUE(fs::is_directory(d / "Quillfen"));
+    }
+    {  // an empty folder at the new name is never replaced
+        TempDir d;
+        d.write("Quillfen/a", "a");
+        d.mkdir("Lumetry");
+        EXPECT_EQ(AppDataFolder::migrate(d.str()), DataFolderMove::keepBoth);
+        EXPECT_TRUE(fs::exists(d / "Quillfen/a"));
+    }
+    {  // nothing at all, and an empty base
+        TempDir d;
+        EXPECT_EQ(AppDataFolder::migrate(d.str()), DataFolderMove::nothingToMove);
+        EXPECT_EQ(AppDataFolder::migrate(""), DataFolderMove::nothingToMove);
+    }
+}
+
+TEST(AppDataFolderTest, FailedMoveThrowsTheSystemDescription)
+{
+    TempDir d;
+    d.mkdir("Quillfen");
+    try {
+        AppDataFolder::migrate(d.str(), [](const char*, const char*) { return EACCES; });
+        FAIL() << "no error";
+    } catch (const DataFolderError& e) {
+        EXPECT_STREQ(e.what(), "Permission denied");
+    }
+    EXPECT_TRUE(fs::is_directory(d / "Quillfen"));
+    EXPECT_FALSE(fs::exists(d / "Lumetry"));
+}
+
+TEST(AppDataFolderTest, WithoutNoReplaceSupportTheMoveStillNeverReplaces)
+{
+    TempDir d;
+    d.write("Quillfen/a", "a");
+    auto unsupported = [](const char*, const char*) { return EINVAL; };
+    EXPECT_EQ(AppDataFolder::migrate(d.str(), unsupported), DataFolderMove::move);
+    EXPECT_EQ(slurp(d / "Lumetry/a"), "a");
+}
+
+TEST(AppDataFolderTest, CreateMakesPrivateFolders)
+{
+    TempDir d;
+    ::umask(022);
+    std::string made = AppDataFolder::create(d / "xdg/data");
+    EXPECT_EQ(made, d / "xdg/data/Lumetry");
+    for (const std::string& p : {d / "xdg", d / "xdg/data", made}) {
+        struct stat st{};
+        ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << p;
+    }
+    EXPECT_EQ(AppDataFolder::create(d / "xdg/data"), made);  // already there
+    d.write("blocked/Lumetry", "a file in the way");
+    EXPECT_THROW(AppDataFolder::create(d / "blocked"), DataFolderError);
+}
+
+}  // namespace
+}  // namespace lumetry

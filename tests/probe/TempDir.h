@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace lumetry::test {
+
+// A scratch folder removed again when the test ends, with helpers that lay
+// out small fixture trees.
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lumetry-probe-XXXXXX").string();
+        char* made = ::mkdtemp(pattern.data());
+        root_ = made ? std::filesystem::path(made) : std::filesystem::path();
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(root_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return root_; }
+    std::string str() const { return root_.string(); }
+    std::string operator/(const std::string& rel) const { return (root_ / rel).string(); }
+
+    // Writes `text` to root/rel, making the folders on the way.
+    void write(const std::string& rel, const std::string& text) const
+    {
+        auto p = root_ / rel;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    void mkdir(const std::string& rel) const { std::filesystem::create_directories(root_ / rel); }
+    void symlink(const std::string& target, const std::string& rel) const
+    {
+        auto p = root_ / rel;
+        std::filesystem::create_directories(p.parent_path());
+        std::filesystem::create_symlink(target, p);
+    }
+    void remove(const std::string& rel) const { std::filesystem::remove_all(root_ / rel); }
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace lumetry::test
