@@ -1,0 +1,65 @@
+#include "probe/FileSource.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lumetry {
+
+bool FileSource::read(const std::string& path, std::string& out) const
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    std::size_t used = 0;
+    if (out.capacity() < 4096) out.reserve(4096);
+    out.resize(out.capacity());
+    bool ok = true;
+    for (;;) {
+        if (used == out.size()) out.resize(out.size() * 2);
+        ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+        if (n > 0) {
+            used += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(fd);
+    out.resize(ok ? used : 0);
+    return ok;
+}
+
+bool FileSource::readLink(const std::string& path, std::string& out) const
+{
+    char buffer[4096];
+    ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer);
+    if (n < 0 || static_cast<std::size_t>(n) >= sizeof buffer) return false;
+    out.assign(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool FileSource::list(const std::string& folder, std::vector<std::string>& names) const
+{
+    names.clear();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return false;
+    while (dirent* entry = ::readdir(dir)) {
+        const char* n = entry->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+        names.emplace_back(n);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+bool FileSource::exists(const std::string& path) const
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace lumetry

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/health/Date.h"
+
+namespace lumetry {
+
+// What a process is, fetched once per process lifetime.
+struct ProcessIdentity {
+    std::uint64_t started = 0;  // the system's start value; with the pid, the process's identity
+    std::string name;
+    std::string path;
+    std::optional<Date> startTime;
+    std::vector<std::string> arguments;
+    std::optional<std::string> workingDirectory;
+};
+
+// Identities by process id, compared with the start value so that a reused
+// id never inherits a dead process's identity. Between readings it holds
+// exactly the processes seen in the last one.
+class ProcessIdentityCache {
+public:
+    void beginReading() { ++generation_; }
+
+    // The cached identity of `pid` when it was made for the same start value,
+    // otherwise the one `make()` returns, which is kept. Marks `pid` seen.
+    template <typename Make>
+    const ProcessIdentity& identity(std::int32_t pid, std::uint64_t started, Make&& make)
+    {
+        auto [it, inserted] = entries_.try_emplace(pid);
+        Entry& e = it->second;
+        if (inserted || e.identity.started != started) {
+            e.identity = make();
+            e.identity.started = started;
+        }
+        e.generation = generation_;
+        return e.identity;
+    }
+
+    // Forgets every process not seen since beginReading().
+    void endReading()
+    {
+        std::erase_if(entries_, [this](const auto& kv) { return kv.second.generation != generation_; });
+    }
+
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        ProcessIdentity identity;
+        std::uint64_t generation = 0;
+    };
+    std::unordered_map<std::int32_t, Entry> entries_;
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace lumetry

@@ -1,0 +1,71 @@
+#include "probe/linux/LinuxSystemSource.h"
+
+#include <unistd.h>
+
+#include "probe/BatteryReader.h"
+#include "probe/linux/CPUReader.h"
+#include "probe/linux/DiskReader.h"
+#include "probe/linux/LowPowerMode.h"
+#include "probe/linux/MemoryReader.h"
+#include "probe/linux/PowerSupplies.h"
+#include "probe/linux/ProcText.h"
+#include "probe/linux/ThermalReader.h"
+
+namespace lumetry {
+
+namespace {
+std::uint64_t machinePageSize()
+{
+    long size = ::sysconf(_SC_PAGESIZE);
+    return size > 0 ? static_cast<std::uint64_t>(size) : 4096;
+}
+}  // namespace
+
+LinuxSystemSource::LinuxSystemSource(SystemRoots roots)
+    : ownFiles_(std::make_unique<FileSource>()), files_(*ownFiles_), roots_(std::move(roots)),
+      pageSize_(machinePageSize()), processes_(files_, roots_.proc)
+{
+}
+
+LinuxSystemSource::LinuxSystemSource(const FileSource& files, SystemRoots roots, std::uint64_t pageSize,
+                                     long ticksPerSecond)
+    : files_(files), roots_(std::move(roots)), pageSize_(pageSize ? pageSize : machinePageSize()),
+      processes_(files_, roots_.proc, ticksPerSecond)
+{
+}
+
+std::optional<MemoryCounters> LinuxSystemSource::memory() { return MemoryReader::read(files_, roots_, pageSize_); }
+
+std::optional<CpuTicks> LinuxSystemSource::cpuTicks()
+{
+    if (!files_.read(roots_.proc + "/stat", stat_)) return std::nullopt;
+    return CPUReader::ticks(stat_);
+}
+
+std::optional<VolumeSpace> LinuxSystemSource::volumeSpace() { return DiskReader::space(roots_.volume); }
+
+std::optional<DiskTotals> LinuxSystemSource::diskTotals() { return DiskReader::totals(files_, roots_); }
+
+int LinuxSystemSource::thermalState() { return ThermalReader::state(files_, roots_); }
+
+bool LinuxSystemSource::lowPowerMode() { return LowPowerMode::read(files_, roots_); }
+
+std::optional<Date> LinuxSystemSource::bootTime()
+{
+    if (!files_.read(roots_.proc + "/stat", stat_)) return std::nullopt;
+    auto seconds = ProcText::field(stat_, "btime");
+    if (!seconds) return std::nullopt;
+    return Date{static_cast<double>(*seconds)};
+}
+
+std::vector<ProcessSample> LinuxSystemSource::processes(std::optional<Date> bootTime)
+{
+    return processes_.read(bootTime);
+}
+
+std::optional<BatteryReading> LinuxSystemSource::battery()
+{
+    return BatteryReader::read(PowerSupplies::read(files_, roots_));
+}
+
+}  // namespace lumetry

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+#include "probe/FileSource.h"
+#include "probe/SystemSource.h"
+#include "probe/linux/ProcessReader.h"
+#include "probe/linux/SystemRoots.h"
+
+namespace lumetry {
+
+// The live machine as /proc, /sys and statvfs describe it.
+class LinuxSystemSource : public SystemSource {
+public:
+    // Reads the real file system below `roots`.
+    explicit LinuxSystemSource(SystemRoots roots = {});
+    // Reads through `files`, which must outlive the source; `pageSize` and
+    // `ticksPerSecond` of 0 mean the machine's own.
+    LinuxSystemSource(const FileSource& files, SystemRoots roots, std::uint64_t pageSize = 0,
+                      long ticksPerSecond = 0);
+
+    std::optional<MemoryCounters> memory() override;
+    std::optional<CpuTicks> cpuTicks() override;
+    std::optional<VolumeSpace> volumeSpace() override;
+    std::optional<DiskTotals> diskTotals() override;
+    int thermalState() override;
+    bool lowPowerMode() override;
+    std::optional<Date> bootTime() override;
+    std::vector<ProcessSample> processes(std::optional<Date> bootTime) override;
+    std::optional<BatteryReading> battery() override;
+
+private:
+    std::unique_ptr<FileSource> ownFiles_;
+    const FileSource& files_;
+    SystemRoots roots_;
+    std::uint64_t pageSize_;
+    ProcessReader processes_;
+    std::string stat_;
+};
+
+}  // namespace lumetry

@@ -1,0 +1,147 @@
+#include "probe/linux/ProcessReader.h"
+
+#include <cmath>
+#include <unistd.h>
+
+#include "probe/Utf8.h"
+#include "probe/linux/ProcText.h"
+
+namespace lumetry {
+
+namespace {
+
+constexpr std::uint64_t kernelThreadFlag = 0x00200000;  // PF_KTHREAD
+
+struct StatFields {
+    std::string_view comm;
+    std::uint64_t flags = 0, utime = 0, stime = 0, starttime = 0;
+};
+
+// /proc/PID/stat: the name sits between the first "(" and the last ")",
+// since it may hold blanks and parentheses itself.
+std::optional<StatFields> parseStat(std::string_view text)
+{
+    std::size_t open = text.find('('), close = text.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
+    StatFields f;
+    f.comm = text.substr(open + 1, close - open - 1);
+    // Word 0 after the name is field 3 (state).
+    std::string_view rest = text.substr(close + 1);
+    std::uint64_t values[20] = {};
+    std::size_t n = 0, i = 0;
+    while (n < 20) {
+        while (i < rest.size() && rest[i] == ' ') ++i;
+        if (i >= rest.size()) break;
+        std::size_t start = i;
+        while (i < rest.size() && rest[i] != ' ' && rest[i] != '\n') ++i;
+        values[n++] = ProcText::number(rest.substr(start, i - start)).value_or(0);
+    }
+    if (n < 20) return std::nullopt;
+    f.flags = values[6];       // field 9
+    f.utime = values[11];      // field 14
+    f.stime = values[12];      // field 15
+    f.starttime = values[19];  // field 22
+    return f;
+}
+
+bool isDigits(const std::string& s)
+{
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::string_view baseName(std::string_view path)
+{
+    std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+ProcessReader::ProcessReader(const FileSource& files, std::string procRoot, long ticksPerSecond)
+    : files_(files), root_(std::move(procRoot))
+{
+    if (ticksPerSecond <= 0) ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    ticksPerSecond_ = ticksPerSecond > 0 ? static_cast<std::uint64_t>(ticksPerSecond) : 100;
+}
+
+std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
+{
+    std::vector<ProcessSample> out;
+    if (!files_.list(root_, names_)) return out;
+    out.reserve(names_.size());
+    identities_.beginReading();
+    std::string dir;
+    for (const std::string& name : names_) {
+        if (!isDigits(name)) continue;
+        auto pidValue = ProcText::number(name);
+        if (!pidValue || *pidValue == 0 || *pidValue > INT32_MAX) continue;
+        const auto pid = static_cast<std::int32_t>(*pidValue);
+        dir.assign(root_).append("/").append(name);
+
+        // Stat and status make the usage record: without either the process is gone.
+        if (!files_.read(dir + "/stat", stat_)) continue;
+        auto stat = parseStat(stat_);
+        if (!stat || !files_.read(dir + "/status", status_)) continue;
+        bool kernelThread = (stat->flags & kernelThreadFlag) != 0;
+
+        const ProcessIdentity& id = identities_.identity(pid, stat->starttime, [&] {
+            return makeIdentity(dir, stat->comm, kernelThread, stat->starttime, bootTime);
+        });
+
+        ProcessSample s;
+        s.pid = pid;
+        s.name = id.name;
+        s.path = id.path;
+        s.arguments = id.arguments;
+        s.workingDirectory = id.workingDirectory;
+        s.startTime = id.startTime;
+        s.footprintBytes =
+            (ProcText::field(status_, "RssAnon").value_or(0) + ProcText::field(status_, "VmSwap").value_or(0)) * 1024;
+        // Linux counts no wakeups per process; voluntary switches are the nearest measure.
+        s.wakeups = ProcText::field(status_, "voluntary_ctxt_switches").value_or(0);
+        s.cpuTimeNanos = (stat->utime + stat->stime) * 1'000'000'000ull / ticksPerSecond_;
+        // Refused for other users' processes: those count no disk bytes.
+        if (!kernelThread && files_.read(dir + "/io", io_)) {
+            s.diskReadBytes = ProcText::field(io_, "read_bytes").value_or(0);
+            s.diskWriteBytes = ProcText::field(io_, "write_bytes").value_or(0);
+        }
+        out.push_back(std::move(s));
+    }
+    identities_.endReading();
+    return out;
+}
+
+ProcessIdentity ProcessReader::makeIdentity(const std::string& dir, std::string_view comm, bool kernelThread,
+                                            std::uint64_t started, std::optional<Date> bootTime)
+{
+    ProcessIdentity id;
+    if (bootTime)
+        id.startTime = Date{std::floor(bootTime->secondsSince1970) +
+                            static_cast<double>(started / ticksPerSecond_)};
+    if (kernelThread) {
+        id.name = kernelThreadName;
+        return id;
+    }
+    if (files_.readLink(dir + "/exe", scratch_)) {
+        std::string_view target = scratch_;
+        if (target.ends_with(" (deleted)")) target.remove_suffix(10);
+        id.path = repairUtf8(target);
+    }
+    id.name = id.path.empty() ? repairUtf8(comm) : std::string(baseName(id.path));
+    if (files_.read(dir + "/cmdline", scratch_)) {
+        std::string_view rest = scratch_;
+        while (!rest.empty()) {
+            std::size_t nul = rest.find('\0');
+            id.arguments.push_back(repairUtf8(rest.substr(0, nul)));
+            if (nul == std::string_view::npos) break;
+            rest.remove_prefix(nul + 1);
+        }
+    }
+    if (files_.readLink(dir + "/cwd", scratch_) && !scratch_.empty()) id.workingDirectory = repairUtf8(scratch_);
+    return id;
+}
+
+}  // namespace lumetry

@@ -1,0 +1,93 @@
+#include "probe/BatteryReader.h"
+
+#include <gtest/gtest.h>
+
+#include "probe/linux/PowerSupplies.h"
+#include "tests/probe/TempDir.h"
+
+namespace lumetry {
+namespace {
+
+PowerSourceDescription internal(std::int64_t current, std::int64_t max = 100)
+{
+    return {.type = "InternalBattery", .currentCapacity = current, .maxCapacity = max};
+}
+
+TEST(BatteryReaderTest, PercentIsTruncatedAndClamped)
+{
+    for (auto [current, max, percent] : {std::tuple{57, 100, 57}, std::tuple{101, 100, 100},
+                                         std::tuple{-5, 100, 0}, std::tuple{2, 3, 66}}) {
+        auto r = BatteryReader::read({internal(current, max)});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->percent, percent) << current << "/" << max;
+    }
+}
+
+TEST(BatteryReaderTest, OnlyAPresentInternalBatteryWithAMaximumQualifies)
+{
+    PowerSourceDescription absent = internal(50);
+    absent.isPresent = false;
+    PowerSourceDescription ups = internal(10);
+    ups.type = "UPS";
+    EXPECT_FALSE(BatteryReader::read({}));
+    EXPECT_FALSE(BatteryReader::read({ups, absent, internal(50, 0)}));
+    PowerSourceDescription presenceUnknown = internal(30);
+    EXPECT_EQ(BatteryReader::read({internal(50, 0), presenceUnknown})->percent, 30);
+}
+
+TEST(BatteryReaderTest, MinutesLeftOnlyOnBatteryAndOnceEstimated)
+{
+    struct Case {
+        const char* state;
+        std::int64_t timeToEmpty;
+        std::optional<int> minutes;
+    };
+    for (Case c : {Case{"AC Power", 120, std::nullopt}, Case{"Battery Power", -1, std::nullopt},
+                   Case{"Battery Power", 0, std::nullopt}, Case{"Battery Power", 95, 95}}) {
+        PowerSourceDescription d = internal(80);
+        d.powerSourceState = c.state;
+        d.timeToEmpty = c.timeToEmpty;
+        d.isCharging = false;
+        auto r = BatteryReader::read({d});
+        EXPECT_EQ(r->minutesLeft, c.minutes) << c.state << c.timeToEmpty;
+        EXPECT_EQ(r->onBattery, std::string(c.state) == "Battery Power");
+    }
+}
+
+TEST(BatteryReaderTest, LinuxSuppliesDescribeTheMachinesBattery)
+{
+    test::TempDir d;
+    auto put = [&](const std::string& rel, const std::string& v) { d.write("sys/class/power_supply/" + rel, v + "\n"); };
+    put("AC/type", "Mains");
+    put("AC/online", "0");
+    put("hidpp_battery_0/type", "Battery");  // a mouse
+    put("hidpp_battery_0/scope", "Device");
+    put("hidpp_battery_0/capacity", "90");
+    put("BAT1/type", "Battery");
+    put("BAT1/status", "Discharging");
+    put("BAT1/energy_now", "30000000");
+    put("BAT1/energy_full", "40000000");
+    put("BAT1/power_now", "10000000");
+    put("BAT0/type", "Battery");
+    put("BAT0/present", "0");
+    SystemRoots roots{.sys = d / "sys"};
+    FileSource files;
+    auto r = BatteryReader::read(PowerSupplies::read(files, roots));
+    ASSERT_TRUE(r);  // BAT0 is not present, the mouse is not the machine's, so BAT1
+    EXPECT_EQ(*r, (BatteryReading{.percent = 75, .onBattery = true, .charging = false, .minutesLeft = 180}));
+
+    put("AC/online", "1");
+    put("BAT1/time_to_empty_now", "600");
+    r = BatteryReader::read(PowerSupplies::read(files, roots));
+    EXPECT_EQ(*r, (BatteryReading{.percent = 75, .onBattery = false, .charging = false}));
+}
+
+TEST(BatteryReaderTest, NoSuppliesNoBattery)
+{
+    test::TempDir d;
+    FileSource files;
+    EXPECT_FALSE(BatteryReader::read(PowerSupplies::read(files, {.sys = d / "sys"})));
+}
+
+}  // namespace
+}  // namespace lumetry

@@ -1,0 +1,239 @@
+#include "probe/linux/LinuxSystemSource.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+
+#include "probe/SystemReader.h"
+#include "probe/linux/DiskReader.h"
+#include "tests/probe/FixtureMachine.h"
+
+namespace lumetry {
+namespace {
+
+using test::FixtureMachine;
+
+// Counts the identity reads and can refuse chosen files, like a process
+// that is gone or a file the kernel withholds.
+class CountingFiles : public FileSource {
+public:
+    mutable std::map<std::string, int> reads;
+    std::vector<std::string> refused;
+
+    bool read(const std::string& path, std::string& out) const override
+    {
+        ++reads[path];
+        if (std::find(refused.begin(), refused.end(), path) != refused.end()) return false;
+        return FileSource::read(path, out);
+    }
+    bool readLink(const std::string& path, std::string& out) const override
+    {
+        ++reads[path];
+        return FileSource::readLink(path, out);
+    }
+    int count(const std::string& path) const
+    {
+        auto it = reads.find(path);
+        return it == reads.end() ? 0 : it->second;
+    }
+};
+
+const ProcessSample* find(const std::vector<ProcessSample>& list, int pid)
+{
+    auto it = std::find_if(list.begin(), list.end(), [&](const ProcessSample& p) { return p.pid == pid; });
+    return it == list.end() ? nullptr : &*it;
+}
+
+SystemReader readerOn(const FileSource& files, const SystemRoots& roots)
+{
+    return SystemReader(std::make_unique<LinuxSystemSource>(files, roots, 4096, 100),
+                        {.now = [] { return Date{1'700'000'500}; }, .monotonic = [] { return 1.0; }});
+}
+
+TEST(LinuxSystemSourceTest, ReadsExactGroupValues)
+{
+    FixtureMachine m;
+    FileSource files;
+    LinuxSystemSource source(files, m.roots(), 4096, 100);
+
+    MemoryCounters memory{.physicalMemoryBytes = 8ull << 30,
+                          .pageSize = 4096,
+                          .freePages = 262144,
+                          .internalPages = (2097152 + 65536) / 4,
+                          .purgeablePages = 0,
+                          .wiredPages = (131072 + 16384 + 32768 + 4096) / 4,
+                          .compressorPages = (8192 * 1024 + 40960) / 4096,
+                          .swapIns = 123,
+                          .swapOuts = 456,
+                          .swapUsedBytes = 1024 * 1024,
+                          .pressureLevel = 1};
+    EXPECT_EQ(source.memory(), memory);
+    // busy = user+nice+system+irq+softirq+steal; total adds idle and iowait
+    EXPECT_EQ(source.cpuTicks(), (CpuTicks{.busy = 19 + 34, .total = 19 + 101 + 34 + 203, .cores = 2}));
+    EXPECT_EQ(source.diskTotals(), (DiskTotals{.read = 3000 * 512, .write = 1000 * 512}));
+    EXPECT_EQ(source.bootTime(), Date{1'700'000'000});
+    EXPECT_EQ(source.thermalState(), 2);  // at or over the passive trip
+    EXPECT_FALSE(source.lowPowerMode());
+    EXPECT_EQ(source.battery(), (BatteryReading{.percent = 57, .onBattery = false, .charging = true}));
+}
+
+TEST(LinuxSystemSourceTest, ReadsProcessesWithTheirIdentity)
+{
+    FixtureMachine m;
+    FileSource files;
+    LinuxSystemSource source(files, m.roots(), 4096, 100);
+    auto list = source.processes(Date{1'700'000'000});
+    ASSERT_EQ(list.size(), 4u);
+
+    const ProcessSample* prog = find(list, 100);
+    ASSERT_TRUE(prog);
+    EXPECT_EQ(*prog, (ProcessSample{.pid = 100,
+                                    .name = "prog",
+                                    .path = "/usr/bin/prog",
+                                    .footprintBytes = (2048 + 512) * 1024,
+                                    .cpuTimeNanos = 2'000'000'000,
+                                    .diskReadBytes = 4096,
+                                    .diskWriteBytes = 8192,
+                                    .wakeups = 42,
+                                    .arguments = {"/usr/bin/prog", "--flag", "a b"},
+                                    .workingDirectory = "/home/me/project",
+                                    .startTime = Date{1'700'000'005}}));
+
+    const ProcessSample* updated = find(list, 101);
+    ASSERT_TRUE(updated);
+    EXPECT_EQ(updated->path, "/opt/app/updated");  // " (deleted)" dropped
+    EXPECT_EQ(updated->name, "updated");
+    EXPECT_TRUE(updated->arguments.empty());
+    EXPECT_FALSE(updated->workingDirectory);
+    EXPECT_EQ(updated->startTime, Date{1'700'000'012});  // 12.34 s after boot, whole seconds
+}
+
+TEST(LinuxSystemSourceTest, KernelThreadsFoldIntoOneName)
+{
+    FixtureMachine m;
+    FileSource files;
+    LinuxSystemSource source(files, m.roots(), 4096, 100);
+    auto list = source.processes(std::nullopt);
+    for (int pid : {2, 3}) {
+        const ProcessSample* k = find(list, pid);
+        ASSERT_TRUE(k) << pid;
+        EXPECT_EQ(k->name, "kthreadd");
+        EXPECT_EQ(k->path, "");
+        EXPECT_TRUE(k->arguments.empty());
+        EXPECT_EQ(k->diskReadBytes, 0u);
+        EXPECT_FALSE(k->startTime);  // no boot time given
+    }
+}
+
+TEST(LinuxSystemSourceTest, NameFallsBackToTheKernelsWhenThePathIsRefused)
+{
+    FixtureMachine m;
+    m.addProcess(300, "other user's", 77);  // no exe link, no io: as for another user's process
+    FileSource files;
+    LinuxSystemSource source(files, m.roots(), 4096, 100);
+    const ProcessSample* p = find(source.processes(std::nullopt), 300);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->name, "other user's");
+    EXPECT_EQ(p->path, "");
+    EXPECT_EQ(p->cpuTimeNanos, 2'000'000'000u);
+}
+
+TEST(LinuxSystemSourceTest, AProcessThatVanishesMidReadIsSkipped)
+{
+    FixtureMachine m;
+    m.dir.mkdir("proc/400");  // listed, but its files are already gone
+    CountingFiles files;
+    files.refused = {m.dir / "proc/101/status"};  // went away between stat and status
+    LinuxSystemSource source(files, m.roots(), 4096, 100);
+    auto list = source.processes(std::nullopt);
+    EXPECT_EQ(list.size(), 3u);
+    EXPECT_FALSE(find(list, 400));
+    EXPECT_FALSE(find(list, 101));
+    EXPECT_TRUE(find(list, 100));
+}
+
+TEST(LinuxSystemSourceTest, IdentityIsReadOncePerProcessLifetime)
+{
+    FixtureMachine m;
+    CountingFiles files;
+    ProcessReader reader(files, m.roots().proc, 100);
+    const std::string cmdline = m.dir / "proc/100/cmdline", cwd = m.dir / "proc/100/cwd",
+                      stat = m.dir / "proc/100/stat";
+
+    for (int i = 0; i < 3; ++i) reader.read(std::nullopt);
+    EXPECT_EQ(files.count(cmdline), 1);
+    EXPECT_EQ(files.count(cwd), 1);
+    EXPECT_EQ(files.count(m.dir / "proc/100/exe"), 1);
+    EXPECT_EQ(files.count(stat), 3);  // usage is read every time
+    EXPECT_EQ(reader.cachedIdentities(), 4u);
+
+    // The id reused by a new process (another start time) is read afresh.
+    m.dir.write("proc/100/stat", FixtureMachine::statLine(100, "prog", 0, 1, 1, 999));
+    m.dir.write("proc/100/cmdline", std::string("newprog\0", 8));
+    auto list = reader.read(std::nullopt);
+    EXPECT_EQ(files.count(cmdline), 2);
+    EXPECT_EQ(find(list, 100)->arguments, std::vector<std::string>{"newprog"});
+
+    // A process gone from one reading leaves the cache.
+    m.dir.remove("proc/101");
+    reader.read(std::nullopt);
+    EXPECT_EQ(reader.cachedIdentities(), 3u);
+}
+
+TEST(LinuxSystemSourceTest, AMissingFileMakesOnlyItsResourceUnavailable)
+{
+    struct Case {
+        std::string removed;
+        std::set<Resource> unavailable;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"proc/meminfo", {Resource::memory}},
+        {"proc/vmstat", {Resource::memory}},
+        {"proc/stat", {Resource::cpu}},
+        {"sys/block", {Resource::diskActivity}},
+        {"sys/block/vda/device", {Resource::diskActivity}},
+        {"sys/class/thermal", {}},
+        {"proc/pressure", {}},
+        {"proc/swaps", {}},
+    };
+    for (const Case& c : cases) {
+        FixtureMachine m;
+        if (!c.removed.empty()) m.dir.remove(c.removed);
+        FileSource files;
+        SystemSample s = readerOn(files, m.roots()).read();
+        EXPECT_EQ(s.unavailable, c.unavailable) << c.removed;
+        EXPECT_EQ(s.processes.size(), 4u) << c.removed;
+        if (c.removed == "proc/meminfo") {
+            EXPECT_EQ(s.pageSize, 16384u);
+            EXPECT_EQ(s.physicalMemoryBytes, 0u);
+            EXPECT_EQ(s.pressureLevel, 1);
+        }
+        if (c.removed == "proc/stat") {
+            EXPECT_EQ(s.coreCount, 1);
+            EXPECT_EQ(s.bootTime, s.timestamp);
+        }
+    }
+}
+
+TEST(LinuxSystemSourceTest, AVolumeThatCannotBeAskedIsUnavailable)
+{
+    FixtureMachine m;
+    SystemRoots roots = m.roots();
+    roots.volume = m.dir / "no/such/volume";
+    FileSource files;
+    SystemSample s = readerOn(files, roots).read();
+    EXPECT_EQ(s.unavailable, std::set<Resource>{Resource::diskSpace});
+    EXPECT_EQ(s.diskTotalBytes, 0u);
+}
+
+TEST(LinuxSystemSourceTest, VolumeSpaceComesFromStatvfs)
+{
+    auto space = DiskReader::space("/");
+    ASSERT_TRUE(space);
+    EXPECT_GT(space->total, 0u);
+    EXPECT_LE(space->free, space->total);
+}
+
+}  // namespace
+}  // namespace lumetry
