@@ -1,0 +1,81 @@
+#include "core/history/DayTally.h"
+
+#include <algorithm>
+
+namespace lumetry {
+
+DayTally::DayTally(Calendar calendar, const std::vector<DayRow>& seedDays)
+    : calendar_(std::move(calendar)) {
+    for (const DayRow& row : seedDays) {
+        Tally tally{.strain = row.strainSeconds, .problem = row.problemSeconds, .causes = {}};
+        for (const Cause& c : row.causes) tally.causes.insert_or_assign(c.appID, c);
+        days_[row.day][row.resource] = std::move(tally);
+        if (!seededLatest_ || *seededLatest_ < row.day) seededLatest_ = row.day;
+    }
+}
+
+std::vector<DayRow> DayTally::ingest(const Snapshot& snapshot, const DisplayedHealth& displayed,
+                                     const Leads& leads, bool minuteClosed) {
+    std::string key = DayRow::key(snapshot.timestamp, calendar_);
+    // A clock set back across midnight keeps counting into the day already
+    // under way: a fresh tally of the earlier day would replace its stored
+    // rows with smaller totals.
+    const std::optional<std::string>& floor = current_ ? current_ : seededLatest_;
+    if (floor && key < *floor) key = *floor;
+
+    std::vector<DayRow> out;
+    if (current_ && *current_ != key) {
+        out = rows(*current_);
+        days_.erase(*current_);
+    } else if (current_ && minuteClosed) {
+        out = rows(*current_);
+    }
+    current_ = key;
+
+    const double dt = snapshot.interval >= 0 ? snapshot.interval : 0;
+    for (Resource r : allCases<Resource>) {
+        if (snapshot.unavailable.contains(r)) continue;
+        const auto shown = displayed.find(r);
+        if (shown == displayed.end() || shown->second == Health::ok) continue;
+        Tally& t = days_[key][r];
+        if (shown->second == Health::strain) {
+            t.strain += dt;
+        } else {
+            t.problem += dt;
+            if (const auto lead = leads.find(r); lead != leads.end()) {
+                Cause& c = t.causes[lead->second.appID];
+                c.appID = lead->second.appID;
+                c.name = lead->second.name;
+                c.seconds += dt;
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<DayRow> DayTally::rows(const std::string& day) const {
+    std::vector<DayRow> out;
+    out.reserve(allCases<Resource>.size());
+    const auto dayEntry = days_.find(day);
+    for (Resource r : allCases<Resource>) {
+        DayRow row{.day = day, .resource = r, .strainSeconds = 0, .problemSeconds = 0, .causes = {}};
+        if (dayEntry != days_.end()) {
+            if (const auto t = dayEntry->second.find(r); t != dayEntry->second.end()) {
+                row.strainSeconds = t->second.strain;
+                row.problemSeconds = t->second.problem;
+                for (const auto& [id, cause] : t->second.causes) row.causes.push_back(cause);
+                // Seconds, then name, then id: a total order whatever the map's order.
+                std::stable_sort(row.causes.begin(), row.causes.end(), [](const Cause& a, const Cause& b) {
+                    if (a.seconds != b.seconds) return a.seconds > b.seconds;
+                    if (a.name != b.name) return a.name < b.name;
+                    return a.appID < b.appID;
+                });
+                if (row.causes.size() > causeLimit) row.causes.resize(causeLimit);
+            }
+        }
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+}  // namespace lumetry

@@ -1,0 +1,180 @@
+#include "core/history/MinuteRollup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace lumetry {
+
+namespace {
+
+// Metrics a sample keeps as their last value; the others are averaged over time.
+constexpr bool isLevel(HistoryMetric m) {
+    switch (m) {
+        case HistoryMetric::memoryUsed:
+        case HistoryMetric::compressed:
+        case HistoryMetric::swapUsed:
+        case HistoryMetric::pressure:
+        case HistoryMetric::diskFree:
+        case HistoryMetric::thermal: return true;
+        default: return false;
+    }
+}
+
+std::size_t index(HistoryMetric m) { return static_cast<std::size_t>(m); }
+std::size_t index(Resource r) { return static_cast<std::size_t>(r); }
+
+void raise(std::optional<Health>& slot, Health h) { slot = slot ? worst(*slot, h) : h; }
+
+std::map<Resource, Health> healthMap(const std::array<std::optional<Health>, 5>& slots) {
+    std::map<Resource, Health> out;
+    for (Resource r : allCases<Resource>) {
+        if (slots[index(r)]) out.emplace(r, *slots[index(r)]);
+    }
+    return out;
+}
+
+}  // namespace
+
+void MinuteRollup::Weighted::add(double v, double dt) {
+    weight += dt;
+    sum += dt * v;
+    if (v < low) low = v;
+    if (high <= v) high = v;
+}
+
+Date MinuteRollup::minuteKey(Date t) { return Date{std::floor(t.secondsSince1970 / 60.0) * 60.0}; }
+
+SampleRow MinuteRollup::SampleAccumulator::row() const {
+    SampleRow row{.time = end, .span = span, .values = {}, .health = healthMap(health)};
+    for (HistoryMetric m : allCases<HistoryMetric>) {
+        if (isLevel(m)) {
+            if (levels[index(m)]) row.values.emplace(m, *levels[index(m)]);
+        } else if (const Weighted& w = rates[index(m)]; w.weight > 0) {
+            row.values.emplace(m, w.sum / w.weight);
+        }
+    }
+    return row;
+}
+
+MinuteRollupOutput MinuteRollup::ingest(const Snapshot& snapshot, const DisplayedHealth& displayed) {
+    MinuteRollupOutput out;
+    const Date t = snapshot.timestamp;
+    const Date key = minuteKey(t);
+
+    // A long pause means the Mac slept or sampling stopped; a clock set back
+    // is no reading across either, so it ends the sample the same way.
+    if (lastTimestamp_) {
+        const double step = t - *lastTimestamp_;
+        if (step > maxGap || step < 0) closeSample(out);
+    }
+    if (minute_ && minute_->key != key) closeMinute(out);
+    lastTimestamp_ = t;
+
+    const double dt = snapshot.interval >= 0 ? snapshot.interval : 0;  // NaN fails the test too
+    if (!minute_) minute_ = MinuteAccumulator{.key = key};
+    if (!sample_) sample_ = SampleAccumulator{};
+    MinuteAccumulator& minute = *minute_;
+    SampleAccumulator& sample = *sample_;
+
+    sample.span += dt;
+    minute.covered += dt;
+    sample.end = t;
+
+    for (HistoryMetric m : allCases<HistoryMetric>) {
+        const std::optional<double> v = value(m, snapshot);
+        if (!v) {
+            if (isLevel(m)) sample.levels[index(m)].reset();
+            continue;
+        }
+        if (isLevel(m)) {
+            sample.levels[index(m)] = *v;
+        } else {
+            sample.rates[index(m)].add(*v, dt);
+        }
+        minute.stats[index(m)].add(*v, dt);
+    }
+
+    for (const auto& [r, h] : displayed) {
+        if (snapshot.unavailable.contains(r)) continue;
+        raise(sample.health[index(r)], h);
+        raise(minute.worst[index(r)], h);
+    }
+
+    const double cores = std::max(1, snapshot.cpu.coreCount);
+    for (const AppUsage& app : snapshot.apps) {
+        AppTotals& totals = minute.apps[app.id];
+        totals.name = app.name;
+        if (app.bundleIdentifier) totals.bundleIdentifier = app.bundleIdentifier;
+        totals.memory += dt * static_cast<double>(app.footprintBytes);
+        totals.cpu += dt * app.cpuCores / cores;
+    }
+
+    if (sample.span >= sampleSpan) closeSample(out);
+    return out;
+}
+
+MinuteRollupOutput MinuteRollup::flush() {
+    MinuteRollupOutput out;
+    closeSample(out);
+    closeMinute(out);
+    lastTimestamp_.reset();
+    return out;
+}
+
+void MinuteRollup::closeSample(MinuteRollupOutput& out) {
+    if (!sample_) return;
+    out.samples.push_back(sample_->row());
+    sample_.reset();
+}
+
+void MinuteRollup::closeMinute(MinuteRollupOutput& out) {
+    if (!minute_) return;
+    const MinuteAccumulator minute = std::move(*minute_);
+    minute_.reset();
+
+    MinuteRow row{.minute = minute.key,
+                  .covered = std::min(minute.covered, 60.0),
+                  .stats = {},
+                  .worst = healthMap(minute.worst)};
+    for (HistoryMetric m : allCases<HistoryMetric>) {
+        const Weighted& w = minute.stats[index(m)];
+        if (w.weight > 0) row.stats.emplace(m, Stat{w.sum / w.weight, w.low, w.high});
+    }
+    out.minutes.push_back(std::move(row));
+
+    if (minute.covered > 0) {
+        rank(minute, AppRank::memory, out);
+        rank(minute, AppRank::cpu, out);
+    }
+}
+
+void MinuteRollup::rank(const MinuteAccumulator& minute, AppRank list, MinuteRollupOutput& out) {
+    using Entry = const std::pair<const std::string, AppTotals>*;
+    const auto total = [list](Entry e) { return list == AppRank::memory ? e->second.memory : e->second.cpu; };
+
+    std::vector<Entry> entries;
+    for (const auto& entry : minute.apps) {
+        if (total(&entry) > 0) entries.push_back(&entry);
+    }
+    // Totals first, then name, then id: a total order, so the hash map's
+    // iteration order never shows.
+    std::stable_sort(entries.begin(), entries.end(), [&](Entry a, Entry b) {
+        if (total(a) != total(b)) return total(a) > total(b);
+        if (a->second.name != b->second.name) return a->second.name < b->second.name;
+        return a->first < b->first;
+    });
+    const std::size_t count = std::min<std::size_t>(entries.size(), topAppCount);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Entry e = entries[i];
+        out.apps.push_back(MinuteAppRow{.minute = minute.key,
+                                        .rank = list,
+                                        .position = static_cast<int>(i) + 1,
+                                        .appID = e->first,
+                                        .name = e->second.name,
+                                        .bundleIdentifier = e->second.bundleIdentifier,
+                                        .value = total(e) / minute.covered});
+    }
+}
+
+}  // namespace lumetry
