@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+#include "core/health/AppUsage.h"
+
+namespace lumetry::QuitPolicy {
+
+// Names never quit from here: the Mac's as written, and the Linux desktop's.
+const std::unordered_set<std::string>& macEssentials();
+const std::unordered_set<std::string>& linuxEssentials();
+// What this build runs with: the Linux names on Linux.
+const std::unordered_set<std::string>& essentials();
+
+// Why `app` may not be quit, or nothing when it may.
+std::optional<std::string> refusal(const AppUsage& app, std::int32_t ownPID,
+                                   const std::unordered_set<std::string>& essentialNames = essentials());
+
+}  // namespace lumetry::QuitPolicy
