@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/health/Resource.h"
+#include "core/health/Verdict.h"
 
 namespace lumetry {
 
@@ -15,5 +16,8 @@ struct AlertNotice {
 
     bool operator==(const AlertNotice&) const = default;
 };
+
+// The notice for one resource of a verdict; none when the verdict lacks it.
+std::optional<AlertNotice> notice(const Verdict& verdict, Resource resource);
 
 }  // namespace lumetry

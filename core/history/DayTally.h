@@ -15,8 +15,6 @@
 
 namespace lumetry {
 
-using Leads = std::map<Resource, Lead>;
-
 // Adds every snapshot's interval to the strain and problem seconds of its
 // local day, with the leading app of each problem second as a cause.
 class DayTally {

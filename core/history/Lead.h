@@ -1,6 +1,10 @@
 #pragma once
 
+#include <map>
 #include <string>
+
+#include "core/health/Resource.h"
+#include "core/health/Verdict.h"
 
 namespace lumetry {
 
@@ -12,5 +16,11 @@ struct Lead {
 
     bool operator==(const Lead&) const = default;
 };
+
+using Leads = std::map<Resource, Lead>;
+
+// Each resource's first contributor, whatever its health; resources without
+// contributors are absent.
+Leads leads(const Verdict& verdict);
 
 }  // namespace lumetry
