@@ -1,7 +1,16 @@
-#include <cstdio>
+// The process entry. The command-line modes run here before any Qt object
+// exists, so they need no display; each mode is one line below.
+#include <iostream>
+
+#include "app/entry/Entry.h"
+#include "app/entry/LiveCheck.h"
+#include "probe/AppDataFolder.h"
 
 int main(int argc, char** argv)
 {
-    std::fputs("lumetry: no mode given\n", stderr);
-    return 2;
+    using namespace lumetry;
+    EntryModes modes;
+    modes.moveDataFolder = [] { AppDataFolder::migrate(AppDataFolder::applicationSupport()); };
+    modes.check = [] { LiveCheck::run(); };
+    return runEntry({argv, argv + argc}, modes, std::cerr);
 }

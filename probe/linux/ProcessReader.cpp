@@ -128,7 +128,8 @@ ProcessIdentity ProcessReader::makeIdentity(const std::string& dir, std::string_
     if (files_.readLink(dir + "/exe", scratch_)) {
         std::string_view target = scratch_;
         if (target.ends_with(" (deleted)")) target.remove_suffix(10);
-        id.path = repairUtf8(target);
+        // A program run from an anonymous memory file has no path to show.
+        if (!target.starts_with("/memfd:")) id.path = repairUtf8(target);
     }
     id.name = id.path.empty() ? repairUtf8(comm) : std::string(baseName(id.path));
     if (files_.read(dir + "/cmdline", scratch_)) {

@@ -138,6 +138,19 @@ TEST(LinuxSystemSourceTest, NameFallsBackToTheKernelsWhenThePathIsRefused)
     EXPECT_EQ(p->cpuTimeNanos, 2'000'000'000u);
 }
 
+TEST(LinuxSystemSourceTest, AProgramRunFromMemoryIsNamedByTheKernel)
+{
+    FixtureMachine m;
+    m.addProcess(301, "runner", 77);
+    m.dir.symlink("/memfd:sealed-1234 (deleted)", "proc/301/exe");
+    FileSource files;
+    LinuxSystemSource source(files, m.roots(), 4096, 100);
+    const ProcessSample* p = find(source.processes(std::nullopt), 301);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->name, "runner");
+    EXPECT_EQ(p->path, "");
+}
+
 TEST(LinuxSystemSourceTest, AProcessThatVanishesMidReadIsSkipped)
 {
     FixtureMachine m;

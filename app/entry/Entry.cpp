@@ -1,0 +1,58 @@
+#include "app/entry/Entry.h"
+
+#include <algorithm>
+#include <exception>
+#include <ostream>
+
+namespace lumetry {
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+Arguments::const_iterator firstOf(const Arguments& args, const char* flag)
+{
+    return std::find(args.begin(), args.end(), flag);
+}
+
+// Until the application exists, name what can be run instead.
+int noApplication(const EntryModes& modes, std::ostream& err)
+{
+    std::string line = "lumetry: no window in this build; run it with";
+    if (modes.check) line += " --check";
+    if (modes.checkStorage) line += " | --check-storage [options]";
+    if (modes.seedHistory) line += " | --seed-history PATH";
+    err << line << '\n';
+    return 2;
+}
+
+}  // namespace
+
+int runEntry(const Arguments& args, const EntryModes& modes, std::ostream& err)
+{
+    if (modes.moveDataFolder) {
+        try {
+            modes.moveDataFolder();
+        } catch (const std::exception& e) {
+            err << "Couldn't move the data folder to its new name: " << e.what() << '\n';
+        }
+    }
+
+    if (modes.check && firstOf(args, "--check") != args.end()) {
+        modes.check();
+        return 0;
+    }
+    if (auto at = firstOf(args, "--check-storage"); modes.checkStorage && at != args.end())
+        return modes.checkStorage(Arguments(at + 1, args.end()));
+    if (auto at = firstOf(args, "--seed-history"); modes.seedHistory && at != args.end()) {
+        if (at + 1 == args.end()) {
+            err << "--seed-history needs a path\n";
+            return 2;
+        }
+        return modes.seedHistory(*(at + 1));
+    }
+    if (modes.application) return modes.application(args);
+    return noApplication(modes, err);
+}
+
+}  // namespace lumetry

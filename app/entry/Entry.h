@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace lumetry {
+
+// What the executable can do; a mode left empty does not exist in this build.
+struct EntryModes {
+    // Moves the data folder to its new name; throws when the move fails.
+    std::function<void()> moveDataFolder;
+    std::function<void()> check;
+    std::function<int(const std::vector<std::string>& arguments)> checkStorage;
+    std::function<int(const std::string& path)> seedHistory;
+    std::function<int(const std::vector<std::string>& arguments)> application;
+};
+
+// The process entry: the data-folder step, then the first of "--check",
+// "--check-storage" and "--seed-history" present (whole, exact arguments),
+// else the application. Returns the exit status. Error lines go to `err`.
+int runEntry(const std::vector<std::string>& arguments, const EntryModes& modes, std::ostream& err);
+
+}  // namespace lumetry
