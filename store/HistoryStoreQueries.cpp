@@ -50,7 +50,7 @@ void readHealth(const SQLiteStatement& s, int firstColumn, std::map<Resource, He
         if (!s.isNull(column)) {
             const std::int64_t raw = s.integer(column);
             if (raw >= 0 && raw <= 2)
-                into[r] = static_cast<Health>(raw);
+                into.emplace_hint(into.end(), r, static_cast<Health>(raw));
         }
         ++column;
     }
@@ -70,7 +70,7 @@ SampleRow readSample(const SQLiteStatement& s)
     int column = 2;
     for (HistoryMetric m : allCases<HistoryMetric>) {
         if (!s.isNull(column))
-            row.values[m] = s.real(column);
+            row.values.emplace_hint(row.values.end(), m, s.real(column));
         ++column;
     }
     readHealth(s, 15, row.health);
@@ -85,7 +85,8 @@ MinuteRow readMinute(const SQLiteStatement& s)
     int column = 2;
     for (HistoryMetric m : allCases<HistoryMetric>) {
         if (!s.isNull(column) && !s.isNull(column + 1) && !s.isNull(column + 2))
-            row.stats[m] = Stat{.avg = s.real(column), .low = s.real(column + 1), .high = s.real(column + 2)};
+            row.stats.emplace_hint(row.stats.end(), m,
+                                   Stat{.avg = s.real(column), .low = s.real(column + 1), .high = s.real(column + 2)});
         column += 3;
     }
     readHealth(s, 41, row.worst);
@@ -130,10 +131,19 @@ std::vector<HistoryPoint> HistoryStore::points(HistoryRange range, Date end)
     const Date from = end - span(range);
     std::vector<HistoryPoint> points;
     if (usesMinutes(range)) {
-        for (const MinuteRow& row : minutes(from - 60.0, end))
-            points.push_back(HistoryPoint::from(row));
+        std::vector<MinuteRow> rows = minutes(from - 60.0, end);
+        points.reserve(rows.size());
+        // What HistoryPoint::from(MinuteRow) gives, with the maps moved rather
+        // than copied: a month is 43,200 rows.
+        for (MinuteRow& row : rows)
+            points.push_back(HistoryPoint{.time = row.minute + 60.0,
+                                          .span = row.covered,
+                                          .stats = std::move(row.stats),
+                                          .health = std::move(row.worst)});
     } else {
-        for (const SampleRow& row : samples(from, end))
+        const std::vector<SampleRow> rows = samples(from, end);
+        points.reserve(rows.size());
+        for (const SampleRow& row : rows)
             points.push_back(HistoryPoint::from(row));
     }
     return points;

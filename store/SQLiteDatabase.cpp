@@ -6,8 +6,17 @@ namespace lumetry {
 
 std::shared_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::string& path)
 {
+    return open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+}
+
+std::shared_ptr<SQLiteDatabase> SQLiteDatabase::openReadOnly(const std::string& path)
+{
+    return open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+}
+
+std::shared_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::string& path, int flags)
+{
     sqlite3* handle = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
         // Without a handle SQLite could allocate nothing; report what it said.
         SQLiteError error = handle ? SQLiteError(sqlite3_errcode(handle), sqlite3_errmsg(handle))

@@ -22,6 +22,8 @@ class SQLiteDatabase : public std::enable_shared_from_this<SQLiteDatabase> {
 public:
     // Opens or creates the file read-write with a busy timeout of 2000 ms.
     static std::shared_ptr<SQLiteDatabase> open(const std::string& path);
+    // Opens an existing file for reading only, to look at it without changing it.
+    static std::shared_ptr<SQLiteDatabase> openReadOnly(const std::string& path);
     ~SQLiteDatabase();
     SQLiteDatabase(const SQLiteDatabase&) = delete;
     SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;
@@ -55,6 +57,7 @@ public:
 
 private:
     explicit SQLiteDatabase(sqlite3* handle) : handle_(handle) {}
+    static std::shared_ptr<SQLiteDatabase> open(const std::string& path, int flags);
     void bind(SQLiteStatement& statement, const std::vector<SQLiteValue>& values);
     // True on a row, false when done; throws on anything else.
     bool step(SQLiteStatement& statement);

@@ -1,0 +1,274 @@
+#include "store/HistoryRecorder.h"
+
+#include "store/SQLiteDatabase.h"
+#include "tests/store/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace lumetry {
+namespace {
+
+// Stands in for the application's main thread: posted work waits here until
+// the test runs it.
+class MainQueue {
+public:
+    void post(std::function<void()> f)
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(f));
+    }
+    // Runs posted work until `done` holds; false after two seconds.
+    bool runUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            if (!runOne())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    bool runOne()
+    {
+        std::function<void()> f;
+        {
+            std::lock_guard lock(mutex_);
+            if (tasks_.empty())
+                return false;
+            f = std::move(tasks_.front());
+            tasks_.pop_front();
+        }
+        f();
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<std::function<void()>> tasks_;
+};
+
+constexpr double nine = 1'700'038'800;  // 2023-11-15 09:00:00 UTC
+
+class HistoryRecorderTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::string path = dir.file("history.sqlite");
+    MainQueue main;
+    double clock = nine;
+    std::shared_ptr<HistoryRecorder> recorder;
+
+    void start()
+    {
+        recorder = HistoryRecorder::create(
+            path, {.post = [this](std::function<void()> f) { main.post(std::move(f)); },
+                   .calendar = Calendar::utc(),
+                   .now = [this] { return Date{clock}; }});
+        ASSERT_TRUE(settled());
+    }
+
+    // Everything queued so far has run and its results are published.
+    bool settled()
+    {
+        bool done = false;
+        recorder->read<int>([](HistoryStore&) { return 0; }, [&](HistoryResult<int>) { done = true; });
+        return main.runUntil([&] { return done; });
+    }
+
+    template <class T>
+    HistoryResult<T> query(std::function<T(HistoryStore&)> q)
+    {
+        std::optional<HistoryResult<T>> result;
+        recorder->read<T>(std::move(q), [&](HistoryResult<T> r) { result = std::move(r); });
+        EXPECT_TRUE(main.runUntil([&] { return result.has_value(); }));
+        return *result;
+    }
+
+    std::int64_t rows(HistoryTable table)
+    {
+        auto r = query<std::int64_t>([table](HistoryStore& s) { return s.rowCount(table); });
+        return r.ok() ? r.value() : -1;
+    }
+
+    static Snapshot snapshot(double t, double interval = 5)
+    {
+        return Snapshot{.timestamp = Date{t}, .interval = interval};
+    }
+};
+
+TEST_F(HistoryRecorderTest, TicksMoveRevisionOnlyWhenRowsWereWritten)
+{
+    start();
+    EXPECT_EQ(recorder->failure(), std::nullopt);
+
+    recorder->record(snapshot(nine + 1, 2), {}, {}, {});  // too short to close a sample
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(recorder->revision(), 0);
+    EXPECT_EQ(rows(HistoryTable::samples), 0);
+
+    recorder->record(snapshot(nine + 6), {}, {}, {});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(recorder->revision(), 1);
+    EXPECT_EQ(recorder->unreadAlerts(), 0);
+    EXPECT_EQ(rows(HistoryTable::samples), 1);
+
+    recorder->record(snapshot(nine + 11), {{Resource::memory, Health::problem}}, {},
+                     {AlertNotice{.resource = Resource::memory, .message = "Memory is full"}});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(recorder->revision(), 2);
+    EXPECT_EQ(recorder->unreadAlerts(), 1);
+
+    recorder->markAlertsRead();
+    EXPECT_EQ(recorder->unreadAlerts(), 0);  // at once, before the queue ran
+    EXPECT_EQ(query<std::int64_t>([](HistoryStore& s) { return s.unreadAlertCount(); }).value(), 0);
+}
+
+TEST_F(HistoryRecorderTest, NewerDatabaseClosesHistoryAndEveryRequestSaysWhy)
+{
+    SQLiteDatabase::open(path)->setUserVersion(3);
+    start();
+    const std::string text = "History was written by a newer Lumetry (version 3)";
+    EXPECT_EQ(recorder->failure(), text);
+
+    recorder->record(snapshot(nine + 6), {}, {}, {});
+    recorder->logClean("quick clean", 1, 1, 1);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(recorder->revision(), 0);
+
+    auto read = query<std::int64_t>([](HistoryStore& s) { return s.rowCount(HistoryTable::samples); });
+    EXPECT_FALSE(read.ok());
+    EXPECT_EQ(read.error(), text);
+
+    std::optional<HistoryDone> cleared;
+    recorder->clearAll([&](HistoryDone r) { cleared = r; });
+    ASSERT_TRUE(main.runUntil([&] { return cleared.has_value(); }));
+    EXPECT_EQ(cleared->error(), text);
+    EXPECT_EQ(recorder->revision(), 0);
+}
+
+TEST_F(HistoryRecorderTest, FirstWriteFailureClosesHistoryAndLiveWorkGoesOn)
+{
+    start();
+    SQLiteDatabase::open(path)->exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON samples BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    int changes = 0;
+    recorder->setOnChange([&] { ++changes; });
+
+    recorder->record(snapshot(nine + 5), {}, {}, {});
+    recorder->record(snapshot(nine + 10), {}, {}, {});  // queued before the failure was known
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(recorder->failure(), "SQLite error 19: disk full");
+    EXPECT_EQ(recorder->revision(), 0);
+    EXPECT_GE(changes, 1);
+
+    // Closed for the run: later ticks are not handed over, and reads say why.
+    recorder->record(snapshot(nine + 15), {}, {}, {});
+    auto read = query<std::int64_t>([](HistoryStore& s) { return s.rowCount(HistoryTable::samples); });
+    EXPECT_EQ(read.error(), "SQLite error 19: disk full");
+}
+
+TEST_F(HistoryRecorderTest, QueryErrorReachesItsCallerAndHistoryStaysOpen)
+{
+    start();
+    auto bad = query<int>([](HistoryStore& s) -> int {
+        s.database().run("SELECT x FROM nowhere", {});
+        return 1;
+    });
+    EXPECT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error(), "SQLite error 1: no such table: nowhere");
+    EXPECT_EQ(recorder->failure(), std::nullopt);
+    EXPECT_EQ(rows(HistoryTable::samples), 0);
+}
+
+TEST_F(HistoryRecorderTest, CompletionsRunEvenWhenRecorderIsGone)
+{
+    start();
+    std::optional<HistoryResult<std::int64_t>> read;
+    std::optional<HistoryDone> cleared;
+    recorder->read<std::int64_t>([](HistoryStore& s) { return s.rowCount(HistoryTable::alerts); },
+                                 [&](HistoryResult<std::int64_t> r) { read = r; });
+    recorder->clearAll([&](HistoryDone r) { cleared = r; });
+    recorder->record(snapshot(nine + 6), {}, {}, {});
+    recorder.reset();  // waits for the queue; results are already posted
+    ASSERT_TRUE(main.runUntil([&] { return read && cleared; }));
+    EXPECT_EQ(read->value(), 0);
+    EXPECT_TRUE(cleared->ok());
+    while (main.runOne()) {
+    }
+}
+
+TEST_F(HistoryRecorderTest, PrunesAtOpenThenOnceAnHourOfSnapshotTime)
+{
+    start();
+    const double ten = nine + 3'600;
+    // Survives the prune at open (09:00) but not one at 10:00.
+    SQLiteDatabase::open(path)->run("INSERT INTO samples (time, span) VALUES (?, 5)",
+                                    {SQLiteValue::real(ten - 86'400 - 1)});
+    auto oldSamples = [&] {
+        return query<std::int64_t>([ten](HistoryStore& s) {
+                   return static_cast<std::int64_t>(s.samples(Date{0}, Date{ten - 86'000}).size());
+               }).value();
+    };
+    recorder->record(snapshot(ten - 1), {}, {}, {});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(oldSamples(), 1);
+    recorder->record(snapshot(ten), {}, {}, {});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(oldSamples(), 0);
+}
+
+TEST_F(HistoryRecorderTest, OpeningClosesWhatAnEarlierRunLeftOpen)
+{
+    {
+        HistoryStore store(path);
+        store.write(RollupOutput{.samples = {SampleRow{.time = Date{nine - 50}, .span = 5}},
+                                 .episodes = {EpisodeRow{.start = Date{nine - 500}}},
+                                 .alerts = {AlertRow{.time = Date{nine - 400}, .started = Date{nine - 520}}}});
+    }
+    start();
+    EXPECT_EQ(recorder->unreadAlerts(), 1);
+    auto episodes = query<std::vector<EpisodeRow>>([](HistoryStore& s) { return s.episodes(Date{0}, Date{2e9}); });
+    EXPECT_EQ(episodes.value().at(0).end, Date{nine - 50});
+    auto alerts = query<std::vector<AlertRow>>([](HistoryStore& s) { return s.alerts(5); });
+    EXPECT_EQ(alerts.value().at(0).cleared, Date{nine - 50});
+}
+
+TEST_F(HistoryRecorderTest, ClearingWhileOpenPublishesAndKeepsCleans)
+{
+    start();
+    recorder->record(snapshot(nine + 6), {}, {}, {});
+    recorder->logClean("disk cleanup", 10, 20, 2);
+    ASSERT_TRUE(settled());
+    std::optional<HistoryDone> cleared;
+    recorder->clearAll([&](HistoryDone r) { cleared = r; });
+    ASSERT_TRUE(main.runUntil([&] { return cleared.has_value(); }));
+    EXPECT_TRUE(cleared->ok());
+    EXPECT_EQ(recorder->revision(), 2);
+    EXPECT_EQ(rows(HistoryTable::samples), 0);
+    EXPECT_EQ(rows(HistoryTable::cleans), 1);
+}
+
+TEST(HistoryRecorderPathTest, HistoryDbSwitchNeedsAPathAfterIt)
+{
+    const std::string folder = "/home/me/.local/share/Lumetry";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string path;
+    } cases[] = {
+        {{"lumetry"}, folder + "/history.sqlite"},
+        {{"lumetry", "--history-db"}, folder + "/history.sqlite"},
+        {{"lumetry", "--history-db", "/tmp/h.sqlite"}, "/tmp/h.sqlite"},
+        {{"lumetry", "--history-db", "a", "--history-db", "b"}, "a"},
+        {{"lumetry", "--history-db", "--capture"}, "--capture"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HistoryRecorder::storePath(c.arguments, folder), c.path);
+}
+
+}  // namespace
+}  // namespace lumetry
