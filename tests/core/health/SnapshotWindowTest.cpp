@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "core/health/SnapshotWindow.h"
+
+namespace lumetry {
+namespace {
+
+Snapshot at(double t, double interval = 2, std::set<Resource> unavailable = {}) {
+    return Snapshot{.timestamp = Date{t}, .interval = interval, .unavailable = std::move(unavailable)};
+}
+
+std::vector<double> times(const SnapshotWindow& w) {
+    std::vector<double> t;
+    for (const Snapshot& s : w.snapshots()) t.push_back(s.timestamp.secondsSince1970);
+    return t;
+}
+
+TEST(SnapshotWindow, PrunesStrictlyOlderThanSpan) {
+    SnapshotWindow w(600);
+    w.append(at(0));
+    w.append(at(600));
+    EXPECT_EQ(times(w), (std::vector<double>{0, 600}));
+    w.append(at(600.5));
+    EXPECT_EQ(times(w), (std::vector<double>{600, 600.5}));
+    EXPECT_EQ(times(SnapshotWindow({at(0), at(300), at(700)}, 600)), (std::vector<double>{300, 700}));
+}
+
+TEST(SnapshotWindow, ReplaceLatest) {
+    SnapshotWindow empty(600);
+    empty.replaceLatest(at(5));
+    EXPECT_FALSE(empty.latest());
+    SnapshotWindow w({at(0), at(2)}, 600);
+    w.replaceLatest(at(900));
+    EXPECT_EQ(times(w), (std::vector<double>{0, 900}));  // no pruning
+}
+
+TEST(SnapshotWindow, RecentCoveredAndAverage) {
+    SnapshotWindow w(600);
+    for (int t = 0; t <= 200; t += 2) w.append(at(t, 2, t == 200 || t == 150 ? std::set{Resource::memory} : std::set<Resource>{}));
+    EXPECT_EQ(w.recent(60, {}).size(), 30u);  // the one exactly 60 s older is left out
+    EXPECT_EQ(w.recent(60, {Resource::memory}).size(), 28u);  // newest included in the skip
+    EXPECT_EQ(w.covered(60, {}), 60);
+    EXPECT_EQ(w.covered(60, {Resource::memory}), 56);
+    EXPECT_EQ(w.covered(60, {Resource::cpu}), 60);
+
+    SnapshotWindow mix({at(10, 2), at(14, 4)}, 600);
+    auto value = [](const Snapshot& s) { return s.timestamp.secondsSince1970 == 10 ? 10.0 : 40.0; };
+    EXPECT_DOUBLE_EQ(mix.average(60, {}, value), 30);
+    SnapshotWindow zero({at(10, 0), at(12, 0)}, 600);
+    EXPECT_EQ(zero.average(60, {}, [](const Snapshot&) -> double { throw 1; }), 0);
+    SnapshotWindow empty(600);
+    EXPECT_EQ(empty.covered(60, {}), 0);
+    EXPECT_EQ(empty.average(60, {}, value), 0);
+    EXPECT_TRUE(empty.recent(60, {}).empty());
+}
+
+TEST(SnapshotWindow, ClockSetBackDropsWhatLiesInTheNewFuture) {
+    SnapshotWindow w(600);
+    for (int t = 5000; t <= 5100; t += 2) w.append(at(t));
+    w.append(at(1002));
+    EXPECT_EQ(times(w), (std::vector<double>{1002}));
+    EXPECT_EQ(w.covered(60, {}), 2);
+}
+
+}  // namespace
+}  // namespace lumetry
