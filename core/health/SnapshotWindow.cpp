@@ -29,6 +29,13 @@ void SnapshotWindow::append(Snapshot snapshot) {
     while (!snapshots_.empty() && snapshots_.front().timestamp < cutoff) snapshots_.pop_front();
 }
 
+void SnapshotWindow::appendKeepingOlderLean(Snapshot snapshot, double keepCores) {
+    if (!snapshots_.empty()) {
+        std::erase_if(snapshots_.back().apps, [keepCores](const AppUsage& a) { return !(a.cpuCores >= keepCores); });
+    }
+    append(std::move(snapshot));
+}
+
 void SnapshotWindow::replaceLatest(Snapshot snapshot) {
     if (snapshots_.empty()) return;
     snapshots_.back() = std::move(snapshot);

@@ -25,6 +25,10 @@ public:
     // kept lies in the new clock's future and is dropped, so no time is
     // counted twice or backwards.
     void append(Snapshot snapshot);
+    // The live loop's append: the newest snapshot first keeps only its apps
+    // using at least `keepCores` (all the rules need of older snapshots),
+    // then `snapshot` is appended with its full app list.
+    void appendKeepingOlderLean(Snapshot snapshot, double keepCores);
     // Replaces the newest snapshot; nothing on an empty window.
     void replaceLatest(Snapshot snapshot);
 

@@ -54,6 +54,20 @@ TEST(SnapshotWindow, RecentCoveredAndAverage) {
     EXPECT_TRUE(empty.recent(60, {}).empty());
 }
 
+TEST(SnapshotWindow, OlderSnapshotsKeepOnlyBusyApps) {
+    SnapshotWindow w(600);
+    Snapshot first = at(0);
+    first.apps = {AppUsage{.id = "idle", .cpuCores = 0.89}, AppUsage{.id = "busy", .cpuCores = 0.9}};
+    w.appendKeepingOlderLean(first, 0.9);
+    EXPECT_EQ(w.latest()->apps.size(), 2u);
+    Snapshot second = at(2);
+    second.apps = first.apps;
+    w.appendKeepingOlderLean(second, 0.9);
+    ASSERT_EQ(w.snapshots().front().apps.size(), 1u);
+    EXPECT_EQ(w.snapshots().front().apps[0].id, "busy");
+    EXPECT_EQ(w.latest()->apps.size(), 2u);
+}
+
 TEST(SnapshotWindow, ClockSetBackDropsWhatLiesInTheNewFuture) {
     SnapshotWindow w(600);
     for (int t = 5000; t <= 5100; t += 2) w.append(at(t));
