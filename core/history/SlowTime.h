@@ -1,0 +1,15 @@
+#pragma once
+
+namespace lumetry {
+
+// One resource's slow seconds over a period.
+struct SlowTime {
+    double strain = 0;   // getting busy
+    double problem = 0;  // slowing the Mac
+
+    double total() const { return strain + problem; }
+
+    bool operator==(const SlowTime&) const = default;
+};
+
+}  // namespace lumetry
