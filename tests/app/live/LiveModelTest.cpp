@@ -1,0 +1,353 @@
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "WaitFor.h"
+#include "app/live/LiveModel.h"
+#include "app/live/UserDefaults.h"
+
+using namespace lumetry;
+
+namespace {
+
+// One scripted reading: its moment and the memory-pressure level (4 is red).
+struct Step {
+    double t;
+    int pressure = 1;
+};
+
+SystemSample sampleAt(const Step& step, int index)
+{
+    SystemSample s(Date{1'800'000'000.0 + step.t});
+    s.physicalMemoryBytes = 16ull << 30;
+    s.pageSize = 4096;
+    s.freePages = (8ull << 30) / 4096;
+    s.internalPages = (6ull << 30) / 4096;
+    s.wiredPages = (1ull << 30) / 4096;
+    s.pressureLevel = step.pressure;
+    s.coreCount = 8;
+    s.cpuTotalTicks = 1000 + std::uint64_t(step.t * 800);
+    s.cpuBusyTicks = 100 + std::uint64_t(step.t * 80);
+    s.diskFreeBytes = 400'000'000'000;
+    s.diskTotalBytes = 1'000'000'000'000;
+    s.bootTime = Date{1'799'990'000.0};
+    ProcessSample hog{.pid = 4242, .name = "hog<b>&", .path = "/usr/bin/hog<b>&",
+                      .footprintBytes = 5ull << 30, .cpuTimeNanos = std::uint64_t(step.t * 1e8),
+                      .startTime = Date{1'799'999'000.0}};
+    ProcessSample shell{.pid = 4243, .name = "bash", .path = "/usr/bin/bash", .footprintBytes = 8ull << 20,
+                        .startTime = Date{1'799'999'000.0}};
+    s.processes = {hog, shell};
+    (void)index;
+    return s;
+}
+
+// A reader that plays a script, one call at a time as the model promises;
+// past the end it repeats the last moment, which builds no snapshot.
+struct ScriptedReader {
+    std::vector<Step> steps;
+    std::atomic<int> calls{0};
+    std::atomic<int> inFlight{0};
+    std::atomic<int> maxInFlight{0};
+    std::atomic<int> sleepMs{0};
+
+    SystemSample read()
+    {
+        const int now = ++inFlight;
+        int seen = maxInFlight.load();
+        while (now > seen && !maxInFlight.compare_exchange_weak(seen, now)) {
+        }
+        const int i = calls++;
+        if (sleepMs > 0) QThread::msleep(sleepMs);
+        const Step step = steps.empty() ? Step{0} : steps[std::min<std::size_t>(i, steps.size() - 1)];
+        --inFlight;
+        return sampleAt(step, i);
+    }
+};
+
+struct Recorded {
+    Date timestamp;
+    DisplayedHealth displayed;
+    Leads leads;
+    std::vector<AlertNotice> alerted;
+};
+
+struct Posted {
+    std::string title;
+    std::string body;
+    std::string expectedTitle;
+    std::string expectedBody;
+};
+
+class LiveModelRun : public ::testing::Test {
+protected:
+    // The model with every service scripted or recorded; `msPerSecond` shrinks time.
+    std::unique_ptr<LiveModel> start(int msPerSecond)
+    {
+        LiveModel::Services services;
+        services.read = [reader = reader] { return reader->read(); };
+        services.bundleIdentifier = [](const std::string&) { return std::optional<std::string>(); };
+        services.notify = [this](const std::string& title, const std::string& body) {
+            Posted p{title, body, {}, {}};
+            // The verdict is published before notifications go out.
+            if (model && model->verdict()) {
+                if (auto rv = model->verdict()->resource(Resource::memory)) {
+                    p.expectedTitle = rv->headline;
+                    p.expectedBody = rv->reason;
+                    if (!rv->contributors.empty()) {
+                        p.expectedBody += " " + rv->contributors[0].name + " is using " + rv->contributors[0].value + ".";
+                    }
+                }
+            }
+            posted.push_back(p);
+        };
+        services.historyFailed = [this] { return historyFailed; };
+        services.record = [this](const Snapshot& s, const DisplayedHealth& d, const Leads& l,
+                                 const std::vector<AlertNotice>& a) { recorded.push_back({s.timestamp, d, l, a}); };
+        services.defaults = &defaults;
+        services.msPerSecond = msPerSecond;
+        auto m = std::make_unique<LiveModel>(std::move(services));
+        model = m.get();
+        return m;
+    }
+
+    // Lets the model work through the whole script.
+    void runScript(LiveModel&, int timeoutMs = 20000)
+    {
+        const int total = int(reader->steps.size());
+        ASSERT_TRUE(waitFor([&] { return reader->calls >= total + 1; }, timeoutMs))
+            << reader->calls << " of " << total << " readings";
+        spin(50);
+    }
+
+    static std::vector<Step> every(double step, double from, double to, int pressure)
+    {
+        std::vector<Step> steps;
+        for (double t = from; t < to; t += step) steps.push_back({t, pressure});
+        return steps;
+    }
+
+    std::shared_ptr<ScriptedReader> reader = std::make_shared<ScriptedReader>();
+    std::vector<Recorded> recorded;
+    std::vector<Posted> posted;
+    bool historyFailed = false;
+    LiveModel* model = nullptr;
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath("d.json")};
+};
+
+double seconds(Date d) { return d.secondsSince1970 - 1'800'000'000.0; }
+
+}  // namespace
+
+TEST_F(LiveModelRun, TheFirstReadingPrimesAndTheSecondASecondLaterPublishes)
+{
+    reader->steps = every(1, 0, 100, 1);
+    int snapshots = 0;
+    auto live = start(200);  // one second is 200 ms here
+    QObject::connect(live.get(), &LiveModel::snapshotChanged, [&] { ++snapshots; });
+    EXPECT_EQ(live->interval(), 5.0);
+    ASSERT_TRUE(waitFor([&] { return reader->calls >= 1 && !live->reading(); }, 2000));
+    EXPECT_FALSE(live->snapshot());
+    EXPECT_FALSE(live->verdict());
+    EXPECT_TRUE(recorded.empty());
+    ASSERT_TRUE(waitFor([&] { return live->snapshot().has_value(); }, 2000));
+    EXPECT_EQ(reader->calls, 2);
+    EXPECT_TRUE(live->verdict());
+    EXPECT_EQ(snapshots, 1);
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(seconds(recorded[0].timestamp), 1.0);
+}
+
+TEST_F(LiveModelRun, TheCadenceFollowsTheVisibilityFlags)
+{
+    reader->steps = every(1, 0, 100000, 1);
+    auto live = start(20);  // 5 s = 100 ms, 2 s = 40 ms
+    spin(100);
+    auto countOver = [&](int ms) {
+        const int before = reader->calls;
+        spin(ms);
+        return reader->calls - before;
+    };
+    const int hidden = countOver(1000);
+    EXPECT_EQ(live->interval(), 5.0);
+    EXPECT_GE(hidden, 5);
+    EXPECT_LE(hidden, 11);
+
+    live->setWindowVisible(true);
+    EXPECT_EQ(live->interval(), 2.0);
+    live->setPanelVisible(true);  // already fast: the timer stays
+    live->setWindowVisible(true);
+    EXPECT_EQ(live->interval(), 2.0);
+    const int shown = countOver(1000);
+    EXPECT_GE(shown, 12);
+    EXPECT_LE(shown, 26);
+    EXPECT_GT(shown, hidden * 3 / 2);
+
+    // The panel went away without telling: the next tick notices and slows down.
+    bool panelOnScreen = false;
+    live->setVisibilityProbes([] { return true; }, [&] { return panelOnScreen; });
+    live->setWindowVisible(false);
+    ASSERT_EQ(live->interval(), 2.0);
+    ASSERT_TRUE(waitFor([&] { return !live->panelVisible(); }, 1000));
+    EXPECT_EQ(live->interval(), 5.0);
+    EXPECT_EQ(reader->maxInFlight, 1);
+}
+
+TEST_F(LiveModelRun, ASlowReadingMakesTicksSkip)
+{
+    reader->steps = every(1, 0, 100000, 1);
+    reader->sleepMs = 300;  // three periods of the 100 ms timer
+    bool windowOnScreen = true;
+    auto live = start(20);
+    live->setVisibilityProbes([&] { return windowOnScreen; }, [] { return false; });
+    live->setWindowVisible(true);
+    ASSERT_TRUE(waitFor([&] { return live->reading(); }, 1000));
+    // A tick during the reading still corrects the flags.
+    windowOnScreen = false;
+    ASSERT_TRUE(waitFor([&] { return !live->windowVisible(); }, 1000));
+    EXPECT_TRUE(live->reading());
+    spin(1500);
+    EXPECT_EQ(reader->maxInFlight, 1);
+    EXPECT_GE(reader->calls, 3);
+    EXPECT_LE(reader->calls, 7);  // 15 ticks of the 100 ms timer, most dropped
+}
+
+TEST_F(LiveModelRun, EveryTickReachesTheRecorderInOrderAndAGapRecordsNothing)
+{
+    reader->steps = every(5, 0, 50, 1);
+    reader->steps.push_back({100, 1});  // 55 s later: asleep
+    for (Step s : every(5, 105, 130, 1)) reader->steps.push_back(s);
+    std::vector<double> published;
+    auto live = start(2);
+    QObject::connect(live.get(), &LiveModel::snapshotChanged, [&] { published.push_back(seconds(live->snapshot()->timestamp)); });
+    runScript(*live);
+    std::vector<double> times;
+    for (const Recorded& r : recorded) times.push_back(seconds(r.timestamp));
+    const std::vector<double> expected{5, 10, 15, 20, 25, 30, 35, 40, 45, 105, 110, 115, 120, 125};
+    EXPECT_EQ(times, expected);
+    EXPECT_EQ(published, expected);
+    for (const Recorded& r : recorded) {
+        EXPECT_EQ(r.displayed.size(), 5u);
+        EXPECT_TRUE(r.alerted.empty());
+    }
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_TRUE(recorded.back().leads.contains(Resource::memory));
+}
+
+TEST_F(LiveModelRun, NothingIsRecordedWhileHistoryHasFailed)
+{
+    reader->steps = every(5, 0, 60, 1);
+    auto live = start(2);
+    ASSERT_TRUE(waitFor([&] { return recorded.size() >= 3; }, 5000));
+    historyFailed = true;
+    const std::size_t before = recorded.size();
+    runScript(*live);
+    EXPECT_EQ(recorded.size(), before);
+    EXPECT_EQ(seconds(live->snapshot()->timestamp), 55.0);  // monitoring goes on
+}
+
+TEST_F(LiveModelRun, TwoMinutesOfRedGiveOneNoticeAndNoneAgainWithinTheHour)
+{
+    // 25-second readings: red, calm, red again within the hour, calm, red after it.
+    for (Step s : every(25, 0, 300, 4)) reader->steps.push_back(s);
+    for (Step s : every(25, 300, 600, 1)) reader->steps.push_back(s);
+    for (Step s : every(25, 600, 1000, 4)) reader->steps.push_back(s);
+    for (Step s : every(25, 1000, 3700, 1)) reader->steps.push_back(s);
+    for (Step s : every(25, 3700, 3900, 4)) reader->steps.push_back(s);
+    auto live = start(2);
+    runScript(*live, 30000);
+
+    std::vector<std::pair<double, AlertNotice>> notices;
+    for (const Recorded& r : recorded) {
+        for (const AlertNotice& n : r.alerted) notices.push_back({seconds(r.timestamp), n});
+    }
+    ASSERT_EQ(notices.size(), 2u);
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(notices[0].second.resource, Resource::memory);
+    EXPECT_GE(notices[0].first, 25 + 120);
+    EXPECT_LT(notices[0].first, 300);
+    EXPECT_GE(notices[1].first, 3700 + 120);
+    EXPECT_GE(notices[1].first - notices[0].first, 3600);
+
+    for (const Posted& p : posted) {
+        EXPECT_FALSE(p.title.empty());
+        EXPECT_EQ(p.title, p.expectedTitle);
+        EXPECT_EQ(p.body, p.expectedBody);
+    }
+    EXPECT_EQ(notices[0].second.message, posted[0].title);
+}
+
+TEST_F(LiveModelRun, AGapRestartsTheTwoMinutesOfRed)
+{
+    for (Step s : every(25, 0, 100, 4)) reader->steps.push_back(s);
+    for (Step s : every(25, 200, 400, 4)) reader->steps.push_back(s);
+    auto live = start(2);
+    runScript(*live);
+    std::vector<double> at;
+    for (const Recorded& r : recorded) {
+        if (!r.alerted.empty()) at.push_back(seconds(r.timestamp));
+    }
+    ASSERT_EQ(at.size(), 1u);
+    // Red from 25 to 75 before the gap would have been due at 145 or so; after
+    // the gap the run starts again with the first snapshot at 225.
+    EXPECT_GE(at[0], 225 + 120);
+}
+
+TEST_F(LiveModelRun, AStoredFalseSilencesAResourceButAnyOtherValueDoesNot)
+{
+    const QVariant values[] = {QVariant(false), QVariant(QString("false")), QVariant(true), QVariant()};
+    for (const QVariant& value : values) {
+        recorded.clear();
+        posted.clear();
+        reader = std::make_shared<ScriptedReader>();
+        reader->steps = every(25, 0, 300, 4);
+        if (value.isValid()) defaults.setValue("notify.memory", value);
+        else defaults.remove("notify.memory");
+        auto live = start(2);
+        runScript(*live);
+        std::size_t notices = 0;
+        for (const Recorded& r : recorded) notices += r.alerted.size();
+        const bool silenced = value.metaType().id() == QMetaType::Bool && !value.toBool();
+        EXPECT_EQ(posted.size(), silenced ? 0u : 1u) << value.toString().toStdString();
+        EXPECT_EQ(notices, silenced ? 0u : 1u) << value.toString().toStdString();
+        live.reset();
+        model = nullptr;
+    }
+}
+
+TEST(LiveModelFixture, ReplaysOnceAndNeverReads)
+{
+    std::vector<Snapshot> list;
+    for (int i = 0; i < 4; ++i) {
+        Snapshot s;
+        s.timestamp = Date{1'800'000'000.0 + 5 * i};
+        s.interval = 5;
+        s.memory.totalBytes = i == 1 ? 0 : 100;
+        s.memory.usedBytes = 50;
+        s.disk.freeBytes = 1000 + i;
+        s.disk.totalBytes = 2000;
+        if (i == 2) s.unavailable = {Resource::diskSpace};
+        s.apps = {AppUsage{.id = "busy", .name = "Busy", .cpuCores = 1.5},
+                  AppUsage{.id = "idle", .name = "Idle", .cpuCores = 0.1}};
+        list.push_back(s);
+    }
+    LiveModel fixture(list);
+    ASSERT_TRUE(fixture.snapshot());
+    EXPECT_EQ(fixture.snapshot()->timestamp, list.back().timestamp);
+    EXPECT_EQ(fixture.snapshot()->apps.size(), 2u);  // the newest keeps every app
+    EXPECT_TRUE(fixture.verdict());
+    EXPECT_EQ(fixture.series(Resource::diskSpace), (std::vector<double>{1000, 1001, 1003}));
+    EXPECT_EQ(fixture.series(Resource::memory), (std::vector<double>{0.5, 0, 0.5, 0.5}));
+    fixture.setWindowVisible(true);
+    fixture.setPanelVisible(true);
+    EXPECT_EQ(fixture.interval(), 0.0);
+    spin(50);
+    EXPECT_FALSE(fixture.reading());
+}
