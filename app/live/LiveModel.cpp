@@ -119,18 +119,10 @@ void LiveModel::tick()
     }, Qt::QueuedConnection);
 }
 
-Snapshot LiveModel::lean(const Snapshot& snapshot) const
-{
-    Snapshot copy = snapshot;
-    const double least = diagnoser_.thresholds.singleAppCores;
-    std::erase_if(copy.apps, [least](const AppUsage& app) { return app.cpuCores < least; });
-    return copy;
-}
-
 void LiveModel::advance(const Snapshot& snapshot, HealthMap& displayed)
 {
-    if (const Snapshot* newest = window_.latest()) window_.replaceLatest(lean(*newest));
-    window_.append(snapshot);
+    // Only the newest entry keeps every app; older ones keep those the rules still need.
+    window_.appendKeepingOlderLean(snapshot, diagnoser_.thresholds.singleAppCores);
     const HealthMap raw = diagnoser_.health(window_);
     displayed = stabilizer_.update(raw, snapshot.unavailable, snapshot.timestamp);
     snapshot_ = snapshot;

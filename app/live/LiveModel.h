@@ -97,7 +97,6 @@ private:
     void reconcileVisibility();
     void ingest(const SystemSample& sample);
     void advance(const Snapshot& snapshot, HealthMap& displayed);
-    Snapshot lean(const Snapshot& snapshot) const;
     std::vector<AlertNotice> notifyDue(const Verdict& verdict, const DisplayedHealth& displayed, Date now);
 
     Services services_;
