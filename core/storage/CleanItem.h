@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lumetry {
+
+// One folder or file the quick clean would remove; identified by `path`.
+struct CleanItem {
+    std::string path;
+    std::string name;
+    std::uint64_t bytes = 0;  // allocated on disk
+
+    const std::string& id() const { return path; }
+    bool operator==(const CleanItem&) const = default;
+};
+
+}  // namespace lumetry

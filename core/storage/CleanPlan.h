@@ -1,0 +1,29 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/storage/CleanBatch.h"
+#include "core/storage/CleanGroupPlan.h"
+#include "core/storage/CleanTotals.h"
+
+namespace lumetry {
+
+// The quick-clean catalogue after the planner looked at the disk: one entry
+// per catalogue group, in catalogue order, found something or not.
+struct CleanPlan {
+    std::vector<CleanGroupPlan> groups;
+
+    // Groups with items, biggest first (ties by title), items biggest first
+    // (ties by name).
+    std::vector<CleanGroupPlan> visibleGroups() const;
+    std::set<std::string> allItemIDs() const;
+    CleanTotals totals(const CleanTicks& ticked) const;
+    // Deletions first, then moves to the Trash; groups in catalogue order.
+    std::vector<CleanBatch> batches(const CleanTicks& ticked) const;
+
+    bool operator==(const CleanPlan&) const = default;
+};
+
+}  // namespace lumetry

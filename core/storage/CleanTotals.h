@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+namespace lumetry {
+
+// What the ticked items add up to.
+struct CleanTotals {
+    std::uint64_t deleteBytes = 0;
+    std::uint64_t trashBytes = 0;
+    int items = 0;
+
+    std::uint64_t bytes() const { return deleteBytes + trashBytes; }
+    bool operator==(const CleanTotals&) const = default;
+};
+
+}  // namespace lumetry

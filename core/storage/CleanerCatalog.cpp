@@ -1,0 +1,96 @@
+#include "core/storage/CleanerCatalog.h"
+
+namespace lumetry::CleanerCatalog {
+namespace {
+
+CleanGroup developerCaches(std::vector<CleanSource> sources) {
+    return {"developer-caches", "Developer caches",
+            "Downloads that npm, pip, Homebrew and other tools keep. They download again when needed",
+            CleanAction::delete_, std::move(sources)};
+}
+CleanGroup appCaches(std::vector<CleanSource> sources) {
+    return {"app-caches", "App caches",
+            "Temporary files your apps rebuild when they need them. Apps that are open are skipped",
+            CleanAction::delete_, std::move(sources)};
+}
+CleanGroup oldLogs(std::vector<CleanSource> sources) {
+    return {"old-logs", "Old logs", "Diagnostic logs that apps and macOS wrote more than a week ago",
+            CleanAction::delete_, std::move(sources)};
+}
+CleanGroup xcodeBuild(std::vector<CleanSource> sources) {
+    return {"xcode-build", "Xcode build files",
+            "Build output Xcode makes again the next time you build. Skipped while Xcode is open",
+            CleanAction::trash, std::move(sources)};
+}
+CleanGroup deviceSupport(std::vector<CleanSource> sources) {
+    return {"device-support", "Old iPhone and iPad support files",
+            "Files Xcode copied from devices you connected. Xcode copies them again when you connect one",
+            CleanAction::trash, std::move(sources)};
+}
+
+CleanSource whole(std::string path, std::string title, std::vector<std::string> tools) {
+    return {.path = std::move(path), .title = std::move(title), .tools = std::move(tools)};
+}
+
+std::vector<CleanGroup> macGroups() {
+    return {
+        developerCaches({
+            whole(".npm/_cacache", "npm cache", {"npm", "npx"}),
+            whole("Library/pnpm/store", "pnpm store", {"pnpm"}),
+            whole("Library/Caches/Yarn", "Yarn cache", {"yarn"}),
+            whole("Library/Caches/pip", "pip cache", {"pip", "pip3"}),
+            whole("Library/Caches/Homebrew", "Homebrew cache", {"brew"}),
+            whole(".cargo/registry/cache", "Cargo cache", {"cargo"}),
+            whole(".gradle/caches", "Gradle cache", {"gradle"}),
+            whole("Library/Caches/CocoaPods", "CocoaPods cache", {"pod"}),
+            whole("Library/Caches/go-build", "Go build cache", {"go"}),
+        }),
+        appCaches({{.path = "Library/Caches",
+                    .eachChild = true,
+                    .excludeChildren = {"yarn", "pip", "homebrew", "cocoapods", "go-build"}}}),
+        oldLogs({{.path = "Library/Logs", .eachChild = true, .olderThanDays = 7}}),
+        xcodeBuild({{.path = "Library/Developer/Xcode/DerivedData", .eachChild = true,
+                     .bundleIDs = {"com.apple.dt.Xcode"}}}),
+        deviceSupport({{.path = "Library/Developer/Xcode/iOS DeviceSupport", .eachChild = true,
+                        .bundleIDs = {"com.apple.dt.Xcode"}}}),
+    };
+}
+
+// Linux keeps tool caches under ~/.cache and app caches as its children.
+// AI model caches stay out of the app caches: they are multi-gigabyte
+// downloads, not temporary files. There is no per-user log folder and no
+// Xcode, so those groups have nothing to search and never show.
+std::vector<CleanGroup> linuxGroups() {
+    return {
+        developerCaches({
+            whole(".npm/_cacache", "npm cache", {"npm", "npx"}),
+            whole(".local/share/pnpm/store", "pnpm store", {"pnpm"}),
+            whole(".cache/yarn", "Yarn cache", {"yarn"}),
+            whole(".cache/pip", "pip cache", {"pip", "pip3"}),
+            whole(".cache/Homebrew", "Homebrew cache", {"brew"}),
+            whole(".cargo/registry/cache", "Cargo cache", {"cargo"}),
+            whole(".gradle/caches", "Gradle cache", {"gradle"}),
+            whole(".cache/go-build", "Go build cache", {"go"}),
+        }),
+        appCaches({{.path = ".cache",
+                    .eachChild = true,
+                    .excludeChildren = {"yarn", "pip", "homebrew", "go-build", "huggingface", "lm-studio",
+                                        "torch"}}}),
+        oldLogs({}),
+        xcodeBuild({}),
+        deviceSupport({}),
+    };
+}
+
+}  // namespace
+
+const std::vector<CleanGroup>& groups(PathProfile profile) {
+    if (profile == PathProfile::mac) {
+        static const std::vector<CleanGroup> mac = macGroups();
+        return mac;
+    }
+    static const std::vector<CleanGroup> linux_ = linuxGroups();
+    return linux_;
+}
+
+}  // namespace lumetry::CleanerCatalog

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/storage/CleanSource.h"
+#include "core/storage/RunningSet.h"
+
+namespace lumetry {
+
+// Whether a quick-clean source, or one entry of it, must be left alone
+// because a tool or app that uses it is running.
+namespace CleanerRunning {
+
+// The reason ("npm is running", "Xcode is open"), or none when it may go.
+// `child` is the entry's name as written on disk; none for the whole source.
+std::optional<std::string> pause(const CleanSource& source, const std::optional<std::string>& child,
+                                 const RunningSet& running);
+
+}  // namespace CleanerRunning
+}  // namespace lumetry

@@ -1,0 +1,152 @@
+#include "core/storage/RemovalSelection.h"
+
+#include <algorithm>
+
+#include "core/storage/PathComponents.h"
+#include "core/storage/ProjectAdvisor.h"
+
+namespace lumetry {
+namespace {
+
+bool inside(std::string_view path, std::string_view folder) {
+    return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
+}
+
+std::string lastComponent(std::string_view path) {
+    const PathComponents::List pieces = PathComponents::split(path, false);
+    return pieces.empty() ? std::string(path) : pieces.back();
+}
+
+std::optional<RemovalRefusal> insideRefusal(const SizeNode& node, std::string_view home,
+                                            const std::vector<std::string>& extras, PathProfile profile) {
+    if (!node.isDirectory) return std::nullopt;
+    const std::string folder = PathComponents::lowered(node.path) + "/";
+    for (const std::string& extra : extras) {
+        if (PathComponents::lowered(extra).starts_with(folder)) {
+            return RemovalRefusal{"It holds " + lastComponent(extra) + ", which Lumetry keeps safe"};
+        }
+    }
+    std::vector<const SizeNode*> stack;
+    for (const SizeNode& child : node.children) stack.push_back(&child);
+    while (!stack.empty()) {
+        const SizeNode* next = stack.back();
+        stack.pop_back();
+        if (!next->isDirectory || next->isLocked) continue;
+        if (RemovalRules::verdict(next->path, home, false, std::nullopt, extras, profile)) {
+            return RemovalRefusal{"It holds " + next->name + ", which Lumetry keeps safe"};
+        }
+        for (const SizeNode& child : next->children) stack.push_back(&child);
+    }
+    return std::nullopt;
+}
+
+void sortItems(std::vector<SizeNode>& items) {
+    std::stable_sort(items.begin(), items.end(), [](const SizeNode& a, const SizeNode& b) {
+        if (a.bytes != b.bytes) return a.bytes > b.bytes;
+        return a.path < b.path;
+    });
+}
+
+}  // namespace
+
+std::uint64_t RemovalSelection::totalBytes() const {
+    std::uint64_t total = 0;
+    for (const SizeNode& item : items) total += item.bytes;
+    return total;
+}
+
+bool RemovalSelection::contains(std::string_view path) const {
+    return std::any_of(items.begin(), items.end(), [path](const SizeNode& i) { return i.path == path; });
+}
+
+std::optional<SizeNode> RemovalSelection::covering(std::string_view path) const {
+    for (const SizeNode& item : items) {
+        if (inside(path, item.path)) return item;
+    }
+    return std::nullopt;
+}
+
+std::optional<RemovalRefusal> RemovalSelection::refusal(const SizeNode& node, std::string_view home,
+                                                        const std::vector<std::string>& extras,
+                                                        PathProfile profile) {
+    if (node.isLocked) return RemovalRefusal{std::string(lockedReason)};
+    if (auto refused = RemovalRules::verdict(node.path, home, false, std::nullopt, extras, profile)) return refused;
+    return insideRefusal(node, home, extras, profile);
+}
+
+std::optional<RemovalRefusal> RemovalSelection::add(const SizeNode& node, std::string_view home,
+                                                    const std::vector<std::string>& extras, PathProfile profile) {
+    if (auto refused = refusal(node, home, extras, profile)) return refused;
+    for (const SizeNode& item : items) {
+        if (item.path == node.path || inside(node.path, item.path)) return std::nullopt;
+    }
+    std::erase_if(items, [&node](const SizeNode& item) { return inside(item.path, node.path); });
+    items.push_back(node);
+    sortItems(items);
+    return std::nullopt;
+}
+
+void RemovalSelection::remove(std::string_view path) {
+    std::erase_if(items, [path](const SizeNode& item) { return item.path == path; });
+}
+
+std::optional<RemovalRefusal> RemovalSelection::toggle(const SizeNode& node, std::string_view home,
+                                                       const std::vector<std::string>& extras,
+                                                       PathProfile profile) {
+    if (contains(node.path)) {
+        remove(node.path);
+        return std::nullopt;
+    }
+    return add(node, home, extras, profile);
+}
+
+void RemovalSelection::reconcile(const SizeNode& root, std::string_view home,
+                                 const std::vector<std::string>& extras, PathProfile profile) {
+    std::vector<SizeNode> kept;
+    for (const SizeNode& item : items) {
+        const SizeNode* fresh = root.node(item.path);
+        if (!fresh || fresh->isLocked) continue;
+        if (RemovalRules::verdict(fresh->path, home, false, std::nullopt, extras, profile)) continue;
+        if (insideRefusal(*fresh, home, extras, profile)) continue;
+        kept.push_back(*fresh);
+    }
+    sortItems(kept);
+    items = std::move(kept);
+}
+
+std::vector<std::string> RemovalSelection::cautions(const SizeNode& node, std::string_view home,
+                                                    const RemovalRules::AppNameLookup& appName,
+                                                    PathProfile profile) {
+    std::vector<std::string> lines;
+    if (std::optional<std::string> projectLabel = ProjectAdvisor::label(node)) {
+        lines.push_back("Deleting this " + *projectLabel + " deletes its code too, not only the parts that can be rebuilt.");
+    }
+    if (std::optional<std::string> own = RemovalRules::caution(node.path, home, appName, profile)) {
+        lines.push_back(*own);
+    }
+    bool metPrivateFolder = false;
+    if (node.isDirectory) {
+        std::vector<const SizeNode*> stack;
+        for (const SizeNode& child : node.children) stack.push_back(&child);
+        while (!stack.empty()) {
+            const SizeNode* next = stack.back();
+            stack.pop_back();
+            if (lines.size() >= 3) break;
+            if (next->isLocked) {
+                metPrivateFolder = true;
+                continue;
+            }
+            if (!next->isDirectory) continue;
+            std::optional<std::string> line = RemovalRules::caution(next->path, home, appName, profile);
+            if (line && std::find(lines.begin(), lines.end(), *line) == lines.end()) {
+                lines.push_back(*line);
+            } else {
+                for (const SizeNode& child : next->children) stack.push_back(&child);
+            }
+        }
+    }
+    if (metPrivateFolder) lines.emplace_back(privateInsideCaution);
+    return lines;
+}
+
+}  // namespace lumetry

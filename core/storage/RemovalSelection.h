@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/storage/PathProfile.h"
+#include "core/storage/RemovalRefusal.h"
+#include "core/storage/RemovalRules.h"
+#include "core/storage/SizeNode.h"
+
+namespace lumetry {
+
+// The delete list: what the user picked on the space map to move to the
+// Trash. Nothing refused ever enters it, no item lies inside another, and it
+// follows each new scan. Never touches the disk.
+struct RemovalSelection {
+    static constexpr std::string_view privateInsideCaution =
+        "Some folders inside are private, so Lumetry can't show you what's in them.";
+    static constexpr std::string_view lockedReason =
+        "macOS keeps it private. Allow whole-disk scan to see and delete it";
+
+    // Bytes descending, then path ascending.
+    std::vector<SizeNode> items;
+
+    std::size_t count() const { return items.size(); }
+    bool isEmpty() const { return items.empty(); }
+    std::uint64_t totalBytes() const;
+
+    bool contains(std::string_view path) const;
+    // The listed folder that holds `path` (not one equal to it), if any.
+    std::optional<SizeNode> covering(std::string_view path) const;
+
+    std::optional<RemovalRefusal> add(const SizeNode& node, std::string_view home,
+                                      const std::vector<std::string>& extras,
+                                      PathProfile profile = currentPathProfile);
+    void remove(std::string_view path);
+    std::optional<RemovalRefusal> toggle(const SizeNode& node, std::string_view home,
+                                         const std::vector<std::string>& extras,
+                                         PathProfile profile = currentPathProfile);
+    void clear() { items.clear(); }
+
+    // Keeps only what still exists in the new tree and may still go, with
+    // its fresh size; dropped items get no message.
+    void reconcile(const SizeNode& root, std::string_view home, const std::vector<std::string>& extras,
+                   PathProfile profile = currentPathProfile);
+
+    static std::optional<RemovalRefusal> refusal(const SizeNode& node, std::string_view home,
+                                                 const std::vector<std::string>& extras,
+                                                 PathProfile profile = currentPathProfile);
+
+    // At most three caution lines, plus the private-folders line.
+    static std::vector<std::string> cautions(const SizeNode& node, std::string_view home,
+                                             const RemovalRules::AppNameLookup& appName,
+                                             PathProfile profile = currentPathProfile);
+
+    bool operator==(const RemovalSelection&) const = default;
+};
+
+}  // namespace lumetry

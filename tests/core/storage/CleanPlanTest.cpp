@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "core/storage/CleanPlan.h"
+#include "core/storage/CleanerCatalog.h"
+#include "core/storage/CleanerRunning.h"
+
+namespace lumetry {
+namespace {
+
+CleanPlan emptyPlan() {
+    CleanPlan plan;
+    for (const CleanGroup& g : CleanerCatalog::groups(PathProfile::mac)) plan.groups.push_back({g, {}, {}});
+    return plan;
+}
+
+TEST(CleanPlan, EmptyPlan) {
+    const CleanPlan plan = emptyPlan();
+    EXPECT_TRUE(plan.visibleGroups().empty());
+    EXPECT_TRUE(plan.batches({"/x"}).empty());
+    EXPECT_TRUE(plan.allItemIDs().empty());
+    EXPECT_EQ(plan.totals({"/x"}), CleanTotals{});
+}
+
+TEST(CleanPlan, GroupLines) {
+    CleanGroupPlan g{CleanerCatalog::groups(PathProfile::mac)[1], {}, {{"Slack", "Slack is open"}}};
+    EXPECT_EQ(g.detail(), "0 items, 1 skipped because it is open");
+    g.skipped = {{"npm cache", "npm is running"}};
+    EXPECT_EQ(g.detail(), "0 items, 1 skipped because it is in use");
+    g.skipped = {{"npm cache", "npm is running"}, {"Slack", "Slack is open"}};
+    g.items = {{"/a", "a", 1}, {"/b", "b", 2}, {"/c", "c", 3}};
+    EXPECT_EQ(g.detail(), "3 items, 2 skipped because they are open");
+    g.skipped = {{"npm cache", "npm is running"}, {"pip cache", "pip is running"}};
+    EXPECT_EQ(g.detail(), "3 items, 2 skipped because they are in use");
+    g.items.resize(1);
+    g.skipped.clear();
+    EXPECT_EQ(g.detail(), "1 item");
+
+    CleanPlan plan = emptyPlan();
+    plan.groups[1].skipped = {{"Slack", "Slack is open"}};
+    EXPECT_TRUE(plan.visibleGroups().empty());
+}
+
+TEST(CleanPlan, TicksTotalsAndBatches) {
+    CleanPlan plan = emptyPlan();
+    plan.groups[0].items = {{"/dev/a", "a", 10}, {"/dev/B", "B", 10}};
+    plan.groups[2].items = {{"/logs/x", "x", 5}};
+    plan.groups[3].items = {{"/xcode/d", "d", 100}};
+
+    EXPECT_EQ(plan.groups[0].tickState({"/dev/a"}), CleanTickState::some);
+    EXPECT_EQ(plan.groups[0].tickState({"/dev/a", "/dev/B"}), CleanTickState::all);
+    EXPECT_EQ(plan.groups[0].tickState({"/nowhere"}), CleanTickState::none);
+    EXPECT_EQ(plan.groups[1].tickState(plan.allItemIDs()), CleanTickState::none);
+    EXPECT_EQ(plan.groups[0].tickedBytes({"/dev/a", "/nowhere"}), 10u);
+
+    const auto visible = plan.visibleGroups();
+    ASSERT_EQ(visible.size(), 3u);
+    EXPECT_EQ(visible[0].id(), "xcode-build");
+    EXPECT_EQ(visible[1].id(), "developer-caches");
+    EXPECT_EQ(visible[1].items[0].name, "B");  // equal sizes: capitals first
+    EXPECT_EQ(visible[2].id(), "old-logs");
+
+    const CleanTotals all = plan.totals(plan.allItemIDs());
+    EXPECT_EQ(all, (CleanTotals{25, 100, 4}));
+    EXPECT_EQ(all.bytes(), 125u);
+
+    const auto batches = plan.batches(plan.allItemIDs());
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0].action, CleanAction::delete_);  // deletions first, though Xcode shows first
+    EXPECT_EQ(batches[0].items, (std::vector<CleanItem>{{"/dev/a", "a", 10}, {"/dev/B", "B", 10}, {"/logs/x", "x", 5}}));
+    EXPECT_EQ(batches[1].action, CleanAction::trash);
+
+    const auto trashOnly = plan.batches({"/xcode/d"});
+    ASSERT_EQ(trashOnly.size(), 1u);
+    EXPECT_EQ(trashOnly[0].action, CleanAction::trash);
+}
+
+TEST(CleanPlan, EqualGroupsOrderByTitle) {
+    CleanPlan plan = emptyPlan();
+    plan.groups[0].items = {{"/a", "a", 5}};
+    plan.groups[1].items = {{"/b", "b", 5}};
+    const auto visible = plan.visibleGroups();
+    EXPECT_EQ(visible[0].group.title, "App caches");
+    EXPECT_EQ(visible[1].group.title, "Developer caches");
+}
+
+TEST(CleanerRunning, Pauses) {
+    const auto& groups = CleanerCatalog::groups(PathProfile::mac);
+    const CleanSource& npm = groups[0].sources[0];
+    const CleanSource& appCaches = groups[1].sources[0];
+    const CleanSource& xcode = groups[3].sources[0];
+
+    EXPECT_EQ(CleanerRunning::pause(npm, std::nullopt, {{}, {"npx"}}), "npx is running");
+    EXPECT_EQ(CleanerRunning::pause(npm, std::nullopt, {{}, {"node"}}), std::nullopt);
+    EXPECT_EQ(CleanerRunning::pause(xcode, "x", {{"com.apple.dt.xcode"}, {}}), "Xcode is open");
+
+    const RunningSet editor{{"com.example.editor"}, {}};
+    for (const char* child : {"com.example.editor", "Com.Example.Editor", "com.example.editor.helper", "com.example"}) {
+        EXPECT_EQ(CleanerRunning::pause(appCaches, std::string(child), editor), std::string(child) + " is open");
+    }
+    EXPECT_EQ(CleanerRunning::pause(appCaches, std::string("com.example.editorial"), editor), std::nullopt);
+    EXPECT_EQ(CleanerRunning::pause(appCaches, std::nullopt, editor), std::nullopt);
+    EXPECT_EQ(CleanerRunning::pause(appCaches, std::string("Slack"), {{}, {"slack"}}), "Slack is open");
+
+    CleanSource both = npm;
+    both.bundleIDs = {"com.example.editor"};
+    EXPECT_EQ(CleanerRunning::pause(both, std::nullopt, {{"com.example.editor"}, {"npm"}}), "npm is running");
+    CleanSource odd = xcode;
+    odd.bundleIDs = {".."};
+    EXPECT_EQ(CleanerRunning::pause(odd, std::nullopt, {{".."}, {}}), ".. is open");
+}
+
+}  // namespace
+}  // namespace lumetry
