@@ -103,7 +103,8 @@ MinuteRollupOutput MinuteRollup::ingest(const Snapshot& snapshot, const Displaye
 
     const double cores = std::max(1, snapshot.cpu.coreCount);
     for (const AppUsage& app : snapshot.apps) {
-        AppTotals& totals = minute.apps[app.id];
+        AppTotals& totals = apps_[app.id];
+        totals.seen = true;
         totals.name = app.name;
         if (app.bundleIdentifier) totals.bundleIdentifier = app.bundleIdentifier;
         totals.memory += dt * static_cast<double>(app.footprintBytes);
@@ -147,24 +148,30 @@ void MinuteRollup::closeMinute(MinuteRollupOutput& out) {
         rank(minute, AppRank::memory, out);
         rank(minute, AppRank::cpu, out);
     }
+    // The next minute's totals start afresh, without a bundle identifier.
+    std::erase_if(apps_, [](const auto& entry) { return !entry.second.seen; });
+    for (auto& [id, totals] : apps_) totals = AppTotals{.seen = false, .name = std::move(totals.name)};
 }
 
-void MinuteRollup::rank(const MinuteAccumulator& minute, AppRank list, MinuteRollupOutput& out) {
+void MinuteRollup::rank(const MinuteAccumulator& minute, AppRank list, MinuteRollupOutput& out) const {
     using Entry = const std::pair<const std::string, AppTotals>*;
     const auto total = [list](Entry e) { return list == AppRank::memory ? e->second.memory : e->second.cpu; };
 
     std::vector<Entry> entries;
-    for (const auto& entry : minute.apps) {
-        if (total(&entry) > 0) entries.push_back(&entry);
+    entries.reserve(apps_.size());
+    for (const auto& entry : apps_) {
+        if (entry.second.seen && total(&entry) > 0) entries.push_back(&entry);
     }
-    // Totals first, then name, then id: a total order, so the hash map's
-    // iteration order never shows.
-    std::stable_sort(entries.begin(), entries.end(), [&](Entry a, Entry b) {
-        if (total(a) != total(b)) return total(a) > total(b);
-        if (a->second.name != b->second.name) return a->second.name < b->second.name;
-        return a->first < b->first;
-    });
+    // Totals first, then name, then id: a total order (ids are unique), so
+    // the first five come out as a stable sort would give them, whatever the
+    // hash map's order.
     const std::size_t count = std::min<std::size_t>(entries.size(), topAppCount);
+    std::partial_sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(count), entries.end(),
+                      [&](Entry a, Entry b) {
+                          if (total(a) != total(b)) return total(a) > total(b);
+                          if (a->second.name != b->second.name) return a->second.name < b->second.name;
+                          return a->first < b->first;
+                      });
     for (std::size_t i = 0; i < count; ++i) {
         const Entry e = entries[i];
         out.apps.push_back(MinuteAppRow{.minute = minute.key,

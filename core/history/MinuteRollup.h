@@ -52,6 +52,7 @@ private:
         SampleRow row() const;
     };
     struct AppTotals {
+        bool seen = false;  // used in the open minute
         std::string name;
         std::optional<std::string> bundleIdentifier;
         double memory = 0;  // byte-seconds
@@ -62,15 +63,18 @@ private:
         double covered = 0;  // not capped
         std::array<Weighted, metricCount> stats{};
         std::array<std::optional<Health>, resourceCount> worst{};
-        std::unordered_map<std::string, AppTotals> apps;
     };
 
     void closeSample(MinuteRollupOutput& out);
     void closeMinute(MinuteRollupOutput& out);
-    static void rank(const MinuteAccumulator& minute, AppRank list, MinuteRollupOutput& out);
+    void rank(const MinuteAccumulator& minute, AppRank list, MinuteRollupOutput& out) const;
 
     std::optional<SampleAccumulator> sample_;
     std::optional<MinuteAccumulator> minute_;
+    // What each app used in the open minute. Entries of apps still running
+    // are kept from minute to minute (reset, not rebuilt) to spare the
+    // allocations on the history queue; the others are dropped.
+    std::unordered_map<std::string, AppTotals> apps_;
     std::optional<Date> lastTimestamp_;
 };
 

@@ -201,5 +201,22 @@ TEST(MinuteRollupTest, BundleIdentifierSurvivesAnAbsentOne) {
     EXPECT_EQ(out.apps.at(0).bundleIdentifier, "com.example.a");
 }
 
+TEST(MinuteRollupTest, EachMinuteStartsItsAppTotalsAfresh) {
+    MinuteRollup rollup;
+    const double minute = 1'700'000'040;
+    Snapshot a = snapshotAt(minute + 30, 5);
+    a.apps = {app("app:/A.app", "A", 10, 0.5), app("proc:gone", "Gone", 20, 0)};
+    a.apps[0].bundleIdentifier = "com.example.a";
+    rollup.ingest(a, healthy);
+    Snapshot b = snapshotAt(minute + 65, 5);
+    b.apps = {app("app:/A.app", "A", 30, 0)};
+    const auto first = rollup.ingest(b, healthy);
+    EXPECT_EQ(first.apps.size(), 3u);
+    const auto second = rollup.flush();
+    EXPECT_EQ(second.apps, (std::vector<MinuteAppRow>{
+                               {Date{minute + 60}, AppRank::memory, 1, "app:/A.app", "A", std::nullopt, 30}}))
+        << "no identifier, no CPU and no app of the minute before";
+}
+
 }  // namespace
 }  // namespace lumetry
