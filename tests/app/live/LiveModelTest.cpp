@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -11,6 +12,10 @@
 
 #include "WaitFor.h"
 #include "app/live/LiveModel.h"
+#include "app/live/LiveServices.h"
+#include "probe/SystemReader.h"
+#include "store/HistoryRecorder.h"
+#include "store/LocalCalendar.h"
 #include "app/live/UserDefaults.h"
 
 using namespace lumetry;
@@ -350,4 +355,46 @@ TEST(LiveModelFixture, ReplaysOnceAndNeverReads)
     EXPECT_EQ(fixture.interval(), 0.0);
     spin(50);
     EXPECT_FALSE(fixture.reading());
+}
+
+TEST_F(LiveModelRun, TicksReachTheRealHistoryRecorder)
+{
+    reader->steps = every(5, 0, 60, 4);
+    auto recorder = HistoryRecorder::create(dir.filePath("history.sqlite").toStdString(),
+                                            {.post = LiveServices::postToMainThread,
+                                             .calendar = LocalCalendar::current(),
+                                             .now = [] { return Date{1'800'000'060.0}; }});
+    LiveModel::Services services = LiveServices::make(std::make_shared<SystemReader>(), recorder);
+    services.read = [r = reader] { return r->read(); };
+    services.notify = [](const std::string&, const std::string&) {};
+    services.defaults = &defaults;
+    services.msPerSecond = 2;
+    {
+        LiveModel live(std::move(services));
+        runScript(live);
+    }
+    ASSERT_TRUE(waitFor([&] { return recorder->revision() > 0; }, 10000));
+    EXPECT_FALSE(recorder->failure());
+    std::optional<std::size_t> rows;
+    recorder->read<std::vector<SampleRow>>(
+        [](HistoryStore& store) { return store.samples(Date{1'799'999'000.0}, Date{1'800'001'000.0}); },
+        [&](HistoryResult<std::vector<SampleRow>> result) { rows = result.ok() ? result.value().size() : 0; });
+    ASSERT_TRUE(waitFor([&] { return rows.has_value(); }, 10000));
+    EXPECT_GE(*rows, 5u);  // one short sample per 5-second reading
+}
+
+TEST_F(LiveModelRun, AFailedHistoryTakesNoTicks)
+{
+    // A file where the database's folder should be.
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto recorder = HistoryRecorder::create(dir.filePath("blocker/history.sqlite").toStdString(),
+                                            {.post = LiveServices::postToMainThread,
+                                             .calendar = LocalCalendar::current(),
+                                             .now = [] { return Date{1'800'000'000.0}; }});
+    const LiveModel::Services services = LiveServices::make(std::make_shared<SystemReader>(), recorder);
+    ASSERT_TRUE(waitFor([&] { return recorder->failure().has_value(); }, 10000));
+    EXPECT_TRUE(services.historyFailed());
+    EXPECT_TRUE(LiveServices::make(std::make_shared<SystemReader>(), nullptr).historyFailed());
 }

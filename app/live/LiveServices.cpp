@@ -1,0 +1,39 @@
+#include "app/live/LiveServices.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QString>
+
+#include "app/live/Notifier.h"
+#include "app/live/UserDefaults.h"
+#include "probe/SystemReader.h"
+#include "store/HistoryRecorder.h"
+
+namespace lumetry::LiveServices {
+
+void postToMainThread(std::function<void()> work)
+{
+    // Work posted while the application shuts down is dropped with it.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+    }
+}
+
+LiveModel::Services make(std::shared_ptr<SystemReader> reader, std::shared_ptr<HistoryRecorder> recorder)
+{
+    LiveModel::Services services;
+    services.read = [reader] { return reader->read(); };
+    services.bundleIdentifier = [reader](const std::string& path) { return reader->bundleIdentifier(path); };
+    services.notify = [](const std::string& title, const std::string& body) {
+        Notifier::shared().post(QString::fromStdString(title), QString::fromStdString(body));
+    };
+    services.historyFailed = [recorder] { return !recorder || recorder->failure().has_value(); };
+    services.record = [recorder](const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads,
+                                 const std::vector<AlertNotice>& alerted) {
+        if (recorder) recorder->record(snapshot, displayed, leads, alerted);
+    };
+    services.defaults = &UserDefaults::standard();
+    return services;
+}
+
+}  // namespace lumetry::LiveServices
