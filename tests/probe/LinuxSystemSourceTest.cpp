@@ -131,7 +131,8 @@ TEST(LinuxSystemSourceTest, NameFallsBackToTheKernelsWhenThePathIsRefused)
     m.addProcess(300, "other user's", 77);  // no exe link, no io: as for another user's process
     FileSource files;
     LinuxSystemSource source(files, m.roots(), 4096, 100);
-    const ProcessSample* p = find(source.processes(std::nullopt), 300);
+    const auto list = source.processes(std::nullopt);
+    const ProcessSample* p = find(list, 300);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->name, "other user's");
     EXPECT_EQ(p->path, "");
@@ -145,7 +146,8 @@ TEST(LinuxSystemSourceTest, AProgramRunFromMemoryIsNamedByTheKernel)
     m.dir.symlink("/memfd:sealed-1234 (deleted)", "proc/301/exe");
     FileSource files;
     LinuxSystemSource source(files, m.roots(), 4096, 100);
-    const ProcessSample* p = find(source.processes(std::nullopt), 301);
+    const auto list = source.processes(std::nullopt);
+    const ProcessSample* p = find(list, 301);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->name, "runner");
     EXPECT_EQ(p->path, "");
