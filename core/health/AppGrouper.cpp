@@ -10,6 +10,7 @@
 #include <unicode/utf8.h>
 
 #include "core/health/PathSearch.h"
+#include "core/health/Saturating.h"
 
 namespace lumetry::AppGrouper {
 namespace {
@@ -149,7 +150,7 @@ std::vector<AppUsage> group(const std::vector<ProcessUsage>& usages, const Bundl
         if (auto found = rowOfKey.find(id); found != rowOfKey.end()) {
             AppUsage& r = rows[found->second];
             r.processCount += 1;
-            r.footprintBytes += q.footprintBytes;
+            r.footprintBytes = saturatingAdd(r.footprintBytes, q.footprintBytes);
             r.cpuCores += u.cpuCores;
             r.diskBytesPerSecond += u.diskBytesPerSecond;
             r.energyImpact += u.energyImpact;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <concepts>
+#include <cstdint>
 #include <limits>
 
 namespace lumetry {
@@ -21,6 +22,18 @@ constexpr T saturatingCast(double value) noexcept {
 template <std::integral T>
 T saturatingRound(double value) noexcept {
     return saturatingCast<T>(std::round(value));
+}
+
+// Byte sums and page products that stop at the maximum instead of wrapping
+// round to a small number.
+constexpr std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) noexcept {
+    std::uint64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<std::uint64_t>::max() : sum;
+}
+
+constexpr std::uint64_t saturatingMultiply(std::uint64_t a, std::uint64_t b) noexcept {
+    std::uint64_t product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<std::uint64_t>::max() : product;
 }
 
 }  // namespace lumetry

@@ -8,6 +8,7 @@
 #include "core/health/AppGrouper.h"
 #include "core/health/EnergyImpact.h"
 #include "core/health/ProcessUsage.h"
+#include "core/health/Saturating.h"
 
 namespace lumetry {
 namespace {
@@ -51,13 +52,14 @@ std::optional<Snapshot> SnapshotBuilder::ingest(SystemSample sample) {
     MemoryReading& m = snap.memory;
     m.totalBytes = s.physicalMemoryBytes;
     const std::uint64_t anonymous = s.internalPages >= s.purgeablePages ? s.internalPages - s.purgeablePages : 0;
-    m.usedBytes = std::min(s.physicalMemoryBytes, (anonymous + s.wiredPages + s.compressorPages) * s.pageSize);
-    m.compressedBytes = s.compressorPages * s.pageSize;
+    const std::uint64_t usedPages = saturatingAdd(saturatingAdd(anonymous, s.wiredPages), s.compressorPages);
+    m.usedBytes = std::min(s.physicalMemoryBytes, saturatingMultiply(usedPages, s.pageSize));
+    m.compressedBytes = saturatingMultiply(s.compressorPages, s.pageSize);
     m.swapUsedBytes = s.swapUsedBytes;
     m.pressureLevel = s.pressureLevel;
     if (measured(Resource::memory)) {
-        m.swapInBytesPerSecond = static_cast<double>(delta(p.swapIns, s.swapIns) * s.pageSize) / interval;
-        m.swapOutBytesPerSecond = static_cast<double>(delta(p.swapOuts, s.swapOuts) * s.pageSize) / interval;
+        m.swapInBytesPerSecond = static_cast<double>(saturatingMultiply(delta(p.swapIns, s.swapIns), s.pageSize)) / interval;
+        m.swapOutBytesPerSecond = static_cast<double>(saturatingMultiply(delta(p.swapOuts, s.swapOuts), s.pageSize)) / interval;
     }
 
     snap.cpu.coreCount = s.coreCount;
@@ -76,7 +78,7 @@ std::optional<Snapshot> SnapshotBuilder::ingest(SystemSample sample) {
     snap.thermal = s.thermal;
     snap.lowPowerMode = s.lowPowerMode;
     snap.uptime = s.timestamp - s.bootTime;
-    snap.systemRemainderBytes = s.wiredPages * s.pageSize;
+    snap.systemRemainderBytes = saturatingMultiply(s.wiredPages, s.pageSize);
     snap.battery = s.battery;
 
     // The first entry of a pid is the base; a pid now running another program has no base.

@@ -3,10 +3,14 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <locale>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/health/Format.h"
 
@@ -96,19 +100,43 @@ protected:
     }
 };
 
+// Generates a German locale into a scratch folder when none is installed and
+// the locale sources are there; the C library finds it through LOCPATH.
+std::string generatedCommaLocale(const std::string& folder) {
+    if (!std::filesystem::exists("/usr/share/i18n/locales/de_DE")) return {};
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + folder + "/lumetry_comma' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return {};
+    ::setenv("LOCPATH", folder.c_str(), 1);
+    return "lumetry_comma";
+}
+
 TEST_F(FormatUnderCommaLocale, CLibraryLocale) {
-    const char* found = nullptr;
+    std::string found;
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"}) {
         if (std::setlocale(LC_ALL, name)) {
             found = name;
             break;
         }
     }
-    if (!found) GTEST_SKIP() << "no decimal-comma locale installed";
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("lumetry-locale-" + std::to_string(::getpid()));
+    if (found.empty()) {
+        std::filesystem::create_directories(scratch);
+        found = generatedCommaLocale(scratch.string());
+        if (!found.empty() && !std::setlocale(LC_ALL, found.c_str())) found.clear();
+    }
+    if (found.empty()) {
+        std::filesystem::remove_all(scratch);
+        GTEST_SKIP() << "no decimal-comma locale installed or buildable";
+    }
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
-    ASSERT_STREQ(probe, "1,5") << "locale " << found << " has no decimal comma";
-    expectAll(found);
+    EXPECT_STREQ(probe, "1,5") << "locale " << found << " has no decimal comma";
+    expectAll(found.c_str());
+    std::setlocale(LC_ALL, "C");
+    ::unsetenv("LOCPATH");
+    std::filesystem::remove_all(scratch);
 }
 
 struct CommaPoint : std::numpunct<char> {

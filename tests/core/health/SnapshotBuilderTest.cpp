@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "core/health/SnapshotBuilder.h"
 
@@ -98,6 +99,20 @@ TEST(SnapshotBuilder, MemoryLevelsAndSwapRates) {
     ASSERT_TRUE(snap);
     EXPECT_EQ(snap->memory.usedBytes, 1'000'000u);  // capped at installed memory
     EXPECT_EQ(snap->memory.swapInBytesPerSecond, 0);
+}
+
+TEST(SnapshotBuilder, HugePageCountsSaturateInsteadOfWrapping) {
+    SnapshotBuilder b;
+    b.ingest(at(0));
+    SystemSample s = at(2);
+    s.physicalMemoryBytes = 16ull << 30;
+    s.pageSize = 1ull << 20;
+    s.compressorPages = 1ull << 50;  // a corrupt reading
+    s.wiredPages = 1ull << 50;
+    auto snap = b.ingest(s);
+    EXPECT_EQ(snap->memory.usedBytes, 16ull << 30);
+    EXPECT_EQ(snap->memory.compressedBytes, std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(snap->systemRemainderBytes, std::numeric_limits<std::uint64_t>::max());
 }
 
 TEST(SnapshotBuilder, CPUBusyFraction) {

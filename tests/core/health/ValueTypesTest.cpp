@@ -96,6 +96,12 @@ TEST(Saturating, ClampsEveryOddValue) {
     EXPECT_EQ(saturatingCast<int>(2.9), 2);
     EXPECT_EQ(saturatingRound<int>(2.5), 3);
     EXPECT_EQ(saturatingRound<std::int32_t>(nan), 0);
+
+    constexpr auto max = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ(saturatingAdd(max - 1, 5), max);
+    EXPECT_EQ(saturatingAdd(2, 3), 5u);
+    EXPECT_EQ(saturatingMultiply(1ull << 40, 1ull << 30), max);
+    EXPECT_EQ(saturatingMultiply(4096, 3), 12288u);
 }
 
 }  // namespace
