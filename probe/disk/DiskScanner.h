@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "core/storage/SizeNode.h"
+#include "probe/disk/ScanErrors.h"
+#include "probe/disk/ScanProgress.h"
+
+namespace lumetry {
+
+// Measures where disk space goes: walks one folder tree into a categorised
+// size tree. Only reads; never follows a symbolic link below the root and
+// never leaves the root's device.
+class DiskScanner {
+public:
+    using Progress = std::function<void(const ScanProgress&)>;
+
+    // The smallest allocated size of a child that keeps a node of its own.
+    static constexpr std::uint64_t keepBytes = 1'000'000;
+
+    // `listingThreads` folders are listed ahead of the walk in parallel;
+    // by default one fewer than the machine's cores, at most 4 (more
+    // only contend for the walk's order without listing faster).
+    explicit DiskScanner(std::string home, std::optional<unsigned> listingThreads = std::nullopt);
+
+    const std::string& home() const { return home_; }
+
+    // Walks `root` on the calling thread, storing paths without
+    // `stripPrefix`. `progress` is called on this thread, at most every 0.1 s,
+    // on entering a folder. Throws ScanRootMissing when the root can't be
+    // examined and ScanCancelled when `stop` is requested (checked at every folder).
+    SizeNode scan(const std::string& root, const std::optional<std::string>& stripPrefix,
+                  const Progress& progress, std::stop_token stop = {}) const;
+
+    // Measures one folder again with full paths; nothing when it shares
+    // hard-linked files with places outside it.
+    std::optional<SizeNode> rescan(const std::string& folder, std::stop_token stop = {}) const;
+
+private:
+    std::string home_;
+    unsigned listingThreads_;
+};
+
+}  // namespace lumetry

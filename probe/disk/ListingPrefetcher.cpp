@@ -1,0 +1,87 @@
+#include "probe/disk/ListingPrefetcher.h"
+
+#include "probe/disk/ScanErrors.h"
+
+namespace lumetry {
+
+ListingPrefetcher::ListingPrefetcher(std::uint64_t rootDevice, unsigned workers) : rootDevice_(rootDevice)
+{
+    for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
+}
+
+ListingPrefetcher::~ListingPrefetcher()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    workReady_.notify_all();
+    for (auto& t : threads_) t.join();
+}
+
+void ListingPrefetcher::spawnChildren(const Key& key, const std::string& path, const DirectoryListing::Result& result)
+{
+    // Without workers nothing is listed ahead, and nothing needs remembering.
+    if (threads_.empty()) return;
+    std::size_t added = 0;
+    for (std::uint32_t i = 0; i < result.entries.size(); ++i) {
+        const auto& entry = result.entries[i];
+        if (!enters(entry, rootDevice_)) continue;
+        auto job = std::make_shared<Job>();
+        job->key = key;
+        job->key.push_back(i);
+        job->path = childPath(path, entry.name);
+        jobs_[job->path] = job;
+        pending_.emplace(job->key, job);
+        ++added;
+    }
+    // Wake only as many workers as there is new work for.
+    for (std::size_t i = 0; i < added && i < threads_.size(); ++i) workReady_.notify_one();
+}
+
+void ListingPrefetcher::work()
+{
+    std::unique_lock lock(mutex_);
+    while (true) {
+        workReady_.wait(lock, [this] { return stopping_ || (!pending_.empty() && buffered_ < bufferLimit); });
+        if (stopping_) return;
+        // The folder the walk will need soonest comes first.
+        auto first = pending_.begin();
+        auto job = first->second;
+        pending_.erase(first);
+        job->state = Job::State::running;
+        lock.unlock();
+        auto result = DirectoryListing::list(job->path);
+        lock.lock();
+        spawnChildren(job->key, job->path, result);
+        job->result = std::move(result);
+        job->state = Job::State::done;
+        ++buffered_;
+        jobDone_.notify_all();
+    }
+}
+
+DirectoryListing::Result ListingPrefetcher::take(const std::string& path, const Key& key, std::stop_token stop)
+{
+    std::unique_lock lock(mutex_);
+    auto it = jobs_.find(path);
+    if (it == jobs_.end() || it->second->state == Job::State::pending) {
+        if (it != jobs_.end()) {
+            pending_.erase(it->second->key);
+            jobs_.erase(it);
+        }
+        lock.unlock();
+        auto result = DirectoryListing::list(path);
+        lock.lock();
+        spawnChildren(key, path, result);
+        return result;
+    }
+    auto job = it->second;
+    if (!jobDone_.wait(lock, stop, [&] { return job->state == Job::State::done; })) throw ScanCancelled();
+    jobs_.erase(path);
+    --buffered_;
+    workReady_.notify_one();
+    return std::move(job->result);
+}
+
+}  // namespace lumetry

@@ -1,0 +1,223 @@
+#include "probe/disk/DiskScanner.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "core/storage/FolderCatalog.h"
+#include "tests/probe/disk/TempTree.h"
+
+namespace lumetry {
+namespace {
+
+using testing::TempTree;
+using testing::allocated;
+
+// What `du -s -B1` says about a tree (hard links once, no other devices).
+std::uint64_t du(const std::string& path)
+{
+    const std::string command = "du -s -B1 -x '" + path + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return 0;
+    unsigned long long bytes = 0;
+    if (std::fscanf(pipe, "%llu", &bytes) != 1) bytes = 0;
+    ::pclose(pipe);
+    return bytes;
+}
+
+class DiskScannerTest : public ::testing::TestWithParam<unsigned> {
+protected:
+    DiskScanner scanner() const { return DiskScanner("/nonexistent-home", GetParam()); }
+};
+
+TEST_P(DiskScannerTest, KeepsLargeItemsFoldsSmallOnesAndSortsBySizeThenName)
+{
+    TempTree t;
+    t.file("root/big.bin", 3'000'000);
+    t.file("root/B.bin", 1'200'000);
+    t.file("root/a.bin", 1'200'000);
+    t.file("root/small.bin", 10'000);
+    t.file("root/smallfolder/x", 20'000);
+    t.file("root/deep/inner/huge.bin", 2'000'000);
+    t.file("root/package.json", 10);
+    const auto tree = scanner().scan(t.path("root"), std::nullopt, {});
+    EXPECT_EQ(tree.path, t.path("root"));
+    EXPECT_EQ(tree.name, "root");
+    EXPECT_EQ(tree.bytes, du(t.path("root")));
+    ASSERT_EQ(tree.children.size(), 4u);
+    EXPECT_EQ(tree.children[0].name, "big.bin");
+    EXPECT_EQ(tree.children[1].name, "deep");
+    EXPECT_EQ(tree.children[2].name, "B.bin");  // equal sizes: capitals first
+    EXPECT_EQ(tree.children[3].name, "a.bin");
+    EXPECT_EQ(tree.children[1].path, t.path("root/deep"));
+    EXPECT_EQ(tree.children[1].children[0].children[0].path, t.path("root/deep/inner/huge.bin"));
+    EXPECT_EQ(tree.restCount, 3);  // small.bin, smallfolder, package.json
+    EXPECT_EQ(tree.restBytes, allocated(t.path("root/small.bin")) + du(t.path("root/smallfolder")) +
+                                  allocated(t.path("root/package.json")));
+    EXPECT_EQ(tree.markers, (std::vector<std::string>{"package.json"}));
+    EXPECT_EQ(tree.children[1].markers, std::nullopt);
+    EXPECT_FALSE(tree.children[0].isDirectory);
+}
+
+TEST_P(DiskScannerTest, KeepThresholdIsOneMillionBytes)
+{
+    TempTree t;
+    t.dir("root");
+    // Allocation is in 4 KiB blocks here: 999,424 bytes folds, 1,003,520 keeps.
+    t.file("root/under.bin", 999'424);
+    t.file("root/over.bin", 1'003'520);
+    if (allocated(t.path("root/under.bin")) >= 1'000'000) GTEST_SKIP() << "unusual block size";
+    const auto tree = scanner().scan(t.path("root"), std::nullopt, {});
+    ASSERT_EQ(tree.children.size(), 1u);
+    EXPECT_EQ(tree.children[0].name, "over.bin");
+}
+
+TEST_P(DiskScannerTest, HardLinksCountOnceAndRescanSeesLinksOutside)
+{
+    TempTree t;
+    const auto f = t.file("root/a/one.bin", 2'000'000);
+    ASSERT_EQ(::link(f.c_str(), t.path("root/b-two.bin").c_str()), 0);
+    ASSERT_EQ(::link(f.c_str(), t.path("root/a/three.bin").c_str()), 0);
+    const auto tree = scanner().scan(t.path("root"), std::nullopt, {});
+    EXPECT_EQ(tree.bytes, du(t.path("root")));
+    EXPECT_TRUE(scanner().rescan(t.path("root")).has_value());
+    // Seen from inside "a" alone, one link lies outside.
+    EXPECT_FALSE(scanner().rescan(t.path("root/a")).has_value());
+    t.file("lonely/x.bin", 10);
+    const auto lonely = scanner().rescan(t.path("lonely"));
+    ASSERT_TRUE(lonely.has_value());
+    EXPECT_EQ(lonely->path, t.path("lonely"));
+}
+
+TEST_P(DiskScannerTest, LinksAreNotFollowedAndStripPrefixShortensPaths)
+{
+    TempTree t;
+    t.file("elsewhere/huge.bin", 5'000'000);
+    t.file("root/data/big.bin", 2'000'000);
+    t.link("root/shortcut", t.path("elsewhere"));
+    const auto tree = scanner().scan(t.path("root"), t.path("root"), {});
+    EXPECT_EQ(tree.path, "/");
+    EXPECT_EQ(tree.name, "/");
+    ASSERT_EQ(tree.children.size(), 1u);
+    EXPECT_EQ(tree.children[0].path, "/data");
+    EXPECT_EQ(tree.children[0].children[0].path, "/data/big.bin");
+    EXPECT_LT(tree.bytes, 5'000'000u);
+    EXPECT_EQ(tree.bytes, du(t.path("root")));
+}
+
+TEST_P(DiskScannerTest, MissingRootThrowsAndFileRootIsLocked)
+{
+    TempTree t;
+    t.file("plain", 10);
+    EXPECT_THROW(scanner().scan(t.path("missing"), std::nullopt, {}), ScanRootMissing);
+    const auto file = scanner().scan(t.path("plain"), std::nullopt, {});
+    EXPECT_TRUE(file.isLocked);
+    EXPECT_EQ(file.bytes, 0u);
+    EXPECT_EQ(file.category, StorageCategory::system);
+}
+
+TEST_P(DiskScannerTest, NamesThatAreNotUtf8AreFoldedNeverKept)
+{
+    TempTree t;
+    t.file("root/caf\xe9.bin", 2'000'000);
+    t.file("root/ok.bin", 2'000'000);
+    const auto tree = scanner().scan(t.path("root"), std::nullopt, {});
+    ASSERT_EQ(tree.children.size(), 1u);
+    EXPECT_EQ(tree.children[0].name, "ok.bin");
+    EXPECT_EQ(tree.restCount, 1);
+    EXPECT_EQ(tree.bytes, du(t.path("root")));
+}
+
+TEST_P(DiskScannerTest, FirstFolderReportsProgressAndCancellationStopsTheWalk)
+{
+    TempTree t;
+    t.file("root/a/x", 10);
+    std::vector<ScanProgress> reports;
+    scanner().scan(t.path("root"), std::nullopt, [&](const ScanProgress& p) { reports.push_back(p); });
+    ASSERT_EQ(reports.size(), 1u);  // a short walk reports once
+    EXPECT_EQ(reports[0].currentPath, t.path("root"));
+    EXPECT_EQ(reports[0].items, 0);
+
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(scanner().scan(t.path("root"), std::nullopt, {}, stop.get_token()), ScanCancelled);
+}
+
+TEST_P(DiskScannerTest, CancellingALongScanEndsItWithin100Milliseconds)
+{
+    std::stop_source stop;
+    std::atomic<bool> started{false};
+    std::chrono::steady_clock::time_point cancelled;
+    std::chrono::steady_clock::time_point ended;
+    bool threw = false;
+    std::thread walk([&] {
+        try {
+            scanner().scan("/usr", std::nullopt, [&](const ScanProgress&) { started = true; }, stop.get_token());
+        } catch (const ScanCancelled&) {
+            threw = true;
+        }
+        ended = std::chrono::steady_clock::now();
+    });
+    while (!started) std::this_thread::yield();
+    cancelled = std::chrono::steady_clock::now();
+    stop.request_stop();
+    walk.join();
+    if (!threw) GTEST_SKIP() << "the walk finished before it could be cancelled";
+    EXPECT_LT(ended - cancelled, std::chrono::milliseconds(100));
+}
+
+TEST_P(DiskScannerTest, LockedFolderKeptWithZeroBytesAsSystem)
+{
+    TempTree t;
+    t.file("root/locked/secret.bin", 3'000'000);
+    t.file("root/open.bin", 10);
+    ::chmod(t.path("root/locked").c_str(), 0);
+    const unsigned threads = GetParam();
+    const int answer = testing::asNobody([&] {
+        const auto tree = DiskScanner("/nonexistent-home", threads).scan(t.path("root"), std::nullopt, {});
+        if (tree.children.size() != 1) return 1;
+        const auto& locked = tree.children[0];
+        if (!locked.isLocked || locked.bytes != 0 || locked.category != StorageCategory::system) return 2;
+        // A folder that can't be opened counts nothing, not even its own size.
+        if (tree.bytes != allocated(t.path("root")) + allocated(t.path("root/open.bin"))) {
+            return 3;
+        }
+        return 0;
+    });
+    ASSERT_NE(answer, -1) << "could not run as an unprivileged user";
+    EXPECT_EQ(answer, 0);
+}
+
+TEST_P(DiskScannerTest, CategoriesComeFromTheFolderCatalogue)
+{
+    TempTree t;
+    t.file("home/.cache/big.bin", 2'000'000);
+    t.file("home/Documents/doc.bin", 2'000'000);
+    const auto tree = DiskScanner(t.path("home"), GetParam()).scan(t.path("home"), std::nullopt, {});
+    ASSERT_EQ(tree.children.size(), 2u);
+    EXPECT_EQ(tree.category, FolderCatalog::category(t.path("home"), t.path("home")));
+    for (const auto& child : tree.children) {
+        EXPECT_EQ(child.category, FolderCatalog::category(child.path, t.path("home"))) << child.path;
+        EXPECT_EQ(child.children[0].category, FolderCatalog::category(child.children[0].path, t.path("home")));
+    }
+    EXPECT_NE(tree.children[0].category, tree.children[1].category);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, DiskScannerTest, ::testing::Values(0u, 4u));
+
+TEST(DiskScanner, ParallelWalkGivesTheSameTreeAsASequentialOne)
+{
+    const auto sequential = DiskScanner("/home/nobody", 0).scan("/usr/share", std::nullopt, {});
+    const auto parallel = DiskScanner("/home/nobody", 4).scan("/usr/share", std::nullopt, {});
+    EXPECT_TRUE(sequential == parallel);
+    EXPECT_EQ(sequential.bytes, du("/usr/share"));
+}
+
+}  // namespace
+}  // namespace lumetry
