@@ -4,6 +4,7 @@
 
 #include "app/entry/Entry.h"
 #include "app/entry/LiveCheck.h"
+#include "app/entry/StorageCheck.h"
 #include "probe/AppDataFolder.h"
 
 int main(int argc, char** argv)
@@ -12,5 +13,8 @@ int main(int argc, char** argv)
     EntryModes modes;
     modes.moveDataFolder = [] { AppDataFolder::migrate(AppDataFolder::applicationSupport()); };
     modes.check = [] { LiveCheck::run(); };
+    modes.checkStorage = [](const std::vector<std::string>& arguments) {
+        return StorageCheckCommand::run(arguments, StorageCheckCommand::systemEnvironment());
+    };
     return runEntry({argv, argv + argc}, modes, std::cerr);
 }

@@ -47,6 +47,15 @@ int openFolder(int dirFd, const char* name, bool create)
     return fd;
 }
 
+void makeFolders(const std::string& folder)
+{
+    if (folder.empty() || folder == "/") return;
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0) return;
+    makeFolders(parentOf(folder));
+    ::mkdir(folder.c_str(), 0700);
+}
+
 void closeFd(int& fd)
 {
     if (fd >= 0) ::close(fd);
@@ -81,13 +90,6 @@ bool writeAll(int fd, const std::string& text)
 
 FreedesktopTrash::FreedesktopTrash(std::string dataHome, uid_t uid) : dataHome_(std::move(dataHome)), uid_(uid) {}
 
-std::string FreedesktopTrash::dataHomeFor(const std::string& home)
-{
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return xdg;
-    return home + "/.local/share";
-}
-
 std::string FreedesktopTrash::encodePath(const std::string& path)
 {
     static const char* hex = "0123456789ABCDEF";
@@ -113,6 +115,10 @@ std::optional<FreedesktopTrash::Place> FreedesktopTrash::placeFor(const OpenedIt
     const dev_t device = item.status().st_dev;
     Place place;
     struct stat dataHomeStatus;
+    // A new account may have no data home yet; the home trash lives there.
+    if (!dataHome_.empty() && ::stat(dataHome_.c_str(), &dataHomeStatus) != 0 && errno == ENOENT) {
+        makeFolders(dataHome_);
+    }
     if (!dataHome_.empty() && ::stat(dataHome_.c_str(), &dataHomeStatus) == 0 &&
         dataHomeStatus.st_dev == device) {
         const int base = ::open(dataHome_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

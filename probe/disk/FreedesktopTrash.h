@@ -21,10 +21,6 @@ public:
     // per-user trash folders on other mounts.
     FreedesktopTrash(std::string dataHome, uid_t uid);
 
-    // The data home of this process's user: $XDG_DATA_HOME when absolute,
-    // else `home` + "/.local/share".
-    static std::string dataHomeFor(const std::string& home);
-
     struct Failure {
         std::string message;
     };

@@ -1,5 +1,7 @@
 #include "probe/disk/ListingPrefetcher.h"
 
+#include <algorithm>
+
 #include "probe/disk/ScanErrors.h"
 
 namespace lumetry {
@@ -54,9 +56,10 @@ void ListingPrefetcher::work()
         auto result = DirectoryListing::list(job->path);
         lock.lock();
         spawnChildren(job->key, job->path, result);
+        job->weight = std::max<std::size_t>(1, result.entries.size());
         job->result = std::move(result);
         job->state = Job::State::done;
-        ++buffered_;
+        buffered_ += job->weight;
         jobDone_.notify_all();
     }
 }
@@ -79,7 +82,7 @@ DirectoryListing::Result ListingPrefetcher::take(const std::string& path, const 
     auto job = it->second;
     if (!jobDone_.wait(lock, stop, [&] { return job->state == Job::State::done; })) throw ScanCancelled();
     jobs_.erase(path);
-    --buffered_;
+    buffered_ -= job->weight;
     workReady_.notify_one();
     return std::move(job->result);
 }

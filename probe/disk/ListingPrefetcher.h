@@ -52,12 +52,15 @@ private:
         std::string path;
         enum class State { pending, running, done } state = State::pending;
         DirectoryListing::Result result;
+        std::size_t weight = 1;
     };
 
     void work();
     void spawnChildren(const Key& key, const std::string& path, const DirectoryListing::Result& result);
 
-    static constexpr std::size_t bufferLimit = 4096;
+    // Entries listed ahead but not yet taken: bounds the memory of reading
+    // ahead, so a walk's memory follows the kept nodes, not the files seen.
+    static constexpr std::size_t bufferLimit = 65'536;
 
     std::uint64_t rootDevice_;
     std::mutex mutex_;

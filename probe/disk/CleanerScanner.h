@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "core/health/Date.h"
+#include "core/storage/CleanPlan.h"
+#include "core/storage/PathProfile.h"
+#include "core/storage/RunningSet.h"
+
+namespace lumetry {
+
+// Sizes the quick-clean catalogue for one home folder into a plan, leaving
+// alone what a running tool or app uses. Only reads the disk.
+struct CleanerScanner {
+    std::string home;
+    PathProfile profile = currentPathProfile;
+
+    // One group plan per catalogue group, in catalogue order. Never fails:
+    // what can't be read yields no items.
+    CleanPlan plan(const RunningSet& running, Date now) const;
+
+private:
+    CleanGroupPlan plan(const CleanGroup& group, const RunningSet& running, Date now) const;
+};
+
+}  // namespace lumetry

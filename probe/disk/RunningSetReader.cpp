@@ -1,0 +1,94 @@
+#include "probe/disk/RunningSetReader.h"
+
+#include <fstream>
+#include <optional>
+#include <iterator>
+
+#include "core/storage/PathComponents.h"
+#include "probe/disk/PathText.h"
+
+namespace lumetry::RunningSetReader {
+
+namespace {
+
+bool isInterpreter(const std::string& name)
+{
+    static const std::set<std::string> exact = {"node", "nodejs", "bun", "deno", "sh", "bash", "dash", "zsh", "env"};
+    if (exact.count(name)) return true;
+    // python3, python3.12, ruby3.1, perl5.36 ...
+    for (const char* family : {"python", "ruby", "perl"}) {
+        const std::string f = family;
+        if (name.rfind(f, 0) == 0 && name.find_first_not_of("0123456789.", f.size()) == std::string::npos) return true;
+    }
+    return false;
+}
+
+// The script an interpreter runs: its first argument that is not an option;
+// for "-m module" the module's name.
+std::optional<std::string> scriptName(const ProcessSample& process)
+{
+    const auto& args = process.arguments;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-m" && i + 1 < args.size()) return args[i + 1];
+        if (arg.empty() || arg[0] == '-') continue;
+        return PathText::lastComponent(arg);
+    }
+    return std::nullopt;
+}
+
+std::string environ(const std::string& procRoot, std::int32_t pid)
+{
+    std::ifstream in(procRoot + "/" + std::to_string(pid) + "/environ", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+std::set<std::string> processNames(const std::vector<ProcessSample>& processes)
+{
+    std::set<std::string> names;
+    for (const auto& process : processes) {
+        if (process.name.empty()) continue;
+        const std::string name = PathComponents::lowered(process.name);
+        names.insert(name);
+        if (isInterpreter(name)) {
+            if (auto script = scriptName(process); script && !script->empty()) {
+                names.insert(PathComponents::lowered(*script));
+            }
+        }
+    }
+    return names;
+}
+
+std::set<std::string> desktopIDs(const std::vector<ProcessSample>& processes, const std::string& procRoot)
+{
+    std::set<std::string> ids;
+    for (const auto& process : processes) {
+        const std::string env = environ(procRoot, process.pid);
+        std::size_t start = 0;
+        while (start < env.size()) {
+            std::size_t end = env.find('\0', start);
+            if (end == std::string::npos) end = env.size();
+            const std::string_view entry(env.data() + start, end - start);
+            constexpr std::string_view launched = "GIO_LAUNCHED_DESKTOP_FILE=";
+            constexpr std::string_view flatpak = "FLATPAK_ID=";
+            if (entry.starts_with(launched)) {
+                std::string file = PathText::lastComponent(entry.substr(launched.size()));
+                if (file.size() > 8 && file.ends_with(".desktop")) file.resize(file.size() - 8);
+                if (!file.empty()) ids.insert(PathComponents::lowered(file));
+            } else if (entry.starts_with(flatpak) && entry.size() > flatpak.size()) {
+                ids.insert(PathComponents::lowered(entry.substr(flatpak.size())));
+            }
+            start = end + 1;
+        }
+    }
+    return ids;
+}
+
+RunningSet read(const std::vector<ProcessSample>& processes, const std::string& procRoot)
+{
+    return RunningSet{.bundleIDs = desktopIDs(processes, procRoot), .names = processNames(processes)};
+}
+
+}  // namespace lumetry::RunningSetReader

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/health/ProcessSample.h"
+#include "core/storage/RunningSet.h"
+
+namespace lumetry {
+
+// What is running, as the quick-clean planner needs it.
+namespace RunningSetReader {
+
+// Every process's name, lower-cased, and for a script interpreter (node,
+// python3, ruby, a shell, ...) also the file name of the script it runs, so
+// that npm or pip running as "node" or "python3" still count as running.
+std::set<std::string> processNames(const std::vector<ProcessSample>& processes);
+
+// Desktop application ids of the processes that `procRoot` lets us read
+// (GIO_LAUNCHED_DESKTOP_FILE without ".desktop", FLATPAK_ID), lower-cased.
+std::set<std::string> desktopIDs(const std::vector<ProcessSample>& processes,
+                                 const std::string& procRoot = "/proc");
+
+RunningSet read(const std::vector<ProcessSample>& processes, const std::string& procRoot = "/proc");
+
+}  // namespace RunningSetReader
+
+}  // namespace lumetry

@@ -1,0 +1,132 @@
+#include "probe/disk/ScanCache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "core/storage/SizeTreeJson.h"
+#include "probe/DataFolder.h"
+
+namespace lumetry {
+
+namespace {
+
+std::string systemError(int error)
+{
+    char buffer[256];
+    return ::strerror_r(error, buffer, sizeof buffer);
+}
+
+std::string parentOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void makeFolders(const std::string& folder)
+{
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return;
+        throw ScanCacheError(systemError(ENOTDIR));
+    }
+    if (folder != "/" && folder != ".") makeFolders(parentOf(folder));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) throw ScanCacheError(systemError(errno));
+}
+
+}  // namespace
+
+std::string ScanCache::defaultPath(const std::string& dataHome)
+{
+    return dataHome + "/" + std::string(DataFolder::name) + "/space-map.json";
+}
+
+void ScanCache::save(const CachedScan& scan) const
+{
+    makeFolders(parentOf(path));
+    nlohmann::ordered_json envelope;
+    envelope["version"] = scan.version;
+    envelope["tree"] = SizeTreeJson::encode(scan.tree);
+    envelope["scannedAt"] = scan.scannedAt.secondsSinceReferenceDate();
+    envelope["root"] = scan.root;
+    envelope["access"] = std::string(FullDiskAccess::rawValue(scan.access));
+    // Names that aren't UTF-8 never reach a tree; replace rather than fail if one did.
+    const std::string text = envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+
+    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) throw ScanCacheError(systemError(errno));
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = errno ? errno : EIO;
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            throw ScanCacheError(systemError(error));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        throw ScanCacheError(systemError(error));
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        throw ScanCacheError(systemError(error));
+    }
+}
+
+std::optional<CachedScan> ScanCache::load() const
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    try {
+        // The tree decoder caps nesting; the parser itself must not recurse
+        // without limit either, so depth is checked while parsing.
+        bool tooDeep = false;
+        const auto guard = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+            if (event == nlohmann::json::parse_event_t::object_start ||
+                event == nlohmann::json::parse_event_t::array_start) {
+                if (depth > 2 * SizeTreeJson::maxDepth + 4) tooDeep = true;
+            }
+            return !tooDeep;
+        };
+        const auto json = nlohmann::json::parse(buffer.str(), guard);
+        if (tooDeep || !json.is_object()) return std::nullopt;
+        for (const char* key : {"version", "tree", "scannedAt", "root", "access"}) {
+            if (!json.contains(key)) return std::nullopt;
+        }
+        const auto& version = json["version"];
+        if (!version.is_number_integer() || version.get<std::int64_t>() != CachedScan::currentVersion) {
+            return std::nullopt;
+        }
+        if (!json["scannedAt"].is_number() || !json["root"].is_string() || !json["access"].is_string()) {
+            return std::nullopt;
+        }
+        const auto access = fromRaw<FullDiskAccess::State>(json["access"].get<std::string>());
+        if (!access) return std::nullopt;
+        CachedScan scan{.version = CachedScan::currentVersion,
+                        .tree = SizeTreeJson::decode(json["tree"]),
+                        .scannedAt = Date::fromSecondsSinceReferenceDate(json["scannedAt"].get<double>()),
+                        .root = json["root"].get<std::string>(),
+                        .access = *access};
+        return scan;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace lumetry

@@ -1,0 +1,187 @@
+#include "probe/disk/Trasher.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/storage/FolderCatalog.h"
+#include "core/storage/RemovalRules.h"
+#include "probe/AppDataFolder.h"
+#include "probe/Utf8.h"
+#include "probe/disk/DirectoryListing.h"
+#include "probe/disk/OpenedItem.h"
+#include "probe/disk/PathText.h"
+#include "probe/disk/RemoveTree.h"
+
+namespace lumetry {
+
+namespace {
+
+constexpr const char* couldNotRead = "Lumetry couldn't read it";
+constexpr const char* couldNotFind = "Lumetry couldn't find it on disk";
+constexpr const char* onlyCaches = "Lumetry only deletes caches and logs for good";
+constexpr const char* changed = "It changed on disk while Lumetry was checking it";
+
+std::string systemError(int error)
+{
+    char buffer[256];
+    return ::strerror_r(error, buffer, sizeof buffer);
+}
+
+std::string resolve(const std::string& path)
+{
+    char buffer[PATH_MAX];
+    if (!::realpath(path.c_str(), buffer)) return {};
+    return buffer;
+}
+
+// The path without doubled slashes, "." pieces or a trailing slash.
+std::string normalised(const std::string& path)
+{
+    std::string out;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string piece = path.substr(start, end - start);
+        if (!piece.empty() && piece != ".") out += "/" + piece;
+        start = end + 1;
+    }
+    return out.empty() ? "/" : out;
+}
+
+// The home trash lives in the data home of the user whose home this is.
+std::string dataHome(const std::string& home)
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    return AppDataFolder::applicationSupport(xdg ? std::optional<std::string_view>(xdg) : std::nullopt, home);
+}
+
+std::string keepsSafe(const std::string& name)
+{
+    return "It holds " + repairUtf8(name) + ", which Lumetry keeps safe";
+}
+
+}  // namespace
+
+Trasher::Trasher(std::string home, std::vector<std::string> protectedExtras)
+    : Trasher(home, std::move(protectedExtras), FreedesktopTrash(dataHome(home), ::getuid()))
+{
+}
+
+Trasher::Trasher(std::string home, std::vector<std::string> protectedExtras, FreedesktopTrash trash)
+    : home_(std::move(home)), protectedExtras_(std::move(protectedExtras)), trash_(std::move(trash))
+{
+    resolvedHome_ = resolve(home_);
+    if (resolvedHome_.empty()) resolvedHome_ = home_;
+}
+
+std::vector<TrashResult> Trasher::perform(const std::vector<TrashItem>& items, CleanAction action) const
+{
+    std::vector<TrashResult> results;
+    results.reserve(items.size());
+    for (const auto& item : items) {
+        results.push_back(TrashResult{.path = item.path, .bytes = item.bytes, .outcome = one(item.path, action)});
+    }
+    return results;
+}
+
+std::string Trasher::reroot(const std::string& resolved) const
+{
+    if (resolved == resolvedHome_) return home_;
+    if (resolved.size() > resolvedHome_.size() && resolved.starts_with(resolvedHome_) &&
+        (resolved[resolvedHome_.size()] == '/' || resolvedHome_ == "/")) {
+        return home_ + resolved.substr(resolvedHome_ == "/" ? 0 : resolvedHome_.size());
+    }
+    return resolved;
+}
+
+TrashResult::Outcome Trasher::one(const std::string& path, CleanAction action) const
+{
+    using Outcome = TrashResult::Outcome;
+    struct stat requested;
+    if (::lstat(path.c_str(), &requested) != 0) {
+        return errno == ENOENT ? Outcome::alreadyGone() : Outcome::failed(couldNotRead);
+    }
+    const std::string real = resolve(path);
+    if (real.empty()) return Outcome::failed(couldNotFind);
+    const std::string rerooted = reroot(real);
+    if (auto refusal = RemovalRules::verdict(path, home_, S_ISLNK(requested.st_mode), rerooted, protectedExtras_)) {
+        return Outcome::refused(refusal->reason);
+    }
+
+    // From here on everything acts on the resolved path, reached without
+    // following any link, and only while it is still the item that was judged.
+    int error = 0;
+    auto item = OpenedItem::open(real, error);
+    if (!item) return error == ENOENT ? Outcome::alreadyGone() : Outcome::failed(couldNotRead);
+    if (item->status().st_dev != requested.st_dev || item->status().st_ino != requested.st_ino) {
+        return Outcome::failed(changed);
+    }
+    const bool isFolder = S_ISDIR(item->status().st_mode);
+
+    if (action == CleanAction::delete_) {
+        // A link anywhere on the way could point a permanent delete at the
+        // user's own files, so both paths must be the same cleanable place.
+        if (normalised(path) != rerooted || !FolderCatalog::isCleanable(path, home_) ||
+            !FolderCatalog::isCleanable(rerooted, home_)) {
+            return Outcome::refused(onlyCaches);
+        }
+        if (isFolder) {
+            const int fd = item->openFolder();
+            if (fd < 0) return Outcome::failed(systemError(errno));
+            auto nested = nestedRefusal(fd, rerooted, item->status().st_dev, action);
+            ::close(fd);
+            if (nested) return Outcome::refused(*nested);
+        }
+        if (!item->unchanged()) return Outcome::failed(changed);
+        const int removeError = RemoveTree::removeAt(item->parentFd(), item->name(), item->status().st_dev);
+        if (removeError != 0) return Outcome::failed(systemError(removeError));
+        return Outcome::deleted();
+    }
+
+    if (isFolder) {
+        const int fd = item->openFolder();
+        if (fd >= 0) {
+            auto nested = nestedRefusal(fd, rerooted, item->status().st_dev, action);
+            ::close(fd);
+            if (nested) return Outcome::refused(*nested);
+        }
+    }
+    auto moved = trash_.move(*item, real);
+    if (auto* failure = std::get_if<FreedesktopTrash::Failure>(&moved)) return Outcome::failed(failure->message);
+    return Outcome::moved(std::get<std::string>(moved));
+}
+
+std::optional<std::string> Trasher::nestedRefusal(int folderFd, const std::string& path, dev_t device,
+                                                  CleanAction action) const
+{
+    // Every folder inside, at any depth, must pass the rules on its own; a
+    // permanent delete also needs each to be cleanable and on the same device.
+    const int listFd = ::dup(folderFd);
+    if (listFd < 0) return std::nullopt;
+    const auto listing = DirectoryListing::listDescriptor(listFd);
+    for (const auto& entry : listing.entries) {
+        if (!entry.isDirectory) continue;
+        const std::string child = path + "/" + entry.name;
+        if (!PathText::isUtf8(entry.name)) return keepsSafe(entry.name);
+        if (RemovalRules::verdict(child, home_, false, std::nullopt, protectedExtras_)) return keepsSafe(entry.name);
+        if (action == CleanAction::delete_ &&
+            (entry.device != device || !FolderCatalog::isCleanable(child, home_))) {
+            return keepsSafe(entry.name);
+        }
+        const int childFd = ::openat(folderFd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (childFd < 0) continue;  // a folder that can't be opened is passed over
+        auto refusal = nestedRefusal(childFd, child, device, action);
+        ::close(childFd);
+        if (refusal) return refusal;
+    }
+    return std::nullopt;
+}
+
+}  // namespace lumetry

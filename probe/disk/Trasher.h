@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/storage/CleanAction.h"
+#include "probe/disk/FreedesktopTrash.h"
+#include "probe/disk/TrashItem.h"
+#include "probe/disk/TrashResult.h"
+
+namespace lumetry {
+
+// Carries out removals the user asked for: checks the removal rules again at
+// the last moment, on what is actually opened, then moves each item to the
+// Trash or deletes it for good, with one outcome per request. Never throws.
+class Trasher {
+public:
+    // The Trash is the desktop's Trash of this process's user.
+    Trasher(std::string home, std::vector<std::string> protectedExtras);
+    Trasher(std::string home, std::vector<std::string> protectedExtras, FreedesktopTrash trash);
+
+    // One result per request, in request order; each finished before the next.
+    std::vector<TrashResult> perform(const std::vector<TrashItem>& items, CleanAction action) const;
+    std::vector<TrashResult> trash(const std::vector<TrashItem>& items) const
+    {
+        return perform(items, CleanAction::trash);
+    }
+
+    const std::string& home() const { return home_; }
+    const std::string& resolvedHome() const { return resolvedHome_; }
+
+private:
+    TrashResult::Outcome one(const std::string& path, CleanAction action) const;
+    std::string reroot(const std::string& resolved) const;
+    std::optional<std::string> nestedRefusal(int folderFd, const std::string& path, dev_t device,
+                                             CleanAction action) const;
+
+    std::string home_;
+    std::string resolvedHome_;
+    std::vector<std::string> protectedExtras_;
+    FreedesktopTrash trash_;
+};
+
+}  // namespace lumetry

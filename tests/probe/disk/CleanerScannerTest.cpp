@@ -1,0 +1,104 @@
+#include "probe/disk/CleanerScanner.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/probe/disk/TempTree.h"
+
+namespace lumetry {
+namespace {
+
+using testing::TempTree;
+
+const CleanGroupPlan& group(const CleanPlan& plan, const std::string& id)
+{
+    for (const auto& g : plan.groups)
+        if (g.group.id == id) return g;
+    throw std::runtime_error("no group " + id);
+}
+
+std::vector<std::string> names(const CleanGroupPlan& g)
+{
+    std::vector<std::string> out;
+    for (const auto& item : g.items) out.push_back(item.name);
+    return out;
+}
+
+void setModified(const std::string& path, double seconds)
+{
+    struct timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+TEST(CleanerScanner, EmptyHomeGivesEveryGroupWithNothing)
+{
+    TempTree t;
+    for (auto profile : {PathProfile::mac, PathProfile::linuxHome}) {
+        const auto plan = CleanerScanner{t.root(), profile}.plan({}, Date{1'700'000'000});
+        EXPECT_EQ(plan.groups.size(), 5u);
+        for (const auto& g : plan.groups) {
+            EXPECT_TRUE(g.items.empty());
+            EXPECT_TRUE(g.skipped.empty());
+        }
+    }
+}
+
+TEST(CleanerScanner, EveryEntrySourceFiltersExcludesAgesAndPauses)
+{
+    TempTree t;
+    const Date now{1'700'000'000};
+    t.file("Library/Caches/com.example.editor/blob", 50'000);
+    t.file("Library/Caches/Yarn/pkg", 50'000);           // offered whole by the developer group
+    t.file("Library/Caches/small/x", 4096);
+    t.file("Library/Caches/big/x", 200'000);
+    t.file("Library/Caches/loose.bin", 8192);
+    t.link("Library/Caches/linked", t.path("Library/Caches/big"));
+    t.file("Library/Logs/old.log", 4096);
+    t.file("Library/Logs/new.log", 4096);
+    setModified(t.path("Library/Logs/old.log"), now.secondsSince1970 - 8 * 86'400);
+    setModified(t.path("Library/Logs/new.log"), now.secondsSince1970 - 1 * 86'400);
+    RunningSet running{.bundleIDs = {"com.example.editor"}, .names = {}};
+    const auto plan = CleanerScanner{t.root(), PathProfile::mac}.plan(running, now);
+
+    const auto& caches = group(plan, "app-caches");
+    EXPECT_EQ(names(caches), (std::vector<std::string>{"big", "loose.bin", "small"}));
+    ASSERT_EQ(caches.skipped.size(), 1u);
+    EXPECT_EQ(caches.skipped[0].name, "com.example.editor");
+    EXPECT_EQ(caches.skipped[0].reason, "com.example.editor is open");
+    EXPECT_EQ(caches.items[0].path, t.path("Library/Caches/big"));
+    EXPECT_EQ(caches.items[0].bytes, testing::allocated(t.path("Library/Caches/big")) +
+                                         testing::allocated(t.path("Library/Caches/big/x")));
+    EXPECT_EQ(names(group(plan, "old-logs")), (std::vector<std::string>{"old.log"}));
+    EXPECT_EQ(names(group(plan, "developer-caches")), (std::vector<std::string>{"Yarn cache"}));
+}
+
+TEST(CleanerScanner, WholeFolderSourcePausedByARunningTool)
+{
+    TempTree t;
+    t.dir(".npm/_cacache");
+    for (auto profile : {PathProfile::mac, PathProfile::linuxHome}) {
+        const auto plan = CleanerScanner{t.root(), profile}.plan(RunningSet{{}, {"npm"}}, Date{1'700'000'000});
+        const auto& dev = group(plan, "developer-caches");
+        EXPECT_TRUE(dev.items.empty());
+        ASSERT_EQ(dev.skipped.size(), 1u);
+        EXPECT_EQ(dev.skipped[0].name, "npm cache");
+        EXPECT_EQ(dev.skipped[0].reason, "npm is running");
+    }
+}
+
+TEST(CleanerScanner, XcodeOpenSkipsEveryDerivedDataChildInNameOrder)
+{
+    TempTree t;
+    t.file("Library/Developer/Xcode/DerivedData/b-proj/x", 10);
+    t.file("Library/Developer/Xcode/DerivedData/A-proj/x", 10);
+    const auto plan = CleanerScanner{t.root(), PathProfile::mac}.plan(RunningSet{{"com.apple.dt.xcode"}, {}},
+                                                                      Date{1'700'000'000});
+    const auto& xcode = group(plan, "xcode-build");
+    EXPECT_TRUE(xcode.items.empty());
+    ASSERT_EQ(xcode.skipped.size(), 2u);
+    EXPECT_EQ(xcode.skipped[0].name, "A-proj");
+    EXPECT_EQ(xcode.skipped[1].reason, "Xcode is open");
+}
+
+}  // namespace
+}  // namespace lumetry

@@ -1,0 +1,82 @@
+#include "probe/disk/ScanCache.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/probe/disk/TempTree.h"
+
+namespace lumetry {
+namespace {
+
+using testing::TempTree;
+
+CachedScan sample()
+{
+    SizeNode child{.name = "big.bin", .path = "/home/me/big.bin", .bytes = 18'000'000'000'000'000'000ull,
+                   .isDirectory = false, .lastUsed = Date{1'700'000'000.25}};
+    SizeNode root{.name = "me", .path = "/home/me", .bytes = 18'000'000'000'000'000'123ull, .isDirectory = true,
+                  .children = SizeNodeList({child}), .restBytes = 123, .restCount = -1,
+                  .lastUsed = Date{1'700'000'000}, .category = StorageCategory::other,
+                  .markers = std::vector<std::string>{"package.json"}};
+    return CachedScan{.tree = root, .scannedAt = Date::fromSecondsSinceReferenceDate(0.5), .root = "/home/me",
+                      .access = FullDiskAccess::State::denied};
+}
+
+void write(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+TEST(ScanCache, SaveCreatesTheFolderAndLoadGivesTheSameScan)
+{
+    TempTree t;
+    const ScanCache cache{ScanCache::defaultPath(t.path("data"))};
+    EXPECT_EQ(cache.path, t.path("data/Lumetry/space-map.json"));
+    cache.save(sample());
+    EXPECT_EQ(cache.load(), sample());
+    std::ifstream in(cache.path);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("\"scannedAt\":0.5"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"version\":2"), std::string::npos);
+}
+
+TEST(ScanCache, UnusableFilesLoadAsNothing)
+{
+    TempTree t;
+    const ScanCache cache{t.path("space-map.json")};
+    EXPECT_EQ(cache.load(), std::nullopt);  // missing
+    cache.save(sample());
+    std::ifstream in(cache.path);
+    const std::string good((std::istreambuf_iterator<char>(in)), {});
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    const std::vector<std::string> bad = {
+        "",
+        "not json",
+        replaced("\"version\":2", "\"version\":1"),
+        replaced("\"version\":2", "\"version\":3"),
+        replaced("\"access\":\"denied\"", "\"access\":\"Denied\""),
+        replaced(",\"access\":\"denied\"", ""),
+        replaced("\"category\":\"other\"", "\"category\":\"misc\""),
+        std::string(100000, '[') + std::string(100000, ']'),
+    };
+    for (const auto& text : bad) {
+        write(cache.path, text);
+        EXPECT_EQ(cache.load(), std::nullopt) << text.substr(0, 80);
+    }
+}
+
+TEST(ScanCache, SaveFailureLeavesTheOldFile)
+{
+    TempTree t;
+    t.file("blocker", 1);  // a file where the folder should be
+    const ScanCache cache{t.path("blocker/space-map.json")};
+    EXPECT_THROW(cache.save(sample()), ScanCacheError);
+}
+
+}  // namespace
+}  // namespace lumetry

@@ -1,0 +1,140 @@
+#include "probe/disk/Trasher.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "tests/probe/disk/TempTree.h"
+
+namespace lumetry {
+namespace {
+
+using testing::TempTree;
+using testing::exists;
+using Outcome = TrashResult::Outcome;
+
+class TrasherTest : public ::testing::Test {
+protected:
+    TrasherTest() { t.dir("home"); }
+    std::string home() const { return t.path("home"); }
+    Trasher trasher(std::vector<std::string> extras = {}) const
+    {
+        return Trasher(home(), std::move(extras), FreedesktopTrash(t.path("data"), ::getuid()));
+    }
+    Outcome perform(const std::string& path, CleanAction action, std::vector<std::string> extras = {}) const
+    {
+        auto results = trasher(std::move(extras)).perform({TrashItem{path, 7}}, action);
+        EXPECT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].path, path);
+        EXPECT_EQ(results[0].bytes, 7u);
+        return results[0].outcome;
+    }
+    TempTree t;
+};
+
+TEST_F(TrasherTest, OutcomesBeforeAnythingIsTouched)
+{
+    t.file("outside.txt", 4);
+    t.dir("home/Downloads");
+    t.link("home/Downloads/broken", t.path("nowhere"));
+    t.file("home/Documents/target.txt", 4);
+    t.link("home/Downloads/shortcut", t.path("home/Documents/target.txt"));
+    struct Case {
+        std::string path;
+        CleanAction action;
+        Outcome expected;
+    };
+    const std::vector<Case> cases = {
+        {home() + "/Downloads/missing", CleanAction::trash, Outcome::alreadyGone()},
+        {home() + "/Downloads/missing", CleanAction::delete_, Outcome::alreadyGone()},
+        {home() + "/Downloads/broken", CleanAction::trash, Outcome::failed("Lumetry couldn't find it on disk")},
+        {home() + "/Downloads/shortcut", CleanAction::trash, Outcome::refused("It's a shortcut to somewhere else")},
+        {home() + "/Downloads/shortcut", CleanAction::delete_, Outcome::refused("It's a shortcut to somewhere else")},
+        {t.path("outside.txt"), CleanAction::trash, Outcome::refused("It's outside your home folder")},
+        {home() + "/Documents/target.txt", CleanAction::delete_,
+         Outcome::refused("Lumetry only deletes caches and logs for good")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(perform(c.path, c.action), c.expected) << c.path;
+    EXPECT_TRUE(exists(t.path("outside.txt")));
+    EXPECT_TRUE(exists(home() + "/Documents/target.txt"));
+    EXPECT_TRUE(exists(home() + "/Downloads/shortcut"));
+    EXPECT_TRUE(trasher().perform({}, CleanAction::trash).empty());
+}
+
+TEST_F(TrasherTest, MovesToTheTrashAndKeepsRequestOrder)
+{
+    t.file("home/Downloads/old/file.bin", 4096);
+    t.file("home/Downloads/old/sub/deeper/x", 10);
+    t.file("outside.txt", 4);
+    const auto results = trasher().trash({{home() + "/Downloads/missing", 1},
+                                          {home() + "/Downloads/old", 2},
+                                          {t.path("outside.txt"), 3}});
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].outcome, Outcome::alreadyGone());
+    EXPECT_EQ(results[1].outcome, Outcome::moved(t.path("data/Trash/files/old")));
+    EXPECT_EQ(results[2].outcome.kind, Outcome::Kind::refused);
+    EXPECT_FALSE(exists(home() + "/Downloads/old"));
+    EXPECT_TRUE(exists(t.path("data/Trash/files/old/sub/deeper/x")));
+    EXPECT_TRUE(exists(t.path("data/Trash/info/old.trashinfo")));
+}
+
+TEST_F(TrasherTest, DeletesACleanableCacheForGood)
+{
+    t.file("home/.cache/tool/blob/data.bin", 100'000);
+    t.link("home/.cache/tool/link-out", home() + "/Documents");
+    t.file("home/Documents/precious.txt", 10);
+    EXPECT_EQ(perform(home() + "/.cache/tool", CleanAction::delete_), Outcome::deleted());
+    EXPECT_FALSE(exists(home() + "/.cache/tool"));
+    EXPECT_TRUE(exists(home() + "/Documents/precious.txt"));  // the link went, not its target
+}
+
+TEST_F(TrasherTest, ADeleteThroughALinkedParentIsRefused)
+{
+    t.file("home/Documents/project/notes.txt", 10);
+    t.dir("home/.cache");
+    t.link("home/.cache/alias", home() + "/Documents/project");
+    EXPECT_EQ(perform(home() + "/.cache/alias/notes.txt", CleanAction::delete_),
+              Outcome::refused("Lumetry only deletes caches and logs for good"));
+    EXPECT_TRUE(exists(home() + "/Documents/project/notes.txt"));
+}
+
+TEST_F(TrasherTest, AProtectedFolderNestedInACacheIsRefusedForBothActions)
+{
+    t.file("home/.cache/tool/keep/state.db", 10);
+    t.file("home/.cache/tool/junk.bin", 10);
+    const std::vector<std::string> extras = {home() + "/.cache/tool/keep"};
+    const auto refused = Outcome::refused("It holds keep, which Lumetry keeps safe");
+    EXPECT_EQ(perform(home() + "/.cache/tool", CleanAction::delete_, extras), refused);
+    EXPECT_EQ(perform(home() + "/.cache/tool", CleanAction::trash, extras), refused);
+    EXPECT_TRUE(exists(home() + "/.cache/tool/junk.bin"));
+}
+
+TEST_F(TrasherTest, ADeleteRefusesANestedFolderThatIsNotCleanable)
+{
+    t.file("home/.cache/tool/.git/HEAD", 10);
+    EXPECT_EQ(perform(home() + "/.cache/tool", CleanAction::delete_),
+              Outcome::refused("It holds .git, which Lumetry keeps safe"));
+    EXPECT_TRUE(exists(home() + "/.cache/tool/.git/HEAD"));
+}
+
+TEST_F(TrasherTest, AHomeReachedThroughALinkIsReRooted)
+{
+    t.file("real-home/.cache/tool/x.bin", 10);
+    t.link("linked-home", t.path("real-home"));
+    const Trasher trasher(t.path("linked-home"), {}, FreedesktopTrash(t.path("data"), ::getuid()));
+    EXPECT_EQ(trasher.resolvedHome(), t.path("real-home"));
+    const auto results = trasher.perform({{t.path("linked-home/.cache/tool"), 1}}, CleanAction::delete_);
+    EXPECT_EQ(results[0].outcome, Outcome::deleted());
+    EXPECT_FALSE(exists(t.path("real-home/.cache/tool")));
+}
+
+TEST(TrashResult, DefaultTextualForm)
+{
+    EXPECT_EQ(Outcome::moved("").description(), "moved(resultingPath: \"\")");
+    EXPECT_EQ(Outcome::refused("It's your Trash").description(), "refused(reason: \"It\\'s your Trash\")");
+    EXPECT_EQ(Outcome::failed("a \"b\" \\ c\n").description(), "failed(message: \"a \\\"b\\\" \\\\ c\\n\")");
+    EXPECT_EQ(Outcome::deleted().description(), "deleted");
+    EXPECT_EQ(Outcome::alreadyGone().description(), "alreadyGone");
+}
+
+}  // namespace
+}  // namespace lumetry
