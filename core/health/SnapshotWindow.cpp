@@ -5,6 +5,9 @@
 namespace lumetry {
 namespace {
 
+// Time a snapshot covers; a made-up snapshot with a negative or NaN interval covers none.
+double coveredSeconds(const Snapshot& s) { return s.interval > 0 ? s.interval : 0; }
+
 bool meets(const std::set<Resource>& unavailable, const std::set<Resource>& excluding) {
     if (unavailable.empty()) return false;
     for (Resource r : excluding) {
@@ -61,7 +64,7 @@ std::vector<const Snapshot*> SnapshotWindow::recent(double seconds, const std::s
 
 double SnapshotWindow::covered(double seconds, const std::set<Resource>& excluding) const {
     double total = 0;
-    forEachRecent(seconds, excluding, [&](const Snapshot& s) { total += s.interval; });
+    forEachRecent(seconds, excluding, [&](const Snapshot& s) { total += coveredSeconds(s); });
     return total;
 }
 
@@ -70,7 +73,9 @@ double SnapshotWindow::average(double seconds, const std::set<Resource>& excludi
     const double total = covered(seconds, excluding);
     if (!(total > 0)) return 0;
     double sum = 0;
-    forEachRecent(seconds, excluding, [&](const Snapshot& s) { sum += value(s) * s.interval; });
+    forEachRecent(seconds, excluding, [&](const Snapshot& s) {
+        if (const double weight = coveredSeconds(s); weight > 0) sum += value(s) * weight;
+    });
     return sum / total;
 }
 

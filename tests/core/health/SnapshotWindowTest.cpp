@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/health/SnapshotWindow.h"
 
 namespace lumetry {
@@ -74,6 +76,12 @@ TEST(SnapshotWindow, ClockSetBackDropsWhatLiesInTheNewFuture) {
     w.append(at(1002));
     EXPECT_EQ(times(w), (std::vector<double>{1002}));
     EXPECT_EQ(w.covered(60, {}), 2);
+}
+
+TEST(SnapshotWindow, NegativeIntervalsCoverNoTime) {
+    SnapshotWindow w({at(0, 2), at(2, -50), at(4, std::nan(""))}, 600);
+    EXPECT_EQ(w.covered(60, {}), 2);
+    EXPECT_EQ(w.average(60, {}, [](const Snapshot& s) { return s.timestamp.secondsSince1970; }), 0);
 }
 
 }  // namespace
