@@ -78,7 +78,7 @@ void Updater::setChecksDaily(bool on)
     checksDaily_ = on;
     if (started_) {
         defaults_.setValue(checksDailyKey, on);
-        if (on) daily_.start(3600 * 1000);
+        if (on) daily_.start(options_.lookEveryMs);
         else daily_.stop();
     }
     emit checksDailyChanged();
@@ -89,8 +89,7 @@ void Updater::start()
     if (!options_.installed || started_) return;
     started_ = true;
     setChecksDaily(defaults_.boolValue(checksDailyKey, true));
-    // The first scheduled look shortly after launch, then hourly.
-    if (checksDaily_) QTimer::singleShot(60 * 1000, this, &Updater::checkIfDue);
+    QTimer::singleShot(options_.firstLookMs, this, &Updater::checkIfDue);
 }
 
 bool Updater::canCheck() const { return started_ && !reply_; }

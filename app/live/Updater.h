@@ -30,6 +30,10 @@ public:
         bool installed = false;
         int timeoutMs = 15000;
         qint64 maxFeedBytes = 256 * 1024;
+        // The daily schedule: a first look shortly after start, then hourly
+        // looks that check when the last check is a day old.
+        int firstLookMs = 60 * 1000;
+        int lookEveryMs = 3600 * 1000;
     };
 
     static constexpr const char* defaultFeed = "https://updates.lumetry.invalid/lumetry/feed.json";

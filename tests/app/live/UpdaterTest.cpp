@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -208,6 +209,43 @@ TEST_F(UpdaterCheck, TheDailyFlagIsKeptOnceStarted)
     EXPECT_FALSE(updater->checksDaily());
     updater->setChecksDaily(true);
     EXPECT_EQ(defaults.value(Updater::checksDailyKey), QVariant(true));
+}
+
+TEST_F(UpdaterCheck, TheDailyCheckRunsOnlyWhenADayHasPassed)
+{
+    feed.response = LoopbackFeed::http("200 OK", R"({"version": "1.4"})");
+    const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    struct Case {
+        QVariant lastCheck;
+        bool checksDaily;
+        int requests;
+    };
+    const Case cases[] = {
+        {QVariant(), true, 1},
+        {now - 2 * 86400, true, 1},
+        {now - 600, true, 0},
+        {now + 86400, true, 1},  // a clock set back
+        {QVariant(), false, 0},
+    };
+    for (const Case& c : cases) {
+        feed.requests = 0;
+        if (c.lastCheck.isValid()) defaults.setValue(Updater::lastCheckKey, c.lastCheck);
+        else defaults.remove(Updater::lastCheckKey);
+        defaults.setValue(Updater::checksDailyKey, c.checksDaily);
+        Updater updater({.feed = feed.url(), .currentVersion = "1.4", .installed = true, .firstLookMs = 10,
+                         .lookEveryMs = 20},
+                        defaults);
+        std::vector<UpdateState> states;
+        QObject::connect(&updater, &Updater::stateChanged, [&] { states.push_back(updater.state()); });
+        updater.start();
+        spin(300);
+        EXPECT_EQ(feed.requests, c.requests) << c.lastCheck.toDouble();
+        if (c.requests > 0) {
+            // A scheduled check shows its outcome but never "checking".
+            EXPECT_EQ(states, std::vector<UpdateState>{UpdateState::upToDate()});
+            EXPECT_GE(defaults.value(Updater::lastCheckKey).toDouble(), now);
+        }
+    }
 }
 
 TEST(Updater, PlainTextDropsTagsAndTrims)
