@@ -4,6 +4,7 @@
 
 #include "app/entry/Entry.h"
 #include "app/entry/LiveCheck.h"
+#include "app/entry/SeedHistory.h"
 #include "app/entry/StorageCheck.h"
 #include "probe/AppDataFolder.h"
 
@@ -16,5 +17,6 @@ int main(int argc, char** argv)
     modes.checkStorage = [](const std::vector<std::string>& arguments) {
         return StorageCheckCommand::run(arguments, StorageCheckCommand::systemEnvironment());
     };
+    modes.seedHistory = [](const std::string& path) { return SeedHistory::run(path); };
     return runEntry({argv, argv + argc}, modes, std::cerr);
 }

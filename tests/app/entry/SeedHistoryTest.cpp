@@ -1,0 +1,211 @@
+#include "app/entry/SeedHistory.h"
+
+#include "store/HistoryTable.h"
+#include "store/SQLiteDatabase.h"
+#include "tests/store/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace lumetry {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double now = 1'700'000'000.4;  // 2023-11-14 22:13:20 UTC
+
+class SeedHistoryTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::string real = dir.file("data/Lumetry/history.sqlite");
+    std::ostringstream out;
+    std::ostringstream err;
+
+    void SetUp() override
+    {
+        fs::create_directories(fs::path(real).parent_path());
+        std::ofstream(real) << "the user's own history";
+    }
+
+    int seed(const std::string& path, double at = now)
+    {
+        out.str("");
+        err.str("");
+        return SeedHistory::run(path, {.realHistoryFile = real, .now = Date{at}, .calendar = Calendar::utc(),
+                                       .out = &out, .err = &err});
+    }
+
+    std::string realContents()
+    {
+        std::ifstream in(real);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(SeedHistoryTest, RefusesTheRealHistoryHoweverItIsNamed)
+{
+    fs::create_directories(dir.path() / "elsewhere");
+    fs::create_symlink(real, dir.path() / "link.sqlite");
+    fs::create_directory_symlink(dir.path() / "data", dir.path() / "datalink");
+    fs::create_hard_link(real, dir.path() / "hard.sqlite");
+    const std::vector<std::string> names = {
+        real,
+        dir.file("elsewhere/../data/Lumetry/./history.sqlite"),
+        dir.file("link.sqlite"),
+        dir.file("datalink/Lumetry/history.sqlite"),
+        dir.file("hard.sqlite"),
+    };
+    for (const std::string& name : names) {
+        EXPECT_EQ(seed(name), 2) << name;
+        EXPECT_EQ(err.str(), "--seed-history refuses the real history file; pass a scratch path\n") << name;
+        EXPECT_EQ(out.str(), "");
+    }
+    EXPECT_EQ(realContents(), "the user's own history");
+}
+
+TEST_F(SeedHistoryTest, NeverRemovesAFileThatIsNotOurHistory)
+{
+    const std::string text = dir.file("notes.sqlite");
+    std::ofstream(text) << "not a database";
+    const std::string other = dir.file("other.sqlite");
+    SQLiteDatabase::open(other)->exec("CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('a')");
+    for (const std::string& path : {text, other}) {
+        const auto size = fs::file_size(path);
+        EXPECT_EQ(seed(path), 2) << path;
+        EXPECT_EQ(err.str(), "--seed-history refuses a file that isn't a Lumetry history; pass a scratch path\n");
+        EXPECT_EQ(fs::file_size(path), size);
+    }
+}
+
+TEST_F(SeedHistoryTest, NewerHistoryIsRefusedWithItsTablesUnchanged)
+{
+    const std::string path = dir.file("newer.sqlite");
+    {
+        auto db = SQLiteDatabase::open(path);
+        db->exec("CREATE TABLE samples (time REAL PRIMARY KEY); INSERT INTO samples VALUES (1)");
+        db->setUserVersion(2);
+    }
+    EXPECT_EQ(seed(path), 1);
+    EXPECT_EQ(err.str(), "seeding failed: History was written by a newer Lumetry (version 2)\n");
+    auto db = SQLiteDatabase::open(path);
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM samples", {}, [](const SQLiteStatement& s) { return std::optional(s.integer(0)); }),
+              std::vector<std::int64_t>{1});
+}
+
+TEST_F(SeedHistoryTest, SeedsADayAndTwoWeeksAndASecondRunGivesTheSameCounts)
+{
+    // Emptied and reused, like a scratch file left by an earlier run.
+    const std::string path = dir.file("scratch/h.sqlite");
+    fs::create_directories(dir.path() / "scratch");
+    std::ofstream(path).close();
+
+    ASSERT_EQ(seed(path), 0) << err.str();
+    const std::string first = out.str();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(first, m, std::regex(R"(seeded (\d+) samples, (\d+) episodes, (\d+) alerts, gap (\d+)-(\d+)\n)")))
+        << first;
+    EXPECT_EQ(m[1], "16740");
+    const long long start = 1'700'000'000 - 86'395;
+    EXPECT_EQ(std::stoll(m[4]), start + 40'000);
+    EXPECT_EQ(std::stoll(m[5]) - std::stoll(m[4]), 2'705);
+
+    {
+        HistoryStore store(path);
+        const auto days = store.days("0000", "9999");
+        ASSERT_EQ(days.size(), 70u);  // 14 days of five rows
+        EXPECT_EQ(days.front().day, "2023-11-01");
+        EXPECT_EQ(days.back().day, "2023-11-14");
+    }
+
+    ASSERT_EQ(seed(path, now + 3'600), 0) << err.str();
+    EXPECT_EQ(out.str().substr(0, out.str().find(", gap")), first.substr(0, first.find(", gap")));
+}
+
+TEST_F(SeedHistoryTest, OtherExtensionsAreNeverWiped)
+{
+    const std::string path = dir.file("h.SQLITE");
+    {
+        HistoryStore store(path);
+        store.write(RollupOutput{.samples = {SampleRow{.time = Date{5}, .span = 5}}});
+    }
+    ASSERT_EQ(seed(path), 0) << err.str();
+    EXPECT_EQ(out.str().substr(0, 15), "seeded 16741 sa");
+}
+
+TEST_F(SeedHistoryTest, EarlierDaysFillTwoWeeksBeforeTheTimeline)
+{
+    HistoryStore store(dir.file("days.sqlite"));
+    SeedHistory::writeEarlierDays(store, {"2024-03-05"}, Calendar::utc());
+    const auto days = store.days("0000", "9999");
+    ASSERT_EQ(days.size(), 65u);  // 13 earlier days
+    EXPECT_EQ(days.front().day, "2024-02-21");
+    EXPECT_EQ(days.back().day, "2024-03-04");
+    EXPECT_EQ(days[60].day, "2024-03-04");
+    EXPECT_EQ(days[60].strainSeconds, 2'737);  // offset 1, memory
+
+    // Fourteen days already, or a key that does not read: nothing more.
+    SeedHistory::writeEarlierDays(store, {"1999-01", "2024-03-05"}, Calendar::utc());
+    std::set<std::string> fourteen;
+    for (int d = 1; d <= 14; ++d)
+        fourteen.insert("1999-02-" + std::string(d < 10 ? "0" : "") + std::to_string(d));
+    SeedHistory::writeEarlierDays(store, fourteen, Calendar::utc());
+    EXPECT_EQ(store.days("0000", "9999").size(), 65u);
+}
+
+TEST(SeedHistoryRowsTest, DayRowsFollowTheirOffset)
+{
+    auto one = SeedHistory::dayRows("2024-03-04", 1);
+    ASSERT_EQ(one.size(), 5u);
+    EXPECT_EQ(one[0].strainSeconds, 2'737);
+    EXPECT_EQ(one[0].problemSeconds, 211);
+    EXPECT_EQ(one[0].causes, (std::vector<Cause>{{"app:/Applications/Google Chrome.app", "Google Chrome", 148},
+                                                  {"pid:640", "python3.12", 63}}));
+    EXPECT_EQ(one[1].strainSeconds, 473);
+    EXPECT_EQ(one[1].problemSeconds, 0);
+    EXPECT_EQ(one[2].strainSeconds, 60'331);
+    EXPECT_EQ(one[4].resource, Resource::heat);
+
+    auto twelve = SeedHistory::dayRows("2024-02-22", 12);
+    EXPECT_EQ(twelve[0].problemSeconds, 0);  // a multiple of 3
+    EXPECT_TRUE(twelve[0].causes.empty());
+    EXPECT_EQ(twelve[1].problemSeconds, 240);  // a multiple of 4
+    EXPECT_EQ(twelve[1].causes, (std::vector<Cause>{{"pid:61227", "node", 168},
+                                                    {"app:/Applications/Claude.app", "Claude", 72}}));
+}
+
+TEST(SeedHistorySnapshotTest, PhasesGiveTheirReadings)
+{
+    const Snapshot calm = SeedHistory::snapshot(0, Date{100});
+    EXPECT_EQ(calm.timestamp, Date{100});
+    EXPECT_EQ(calm.memory.usedBytes, 9ull << 30);
+    EXPECT_EQ(calm.cpu.busyFraction, 0.2);
+    EXPECT_EQ(calm.uptime, 10'800'000);
+    ASSERT_EQ(calm.apps.size(), 6u);
+    EXPECT_EQ(calm.apps[0].bundleIdentifier, "com.google.Chrome");
+    EXPECT_EQ(calm.apps[2].bundleIdentifier, std::nullopt);
+
+    const Snapshot peak = SeedHistory::snapshot(15'000, Date{0});
+    EXPECT_EQ(peak.memory.usedBytes, 15'200ull << 20);
+    EXPECT_EQ(peak.memory.pressureLevel, 4);
+    EXPECT_EQ(peak.apps[0].footprintBytes, 11ull << 30);
+
+    const Snapshot ramp = SeedHistory::snapshot(15'131, Date{0});
+    EXPECT_EQ(ramp.memory.usedBytes, 13'000ull << 20);
+    EXPECT_EQ(ramp.memory.pressureLevel, 2);
+
+    const Snapshot burst = SeedHistory::snapshot(16'500, Date{0});
+    EXPECT_EQ(burst.cpu.busyFraction, 1.0);
+    EXPECT_EQ(burst.apps[4].cpuCores, 7.6);
+    EXPECT_EQ(SeedHistory::snapshot(16'516, Date{0}).apps[4].cpuCores, 0.1);
+
+    const Snapshot again = SeedHistory::snapshot(7, Date{1});
+    EXPECT_EQ(again.memory, SeedHistory::snapshot(7, Date{1}).memory);
+    EXPECT_EQ(again.apps, SeedHistory::snapshot(7, Date{1}).apps);
+}
+
+}  // namespace
+}  // namespace lumetry
