@@ -55,6 +55,29 @@ TEST(HistoryShapingTest, PointsBelongToTheCellEndingAtOrAfterThem) {
     for (const StripCell& c : nan) EXPECT_EQ(c.health, std::nullopt);
 }
 
+TEST(HistoryShapingTest, BoundariesOfEveryRange) {
+    for (HistoryRange range : allCases<HistoryRange>) {
+        const double start = noon - span(range);
+        const double w = bucket(range);
+        const std::vector<HistoryPoint> points{valueAt(start + w, HistoryMetric::diskFree, 1, 5),
+                                               valueAt(start + w + 0.5, HistoryMetric::diskFree, 2, 5),
+                                               valueAt(start + 3 * w, HistoryMetric::diskFree, 3, 5),
+                                               valueAt(noon, HistoryMetric::diskFree, 4, 5),
+                                               valueAt(start, HistoryMetric::diskFree, 99, 5)};
+        const auto buckets = series(points, HistoryMetric::diskFree, range, Date{noon});
+        const int n = cellCount(range);
+        for (int i = 0; i < n; ++i) {
+            std::optional<double> expected;
+            if (i == 0) expected = 1;
+            if (i == 1) expected = 2;
+            if (i == 2) expected = 3;
+            if (i == n - 1) expected = 4;
+            EXPECT_EQ(buckets[i].avg, expected) << rawValue(range) << " bucket " << i;
+            EXPECT_EQ(buckets[i].start, Date{start + i * w});
+        }
+    }
+}
+
 TEST(HistoryShapingTest, MinuteEndingAtTheGridsEndLandsInTheLastCell) {
     const MinuteRow minute{.minute = Date{noon - 60}, .covered = 60, .stats = {}, .worst = {{Resource::heat, Health::problem}}};
     for (HistoryRange range : {HistoryRange::week, HistoryRange::month}) {
