@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "core/storage/SizeTreeJson.h"
+#include "probe/AppDataFolder.h"
 #include "probe/DataFolder.h"
 
 namespace lumetry {
@@ -46,6 +47,11 @@ void makeFolders(const std::string& folder)
 std::string ScanCache::defaultPath(const std::string& dataHome)
 {
     return dataHome + "/" + std::string(DataFolder::name) + "/space-map.json";
+}
+
+std::string ScanCache::defaultPath()
+{
+    return defaultPath(AppDataFolder::applicationSupport());
 }
 
 void ScanCache::save(const CachedScan& scan) const

@@ -21,6 +21,8 @@ struct ScanCache {
     // DATA_HOME/Lumetry/space-map.json for the given data home
     // ($XDG_DATA_HOME or ~/.local/share).
     static std::string defaultPath(const std::string& dataHome);
+    // The same in this user's data home.
+    static std::string defaultPath();
 
     // Creates the data folder when missing (owner only), then replaces the
     // file atomically. Throws ScanCacheError with the system's description.

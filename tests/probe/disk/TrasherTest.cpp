@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -95,6 +98,20 @@ TEST_F(TrasherTest, ADeleteThroughALinkedParentIsRefused)
     EXPECT_EQ(perform(home() + "/.cache/alias/notes.txt", CleanAction::delete_),
               Outcome::refused("Lumetry only deletes caches and logs for good"));
     EXPECT_TRUE(exists(home() + "/Documents/project/notes.txt"));
+}
+
+TEST_F(TrasherTest, AMoveThroughALinkedParentTakesTheRealItemAndRecordsWhereItWas)
+{
+    t.file("home/Documents/project/notes.txt", 10);
+    t.link("home/Downloads", home() + "/Documents");
+    EXPECT_EQ(perform(home() + "/Downloads/project/notes.txt", CleanAction::trash),
+              Outcome::moved(t.path("data/Trash/files/notes.txt")));
+    EXPECT_FALSE(exists(home() + "/Documents/project/notes.txt"));
+    std::ifstream info(t.path("data/Trash/info/notes.txt.trashinfo"));
+    std::string text((std::istreambuf_iterator<char>(info)), {});
+    EXPECT_NE(text.find("Path=" + FreedesktopTrash::encodePath(home() + "/Documents/project/notes.txt") + "\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(TrasherTest, AProtectedFolderNestedInACacheIsRefusedForBothActions)
