@@ -47,11 +47,9 @@ void readHealth(const SQLiteStatement& s, int firstColumn, std::map<Resource, He
 {
     int column = firstColumn;
     for (Resource r : allCases<Resource>) {
-        if (!s.isNull(column)) {
-            const std::int64_t raw = s.integer(column);
-            if (raw >= 0 && raw <= 2)
-                into.emplace_hint(into.end(), r, static_cast<Health>(raw));
-        }
+        const std::optional<std::int64_t> raw = s.optionalInteger(column);
+        if (raw && *raw >= 0 && *raw <= 2)
+            into.emplace_hint(into.end(), r, static_cast<Health>(*raw));
         ++column;
     }
 }
@@ -69,8 +67,8 @@ SampleRow readSample(const SQLiteStatement& s)
     SampleRow row;
     int column = 2;
     for (HistoryMetric m : allCases<HistoryMetric>) {
-        if (!s.isNull(column))
-            row.values.emplace_hint(row.values.end(), m, s.real(column));
+        if (const std::optional<double> v = s.optionalReal(column))
+            row.values.emplace_hint(row.values.end(), m, *v);
         ++column;
     }
     readHealth(s, 15, row.health);
@@ -84,9 +82,12 @@ MinuteRow readMinute(const SQLiteStatement& s)
     MinuteRow row;
     int column = 2;
     for (HistoryMetric m : allCases<HistoryMetric>) {
-        if (!s.isNull(column) && !s.isNull(column + 1) && !s.isNull(column + 2))
-            row.stats.emplace_hint(row.stats.end(), m,
-                                   Stat{.avg = s.real(column), .low = s.real(column + 1), .high = s.real(column + 2)});
+        // A metric counts only with all three of avg, low and high.
+        const std::optional<double> avg = s.optionalReal(column);
+        const std::optional<double> low = avg ? s.optionalReal(column + 1) : std::nullopt;
+        const std::optional<double> high = low ? s.optionalReal(column + 2) : std::nullopt;
+        if (high)
+            row.stats.emplace_hint(row.stats.end(), m, Stat{.avg = *avg, .low = *low, .high = *high});
         column += 3;
     }
     readHealth(s, 41, row.worst);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct sqlite3_stmt;
@@ -23,6 +24,9 @@ public:
     std::int64_t integer(int column) const;
     std::string text(int column) const;  // a NULL text reads as ""
     bool isNull(int column) const;
+    // A NULL test and a read in one look at the column, for wide rows.
+    std::optional<double> optionalReal(int column) const;
+    std::optional<std::int64_t> optionalInteger(int column) const;
 
     sqlite3_stmt* handle() const { return handle_; }
     SQLiteDatabase& database() const { return *database_; }
