@@ -1,14 +1,27 @@
 #include "store/HistoryRecorder.h"
 
 #include "store/HistoryWorker.h"
+#include "store/LocalCalendar.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace lumetry {
 
 HistoryStore& openStoreOf(HistoryWorker& worker)
 {
     return worker.openStore();
+}
+
+HistoryRecorder::Environment HistoryRecorder::systemEnvironment(Post post)
+{
+    return Environment{
+        .post = std::move(post),
+        .calendar = LocalCalendar::current(),
+        .now = [] {
+            return Date{std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()};
+        },
+    };
 }
 
 std::shared_ptr<HistoryRecorder> HistoryRecorder::create(std::string path, Environment environment)

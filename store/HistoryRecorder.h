@@ -38,6 +38,9 @@ public:
         std::function<Date()> now;    // the wall clock
     };
 
+    // The user's calendar and the wall clock, with the application's poster.
+    static Environment systemEnvironment(Post post);
+
     // Makes the recorder and queues the opening of the database at `path`.
     static std::shared_ptr<HistoryRecorder> create(std::string path, Environment environment);
     // The file after the first "--history-db" when a path follows it, else

@@ -10,7 +10,7 @@
 #include "core/history/Lead.h"
 #include "probe/AppDataFolder.h"
 #include "store/HistoryTable.h"
-#include "store/LocalCalendar.h"
+#include "store/HistoryRecorder.h"
 #include "store/SQLiteDatabase.h"
 
 #include <algorithm>
@@ -313,12 +313,12 @@ int run(const std::string& path, const Setup& setup)
 
 int run(const std::string& path)
 {
-    const double now =
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    // The same clock and calendar the recorder uses; nothing is posted.
+    const HistoryRecorder::Environment system = HistoryRecorder::systemEnvironment(nullptr);
     return run(path, Setup{.realHistoryFile = AppDataFolder::url(AppDataFolder::applicationSupport()) +
                                               "/history.sqlite",
-                           .now = Date{now},
-                           .calendar = LocalCalendar::current(),
+                           .now = system.now(),
+                           .calendar = system.calendar,
                            .out = &std::cout,
                            .err = &std::cerr});
 }
