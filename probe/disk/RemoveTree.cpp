@@ -12,7 +12,10 @@ namespace lumetry::RemoveTree {
 
 namespace {
 
-int emptyFolder(int fd, dev_t device)
+int remove(int parentFd, const std::string& name, dev_t device, const std::string& path, const FolderCheck& check,
+           bool top);
+
+int emptyFolder(int fd, dev_t device, const std::string& path, const FolderCheck& check)
 {
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
@@ -28,16 +31,15 @@ int emptyFolder(int fd, dev_t device)
     }
     int result = 0;
     for (const auto& n : names) {
-        result = removeAt(::dirfd(dir), n, device);
+        result = remove(::dirfd(dir), n, device, path + "/" + n, check, false);
         if (result != 0) break;
     }
     ::closedir(dir);
     return result;
 }
 
-}  // namespace
-
-int removeAt(int parentFd, const std::string& name, dev_t device)
+int remove(int parentFd, const std::string& name, dev_t device, const std::string& path, const FolderCheck& check,
+           bool top)
 {
     struct stat st;
     if (::fstatat(parentFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -48,6 +50,8 @@ int removeAt(int parentFd, const std::string& name, dev_t device)
         return 0;
     }
     if (st.st_dev != device) return EXDEV;
+    // Checked on the folder about to be opened, not on an earlier look at it.
+    if (!top && check && !check(path, name)) return ECANCELED;
     const int fd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return errno;
     struct stat opened;
@@ -55,9 +59,21 @@ int removeAt(int parentFd, const std::string& name, dev_t device)
         ::close(fd);
         return EAGAIN;  // swapped between the status and the open
     }
-    if (const int error = emptyFolder(fd, device); error != 0) return error;
+    if (const int error = emptyFolder(fd, device, path, check); error != 0) return error;
     if (::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) return errno;
     return 0;
+}
+
+}  // namespace
+
+int removeAt(int parentFd, const std::string& name, dev_t device)
+{
+    return remove(parentFd, name, device, name, FolderCheck{}, true);
+}
+
+int removeAt(int parentFd, const std::string& name, dev_t device, const std::string& path, const FolderCheck& check)
+{
+    return remove(parentFd, name, device, path, check, true);
 }
 
 }  // namespace lumetry::RemoveTree

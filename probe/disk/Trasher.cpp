@@ -140,7 +140,20 @@ TrashResult::Outcome Trasher::one(const std::string& path, CleanAction action) c
             if (nested) return Outcome::refused(*nested);
         }
         if (!item->unchanged()) return Outcome::failed(changed);
-        const int removeError = RemoveTree::removeAt(item->parentFd(), item->name(), item->status().st_dev);
+        // Each folder is judged again as the removal opens it, so nothing that
+        // appeared since the check above is deleted unseen.
+        std::string refusedName;
+        const auto check = [&](const std::string& folder, const std::string& name) {
+            if (PathText::isUtf8(name) && !RemovalRules::verdict(folder, home_, false, std::nullopt, protectedExtras_) &&
+                FolderCatalog::isCleanable(folder, home_)) {
+                return true;
+            }
+            refusedName = name;
+            return false;
+        };
+        const int removeError =
+            RemoveTree::removeAt(item->parentFd(), item->name(), item->status().st_dev, rerooted, check);
+        if (removeError == ECANCELED && !refusedName.empty()) return Outcome::failed(keepsSafe(refusedName));
         if (removeError != 0) return Outcome::failed(systemError(removeError));
         return Outcome::deleted();
     }

@@ -38,6 +38,7 @@ protected:
         env.running = [] { return RunningSet{{}, {"npm"}}; };
         env.trashTest = [&] { calls.push_back("trash"); return 3; };
         env.flowTest = [&] { calls.push_back("flow"); return 4; };
+        env.progressEvery = progressEvery;
         Outcome r;
         r.status = StorageCheckCommand::run(arguments, env);
         r.out = out.str();
@@ -53,6 +54,7 @@ protected:
     }
     TempTree t;
     std::vector<std::string> calls;
+    double progressEvery = 5.0;
 };
 
 TEST_F(StorageCheckTest, ScanWithTopAndRebuild)
@@ -73,6 +75,17 @@ TEST_F(StorageCheckTest, ScanWithTopAndRebuild)
     EXPECT_EQ(l[4], "project\tJavaScript project\t" + home + "/code/app");
     EXPECT_TRUE(l[5].starts_with("6 MB\tcode/app/node_modules\t")) << l[5];
     EXPECT_EQ(l[6], "model\t60 MB\t" + home + "/models/llama.gguf");
+}
+
+TEST_F(StorageCheckTest, ProgressLinesGoToStandardError)
+{
+    progressEvery = 0;  // every report the scanner sends gets a line
+    const auto r = run({t.path("home"), "--top", "0"});
+    EXPECT_EQ(r.status, 0);
+    const auto l = lines(r.err);
+    ASSERT_FALSE(l.empty());
+    EXPECT_TRUE(std::regex_match(l[0], std::regex("  0 items, 0 MB, " + t.path("home")))) << l[0];
+    EXPECT_EQ(lines(r.out).size(), 1u);
 }
 
 TEST_F(StorageCheckTest, TopZeroListsNoChildrenNoItemsNoModels)
