@@ -162,7 +162,9 @@ WalkResult run(const std::string& home, const std::string& root, const std::opti
 unsigned defaultThreads()
 {
     const unsigned cores = std::thread::hardware_concurrency();
-    return cores <= 1 ? 0 : std::min(cores - 1, 4u);
+    // One or two helpers only trade places with the walk; from three on they
+    // list ahead of it.
+    return cores < 4 ? 0 : std::min(cores - 1, 4u);
 }
 
 }  // namespace

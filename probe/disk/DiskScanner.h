@@ -23,8 +23,8 @@ public:
     static constexpr std::uint64_t keepBytes = 1'000'000;
 
     // `listingThreads` folders are listed ahead of the walk in parallel;
-    // by default one fewer than the machine's cores, at most 4 (more
-    // only contend for the walk's order without listing faster).
+    // by default one fewer than the machine's cores, at most 4 (more only
+    // contend for the walk's order), and none below 4 cores.
     explicit DiskScanner(std::string home, std::optional<unsigned> listingThreads = std::nullopt);
 
     const std::string& home() const { return home_; }
