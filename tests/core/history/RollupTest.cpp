@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SnapshotFixture.h"
+#include "core/history/Retention.h"
 
 namespace lumetry {
 namespace {
@@ -76,6 +77,12 @@ TEST(RollupTest, FlushEndsOpenThingsButSendsNoAlerts) {
     EXPECT_TRUE(again.episodes.empty());
     EXPECT_TRUE(again.cleared.empty());
     EXPECT_EQ(rollup.flush().days.at(1).problemSeconds, 70);
+}
+
+TEST(RetentionTest, CutoffsOfAPrune) {
+    EXPECT_EQ(Retention::cutoffs(Date{10'000'000}, Retention::defaultDays),
+              (Retention::Cutoffs{Date{10'000'000 - 86'400}, Date{10'000'000 - 30 * 86'400}}));
+    EXPECT_EQ(Retention::cutoffs(Date{10'000'000}, 7).minutes, Date{10'000'000 - 7 * 86'400});
 }
 
 }  // namespace
