@@ -4,13 +4,13 @@
 #include "core/health/Saturating.h"
 #include "core/health/SnapshotWindow.h"
 #include "core/health/Stabilizer.h"
-#include "core/history/AlertPolicy.h"
-#include "core/history/Rollup.h"
 #include "core/history/AlertNotice.h"
+#include "core/history/AlertPolicy.h"
 #include "core/history/Lead.h"
+#include "core/history/Rollup.h"
 #include "probe/AppDataFolder.h"
-#include "store/HistoryTable.h"
 #include "store/HistoryRecorder.h"
+#include "store/HistoryTable.h"
 #include "store/SQLiteDatabase.h"
 
 #include <algorithm>
@@ -126,7 +126,8 @@ std::optional<Date> noon(const std::string& key, const Calendar& calendar)
     const double local = sys_days(year{c.year} / c.month / c.day).time_since_epoch().count() * 86'400.0 +
                          c.hour * 3'600.0 + c.minute * 60.0 + c.second;
     const Date anchor{utcNoon - (local - utcNoon)};
-    if (DayRow::key(anchor, calendar) != key)
+    const Calendar::Components got = calendar.components(anchor);
+    if (got.year != numbers[0] || got.month != numbers[1] || got.day != numbers[2])
         return std::nullopt;
     return anchor;
 }

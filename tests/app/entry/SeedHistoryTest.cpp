@@ -156,6 +156,19 @@ TEST_F(SeedHistoryTest, EarlierDaysFillTwoWeeksBeforeTheTimeline)
     EXPECT_EQ(store.days("0000", "9999").size(), 65u);
 }
 
+TEST_F(SeedHistoryTest, EarlierDaysFollowTheLocalCalendarAcrossClockChanges)
+{
+    HistoryStore store(dir.file("days.sqlite"));
+    const std::optional<Calendar> newYork = Calendar::named("America/New_York");
+    ASSERT_TRUE(newYork);
+    SeedHistory::writeEarlierDays(store, {"2024-03-12", "2024-03-13"}, *newYork);
+    const auto days = store.days("0000", "9999");
+    ASSERT_EQ(days.size(), 60u);
+    EXPECT_EQ(days.front().day, "2024-02-29");
+    EXPECT_EQ(days[50].day, "2024-03-10");  // the day the clocks went forward
+    EXPECT_EQ(days.back().day, "2024-03-11");
+}
+
 TEST(SeedHistoryRowsTest, DayRowsFollowTheirOffset)
 {
     auto one = SeedHistory::dayRows("2024-03-04", 1);
