@@ -33,7 +33,10 @@ SizeNode withChildren(const SizeNode& node, SizeNodeList children) {
 
 // A changed copy of `node` without the listed paths, or nothing when no
 // path below it was listed (so the caller keeps sharing the original).
-std::optional<SizeNode> without(const SizeNode& node, const std::unordered_set<std::string>& paths) {
+// Only folders whose path leads to a listed path are looked into: a child's
+// path always begins with its parent's path, so nothing else can hold one.
+std::optional<SizeNode> without(const SizeNode& node, const std::unordered_set<std::string>& paths,
+                                const std::unordered_set<std::string_view>& ancestors) {
     std::optional<SizeNodeList> kept;
     std::uint64_t removed = 0;
     const auto startCopy = [&](std::size_t upTo) {
@@ -48,7 +51,9 @@ std::optional<SizeNode> without(const SizeNode& node, const std::unordered_set<s
             removed = addSaturating(removed, child.bytes);
             continue;
         }
-        std::optional<SizeNode> changed = child.children.empty() ? std::nullopt : without(child, paths);
+        std::optional<SizeNode> changed = child.children.empty() || !ancestors.contains(child.path)
+                                              ? std::nullopt
+                                              : without(child, paths, ancestors);
         if (changed) {
             if (!kept) startCopy(i);
             removed = addSaturating(removed, subtractFloored(child.bytes, changed->bytes));
@@ -135,7 +140,14 @@ std::vector<SizeNode> SizeNode::biggestFiles(int limit) const {
 
 SizeNode SizeNode::removing(const std::unordered_set<std::string>& paths) const {
     if (paths.empty()) return *this;
-    std::optional<SizeNode> changed = without(*this, paths);
+    std::unordered_set<std::string_view> ancestors;
+    for (const std::string& p : paths) {
+        for (std::size_t slash = p.find('/'); slash != std::string::npos; slash = p.find('/', slash + 1)) {
+            ancestors.insert(std::string_view(p).substr(0, slash));
+            ancestors.insert(std::string_view(p).substr(0, slash + 1));  // a parent path ending in "/"
+        }
+    }
+    std::optional<SizeNode> changed = without(*this, paths, ancestors);
     return changed ? std::move(*changed) : *this;
 }
 

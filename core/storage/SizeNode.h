@@ -52,7 +52,8 @@ struct SizeNode {
     std::vector<SizeNode> biggestFiles(int limit) const;
 
     // Without the nodes whose paths are in `paths` (anywhere below; never this
-    // node itself), ancestors' bytes reduced, children not re-sorted.
+    // node itself), ancestors' bytes reduced, children not re-sorted. Looks
+    // only into folders whose path leads to a listed one.
     SizeNode removing(const std::unordered_set<std::string>& paths) const;
 
     // With the node of `p` replaced by `replacement` as given; the ancestors

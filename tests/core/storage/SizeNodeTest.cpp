@@ -58,6 +58,9 @@ TEST(SizeNode, RootOfWholeDiskFormsNoDoubleSlash) {
     EXPECT_EQ(root.children[0].path, "/usr");
     EXPECT_EQ(root.find("/usr/lib")->bytes, 5u);
     EXPECT_EQ(root.chain("/usr/lib").size(), 3u);
+    const SizeNode trimmed = root.removing({"/usr/lib"});
+    EXPECT_EQ(trimmed.bytes, 5u);
+    EXPECT_EQ(trimmed.find("/usr")->bytes, 3u);
 }
 
 TEST(SizeNode, BiggestFiles) {
