@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/storage/RemovalSelection.h"
 #include "core/storage/SizeNode.h"
 #include "core/storage/SunburstLayout.h"
 
@@ -109,6 +110,38 @@ void BM_Remove100PathsFrom100000Nodes(benchmark::State& state) {
     state.counters["nodes"] = static_cast<double>(paths.size() + 1);
 }
 BENCHMARK(BM_Remove100PathsFrom100000Nodes)->Unit(benchmark::kMillisecond);
+
+// Adding a folder to the delete list judges every folder inside it.
+void BM_DeleteListAdd100000NodeFolder(benchmark::State& state) {
+    const SizeNode root = tree(100'000);
+    const auto count = [](const SizeNode& top) {
+        std::size_t n = 0;
+        std::vector<const SizeNode*> stack{&top};
+        while (!stack.empty()) {
+            const SizeNode* next = stack.back();
+            stack.pop_back();
+            ++n;
+            for (const SizeNode& child : next->children) stack.push_back(&child);
+        }
+        return n;
+    };
+    std::size_t most = 0;
+    SizeNode folder;
+    for (const SizeNode& child : root.children) {
+        if (child.isDirectory && !child.isLocked && count(child) > most) {
+            most = count(child);
+            folder = child;
+        }
+    }
+    state.counters["nodes"] = static_cast<double>(most);
+    const std::vector<std::string> extras = {"/usr/bin/lumetry", "/home/me/.local/share/Lumetry",
+                                             "/home/me/.local/share/Quillfen"};
+    for (auto _ : state) {
+        RemovalSelection list;
+        benchmark::DoNotOptimize(list.add(folder, "/home/me", extras));
+    }
+}
+BENCHMARK(BM_DeleteListAdd100000NodeFolder)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lumetry

@@ -161,22 +161,30 @@ const Tables& tables(PathProfile profile) {
     return linux_;
 }
 
+Judge::Judge(std::string_view home, const std::vector<std::string>& protectedExtras, PathProfile profile)
+    : tables_(&tables(profile)), home_(PathComponents::split(home, tables_->fold)) {
+    extras_.reserve(protectedExtras.size());
+    for (const std::string& extra : protectedExtras) extras_.push_back(PathComponents::split(extra, tables_->fold));
+}
+
+std::optional<RemovalRefusal> Judge::verdict(std::string_view path, bool isSymlink,
+                                             const std::optional<std::string>& resolvedPath) const {
+    if (isSymlink) return refuse(shortcutReason);
+    if (auto found = refusal(PathComponents::split(path, tables_->fold), home_, extras_, *tables_)) return found;
+    if (resolvedPath && *resolvedPath != path) {
+        if (auto found = refusal(PathComponents::split(*resolvedPath, tables_->fold), home_, extras_, *tables_)) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<RemovalRefusal> verdict(std::string_view path, std::string_view home, bool isSymlink,
                                       const std::optional<std::string>& resolvedPath,
                                       const std::vector<std::string>& protectedExtras,
                                       PathProfile profile) {
     if (isSymlink) return refuse(shortcutReason);
-    const Tables& t = tables(profile);
-    std::vector<List> extras;
-    extras.reserve(protectedExtras.size());
-    for (const std::string& extra : protectedExtras) extras.push_back(PathComponents::split(extra, t.fold));
-    const List h = PathComponents::split(home, t.fold);
-
-    if (auto found = refusal(PathComponents::split(path, t.fold), h, extras, t)) return found;
-    if (resolvedPath && *resolvedPath != path) {
-        if (auto found = refusal(PathComponents::split(*resolvedPath, t.fold), h, extras, t)) return found;
-    }
-    return std::nullopt;
+    return Judge(home, protectedExtras, profile).verdict(path, false, resolvedPath);
 }
 
 std::optional<std::string> caution(std::string_view path, std::string_view home,

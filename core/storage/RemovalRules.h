@@ -76,6 +76,21 @@ std::optional<RemovalRefusal> verdict(std::string_view path, std::string_view ho
                                       const std::vector<std::string>& protectedExtras,
                                       PathProfile profile = currentPathProfile);
 
+// The rules with the home folder and the protected extras split once, for
+// judging many paths in a row (every folder inside a folder, say).
+class Judge {
+public:
+    Judge(std::string_view home, const std::vector<std::string>& protectedExtras,
+          PathProfile profile = currentPathProfile);
+    std::optional<RemovalRefusal> verdict(std::string_view path, bool isSymlink = false,
+                                          const std::optional<std::string>& resolvedPath = std::nullopt) const;
+
+private:
+    const Tables* tables_;
+    PathComponents::List home_;
+    std::vector<PathComponents::List> extras_;
+};
+
 // The one caution sentence for an allowed item, or none.
 std::optional<std::string> caution(std::string_view path, std::string_view home,
                                    const AppNameLookup& appName,

@@ -17,8 +17,8 @@ std::string lastComponent(std::string_view path) {
     return pieces.empty() ? std::string(path) : pieces.back();
 }
 
-std::optional<RemovalRefusal> insideRefusal(const SizeNode& node, std::string_view home,
-                                            const std::vector<std::string>& extras, PathProfile profile) {
+std::optional<RemovalRefusal> insideRefusal(const SizeNode& node, const std::vector<std::string>& extras,
+                                            const RemovalRules::Judge& judge) {
     if (!node.isDirectory) return std::nullopt;
     const std::string folder = PathComponents::lowered(node.path) + "/";
     for (const std::string& extra : extras) {
@@ -32,7 +32,7 @@ std::optional<RemovalRefusal> insideRefusal(const SizeNode& node, std::string_vi
         const SizeNode* next = stack.back();
         stack.pop_back();
         if (!next->isDirectory || next->isLocked) continue;
-        if (RemovalRules::verdict(next->path, home, false, std::nullopt, extras, profile)) {
+        if (judge.verdict(next->path)) {
             return RemovalRefusal{"It holds " + next->name + ", which Lumetry keeps safe"};
         }
         for (const SizeNode& child : next->children) stack.push_back(&child);
@@ -70,8 +70,9 @@ std::optional<RemovalRefusal> RemovalSelection::refusal(const SizeNode& node, st
                                                         const std::vector<std::string>& extras,
                                                         PathProfile profile) {
     if (node.isLocked) return RemovalRefusal{std::string(lockedReason)};
-    if (auto refused = RemovalRules::verdict(node.path, home, false, std::nullopt, extras, profile)) return refused;
-    return insideRefusal(node, home, extras, profile);
+    const RemovalRules::Judge judge(home, extras, profile);
+    if (auto refused = judge.verdict(node.path)) return refused;
+    return insideRefusal(node, extras, judge);
 }
 
 std::optional<RemovalRefusal> RemovalSelection::add(const SizeNode& node, std::string_view home,
@@ -102,12 +103,13 @@ std::optional<RemovalRefusal> RemovalSelection::toggle(const SizeNode& node, std
 
 void RemovalSelection::reconcile(const SizeNode& root, std::string_view home,
                                  const std::vector<std::string>& extras, PathProfile profile) {
+    const RemovalRules::Judge judge(home, extras, profile);
     std::vector<SizeNode> kept;
     for (const SizeNode& item : items) {
         const SizeNode* fresh = root.node(item.path);
         if (!fresh || fresh->isLocked) continue;
-        if (RemovalRules::verdict(fresh->path, home, false, std::nullopt, extras, profile)) continue;
-        if (insideRefusal(*fresh, home, extras, profile)) continue;
+        if (judge.verdict(fresh->path)) continue;
+        if (insideRefusal(*fresh, extras, judge)) continue;
         kept.push_back(*fresh);
     }
     sortItems(kept);
