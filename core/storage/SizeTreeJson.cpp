@@ -51,22 +51,17 @@ std::int64_t signedNumber(const Json& object, const char* key) {
     throw SizeTreeDecodeError(std::string("\"") + key + "\" is not a signed whole number");
 }
 
+// Every field but the children, which the caller reads one by one.
 template <typename Json>
-SizeNode decodeNode(const Json& value, int depth) {
-    if (depth > maxDepth) throw SizeTreeDecodeError("the tree is nested too deeply");
+SizeNode decodeFields(const Json& value) {
     if (!value.is_object()) throw SizeTreeDecodeError("a node is not an object");
-
     SizeNode node{.name = text(value, "name"),
                   .path = text(value, "path"),
                   .bytes = unsignedNumber(value, "bytes"),
-                  .isDirectory = flag(value, "isDirectory")};
-    const Json& children = required(value, "children");
-    if (!children.is_array()) throw SizeTreeDecodeError("\"children\" is not an array");
-    node.children.reserve(children.size());
-    for (const Json& child : children) node.children.push_back(decodeNode(child, depth + 1));
-    node.restBytes = unsignedNumber(value, "restBytes");
-    node.restCount = signedNumber(value, "restCount");
-    node.isLocked = flag(value, "isLocked");
+                  .isDirectory = flag(value, "isDirectory"),
+                  .restBytes = unsignedNumber(value, "restBytes"),
+                  .restCount = signedNumber(value, "restCount"),
+                  .isLocked = flag(value, "isLocked")};
 
     if (const auto used = value.find("lastUsed"); used != value.end() && !used->is_null()) {
         if (!used->is_number()) throw SizeTreeDecodeError("\"lastUsed\" is not a number");
@@ -90,6 +85,40 @@ SizeNode decodeNode(const Json& value, int depth) {
     return node;
 }
 
+// Depth first with an explicit stack, so a deep file costs heap, not stack.
+template <typename Json>
+SizeNode decodeTree(const Json& root) {
+    struct Frame {
+        const Json* children;
+        std::size_t next;
+        SizeNode node;
+    };
+    const auto open = [](const Json& value) {
+        SizeNode node = decodeFields(value);
+        const Json& children = required(value, "children");
+        if (!children.is_array()) throw SizeTreeDecodeError("\"children\" is not an array");
+        node.children.reserve(children.size());
+        return Frame{&children, 0, std::move(node)};
+    };
+    std::vector<Frame> stack;
+    stack.push_back(open(root));
+    while (true) {
+        Frame& top = stack.back();
+        if (top.next < top.children->size()) {
+            const Json& child = (*top.children)[top.next++];
+            if (stack.size() >= static_cast<std::size_t>(maxDepth)) {
+                throw SizeTreeDecodeError("the tree is nested too deeply");
+            }
+            stack.push_back(open(child));
+            continue;
+        }
+        SizeNode done = std::move(top.node);
+        stack.pop_back();
+        if (stack.empty()) return done;
+        stack.back().node.children.push_back(std::move(done));
+    }
+}
+
 }  // namespace
 
 nlohmann::ordered_json encode(const SizeNode& node) {
@@ -110,7 +139,7 @@ nlohmann::ordered_json encode(const SizeNode& node) {
     return object;
 }
 
-SizeNode decode(const nlohmann::json& value) { return decodeNode(value, 1); }
-SizeNode decode(const nlohmann::ordered_json& value) { return decodeNode(value, 1); }
+SizeNode decode(const nlohmann::json& value) { return decodeTree(value); }
+SizeNode decode(const nlohmann::ordered_json& value) { return decodeTree(value); }
 
 }  // namespace lumetry::SizeTreeJson

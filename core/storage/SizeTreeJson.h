@@ -21,8 +21,9 @@ public:
 namespace SizeTreeJson {
 
 // Deeper trees than this are refused on reading, so a damaged or hostile file
-// can never exhaust the stack. Real folder trees stay far below it.
-inline constexpr int maxDepth = 4096;
+// can never exhaust the stack (tree operations recurse once per level). A
+// real tree can't be deeper: a path of 4,096 bytes holds at most 2,048 names.
+inline constexpr int maxDepth = 2048;
 
 // Keys in the order name, path, bytes, isDirectory, children, restBytes,
 // restCount, isLocked, [lastUsed], category, [markers].
