@@ -104,6 +104,13 @@ std::string applicationSupport()
     return applicationSupport(env("XDG_DATA_HOME"), env("HOME"));
 }
 
+std::string userHome()
+{
+    if (auto home = passwordHome()) return *home;
+    const char* home = std::getenv("HOME");
+    return home ? home : "";
+}
+
 std::string url(std::string_view base) { return join(base, DataFolder::name); }
 
 std::string formerUrl(std::string_view base) { return join(base, DataFolder::formerName); }

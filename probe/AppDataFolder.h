@@ -15,6 +15,10 @@ namespace AppDataFolder {
 // $HOME/.local/share (the home from the password database when $HOME is not
 // absolute). Empty only when no home folder can be found at all.
 std::string applicationSupport();
+
+// The user's home folder from the password database, else $HOME; empty when
+// neither names one. An odd $HOME must not move what counts as home.
+std::string userHome();
 std::string applicationSupport(std::optional<std::string_view> xdgDataHome,
                                std::optional<std::string_view> home);
 

@@ -1,7 +1,5 @@
 #include "app/entry/StorageCheck.h"
 
-#include <pwd.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <charconv>
@@ -10,6 +8,7 @@
 #include <thread>
 
 #include "app/entry/TrashSelfTest.h"
+#include "probe/AppDataFolder.h"
 #include "core/health/Format.h"
 #include "core/storage/ProjectAdvisor.h"
 #include "probe/SystemReader.h"
@@ -125,20 +124,6 @@ bool has(const std::vector<std::string>& arguments, const char* flag)
     return std::find(arguments.begin(), arguments.end(), flag) != arguments.end();
 }
 
-std::string userHome()
-{
-    // The password database, not $HOME: an unset or odd $HOME must not move
-    // what counts as the home folder.
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
-        return found->pw_dir;
-    }
-    const char* home = std::getenv("HOME");
-    return home ? home : "";
-}
 
 }  // namespace
 
@@ -200,7 +185,7 @@ int run(const std::vector<std::string>& arguments, const Environment& env)
 Environment systemEnvironment()
 {
     Environment env;
-    env.home = userHome();
+    env.home = AppDataFolder::userHome();
     env.out = &std::cout;
     env.err = &std::cerr;
     env.running = [] {
