@@ -67,10 +67,21 @@ std::string keepsSafe(const std::string& name)
     return "It holds " + repairUtf8(name) + ", which Lumetry keeps safe";
 }
 
+// The running application's own data folder stays, wherever XDG_DATA_HOME puts it.
+std::vector<std::string> withDataFolder(std::vector<std::string> extras, const std::string& dataHome)
+{
+    if (!dataHome.empty()) {
+        extras.push_back(AppDataFolder::url(dataHome));
+        extras.push_back(AppDataFolder::formerUrl(dataHome));
+    }
+    return extras;
+}
+
 }  // namespace
 
 Trasher::Trasher(std::string home, std::vector<std::string> protectedExtras)
-    : Trasher(home, std::move(protectedExtras), FreedesktopTrash(dataHome(home), ::getuid()))
+    : Trasher(home, withDataFolder(std::move(protectedExtras), dataHome(home)),
+              FreedesktopTrash(dataHome(home), ::getuid()))
 {
 }
 

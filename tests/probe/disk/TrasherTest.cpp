@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -151,6 +152,26 @@ TEST(TrashResult, DefaultTextualForm)
     EXPECT_EQ(Outcome::failed("a \"b\" \\ c\n").description(), "failed(message: \"a \\\"b\\\" \\\\ c\\n\")");
     EXPECT_EQ(Outcome::deleted().description(), "deleted");
     EXPECT_EQ(Outcome::alreadyGone().description(), "alreadyGone");
+}
+
+
+TEST_F(TrasherTest, TheDataFolderStaysWhereverTheDataHomeIs)
+{
+    // A data home inside the home folder, away from the usual place: only the
+    // environment says where the running application keeps its data.
+    t.dir("home/elsewhere/Lumetry");
+    t.dir("home/elsewhere/Quillfen");
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string previous = saved ? saved : "";
+    ::setenv("XDG_DATA_HOME", (home() + "/elsewhere").c_str(), 1);
+    const auto results = Trasher(home(), {}).trash(
+        {TrashItem{home() + "/elsewhere/Lumetry", 1}, TrashItem{home() + "/elsewhere/Quillfen", 1}});
+    if (saved) ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(results.size(), 2u);
+    for (const auto& r : results) EXPECT_EQ(r.outcome.kind, Outcome::Kind::refused) << r.path;
+    EXPECT_TRUE(exists(t.path("home/elsewhere/Lumetry")));
+    EXPECT_TRUE(exists(t.path("home/elsewhere/Quillfen")));
 }
 
 }  // namespace
