@@ -108,6 +108,22 @@ std::string FreedesktopTrash::encodePath(const std::string& path)
     return out;
 }
 
+// Opens files/ and info/ of the trash folder `trash` (closed here) into `place`.
+std::optional<FreedesktopTrash::Place> FreedesktopTrash::openParts(Place place, int trash, std::string& why)
+{
+    place.filesFd = openFolder(trash, "files", true);
+    place.infoFd = openFolder(trash, "info", true);
+    const int error = errno;
+    ::close(trash);
+    if (place.filesFd < 0 || place.infoFd < 0) {
+        closeFd(place.filesFd);
+        closeFd(place.infoFd);
+        why = describeError(error);
+        return std::nullopt;
+    }
+    return place;
+}
+
 std::optional<FreedesktopTrash::Place> FreedesktopTrash::placeFor(const OpenedItem& item,
                                                                   const std::string& originalPath,
                                                                   std::string& why) const
@@ -133,17 +149,7 @@ std::optional<FreedesktopTrash::Place> FreedesktopTrash::placeFor(const OpenedIt
             return std::nullopt;
         }
         place.folder = dataHome_ + "/Trash";
-        place.filesFd = openFolder(trash, "files", true);
-        place.infoFd = openFolder(trash, "info", true);
-        const int error = errno;
-        ::close(trash);
-        if (place.filesFd < 0 || place.infoFd < 0) {
-            closeFd(place.filesFd);
-            closeFd(place.infoFd);
-            why = describeError(error);
-            return std::nullopt;
-        }
-        return place;
+        return openParts(std::move(place), trash, why);
     }
 
     // Another mount: its top folder is the highest parent still on the item's device.
@@ -185,17 +191,7 @@ std::optional<FreedesktopTrash::Place> FreedesktopTrash::placeFor(const OpenedIt
         why = trash < 0 ? describeError(topError) : "Lumetry couldn't find a Trash on that disk";
         return std::nullopt;
     }
-    place.filesFd = openFolder(trash, "files", true);
-    place.infoFd = openFolder(trash, "info", true);
-    const int error = errno;
-    ::close(trash);
-    if (place.filesFd < 0 || place.infoFd < 0) {
-        closeFd(place.filesFd);
-        closeFd(place.infoFd);
-        why = describeError(error);
-        return std::nullopt;
-    }
-    return place;
+    return openParts(std::move(place), trash, why);
 }
 
 std::variant<std::string, FreedesktopTrash::Failure> FreedesktopTrash::move(const OpenedItem& item,

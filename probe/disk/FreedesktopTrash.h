@@ -46,6 +46,8 @@ private:
         int filesFd = -1;
         int infoFd = -1;
     };
+    // Opens files/ and info/ of the trash folder `trash` (closed here) into `place`.
+    static std::optional<Place> openParts(Place place, int trash, std::string& why);
     std::optional<Place> placeFor(const OpenedItem& item, const std::string& originalPath,
                                   std::string& why) const;
 
