@@ -43,7 +43,9 @@ std::optional<Resource> resourceAt(const SQLiteStatement& s, int column)
     return fromRaw<Resource>(s.text(column));
 }
 
-void readHealth(const SQLiteStatement& s, int firstColumn, std::map<Resource, Health>& into)
+// Into a sample's std::map or a minute's CaseMap.
+template <typename HealthByResource>
+void readHealth(const SQLiteStatement& s, int firstColumn, HealthByResource& into)
 {
     int column = firstColumn;
     for (Resource r : allCases<Resource>) {
@@ -77,9 +79,8 @@ SampleRow readSample(const SQLiteStatement& s)
     return row;
 }
 
-MinuteRow readMinute(const SQLiteStatement& s)
+void readStats(const SQLiteStatement& s, CaseMap<HistoryMetric, Stat>& into)
 {
-    MinuteRow row;
     int column = 2;
     for (HistoryMetric m : allCases<HistoryMetric>) {
         // A metric counts only with all three of avg, low and high.
@@ -87,13 +88,37 @@ MinuteRow readMinute(const SQLiteStatement& s)
         const std::optional<double> low = avg ? s.optionalReal(column + 1) : std::nullopt;
         const std::optional<double> high = low ? s.optionalReal(column + 2) : std::nullopt;
         if (high)
-            row.stats.emplace_hint(row.stats.end(), m, Stat{.avg = *avg, .low = *low, .high = *high});
+            into.emplace(m, Stat{.avg = *avg, .low = *low, .high = *high});
         column += 3;
     }
+}
+
+MinuteRow readMinute(const SQLiteStatement& s)
+{
+    MinuteRow row;
+    readStats(s, row.stats);
     readHealth(s, 41, row.worst);
     row.minute = dateAt(s, 0);
     row.covered = s.real(1);
     return row;
+}
+
+// What HistoryPoint::from(readMinute(s)) gives, read in place: a month is 43,200 rows.
+HistoryPoint readMinutePoint(const SQLiteStatement& s)
+{
+    HistoryPoint point;
+    readStats(s, point.stats);
+    readHealth(s, 41, point.health);
+    point.time = dateAt(s, 0) + 60.0;
+    point.span = s.real(1);
+    return point;
+}
+
+const std::string& minutesBetween()
+{
+    static const std::string sql = selectFrom(
+        Schema::minuteColumns(), " FROM minutes WHERE minute >= ? AND minute <= ? ORDER BY minute");
+    return sql;
 }
 
 std::size_t resourceIndex(Resource r)
@@ -121,32 +146,21 @@ std::vector<SampleRow> HistoryStore::samples(Date from, Date to)
 
 std::vector<MinuteRow> HistoryStore::minutes(Date from, Date to)
 {
-    static const std::string sql = selectFrom(
-        Schema::minuteColumns(), " FROM minutes WHERE minute >= ? AND minute <= ? ORDER BY minute");
-    return db_->query(sql, {date(from), date(to)},
+    return db_->query(minutesBetween(), {date(from), date(to)},
                       [](const SQLiteStatement& s) { return std::optional(readMinute(s)); });
 }
 
 std::vector<HistoryPoint> HistoryStore::points(HistoryRange range, Date end)
 {
     const Date from = end - span(range);
+    if (usesMinutes(range))
+        return db_->query(minutesBetween(), {date(from - 60.0), date(end)},
+                          [](const SQLiteStatement& s) { return std::optional(readMinutePoint(s)); });
+    const std::vector<SampleRow> rows = samples(from, end);
     std::vector<HistoryPoint> points;
-    if (usesMinutes(range)) {
-        std::vector<MinuteRow> rows = minutes(from - 60.0, end);
-        points.reserve(rows.size());
-        // What HistoryPoint::from(MinuteRow) gives, with the maps moved rather
-        // than copied: a month is 43,200 rows.
-        for (MinuteRow& row : rows)
-            points.push_back(HistoryPoint{.time = row.minute + 60.0,
-                                          .span = row.covered,
-                                          .stats = std::move(row.stats),
-                                          .health = std::move(row.worst)});
-    } else {
-        const std::vector<SampleRow> rows = samples(from, end);
-        points.reserve(rows.size());
-        for (const SampleRow& row : rows)
-            points.push_back(HistoryPoint::from(row));
-    }
+    points.reserve(rows.size());
+    for (const SampleRow& row : rows)
+        points.push_back(HistoryPoint::from(row));
     return points;
 }
 

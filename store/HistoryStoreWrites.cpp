@@ -22,7 +22,9 @@ SQLiteValue text(std::string_view s)
     return SQLiteValue::text(std::string(s));
 }
 
-SQLiteValue health(const std::map<Resource, Health>& map, Resource r)
+// A sample's std::map or a minute's CaseMap.
+template <typename HealthByResource>
+SQLiteValue health(const HealthByResource& map, Resource r)
 {
     auto it = map.find(r);
     return it == map.end() ? SQLiteValue::null() : SQLiteValue::integer(rawValue(it->second));

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <map>
-
 #include "core/health/Date.h"
 #include "core/health/Health.h"
 #include "core/health/Resource.h"
+#include "core/history/CaseMap.h"
 #include "core/history/HistoryMetric.h"
 #include "core/history/MinuteRow.h"
 #include "core/history/SampleRow.h"
@@ -16,8 +15,8 @@ namespace lumetry {
 struct HistoryPoint {
     Date time;         // END of the stretch the point stands for
     double span = 0;   // seconds of readings behind it
-    std::map<HistoryMetric, Stat> stats;
-    std::map<Resource, Health> health;  // worst health per resource
+    CaseMap<HistoryMetric, Stat> stats;
+    CaseMap<Resource, Health> health;  // worst health per resource
 
     // A sample's single value becomes a Stat whose mean, low and high agree.
     static HistoryPoint from(const SampleRow& row);

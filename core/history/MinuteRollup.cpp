@@ -26,8 +26,10 @@ std::size_t index(Resource r) { return static_cast<std::size_t>(r); }
 
 void raise(std::optional<Health>& slot, Health h) { slot = slot ? worst(*slot, h) : h; }
 
-std::map<Resource, Health> healthMap(const std::array<std::optional<Health>, 5>& slots) {
-    std::map<Resource, Health> out;
+// Into a sample's std::map or a minute's CaseMap.
+template <typename HealthByResource>
+HealthByResource healthMap(const std::array<std::optional<Health>, 5>& slots) {
+    HealthByResource out;
     for (Resource r : allCases<Resource>) {
         if (slots[index(r)]) out.emplace(r, *slots[index(r)]);
     }
@@ -46,7 +48,7 @@ void MinuteRollup::Weighted::add(double v, double dt) {
 Date MinuteRollup::minuteKey(Date t) { return Date{std::floor(t.secondsSince1970 / 60.0) * 60.0}; }
 
 SampleRow MinuteRollup::SampleAccumulator::row() const {
-    SampleRow row{.time = end, .span = span, .values = {}, .health = healthMap(health)};
+    SampleRow row{.time = end, .span = span, .values = {}, .health = healthMap<std::map<Resource, Health>>(health)};
     for (HistoryMetric m : allCases<HistoryMetric>) {
         if (isLevel(m)) {
             if (levels[index(m)]) row.values.emplace(m, *levels[index(m)]);
@@ -137,7 +139,7 @@ void MinuteRollup::closeMinute(MinuteRollupOutput& out) {
     MinuteRow row{.minute = minute.key,
                   .covered = std::min(minute.covered, 60.0),
                   .stats = {},
-                  .worst = healthMap(minute.worst)};
+                  .worst = healthMap<CaseMap<Resource, Health>>(minute.worst)};
     for (HistoryMetric m : allCases<HistoryMetric>) {
         const Weighted& w = minute.stats[index(m)];
         if (w.weight > 0) row.stats.emplace(m, Stat{w.sum / w.weight, w.low, w.high});

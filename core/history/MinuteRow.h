@@ -1,10 +1,9 @@
 #pragma once
 
-#include <map>
-
 #include "core/health/Date.h"
 #include "core/health/Health.h"
 #include "core/health/Resource.h"
+#include "core/history/CaseMap.h"
 #include "core/history/HistoryMetric.h"
 #include "core/history/Stat.h"
 
@@ -14,8 +13,8 @@ namespace lumetry {
 struct MinuteRow {
     Date minute;          // start: a whole multiple of 60 s since 1970
     double covered = 0;   // seconds of readings in the minute, at most 60
-    std::map<HistoryMetric, Stat> stats;  // absent when no time was covered
-    std::map<Resource, Health> worst;
+    CaseMap<HistoryMetric, Stat> stats;  // absent when no time was covered
+    CaseMap<Resource, Health> worst;
 
     bool operator==(const MinuteRow&) const = default;
 };
