@@ -19,7 +19,10 @@ std::optional<QString> findEntry(const QString& applications, const QString& fil
     const qsizetype dash = fileName.indexOf('-');
     if (dash <= 0) return std::nullopt;
     for (qsizetype i = dash; i >= 0 && i < fileName.size(); i = fileName.indexOf('-', i + 1)) {
-        const QString folder = applications + "/" + fileName.left(i);
+        const QString part = fileName.left(i);
+        // "." and ".." would climb out of the applications folder.
+        if (part == "." || part == "..") continue;
+        const QString folder = applications + "/" + part;
         if (QFileInfo(folder).isDir()) {
             if (auto found = findEntry(folder, fileName.mid(i + 1))) return found;
         }

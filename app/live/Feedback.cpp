@@ -5,6 +5,7 @@
 #include <QSysInfo>
 
 #include "app/live/Updater.h"
+#include "app/live/UserDefaults.h"
 
 namespace lumetry::Feedback {
 namespace {
@@ -23,7 +24,13 @@ void systemVersion(int& major, int& minor, int& patch)
 
 }  // namespace
 
-QUrl mailURL(const QString& appVersion, int major, int minor, int patch)
+QString address(const UserDefaults& defaults)
+{
+    const QString stored = defaults.stringValue(addressKey).trimmed();
+    return stored.isEmpty() ? QString(defaultAddress) : stored;
+}
+
+QUrl mailURL(const QString& address, const QString& appVersion, int major, int minor, int patch)
 {
     const QString subject = "Lumetry " + appVersion + " feedback";
     const QString body = "\n\n\nLumetry " + appVersion + ", macOS " + QString::number(major) + "."
@@ -37,7 +44,7 @@ void compose()
 {
     int major = 0, minor = 0, patch = 0;
     systemVersion(major, minor, patch);
-    const QUrl url = mailURL(Updater::shared().currentVersion(), major, minor, patch);
+    const QUrl url = mailURL(address(UserDefaults::standard()), Updater::shared().currentVersion(), major, minor, patch);
     if (url.isValid()) QDesktopServices::openUrl(url);
 }
 

@@ -37,12 +37,18 @@ Updater& Updater::shared()
 {
     static Updater* updater = new Updater(
         Options{
-            .feed = QUrl(defaultFeed),
+            .feed = feedURL(UserDefaults::standard()),
             .currentVersion = LUMETRY_VERSION,
             .installed = AppEnvironment::current().installed,
         },
         UserDefaults::standard());
     return *updater;
+}
+
+QUrl Updater::feedURL(const UserDefaults& defaults)
+{
+    const QString stored = defaults.stringValue(feedKey).trimmed();
+    return QUrl(stored.isEmpty() ? QString(defaultFeed) : stored);
 }
 
 Updater::Updater(Options options, UserDefaults& defaults, QObject* parent)

@@ -36,11 +36,16 @@ public:
         int lookEveryMs = 3600 * 1000;
     };
 
+    // The feed is a setting: the text stored under feedKey, else defaultFeed.
     static constexpr const char* defaultFeed = "https://updates.lumetry.invalid/lumetry/feed.json";
+    static constexpr const char* feedKey = "updateFeed";
     static constexpr const char* checksDailyKey = "com.quillfen.Quillfen.checksDaily";
     static constexpr const char* lastCheckKey = "com.quillfen.Quillfen.lastUpdateCheck";
 
     static Updater& shared();
+
+    // The feed address from the settings; the default when none is stored.
+    static QUrl feedURL(const UserDefaults& defaults);
 
     Updater(Options options, UserDefaults& defaults, QObject* parent = nullptr);
     ~Updater() override;

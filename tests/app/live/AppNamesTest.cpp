@@ -7,6 +7,7 @@
 
 #include "app/live/AppNames.h"
 #include "app/live/Feedback.h"
+#include "app/live/UserDefaults.h"
 
 using namespace lumetry;
 
@@ -43,6 +44,10 @@ TEST(AppNames, NamesComeFromTheFirstFolderHoldingTheEntry)
     EXPECT_EQ(AppNames::lookup("org.example.Hidden", dirs, "C"), std::nullopt);
     EXPECT_EQ(AppNames::lookup("org.example.Missing", dirs, "C"), std::nullopt);
     EXPECT_EQ(AppNames::lookup("../user/applications/org.example.Editor", dirs, "C"), std::nullopt);
+    // Dashes map to folders, but never to "." or "..": the id stays inside applications/.
+    writeEntry(root.filePath("outside.desktop"), "[Desktop Entry]\nName=Outside\n");
+    EXPECT_EQ(AppNames::lookup("kde-..-..-..-outside", dirs, "C"), std::nullopt);
+    EXPECT_EQ(AppNames::lookup("kde-.-org.example-Viewer", dirs, "C"), std::nullopt);
 }
 
 TEST(AppNames, ANameAndAnAbsenceAreLookedUpOncePerRun)
@@ -65,9 +70,9 @@ TEST(AppNames, ANameAndAnAbsenceAreLookedUpOncePerRun)
 
 TEST(Feedback, TheMailCarriesBothVersionsEncodedForAURL)
 {
-    const QUrl url = Feedback::mailURL("1.4", 14, 5, 0);
+    const QUrl url = Feedback::mailURL(Feedback::defaultAddress, "1.4", 14, 5, 0);
     EXPECT_EQ(url.scheme(), "mailto");
-    EXPECT_EQ(url.path(), QString(Feedback::address));
+    EXPECT_EQ(url.path(), QString(Feedback::defaultAddress));
     const QUrlQuery query(url);
     EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "Lumetry 1.4 feedback");
     EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), "\n\n\nLumetry 1.4, macOS 14.5.0\n");
@@ -76,7 +81,29 @@ TEST(Feedback, TheMailCarriesBothVersionsEncodedForAURL)
     EXPECT_FALSE(encoded.contains('+'));
 
     // "&" and "=" inside a value can't start another query item.
-    const QUrlQuery odd(Feedback::mailURL("1&x=2", 6, 1, 0));
+    const QUrlQuery odd(Feedback::mailURL(Feedback::defaultAddress, "1&x=2", 6, 1, 0));
     EXPECT_EQ(odd.queryItemValue("subject", QUrl::FullyDecoded), "Lumetry 1&x=2 feedback");
     EXPECT_FALSE(odd.hasQueryItem("x"));
+}
+
+TEST(Feedback, TheAddressIsASettingWithABuiltInDefault)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("d.json"));
+    const std::pair<QVariant, QString> cases[] = {
+        {QVariant(), Feedback::defaultAddress},
+        {QString("help@example.org"), "help@example.org"},
+        {QString("  "), Feedback::defaultAddress},
+        {true, Feedback::defaultAddress},
+    };
+    for (const auto& [stored, expected] : cases) {
+        if (stored.isValid()) defaults.setValue(Feedback::addressKey, stored);
+        else defaults.remove(Feedback::addressKey);
+        EXPECT_EQ(Feedback::address(defaults), expected) << stored.toString().toStdString();
+    }
+
+    // A stored address can't add query items of its own.
+    const QUrl url = Feedback::mailURL("me@example.org?bcc=x@example.org", "1.4", 14, 5, 0);
+    EXPECT_EQ(url.path(), "me@example.org?bcc=x@example.org");
+    EXPECT_FALSE(QUrlQuery(url).hasQueryItem("bcc"));
 }

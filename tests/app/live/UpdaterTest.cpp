@@ -248,6 +248,23 @@ TEST_F(UpdaterCheck, TheDailyCheckRunsOnlyWhenADayHasPassed)
     }
 }
 
+TEST(Updater, TheFeedIsASettingWithABuiltInDefault)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("d.json"));
+    const std::pair<QVariant, QUrl> cases[] = {
+        {QVariant(), QUrl(Updater::defaultFeed)},
+        {QString("https://example.org/lumetry/feed.json"), QUrl("https://example.org/lumetry/feed.json")},
+        {QString(""), QUrl(Updater::defaultFeed)},
+        {42, QUrl(Updater::defaultFeed)},
+    };
+    for (const auto& [stored, expected] : cases) {
+        if (stored.isValid()) defaults.setValue(Updater::feedKey, stored);
+        else defaults.remove(Updater::feedKey);
+        EXPECT_EQ(Updater::feedURL(defaults), expected) << stored.toString().toStdString();
+    }
+}
+
 TEST(Updater, PlainTextDropsTagsAndTrims)
 {
     EXPECT_EQ(Updater::plain("  <ul>\n<li>One</li>\n<li>Two &lt;3</li>\n</ul>  "), "One\nTwo &lt;3");
