@@ -2,18 +2,20 @@
 
 #include <algorithm>
 
+#include "core/health/Saturating.h"
+
 namespace lumetry {
 
 std::uint64_t CleanGroupPlan::bytes() const {
     std::uint64_t total = 0;
-    for (const CleanItem& item : items) total += item.bytes;
+    for (const CleanItem& item : items) total = saturatingAdd(total, item.bytes);
     return total;
 }
 
 std::uint64_t CleanGroupPlan::tickedBytes(const CleanTicks& ticked) const {
     std::uint64_t total = 0;
     for (const CleanItem& item : items) {
-        if (ticked.contains(item.path)) total += item.bytes;
+        if (ticked.contains(item.path)) total = saturatingAdd(total, item.bytes);
     }
     return total;
 }

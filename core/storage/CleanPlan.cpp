@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/health/Saturating.h"
+
 namespace lumetry {
 
 std::vector<CleanGroupPlan> CleanPlan::visibleGroups() const {
@@ -37,7 +39,8 @@ CleanTotals CleanPlan::totals(const CleanTicks& ticked) const {
         for (const CleanItem& item : plan.items) {
             if (!ticked.contains(item.path)) continue;
             ++totals.items;
-            (plan.group.action == CleanAction::delete_ ? totals.deleteBytes : totals.trashBytes) += item.bytes;
+            std::uint64_t& sum = plan.group.action == CleanAction::delete_ ? totals.deleteBytes : totals.trashBytes;
+            sum = saturatingAdd(sum, item.bytes);
         }
     }
     return totals;

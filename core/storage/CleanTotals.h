@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/health/Saturating.h"
+
 namespace lumetry {
 
 // What the ticked items add up to.
@@ -10,7 +12,7 @@ struct CleanTotals {
     std::uint64_t trashBytes = 0;
     int items = 0;
 
-    std::uint64_t bytes() const { return deleteBytes + trashBytes; }
+    std::uint64_t bytes() const { return saturatingAdd(deleteBytes, trashBytes); }
     bool operator==(const CleanTotals&) const = default;
 };
 

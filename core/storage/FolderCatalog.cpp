@@ -194,8 +194,9 @@ struct Match {
 };
 
 // The components below the home folder, or none when the path lies outside
-// it. A home without components ("/" or empty) or with ".." holds nothing, and
-// neither does a path with "..": such a path can't be placed safely.
+// it. A home without components ("/" or empty), with ".." or not absolute
+// holds nothing, and neither does a path with "..": such a path can't be
+// placed safely.
 std::optional<List> relative(const List& path, const List& home) {
     if (home.empty() || PathComponents::contains(home, "..") || PathComponents::contains(path, "..")) {
         return std::nullopt;
@@ -207,8 +208,13 @@ std::optional<List> relative(const List& path, const List& home) {
 std::optional<Match> best(std::string_view path, std::string_view home, PathProfile profile,
                           bool* insideHome = nullptr) {
     const Table& t = table(profile);
+    if (insideHome) *insideHome = false;
+    // A relative path, or one with a NUL byte, names no known folder: a system
+    // call would not read it the way the rows are matched.
+    if (!PathComponents::isAbsolute(path)) return std::nullopt;
     const List components = PathComponents::split(path, t.fold);
-    const std::optional<List> below = relative(components, PathComponents::split(home, t.fold));
+    const std::optional<List> below =
+        PathComponents::isAbsolute(home) ? relative(components, PathComponents::split(home, t.fold)) : std::nullopt;
     if (insideHome) *insideHome = below.has_value();
 
     std::optional<Match> current;

@@ -40,6 +40,22 @@ List split(std::string_view path, bool fold) {
     return pieces;
 }
 
+List resolved(std::string_view path, bool fold) {
+    List pieces;
+    for (std::string& piece : split(path, fold)) {
+        if (piece != "..") {
+            pieces.push_back(std::move(piece));
+        } else if (!pieces.empty()) {
+            pieces.pop_back();
+        }
+    }
+    return pieces;
+}
+
+bool isAbsolute(std::string_view path) {
+    return path.starts_with('/') && path.find('\0') == std::string_view::npos;
+}
+
 bool beginsWith(const List& path, const List& prefix) {
     return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
 }

@@ -16,6 +16,14 @@ using List = std::vector<std::string>;
 // With `fold`, every piece is lower-cased (Unicode, locale-free).
 List split(std::string_view path, bool fold);
 
+// As `split`, with each ".." taking away the piece before it (none above the
+// root), for paths the program itself names, such as the protected extras.
+List resolved(std::string_view path, bool fold);
+
+// An absolute path without NUL bytes: the only spelling that a system call
+// reads the same way as the rules do.
+bool isAbsolute(std::string_view path);
+
 // Lower-case text, locale-free; ASCII takes a fast path.
 std::string lowered(std::string_view text);
 

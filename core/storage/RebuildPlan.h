@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/health/Saturating.h"
+
 #include "core/storage/ProjectSummary.h"
 #include "core/storage/RebuildItem.h"
 
@@ -17,7 +19,7 @@ struct RebuildPlan {
     // Rebuildable folders only; model files are not counted.
     std::uint64_t totalBytes() const {
         std::uint64_t total = 0;
-        for (const RebuildItem& item : items) total += item.bytes;
+        for (const RebuildItem& item : items) total = saturatingAdd(total, item.bytes);
         return total;
     }
     bool isEmpty() const { return items.empty() && models.empty(); }

@@ -118,8 +118,9 @@ std::string displayName(const List& r, std::size_t depth, const Tables::AppDataR
                         bool fold, const AppNameLookup& lookup) {
     std::string name = r[depth];
     if (r.size() > depth + 1 && isIn(lowerIf(fold, r[depth]), root.perApp)) name = r[depth + 1];
-    const std::string ext = PathComponents::lowered(extension(name));
-    if (ext == "plist" || ext == "savedstate") name.resize(name.size() - ext.size() - 1);
+    const std::string_view written = extension(name);
+    const std::string ext = PathComponents::lowered(written);
+    if (ext == "plist" || ext == "savedstate") name.resize(name.size() - written.size() - 1);
     if (lookup) {
         if (std::optional<std::string> known = lookup(name)) return *known;
     }
@@ -162,18 +163,40 @@ const Tables& tables(PathProfile profile) {
 }
 
 Judge::Judge(std::string_view home, const std::vector<std::string>& protectedExtras, PathProfile profile)
-    : tables_(&tables(profile)), home_(PathComponents::split(home, tables_->fold)) {
+    : tables_(&tables(profile)) {
+    // A relative home would make "home/me/x" count as inside /home/me; an
+    // empty list refuses everything as outside the home folder.
+    if (PathComponents::isAbsolute(home)) home_ = PathComponents::split(home, tables_->fold);
+    // The extras are the program's own paths: "a/../b" names b, so it
+    // protects b, whatever the spelling.
     extras_.reserve(protectedExtras.size());
-    for (const std::string& extra : protectedExtras) extras_.push_back(PathComponents::split(extra, tables_->fold));
+    writtenExtras_.reserve(protectedExtras.size());
+    for (const std::string& extra : protectedExtras) {
+        extras_.push_back(PathComponents::resolved(extra, tables_->fold));
+        writtenExtras_.push_back(PathComponents::resolved(extra, false));
+    }
+}
+
+std::optional<RemovalRefusal> Judge::refusal(std::string_view path) const {
+    if (!PathComponents::isAbsolute(path)) return refuse(invalidReason);
+    return RemovalRules::refusal(PathComponents::split(path, tables_->fold), home_, extras_, *tables_);
 }
 
 std::optional<RemovalRefusal> Judge::verdict(std::string_view path, bool isSymlink,
                                              const std::optional<std::string>& resolvedPath) const {
     if (isSymlink) return refuse(shortcutReason);
-    if (auto found = refusal(PathComponents::split(path, tables_->fold), home_, extras_, *tables_)) return found;
+    if (auto found = refusal(path)) return found;
     if (resolvedPath && *resolvedPath != path) {
-        if (auto found = refusal(PathComponents::split(*resolvedPath, tables_->fold), home_, extras_, *tables_)) {
-            return found;
+        if (auto found = refusal(*resolvedPath)) return found;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Judge::protectedInside(std::string_view folder) const {
+    const List inside = PathComponents::split(folder, tables_->fold);
+    for (std::size_t i = 0; i < extras_.size(); ++i) {
+        if (extras_[i].size() > inside.size() && PathComponents::beginsWith(extras_[i], inside)) {
+            return writtenExtras_[i].back();
         }
     }
     return std::nullopt;

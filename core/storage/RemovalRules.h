@@ -70,7 +70,9 @@ const Tables& tables(PathProfile profile = currentPathProfile);
 
 // None when the item may be removed. `resolvedPath` (already re-rooted under
 // `home` by the caller) is checked after `path` when it differs. A home folder
-// without components ("/", empty) or with ".." refuses everything.
+// without components ("/", empty), with "..", or not absolute refuses
+// everything; so does a path that is not absolute or holds a NUL byte, which
+// a system call would read differently from the rules.
 std::optional<RemovalRefusal> verdict(std::string_view path, std::string_view home, bool isSymlink,
                                       const std::optional<std::string>& resolvedPath,
                                       const std::vector<std::string>& protectedExtras,
@@ -85,10 +87,17 @@ public:
     std::optional<RemovalRefusal> verdict(std::string_view path, bool isSymlink = false,
                                           const std::optional<std::string>& resolvedPath = std::nullopt) const;
 
+    // The last component, as written, of the first protected extra that lies
+    // inside `folder` (below it, not the folder itself), if any.
+    std::optional<std::string> protectedInside(std::string_view folder) const;
+
 private:
+    std::optional<RemovalRefusal> refusal(std::string_view path) const;
+
     const Tables* tables_;
     PathComponents::List home_;
-    std::vector<PathComponents::List> extras_;
+    std::vector<PathComponents::List> extras_;         // compared as the profile compares names
+    std::vector<PathComponents::List> writtenExtras_;  // letter case as given
 };
 
 // The one caution sentence for an allowed item, or none.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/storage/PathComponents.h"
+#include "core/health/Saturating.h"
 #include "core/storage/ProjectAdvisor.h"
 
 namespace lumetry {
@@ -12,19 +12,11 @@ bool inside(std::string_view path, std::string_view folder) {
     return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
 }
 
-std::string lastComponent(std::string_view path) {
-    const PathComponents::List pieces = PathComponents::split(path, false);
-    return pieces.empty() ? std::string(path) : pieces.back();
-}
-
-std::optional<RemovalRefusal> insideRefusal(const SizeNode& node, const std::vector<std::string>& extras,
-                                            const RemovalRules::Judge& judge) {
+std::optional<RemovalRefusal> insideRefusal(const SizeNode& node, const RemovalRules::Judge& judge) {
     if (!node.isDirectory) return std::nullopt;
-    const std::string folder = PathComponents::lowered(node.path) + "/";
-    for (const std::string& extra : extras) {
-        if (PathComponents::lowered(extra).starts_with(folder)) {
-            return RemovalRefusal{"It holds " + lastComponent(extra) + ", which Lumetry keeps safe"};
-        }
+    // Compared by components, so no spelling of an extra slips past.
+    if (std::optional<std::string> held = judge.protectedInside(node.path)) {
+        return RemovalRefusal{"It holds " + *held + ", which Lumetry keeps safe"};
     }
     std::vector<const SizeNode*> stack;
     for (const SizeNode& child : node.children) stack.push_back(&child);
@@ -51,7 +43,7 @@ void sortItems(std::vector<SizeNode>& items) {
 
 std::uint64_t RemovalSelection::totalBytes() const {
     std::uint64_t total = 0;
-    for (const SizeNode& item : items) total += item.bytes;
+    for (const SizeNode& item : items) total = saturatingAdd(total, item.bytes);
     return total;
 }
 
@@ -72,7 +64,7 @@ std::optional<RemovalRefusal> RemovalSelection::refusal(const SizeNode& node, st
     if (node.isLocked) return RemovalRefusal{std::string(lockedReason)};
     const RemovalRules::Judge judge(home, extras, profile);
     if (auto refused = judge.verdict(node.path)) return refused;
-    return insideRefusal(node, extras, judge);
+    return insideRefusal(node, judge);
 }
 
 std::optional<RemovalRefusal> RemovalSelection::add(const SizeNode& node, std::string_view home,
@@ -109,7 +101,7 @@ void RemovalSelection::reconcile(const SizeNode& root, std::string_view home,
         const SizeNode* fresh = root.node(item.path);
         if (!fresh || fresh->isLocked) continue;
         if (judge.verdict(fresh->path)) continue;
-        if (insideRefusal(*fresh, extras, judge)) continue;
+        if (insideRefusal(*fresh, judge)) continue;
         kept.push_back(*fresh);
     }
     sortItems(kept);

@@ -1,16 +1,12 @@
 #include "core/storage/SizeNode.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "core/health/Format.h"
+#include "core/health/Saturating.h"
 
 namespace lumetry {
 namespace {
-
-std::uint64_t addSaturating(std::uint64_t a, std::uint64_t b) {
-    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
-}
 
 std::uint64_t subtractFloored(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : 0; }
 
@@ -48,7 +44,7 @@ std::optional<SizeNode> without(const SizeNode& node, const std::unordered_set<s
         const SizeNode& child = node.children[i];
         if (paths.contains(child.path)) {
             if (!kept) startCopy(i);
-            removed = addSaturating(removed, child.bytes);
+            removed = saturatingAdd(removed, child.bytes);
             continue;
         }
         std::optional<SizeNode> changed = child.children.empty() || !ancestors.contains(child.path)
@@ -56,7 +52,7 @@ std::optional<SizeNode> without(const SizeNode& node, const std::unordered_set<s
                                               : without(child, paths, ancestors);
         if (changed) {
             if (!kept) startCopy(i);
-            removed = addSaturating(removed, subtractFloored(child.bytes, changed->bytes));
+            removed = saturatingAdd(removed, subtractFloored(child.bytes, changed->bytes));
             kept->push_back(std::move(*changed));
         } else if (kept) {
             kept->push_back(node.children.pointer(i));
@@ -164,7 +160,7 @@ SizeNode SizeNode::replacing(std::string_view p, const SizeNode& replacement) co
         SizeNode result = withChildren(*this, std::move(list));
         // A hand-edited file may hold a child larger than its parent; floor
         // and saturate rather than wrap.
-        result.bytes = addSaturating(subtractFloored(bytes, old.bytes), freshBytes);
+        result.bytes = saturatingAdd(subtractFloored(bytes, old.bytes), freshBytes);
         return result;
     }
     return *this;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/health/Saturating.h"
+
 namespace lumetry::SunburstLayout {
 namespace {
 
@@ -61,7 +63,7 @@ void place(const SizeNode& folder, int ring, double start, double end, int maxRi
         if (e.sweep < minDegrees) {
             anyNarrow = true;
             narrowSweep += e.sweep;
-            narrowBytes += e.bytes;
+            narrowBytes = saturatingAdd(narrowBytes, e.bytes);
         } else if (!e.node) {
             wideRest = &e;
         } else {

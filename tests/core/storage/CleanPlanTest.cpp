@@ -74,6 +74,17 @@ TEST(CleanPlan, TicksTotalsAndBatches) {
     EXPECT_EQ(trashOnly[0].action, CleanAction::trash);
 }
 
+TEST(CleanPlan, SizesStopAtTheLargestValue) {
+    CleanPlan plan = emptyPlan();
+    plan.groups[0].items = {{"/a", "a", UINT64_MAX}, {"/b", "b", 2}};
+    plan.groups[3].items = {{"/c", "c", 3}};
+    EXPECT_EQ(plan.groups[0].bytes(), UINT64_MAX);
+    EXPECT_EQ(plan.groups[0].tickedBytes(plan.allItemIDs()), UINT64_MAX);
+    const CleanTotals totals = plan.totals(plan.allItemIDs());
+    EXPECT_EQ(totals.deleteBytes, UINT64_MAX);
+    EXPECT_EQ(totals.bytes(), UINT64_MAX);
+}
+
 TEST(CleanPlan, EqualGroupsOrderByTitle) {
     CleanPlan plan = emptyPlan();
     plan.groups[0].items = {{"/a", "a", 5}};

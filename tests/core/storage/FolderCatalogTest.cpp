@@ -95,6 +95,14 @@ TEST(FolderCatalogLinux, Answers) {
     EXPECT_EQ(FolderCatalog::category("/home/me/.cache/x", "/", PathProfile::linuxHome), C::system);
     EXPECT_FALSE(FolderCatalog::isCleanable("/home/me/.cache/../Documents/x", "/home/me", PathProfile::linuxHome));
     EXPECT_TRUE(FolderCatalog::isCleanable("/home/me/./.cache//x", "/home/me", PathProfile::linuxHome));
+    // A relative path or home, or a NUL byte, is never placed inside home.
+    EXPECT_FALSE(FolderCatalog::isCleanable("home/me/.cache/x", "/home/me", PathProfile::linuxHome));
+    EXPECT_FALSE(FolderCatalog::isCleanable("/home/me/.cache/x", "home/me", PathProfile::linuxHome));
+    EXPECT_FALSE(FolderCatalog::isCleanable(std::string("/home/me/code\0/node_modules", 27), "/home/me",
+                                            PathProfile::linuxHome));
+    EXPECT_EQ(FolderCatalog::category("/home/me/.cache/x", "home/me", PathProfile::linuxHome), C::system);
+    EXPECT_EQ(FolderCatalog::explanation("/etc", "home/me", PathProfile::linuxHome), "The system's settings");
+    EXPECT_EQ(FolderCatalog::explanation("etc", "/home/me", PathProfile::linuxHome), std::nullopt);
 }
 
 TEST(FolderCatalog, RowsAreUniquePerProfile) {

@@ -99,10 +99,36 @@ TEST(RemovalRulesMac, MendedCases) {
             {"/Users/me/./.", because(homeReason)},
             {"/Users/me/Documents/x", allowed, "/Users/me/./"},
             {"/Users/me/x", because(invalidReason), "", false, "/Users/me/a/../.ssh"},
+            // A relative path or a NUL byte reads differently to a system call.
+            {"Users/me/Documents/x", because(invalidReason)},
+            {"Users/me/Downloads", because(invalidReason)},
+            {std::string("/Users/me/Documents\0/x", 22), because(invalidReason)},
+            {"/Users/me/x", allowed, "", false, "/Users/me/y"},
+            {"/Users/me/x", because(invalidReason), "", false, "Users/me/y"},
+            {"/Users/me/Documents/x", because(outsideHomeReason), "Users/me"},
+            {"/Users/me/Documents/x", because(outsideHomeReason), std::string("/Users/me\0", 10)},
         },
         "/Users/me", {}, PathProfile::mac);
     EXPECT_EQ(verdict("/etc", "", false, std::nullopt, {}, PathProfile::mac),
               RemovalRefusal{std::string(outsideHomeReason)});
+}
+
+// An extra protects the folder it names, however it is spelled.
+TEST(RemovalRulesMac, ExtrasProtectWhatTheyName) {
+    const std::vector<std::string> extras = {"/Users/me/Library/Application Support/x/../Lumetry",
+                                             "//Users/me/./Apps//Lumetry.app/"};
+    expectVerdicts(
+        {
+            {"/Users/me/Library/Application Support/Lumetry", because(neededReason)},
+            {"/Users/me/Library/Application Support/lumetry/history.sqlite", because(neededReason)},
+            {"/Users/me/Library/Application Support/x", allowed},
+            {"/Users/me/Apps/Lumetry.app", because(neededReason)},
+            {"/Users/me/Apps", allowed},
+        },
+        "/Users/me", extras, PathProfile::mac);
+    // ".." never climbs above the root.
+    EXPECT_EQ(verdict("/Users/me/x", "/Users/me", false, std::nullopt, {"/../../Users/me/x"}, PathProfile::mac),
+              RemovalRefusal{std::string(neededReason)});
 }
 
 TEST(RemovalRulesLinux, Verdicts) {
@@ -170,8 +196,21 @@ TEST(RemovalRulesLinux, Verdicts) {
             {"/etc/passwd", because(outsideHomeReason), "/"},
             {"/home/me/.cache/x", because(outsideHomeReason), "/"},
             {"/home/me/.cache/x", because(outsideHomeReason), "/./"},
+            {"/home/me/.cache/x", because(outsideHomeReason), "home/me"},
+            {"home/me/.cache/x", because(invalidReason)},
+            {std::string("/home/me/Documents\0/x", 21), because(invalidReason)},
         },
         "/home/me", extras, PathProfile::linuxHome);
+    // Extras compare exactly, after "." and ".." are resolved.
+    const std::vector<std::string> odd = {"/home/me/apps/../.local/lumetry-data/", "/home/me/bin//lumetry"};
+    expectVerdicts(
+        {
+            {"/home/me/.local/lumetry-data/history.sqlite", because(neededReason)},
+            {"/home/me/bin/lumetry", because(neededReason)},
+            {"/home/me/bin/Lumetry", allowed},
+            {"/home/me/apps", allowed},
+        },
+        "/home/me", odd, PathProfile::linuxHome);
     EXPECT_EQ(verdict("/home/me/.cache/x", "", false, std::nullopt, {}, PathProfile::linuxHome),
               RemovalRefusal{std::string(outsideHomeReason)});
 }

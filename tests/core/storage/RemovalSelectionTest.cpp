@@ -67,6 +67,42 @@ TEST(RemovalSelection, RefusesLockedRuledAndHoldingProtectedFolders) {
               "It's your Trash");
 }
 
+// The folder holding an extra is found by components, whatever the spelling
+// of either, and names the extra's last component as written.
+TEST(RemovalSelection, InsideTestReadsExtrasByComponents) {
+    struct Case {
+        std::string folder;
+        std::vector<std::string> extras;
+        PathProfile profile;
+        std::optional<std::string> reason;
+    };
+    const std::string holdsApp = "It holds Lumetry.app, which Lumetry keeps safe";
+    const std::vector<Case> cases = {
+        {"/Users/me/Apps", {"/Users/me//Apps/Lumetry.app"}, PathProfile::mac, holdsApp},
+        {"/Users/me/Apps", {"/Users/me/./Apps/Lumetry.app/"}, PathProfile::mac, holdsApp},
+        {"/Users/me/Apps/", {"/Users/me/Apps/Lumetry.app"}, PathProfile::mac, holdsApp},
+        {"/Users/me/Apps", {"/Users/me/old/../Apps/Lumetry.app"}, PathProfile::mac, holdsApp},
+        {"/Users/me/apps", {"/Users/me/Apps/Lumetry.app"}, PathProfile::mac, holdsApp},
+        {"/Users/me/Apps", {"/Users/me/Apps"}, PathProfile::mac, "Lumetry needs it to run"},
+        {"/Users/me/Ap", {"/Users/me/Apps/Lumetry.app"}, PathProfile::mac, std::nullopt},
+        {"/home/me/apps", {"/home/me/apps//lumetry/bin/lumetry"}, PathProfile::linuxHome,
+         "It holds lumetry, which Lumetry keeps safe"},
+        {"/home/me/Apps", {"/home/me/apps/lumetry/bin/lumetry"}, PathProfile::linuxHome, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto got = RemovalSelection::refusal(dir(c.folder, 1), c.folder.starts_with("/home") ? "/home/me" : home,
+                                                   c.extras, c.profile);
+        EXPECT_EQ(got ? std::optional<std::string>(got->reason) : std::nullopt, c.reason) << c.folder;
+    }
+}
+
+TEST(RemovalSelection, TotalStopsAtTheLargestSize) {
+    RemovalSelection list;
+    ASSERT_FALSE(list.add(dir("/Users/me/a", UINT64_MAX), home, extras, PathProfile::mac));
+    ASSERT_FALSE(list.add(dir("/Users/me/b", 2), home, extras, PathProfile::mac));
+    EXPECT_EQ(list.totalBytes(), UINT64_MAX);
+}
+
 TEST(RemovalSelection, ToggleAndOrder) {
     RemovalSelection list;
     const SizeNode b = dir("/Users/me/b", 10);
