@@ -26,6 +26,7 @@ namespace {
 struct Step {
     double t;
     int pressure = 1;
+    bool apps = true;  // false: a reading without processes
 };
 
 SystemSample sampleAt(const Step& step, int index)
@@ -48,7 +49,7 @@ SystemSample sampleAt(const Step& step, int index)
                       .startTime = Date{1'799'999'000.0}};
     ProcessSample shell{.pid = 4243, .name = "bash", .path = "/usr/bin/bash", .footprintBytes = 8ull << 20,
                         .startTime = Date{1'799'999'000.0}};
-    s.processes = {hog, shell};
+    if (step.apps) s.processes = {hog, shell};
     (void)index;
     return s;
 }
@@ -287,6 +288,41 @@ TEST_F(LiveModelRun, TwoMinutesOfRedGiveOneNoticeAndNoneAgainWithinTheHour)
         EXPECT_EQ(p.body, p.expectedBody);
     }
     EXPECT_EQ(notices[0].second.message, posted[0].title);
+}
+
+TEST_F(LiveModelRun, TheNotificationIsTheHeadlineAndTheReasonWithTheLeadingApp)
+{
+    const std::string title = "Your Mac is slow because memory is full";
+    const std::string reason =
+        "Apps want more than your 16 GB, so macOS keeps moving data to disk and back. That's the stutter.";
+    struct Case {
+        bool apps;
+        std::string body;
+        std::optional<std::string> cause;
+    };
+    const Case cases[] = {
+        {true, reason + " hog<b>& is using 5.0 GB.", "hog<b>& 5.0 GB"},
+        {false, reason, std::nullopt},  // no contributor: the reason alone
+    };
+    for (const Case& c : cases) {
+        recorded.clear();
+        posted.clear();
+        reader = std::make_shared<ScriptedReader>();
+        for (Step s : every(25, 0, 300, 4)) reader->steps.push_back({s.t, s.pressure, c.apps});
+        auto live = start(2);
+        runScript(*live);
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].title, title);
+        EXPECT_EQ(posted[0].body, c.body);
+        std::vector<AlertNotice> notices;
+        for (const Recorded& r : recorded) notices.insert(notices.end(), r.alerted.begin(), r.alerted.end());
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].resource, Resource::memory);
+        EXPECT_EQ(notices[0].message, title);
+        EXPECT_EQ(notices[0].cause, c.cause);
+        live.reset();
+        model = nullptr;
+    }
 }
 
 TEST_F(LiveModelRun, AGapRestartsTheTwoMinutesOfRed)
