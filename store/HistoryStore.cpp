@@ -42,6 +42,8 @@ HistoryStore::HistoryStore(std::string path) : path_(std::move(path))
     db_ = SQLiteDatabase::open(path_);
     db_->exec("PRAGMA journal_mode = WAL");
     db_->exec("PRAGMA synchronous = NORMAL");
+    // Long ranges read tens of megabytes; mapped pages are read in place instead of copied.
+    db_->exec("PRAGMA mmap_size = 268435456");
     migrate();
 }
 

@@ -104,13 +104,13 @@ MinuteRow readMinute(const SQLiteStatement& s)
 }
 
 // What HistoryPoint::from(readMinute(s)) gives, read in place: a month is 43,200 rows.
-HistoryPoint readMinutePoint(const SQLiteStatement& s)
+std::optional<HistoryPoint> readMinutePoint(const SQLiteStatement& s)
 {
-    HistoryPoint point;
-    readStats(s, point.stats);
-    readHealth(s, 41, point.health);
-    point.time = dateAt(s, 0) + 60.0;
-    point.span = s.real(1);
+    std::optional<HistoryPoint> point(std::in_place);
+    readStats(s, point->stats);
+    readHealth(s, 41, point->health);
+    point->time = dateAt(s, 0) + 60.0;
+    point->span = s.real(1);
     return point;
 }
 
@@ -153,9 +153,13 @@ std::vector<MinuteRow> HistoryStore::minutes(Date from, Date to)
 std::vector<HistoryPoint> HistoryStore::points(HistoryRange range, Date end)
 {
     const Date from = end - span(range);
-    if (usesMinutes(range))
-        return db_->query(minutesBetween(), {date(from - 60.0), date(end)},
-                          [](const SQLiteStatement& s) { return std::optional(readMinutePoint(s)); });
+    if (usesMinutes(range)) {
+        // At most one row per whole minute in the range and the minute before it.
+        const auto expected = static_cast<std::size_t>(span(range) / 60.0) + 2;
+        return db_->query(
+            minutesBetween(), {date(from - 60.0), date(end)},
+            readMinutePoint, expected);
+    }
     const std::vector<SampleRow> rows = samples(from, end);
     std::vector<HistoryPoint> points;
     points.reserve(rows.size());

@@ -33,12 +33,15 @@ public:
     // One statement with positional parameters; its rows are ignored.
     void run(const std::string& sql, const std::vector<SQLiteValue>& values);
     // One statement; `reader` turns the current row into an optional row (absent skips it)
-    // or throws, which ends the query with that error.
+    // or throws, which ends the query with that error. `expectedRows` only sizes the result
+    // up front, sparing large reads the copies of a growing vector.
     template <class Reader>
-    auto query(const std::string& sql, const std::vector<SQLiteValue>& values, Reader&& reader)
+    auto query(const std::string& sql, const std::vector<SQLiteValue>& values, Reader&& reader,
+               std::size_t expectedRows = 0)
     {
         using Row = typename std::invoke_result_t<Reader&, const SQLiteStatement&>::value_type;
         std::vector<Row> rows;
+        rows.reserve(expectedRows);
         SQLiteStatement statement(shared_from_this(), sql);
         bind(statement, values);
         while (step(statement)) {

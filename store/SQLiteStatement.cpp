@@ -43,20 +43,4 @@ bool SQLiteStatement::isNull(int column) const
     return sqlite3_column_type(handle_, column) == SQLITE_NULL;
 }
 
-std::optional<double> SQLiteStatement::optionalReal(int column) const
-{
-    sqlite3_value* value = sqlite3_column_value(handle_, column);
-    if (sqlite3_value_type(value) == SQLITE_NULL)
-        return std::nullopt;
-    return sqlite3_value_double(value);
-}
-
-std::optional<std::int64_t> SQLiteStatement::optionalInteger(int column) const
-{
-    sqlite3_value* value = sqlite3_column_value(handle_, column);
-    if (sqlite3_value_type(value) == SQLITE_NULL)
-        return std::nullopt;
-    return sqlite3_value_int64(value);
-}
-
 }  // namespace lumetry

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-struct sqlite3_stmt;
+#include <sqlite3.h>
 
 namespace lumetry {
 
@@ -24,9 +24,22 @@ public:
     std::int64_t integer(int column) const;
     std::string text(int column) const;  // a NULL text reads as ""
     bool isNull(int column) const;
-    // A NULL test and a read in one look at the column, for wide rows.
-    std::optional<double> optionalReal(int column) const;
-    std::optional<std::int64_t> optionalInteger(int column) const;
+    // A read and a NULL test, inline for wide rows: NULL reads as 0, so only a zero
+    // needs the second look at the column.
+    std::optional<double> optionalReal(int column) const
+    {
+        const double value = sqlite3_column_double(handle_, column);
+        if (value == 0.0 && sqlite3_column_type(handle_, column) == SQLITE_NULL)
+            return std::nullopt;
+        return value;
+    }
+    std::optional<std::int64_t> optionalInteger(int column) const
+    {
+        const std::int64_t value = sqlite3_column_int64(handle_, column);
+        if (value == 0 && sqlite3_column_type(handle_, column) == SQLITE_NULL)
+            return std::nullopt;
+        return value;
+    }
 
     sqlite3_stmt* handle() const { return handle_; }
     SQLiteDatabase& database() const { return *database_; }

@@ -66,6 +66,28 @@ TEST_F(SQLiteDatabaseTest, BindsAllKindsInOrderAndReadsThemBack)
     EXPECT_EQ(rows[0].n, "");
 }
 
+// Zero and NULL read the same through the plain accessors; the optional ones tell them apart.
+TEST_F(SQLiteDatabaseTest, OptionalReadersTellZeroFromNull)
+{
+    struct Read {
+        std::optional<double> real;
+        std::optional<std::int64_t> integer;
+        bool operator==(const Read&) const = default;
+    };
+    const auto read = [&](const std::string& value) {
+        return db->query("SELECT " + value + ", " + value, {}, [](const SQLiteStatement& s) {
+            return std::optional(Read{s.optionalReal(0), s.optionalInteger(1)});
+        }).at(0);
+    };
+    EXPECT_EQ(read("NULL"), (Read{std::nullopt, std::nullopt}));
+    EXPECT_EQ(read("0"), (Read{0.0, 0}));
+    EXPECT_EQ(read("0.0"), (Read{0.0, 0}));
+    EXPECT_EQ(read("-0.0"), (Read{-0.0, 0}));
+    EXPECT_EQ(read("''"), (Read{0.0, 0})) << "an empty text is a value, not NULL";
+    EXPECT_EQ(read("2.5"), (Read{2.5, 2}));
+    EXPECT_EQ(read("-7"), (Read{-7.0, -7}));
+}
+
 TEST_F(SQLiteDatabaseTest, QuerySkipsAbsentRowsAndKeepsOrder)
 {
     db->exec("CREATE TABLE t (v INTEGER)");
