@@ -64,9 +64,10 @@ void Notifier::post(const QString& title, const QString& body, Completion comple
             [this, title, body, completion = std::move(completion)](QDBusPendingCallWatcher* w) {
                 QDBusPendingReply<QStringList> reply = *w;
                 w->deleteLater();
-                // Without an answer, escaping is the safe side.
-                if (!serverReadsMarkup_) {
-                    serverReadsMarkup_ = reply.isError() || reply.value().contains("body-markup");
+                // Without an answer this post escapes, the safe side, and the
+                // next one asks again: the server may not have been up yet.
+                if (!serverReadsMarkup_ && !reply.isError()) {
+                    serverReadsMarkup_ = reply.value().contains("body-markup");
                 }
                 send(title, body, completion);
             });

@@ -37,12 +37,14 @@ public:
     std::vector<Received> received;
     QStringList capabilities{"body", "body-markup"};
     bool refuse = false;
+    bool capabilitiesFail = false;
     int capabilityQuestions = 0;
 
 public slots:
     QStringList GetCapabilities()
     {
         ++capabilityQuestions;
+        if (capabilitiesFail) sendErrorReply(QDBusError::Failed, "not ready");
         return capabilities;
     }
 
@@ -131,6 +133,20 @@ TEST_F(PrivateBus, AServerWithoutMarkupGetsTheBodyAsItIs)
     ASSERT_TRUE(postAndWait(notifier, "CPU is busy", "a <b> & c"));
     ASSERT_EQ(service.received.size(), 1u);
     EXPECT_EQ(service.received[0].body, "a <b> & c");
+}
+
+TEST_F(PrivateBus, WithoutAnAnswerOnCapabilitiesTheBodyIsEscapedAndTheQuestionAskedAgain)
+{
+    service.capabilities = {"body"};
+    service.capabilitiesFail = true;
+    Notifier notifier(*client, true);
+    ASSERT_TRUE(postAndWait(notifier, "CPU is busy", "a <b> & c"));
+    service.capabilitiesFail = false;
+    ASSERT_TRUE(postAndWait(notifier, "CPU is busy", "a <b> & c"));
+    ASSERT_EQ(service.received.size(), 2u);
+    EXPECT_EQ(service.received[0].body, "a &lt;b&gt; &amp; c");
+    EXPECT_EQ(service.received[1].body, "a <b> & c");
+    EXPECT_EQ(service.capabilityQuestions, 2);
 }
 
 TEST_F(PrivateBus, ARefusalOfTheServerIsAFailureWithItsText)
