@@ -36,6 +36,11 @@ void createFolders(const std::filesystem::path& folder)
 
 HistoryStore::HistoryStore(std::string path) : path_(std::move(path))
 {
+    // SQLite would take an empty name for a private temporary database that
+    // vanishes at close: history would seem to work and keep nothing.
+    if (path_.empty())
+        throw std::filesystem::filesystem_error("Couldn't open the history file", path_,
+                                                std::make_error_code(std::errc::no_such_file_or_directory));
     const std::filesystem::path parent = std::filesystem::path(path_).parent_path();
     if (!parent.empty())
         createFolders(parent);

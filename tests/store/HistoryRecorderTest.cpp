@@ -253,6 +253,39 @@ TEST_F(HistoryRecorderTest, ClearingWhileOpenPublishesAndKeepsCleans)
     EXPECT_EQ(rows(HistoryTable::cleans), 1);
 }
 
+TEST_F(HistoryRecorderTest, TodaysTotalsContinueFromStoreAndStartOverAfterClearing)
+{
+    const std::string today = "2023-11-15";
+    {
+        HistoryStore store(path);
+        store.write(RollupOutput{.days = {DayRow{.day = today, .resource = Resource::memory, .strainSeconds = 1'000},
+                                          DayRow{.day = "2023-11-14", .resource = Resource::cpu, .strainSeconds = 7}}});
+    }
+    start();
+    auto memoryStrain = [&] {
+        auto rows = query<std::vector<DayRow>>([today](HistoryStore& s) { return s.days(today, today); }).value();
+        for (const DayRow& row : rows)
+            if (row.resource == Resource::memory)
+                return row.strainSeconds;
+        return -1.0;
+    };
+    // A minute of memory strain; day rows are written as the minute closes.
+    auto strainMinute = [&](double from) {
+        for (double t = from; t <= from + 65; t += 5)
+            recorder->record(snapshot(t), {{Resource::memory, Health::strain}}, {}, {});
+        ASSERT_TRUE(settled());
+    };
+    strainMinute(nine + 5);
+    EXPECT_GE(memoryStrain(), 1'050);
+
+    std::optional<HistoryDone> cleared;
+    recorder->clearAll([&](HistoryDone r) { cleared = r; });
+    ASSERT_TRUE(main.runUntil([&] { return cleared.has_value(); }));
+    strainMinute(nine + 125);
+    EXPECT_GT(memoryStrain(), 0);
+    EXPECT_LT(memoryStrain(), 100);
+}
+
 TEST(HistoryRecorderPathTest, HistoryDbSwitchNeedsAPathAfterIt)
 {
     const std::string folder = "/home/me/.local/share/Lumetry";

@@ -125,6 +125,14 @@ TEST_F(SeedHistoryTest, SeedsADayAndTwoWeeksAndASecondRunGivesTheSameCounts)
     EXPECT_EQ(out.str().substr(0, out.str().find(", gap")), first.substr(0, first.find(", gap")));
 }
 
+TEST_F(SeedHistoryTest, EmptyPathFailsInsteadOfSeedingNothing)
+{
+    // Success here would describe rows that went to a temporary database and are gone.
+    EXPECT_EQ(seed(""), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str().rfind("seeding failed: ", 0), 0u) << err.str();
+}
+
 TEST_F(SeedHistoryTest, OtherExtensionsAreNeverWiped)
 {
     const std::string path = dir.file("h.SQLITE");
