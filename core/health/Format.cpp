@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <system_error>
 #include <cmath>
 
 #include "core/health/Saturating.h"
@@ -9,10 +10,12 @@
 namespace lumetry::Format {
 
 std::string fixed(double value, int decimals) {
-    // to_chars rounds exactly as printf in the C locale does.
-    char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
+    // to_chars rounds exactly as printf in the C locale does. The largest
+    // double has 309 digits before the point, so this always fits.
+    std::string text(320 + static_cast<std::size_t>(std::max(decimals, 0)), '\0');
+    auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
+    text.resize(result.ec == std::errc{} ? static_cast<std::size_t>(result.ptr - text.data()) : 0);
+    return text;
 }
 
 std::string memory(std::uint64_t bytes) {

@@ -90,6 +90,17 @@ void expectAll(const char* setting) {
 
 TEST(Format, TableOfTexts) { expectAll("the C locale"); }
 
+// Any precision a caller asks for gives the whole printf text, never a cut or
+// an unfilled buffer.
+TEST(Format, FixedWritesWholeTextAtAnyPrecision) {
+    EXPECT_EQ(Format::fixed(1.5, 500), "1.5" + std::string(499, '0'));
+    const std::string huge = Format::fixed(-1.7976931348623157e308, 3);
+    EXPECT_EQ(huge.size(), 1u + 309u + 4u);
+    EXPECT_EQ(huge.substr(0, 6), "-17976");
+    EXPECT_EQ(huge.substr(huge.size() - 4), ".000");
+    EXPECT_EQ(Format::fixed(0.25, 1), "0.2");
+}
+
 // A process locale with a decimal comma (as a desktop session sets it) must
 // not change any text.
 class FormatUnderCommaLocale : public ::testing::Test {
