@@ -114,15 +114,25 @@ std::vector<AxisTick> ticks(HistoryRange range, Date end, const Calendar& calend
         if (fraction > lowEdge && fraction < highEdge) out.push_back(AxisTick{fraction, std::move(label)});
     };
 
+    // Candidates are counted rather than stepped: far from 1970 a step can be
+    // smaller than the gap between two doubles and would never reach the end.
+    const auto candidates = [&](Date first, double step, const auto& visit) {
+        const int limit = static_cast<int>(width / step) + 2;
+        for (int k = 0; k < limit; ++k) {
+            const Date t = first + k * step;
+            if (!(t < end)) break;
+            visit(t);
+        }
+    };
     if (range == HistoryRange::hour) {
         const Date first{std::ceil(start.secondsSince1970 / 900.0) * 900.0};
-        for (Date t = first; t < end; t += 900) place(t, DateFormat::clockTime(t, calendar));
+        candidates(first, 900, [&](Date t) { place(t, DateFormat::clockTime(t, calendar)); });
         return out;
     }
     // A fixed hour's step, not calendar arithmetic; a clock change shifts the marks.
-    for (Date t = calendar.endOfHour(start).value_or(start); t < end; t += 3'600) {
+    candidates(calendar.endOfHour(start).value_or(start), 3'600, [&](Date t) {
         if (std::optional<std::string> label = hourlyLabel(range, t, calendar)) place(t, std::move(*label));
-    }
+    });
     return out;
 }
 

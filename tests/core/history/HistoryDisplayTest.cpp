@@ -107,6 +107,19 @@ TEST(HistoryDisplayTest, WeekAndMonthTicksAtMidnights) {
     }
 }
 
+TEST(HistoryDisplayTest, TicksEndEvenFarFromNineteenSeventy) {
+    // So far out a 15-minute or hourly step is lost in rounding; the axis
+    // must still come back, with its marks inside the edges.
+    for (const double far : {1.5e19, 1e20, 4e20, -1.5e19, 1e300}) {
+        for (HistoryRange range : allCases<HistoryRange>) {
+            for (const AxisTick& tick : ticks(range, Date{far}, Calendar::utc())) {
+                EXPECT_GT(tick.fraction, 0.02) << far;
+                EXPECT_LT(tick.fraction, 0.98) << far;
+            }
+        }
+    }
+}
+
 TEST(DateFormatTest, FixedEnglishPatterns) {
     const Date midnight{1'709'874'000};  // 2024-03-08 00:00 in New York
     EXPECT_EQ(DateFormat::clockTime(midnight, newYork), "12:00 am");
