@@ -129,6 +129,12 @@ std::optional<FreedesktopTrash::Place> FreedesktopTrash::placeFor(const OpenedIt
                                                                   std::string& why) const
 {
     const dev_t device = item.status().st_dev;
+    // The top of a mounted file system can't be moved anywhere; no trash
+    // folder is made for it.
+    if (item.isMountTop()) {
+        why = describeError(EBUSY);
+        return std::nullopt;
+    }
     Place place;
     struct stat dataHomeStatus;
     // A new account may have no data home yet; the home trash lives there.

@@ -34,13 +34,15 @@ std::optional<OpenedItem> OpenedItem::open(const std::string& path, int& error)
         error = EINVAL;  // the root folder itself has no parent to act through
         return std::nullopt;
     }
-    int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Folders on the way are opened as paths: that needs only the right to
+    // pass through them (as the path lookup itself would), not to list them.
+    int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
         return std::nullopt;
     }
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-        const int next = ::openat(fd, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int next = ::openat(fd, parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         const int openError = errno;
         ::close(fd);
         if (next < 0) {
@@ -53,10 +55,12 @@ std::optional<OpenedItem> OpenedItem::open(const std::string& path, int& error)
     item.parentFd_ = fd;
     item.name_ = parts.back();
     item.path_ = path;
-    if (::fstatat(fd, item.name_.c_str(), &item.status_, AT_SYMLINK_NOFOLLOW) != 0) {
+    struct stat parent;
+    if (::fstat(fd, &parent) != 0 || ::fstatat(fd, item.name_.c_str(), &item.status_, AT_SYMLINK_NOFOLLOW) != 0) {
         error = errno;
         return std::nullopt;  // the destructor closes fd
     }
+    item.parentDevice_ = parent.st_dev;
     return item;
 }
 
@@ -64,7 +68,8 @@ OpenedItem::OpenedItem(OpenedItem&& other) noexcept
     : parentFd_(std::exchange(other.parentFd_, -1)),
       name_(std::move(other.name_)),
       path_(std::move(other.path_)),
-      status_(other.status_)
+      status_(other.status_),
+      parentDevice_(other.parentDevice_)
 {
 }
 
@@ -76,6 +81,7 @@ OpenedItem& OpenedItem::operator=(OpenedItem&& other) noexcept
         name_ = std::move(other.name_);
         path_ = std::move(other.path_);
         status_ = other.status_;
+        parentDevice_ = other.parentDevice_;
     }
     return *this;
 }

@@ -26,6 +26,10 @@ public:
     const std::string& name() const { return name_; }
     const std::string& path() const { return path_; }
     const struct stat& status() const { return status_; }
+    // Whether the item is the top of another file system than its folder's
+    // (a mount point): it can't be moved, and deleting it would reach into
+    // that other file system.
+    bool isMountTop() const { return status_.st_dev != parentDevice_; }
 
     // The item itself as a folder descriptor (no link followed); -1 with errno set.
     int openFolder() const;
@@ -38,6 +42,7 @@ private:
     std::string name_;
     std::string path_;
     struct stat status_ {};
+    dev_t parentDevice_ = 0;
 };
 
 }  // namespace lumetry

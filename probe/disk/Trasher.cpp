@@ -139,7 +139,8 @@ TrashResult::Outcome Trasher::one(const std::string& path, CleanAction action) c
     if (action == CleanAction::delete_) {
         // A link anywhere on the way could point a permanent delete at the
         // user's own files, so both paths must be the same cleanable place.
-        if (normalised(path) != rerooted || !FolderCatalog::isCleanable(path, home_) ||
+        // Nor may it start on another file system than the folder holding it.
+        if (normalised(path) != rerooted || item->isMountTop() || !FolderCatalog::isCleanable(path, home_) ||
             !FolderCatalog::isCleanable(rerooted, home_)) {
             return Outcome::refused(onlyCaches);
         }

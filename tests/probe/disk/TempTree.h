@@ -1,6 +1,8 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace lumetry::testing {
 
@@ -103,6 +106,41 @@ inline int asNobody(const std::function<int()>& body)
     ::waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
     return WEXITSTATUS(status);
+}
+
+// Runs `body` in a child process with its own mount table, after mounting a
+// small fresh file system at each of `mountPoints` (folders that exist).
+// Returns the body's answer, or -1 when mounting is not allowed here.
+inline int withMounts(const std::vector<std::string>& mountPoints, const std::function<int()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            ::_exit(255);
+        }
+        for (const auto& point : mountPoints) {
+            if (::mount("lumetry-test", point.c_str(), "tmpfs", 0, "size=4m,mode=0755") != 0) ::_exit(255);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Hands a folder and everything in it to the user "nobody" when running as
+// root, so that a body run through asNobody may change it.
+inline void giveToNobody(const std::string& path)
+{
+    if (::getuid() != 0) return;
+    std::error_code ec;
+    ::lchown(path.c_str(), 65534, 65534);
+    for (auto it = std::filesystem::recursive_directory_iterator(path, ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        ::lchown(it->path().c_str(), 65534, 65534);
+    }
 }
 
 }  // namespace lumetry::testing

@@ -145,6 +145,60 @@ TEST_F(TrasherTest, AHomeReachedThroughALinkIsReRooted)
     EXPECT_FALSE(exists(t.path("real-home/.cache/tool")));
 }
 
+TEST_F(TrasherTest, AHomeBehindAFolderThatCanOnlyBePassedThrough)
+{
+    // Like a /home that others may pass through but not list: the removal
+    // needs no more than the path lookup itself.
+    t.file("gate/home/Downloads/old/file.bin", 10);
+    t.file("gate/home/.cache/tool/x.bin", 10);
+    t.dir("gate/home/.local/share");
+    testing::giveToNobody(t.path("gate/home"));
+    ::chmod(t.path("gate").c_str(), 0111);
+    const std::string gated = t.path("gate/home");
+    const int answer = testing::asNobody([&] {
+        const Trasher trasher(gated, {}, FreedesktopTrash(gated + "/.local/share", ::getuid()));
+        const auto moved = trasher.trash({{gated + "/Downloads/old", 1}});
+        const auto deleted = trasher.perform({{gated + "/.cache/tool", 1}}, CleanAction::delete_);
+        return (moved[0].outcome == Outcome::moved(gated + "/.local/share/Trash/files/old") ? 0 : 1) +
+               (deleted[0].outcome == Outcome::deleted() ? 0 : 2);
+    });
+    ::chmod(t.path("gate").c_str(), 0755);
+    ASSERT_NE(answer, -1) << "could not run as an unprivileged user";
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(exists(gated + "/.local/share/Trash/files/old/file.bin"));
+    EXPECT_FALSE(exists(gated + "/.cache/tool"));
+}
+
+TEST_F(TrasherTest, NothingIsRemovedAcrossDevices)
+{
+    t.dir("home/.cache/mounted");
+    t.file("home/.cache/tool/junk.bin", 10);
+    t.dir("home/.cache/tool/inner");
+    const std::string mounted = home() + "/.cache/mounted";
+    const std::string inner = home() + "/.cache/tool/inner";
+    const int answer = testing::withMounts({mounted, inner}, [&] {
+        t.file("home/.cache/mounted/precious.txt", 10);
+        t.file("home/.cache/tool/inner/precious.txt", 10);
+        int failures = 0;
+        // A folder that is itself another file system's top is not deleted for good,
+        if (perform(mounted, CleanAction::delete_) != Outcome::refused("Lumetry only deletes caches and logs for good")) {
+            failures |= 1;
+        }
+        // nor does a move to the Trash leave trash folders beside it,
+        if (perform(mounted, CleanAction::trash).kind != Outcome::Kind::failed) failures |= 2;
+        if (exists(home() + "/.cache/.Trash-" + std::to_string(::getuid()))) failures |= 4;
+        // and a delete never reaches into one nested inside.
+        if (perform(home() + "/.cache/tool", CleanAction::delete_) !=
+            Outcome::refused("It holds inner, which Lumetry keeps safe")) {
+            failures |= 8;
+        }
+        if (!exists(mounted + "/precious.txt") || !exists(inner + "/precious.txt")) failures |= 16;
+        return failures;
+    });
+    if (answer == -1) GTEST_SKIP() << "no permission to mount a file system here";
+    EXPECT_EQ(answer, 0);
+}
+
 TEST(TrashResult, DefaultTextualForm)
 {
     EXPECT_EQ(Outcome::moved("").description(), "moved(resultingPath: \"\")");
