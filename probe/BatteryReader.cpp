@@ -19,11 +19,12 @@ std::optional<BatteryReading> read(const std::vector<PowerSourceDescription>& so
     const PowerSourceDescription& s = *chosen;
     BatteryReading r;
     r.onBattery = s.powerSourceState == "Battery Power";
-    // Divide first when the product could overflow; real capacities never get there.
-    std::int64_t current = *s.currentCapacity, max = *s.maxCapacity;
-    std::int64_t percent = (current > INT64_MAX / 100 || current < INT64_MIN / 100) ? current / max * 100
-                                                                                   : current * 100 / max;
-    r.percent = static_cast<int>(std::clamp<std::int64_t>(percent, 0, 100));
+    // current × 100 ÷ max, truncated and clamped to 0...100; the ends are
+    // settled first and the product taken wide, so no capacity can overflow it.
+    const std::int64_t current = *s.currentCapacity, max = *s.maxCapacity;
+    if (current <= 0) r.percent = 0;
+    else if (current >= max) r.percent = 100;
+    else r.percent = static_cast<int>(static_cast<__int128>(current) * 100 / max);
     r.charging = s.isCharging.value_or(false);
     if (r.onBattery && s.timeToEmpty && *s.timeToEmpty >= 1)
         r.minutesLeft = static_cast<int>(std::min<std::int64_t>(*s.timeToEmpty, INT32_MAX));

@@ -1,5 +1,6 @@
 #include "probe/FileSource.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,14 +11,26 @@ namespace lumetry {
 
 bool FileSource::read(const std::string& path, std::string& out) const
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Non-blocking, so that a pipe put where a file was expected cannot hold
+    // the reading up; only regular files (all of /proc and /sys included) are read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return false;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        out.clear();
+        return false;
+    }
     std::size_t used = 0;
     if (out.capacity() < 4096) out.reserve(4096);
     out.resize(out.capacity());
     bool ok = true;
     for (;;) {
-        if (used == out.size()) out.resize(out.size() * 2);
+        if (used > maxBytes) {
+            ok = false;
+            break;
+        }
+        if (used == out.size()) out.resize(std::min(out.size() * 2, maxBytes + 1));
         ssize_t n = ::read(fd, out.data() + used, out.size() - used);
         if (n > 0) {
             used += static_cast<std::size_t>(n);

@@ -11,8 +11,11 @@ class FileSource {
 public:
     virtual ~FileSource() = default;
 
-    // Replaces `out` with the file's bytes; false when it cannot be opened or read.
+    // Replaces `out` with the bytes of the regular file; false when it cannot
+    // be opened or read, is no regular file (a pipe, a device) or holds more
+    // than `maxBytes`.
     virtual bool read(const std::string& path, std::string& out) const;
+    static constexpr std::size_t maxBytes = 16u << 20;
     // Replaces `out` with the target of the link; false when there is none.
     virtual bool readLink(const std::string& path, std::string& out) const;
     // Replaces `names` with the folder's entries (without "." and ".."), in

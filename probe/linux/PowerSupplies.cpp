@@ -39,7 +39,10 @@ std::optional<std::int64_t> minutesLeft(const FileSource& files, const std::stri
         auto a = number(files, f + amount), r = number(files, f + rate);
         if (a && r) {
             if (*r == 0) return std::nullopt;
-            return *a * 60 / (*r < 0 ? -*r : *r);
+            // Wide, so that no pair of values the kernel reports can overflow.
+            __int128 rateSize = *r < 0 ? -static_cast<__int128>(*r) : *r;
+            __int128 minutes = static_cast<__int128>(*a) * 60 / rateSize;
+            return static_cast<std::int64_t>(std::clamp<__int128>(minutes, INT64_MIN, INT64_MAX));
         }
     }
     return std::nullopt;

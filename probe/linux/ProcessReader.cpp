@@ -3,6 +3,7 @@
 #include <cmath>
 #include <unistd.h>
 
+#include "core/health/Saturating.h"
 #include "probe/Utf8.h"
 #include "probe/linux/ProcText.h"
 
@@ -42,6 +43,15 @@ std::optional<StatFields> parseStat(std::string_view text)
     f.stime = values[12];      // field 15
     f.starttime = values[19];  // field 22
     return f;
+}
+
+// Ticks to nanoseconds, exact, without the product ticks × 10⁹ overflowing
+// for a long-lived busy process; beyond 584 years it stops at the maximum.
+std::uint64_t nanoseconds(std::uint64_t ticks, std::uint64_t ticksPerSecond)
+{
+    constexpr std::uint64_t perSecond = 1'000'000'000;
+    return saturatingAdd(saturatingMultiply(ticks / ticksPerSecond, perSecond),
+                         ticks % ticksPerSecond * perSecond / ticksPerSecond);
 }
 
 bool isDigits(const std::string& s)
@@ -102,7 +112,7 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
             (ProcText::field(status_, "RssAnon").value_or(0) + ProcText::field(status_, "VmSwap").value_or(0)) * 1024;
         // Linux counts no wakeups per process; voluntary switches are the nearest measure.
         s.wakeups = ProcText::field(status_, "voluntary_ctxt_switches").value_or(0);
-        s.cpuTimeNanos = (stat->utime + stat->stime) * 1'000'000'000ull / ticksPerSecond_;
+        s.cpuTimeNanos = nanoseconds(saturatingAdd(stat->utime, stat->stime), ticksPerSecond_);
         // Refused for other users' processes: those count no disk bytes.
         if (!kernelThread && files_.read(dir + "/io", io_)) {
             s.diskReadBytes = ProcText::field(io_, "read_bytes").value_or(0);

@@ -15,8 +15,11 @@ PowerSourceDescription internal(std::int64_t current, std::int64_t max = 100)
 
 TEST(BatteryReaderTest, PercentIsTruncatedAndClamped)
 {
-    for (auto [current, max, percent] : {std::tuple{57, 100, 57}, std::tuple{101, 100, 100},
-                                         std::tuple{-5, 100, 0}, std::tuple{2, 3, 66}}) {
+    using Row = std::tuple<std::int64_t, std::int64_t, int>;
+    for (auto [current, max, percent] : std::initializer_list<Row>{
+             {57, 100, 57}, {101, 100, 100}, {-5, 100, 0}, {2, 3, 66},
+             // capacities whose product with 100 would not fit
+             {INT64_MAX, 1, 100}, {INT64_MIN, 1, 0}, {INT64_MAX - 1, INT64_MAX, 99}}) {
         auto r = BatteryReader::read({internal(current, max)});
         ASSERT_TRUE(r);
         EXPECT_EQ(r->percent, percent) << current << "/" << max;
@@ -75,6 +78,16 @@ TEST(BatteryReaderTest, LinuxSuppliesDescribeTheMachinesBattery)
     auto r = BatteryReader::read(PowerSupplies::read(files, roots));
     ASSERT_TRUE(r);  // BAT0 is not present, the mouse is not the machine's, so BAT1
     EXPECT_EQ(*r, (BatteryReading{.percent = 75, .onBattery = true, .charging = false, .minutesLeft = 180}));
+
+    // Odd values whose product with 60 would not fit: the longest estimate, no wrap.
+    put("BAT1/energy_now", "9223372036854775807");
+    put("BAT1/energy_full", "9223372036854775807");
+    put("BAT1/power_now", "-1");
+    r = BatteryReader::read(PowerSupplies::read(files, roots));
+    EXPECT_EQ(r->minutesLeft, INT32_MAX);
+    EXPECT_EQ(r->percent, 100);
+    put("BAT1/energy_now", "30000000");
+    put("BAT1/energy_full", "40000000");
 
     put("AC/online", "1");
     put("BAT1/time_to_empty_now", "600");

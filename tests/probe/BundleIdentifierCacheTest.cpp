@@ -1,8 +1,11 @@
 #include "probe/BundleIdentifierCache.h"
 
 #include <atomic>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
+#include <sys/stat.h>
 #include <vector>
 
 #include "probe/BundleInfo.h"
@@ -40,6 +43,32 @@ TEST(BundleIdentifierCacheTest, ReadsTheBundlesPropertyList)
     // A bundle installed after its first lookup keeps the first answer.
     d.write("Missing.app/Contents/Info.plist", "<key>CFBundleIdentifier</key><string>late</string>");
     EXPECT_EQ(cache.identifier(d / "Missing.app"), std::nullopt);
+}
+
+// Any program may run from a folder named like a bundle, so its "property
+// list" may be a pipe or a device: neither may stall or swamp the lookup.
+TEST(BundleIdentifierCacheTest, APropertyListThatIsNoFileIsAMiss)
+{
+    test::TempDir d;
+    d.mkdir("Pipe.app/Contents");
+    const std::string pipe = d / "Pipe.app/Contents/Info.plist";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    d.symlink("/dev/zero", "Zero.app/Contents/Info.plist");
+
+    std::promise<std::pair<std::optional<std::string>, std::optional<std::string>>> answers;
+    auto done = answers.get_future();
+    std::thread lookup([&] {
+        BundleIdentifierCache cache;
+        answers.set_value({cache.identifier(d / "Pipe.app"), cache.identifier(d / "Zero.app")});
+    });
+    if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        int writer = ::open(pipe.c_str(), O_WRONLY);  // lets a blocked reader go on
+        if (writer >= 0) ::close(writer);
+        lookup.join();
+        FAIL() << "the lookup waited on a pipe";
+    }
+    lookup.join();
+    EXPECT_EQ(done.get(), std::make_pair(std::optional<std::string>(), std::optional<std::string>()));
 }
 
 TEST(BundleIdentifierCacheTest, PropertyListShapes)

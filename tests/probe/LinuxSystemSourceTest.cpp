@@ -139,6 +139,20 @@ TEST(LinuxSystemSourceTest, NameFallsBackToTheKernelsWhenThePathIsRefused)
     EXPECT_EQ(p->cpuTimeNanos, 2'000'000'000u);
 }
 
+TEST(LinuxSystemSourceTest, CpuTimeOfALongBusyProcessDoesNotWrap)
+{
+    FixtureMachine m;
+    // 200 million seconds of CPU at 100 ticks a second: ticks × 10⁹ would not fit 64 bits.
+    m.dir.write("proc/100/stat", FixtureMachine::statLine(100, "prog", 0, 20'000'000'000, 1, 500));
+    m.dir.write("proc/101/stat", FixtureMachine::statLine(101, "updated", 0, UINT64_MAX, 5, 1234));
+    FileSource files;
+    LinuxSystemSource source(files, m.roots(), 4096, 100);
+    const auto list = source.processes(std::nullopt);
+    ASSERT_TRUE(find(list, 100) && find(list, 101));
+    EXPECT_EQ(find(list, 100)->cpuTimeNanos, 200'000'000'010'000'000u);
+    EXPECT_EQ(find(list, 101)->cpuTimeNanos, UINT64_MAX);
+}
+
 TEST(LinuxSystemSourceTest, AProgramRunFromMemoryIsNamedByTheKernel)
 {
     FixtureMachine m;
