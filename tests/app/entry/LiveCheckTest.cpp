@@ -93,6 +93,15 @@ TEST(LiveCheckTest, AppRowsAreFittedAndLimitedToTen)
     EXPECT_TRUE(out[15].starts_with("health  "));
 }
 
+TEST(LiveCheckTest, ControlCharactersInNamesStayOnTheirRow)
+{
+    Snapshot s = snapshot();
+    s.apps = {app("evil\n\x1b[2Jname", "cmd\targ\x7f \xC2\x9B" "31m caf\xC3\xA9", 1, 1ull << 20, 0)};
+    auto out = LiveCheck::lines(s, allHealthy);
+    ASSERT_EQ(out.size(), 7u);
+    EXPECT_EQ(out[5], "  1 MB      0%    1    evil?" "?[2Jname \u00B7 cmd?arg? ?31m caf\xC3\xA9");
+}
+
 // A machine whose clock stands still: the second reading makes no snapshot.
 struct FrozenSource : SystemSource {
     std::optional<MemoryCounters> memory() override { return std::nullopt; }
