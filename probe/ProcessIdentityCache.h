@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace lumetry {
 // What a process is, fetched once per process lifetime.
 struct ProcessIdentity {
     std::uint64_t started = 0;  // the system's start value; with the pid, the process's identity
+    // The kernel's short name when the identity was read. A process that
+    // starts another program keeps its pid and start value but not this name.
+    std::string kernelName;
     std::string name;
     std::string path;
     std::optional<Date> startTime;
@@ -27,16 +31,19 @@ class ProcessIdentityCache {
 public:
     void beginReading() { ++generation_; }
 
-    // The cached identity of `pid` when it was made for the same start value,
-    // otherwise the one `make()` returns, which is kept. Marks `pid` seen.
+    // The cached identity of `pid` when it was made for the same start value
+    // and kernel name, otherwise the one `make()` returns, which is kept.
+    // Marks `pid` seen.
     template <typename Make>
-    const ProcessIdentity& identity(std::int32_t pid, std::uint64_t started, Make&& make)
+    const ProcessIdentity& identity(std::int32_t pid, std::uint64_t started, std::string_view kernelName,
+                                    Make&& make)
     {
         auto [it, inserted] = entries_.try_emplace(pid);
         Entry& e = it->second;
-        if (inserted || e.identity.started != started) {
+        if (inserted || e.identity.started != started || e.identity.kernelName != kernelName) {
             e.identity = make();
             e.identity.started = started;
+            e.identity.kernelName = kernelName;
         }
         e.generation = generation_;
         return e.identity;

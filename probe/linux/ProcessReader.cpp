@@ -97,7 +97,9 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
         if (!stat || !files_.read(dir + "/status", status_)) continue;
         bool kernelThread = (stat->flags & kernelThreadFlag) != 0;
 
-        const ProcessIdentity& id = identities_.identity(pid, stat->starttime, [&] {
+        // A program caught between fork and exec is read again once the
+        // kernel names it after its new program.
+        const ProcessIdentity& id = identities_.identity(pid, stat->starttime, stat->comm, [&] {
             return makeIdentity(dir, stat->comm, kernelThread, stat->starttime, bootTime);
         });
 
