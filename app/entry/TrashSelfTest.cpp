@@ -36,11 +36,17 @@ void writeFile(const std::string& path, const std::string& bytes, std::error_cod
     if (!out) ec = std::error_code(errno ? errno : EIO, std::generic_category());
 }
 
-// Removes the scratch root through descriptors, ignoring every error.
+// Removes the scratch root through descriptors, ignoring every error. The
+// temporary folder may be reached through a link; the root itself never is.
 void removeScratch(const std::string& root)
 {
+    std::error_code ec;
+    const fs::path parent = fs::canonical(fs::path(root).parent_path(), ec);
+    if (ec) return;
     int error = 0;
-    if (auto item = OpenedItem::open(root, error)) RemoveTree::removeAt(item->parentFd(), item->name(), item->status().st_dev);
+    if (auto item = OpenedItem::open((parent / fs::path(root).filename()).string(), error)) {
+        RemoveTree::removeAt(item->parentFd(), item->name(), item->status().st_dev);
+    }
 }
 
 // The moved folder as the test put it: directly in a trash's files/ with its

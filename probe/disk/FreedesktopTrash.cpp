@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,19 @@ std::string deletionDate()
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
     return text;
+}
+
+// A mount's trash records where an item was relative to the mount's top, so
+// that it can be restored wherever the disk is mounted next; the home trash
+// records absolute paths.
+std::string recordedPath(const std::string& original, const std::string& top)
+{
+    if (top.empty()) return original;
+    if (top == "/") return original.substr(1);
+    if (original.size() > top.size() + 1 && original.starts_with(top) && original[top.size()] == '/') {
+        return original.substr(top.size() + 1);
+    }
+    return original;
 }
 
 bool writeAll(int fd, const std::string& text)
@@ -166,6 +180,7 @@ std::optional<FreedesktopTrash::Place> FreedesktopTrash::placeFor(const OpenedIt
         if (::stat(up.c_str(), &st) != 0 || st.st_dev != device) break;
         top = up;
     }
+    place.top = top;
     const int topFd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (topFd < 0) {
         why = describeError(errno);
@@ -207,7 +222,8 @@ std::variant<std::string, FreedesktopTrash::Failure> FreedesktopTrash::move(cons
     auto place = placeFor(item, originalPath, why);
     if (!place) return Failure{why};
 
-    const std::string info = "[Trash Info]\nPath=" + encodePath(originalPath) + "\nDeletionDate=" + deletionDate() + "\n";
+    const std::string info =
+        "[Trash Info]\nPath=" + encodePath(recordedPath(originalPath, place->top)) + "\nDeletionDate=" + deletionDate() + "\n";
     std::string result;
     int error = 0;
     for (int attempt = 1; attempt < 10000; ++attempt) {
@@ -270,12 +286,27 @@ bool FreedesktopTrash::isTrashedItem(const std::string& path)
 bool FreedesktopTrash::erase(const std::string& path)
 {
     if (!isTrashedItem(path)) return false;
+    // The trash may be reached through a linked folder (a linked data home,
+    // say); the item is then opened at its real place, following nothing more.
+    char real[PATH_MAX];
+    if (!::realpath(parentOf(path).c_str(), real)) return false;
+    const std::string files = real;
+    const std::string itemPath = files + "/" + baseOf(path);
+    if (!isTrashedItem(itemPath)) return false;
     int error = 0;
-    auto item = OpenedItem::open(path, error);
+    auto item = OpenedItem::open(itemPath, error);
     if (!item) return false;
     if (RemoveTree::removeAt(item->parentFd(), item->name(), item->status().st_dev) != 0) return false;
-    const std::string info = parentOf(parentOf(path)) + "/info/" + item->name() + ".trashinfo";
-    return ::unlink(info.c_str()) == 0 || errno == ENOENT;
+    const std::string trash = parentOf(files);
+    const std::string info = trash + "/info/" + item->name() + ".trashinfo";
+    if (::unlink(info.c_str()) != 0 && errno != ENOENT) return false;
+    // A mount's own trash folder that is left empty goes too; the home trash stays.
+    if (baseOf(trash).rfind(".Trash-", 0) == 0 || baseOf(parentOf(trash)) == ".Trash") {
+        ::rmdir(files.c_str());
+        ::rmdir((trash + "/info").c_str());
+        ::rmdir(trash.c_str());
+    }
+    return true;
 }
 
 }  // namespace lumetry

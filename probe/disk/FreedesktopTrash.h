@@ -35,6 +35,7 @@ public:
 
     // Deletes a trashed item for good together with its .trashinfo. Only an
     // item that `isTrashedItem` recognises is touched; true when both are gone.
+    // A mount's trash folder left empty by this is removed as well.
     static bool erase(const std::string& path);
 
     // Percent-encodes a path for the Path= key, keeping "/" and unreserved bytes.
@@ -43,6 +44,7 @@ public:
 private:
     struct Place {
         std::string folder;  // the trash folder holding files/ and info/
+        std::string top;     // the mount's top folder; empty for the home trash
         int filesFd = -1;
         int infoFd = -1;
     };

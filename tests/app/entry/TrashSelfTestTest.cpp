@@ -58,6 +58,36 @@ TEST_F(TrashSelfTestTest, PassesWithTheRealTrashAndLeavesNothingBehind)
     EXPECT_TRUE(std::filesystem::is_empty(t.path("data/Trash/info")));
 }
 
+TEST_F(TrashSelfTestTest, PassesThroughALinkedTemporaryFolderAndDataHome)
+{
+    t.dir("real-data");
+    t.link("linked-tmp", t.path("tmp"));
+    t.link("linked-data", t.path("real-data"));
+    TrashSelfTest::Environment env;
+    env.temporaryFolder = t.path("linked-tmp");
+    env.trash = [this](const std::string& home, const std::vector<TrashItem>& items) {
+        return Trasher(home, {}, FreedesktopTrash(t.path("linked-data"), ::getuid())).trash(items);
+    };
+    env.uuid = TrashSelfTest::randomUUID;
+    env.out = &out;
+    env.err = &err;
+    EXPECT_EQ(TrashSelfTest::run(env), 0) << err.str();
+    EXPECT_EQ(out.str(), "trash-test ok\n");
+    EXPECT_TRUE(std::filesystem::is_empty(t.path("tmp")));
+    EXPECT_TRUE(std::filesystem::is_empty(t.path("real-data/Trash/files")));
+    EXPECT_TRUE(std::filesystem::is_empty(t.path("real-data/Trash/info")));
+}
+
+TEST_F(TrashSelfTestTest, ATemporaryFolderOnAnotherDiskLeavesNoTrashFolderBehind)
+{
+    const int answer = testing::withMounts({t.path("tmp")}, [this] {
+        const int status = run(realTrash());
+        return (status == 0 ? 0 : 1) + (std::filesystem::is_empty(t.path("tmp")) ? 0 : 2);
+    });
+    if (answer == -1) GTEST_SKIP() << "no permission to mount a file system here";
+    EXPECT_EQ(answer, 0);
+}
+
 TEST_F(TrashSelfTestTest, ReportsWhatAFaultyTrasherDid)
 {
     const auto refused = Outcome::refused("It's outside your home folder");

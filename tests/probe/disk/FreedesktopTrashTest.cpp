@@ -93,16 +93,37 @@ TEST(FreedesktopTrash, ItemOnAnotherMountGoesToThatMountsTrash)
     const std::string folder = std::string(pattern) + "/item";
     ::mkdir(folder.c_str(), 0755);
     const FreedesktopTrash trash(t.dir("data"), ::getuid());
-    const auto moved = moveOrFail(trash, folder);
     const std::string expectedFolder = "/dev/shm/.Trash-" + std::to_string(::getuid());
+    const bool hadTrash = testing::exists(expectedFolder);
+    const auto moved = moveOrFail(trash, folder);
     EXPECT_EQ(moved.rfind(expectedFolder + "/files/item", 0), 0u) << moved;
     EXPECT_TRUE(FreedesktopTrash::isTrashedItem(moved));
+    // Recorded relative to the mount's top, so it restores wherever the disk is mounted.
+    const std::string name = moved.substr(moved.rfind('/') + 1);
+    EXPECT_EQ(read(expectedFolder + "/info/" + name + ".trashinfo")
+                  .rfind("[Trash Info]\nPath=" + folder.substr(std::string("/dev/shm/").size()) + "\nDeletionDate=", 0),
+              0u);
     EXPECT_TRUE(FreedesktopTrash::erase(moved));
     ::rmdir(pattern);
-    // The mount's trash folder stays only when something else is in it.
-    ::rmdir((expectedFolder + "/files").c_str());
-    ::rmdir((expectedFolder + "/info").c_str());
-    ::rmdir(expectedFolder.c_str());
+    // The mount's trash folder goes with its last item.
+    if (!hadTrash) {
+        EXPECT_FALSE(testing::exists(expectedFolder));
+    }
+}
+
+TEST(FreedesktopTrash, ErasesThroughALinkedDataHome)
+{
+    TempTree t;
+    t.dir("real-data");
+    t.link("data", t.path("real-data"));
+    t.file("home/old/file.bin", 10);
+    const FreedesktopTrash trash(t.path("data"), ::getuid());
+    const auto moved = moveOrFail(trash, t.path("home/old"));
+    EXPECT_EQ(moved, t.path("data/Trash/files/old"));
+    EXPECT_TRUE(FreedesktopTrash::erase(moved));
+    EXPECT_FALSE(testing::exists(t.path("real-data/Trash/files/old")));
+    EXPECT_FALSE(testing::exists(t.path("real-data/Trash/info/old.trashinfo")));
+    EXPECT_TRUE(testing::exists(t.path("real-data/Trash/files")));  // the home trash stays
 }
 
 TEST(OpenedItem, RefusesALinkedParent)
