@@ -83,6 +83,7 @@ std::vector<Case> cases() {
         {"CPU 0.9 over 60 s", Resource::cpu, cpu(60, 0.9), Health::problem},
         {"CPU 1.0 over 20 s only", Resource::cpu, cpu(20, 1.0), Health::ok},
         {"CPU 0.9 over exactly 30 s", Resource::cpu, cpu(30, 0.9), Health::problem},
+        {"CPU 1.0 over 28 s", Resource::cpu, cpu(28, 1.0), Health::ok},
 
         {"9,999,999,999 bytes free", Resource::diskSpace, disk(9'999'999'999, 100 * GB), Health::problem},
         {"10 GB free of 1 TB (1%)", Resource::diskSpace, disk(10 * GB, 1000 * GB), Health::problem},
@@ -101,6 +102,8 @@ std::vector<Case> cases() {
         {"net exactly 100 MB/s", Resource::diskActivity, activity(60, 160e6, 60e6), Health::strain},
         {"net just under 100 MB/s", Resource::diskActivity, activity(60, 99'999'999, 0), Health::ok},
         {"500 MB/s over 20 s", Resource::diskActivity, activity(20, 500e6, 0), Health::ok},
+        {"500 MB/s over 28 s", Resource::diskActivity, activity(28, 500e6, 0), Health::ok},
+        {"500 MB/s over exactly 30 s", Resource::diskActivity, activity(30, 500e6, 0), Health::strain},
         {"snapshots without memory left out", Resource::diskActivity,
          window(60, [](Snapshot& s, int i) {
              s.disk.readBytesPerSecond = 200e6;
