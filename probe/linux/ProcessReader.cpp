@@ -80,9 +80,10 @@ ProcessReader::ProcessReader(const FileSource& files, std::string procRoot, long
 std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
 {
     std::vector<ProcessSample> out;
-    if (!files_.list(root_, names_)) return out;
-    out.reserve(names_.size());
     identities_.beginReading();
+    // A listing that fails lists nothing, and the cache then holds nothing either.
+    if (!files_.list(root_, names_)) names_.clear();
+    out.reserve(names_.size());
     std::string dir;
     for (const std::string& name : names_) {
         if (!isDigits(name)) continue;
