@@ -1,5 +1,6 @@
 #include "probe/disk/FolderSize.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <unordered_set>
@@ -17,7 +18,9 @@ std::optional<std::uint64_t> allocatedBytes(const std::string& path)
     std::uint64_t total = st.st_blocks > 0 ? static_cast<std::uint64_t>(st.st_blocks) * 512 : 0;
     if (!S_ISDIR(st.st_mode)) return total;
 
-    auto listing = DirectoryListing::list(path);
+    // Folders are listed without following a link put in their place since
+    // they were looked at.
+    auto listing = DirectoryListing::listAt(AT_FDCWD, path);
     if (!listing.hasEntries()) return std::nullopt;
 
     const std::uint64_t device = st.st_dev;
@@ -40,7 +43,7 @@ std::optional<std::uint64_t> allocatedBytes(const std::string& path)
         folder = std::move(stack.back());
         stack.pop_back();
         // A folder that can't be listed counts only its own size, from its parent.
-        listing = DirectoryListing::list(folder);
+        listing = DirectoryListing::listAt(AT_FDCWD, folder);
     }
     return total;
 }

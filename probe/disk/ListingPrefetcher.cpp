@@ -1,10 +1,23 @@
 #include "probe/disk/ListingPrefetcher.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 
 #include "probe/disk/ScanErrors.h"
 
 namespace lumetry {
+
+namespace {
+
+// The root may be reached through a link; a folder below it never is, even
+// when a link took its place after its parent was listed.
+DirectoryListing::Result listing(const std::string& path, const ListingPrefetcher::Key& key)
+{
+    return key.empty() ? DirectoryListing::list(path) : DirectoryListing::listAt(AT_FDCWD, path);
+}
+
+}  // namespace
 
 ListingPrefetcher::ListingPrefetcher(std::uint64_t rootDevice, unsigned workers) : rootDevice_(rootDevice)
 {
@@ -53,7 +66,7 @@ void ListingPrefetcher::work()
         pending_.erase(first);
         job->state = Job::State::running;
         lock.unlock();
-        auto result = DirectoryListing::list(job->path);
+        auto result = listing(job->path, job->key);
         lock.lock();
         spawnChildren(job->key, job->path, result);
         job->weight = std::max<std::size_t>(1, result.entries.size());
@@ -74,7 +87,7 @@ DirectoryListing::Result ListingPrefetcher::take(const std::string& path, const 
             jobs_.erase(it);
         }
         lock.unlock();
-        auto result = DirectoryListing::list(path);
+        auto result = listing(path, key);
         lock.lock();
         spawnChildren(key, path, result);
         return result;

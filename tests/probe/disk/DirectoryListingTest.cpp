@@ -1,10 +1,14 @@
 #include "probe/disk/DirectoryListing.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <utime.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "probe/disk/FolderSize.h"
 #include "tests/probe/disk/TempTree.h"
@@ -103,6 +107,26 @@ TEST(FolderSize, FilesFoldersLinksAndMissing)
                                    testing::allocated(t.path("top/link"));
     EXPECT_EQ(FolderSize::allocatedBytes(t.path("top")), expected);
     EXPECT_EQ(FolderSize::allocatedBytes(t.path("top/link")), testing::allocated(t.path("top/link")));
+}
+
+TEST(FolderSize, NeverFollowsALinkSwappedInForAFolder)
+{
+    // A folder inside keeps trading places with a link to a large folder
+    // elsewhere: a measurement may see either, but never counts through the link.
+    TempTree t;
+    t.file("elsewhere/big.bin", 4'000'000);
+    t.file("top/sub/small.bin", 10);
+    t.link("top/swap", t.path("elsewhere"));
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        const std::string a = t.path("top/sub"), b = t.path("top/swap");
+        while (!done) ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+    });
+    std::uint64_t largest = 0;
+    for (int i = 0; i < 2'000; ++i) largest = std::max(largest, FolderSize::allocatedBytes(t.path("top")).value_or(0));
+    done = true;
+    swapper.join();
+    EXPECT_LT(largest, 1'000'000u);
 }
 
 TEST(FolderSize, HardLinkedFileCountsOnce)

@@ -1,6 +1,8 @@
 #include "probe/disk/DiskScanner.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +111,24 @@ TEST_P(DiskScannerTest, LinksAreNotFollowedAndStripPrefixShortensPaths)
     EXPECT_EQ(tree.children[0].children[0].path, "/data/big.bin");
     EXPECT_LT(tree.bytes, 5'000'000u);
     EXPECT_EQ(tree.bytes, du(t.path("root")));
+}
+
+TEST_P(DiskScannerTest, NeverFollowsALinkSwappedInForAFolder)
+{
+    TempTree t;
+    t.file("elsewhere/huge.bin", 5'000'000);
+    t.file("root/sub/small.bin", 10);
+    t.link("root/swap", t.path("elsewhere"));
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        const std::string a = t.path("root/sub"), b = t.path("root/swap");
+        while (!done) ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+    });
+    std::uint64_t largest = 0;
+    for (int i = 0; i < 1'000; ++i) largest = std::max(largest, scanner().scan(t.path("root"), std::nullopt, {}).bytes);
+    done = true;
+    swapper.join();
+    EXPECT_LT(largest, 1'000'000u);
 }
 
 TEST_P(DiskScannerTest, MissingRootThrowsAndFileRootIsLocked)
