@@ -86,6 +86,19 @@ std::string recordedPath(const std::string& original, const std::string& top)
     return original;
 }
 
+// 0 or the errno of a rename that never replaces what is at `to`.
+int renameNoReplace(int fromDir, const char* from, int toDir, const char* to)
+{
+    if (::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // Some network file systems can't promise that. The name is already
+    // reserved by its info file, so only a stray could be in the way.
+    struct stat st;
+    if (::fstatat(toDir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+    if (errno != ENOENT) return errno;
+    return ::renameat(fromDir, from, toDir, to) == 0 ? 0 : errno;
+}
+
 bool writeAll(int fd, const std::string& text)
 {
     std::size_t done = 0;
@@ -237,9 +250,10 @@ std::variant<std::string, FreedesktopTrash::Failure> FreedesktopTrash::move(cons
             break;
         }
         const bool written = writeAll(infoFd, info) && ::fsync(infoFd) == 0;
+        const int writeError = errno;
         ::close(infoFd);
         if (!written) {
-            error = errno ? errno : EIO;
+            error = writeError ? writeError : EIO;
             ::unlinkat(place->infoFd, infoName.c_str(), 0);
             break;
         }
@@ -248,11 +262,11 @@ std::variant<std::string, FreedesktopTrash::Failure> FreedesktopTrash::move(cons
             ::unlinkat(place->infoFd, infoName.c_str(), 0);
             break;
         }
-        if (::renameat2(item.parentFd(), item.name().c_str(), place->filesFd, name.c_str(), RENAME_NOREPLACE) == 0) {
+        error = renameNoReplace(item.parentFd(), item.name().c_str(), place->filesFd, name.c_str());
+        if (error == 0) {
             result = place->folder + "/files/" + name;
             break;
         }
-        error = errno;
         ::unlinkat(place->infoFd, infoName.c_str(), 0);
         if (error == EEXIST) {
             error = 0;
