@@ -17,9 +17,9 @@ namespace lumetry {
 // A map from the cases of an enumeration to values, held in place: one slot per
 // case, no allocation. It reads like the std::map it replaces (find, at,
 // operator[], emplace, iteration in case order), because history keeps one per
-// metric and resource on tens of thousands of points. Entries are changed
-// through operator[], at, emplace, insert_or_assign and erase, not through
-// iterators.
+// metric and resource on tens of thousands of points. Iterators hand out
+// (key, value) pairs by value; entries are changed through operator[], at,
+// emplace, insert_or_assign and erase.
 template <typename Key, typename Value>
 class CaseMap {
     static constexpr std::size_t caseCount = allCases<Key>.size();
@@ -41,16 +41,22 @@ public:
     using size_type = std::size_t;
 
     class const_iterator {
+        struct Arrow {
+            value_type entry;
+            const value_type* operator->() const { return &entry; }
+        };
+
     public:
-        using iterator_category = std::forward_iterator_tag;
+        using iterator_concept = std::forward_iterator_tag;
+        using iterator_category = std::input_iterator_tag;
         using value_type = CaseMap::value_type;
         using difference_type = std::ptrdiff_t;
-        using pointer = const value_type*;
-        using reference = const value_type&;
+        using pointer = Arrow;
+        using reference = value_type;
 
         const_iterator() = default;
-        reference operator*() const { return map_->entries_[index_]; }
-        pointer operator->() const { return &map_->entries_[index_]; }
+        reference operator*() const { return {allCases<Key>[index_], map_->values_[index_]}; }
+        pointer operator->() const { return Arrow{**this}; }
         const_iterator& operator++() {
             index_ = map_->nextPresent(index_ + 1);
             return *this;
@@ -70,15 +76,13 @@ public:
     };
     using iterator = const_iterator;
 
-    CaseMap() {
-        for (std::size_t i = 0; i < caseCount; ++i) entries_[i].first = allCases<Key>[i];
-    }
+    CaseMap() = default;
     // As with std::map, the first of repeated keys wins.
-    CaseMap(std::initializer_list<value_type> entries) : CaseMap() {
+    CaseMap(std::initializer_list<value_type> entries) {
         for (const value_type& e : entries) emplace(e.first, e.second);
     }
     // The map it stands in for converts without ceremony.
-    CaseMap(const std::map<Key, Value>& map) : CaseMap() {
+    CaseMap(const std::map<Key, Value>& map) {
         for (const auto& [key, value] : map) emplace(key, value);
     }
 
@@ -94,7 +98,7 @@ public:
 
     const Value& at(Key key) const {
         if (!contains(key)) throw std::out_of_range("CaseMap::at: no such key");
-        return entries_[slot(key)].second;
+        return values_[slot(key)];
     }
     Value& at(Key key) { return const_cast<Value&>(std::as_const(*this).at(key)); }
 
@@ -102,17 +106,17 @@ public:
     Value& operator[](Key key) {
         const std::size_t i = checkedSlot(key);
         if (!(present_ & bit(i))) {
-            entries_[i].second = Value{};
+            values_[i] = Value{};
             present_ |= bit(i);
         }
-        return entries_[i].second;
+        return values_[i];
     }
 
     // Keeps an existing entry, as std::map::emplace does.
     std::pair<const_iterator, bool> emplace(Key key, const Value& value) {
         const std::size_t i = checkedSlot(key);
         if (present_ & bit(i)) return {const_iterator{this, i}, false};
-        entries_[i].second = value;
+        values_[i] = value;
         present_ |= bit(i);
         return {const_iterator{this, i}, true};
     }
@@ -134,7 +138,7 @@ public:
     bool operator==(const CaseMap& other) const {
         if (present_ != other.present_) return false;
         for (std::size_t i = 0; i < caseCount; ++i) {
-            if ((present_ & bit(i)) && !(entries_[i].second == other.entries_[i].second)) return false;
+            if ((present_ & bit(i)) && !(values_[i] == other.values_[i])) return false;
         }
         return true;
     }
@@ -153,7 +157,7 @@ private:
         return rest == 0 ? caseCount : from + static_cast<std::size_t>(std::countr_zero(rest));
     }
 
-    std::array<value_type, caseCount> entries_{};
+    std::array<Value, caseCount> values_{};
     std::uint32_t present_ = 0;
 };
 
