@@ -104,14 +104,12 @@ MinuteRow readMinute(const SQLiteStatement& s)
 }
 
 // What HistoryPoint::from(readMinute(s)) gives, read in place: a month is 43,200 rows.
-std::optional<HistoryPoint> readMinutePoint(const SQLiteStatement& s)
+void readMinutePoint(const SQLiteStatement& s, HistoryPoint& point)
 {
-    std::optional<HistoryPoint> point(std::in_place);
-    readStats(s, point->stats);
-    readHealth(s, 41, point->health);
-    point->time = dateAt(s, 0) + 60.0;
-    point->span = s.real(1);
-    return point;
+    readStats(s, point.stats);
+    readHealth(s, 41, point.health);
+    point.time = dateAt(s, 0) + 60.0;
+    point.span = s.real(1);
 }
 
 const std::string& minutesBetween()
@@ -154,11 +152,12 @@ std::vector<HistoryPoint> HistoryStore::points(HistoryRange range, Date end)
 {
     const Date from = end - span(range);
     if (usesMinutes(range)) {
+        std::vector<HistoryPoint> points;
         // At most one row per whole minute in the range and the minute before it.
-        const auto expected = static_cast<std::size_t>(span(range) / 60.0) + 2;
-        return db_->query(
-            minutesBetween(), {date(from - 60.0), date(end)},
-            readMinutePoint, expected);
+        points.reserve(static_cast<std::size_t>(span(range) / 60.0) + 2);
+        db_->forEachRow(minutesBetween(), {date(from - 60.0), date(end)},
+                        [&](const SQLiteStatement& s) { readMinutePoint(s, points.emplace_back()); });
+        return points;
     }
     const std::vector<SampleRow> rows = samples(from, end);
     std::vector<HistoryPoint> points;

@@ -33,22 +33,27 @@ public:
     // One statement with positional parameters; its rows are ignored.
     void run(const std::string& sql, const std::vector<SQLiteValue>& values);
     // One statement; `reader` turns the current row into an optional row (absent skips it)
-    // or throws, which ends the query with that error. `expectedRows` only sizes the result
-    // up front, sparing large reads the copies of a growing vector.
+    // or throws, which ends the query with that error.
     template <class Reader>
-    auto query(const std::string& sql, const std::vector<SQLiteValue>& values, Reader&& reader,
-               std::size_t expectedRows = 0)
+    auto query(const std::string& sql, const std::vector<SQLiteValue>& values, Reader&& reader)
     {
         using Row = typename std::invoke_result_t<Reader&, const SQLiteStatement&>::value_type;
         std::vector<Row> rows;
-        rows.reserve(expectedRows);
+        forEachRow(sql, values, [&](const SQLiteStatement& statement) {
+            if (std::optional<Row> row = reader(statement))
+                rows.push_back(std::move(*row));
+        });
+        return rows;
+    }
+    // One statement; `visit` sees each row in turn (to read it in place) or throws, which
+    // ends the query with that error.
+    template <class Visitor>
+    void forEachRow(const std::string& sql, const std::vector<SQLiteValue>& values, Visitor&& visit)
+    {
         SQLiteStatement statement(shared_from_this(), sql);
         bind(statement, values);
-        while (step(statement)) {
-            if (std::optional<Row> row = reader(static_cast<const SQLiteStatement&>(statement)))
-                rows.push_back(std::move(*row));
-        }
-        return rows;
+        while (step(statement))
+            visit(static_cast<const SQLiteStatement&>(statement));
     }
     void setUserVersion(std::int64_t version);
     // Runs `body` inside BEGIN IMMEDIATE ... COMMIT; any failure rolls back and is rethrown.
