@@ -129,6 +129,20 @@ TEST(FolderSize, NeverFollowsALinkSwappedInForAFolder)
     EXPECT_LT(largest, 1'000'000u);
 }
 
+TEST(FolderSize, AnotherFileSystemInsideCountsNothingNotEvenItsTop)
+{
+    TempTree t;
+    t.file("top/a.bin", 10'000);
+    t.dir("top/mounted");
+    const std::uint64_t expected = testing::allocated(t.path("top")) + testing::allocated(t.path("top/a.bin"));
+    const int answer = testing::withMounts({t.path("top/mounted")}, [&] {
+        t.file("top/mounted/big.bin", 2'000'000);
+        return FolderSize::allocatedBytes(t.path("top")) == expected ? 0 : 1;
+    });
+    if (answer == -1) GTEST_SKIP() << "no permission to mount a file system here";
+    EXPECT_EQ(answer, 0);
+}
+
 TEST(FolderSize, HardLinkedFileCountsOnce)
 {
     TempTree t;

@@ -154,6 +154,24 @@ TEST_P(DiskScannerTest, NamesThatAreNotUtf8AreFoldedNeverKept)
     EXPECT_EQ(tree.bytes, du(t.path("root")));
 }
 
+TEST_P(DiskScannerTest, AnotherFileSystemInsideAddsNothingButStillMarksAProject)
+{
+    TempTree t;
+    t.file("root/a.bin", 1'500'000);
+    t.dir("root/android");  // a project marker, and a mount point below
+    const int answer = testing::withMounts({t.path("root/android")}, [&] {
+        t.file("root/android/big.bin", 3'000'000);
+        const auto tree = scanner().scan(t.path("root"), std::nullopt, {});
+        int failures = 0;
+        if (tree.bytes != testing::allocated(t.path("root")) + testing::allocated(t.path("root/a.bin"))) failures |= 1;
+        if (tree.children.size() != 1 || tree.restCount != 0) failures |= 2;
+        if (tree.markers != std::vector<std::string>{"android"}) failures |= 4;
+        return failures;
+    });
+    if (answer == -1) GTEST_SKIP() << "no permission to mount a file system here";
+    EXPECT_EQ(answer, 0);
+}
+
 TEST_P(DiskScannerTest, FirstFolderReportsProgressAndCancellationStopsTheWalk)
 {
     TempTree t;
