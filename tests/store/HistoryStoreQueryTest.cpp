@@ -141,5 +141,31 @@ TEST_F(HistoryStoreQueryTest, PointsReadMinutesOrSamplesByRange)
     EXPECT_EQ(hour[0].stats.at(HistoryMetric::cpuBusy), (Stat{0.3, 0.3, 0.3}));
 }
 
+// Week and month points are read straight from the rows; they must be what
+// HistoryPoint::from makes of the same minutes, zeros, gaps and damage included.
+TEST_F(HistoryStoreQueryTest, MinutePointsAreTheMinutesAsPoints)
+{
+    const double end = 10'000'020;
+    for (HistoryRange range : {HistoryRange::week, HistoryRange::month}) {
+        const double from = end - span(range);
+        exec("DELETE FROM minutes");
+        exec("INSERT INTO minutes (minute, covered, memoryUsed_avg, memoryUsed_low, memoryUsed_high, cpuBusy_avg,"
+             " cpuBusy_low, cpuBusy_high, swapIn_avg, swapIn_low, thermal_avg, thermal_low, thermal_high, w_memory,"
+             " w_cpu, w_heat) VALUES"
+             " (" + std::to_string(from - 61) + ", 60, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1, 1, 1),"
+             " (" + std::to_string(from - 60) + ", 42, 0, 0, 0, 0.5, 0.1, 0.9, 3, 2, 0, -1, 1, 0, 2, 9),"
+             " (" + std::to_string(from + 600) + ", 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+             " NULL, NULL, NULL),"
+             " (" + std::to_string(end) + ", 60, 7, 'x', 8, 1e300, -0.0, 1e-300, 1, 1, 1, 1, 1, -1, 0, 0),"
+             " (" + std::to_string(end + 1) + ", 60, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 2, 2, 2)");
+        std::vector<HistoryPoint> expected;
+        for (const MinuteRow& minute : store.minutes(Date{from - 60}, Date{end}))
+            expected.push_back(HistoryPoint::from(minute));
+        ASSERT_EQ(expected.size(), 3u) << rawValue(range);
+        EXPECT_EQ(expected[0].stats.size(), 3u) << "zeros are values";
+        EXPECT_EQ(store.points(range, Date{end}), expected) << rawValue(range);
+    }
+}
+
 }  // namespace
 }  // namespace lumetry
