@@ -1,13 +1,13 @@
 #include "store/HistoryStore.h"
 
 #include "core/health/Resource.h"
-#include "core/health/Saturating.h"
 #include "core/history/Cause.h"
 #include "core/history/HistoryMetric.h"
 #include "store/Schema.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // Readers never fail on what they find: a value that no longer reads as its type
 // drops the row (resource, rank) or the key (health, stat), never the query.
@@ -180,7 +180,9 @@ std::vector<MinuteAppRow> HistoryStore::topApps(Date at)
             return MinuteAppRow{
                 .minute = dateAt(s, 0),
                 .rank = static_cast<AppRank>(rank),
-                .position = saturatingCast<int>(static_cast<double>(s.integer(2))),
+                // Stored as written; only a value beyond int's range is clamped.
+                .position = static_cast<int>(std::clamp<std::int64_t>(
+                    s.integer(2), std::numeric_limits<int>::min(), std::numeric_limits<int>::max())),
                 .appID = s.text(3),
                 .name = s.text(4),
                 .bundleIdentifier = optionalText(s, 5),

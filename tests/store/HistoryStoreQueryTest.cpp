@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace lumetry {
 namespace {
 
@@ -45,6 +47,13 @@ TEST_F(HistoryStoreQueryTest, DamagedValuesDropRowOrKeyNeverTheQuery)
     auto apps = store.topApps(Date{60});
     ASSERT_EQ(apps.size(), 1u);
     EXPECT_EQ(apps[0].appID, "c");
+
+    // Positions read back as stored; only what int cannot hold is clamped.
+    exec("INSERT INTO minute_apps VALUES (120, 1, -2, 'd', 'd', NULL, 1), (120, 0, 5000000000, 'e', 'e', NULL, 1)");
+    apps = store.topApps(Date{120});
+    ASSERT_EQ(apps.size(), 2u);
+    EXPECT_EQ(apps[0].position, std::numeric_limits<int>::max());
+    EXPECT_EQ(apps[1].position, -2);
 
     auto samples = store.samples(Date{0}, Date{100});
     ASSERT_EQ(samples.size(), 2u);
