@@ -276,7 +276,10 @@ void writeEarlierDays(HistoryStore& store, const std::set<std::string>& timeline
 int run(const std::string& path, const Setup& setup)
 {
     std::error_code error;
-    const fs::path target = fs::absolute(fs::path(path), error).lexically_normal();
+    fs::path target = fs::absolute(fs::path(path), error).lexically_normal();
+    // "h.sqlite/" names the file h.sqlite, not a folder to create.
+    if (target.has_parent_path() && !target.has_filename())
+        target = target.parent_path();
     if (sameFile(target, fs::path(setup.realHistoryFile))) {
         *setup.err << refusedReal << '\n';
         return 2;

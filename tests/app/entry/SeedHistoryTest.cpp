@@ -133,6 +133,12 @@ TEST_F(SeedHistoryTest, EmptyPathFailsInsteadOfSeedingNothing)
     EXPECT_EQ(err.str().rfind("seeding failed: ", 0), 0u) << err.str();
 }
 
+TEST_F(SeedHistoryTest, TrailingSlashNamesTheFileNotAFolder)
+{
+    ASSERT_EQ(seed(dir.file("t/h.sqlite") + "/"), 0) << err.str();
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "t/h.sqlite"));
+}
+
 TEST_F(SeedHistoryTest, OtherExtensionsAreNeverWiped)
 {
     const std::string path = dir.file("h.SQLITE");
