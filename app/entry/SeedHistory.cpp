@@ -63,9 +63,9 @@ bool sameFile(const fs::path& a, const fs::path& b)
 
 enum class Existing { none, wipe, keep, foreign };
 
-// What lies at the target: nothing, an empty file or history of ours (wiped),
-// history of a newer version (kept, so the store refuses it untouched), or
-// anything else (never removed).
+// What lies at the target: nothing, an empty file or history of ours (wiped
+// when named ".sqlite"), history of a newer version (kept, so the store refuses
+// it untouched), or anything else (never removed, never written).
 Existing inspect(const fs::path& target)
 {
     std::error_code error;
@@ -284,18 +284,19 @@ int run(const std::string& path, const Setup& setup)
         *setup.err << refusedReal << '\n';
         return 2;
     }
-    if (target.extension() == ".sqlite") {
-        switch (inspect(target)) {
-            case Existing::foreign:
-                *setup.err << refusedForeign << '\n';
-                return 2;
-            case Existing::wipe:
+    // Whatever its name, a file that is not history of ours is neither removed
+    // nor written into; only a ".sqlite" target is started afresh.
+    switch (inspect(target)) {
+        case Existing::foreign:
+            *setup.err << refusedForeign << '\n';
+            return 2;
+        case Existing::wipe:
+            if (target.extension() == ".sqlite")
                 for (const char* suffix : {"", "-wal", "-shm"})
                     removeQuietly(target.string() + suffix);
-                break;
-            case Existing::none:
-            case Existing::keep: break;
-        }
+            break;
+        case Existing::none:
+        case Existing::keep: break;
     }
     try {
         HistoryStore store(target.string());

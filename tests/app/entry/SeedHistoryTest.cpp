@@ -73,12 +73,19 @@ TEST_F(SeedHistoryTest, NeverRemovesAFileThatIsNotOurHistory)
     std::ofstream(text) << "not a database";
     const std::string other = dir.file("other.sqlite");
     SQLiteDatabase::open(other)->exec("CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('a')");
-    for (const std::string& path : {text, other}) {
+    // Another program's database under another name is not written into either.
+    const std::string otherNamed = dir.file("contacts.db");
+    SQLiteDatabase::open(otherNamed)->exec("CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('a')");
+    for (const std::string& path : {text, other, otherNamed}) {
         const auto size = fs::file_size(path);
         EXPECT_EQ(seed(path), 2) << path;
         EXPECT_EQ(err.str(), "--seed-history refuses a file that isn't a Lumetry history; pass a scratch path\n");
         EXPECT_EQ(fs::file_size(path), size);
     }
+    EXPECT_EQ(SQLiteDatabase::open(otherNamed)
+                  ->query("SELECT name FROM sqlite_master", {},
+                          [](const SQLiteStatement& s) { return std::optional(s.text(0)); }),
+              std::vector<std::string>{"contacts"});
 }
 
 TEST_F(SeedHistoryTest, NewerHistoryIsRefusedWithItsTablesUnchanged)
