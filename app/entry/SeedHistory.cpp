@@ -162,8 +162,8 @@ Snapshot snapshot(int i, Date time)
     snap.memory = MemoryReading{
         .totalBytes = 17'179'869'184,
         .usedBytes = peak ? 15'938'355'200 : ramp ? 13'631'488'000 : saturatingCast<std::uint64_t>((9.0 + 0.5 * s) * gib),
-        .compressedBytes = peak ? 7'413'432'320 : 2'097'152'000,
-        .swapUsedBytes = peak ? 15'728'640'000 : 2'097'152'000,
+        .compressedBytes = peak ? 7'413'432'320ULL : 2'097'152'000ULL,
+        .swapUsedBytes = peak ? 15'728'640'000ULL : 2'097'152'000ULL,
         .swapInBytesPerSecond = peak ? 5'000'000.0 : 0.0,
         .swapOutBytesPerSecond = peak ? 20'000'000.0 : 0.0,
         .pressureLevel = peak ? 4 : ramp ? 2 : 1,

@@ -31,7 +31,9 @@ TEST(EpisodeTrackerTest, OpensAtSixtySecondsOfRed) {
         for (double t = t0; rows.empty() && t < t0 + 120; t += step) {
             rows = feed.at(t, cpuRed, {}, step);
             ++ticks;
-            if (!rows.empty()) EXPECT_EQ(t, t0 + 60 - step) << step;
+            if (!rows.empty()) {
+                EXPECT_EQ(t, t0 + 60 - step) << step;
+            }
         }
         EXPECT_EQ(ticks, step == 5 ? 12 : 30);
         ASSERT_EQ(rows.size(), 1u);

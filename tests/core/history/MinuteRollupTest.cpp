@@ -178,7 +178,9 @@ TEST(MinuteRollupTest, TopFiveOrderedByTotalThenNameThenId) {
     std::vector<std::string> memory, cpu;
     for (const MinuteAppRow& row : out.apps) {
         (row.rank == AppRank::memory ? memory : cpu).push_back(row.appID);
-        if (row.appID == "proc:b") EXPECT_EQ(row.name, "B renamed");
+        if (row.appID == "proc:b") {
+            EXPECT_EQ(row.name, "B renamed");
+        }
     }
     EXPECT_EQ(memory, (std::vector<std::string>{"proc:b", "proc:f", "proc:d", "proc:e1", "proc:e2"}));
     EXPECT_EQ(cpu, (std::vector<std::string>{"proc:b", "proc:f"}));
