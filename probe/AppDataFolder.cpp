@@ -6,12 +6,12 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 #include <vector>
 
 #include "probe/DataFolder.h"
 #include "probe/DataFolderError.h"
+#include "probe/SystemError.h"
 
 namespace lumetry::AppDataFolder {
 
@@ -19,9 +19,7 @@ namespace {
 
 bool isAbsolute(std::optional<std::string_view> p) { return p && !p->empty() && p->front() == '/'; }
 
-std::string describe(int error) { return std::system_category().message(error); }
-
-[[noreturn]] void fail(int error) { throw DataFolderError(describe(error)); }
+[[noreturn]] void fail(int error) { throw DataFolderError(systemErrorText(error)); }
 
 std::string join(std::string_view base, std::string_view leaf)
 {

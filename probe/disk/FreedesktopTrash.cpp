@@ -8,20 +8,14 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
+#include "probe/SystemError.h"
 #include "probe/disk/RemoveTree.h"
 
 namespace lumetry {
 
 namespace {
-
-std::string describeError(int error)
-{
-    char buffer[256];
-    return std::string(::strerror_r(error, buffer, sizeof buffer));
-}
 
 std::string parentOf(const std::string& path)
 {
@@ -145,7 +139,7 @@ std::optional<FreedesktopTrash::Place> FreedesktopTrash::openParts(Place place, 
     if (place.filesFd < 0 || place.infoFd < 0) {
         closeFd(place.filesFd);
         closeFd(place.infoFd);
-        why = describeError(error);
+        why = systemErrorText(error);
         return std::nullopt;
     }
     return place;
@@ -159,7 +153,7 @@ std::optional<FreedesktopTrash::Place> FreedesktopTrash::placeFor(const OpenedIt
     // The top of a mounted file system can't be moved anywhere; no trash
     // folder is made for it.
     if (item.isMountTop()) {
-        why = describeError(EBUSY);
+        why = systemErrorText(EBUSY);
         return std::nullopt;
     }
     Place place;
@@ -172,13 +166,13 @@ std::optional<FreedesktopTrash::Place> FreedesktopTrash::placeFor(const OpenedIt
         dataHomeStatus.st_dev == device) {
         const int base = ::open(dataHome_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (base < 0) {
-            why = describeError(errno);
+            why = systemErrorText(errno);
             return std::nullopt;
         }
         int trash = openFolder(base, "Trash", true);
         ::close(base);
         if (trash < 0) {
-            why = describeError(errno);
+            why = systemErrorText(errno);
             return std::nullopt;
         }
         place.folder = dataHome_ + "/Trash";
@@ -196,7 +190,7 @@ std::optional<FreedesktopTrash::Place> FreedesktopTrash::placeFor(const OpenedIt
     place.top = top;
     const int topFd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (topFd < 0) {
-        why = describeError(errno);
+        why = systemErrorText(errno);
         return std::nullopt;
     }
     const std::string uid = std::to_string(uid_);
@@ -222,7 +216,7 @@ std::optional<FreedesktopTrash::Place> FreedesktopTrash::placeFor(const OpenedIt
     if (trash < 0 || ::fstat(trash, &trashStatus) != 0 || trashStatus.st_uid != uid_ ||
         trashStatus.st_dev != device) {
         closeFd(trash);
-        why = trash < 0 ? describeError(topError) : "Lumetry couldn't find a Trash on that disk";
+        why = trash < 0 ? systemErrorText(topError) : "Lumetry couldn't find a Trash on that disk";
         return std::nullopt;
     }
     return openParts(std::move(place), trash, why);
@@ -278,7 +272,7 @@ std::variant<std::string, FreedesktopTrash::Failure> FreedesktopTrash::move(cons
     ::close(place->infoFd);
     if (!result.empty()) return result;
     if (error == ESTALE) return Failure{"It changed on disk while Lumetry was checking it"};
-    return Failure{describeError(error ? error : EEXIST)};
+    return Failure{systemErrorText(error ? error : EEXIST)};
 }
 
 bool FreedesktopTrash::isTrashedItem(const std::string& path)

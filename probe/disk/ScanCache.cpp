@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -13,16 +12,11 @@
 #include "core/storage/SizeTreeJson.h"
 #include "probe/AppDataFolder.h"
 #include "probe/DataFolder.h"
+#include "probe/SystemError.h"
 
 namespace lumetry {
 
 namespace {
-
-std::string systemError(int error)
-{
-    char buffer[256];
-    return ::strerror_r(error, buffer, sizeof buffer);
-}
 
 std::string parentOf(const std::string& path)
 {
@@ -36,10 +30,10 @@ void makeFolders(const std::string& folder)
     struct stat st;
     if (::stat(folder.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return;
-        throw ScanCacheError(systemError(ENOTDIR));
+        throw ScanCacheError(systemErrorText(ENOTDIR));
     }
     if (folder != "/" && folder != ".") makeFolders(parentOf(folder));
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) throw ScanCacheError(systemError(errno));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) throw ScanCacheError(systemErrorText(errno));
 }
 
 }  // namespace
@@ -68,7 +62,7 @@ void ScanCache::save(const CachedScan& scan) const
 
     const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) throw ScanCacheError(systemError(errno));
+    if (fd < 0) throw ScanCacheError(systemErrorText(errno));
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -77,19 +71,19 @@ void ScanCache::save(const CachedScan& scan) const
             const int error = errno ? errno : EIO;
             ::close(fd);
             ::unlink(temporary.c_str());
-            throw ScanCacheError(systemError(error));
+            throw ScanCacheError(systemErrorText(error));
         }
         done += static_cast<std::size_t>(n);
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        throw ScanCacheError(systemError(error));
+        throw ScanCacheError(systemErrorText(error));
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        throw ScanCacheError(systemError(error));
+        throw ScanCacheError(systemErrorText(error));
     }
 }
 

@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 
 #include "core/storage/FolderCatalog.h"
 #include "core/storage/RemovalRules.h"
 #include "probe/AppDataFolder.h"
+#include "probe/SystemError.h"
 #include "probe/Utf8.h"
 #include "probe/disk/DirectoryListing.h"
 #include "probe/disk/OpenedItem.h"
@@ -26,12 +26,6 @@ constexpr const char* couldNotRead = "Lumetry couldn't read it";
 constexpr const char* couldNotFind = "Lumetry couldn't find it on disk";
 constexpr const char* onlyCaches = "Lumetry only deletes caches and logs for good";
 constexpr const char* changed = "It changed on disk while Lumetry was checking it";
-
-std::string systemError(int error)
-{
-    char buffer[256];
-    return ::strerror_r(error, buffer, sizeof buffer);
-}
 
 std::string resolve(const std::string& path)
 {
@@ -146,7 +140,7 @@ TrashResult::Outcome Trasher::one(const std::string& path, CleanAction action) c
         }
         if (isFolder) {
             const int fd = item->openFolder();
-            if (fd < 0) return Outcome::failed(systemError(errno));
+            if (fd < 0) return Outcome::failed(systemErrorText(errno));
             auto nested = nestedRefusal(fd, rerooted, item->status().st_dev, action);
             ::close(fd);
             if (nested) return Outcome::refused(*nested);
@@ -166,7 +160,7 @@ TrashResult::Outcome Trasher::one(const std::string& path, CleanAction action) c
         const int removeError =
             RemoveTree::removeAt(item->parentFd(), item->name(), item->status().st_dev, rerooted, check);
         if (removeError == ECANCELED && !refusedName.empty()) return Outcome::failed(keepsSafe(refusedName));
-        if (removeError != 0) return Outcome::failed(systemError(removeError));
+        if (removeError != 0) return Outcome::failed(systemErrorText(removeError));
         return Outcome::deleted();
     }
 
