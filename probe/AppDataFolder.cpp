@@ -41,6 +41,13 @@ std::optional<std::string> passwordHome()
     return std::string(found->pw_dir);
 }
 
+std::optional<std::string_view> environment(const char* key)
+{
+    const char* value = std::getenv(key);
+    if (!value) return std::nullopt;
+    return std::string_view(value);
+}
+
 bool isDirectory(const std::string& p)
 {
     struct stat st{};
@@ -92,19 +99,16 @@ std::string applicationSupport(std::optional<std::string_view> xdgDataHome,
     return join(*h, ".local/share");
 }
 
-std::string applicationSupport()
+std::string applicationSupport() { return applicationSupport(environment("XDG_DATA_HOME"), environment("HOME")); }
+
+std::string applicationSupportFor(std::string_view home)
 {
-    auto env = [](const char* key) -> std::optional<std::string_view> {
-        const char* v = std::getenv(key);
-        if (!v) return std::nullopt;
-        return std::string_view(v);
-    };
-    return applicationSupport(env("XDG_DATA_HOME"), env("HOME"));
+    return applicationSupport(environment("XDG_DATA_HOME"), home);
 }
 
 std::string userHome()
 {
-    if (auto home = passwordHome()) return *home;
+    if (auto home = passwordHome(); isAbsolute(home)) return *home;
     const char* home = std::getenv("HOME");
     return home ? home : "";
 }

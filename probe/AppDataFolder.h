@@ -16,9 +16,15 @@ namespace AppDataFolder {
 // absolute). Empty only when no home folder can be found at all.
 std::string applicationSupport();
 
-// The user's home folder from the password database, else $HOME; empty when
-// neither names one. An odd $HOME must not move what counts as home.
+// The user's home folder from the password database (when absolute), else
+// $HOME; empty when neither names one. An odd $HOME must not move what
+// counts as home.
 std::string userHome();
+
+// applicationSupport() with `home` in place of $HOME: the data home of the
+// user whose home that is.
+std::string applicationSupportFor(std::string_view home);
+
 std::string applicationSupport(std::optional<std::string_view> xdgDataHome,
                                std::optional<std::string_view> home);
 

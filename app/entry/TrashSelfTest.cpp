@@ -127,9 +127,7 @@ Environment systemEnvironment(const std::string& userHome)
     const char* tmp = std::getenv("TMPDIR");
     env.temporaryFolder = (tmp && tmp[0] == '/') ? tmp : "/tmp";
     while (env.temporaryFolder.size() > 1 && env.temporaryFolder.back() == '/') env.temporaryFolder.pop_back();
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const std::string dataHome =
-        AppDataFolder::applicationSupport(xdg ? std::optional<std::string_view>(xdg) : std::nullopt, userHome);
+    const std::string dataHome = AppDataFolder::applicationSupportFor(userHome);
     env.trash = [dataHome](const std::string& home, const std::vector<TrashItem>& items) {
         return Trasher(home, {}, FreedesktopTrash(dataHome, ::getuid())).trash(items);
     };

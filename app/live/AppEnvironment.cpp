@@ -4,26 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <vector>
+#include "probe/AppDataFolder.h"
 
 namespace lumetry {
 namespace {
-
-// The account's home folder; $HOME only when the password database has none.
-QString homeFolder()
-{
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* result = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir
-        && result->pw_dir[0] == '/') {
-        return QString::fromLocal8Bit(result->pw_dir);
-    }
-    return qEnvironmentVariable("HOME");
-}
 
 // An XDG base folder: the variable when it holds an absolute path, else the default.
 QString xdgFolder(const char* variable, const QString& fallback)
@@ -36,7 +20,8 @@ QString xdgFolder(const char* variable, const QString& fallback)
 
 AppEnvironment AppEnvironment::current()
 {
-    const QString home = homeFolder();
+    // The account's home folder; $HOME only when the password database has none.
+    const QString home = QString::fromLocal8Bit(AppDataFolder::userHome());
     AppEnvironment env;
     env.executablePath = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
                                                       : QFileInfo("/proc/self/exe").canonicalFilePath();

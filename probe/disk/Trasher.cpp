@@ -49,13 +49,6 @@ std::string normalised(const std::string& path)
     return out.empty() ? "/" : out;
 }
 
-// The home trash lives in the data home of the user whose home this is.
-std::string dataHome(const std::string& home)
-{
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    return AppDataFolder::applicationSupport(xdg ? std::optional<std::string_view>(xdg) : std::nullopt, home);
-}
-
 std::string keepsSafe(const std::string& name)
 {
     return "It holds " + repairUtf8(name) + ", which Lumetry keeps safe";
@@ -74,8 +67,9 @@ std::vector<std::string> withDataFolder(std::vector<std::string> extras, const s
 }  // namespace
 
 Trasher::Trasher(std::string home, std::vector<std::string> protectedExtras)
-    : Trasher(home, withDataFolder(std::move(protectedExtras), dataHome(home)),
-              FreedesktopTrash(dataHome(home), ::getuid()))
+    // The home trash lives in the data home of the user whose home this is.
+    : Trasher(home, withDataFolder(std::move(protectedExtras), AppDataFolder::applicationSupportFor(home)),
+              FreedesktopTrash(AppDataFolder::applicationSupportFor(home), ::getuid()))
 {
 }
 
