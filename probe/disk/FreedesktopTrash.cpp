@@ -11,24 +11,15 @@
 #include <ctime>
 
 #include "probe/SystemError.h"
+#include "probe/disk/PathText.h"
 #include "probe/disk/RemoveTree.h"
 
 namespace lumetry {
 
 namespace {
 
-std::string parentOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos || slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+using PathText::baseOf;
+using PathText::parentOf;
 
 // Opens (creating with mode 0700 when missing) `name` inside `dirFd` as a
 // folder, never through a link.

@@ -20,4 +20,17 @@ std::string lastComponent(std::string_view path)
     return std::string(path.substr(start, end - start));
 }
 
+std::string parentOf(std::string_view path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string_view::npos || slash == 0) return "/";
+    return std::string(path.substr(0, slash));
+}
+
+std::string baseOf(std::string_view path)
+{
+    const auto slash = path.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 }  // namespace lumetry::PathText

@@ -15,6 +15,14 @@ bool isUtf8(std::string_view bytes);
 // The last non-empty "/"-separated component, or "/" when there is none.
 std::string lastComponent(std::string_view path);
 
+// The folder holding an absolute path: all before the last "/", or "/" when
+// that is nothing.
+std::string parentOf(std::string_view path);
+
+// All after the last "/" (empty when the path ends in one), or the whole
+// path when it has none.
+std::string baseOf(std::string_view path);
+
 }  // namespace PathText
 
 }  // namespace lumetry

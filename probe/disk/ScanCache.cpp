@@ -13,17 +13,13 @@
 #include "probe/AppDataFolder.h"
 #include "probe/DataFolder.h"
 #include "probe/SystemError.h"
+#include "probe/disk/PathText.h"
 
 namespace lumetry {
 
 namespace {
 
-std::string parentOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
+using PathText::parentOf;
 
 void makeFolders(const std::string& folder)
 {
