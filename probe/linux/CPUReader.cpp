@@ -9,10 +9,7 @@ std::optional<CpuTicks> ticks(std::string_view stat)
     CpuTicks t;
     std::size_t pos = 0;
     while (pos < stat.size()) {
-        std::size_t end = stat.find('\n', pos);
-        if (end == std::string_view::npos) end = stat.size();
-        std::string_view line = stat.substr(pos, end - pos);
-        pos = end + 1;
+        std::string_view line = ProcText::nextLine(stat, pos);
         // "cpuN", not the "cpu" sum line
         if (line.size() < 4 || !line.starts_with("cpu") || line[3] < '0' || line[3] > '9') continue;
         auto f = [&](std::size_t n) { return ProcText::number(ProcText::word(line, n)).value_or(0); };

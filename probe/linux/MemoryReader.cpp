@@ -15,10 +15,7 @@ std::optional<double> average10(std::string_view psi, std::string_view kind)
 {
     std::size_t pos = 0;
     while (pos < psi.size()) {
-        std::size_t end = psi.find('\n', pos);
-        if (end == std::string_view::npos) end = psi.size();
-        std::string_view line = psi.substr(pos, end - pos);
-        pos = end + 1;
+        std::string_view line = ProcText::nextLine(psi, pos);
         if (ProcText::word(line, 0) != kind) continue;
         std::size_t at = line.find("avg10=");
         if (at == std::string_view::npos) return std::nullopt;

@@ -36,16 +36,22 @@ std::optional<std::uint64_t> field(std::string_view text, std::string_view key)
 {
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
+        std::string_view line = nextLine(text, pos);
         if (line.size() > key.size() && line.compare(0, key.size(), key) == 0) {
             char after = line[key.size()];
             if (after == ':' || after == ' ' || after == '\t') return number(line.substr(key.size() + 1));
         }
-        pos = end + 1;
     }
     return std::nullopt;
+}
+
+std::string_view nextLine(std::string_view text, std::size_t& pos)
+{
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    return line;
 }
 
 std::string_view word(std::string_view line, std::size_t n)

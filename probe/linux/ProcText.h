@@ -15,6 +15,10 @@ std::optional<std::int64_t> signedNumber(std::string_view text);
 // /proc/vmstat ("pswpin 5").
 std::optional<std::uint64_t> field(std::string_view text, std::string_view key);
 
+// The line that starts at `pos`, without its line break; `pos` moves to the
+// start of the next line (past the end after the last one).
+std::string_view nextLine(std::string_view text, std::size_t& pos);
+
 // The n-th (0-based) blank-separated word of `line`; empty when missing.
 std::string_view word(std::string_view line, std::size_t n);
 
