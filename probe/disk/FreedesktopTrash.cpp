@@ -13,6 +13,7 @@
 #include "probe/SystemError.h"
 #include "probe/disk/PathText.h"
 #include "probe/disk/RemoveTree.h"
+#include "probe/disk/WriteAll.h"
 
 namespace lumetry {
 
@@ -82,20 +83,6 @@ int renameNoReplace(int fromDir, const char* from, int toDir, const char* to)
     if (::fstatat(toDir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
     if (errno != ENOENT) return errno;
     return ::renameat(fromDir, from, toDir, to) == 0 ? 0 : errno;
-}
-
-bool writeAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -234,11 +221,11 @@ std::variant<std::string, FreedesktopTrash::Failure> FreedesktopTrash::move(cons
             error = errno;
             break;
         }
-        const bool written = writeAll(infoFd, info) && ::fsync(infoFd) == 0;
-        const int writeError = errno;
+        int writeError = writeAll(infoFd, info);
+        if (writeError == 0 && ::fsync(infoFd) != 0) writeError = errno ? errno : EIO;
         ::close(infoFd);
-        if (!written) {
-            error = writeError ? writeError : EIO;
+        if (writeError != 0) {
+            error = writeError;
             ::unlinkat(place->infoFd, infoName.c_str(), 0);
             break;
         }

@@ -14,6 +14,7 @@
 #include "probe/DataFolder.h"
 #include "probe/SystemError.h"
 #include "probe/disk/PathText.h"
+#include "probe/disk/WriteAll.h"
 
 namespace lumetry {
 
@@ -59,17 +60,10 @@ void ScanCache::save(const CachedScan& scan) const
     const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) throw ScanCacheError(systemErrorText(errno));
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = errno ? errno : EIO;
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            throw ScanCacheError(systemErrorText(error));
-        }
-        done += static_cast<std::size_t>(n);
+    if (const int error = writeAll(fd, text)) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        throw ScanCacheError(systemErrorText(error));
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         const int error = errno;
