@@ -11,6 +11,7 @@
 
 #include "probe/DataFolder.h"
 #include "probe/DataFolderError.h"
+#include "probe/PrivateFolders.h"
 #include "probe/SystemError.h"
 
 namespace lumetry::AppDataFolder {
@@ -78,14 +79,6 @@ DataFolderMove renameClaimingTarget(const std::string& from, const std::string& 
     return DataFolderMove::move;
 }
 
-void makeFolder(const std::string& p)
-{
-    if (::mkdir(p.c_str(), 0700) == 0) return;
-    int error = errno;
-    if (error == EEXIST && isDirectory(p)) return;
-    fail(error == EEXIST ? ENOTDIR : error);
-}
-
 }  // namespace
 
 std::string applicationSupport(std::optional<std::string_view> xdgDataHome,
@@ -142,19 +135,8 @@ DataFolderMove migrate(std::string_view base, NoReplaceRename rename)
 std::string create(std::string_view base)
 {
     if (base.empty() || base.front() != '/') fail(ENOENT);
-    // Parents first, each only when missing.
-    std::string prefix;
-    std::string_view rest = base;
-    while (!rest.empty()) {
-        std::size_t slash = rest.find('/', 1);
-        std::string_view part = rest.substr(0, slash);
-        prefix.append(part);
-        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
-        if (prefix == "/" || part == "/") continue;
-        if (!isDirectory(prefix)) makeFolder(prefix);
-    }
     std::string folder = url(base);
-    makeFolder(folder);
+    if (const int error = makePrivateFolders(folder)) fail(error);
     return folder;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "probe/PrivateFolders.h"
 #include "probe/SystemError.h"
 #include "probe/disk/PathText.h"
 #include "probe/disk/RemoveTree.h"
@@ -32,15 +33,6 @@ int openFolder(int dirFd, const char* name, bool create)
         fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
     return fd;
-}
-
-void makeFolders(const std::string& folder)
-{
-    if (folder.empty() || folder == "/") return;
-    struct stat st;
-    if (::stat(folder.c_str(), &st) == 0) return;
-    makeFolders(parentOf(folder));
-    ::mkdir(folder.c_str(), 0700);
 }
 
 void closeFd(int& fd)
@@ -138,7 +130,8 @@ std::optional<FreedesktopTrash::Place> FreedesktopTrash::placeFor(const OpenedIt
     struct stat dataHomeStatus;
     // A new account may have no data home yet; the home trash lives there.
     if (!dataHome_.empty() && ::stat(dataHome_.c_str(), &dataHomeStatus) != 0 && errno == ENOENT) {
-        makeFolders(dataHome_);
+        // A failure shows in the checks that follow.
+        makePrivateFolders(dataHome_);
     }
     if (!dataHome_.empty() && ::stat(dataHome_.c_str(), &dataHomeStatus) == 0 &&
         dataHomeStatus.st_dev == device) {

@@ -1,7 +1,6 @@
 #include "probe/disk/ScanCache.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,28 +11,12 @@
 #include "core/storage/SizeTreeJson.h"
 #include "probe/AppDataFolder.h"
 #include "probe/DataFolder.h"
+#include "probe/PrivateFolders.h"
 #include "probe/SystemError.h"
 #include "probe/disk/PathText.h"
 #include "probe/disk/WriteAll.h"
 
 namespace lumetry {
-
-namespace {
-
-using PathText::parentOf;
-
-void makeFolders(const std::string& folder)
-{
-    struct stat st;
-    if (::stat(folder.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return;
-        throw ScanCacheError(systemErrorText(ENOTDIR));
-    }
-    if (folder != "/" && folder != ".") makeFolders(parentOf(folder));
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) throw ScanCacheError(systemErrorText(errno));
-}
-
-}  // namespace
 
 std::string ScanCache::defaultPath(const std::string& dataHome)
 {
@@ -47,7 +30,7 @@ std::string ScanCache::defaultPath()
 
 void ScanCache::save(const CachedScan& scan) const
 {
-    makeFolders(parentOf(path));
+    if (const int error = makePrivateFolders(PathText::parentOf(path))) throw ScanCacheError(systemErrorText(error));
     nlohmann::ordered_json envelope;
     envelope["version"] = scan.version;
     envelope["tree"] = SizeTreeJson::encode(scan.tree);

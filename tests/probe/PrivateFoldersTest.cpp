@@ -1,0 +1,38 @@
+#include "probe/PrivateFolders.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include <gtest/gtest.h>
+
+#include "tests/probe/TempDir.h"
+
+namespace lumetry {
+namespace {
+
+using test::TempDir;
+
+mode_t modeOf(const std::string& p)
+{
+    struct stat st{};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+TEST(PrivateFolders, MakesWhatIsMissingAndLeavesWhatIsThere)
+{
+    TempDir d;
+    ASSERT_EQ(::chmod(d.str().c_str(), 0755), 0);
+    EXPECT_EQ(makePrivateFolders(d / "a/b/c"), 0);
+    EXPECT_EQ(modeOf(d / "a"), 0700u);
+    EXPECT_EQ(modeOf(d / "a/b/c"), 0700u);
+    EXPECT_EQ(modeOf(d.str()), 0755u);
+    EXPECT_EQ(makePrivateFolders(d / "a/b/c"), 0);
+
+    d.write("file", "in the way");
+    EXPECT_EQ(makePrivateFolders(d / "file"), ENOTDIR);
+    EXPECT_EQ(makePrivateFolders(d / "file/below"), ENOTDIR);
+}
+
+}  // namespace
+}  // namespace lumetry
