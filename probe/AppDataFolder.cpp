@@ -49,12 +49,6 @@ std::optional<std::string_view> environment(const char* key)
     return std::string_view(value);
 }
 
-bool isDirectory(const std::string& p)
-{
-    struct stat st{};
-    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool existsNoFollow(const std::string& p)
 {
     struct stat st{};
@@ -122,7 +116,7 @@ DataFolderMove migrate(std::string_view base, NoReplaceRename rename)
     if (base.empty()) return DataFolderMove::nothingToMove;
     const std::string current = url(base);
     const std::string former = formerUrl(base);
-    DataFolderMove decision = DataFolder::move(existsNoFollow(current), isDirectory(former));
+    DataFolderMove decision = DataFolder::move(existsNoFollow(current), isFolder(former));
     if (decision != DataFolderMove::move) return decision;
 
     int error = rename(former.c_str(), current.c_str());

@@ -9,21 +9,21 @@ namespace lumetry {
 
 namespace {
 
-bool isDirectory(const std::string& p)
-{
-    struct stat st{};
-    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 int makeFolder(const std::string& p)
 {
     if (::mkdir(p.c_str(), 0700) == 0) return 0;
     const int error = errno;
-    if (error == EEXIST && isDirectory(p)) return 0;
+    if (error == EEXIST && isFolder(p)) return 0;
     return error == EEXIST ? ENOTDIR : error;
 }
 
 }  // namespace
+
+bool isFolder(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 int makePrivateFolders(std::string_view folder)
 {
@@ -36,7 +36,7 @@ int makePrivateFolders(std::string_view folder)
         prefix.append(part);
         rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
         if (prefix == "/" || part == "/") continue;
-        if (isDirectory(prefix)) continue;
+        if (isFolder(prefix)) continue;
         if (const int error = makeFolder(prefix)) return error;
     }
     return 0;

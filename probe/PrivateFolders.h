@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace lumetry {
@@ -9,5 +10,8 @@ namespace lumetry {
 // the errno value that stopped it (ENOTDIR when something other than a
 // folder is in the way).
 int makePrivateFolders(std::string_view folder);
+
+// Whether `path` is a folder, links followed.
+bool isFolder(const std::string& path);
 
 }  // namespace lumetry
