@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include "core/health/Format.h"
+#include "core/health/LowerCase.h"
 
 namespace lumetry::MonitorList {
 namespace {
@@ -25,14 +23,6 @@ std::size_t categoryPosition(AppCategory c) {
 }
 
 }  // namespace
-
-std::string lowercased(std::string_view text) {
-    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-    unicode.toLower(icu::Locale::getRoot());
-    std::string out;
-    unicode.toUTF8String(out);
-    return out;
-}
 
 double value(const AppUsage& app, MonitorSort sort) {
     switch (sort) {
@@ -55,12 +45,12 @@ std::string valueText(const AppUsage& app, MonitorSort sort, int coreCount) {
 }
 
 std::vector<AppGroup> groups(const std::vector<AppUsage>& apps, MonitorSort sort, std::string_view search) {
-    const std::string q = lowercased(trimmed(search));
+    const std::string q = lowerCase(trimmed(search));
 
     std::map<std::size_t, AppGroup> byCategory;  // keyed by category position
     for (const AppUsage& app : apps) {
-        if (!q.empty() && lowercased(app.name).find(q) == std::string::npos &&
-            lowercased(app.detail).find(q) == std::string::npos)
+        if (!q.empty() && lowerCase(app.name).find(q) == std::string::npos &&
+            lowerCase(app.detail).find(q) == std::string::npos)
             continue;
         AppGroup& g = byCategory[categoryPosition(app.category)];
         g.category = app.category;

@@ -22,7 +22,4 @@ std::vector<AppGroup> groups(const std::vector<AppUsage>& apps, MonitorSort sort
 // "running 2 days" for a developer tool outside any bundle that has run a day or more.
 std::optional<std::string> longRunningLabel(const AppUsage& app, Date now);
 
-// Lower case by the Unicode rules of no particular language.
-std::string lowercased(std::string_view text);
-
 }  // namespace lumetry::MonitorList

@@ -1,5 +1,6 @@
 #include "core/storage/CleanerRunning.h"
 
+#include "core/health/LowerCase.h"
 #include "core/storage/PathComponents.h"
 
 namespace lumetry::CleanerRunning {
@@ -22,13 +23,13 @@ std::string lastPart(const std::string& identifier) {
 std::optional<std::string> pause(const CleanSource& source, const std::optional<std::string>& child,
                                  const RunningSet& running) {
     for (const std::string& tool : source.tools) {
-        if (running.names.contains(PathComponents::lowered(tool))) return tool + " is running";
+        if (running.names.contains(lowerCase(tool))) return tool + " is running";
     }
     for (const std::string& identifier : source.bundleIDs) {
-        if (running.bundleIDs.contains(PathComponents::lowered(identifier))) return lastPart(identifier) + " is open";
+        if (running.bundleIDs.contains(lowerCase(identifier))) return lastPart(identifier) + " is open";
     }
     if (!child) return std::nullopt;
-    const std::string c = PathComponents::lowered(*child);
+    const std::string c = lowerCase(*child);
     for (const std::string& b : running.bundleIDs) {
         if (b == c || b.starts_with(c + ".") || c.starts_with(b + ".")) return *child + " is open";
     }

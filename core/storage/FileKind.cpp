@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/health/LowerCase.h"
 #include "core/storage/PathComponents.h"
 
 namespace lumetry::FileKind {
@@ -30,8 +31,13 @@ const std::vector<std::pair<std::string_view, std::vector<std::string_view>>>& g
     return table;
 }
 
-// The text after the last "." of the last component, as std::filesystem
-// gives it: a name that starts with its only dot (".bashrc") has none.
+bool isNumber(UChar32 c) {
+    const int8_t type = u_charType(c);
+    return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+}
+
+}  // namespace
+
 std::string_view extension(std::string_view name) {
     while (name.size() > 1 && name.ends_with('/')) name.remove_suffix(1);
     if (const std::size_t slash = name.rfind('/'); slash != std::string_view::npos) name = name.substr(slash + 1);
@@ -41,15 +47,8 @@ std::string_view extension(std::string_view name) {
     return name.substr(dot + 1);
 }
 
-bool isNumber(UChar32 c) {
-    const int8_t type = u_charType(c);
-    return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
-}
-
-}  // namespace
-
 std::string describe(std::string_view name) {
-    const std::string ext = PathComponents::lowered(extension(name));
+    const std::string ext = lowerCase(extension(name));
     for (const auto& [label, extensions] : groups()) {
         if (std::find(extensions.begin(), extensions.end(), ext) != extensions.end()) return std::string(label);
     }

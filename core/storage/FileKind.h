@@ -12,5 +12,10 @@ namespace FileKind {
 // A path works too; only its last component counts.
 std::string describe(std::string_view name);
 
+// The text after the last "." of the last component, as std::filesystem
+// gives it: a name that starts with its only dot (".bashrc") has none. A
+// view into `name`.
+std::string_view extension(std::string_view name);
+
 }  // namespace FileKind
 }  // namespace lumetry

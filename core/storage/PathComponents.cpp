@@ -1,29 +1,10 @@
 #include "core/storage/PathComponents.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 
-namespace lumetry::PathComponents {
+#include "core/health/LowerCase.h"
 
-std::string lowered(std::string_view text) {
-    const bool ascii = std::all_of(text.begin(), text.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
-        std::string out(text);
-        for (char& c : out) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
-        return out;
-    }
-    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    unicode.toLower(icu::Locale::getRoot());
-    std::string out;
-    unicode.toUTF8String(out);
-    return out;
-}
+namespace lumetry::PathComponents {
 
 List split(std::string_view path, bool fold) {
     List pieces;
@@ -33,7 +14,7 @@ List split(std::string_view path, bool fold) {
         if (end == std::string_view::npos) end = path.size();
         std::string_view piece = path.substr(start, end - start);
         if (!piece.empty() && piece != ".") {
-            pieces.push_back(fold ? lowered(piece) : std::string(piece));
+            pieces.push_back(fold ? lowerCase(piece) : std::string(piece));
         }
         start = end + 1;
     }

@@ -24,9 +24,6 @@ List resolved(std::string_view path, bool fold);
 // reads the same way as the rules do.
 bool isAbsolute(std::string_view path);
 
-// Lower-case text, locale-free; ASCII takes a fast path.
-std::string lowered(std::string_view text);
-
 bool beginsWith(const List& path, const List& prefix);
 bool contains(const List& path, std::string_view piece);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "core/health/LowerCase.h"
+#include "core/storage/FileKind.h"
 #include "core/storage/PathComponents.h"
 
 namespace lumetry::ProjectAdvisor {
@@ -85,18 +87,11 @@ bool skippedFolder(std::string_view name) {
     return name.starts_with(".") || name.ends_with(".app") || isSealed(name);
 }
 
-// The text after the last "." of a file name, not counting a leading dot.
-std::string_view extension(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return {};
-    return name.substr(dot + 1);
-}
-
 bool isModelFile(const SizeNode& file) {
-    const std::string ext = PathComponents::lowered(extension(file.name));
+    const std::string ext = lowerCase(FileKind::extension(file.name));
     if (std::find(modelExtensions.begin(), modelExtensions.end(), ext) != modelExtensions.end()) return true;
     if (ext != "bin") return false;
-    const std::string name = PathComponents::lowered(file.name);
+    const std::string name = lowerCase(file.name);
     return name.find("model") != std::string::npos || name.starts_with("ggml");
 }
 

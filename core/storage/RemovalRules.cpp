@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/health/LowerCase.h"
+#include "core/storage/FileKind.h"
 #include "core/storage/FolderCatalog.h"
 
 namespace lumetry::RemovalRules {
@@ -102,14 +104,7 @@ std::optional<RemovalRefusal> refusal(const List& p, const List& h, const std::v
 }
 
 std::string lowerIf(bool fold, const std::string& text) {
-    return fold ? PathComponents::lowered(text) : text;
-}
-
-// The text after the last "." of a name, not counting a leading dot.
-std::string_view extension(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return {};
-    return name.substr(dot + 1);
+    return fold ? lowerCase(text) : text;
 }
 
 // An app's display name from its folder below an app-data root (`r` keeps
@@ -118,8 +113,8 @@ std::string displayName(const List& r, std::size_t depth, const Tables::AppDataR
                         bool fold, const AppNameLookup& lookup) {
     std::string name = r[depth];
     if (r.size() > depth + 1 && isIn(lowerIf(fold, r[depth]), root.perApp)) name = r[depth + 1];
-    const std::string_view written = extension(name);
-    const std::string ext = PathComponents::lowered(written);
+    const std::string_view written = FileKind::extension(name);
+    const std::string ext = lowerCase(written);
     if (ext == "plist" || ext == "savedstate") name.resize(name.size() - written.size() - 1);
     if (lookup) {
         if (std::optional<std::string> known = lookup(name)) return *known;
@@ -136,7 +131,7 @@ std::string displayName(const List& r, std::size_t depth, const Tables::AppDataR
         return out;
     }();
     static const std::vector<std::string> reverseDomains = {"com", "org", "net", "io", "dev", "app", "group"};
-    if (pieces.size() >= 3 && isIn(PathComponents::lowered(pieces.front()), reverseDomains)) {
+    if (pieces.size() >= 3 && isIn(lowerCase(pieces.front()), reverseDomains)) {
         return pieces.back();
     }
     return name;
@@ -219,7 +214,7 @@ std::optional<std::string> caution(std::string_view path, std::string_view home,
     const List r(p.begin() + static_cast<std::ptrdiff_t>(n), p.end());
     List l = r;
     if (t.fold) {
-        for (std::string& piece : l) piece = PathComponents::lowered(piece);
+        for (std::string& piece : l) piece = lowerCase(piece);
     }
 
     if (anyEndsWith(l, t.photosSuffixes)) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/health/LowerCase.h"
 #include "core/storage/CleanerCatalog.h"
 #include "core/storage/CleanerRunning.h"
 #include "core/storage/PathComponents.h"
@@ -34,7 +35,7 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RunningSet& r
             for (const auto& entry : listing.entries) {
                 // A name that isn't UTF-8 can't be shown or removed safely.
                 if (entry.isSymlink || entry.isDataless || !PathText::isUtf8(entry.name)) continue;
-                const std::string lowered = PathComponents::lowered(entry.name);
+                const std::string lowered = lowerCase(entry.name);
                 if (std::find(source.excludeChildren.begin(), source.excludeChildren.end(), lowered) !=
                     source.excludeChildren.end()) {
                     continue;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <iterator>
 
+#include "core/health/LowerCase.h"
 #include "core/storage/PathComponents.h"
 #include "probe/disk/PathText.h"
 
@@ -50,11 +51,11 @@ std::set<std::string> processNames(const std::vector<ProcessSample>& processes)
     std::set<std::string> names;
     for (const auto& process : processes) {
         if (process.name.empty()) continue;
-        const std::string name = PathComponents::lowered(process.name);
+        const std::string name = lowerCase(process.name);
         names.insert(name);
         if (isInterpreter(name)) {
             if (auto script = scriptName(process); script && !script->empty()) {
-                names.insert(PathComponents::lowered(*script));
+                names.insert(lowerCase(*script));
             }
         }
     }
@@ -76,9 +77,9 @@ std::set<std::string> desktopIDs(const std::vector<ProcessSample>& processes, co
             if (entry.starts_with(launched)) {
                 std::string file = PathText::lastComponent(entry.substr(launched.size()));
                 if (file.size() > 8 && file.ends_with(".desktop")) file.resize(file.size() - 8);
-                if (!file.empty()) ids.insert(PathComponents::lowered(file));
+                if (!file.empty()) ids.insert(lowerCase(file));
             } else if (entry.starts_with(flatpak) && entry.size() > flatpak.size()) {
-                ids.insert(PathComponents::lowered(entry.substr(flatpak.size())));
+                ids.insert(lowerCase(entry.substr(flatpak.size())));
             }
             start = end + 1;
         }
