@@ -13,9 +13,7 @@ AlertLog::Result AlertLog::ingest(const Snapshot& snapshot, const DisplayedHealt
     lastTimestamp_ = t;
 
     for (Resource r : allCases<Resource>) {
-        const auto shown = displayed.find(r);
-        const bool red = shown != displayed.end() && shown->second == Health::problem &&
-                         !snapshot.unavailable.contains(r);
+        const bool red = shownRed(displayed, r, snapshot.unavailable);
         if (red) {
             const auto [it, isNew] = red_.try_emplace(r, Red{t - snapshot.interval, t});
             if (!isNew) it->second.last = t;

@@ -53,9 +53,7 @@ std::vector<EpisodeRow> EpisodeTracker::ingest(const Snapshot& snapshot,
     lastTimestamp_ = t;
 
     for (Resource r : allCases<Resource>) {
-        const auto shown = displayed.find(r);
-        const bool red = shown != displayed.end() && shown->second == Health::problem &&
-                         !snapshot.unavailable.contains(r);
+        const bool red = shownRed(displayed, r, snapshot.unavailable);
         if (!red) {
             if (const auto run = runs_.find(r); run != runs_.end()) {
                 if (run->second.opened) out.push_back(row(r, run->second, true));
