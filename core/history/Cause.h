@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,19 @@ struct Cause {
 
     bool operator==(const Cause&) const = default;
 };
+
+// Keeps the `limit` largest of a list of causes (Cause or CauseTotal),
+// largest first: seconds, then name, then id, a total order whatever order
+// they came in.
+template <class C>
+void keepTopCauses(std::vector<C>& causes, std::size_t limit) {
+    std::stable_sort(causes.begin(), causes.end(), [](const C& a, const C& b) {
+        if (a.seconds != b.seconds) return a.seconds > b.seconds;
+        if (a.name != b.name) return a.name < b.name;
+        return a.appID < b.appID;
+    });
+    if (causes.size() > limit) causes.resize(limit);
+}
 
 // The stored form: a compact JSON array of {"appID", "name", "seconds"}
 // objects in list order. None when a cause cannot be written faithfully

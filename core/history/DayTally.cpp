@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/history/Cause.h"
+
 namespace lumetry {
 
 DayTally::DayTally(Calendar calendar, const std::vector<DayRow>& seedDays)
@@ -64,13 +66,7 @@ std::vector<DayRow> DayTally::rows(const std::string& day) const {
                 row.strainSeconds = t->second.strain;
                 row.problemSeconds = t->second.problem;
                 for (const auto& [id, cause] : t->second.causes) row.causes.push_back(cause);
-                // Seconds, then name, then id: a total order whatever the map's order.
-                std::stable_sort(row.causes.begin(), row.causes.end(), [](const Cause& a, const Cause& b) {
-                    if (a.seconds != b.seconds) return a.seconds > b.seconds;
-                    if (a.name != b.name) return a.name < b.name;
-                    return a.appID < b.appID;
-                });
-                if (row.causes.size() > causeLimit) row.causes.resize(causeLimit);
+                keepTopCauses(row.causes, causeLimit);
             }
         }
         out.push_back(std::move(row));

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/health/Format.h"
+#include "core/history/Cause.h"
 
 namespace lumetry::ReportBuilder {
 
@@ -35,12 +36,7 @@ PeriodSummary summary(const std::vector<DayRow>& days, const std::set<std::strin
             }
         }
     }
-    std::stable_sort(out.causes.begin(), out.causes.end(), [](const CauseTotal& a, const CauseTotal& b) {
-        if (a.seconds != b.seconds) return a.seconds > b.seconds;
-        if (a.name != b.name) return a.name < b.name;
-        return a.appID < b.appID;
-    });
-    if (out.causes.size() > causeLimit) out.causes.resize(causeLimit);
+    keepTopCauses(out.causes, causeLimit);
     out.recordedDays = static_cast<int>(recorded.size());
     return out;
 }
