@@ -3,6 +3,7 @@
 #include "core/health/Resource.h"
 #include "core/history/Cause.h"
 #include "core/history/HistoryMetric.h"
+#include "store/DateColumn.h"
 #include "store/Schema.h"
 
 #include <algorithm>
@@ -15,16 +16,6 @@
 namespace lumetry {
 
 namespace {
-
-SQLiteValue date(Date d)
-{
-    return SQLiteValue::real(d.secondsSince1970);
-}
-
-Date dateAt(const SQLiteStatement& s, int column)
-{
-    return Date{s.real(column)};
-}
 
 std::optional<Date> optionalDate(const SQLiteStatement& s, int column)
 {
@@ -138,13 +129,13 @@ std::vector<SampleRow> HistoryStore::samples(Date from, Date to)
 {
     static const std::string sql =
         selectFrom(Schema::sampleColumns(), " FROM samples WHERE time >= ? AND time <= ? ORDER BY time");
-    return db_->query(sql, {date(from), date(to)},
+    return db_->query(sql, {dateValue(from), dateValue(to)},
                       [](const SQLiteStatement& s) { return std::optional(readSample(s)); });
 }
 
 std::vector<MinuteRow> HistoryStore::minutes(Date from, Date to)
 {
-    return db_->query(minutesBetween(), {date(from), date(to)},
+    return db_->query(minutesBetween(), {dateValue(from), dateValue(to)},
                       [](const SQLiteStatement& s) { return std::optional(readMinute(s)); });
 }
 
@@ -155,7 +146,7 @@ std::vector<HistoryPoint> HistoryStore::points(HistoryRange range, Date end)
         std::vector<HistoryPoint> points;
         // At most one row per whole minute in the range and the minute before it.
         points.reserve(static_cast<std::size_t>(span(range) / 60.0) + 2);
-        db_->forEachRow(minutesBetween(), {date(from - 60.0), date(end)},
+        db_->forEachRow(minutesBetween(), {dateValue(from - 60.0), dateValue(end)},
                         [&](const SQLiteStatement& s) { readMinutePoint(s, points.emplace_back()); });
         return points;
     }
@@ -173,7 +164,7 @@ std::vector<MinuteAppRow> HistoryStore::topApps(Date at)
     return db_->query(
         "SELECT minute, rank, position, app_id, name, bundle_id, value FROM minute_apps\n"
         "WHERE minute = ? ORDER BY rank, position",
-        {date(minute)}, [](const SQLiteStatement& s) -> std::optional<MinuteAppRow> {
+        {dateValue(minute)}, [](const SQLiteStatement& s) -> std::optional<MinuteAppRow> {
             const std::int64_t rank = s.integer(1);
             if (s.isNull(1) || rank < 0 || rank > 1)
                 return std::nullopt;
@@ -196,7 +187,7 @@ std::vector<EpisodeRow> HistoryStore::episodes(Date from, Date to)
     return db_->query(
         "SELECT resource, start, \"end\", peak, peak_text, top_app, top_value FROM episodes\n"
         "WHERE start <= ? AND (\"end\" IS NULL OR \"end\" >= ?) ORDER BY start DESC",
-        {date(to), date(from)}, [](const SQLiteStatement& s) -> std::optional<EpisodeRow> {
+        {dateValue(to), dateValue(from)}, [](const SQLiteStatement& s) -> std::optional<EpisodeRow> {
             const std::optional<Resource> resource = resourceAt(s, 0);
             if (!resource)
                 return std::nullopt;

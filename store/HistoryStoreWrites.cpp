@@ -4,6 +4,7 @@
 #include "core/history/Cause.h"
 #include "core/history/HistoryMetric.h"
 #include "core/history/Retention.h"
+#include "store/DateColumn.h"
 #include "store/Schema.h"
 
 #include <limits>
@@ -11,11 +12,6 @@
 namespace lumetry {
 
 namespace {
-
-SQLiteValue date(Date d)
-{
-    return SQLiteValue::real(d.secondsSince1970);
-}
 
 SQLiteValue text(std::string_view s)
 {
@@ -75,21 +71,21 @@ void HistoryStore::write(const RollupOutput& output)
         // Clears first, so an alert inserted by the same output stays open.
         for (const AlertClear& c : output.cleared)
             db_->run("UPDATE alerts SET cleared = ? WHERE resource = ? AND cleared IS NULL",
-                     {date(c.at), text(rawValue(c.resource))});
+                     {dateValue(c.at), text(rawValue(c.resource))});
         for (const AlertRow& a : output.alerts)
             db_->run("INSERT INTO alerts (time, started, resource, message, cause, cleared, read) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                     {date(a.time), date(a.started), text(rawValue(a.resource)),
+                     {dateValue(a.time), dateValue(a.started), text(rawValue(a.resource)),
                       SQLiteValue::text(a.message), SQLiteValue::text(a.cause),
-                      a.cleared ? date(*a.cleared) : SQLiteValue::null(),
+                      a.cleared ? dateValue(*a.cleared) : SQLiteValue::null(),
                       SQLiteValue::integer(a.read ? 1 : 0)});
         for (const EpisodeRow& e : output.episodes)
             db_->run("INSERT INTO episodes (resource, start, \"end\", peak, peak_text, top_app, top_value) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?)\n"
                      "ON CONFLICT (resource, start) DO UPDATE SET \"end\" = excluded.\"end\", peak = excluded.peak,\n"
                      "    peak_text = excluded.peak_text, top_app = excluded.top_app, top_value = excluded.top_value",
-                     {text(rawValue(e.resource)), date(e.start),
-                      e.end ? date(*e.end) : SQLiteValue::null(), SQLiteValue::real(e.peak),
+                     {text(rawValue(e.resource)), dateValue(e.start),
+                      e.end ? dateValue(*e.end) : SQLiteValue::null(), SQLiteValue::real(e.peak),
                       SQLiteValue::text(e.peakText), SQLiteValue::text(e.topApp),
                       SQLiteValue::text(e.topValue)});
         for (const DayRow& d : output.days)
@@ -100,7 +96,7 @@ void HistoryStore::write(const RollupOutput& output)
                       SQLiteValue::real(d.strainSeconds), SQLiteValue::real(d.problemSeconds),
                       SQLiteValue::text(encodeCauses(d.causes).value_or("[]"))});
         for (const MinuteRow& m : output.minutes) {
-            std::vector<SQLiteValue> values{date(m.minute), SQLiteValue::real(m.covered)};
+            std::vector<SQLiteValue> values{dateValue(m.minute), SQLiteValue::real(m.covered)};
             for (HistoryMetric metric : allCases<HistoryMetric>) {
                 auto it = m.stats.find(metric);
                 if (it == m.stats.end()) {
@@ -118,12 +114,12 @@ void HistoryStore::write(const RollupOutput& output)
         for (const MinuteAppRow& a : output.apps)
             db_->run("INSERT OR REPLACE INTO minute_apps (minute, rank, position, app_id, name, bundle_id, value)\n"
                      "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                     {date(a.minute), SQLiteValue::integer(rawValue(a.rank)),
+                     {dateValue(a.minute), SQLiteValue::integer(rawValue(a.rank)),
                       SQLiteValue::integer(a.position), SQLiteValue::text(a.appID),
                       SQLiteValue::text(a.name), SQLiteValue::text(a.bundleIdentifier),
                       SQLiteValue::real(a.value)});
         for (const SampleRow& s : output.samples) {
-            std::vector<SQLiteValue> values{date(s.time), SQLiteValue::real(s.span)};
+            std::vector<SQLiteValue> values{dateValue(s.time), SQLiteValue::real(s.span)};
             for (HistoryMetric metric : allCases<HistoryMetric>) {
                 auto it = s.values.find(metric);
                 values.push_back(it == s.values.end() ? SQLiteValue::null()
@@ -140,9 +136,9 @@ void HistoryStore::prune(Date now, int retentionDays)
 {
     const Retention::Cutoffs cutoffs = Retention::cutoffs(now, retentionDays);
     db_->transaction([&] {
-        db_->run("DELETE FROM samples WHERE time < ?", {date(cutoffs.samples)});
-        db_->run("DELETE FROM minutes WHERE minute < ?", {date(cutoffs.minutes)});
-        db_->run("DELETE FROM minute_apps WHERE minute < ?", {date(cutoffs.minutes)});
+        db_->run("DELETE FROM samples WHERE time < ?", {dateValue(cutoffs.samples)});
+        db_->run("DELETE FROM minutes WHERE minute < ?", {dateValue(cutoffs.minutes)});
+        db_->run("DELETE FROM minute_apps WHERE minute < ?", {dateValue(cutoffs.minutes)});
     });
 }
 
@@ -158,8 +154,8 @@ void HistoryStore::clearAll()
 void HistoryStore::closeDangling(Date at)
 {
     db_->transaction([&] {
-        db_->run("UPDATE episodes SET \"end\" = ? WHERE \"end\" IS NULL", {date(at)});
-        db_->run("UPDATE alerts SET cleared = ? WHERE cleared IS NULL", {date(at)});
+        db_->run("UPDATE episodes SET \"end\" = ? WHERE \"end\" IS NULL", {dateValue(at)});
+        db_->run("UPDATE alerts SET cleared = ? WHERE cleared IS NULL", {dateValue(at)});
     });
 }
 
@@ -167,7 +163,7 @@ void HistoryStore::logClean(Date time, const std::string& rules, std::uint64_t b
                             std::uint64_t bytesTrashed, std::int64_t items)
 {
     db_->run("INSERT INTO cleans (time, rules, bytes_deleted, bytes_trashed, items) VALUES (?, ?, ?, ?, ?)",
-             {date(time), SQLiteValue::text(rules), SQLiteValue::integer(clampedBytes(bytesDeleted)),
+             {dateValue(time), SQLiteValue::text(rules), SQLiteValue::integer(clampedBytes(bytesDeleted)),
               SQLiteValue::integer(clampedBytes(bytesTrashed)), SQLiteValue::integer(items)});
 }
 
