@@ -1,0 +1,236 @@
+#include "app/monitor/AppQuitter.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <csignal>
+#include <unistd.h>
+
+#include "core/health/AppCategory.h"
+#include "core/health/Format.h"
+#include "core/health/QuitPolicy.h"
+
+namespace lumetry {
+
+// One confirmed quit: its processes as seen at the click, and the watch.
+class AppQuitter::Job : public QObject {
+public:
+    Job(AppQuitter& owner, AppUsage app, bool force, std::vector<ProcessHandle> handles, std::size_t pidCount)
+        : owner_(owner), app_(std::move(app)), force_(force), handles_(std::move(handles)), pidCount_(pidCount)
+    {
+        timer_.setInterval(owner_.options_.watchIntervalMs);
+        connect(&timer_, &QTimer::timeout, this, &Job::tick);
+    }
+
+    void run()
+    {
+        const int signal = force_ ? SIGKILL : SIGTERM;
+        for (const ProcessHandle& h : handles_) {
+            if (h.send(signal) == ProcessHandle::Sent::denied) denied_ = true;
+        }
+        if (aliveCount(true) == 0) return decide();
+        timer_.start();
+    }
+
+private:
+    // With `firstOnly` it stops at the first live process, as a check needs no more.
+    std::size_t aliveCount(bool firstOnly) const
+    {
+        std::size_t n = 0;
+        for (const ProcessHandle& h : handles_) {
+            if (h.alive()) {
+                ++n;
+                if (firstOnly) break;
+            }
+        }
+        return n;
+    }
+
+    void tick()
+    {
+        if (++checks_ >= owner_.options_.watchChecks || aliveCount(true) == 0) decide();
+    }
+
+    void decide()
+    {
+        timer_.stop();
+        const std::size_t stillAlive = aliveCount(false);
+        owner_.finish(this, outcome(app_, force_, denied_, stillAlive, pidCount_));
+    }
+
+    AppQuitter& owner_;
+    const AppUsage app_;
+    const bool force_;
+    const std::vector<ProcessHandle> handles_;
+    const std::size_t pidCount_;
+    bool denied_ = false;
+    int checks_ = 0;
+    QTimer timer_;
+};
+
+namespace {
+
+QPointer<AppQuitter>& sharedQuitter()
+{
+    static QPointer<AppQuitter> quitter;
+    return quitter;
+}
+
+// The modal alert; app names are shown as written, never as markup.
+bool askUser(const AppQuitter::Confirmation& c)
+{
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("Lumetry"));
+    box.setIcon(QMessageBox::Warning);
+    box.setText(QString::fromStdString(c.title));
+    box.setInformativeText(QString::fromStdString(c.informative));
+    box.setTextFormat(Qt::PlainText);
+    for (QLabel* label : box.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+    QPushButton* go = box.addButton(QString::fromStdString(c.confirmButton),
+                                    c.destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QString::fromStdString(c.cancelButton), QMessageBox::RejectRole);
+    box.setDefaultButton(c.destructive ? cancel : go);
+    box.setEscapeButton(cancel);
+    box.setWindowModality(Qt::ApplicationModal);
+    // Lumetry may be a tray-only application at this moment: come to the front.
+    box.show();
+    box.raise();
+    box.activateWindow();
+    box.exec();
+    return box.clickedButton() == go;
+}
+
+}  // namespace
+
+AppQuitter::Confirmation AppQuitter::confirmation(const AppUsage& app, bool force)
+{
+    const std::string memory = Format::memory(app.footprintBytes);
+    if (force) {
+        return {.title = "Force quit " + app.name + "?",
+                .informative = "Anything you haven't saved in " + app.name + " is lost. This frees " + memory +
+                               " of memory.",
+                .confirmButton = "Force quit",
+                .cancelButton = "Cancel",
+                .destructive = true};
+    }
+    return {.title = "Quit " + app.name + "?",
+            .informative = app.name + " closes the way it does with ⌘Q, and asks about unsaved work first. This frees "
+                                      "about " + memory + " of memory.",
+            .confirmButton = "Quit",
+            .cancelButton = "Cancel",
+            .destructive = false};
+}
+
+AppQuitter::Result AppQuitter::outcome(const AppUsage& app, bool force, bool denied, std::size_t stillAlive,
+                                       std::size_t pidCount)
+{
+    Result r{.appID = app.id};
+    if (stillAlive == 0) {
+        r.message = "Quit " + app.name + ", freeing about " + Format::memory(app.footprintBytes) + ".";
+    } else if (denied && stillAlive == pidCount) {
+        r.message = "macOS doesn't let Lumetry quit " + app.name + ". It runs as another user.";
+    } else if (force) {
+        r.message = std::to_string(stillAlive) + " of " + app.name +
+                    "'s processes are still running. macOS keeps them alive.";
+    } else {
+        r.message = app.name + " is still open. It may be asking about unsaved work.";
+        r.offerForce = true;
+    }
+    return r;
+}
+
+AppQuitter& AppQuitter::shared()
+{
+    QPointer<AppQuitter>& q = sharedQuitter();
+    if (!q) q = new AppQuitter(qApp);
+    return *q;
+}
+
+AppQuitter::AppQuitter(QObject* parent) : AppQuitter(Options{}, parent) {}
+
+AppQuitter::AppQuitter(Options options, QObject* parent)
+    : QObject(parent), options_(std::move(options)), ownPID_(static_cast<std::int32_t>(getpid()))
+{
+    if (!options_.confirm) options_.confirm = askUser;
+    if (options_.essentials.empty()) options_.essentials = QuitPolicy::essentials();
+    if (options_.watchIntervalMs < 0) options_.watchIntervalMs = 0;
+}
+
+AppQuitter::~AppQuitter()
+{
+    for (Job* job : jobs_) delete job;
+}
+
+void AppQuitter::publish(std::optional<Result> result)
+{
+    result_ = std::move(result);
+    emit resultChanged();
+    emit changed();
+}
+
+void AppQuitter::confirmAndQuit(const AppUsage& app, bool force)
+{
+    if (std::optional<std::string> refusal = QuitPolicy::refusal(app, ownPID_, options_.essentials)) {
+        publish(Result{.appID = app.id, .message = *refusal});
+        return;
+    }
+
+    // The processes as they are at the click, each held by its start time
+    // (and a pidfd) from now on. Init and the process groups that pids 0 and
+    // below name are part of the system; so is a process that has become an
+    // essential one since the reading.
+    AppUsage essential = app;
+    essential.category = AppCategory::system;
+    const std::string essentialSentence = QuitPolicy::refusal(essential, ownPID_).value_or("");
+    std::vector<pid_t> pids;
+    for (std::int32_t pid : app.pids) {
+        if (pid <= 1) return publish(Result{.appID = app.id, .message = essentialSentence});
+        if (std::find(pids.begin(), pids.end(), pid) == pids.end()) pids.push_back(pid);
+    }
+    auto handles = std::make_shared<std::vector<ProcessHandle>>();
+    for (pid_t pid : pids) {
+        std::optional<ProcessHandle::Seen> s = ProcessHandle::look(pid, options_.procRoot);
+        if (!s) continue;  // already gone: counts as ended
+        if (options_.essentials.contains(s->name) || options_.essentials.contains(s->executableName))
+            return publish(Result{.appID = app.id, .message = essentialSentence});
+        handles->emplace_back(s->identity, options_.procRoot);
+    }
+
+    if (!options_.confirm(confirmation(app, force))) return;
+
+    QPointer<AppQuitter> self(this);
+    const std::size_t pidCount = pids.size();
+    QTimer::singleShot(0, this, [self, app, force, handles, pidCount] {
+        if (self) self->start(app, force, std::move(*handles), pidCount);
+    });
+}
+
+void AppQuitter::start(const AppUsage& app, bool force, std::vector<ProcessHandle> handles, std::size_t pidCount)
+{
+    working_.insert(app.id);
+    emit workingChanged();
+    publish(std::nullopt);
+
+    Job* job = new Job(*this, app, force, std::move(handles), pidCount);
+    jobs_.push_back(job);
+    job->run();
+}
+
+void AppQuitter::finish(Job* job, Result result)
+{
+    const std::string appID = result.appID;
+    jobs_.erase(std::remove(jobs_.begin(), jobs_.end(), job), jobs_.end());
+    job->deleteLater();
+    publish(std::move(result));
+    working_.erase(appID);
+    emit workingChanged();
+    emit changed();
+}
+
+}  // namespace lumetry

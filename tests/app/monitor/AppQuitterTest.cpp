@@ -1,0 +1,285 @@
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "ChildProcess.h"
+#include "WaitFor.h"
+#include "app/monitor/AppQuitter.h"
+#include "app/monitor/ProcessHandle.h"
+
+using namespace lumetry;
+
+namespace {
+
+AppUsage appOf(const std::string& name, std::vector<std::int32_t> pids, std::uint64_t bytes = 512ull << 20)
+{
+    return AppUsage{.id = "proc:" + name, .name = name, .detail = name, .processCount = int(pids.size()),
+                    .footprintBytes = bytes, .pids = std::move(pids)};
+}
+
+// A quitter that answers the confirmation as told and watches quickly.
+struct Harness {
+    std::vector<AppQuitter::Confirmation> asked;
+    bool answer = true;
+    std::function<void()> whileAsking;
+    std::unique_ptr<AppQuitter> quitter;
+
+    Harness()
+    {
+        AppQuitter::Options options;
+        options.confirm = [this](const AppQuitter::Confirmation& c) {
+            asked.push_back(c);
+            if (whileAsking) whileAsking();
+            return answer;
+        };
+        options.watchIntervalMs = 10;
+        quitter = std::make_unique<AppQuitter>(std::move(options));
+    }
+
+    // Confirms and runs the event loop until the quit has published its result.
+    std::optional<AppQuitter::Result> quit(const AppUsage& app, bool force)
+    {
+        quitter->confirmAndQuit(app, force);
+        waitFor([&] { return !quitter->working().empty(); }, 200);
+        waitFor([&] { return quitter->working().empty() && quitter->result(); }, 5000);
+        return quitter->result();
+    }
+};
+
+ChildProcess sleeper() { return ChildProcess({"/bin/sleep", "60"}); }
+
+// A process that ignores SIGTERM, as an app asking about unsaved work does.
+ChildProcess stubborn()
+{
+    ChildProcess child({"/bin/sh", "-c", "trap '' TERM; exec /bin/sleep 60"});
+    child.waitForName("sleep");
+    return child;
+}
+
+}  // namespace
+
+TEST(AppQuitterTest, ConfirmationSpeaksOfTheAppAndItsMemory)
+{
+    const AppUsage app = appOf("Firefox", {42}, 1536ull << 20);
+    EXPECT_EQ(AppQuitter::confirmation(app, false),
+              (AppQuitter::Confirmation{
+                  "Quit Firefox?",
+                  "Firefox closes the way it does with ⌘Q, and asks about unsaved work first. This frees about 1.5 GB "
+                  "of memory.",
+                  "Quit", "Cancel", false}));
+    EXPECT_EQ(AppQuitter::confirmation(app, true),
+              (AppQuitter::Confirmation{"Force quit Firefox?",
+                                        "Anything you haven't saved in Firefox is lost. This frees 1.5 GB of memory.",
+                                        "Force quit", "Cancel", true}));
+}
+
+TEST(AppQuitterTest, OutcomeSentences)
+{
+    const AppUsage app = appOf("Slack", {1, 2, 3}, 300ull << 20);
+    struct Case {
+        bool force, denied;
+        std::size_t alive;
+        std::string message;
+        bool offerForce;
+    } cases[] = {
+        {false, false, 0, "Quit Slack, freeing about 300 MB.", false},
+        {true, true, 0, "Quit Slack, freeing about 300 MB.", false},
+        {false, true, 3, "macOS doesn't let Lumetry quit Slack. It runs as another user.", false},
+        {true, true, 3, "macOS doesn't let Lumetry quit Slack. It runs as another user.", false},
+        {true, true, 2, "2 of Slack's processes are still running. macOS keeps them alive.", false},
+        {true, false, 2, "2 of Slack's processes are still running. macOS keeps them alive.", false},
+        {false, true, 1, "Slack is still open. It may be asking about unsaved work.", true},
+        {false, false, 3, "Slack is still open. It may be asking about unsaved work.", true},
+    };
+    for (const Case& c : cases) {
+        const AppQuitter::Result r = AppQuitter::outcome(app, c.force, c.denied, c.alive, 3);
+        EXPECT_EQ(r.message, c.message) << c.force << c.denied << c.alive;
+        EXPECT_EQ(r.offerForce, c.offerForce) << c.message;
+        EXPECT_EQ(r.appID, "proc:Slack");
+    }
+}
+
+TEST(AppQuitterTest, PoliteQuitEndsAProcessThatHonoursSigterm)
+{
+    ChildProcess child = sleeper();
+    Harness h;
+    const auto result = h.quit(appOf("sleeper", {child.pid()}), false);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->message, "Quit sleeper, freeing about 512 MB.");
+    EXPECT_FALSE(result->offerForce);
+    EXPECT_FALSE(child.running());
+    EXPECT_EQ(h.asked.size(), 1u);
+    EXPECT_TRUE(WIFSIGNALED(child.stop()));
+}
+
+TEST(AppQuitterTest, OneThatIgnoresSigtermStaysOpenUntilForceQuit)
+{
+    ChildProcess child = stubborn();
+    ChildProcess second = sleeper();  // a helper process of the same app, which does end
+    Harness h;
+    const AppUsage app = appOf("editor", {child.pid(), second.pid()});
+
+    auto result = h.quit(app, false);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->message, "editor is still open. It may be asking about unsaved work.");
+    EXPECT_TRUE(result->offerForce);
+    EXPECT_TRUE(child.running());
+    EXPECT_FALSE(second.running());
+
+    result = h.quit(app, true);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(h.asked.size(), 2u);
+    EXPECT_EQ(h.asked[1].title, "Force quit editor?");
+    EXPECT_EQ(result->message, "Quit editor, freeing about 512 MB.");
+    EXPECT_FALSE(child.running());
+}
+
+TEST(AppQuitterTest, CancelChangesNothing)
+{
+    ChildProcess child = sleeper();
+    Harness h;
+    h.answer = false;
+    int changes = 0;
+    QObject::connect(h.quitter.get(), &AppQuitter::changed, [&] { ++changes; });
+    h.quitter->confirmAndQuit(appOf("sleeper", {child.pid()}), false);
+    spin(100);
+    EXPECT_EQ(h.asked.size(), 1u);
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(h.quitter->result());
+    EXPECT_TRUE(h.quitter->working().empty());
+    EXPECT_TRUE(child.running());
+}
+
+TEST(AppQuitterTest, RefusesWithoutAskingOrSignalling)
+{
+    ChildProcess child = sleeper();
+    // A process whose kernel name is an essential one, started through a link of that name.
+    QTemporaryDir dir;
+    const std::string link = dir.filePath("pipewire").toStdString();
+    std::filesystem::create_symlink("/bin/sleep", link);
+    ChildProcess essentialChild({link, "60"});
+    ASSERT_TRUE(essentialChild.waitForName("pipewire"));
+
+    Harness h;
+    const std::int32_t own = h.quitter->ownPID();
+    const std::string partOf = " is part of macOS. Quitting it can log you out or it starts again straight away.";
+    struct Case {
+        AppUsage app;
+        std::string message;
+    } cases[] = {
+        {appOf("ghost", {}), "Lumetry can't tell which processes belong to ghost."},
+        {appOf("lumetry-helper", {child.pid(), own}), "This is Lumetry. Use Quit Lumetry in the menu bar panel."},
+        {appOf("gnome-shell", {child.pid()}), "gnome-shell" + partOf},
+        {appOf("helper", {child.pid(), essentialChild.pid()}), "helper" + partOf},
+        {appOf("init-ish", {child.pid(), 1}), "init-ish" + partOf},
+        {appOf("group", {child.pid(), 0}), "group" + partOf},
+        {appOf("everyone", {child.pid(), -1}), "everyone" + partOf},
+    };
+    for (const Case& c : cases) {
+        h.quitter->confirmAndQuit(c.app, false);
+        spin(30);
+        ASSERT_TRUE(h.quitter->result()) << c.message;
+        EXPECT_EQ(h.quitter->result()->message, c.message);
+        EXPECT_FALSE(h.quitter->result()->offerForce);
+        EXPECT_EQ(h.quitter->result()->appID, c.app.id);
+    }
+    EXPECT_TRUE(h.asked.empty());
+    EXPECT_TRUE(h.quitter->working().empty());
+    EXPECT_TRUE(child.running());
+    EXPECT_TRUE(essentialChild.running());
+}
+
+TEST(AppQuitterTest, ProcessHandleLeavesAPidThatNamesAnotherProcessAlone)
+{
+    ChildProcess child = sleeper();
+    const auto seen = ProcessHandle::look(child.pid());
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->name, "sleep");
+    EXPECT_EQ(seen->executableName, "sleep");
+
+    // The pid as it was held by an earlier process with another start time.
+    ProcessHandle earlier(ProcessIdentity{child.pid(), seen->identity.startTicks - 1});
+    EXPECT_FALSE(earlier.hasPidfd());
+    EXPECT_FALSE(earlier.alive());
+    EXPECT_EQ(earlier.send(SIGKILL), ProcessHandle::Sent::ended);
+    EXPECT_TRUE(child.running());
+
+    ProcessHandle same(seen->identity);
+    EXPECT_TRUE(same.alive());
+    EXPECT_EQ(same.send(SIGKILL), ProcessHandle::Sent::delivered);
+    EXPECT_TRUE(waitFor([&] { return !child.running(); }));
+    EXPECT_FALSE(same.alive());
+    EXPECT_EQ(same.send(SIGKILL), ProcessHandle::Sent::ended);
+}
+
+TEST(AppQuitterTest, NeverSignalsInitOurselvesOrProcessGroups)
+{
+    for (pid_t pid : {-1, 0, 1, getpid()}) {
+        ProcessHandle h(ProcessIdentity{pid, 0});
+        EXPECT_EQ(h.send(0), ProcessHandle::Sent::ended) << pid;
+    }
+    // Even with the right start time.
+    const auto self = ProcessHandle::look(getpid());
+    ASSERT_TRUE(self);
+    EXPECT_EQ(ProcessHandle(self->identity).send(0), ProcessHandle::Sent::ended);
+}
+
+// The pid the user clicked is freed while the confirmation is up, and a new
+// process gets the same pid: the quit must leave the newcomer alone.
+TEST(AppQuitterTest, APidReusedBetweenTheClickAndTheSignalIsLeftAlone)
+{
+    std::ofstream probe("/proc/sys/kernel/ns_last_pid", std::ios::app);
+    if (!probe) GTEST_SKIP() << "cannot choose the next pid here (needs CAP_SYS_ADMIN)";
+    probe.close();
+
+    auto clicked = std::make_unique<ChildProcess>(std::vector<std::string>{"/bin/sleep", "60"});
+    const pid_t pid = clicked->pid();
+    std::unique_ptr<ChildProcess> newcomer;
+    Harness h;
+    h.whileAsking = [&] {
+        clicked->stop();
+        // Other processes of the machine may take the pid first: try a few times.
+        for (int attempt = 0; attempt < 50 && !newcomer; ++attempt) {
+            std::ofstream next("/proc/sys/kernel/ns_last_pid");
+            next << (pid - 1);
+            next.close();
+            auto candidate = std::make_unique<ChildProcess>(std::vector<std::string>{"/bin/sleep", "60"});
+            if (candidate->pid() == pid) newcomer = std::move(candidate);
+        }
+    };
+    const auto result = h.quit(appOf("sleeper", {pid}), true);
+    if (!newcomer) GTEST_SKIP() << "the pid was never handed out again";
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(newcomer->running());
+    EXPECT_EQ(result->message, "Quit sleeper, freeing about 512 MB.");
+}
+
+// Run as root, the test drops to another user in a child to ask a process of
+// root's: the signal is refused and the process counts as alive.
+TEST(AppQuitterTest, AnotherUsersProcessIsDeniedNotEnded)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    ChildProcess target = sleeper();
+    const auto seen = ProcessHandle::look(target.pid());
+    ASSERT_TRUE(seen);
+    const pid_t helper = fork();
+    ASSERT_GE(helper, 0);
+    if (helper == 0) {
+        if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(10);
+        ProcessHandle h(seen->identity);
+        if (h.send(SIGTERM) != ProcessHandle::Sent::denied) _exit(11);
+        if (h.send(SIGKILL) != ProcessHandle::Sent::denied) _exit(12);
+        if (!h.alive()) _exit(13);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(helper, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(target.running());
+}
