@@ -21,6 +21,8 @@
 
 // Settings:
 
+// Menu-bar panel:
+
 namespace lumetry::SectionScreens {
 
 QWidget* monitor(const SectionContext&) { return nullptr; }
@@ -40,6 +42,8 @@ QWidget* spaceMap(const SectionContext&) { return nullptr; }
 QWidget* cleaner(const SectionContext&) { return nullptr; }
 
 QWidget* settings(const SectionContext&) { return nullptr; }
+
+QWidget* menuBarPanel(const SectionContext&) { return nullptr; }
 
 QWidget* make(AppSection section, const SectionContext& context)
 {
