@@ -8,6 +8,9 @@
 #include "app/kit/Theme.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuBarLabel.h"
+#include "app/live/LiveModel.h"
+#include "app/monitor/MonitorFixture.h"
+#include "app/monitor/MonitorSections.h"
 
 namespace lumetry {
 namespace {
@@ -46,7 +49,8 @@ const std::vector<CaptureRow>& captureRows()
         {.prefix = "menubar-", .size = {110, 32}, .make = [](const CaptureContext&) { return new MenuBarStrip; }},
 
         // 2: the panel of the live model.
-        {.prefix = "panel-", .size = {288, 640}, .make = [](const CaptureContext&) { return nullptr; }},
+        {.prefix = "panel-", .size = {288, 640},
+         .make = [](const CaptureContext& c) { return MonitorSections::capturedPanel(c.live); }},
 
         // 3: the main window of the live model.
         {.prefix = "window-",
@@ -56,12 +60,18 @@ const std::vector<CaptureRow>& captureRows()
         // 4: the main window of the monitor sample.
         {.prefix = "monitor-fixture-",
          .size = {1180, 726},
-         .make = [](const CaptureContext& c) { return window(c.fixture, c.history); }},
+         .make = [](const CaptureContext& c) { return window(c.fixture, c.history); },
+         .prepare =
+             [](CaptureContext& c) {
+                 c.fixture = MonitorFixture::model(Date{c.now}).release();
+                 c.fixture->setParent(c.owner);
+             }},
 
         // 5, 6: the panel of the monitor sample, at its full and its fitted height.
-        {.prefix = "panel-fixture-", .size = {288, 640}, .make = [](const CaptureContext&) { return nullptr; }},
+        {.prefix = "panel-fixture-", .size = {288, 640},
+         .make = [](const CaptureContext& c) { return MonitorSections::capturedPanel(c.fixture); }},
         {.prefix = "panel-fitted-", .size = {288, 1}, .fitted = true,
-         .make = [](const CaptureContext&) { return nullptr; }},
+         .make = [](const CaptureContext& c) { return MonitorSections::capturedPanel(c.fixture); }},
 
         // 7: history with its inspector.
         {.prefix = "history-", .size = {1180, 900}, .make = [](const CaptureContext&) { return nullptr; }},

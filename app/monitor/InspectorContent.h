@@ -49,6 +49,8 @@ struct InspectorContent {
                                  std::optional<Health> roleHealth, std::int32_t ownPID, bool quitting,
                                  const std::optional<AppQuitter::Result>& result);
 
+    bool operator==(const InspectorContent&) const = default;
+
     static std::string memoryText(const AppUsage& app, const Snapshot& snapshot);
     static std::string cpuText(const AppUsage& app, const Snapshot& snapshot);
 };

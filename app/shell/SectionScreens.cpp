@@ -8,6 +8,7 @@
 #include "app/kit/Theme.h"
 
 // Monitor:
+#include "app/monitor/MonitorSections.h"
 
 // Report:
 
@@ -22,12 +23,13 @@
 // Settings:
 
 // Menu-bar panel:
+#include "app/monitor/MonitorSections.h"
 
 namespace lumetry::SectionScreens {
 
-QWidget* monitor(const SectionContext&) { return nullptr; }
+QWidget* monitor(const SectionContext& c) { return MonitorSections::screen(c); }
 
-QWidget* monitorInspector(const SectionContext&) { return nullptr; }
+QWidget* monitorInspector(const SectionContext& c) { return MonitorSections::inspector(c); }
 
 QWidget* report(const SectionContext&) { return nullptr; }
 
@@ -43,7 +45,7 @@ QWidget* cleaner(const SectionContext&) { return nullptr; }
 
 QWidget* settings(const SectionContext&) { return nullptr; }
 
-QWidget* menuBarPanel(const SectionContext&) { return nullptr; }
+QWidget* menuBarPanel(const SectionContext& c) { return MonitorSections::panel(c); }
 
 QWidget* make(AppSection section, const SectionContext& context)
 {

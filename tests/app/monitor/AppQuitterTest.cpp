@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "ChildProcess.h"
-#include "WaitFor.h"
+#include "app/live/WaitFor.h"
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/ProcessHandle.h"
 

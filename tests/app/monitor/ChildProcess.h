@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "WaitFor.h"
+#include "app/live/WaitFor.h"
 
 extern char** environ;
 

@@ -1,0 +1,164 @@
+#include "app/monitor/InspectorPanel.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/kit/Badge.h"
+#include "app/kit/EmptyState.h"
+#include "app/kit/FilledCompactButton.h"
+#include "app/kit/IdentifierText.h"
+#include "app/kit/MicroLabel.h"
+#include "app/kit/ScrollPanel.h"
+#include "app/kit/SecondaryCompactButton.h"
+#include "app/kit/ThemedLabel.h"
+#include "app/live/LiveModel.h"
+#include "app/monitor/AppQuitter.h"
+#include "app/monitor/Hairline.h"
+#include "app/monitor/InspectorContent.h"
+#include "app/monitor/MonitorText.h"
+#include "app/monitor/ToneColor.h"
+#include "app/shell/ShellState.h"
+
+namespace lumetry {
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+ThemedLabel* wrapped(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
+{
+    auto* label = new ThemedLabel(text, font, color, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace
+
+InspectorPanel::InspectorPanel(LiveModel& live, ShellState& shell, AppQuitter& quitter, QWidget* parent)
+    : QWidget(parent), live_(live), shell_(&shell), quitter_(quitter)
+{
+    setFixedWidth(width);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(1, 0, 0, 0);  // the leading rule
+    scroll_ = new ScrollPanel(Qt::Vertical, true, true, Qt::AlignTop | Qt::AlignLeft, this);
+    column->addWidget(scroll_);
+    connect(&live_, &LiveModel::snapshotChanged, this, &InspectorPanel::scheduleRefresh);
+    connect(&live_, &LiveModel::verdictChanged, this, &InspectorPanel::scheduleRefresh);
+    connect(&shell, &ShellState::selectedAppIDChanged, this, &InspectorPanel::refresh);
+    connect(&quitter_, &AppQuitter::changed, this, &InspectorPanel::scheduleRefresh);
+    refresh();
+}
+
+void InspectorPanel::scheduleRefresh()
+{
+    if (queued_) return;
+    queued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        queued_ = false;
+        refresh();
+    });
+}
+
+void InspectorPanel::refresh()
+{
+    const std::optional<Snapshot>& snapshot = live_.snapshot();
+    const std::optional<std::string> id =
+        MonitorText::effectiveSelection(snapshot, live_.verdict(), shell_ ? shell_->selectedAppID() : std::nullopt);
+    const std::optional<AppUsage> app = snapshot && id ? snapshot->app(*id) : std::nullopt;
+    if (!app) {
+        if (showsEmpty_) return;
+        showsEmpty_ = true;
+        shown_.reset();
+        scroll_->setContent(new EmptyState("cursorarrow.click", "Pick an app",
+                                           "Select an app to see what it is and what would help.", Theme::accent));
+        return;
+    }
+    std::optional<AppRole> role = live_.verdict() ? live_.verdict()->role(app->id) : std::nullopt;
+    const InspectorContent c =
+        InspectorContent::make(*app, *snapshot, role ? std::optional(role->text) : std::nullopt,
+                               role ? std::optional(role->health) : std::nullopt, quitter_);
+    if (shown_ && shown_->first == app->id && shown_->second == c) return;
+    const bool sameApp = shown_ && shown_->first == app->id;
+    const int scroll = scroll_->verticalScrollBar()->value();
+    shown_ = std::pair{app->id, c};
+    showsEmpty_ = false;
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QVBoxLayout;
+    header->setContentsMargins(16, 16, 16, 16);
+    header->setSpacing(6);
+    if (c.badge) {
+        header->addWidget(new Badge(qs(c.badge->text), toneColor(healthTone(c.badge->health)), healthDim(c.badge->health),
+                                    false, false, content),
+                          0, Qt::AlignLeft);
+    }
+    header->addWidget(wrapped(qs(c.name), Theme::font(16, QFont::DemiBold), Theme::ink, content));
+    header->addWidget(new IdentifierText(qs(c.detail), Theme::Fonts::metaMono(), Theme::ink2, Qt::ElideMiddle, false,
+                                         std::nullopt, content));
+    column->addLayout(header);
+
+    auto* actions = new QVBoxLayout;
+    actions->setContentsMargins(16, 0, 16, 14);
+    actions->setSpacing(8);
+    if (c.refusal) {
+        actions->addWidget(wrapped(qs(*c.refusal), Theme::Fonts::micro(), Theme::ink2, content));
+    } else {
+        auto* buttons = new QHBoxLayout;
+        buttons->setSpacing(8);
+        auto* quit = new FilledCompactButton(c.quitting ? "Quitting…" : "Quit", content);
+        auto* force = new SecondaryCompactButton("Force quit", content);
+        quit->setObjectName("quit");
+        force->setObjectName("forceQuit");
+        quit->setEnabled(!c.quitting);
+        force->setEnabled(!c.quitting);
+        const AppUsage target = *app;
+        connect(quit, &QAbstractButton::clicked, this, [this, target] { quitter_.confirmAndQuit(target, false); });
+        connect(force, &QAbstractButton::clicked, this, [this, target] { quitter_.confirmAndQuit(target, true); });
+        buttons->addWidget(quit);
+        buttons->addWidget(force);
+        buttons->addStretch(1);
+        actions->addLayout(buttons);
+    }
+    if (c.outcome) {
+        actions->addWidget(wrapped(qs(c.outcome->message), Theme::Fonts::micro(),
+                                   c.outcome->offerForce ? Theme::amber : Theme::ink2, content));
+    }
+    column->addLayout(actions);
+
+    for (const InspectorContent::Section& s : c.sections) {
+        auto* section = new Hairline(Hairline::top, content);
+        auto* box = new QVBoxLayout(section);
+        box->setContentsMargins(16, 12, 16, 12);
+        box->setSpacing(4);
+        box->addWidget(new MicroLabel(qs(s.title), Theme::ink3, section));
+        auto* value = wrapped(qs(s.value), s.mono ? Theme::Fonts::metaMono() : Theme::Fonts::body(), Theme::ink, section);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        box->addWidget(value);
+        column->addWidget(section);
+    }
+    column->addStretch(1);
+    scroll_->setContent(content);
+    if (sameApp) {
+        // The new content is laid out on the next turn; keep the place the user scrolled to.
+        QPointer<ScrollPanel> panel = scroll_;
+        QTimer::singleShot(0, this, [panel, scroll] {
+            if (panel) panel->verticalScrollBar()->setValue(scroll);
+        });
+    }
+}
+
+void InspectorPanel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Theme::win());
+    Hairline::paint(p, rect(), Hairline::leading);
+}
+
+}  // namespace lumetry

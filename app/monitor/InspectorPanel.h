@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+#include "app/monitor/InspectorContent.h"
+
+namespace lumetry {
+
+class AppQuitter;
+class LiveModel;
+class ScrollPanel;
+class ShellState;
+
+// The side panel that explains the selected app: what it is doing to the
+// machine, its memory, CPU, processes and folder, what helps, and the
+// buttons that quit it through the quitter.
+class InspectorPanel : public QWidget {
+    Q_OBJECT
+public:
+    InspectorPanel(LiveModel& live, ShellState& shell, AppQuitter& quitter, QWidget* parent = nullptr);
+
+    static constexpr int width = 268;
+    void refresh();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void scheduleRefresh();
+
+    LiveModel& live_;
+    QPointer<ShellState> shell_;
+    AppQuitter& quitter_;
+    ScrollPanel* scroll_;
+    bool queued_ = false;
+    // What is shown now; an unchanged reading leaves the panel as it is.
+    std::optional<std::pair<std::string, InspectorContent>> shown_;
+    bool showsEmpty_ = false;
+};
+
+}  // namespace lumetry

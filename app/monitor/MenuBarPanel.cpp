@@ -1,0 +1,280 @@
+#include "app/monitor/MenuBarPanel.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/kit/GlyphLabel.h"
+#include "app/kit/MicroLabel.h"
+#include "app/kit/OwlMark.h"
+#include "app/kit/ScrollPanel.h"
+#include "app/kit/ThemedLabel.h"
+#include "app/live/LiveModel.h"
+#include "app/monitor/AppQuitter.h"
+#include "app/monitor/BatterySection.h"
+#include "app/monitor/ContributorRow.h"
+#include "app/monitor/Hairline.h"
+#include "app/monitor/PanelContent.h"
+#include "app/monitor/RingGauge.h"
+#include "app/monitor/UpdateBanner.h"
+#include "app/shell/StatusPill.h"
+
+namespace lumetry {
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+ThemedLabel* wrapped(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
+{
+    auto* label = new ThemedLabel(text, font, color, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+// Rows of the body with their insets.
+QVBoxLayout* inset(QVBoxLayout* column, int left, int top, int right, int bottom)
+{
+    auto* box = new QVBoxLayout;
+    box->setContentsMargins(left, top, right, bottom);
+    box->setSpacing(3);
+    column->addLayout(box);
+    return box;
+}
+
+}  // namespace
+
+MenuBarPanel::MenuBarPanel(LiveModel& live, AppQuitter& quitter, Options options, QWidget* parent)
+    : QWidget(parent), live_(live), quitter_(&quitter), options_(std::move(options))
+{
+    if (!options_.renderOnly && !parent) {
+        setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+        setAttribute(Qt::WA_TranslucentBackground, false);
+    }
+    setWindowTitle(QStringLiteral("Lumetry"));
+    setObjectName("menuBarPanel");
+    setFixedWidth(width);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new Hairline(Hairline::bottom, this);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(14, 12, 14, 12);
+    headerRow->setSpacing(5);
+    headerRow->addWidget(new AppMarkTile(22, header));
+    auto* title = new ThemedLabel("Lumetry", Theme::Fonts::rowTitle(), Theme::ink, header);
+    title->setContentsMargins(4, 0, 0, 0);
+    headerRow->addWidget(title);
+    headerRow->addStretch(1);
+    pill_ = new StatusPill(std::nullopt, "Reading…", header);
+    headerRow->addWidget(pill_);
+    column->addWidget(header);
+
+    body_ = new ScrollPanel(Qt::Vertical, true, false, Qt::AlignTop | Qt::AlignLeft, this);
+    body_->setFixedHeight(320);
+    column->addWidget(body_);
+
+    column->addWidget(new UpdateBanner(options_.updater, this));
+
+    PanelFooter::Actions actions = options_.actions;
+    auto wrap = [this](std::function<void()> f) { return [this, f] { act(f); }; };
+    footer_ = new PanelFooter({wrap(actions.openWindow), wrap(actions.sendFeedback), wrap(actions.quit)}, this);
+    column->addWidget(footer_);
+    column->addStretch(1);
+
+    // Ctrl+Q quits while the panel has the keyboard, as its quit row says.
+    auto* quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quitKey->setContext(Qt::WindowShortcut);
+    connect(quitKey, &QShortcut::activated, this, [this] { act(options_.actions.quit); });
+
+    connect(&live_, &LiveModel::snapshotChanged, this, &MenuBarPanel::scheduleRebuild);
+    connect(&live_, &LiveModel::verdictChanged, this, &MenuBarPanel::scheduleRebuild);
+    connect(&live_, &LiveModel::batteryChanged, this, &MenuBarPanel::scheduleRebuild);
+    connect(&quitter, &AppQuitter::changed, this, &MenuBarPanel::scheduleRebuild);
+    rebuild();
+}
+
+MenuBarPanel::~MenuBarPanel() = default;
+
+int MenuBarPanel::bodyHeight(int contentHeight) { return std::clamp(contentHeight, minBody, maxBody); }
+
+void MenuBarPanel::act(const std::function<void()>& action)
+{
+    if (!options_.renderOnly && isWindow()) hide();
+    if (action) action();
+}
+
+void MenuBarPanel::scheduleRebuild()
+{
+    // Hidden, it is built afresh when it opens.
+    if (rebuildQueued_ || !isVisible()) return;
+    rebuildQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        rebuildQueued_ = false;
+        rebuild();
+    });
+}
+
+void MenuBarPanel::rebuild()
+{
+    const std::int32_t ownPID = quitter_ ? quitter_->ownPID() : 0;
+    const std::optional<AppQuitter::Result> result = quitter_ ? quitter_->result() : std::nullopt;
+    const PanelContent c = PanelContent::make(live_.snapshot(), live_.verdict(), result, ownPID);
+    pill_->set(c.health, qs(c.status));
+
+    const int scroll = body_->verticalScrollBar()->value();
+    rows_.clear();
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    if (c.reading) {
+        inset(column, 14, 14, 14, 14)->addWidget(wrapped("Reading your Mac…", Theme::Fonts::micro(), Theme::ink2, content));
+    } else {
+        auto* ringRow = new Hairline(Hairline::bottom, content);
+        auto* rings = new QHBoxLayout(ringRow);
+        rings->setContentsMargins(8, 12, 8, 12);
+        rings->setSpacing(0);
+        for (const PanelContent::Ring& r : c.rings)
+            rings->addWidget(new RingGauge(qs(r.title), r.fraction, r.health, ringRow), 1, Qt::AlignTop);
+        column->addWidget(ringRow);
+
+        QVBoxLayout* headline = inset(column, 14, 11, 14, 0);
+        headline->addWidget(wrapped(qs(c.headline), Theme::Fonts::rowTitle(), Theme::ink, content));
+        if (c.reason) headline->addWidget(wrapped(qs(*c.reason), Theme::Fonts::micro(), Theme::ink2, content));
+
+        if (!c.rows.empty()) {
+            inset(column, 14, 12, 14, 4)->addWidget(new MicroLabel("Using the most", Theme::ink3, content));
+            for (const PanelContent::Row& r : c.rows) {
+                auto* row = new ContributorRow(r, content);
+                row->setHovered(hovered_ == r.appID);
+                connect(row, &ContributorRow::entered, this, [this](const std::string& id) { setHovered(id); });
+                connect(row, &ContributorRow::left, this, [this](const std::string& id) {
+                    if (hovered_ == id) setHovered(std::nullopt);
+                });
+                connect(row, &ContributorRow::quitRequested, this, [this](const AppUsage& app) {
+                    if (quitter_) quitter_->confirmAndQuit(app, false);
+                });
+                rows_.push_back(row);
+                column->addWidget(row);
+            }
+        }
+        if (c.outcome) {
+            inset(column, 14, 6, 14, 0)
+                ->addWidget(wrapped(qs(c.outcome->message), Theme::Fonts::micro(),
+                                    c.outcome->offerForce ? Theme::amber : Theme::ink2, content));
+        }
+        if (c.advice)
+            inset(column, 14, 8, 14, 8)->addWidget(wrapped(qs(*c.advice), Theme::Fonts::micro(), Theme::ink2, content));
+        if (c.battery) column->addWidget(new BatterySection(*c.battery, live_.battery(), content));
+        if (!c.tips.empty()) {
+            auto* tips = new Hairline(Hairline::top | Hairline::bottom, content);
+            auto* list = new QVBoxLayout(tips);
+            list->setContentsMargins(14, 10, 14, 10);
+            list->setSpacing(5);
+            for (const Tip& tip : c.tips) {
+                auto* line = new QHBoxLayout;
+                line->setSpacing(6);
+                line->addWidget(new GlyphLabel(tip.symbol(), 11, Theme::ink2, tips), 0, Qt::AlignTop);
+                line->addWidget(wrapped(qs(tip.text()), Theme::Fonts::micro(), Theme::ink2, tips), 1);
+                list->addLayout(line);
+            }
+            column->addWidget(tips);
+        }
+    }
+
+    body_->setContent(content);
+    const int available = width - (body_->verticalScrollBar()->isVisible() ? body_->verticalScrollBar()->width() : 0);
+    const int measured = content->hasHeightForWidth() ? content->heightForWidth(available) : content->sizeHint().height();
+    body_->setFixedHeight(bodyHeight(measured));
+    body_->verticalScrollBar()->setValue(scroll);
+    if (isWindow()) adjustSize();
+}
+
+void MenuBarPanel::setHovered(std::optional<std::string> appID)
+{
+    hovered_ = std::move(appID);
+    for (ContributorRow* row : rows_) row->setHovered(hovered_ == row->row().appID);
+}
+
+QPoint MenuBarPanel::placement(const QRect& icon, const QPoint& pointer, const QRect& available, const QSize& size)
+{
+    QPoint at;
+    if (icon.isValid() && !icon.isEmpty()) {
+        // Under the icon; above it when the tray sits at the bottom of the screen.
+        at = QPoint(icon.center().x() - size.width() / 2, icon.bottom() + 4);
+        if (icon.center().y() > available.center().y()) at.setY(icon.top() - 4 - size.height());
+    } else {
+        at = QPoint(pointer.x() - size.width() / 2, pointer.y() + 8);
+        if (pointer.y() > available.center().y()) at.setY(pointer.y() - 8 - size.height());
+    }
+    at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - size.width())));
+    at.setY(std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() + 1 - size.height())));
+    return at;
+}
+
+void MenuBarPanel::popUp(const QRect& iconGeometry)
+{
+    rebuild();
+    adjustSize();
+    hiddenAt_.invalidate();
+    const QPoint pointer = QCursor::pos();
+    QScreen* screen = QGuiApplication::screenAt(iconGeometry.isValid() ? iconGeometry.center() : pointer);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    move(placement(iconGeometry, pointer, available, size()));
+    show();
+    raise();
+    activateWindow();
+}
+
+void MenuBarPanel::toggle(const QRect& iconGeometry)
+{
+    // A click on the tray icon first closes an open popup (it counts as a
+    // click outside); that same click must not open it again.
+    if (isVisible()) return hide();
+    popUp(iconGeometry);
+}
+
+void MenuBarPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (options_.renderOnly) return;
+    // A click on the tray icon while the panel is open first closes it (a
+    // click outside a popup); the same click must not open it again.
+    if (isWindow() && hiddenAt_.isValid() && hiddenAt_.elapsed() < 250) {
+        hiddenAt_.invalidate();
+        QTimer::singleShot(0, this, &QWidget::hide);
+        return;
+    }
+    rebuild();
+    live_.setPanelVisible(true);
+}
+
+void MenuBarPanel::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    hiddenAt_.start();
+    setHovered(std::nullopt);
+    if (!options_.renderOnly) live_.setPanelVisible(false);
+}
+
+void MenuBarPanel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Theme::bar());
+}
+
+}  // namespace lumetry

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/monitor/PanelFooter.h"
+
+namespace lumetry {
+
+class AppQuitter;
+class ContributorRow;
+class LiveModel;
+class ScrollPanel;
+class StatusPill;
+class Updater;
+
+// What opens under the tray icon: the health rings, the lead problem with the
+// apps behind it and a Quit button on hover, the outcome of the last quit,
+// advice, battery use, tips, an update offer and the menu rows. It only reads
+// the live model and the quitter, and tells the live model while it is on
+// screen so that readings come every 2 seconds.
+class MenuBarPanel : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        PanelFooter::Actions actions;
+        Updater* updater = nullptr;
+        // For the capture: a plain widget that never touches the live model's flags.
+        bool renderOnly = false;
+    };
+    MenuBarPanel(LiveModel& live, AppQuitter& quitter, Options options, QWidget* parent = nullptr);
+    ~MenuBarPanel() override;
+
+    static constexpr int width = 288;
+    static constexpr int minBody = 40, maxBody = 440;
+    // The body's height for content of `contentHeight` pixels.
+    static int bodyHeight(int contentHeight);
+
+    // Opens under the tray icon's rectangle (in global coordinates), or at
+    // the pointer when the tray gives none; a second call while open closes it.
+    void toggle(const QRect& iconGeometry);
+    void popUp(const QRect& iconGeometry);
+    // Where the panel goes for an icon rectangle on a screen's free area.
+    static QPoint placement(const QRect& iconGeometry, const QPoint& pointer, const QRect& available, const QSize& size);
+
+    // The body as built now, for tests and the capture.
+    const std::vector<ContributorRow*>& contributorRows() const { return rows_; }
+    std::optional<std::string> hovered() const { return hovered_; }
+    PanelFooter* footer() const { return footer_; }
+    // Builds the body again from the models at once.
+    void rebuild();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void scheduleRebuild();
+    void setHovered(std::optional<std::string> appID);
+    void act(const std::function<void()>& action);
+
+    LiveModel& live_;
+    QPointer<AppQuitter> quitter_;
+    Options options_;
+    StatusPill* pill_;
+    ScrollPanel* body_;
+    PanelFooter* footer_;
+    std::vector<ContributorRow*> rows_;
+    std::optional<std::string> hovered_;
+    bool rebuildQueued_ = false;
+    QElapsedTimer hiddenAt_;
+};
+
+}  // namespace lumetry

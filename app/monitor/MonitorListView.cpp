@@ -1,0 +1,108 @@
+#include "app/monitor/MonitorListView.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include "app/kit/AppIconResolver.h"
+#include "app/monitor/AppQuitter.h"
+#include "app/monitor/MonitorListModel.h"
+#include "app/monitor/MonitorRowDelegate.h"
+#include "app/monitor/MonitorText.h"
+
+namespace lumetry {
+
+MonitorListView::MonitorListView(MonitorListModel& model, AppQuitter& quitter, QWidget* parent)
+    : QListView(parent), model_(model), quitter_(quitter), delegate_(new MonitorRowDelegate(this))
+{
+    setModel(&model_);
+    setItemDelegate(delegate_);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setAttribute(Qt::WA_Hover);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+
+    // Icons are looked up off the main thread once per identity; the row
+    // shows its monogram until the answer comes.
+    QPointer<QWidget> port = viewport();
+    delegate_->setIconSource([this, port](const QString& identity) -> std::optional<QImage> {
+        AppIconResolver& resolver = AppIconResolver::shared();
+        const AppIconResolver::CacheState state = resolver.peek(identity);
+        if (state.cached) return state.icon;
+        if (asked_.insert(identity).second) {
+            resolver.icon(identity, this, [port](std::optional<QImage>) {
+                if (port) port->update();
+            });
+        }
+        return std::nullopt;
+    });
+}
+
+int MonitorListView::pinnedHeaderRow() const
+{
+    const QModelIndex top = indexAt(QPoint(1, 0));
+    if (!top.isValid()) return -1;
+    for (int r = top.row(); r >= 0; --r) {
+        if (model_.row(r).kind == MonitorRow::Kind::header) return r;
+    }
+    return -1;
+}
+
+void MonitorListView::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    const int pinned = pinnedHeaderRow();
+    if (pinned < 0) return;
+    const QRect own = visualRect(model_.index(pinned));
+    if (own.top() >= 0) return;  // in its place already
+    const int h = own.height();
+    int y = 0;
+    // The next header pushes the pinned one up as it arrives.
+    for (int r = pinned + 1; r < model_.rowCount(); ++r) {
+        if (model_.row(r).kind != MonitorRow::Kind::header) continue;
+        const QRect next = visualRect(model_.index(r));
+        if (next.top() < h) y = next.top() - h;
+        break;
+    }
+    QPainter p(viewport());
+    MonitorRowDelegate::paintHeader(p, QRect(0, y, viewport()->width(), h), model_.row(pinned));
+}
+
+void MonitorListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (!at.isValid()) return;
+    const MonitorRow& row = model_.row(at.row());
+    if (row.kind == MonitorRow::Kind::app) emit appClicked(row.app.id);
+}
+
+void MonitorListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QModelIndex at = indexAt(event->pos());
+    if (!at.isValid() || model_.row(at.row()).kind != MonitorRow::Kind::app) return;
+    const AppUsage app = model_.row(at.row()).app;
+    const std::vector<MonitorText::MenuEntry> entries = MonitorText::quitMenu(app, quitter_.ownPID());
+    if (entries.empty()) return;
+    QMenu menu(this);
+    for (const MonitorText::MenuEntry& entry : entries) {
+        // An "&" in a name is text, not a keyboard mnemonic.
+        QAction* action = menu.addAction(QString::fromStdString(entry.title).replace("&", "&&"));
+        const bool force = entry.force;
+        connect(action, &QAction::triggered, this, [this, app, force] { quitter_.confirmAndQuit(app, force); });
+    }
+    menu.exec(event->globalPos());
+}
+
+}  // namespace lumetry

@@ -1,0 +1,173 @@
+#include "app/monitor/MonitorRowDelegate.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "app/kit/AppIcon.h"
+#include "app/kit/AppIconIdentity.h"
+#include "app/kit/MicroLabel.h"
+#include "app/kit/Theme.h"
+#include "app/monitor/Hairline.h"
+#include "app/monitor/MonitorText.h"
+#include "app/monitor/ToneColor.h"
+
+namespace lumetry {
+namespace {
+
+constexpr int padX = 16, padY = 9, icon = 28, gap = 12;
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QFont valueFont() { return Theme::font(13, QFont::Normal, true); }
+
+int appHeight()
+{
+    const int text = QFontMetrics(Theme::Fonts::rowTitle()).height() + 1 + QFontMetrics(Theme::Fonts::metaMono()).height();
+    return std::max(icon, text) + 2 * padY;
+}
+
+// The amber "running 2 days" tag after a long-running tool's name.
+int paintTag(QPainter& p, const QString& text, int x, int centreY)
+{
+    const QFont f = Theme::font(11);
+    const QFontMetrics m(f);
+    const QRectF box(x, centreY - (m.height() + 3) / 2.0, m.horizontalAdvance(text) + 12, m.height() + 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Theme::amberDim());
+    p.drawRoundedRect(box, 5, 5);
+    p.setFont(f);
+    p.setPen(Theme::amber());
+    p.drawText(box, Qt::AlignCenter, text);
+    return int(box.width());
+}
+
+}  // namespace
+
+MonitorRowDelegate::MonitorRowDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+void MonitorRowDelegate::setIconSource(std::function<std::optional<QImage>(const QString&)> icons)
+{
+    icons_ = std::move(icons);
+}
+
+int MonitorRowDelegate::height(MonitorRow::Kind kind)
+{
+    switch (kind) {
+        case MonitorRow::Kind::header:
+            return std::max(QFontMetrics(MicroLabel::captionFont()).height(),
+                            QFontMetrics(Theme::Fonts::metaMono()).height()) + 12;
+        case MonitorRow::Kind::app:
+        case MonitorRow::Kind::remainder: return appHeight();
+        case MonitorRow::Kind::noMatch: return QFontMetrics(Theme::Fonts::body()).height() + 32;
+    }
+    return appHeight();
+}
+
+void MonitorRowDelegate::paintHeader(QPainter& p, const QRect& r, const MonitorRow& row)
+{
+    p.fillRect(r, Theme::bar());
+    Hairline::paint(p, r, Hairline::top | Hairline::bottom);
+    const QRect inner = r.adjusted(padX, 0, -padX, 0);
+    const QFont mono = Theme::Fonts::metaMono();
+    const int trailingWidth = QFontMetrics(mono).horizontalAdvance(qs(row.trailing));
+    p.setFont(mono);
+    p.setPen(Theme::ink2());
+    p.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, qs(row.trailing));
+    const QFont caption = MicroLabel::captionFont();
+    p.setFont(caption);
+    p.setPen(Theme::ink3());
+    const QRect titleBox = inner.adjusted(0, 0, -trailingWidth - 8, 0);
+    p.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(caption).elidedText(MicroLabel::caption(qs(row.title)), Qt::ElideRight, titleBox.width()));
+}
+
+void MonitorRowDelegate::paintRow(QPainter& p, const QRect& r, const MonitorRow& row, bool hovered,
+                                  const std::optional<QImage>& image)
+{
+    if (row.kind == MonitorRow::Kind::header) return paintHeader(p, r, row);
+    if (row.kind == MonitorRow::Kind::noMatch) {
+        p.setFont(Theme::Fonts::body());
+        p.setPen(Theme::ink2());
+        const QRect inner = r.adjusted(16, 16, -16, -16);
+        p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(Theme::Fonts::body()).elidedText(qs(row.title), Qt::ElideRight, inner.width()));
+        return;
+    }
+    const bool app = row.kind == MonitorRow::Kind::app;
+    if (app && hovered) p.fillRect(r, Theme::ink.withOpacity(0.07));
+    if (app && row.selected) p.fillRect(r, Theme::accentDim());
+
+    const QRect inner = r.adjusted(padX, padY, -padX, -padY);
+    const QRectF iconBox(inner.left(), r.center().y() - icon / 2.0 + 0.5, icon, icon);
+    if (app && image) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(iconBox, *image);
+    } else if (app) {
+        const auto& tint = Theme::monogramPalette[std::size_t(
+            AppIconIdentity::colorIndex(row.app.id, int(Theme::monogramPalette.size())))];
+        AppIcon::paint(p, iconBox, qs(MonitorText::monogram(row.app.name)), tint());
+    } else {
+        AppIcon::paint(p, iconBox, QStringLiteral("K"), Theme::ink3());
+    }
+
+    // The value, in the colour of the resource this app leads.
+    const QFont vf = valueFont();
+    const QString value = app ? qs(row.value) : qs(row.title);
+    const int valueWidth = QFontMetrics(vf).horizontalAdvance(value);
+    p.setFont(vf);
+    p.setPen(toneColor(healthTone(app ? row.highlight : std::nullopt, Tone::ink))());
+    p.drawText(QRect(inner.right() + 1 - valueWidth, inner.top(), valueWidth, inner.height()),
+               Qt::AlignRight | Qt::AlignVCenter, value);
+
+    const int textLeft = inner.left() + icon + gap;
+    const int textRight = inner.right() + 1 - valueWidth - 8;
+    const int textWidth = std::max(0, textRight - textLeft);
+    const QFont titleFont = Theme::Fonts::rowTitle();
+    const QFont second = app ? Theme::Fonts::metaMono() : Theme::Fonts::micro();
+    const QFontMetrics tm(titleFont), sm(second);
+    const int block = tm.height() + 1 + sm.height();
+    const int top = r.top() + (r.height() - block) / 2;
+
+    const QString name = app ? qs(row.app.name) : QStringLiteral("Kernel and drivers");
+    int tagWidth = 0;
+    if (row.longRunning) {
+        const QFontMetrics tagMetrics(Theme::font(11));
+        tagWidth = tagMetrics.horizontalAdvance(qs(*row.longRunning)) + 12 + 6;
+    }
+    const QString shownName = tm.elidedText(name, Qt::ElideRight, std::max(0, textWidth - tagWidth));
+    p.setFont(titleFont);
+    p.setPen(Theme::ink());
+    p.drawText(QRect(textLeft, top, textWidth, tm.height()), Qt::AlignLeft | Qt::AlignVCenter, shownName);
+    if (row.longRunning)
+        paintTag(p, qs(*row.longRunning), textLeft + tm.horizontalAdvance(shownName) + 6, top + tm.height() / 2);
+
+    const QString detail = app ? qs(row.detailLine) : QStringLiteral("Memory macOS keeps for itself and can't move to disk");
+    p.setFont(second);
+    p.setPen(Theme::ink2());
+    p.drawText(QRect(textLeft, top + tm.height() + 1, textWidth, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               sm.elidedText(detail, app ? Qt::ElideMiddle : Qt::ElideRight, textWidth));
+}
+
+void MonitorRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* model = static_cast<const MonitorListModel*>(index.model());
+    const MonitorRow& row = model->row(index.row());
+    std::optional<QImage> image;
+    if (row.kind == MonitorRow::Kind::app && row.app.bundleIdentifier && icons_)
+        image = icons_(qs(*row.app.bundleIdentifier));
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    paintRow(*painter, option.rect, row, option.state & QStyle::State_MouseOver, image);
+    painter->restore();
+}
+
+QSize MonitorRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    const auto* model = static_cast<const MonitorListModel*>(index.model());
+    const auto kind = model->row(index.row()).kind;
+    int& h = heights_[std::size_t(kind)];
+    if (h == 0) h = height(kind);
+    return {0, h};
+}
+
+}  // namespace lumetry

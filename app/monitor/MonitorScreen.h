@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "core/health/MonitorSort.h"
+
+class QAbstractButton;
+class QStackedLayout;
+
+namespace lumetry {
+
+class AppQuitter;
+class EmptyState;
+class LiveModel;
+class MonitorListModel;
+class MonitorListView;
+class ShellState;
+class StatTile;
+class ThemedLabel;
+
+// The main window's live view of every running app: four stat tiles, the
+// sort bar and the app list grouped by category. The shell owns the search
+// text and the selected app; a click on a row selects it.
+class MonitorScreen : public QWidget {
+    Q_OBJECT
+public:
+    MonitorScreen(LiveModel& live, ShellState& shell, AppQuitter& quitter, QWidget* parent = nullptr);
+    ~MonitorScreen() override;
+
+    MonitorSort sort() const { return sort_; }
+    void setSort(MonitorSort sort);
+    // Reads the live model again at once (otherwise once per published change).
+    void refresh();
+
+    MonitorListModel& listModel() const { return *model_; }
+    MonitorListView& listView() const { return *view_; }
+    bool showsEmptyState() const;
+
+private:
+    void scheduleRefresh();
+    void styleSortButtons();
+
+    LiveModel& live_;
+    QPointer<ShellState> shell_;
+    AppQuitter& quitter_;
+    MonitorSort sort_ = MonitorSort::memory;
+    std::string home_;
+    QStackedLayout* stack_;
+    EmptyState* empty_;
+    QWidget* content_;
+    std::array<StatTile*, 4> tiles_{};
+    std::array<QAbstractButton*, 4> sortButtons_{};
+    ThemedLabel* caption_;
+    MonitorListModel* model_;
+    MonitorListView* view_;
+    bool queued_ = false;
+};
+
+}  // namespace lumetry

@@ -1,0 +1,57 @@
+#include "app/monitor/MonitorSections.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "app/live/Feedback.h"
+#include "app/live/Updater.h"
+#include "app/monitor/AppQuitter.h"
+#include "app/monitor/InspectorPanel.h"
+#include "app/monitor/MenuBarPanel.h"
+#include "app/monitor/MonitorScreen.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/SectionContext.h"
+
+namespace lumetry::MonitorSections {
+
+QWidget* screen(const SectionContext& c)
+{
+    if (!c.live || !c.shell) return nullptr;
+    return new MonitorScreen(*c.live, *c.shell, AppQuitter::shared());
+}
+
+QWidget* inspector(const SectionContext& c)
+{
+    if (!c.live || !c.shell) return nullptr;
+    return new InspectorPanel(*c.live, *c.shell, AppQuitter::shared());
+}
+
+QWidget* panel(const SectionContext& c)
+{
+    if (!c.live) return nullptr;
+    const auto openWindow = [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<MainWindow*>(w);
+            if (!window || window->testAttribute(Qt::WA_DontShowOnScreen)) continue;
+            if (window->isMinimized()) window->showNormal();
+            window->show();
+            window->raise();
+            window->activateWindow();
+            return;
+        }
+    };
+    return new MenuBarPanel(*c.live, AppQuitter::shared(),
+                            {.actions = {.openWindow = openWindow,
+                                         .sendFeedback = [] { Feedback::compose(); },
+                                         .quit = [] { QApplication::quit(); }},
+                             .updater = &Updater::shared(),
+                             .renderOnly = c.renderOnly});
+}
+
+QWidget* capturedPanel(LiveModel* live)
+{
+    if (!live) return nullptr;
+    return new MenuBarPanel(*live, AppQuitter::shared(), {.updater = &Updater::shared(), .renderOnly = true});
+}
+
+}  // namespace lumetry::MonitorSections

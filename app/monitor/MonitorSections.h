@@ -1,0 +1,24 @@
+#pragma once
+
+// The Monitor's screens as the window shell, the tray and the capture make
+// them: the screen, its inspector and the tray panel.
+
+class QWidget;
+
+namespace lumetry {
+
+class LiveModel;
+struct SectionContext;
+
+namespace MonitorSections {
+
+QWidget* screen(const SectionContext& context);
+QWidget* inspector(const SectionContext& context);
+// The tray panel; its rows open the main window, write feedback and quit.
+QWidget* panel(const SectionContext& context);
+// The panel as the capture renders it: nothing it shows changes the live model.
+QWidget* capturedPanel(LiveModel* live);
+
+}  // namespace MonitorSections
+
+}  // namespace lumetry

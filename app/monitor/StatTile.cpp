@@ -1,0 +1,100 @@
+#include "app/monitor/StatTile.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "app/kit/IdentifierText.h"
+#include "app/kit/MicroLabel.h"
+#include "app/kit/Sparkline.h"
+#include "app/kit/ThemedLabel.h"
+#include "app/monitor/Hairline.h"
+#include "app/monitor/ToneColor.h"
+
+namespace lumetry {
+namespace {
+
+QFont kpi(double size)
+{
+    QFont f = Theme::Fonts::kpiNum();
+    f.setPixelSize(std::max(1, int(std::lround(size))));
+    return f;
+}
+
+}  // namespace
+
+// The big figure, shrinking to fit before it is cut.
+class StatTile::Value : public QWidget {
+public:
+    explicit Value(QWidget* parent) : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(QFontMetrics(Theme::Fonts::kpiNum()).height());
+    }
+    void set(const QString& text, const Theme::Color& color)
+    {
+        text_ = text;
+        color_ = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const QFont f = kpi(valueSize(text_, width()));
+        p.setFont(f);
+        p.setPen(color_());
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(f).elidedText(text_, Qt::ElideRight, width()));
+    }
+
+private:
+    QString text_;
+    Theme::Color color_ = Theme::ink3;
+};
+
+double StatTile::valueSize(const QString& value, int width)
+{
+    const double full = Theme::Fonts::kpiNum().pixelSize();
+    const int natural = QFontMetrics(kpi(full)).horizontalAdvance(value);
+    if (natural <= width || natural == 0) return full;
+    return std::max(full * 0.7, full * double(width) / natural);
+}
+
+StatTile::StatTile(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(4);
+    label_ = new MicroLabel("", Theme::ink3, this);
+    value_ = new Value(this);
+    caption_ = new IdentifierText("", Theme::Fonts::metaMono(), Theme::ink2, Qt::ElideRight, false);
+    caption_->setParent(this);
+    caption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    spark_ = new Sparkline(Theme::ink3, true, this);
+    spark_->setFixedHeight(26);
+    column->addWidget(label_);
+    column->addWidget(value_);
+    column->addWidget(caption_);
+    column->addWidget(spark_);
+}
+
+void StatTile::set(const TileSummary& summary, std::optional<Health> health, std::vector<double> series)
+{
+    const Theme::Color& color = toneColor(healthTone(health));
+    label_->setText(MicroLabel::caption(QString::fromStdString(summary.label)));
+    value_->set(QString::fromStdString(summary.value), color);
+    caption_->setValue(QString::fromStdString(summary.caption));
+    spark_->setColor(color);
+    spark_->setPoints(std::move(series));
+}
+
+void StatTile::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    Hairline::paint(p, rect(), Hairline::trailing);
+}
+
+}  // namespace lumetry

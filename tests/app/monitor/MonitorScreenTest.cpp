@@ -1,0 +1,88 @@
+#include <QAbstractButton>
+#include <QLabel>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include "app/live/WaitFor.h"
+#include "app/kit/EmptyState.h"
+#include "app/live/LiveModel.h"
+#include "app/monitor/AppQuitter.h"
+#include "app/monitor/MonitorFixture.h"
+#include "app/monitor/MonitorListModel.h"
+#include "app/monitor/MonitorListView.h"
+#include "app/monitor/MonitorScreen.h"
+#include "app/shell/ShellState.h"
+
+using namespace lumetry;
+
+namespace {
+
+struct Fixture {
+    std::unique_ptr<LiveModel> live = MonitorFixture::model(Date{1'800'000'000.0});
+    ShellState shell;
+    AppQuitter quitter{AppQuitter::Options{.confirm = [](const AppQuitter::Confirmation&) { return false; }}};
+};
+
+int count(const MonitorListModel& m, MonitorRow::Kind kind)
+{
+    int n = 0;
+    for (const MonitorRow& r : m.rows()) n += r.kind == kind;
+    return n;
+}
+
+}  // namespace
+
+TEST(MonitorScreenTest, EmptyStateBeforeTheFirstReading)
+{
+    Fixture f;
+    LiveModel empty(std::vector<Snapshot>{});
+    MonitorScreen screen(empty, f.shell, f.quitter);
+    EXPECT_TRUE(screen.showsEmptyState());
+    EXPECT_EQ(screen.listModel().rowCount(), 0);
+}
+
+TEST(MonitorScreenTest, ListsEveryAppGroupedWithTheLeadSelected)
+{
+    Fixture f;
+    MonitorScreen screen(*f.live, f.shell, f.quitter);
+    EXPECT_FALSE(screen.showsEmptyState());
+    const MonitorListModel& m = screen.listModel();
+    EXPECT_EQ(count(m, MonitorRow::Kind::app), int(f.live->snapshot()->apps.size()));
+    EXPECT_EQ(count(m, MonitorRow::Kind::remainder), f.live->snapshot()->systemRemainderBytes > 0 ? 1 : 0);
+    // Nothing clicked: the lead problem's first app is selected.
+    const std::string lead = f.live->verdict()->lead()->contributors.front().appID;
+    EXPECT_TRUE(m.row(m.rowOf(lead)).selected);
+
+    const std::string other = m.rows().back().kind == MonitorRow::Kind::app ? m.rows().back().app.id
+                                                                            : m.row(m.rowCount() - 2).app.id;
+    emit screen.listView().appClicked(other);
+    EXPECT_EQ(f.shell.selectedAppID(), other);
+    EXPECT_TRUE(m.row(m.rowOf(other)).selected);
+    EXPECT_FALSE(m.row(m.rowOf(lead)).selected);
+}
+
+TEST(MonitorScreenTest, SearchAndSortKeepTheScrollPlace)
+{
+    Fixture f;
+    MonitorScreen screen(*f.live, f.shell, f.quitter);
+    screen.resize(900, 320);
+    screen.show();
+    spin(20);
+    QScrollBar* bar = screen.listView().verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum() / 2);
+    const int place = bar->value();
+    screen.refresh();
+    f.shell.setSelectedAppID(std::string("nothing-like-it"));
+    spin(20);
+    EXPECT_EQ(bar->value(), place);
+
+    screen.setSort(MonitorSort::cpu);
+    EXPECT_EQ(count(screen.listModel(), MonitorRow::Kind::remainder), 0);
+    f.shell.setSearchText("zzz<b>");
+    ASSERT_EQ(screen.listModel().rowCount(), 1);
+    EXPECT_EQ(screen.listModel().row(0).title, "No app matches “zzz<b>”");
+    f.shell.setSearchText("");
+    EXPECT_GT(screen.listModel().rowCount(), 1);
+}

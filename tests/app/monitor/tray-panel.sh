@@ -1,0 +1,91 @@
+#!/bin/sh
+# The tray panel on a real X server of our own (Xvfb) with an XEmbed tray
+# (trayer): a click on Lumetry's tray icon opens the panel, 288 px wide;
+# its "Open Lumetry" row closes it and shows the main window; Ctrl+Q in the
+# panel ends the application with status 0.
+# Usage: tray-panel.sh LUMETRY
+set -eu
+lumetry=$1
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumetry-panel.XXXXXX")
+pids=""
+cleanup() {
+    for p in $pids; do kill "$p" 2>/dev/null || true; done
+    [ -n "${KEEP:-}" ] || rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+within() {
+    n=$1; shift
+    i=0
+    until "$@"; do
+        i=$((i + 1)); [ "$i" -lt "$n" ] || return 1; sleep 0.1
+    done
+}
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$scratch/display" 2> "$scratch/xvfb.log" &
+pids="$pids $!"
+within 100 test -s "$scratch/display" || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$scratch/display")"
+trayer --edge top --align right --widthtype request --height 24 > "$scratch/trayer.log" 2>&1 &
+pids="$pids $!"
+within 100 sh -c 'xwininfo -name panel > /dev/null 2>&1' || fail "the tray host did not start"
+
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/config" XDG_DATA_HOME="$scratch/home/data" \
+    XDG_CACHE_HOME="$scratch/home/cache" XDG_RUNTIME_DIR="$scratch/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
+
+# The visible windows called "Lumetry" with their widths: "id width" per line.
+lumetry_windows() {
+    for w in $(xdotool search --onlyvisible --name '^Lumetry$' 2>/dev/null); do
+        echo "$w $(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')"
+    done
+}
+panel_id() { lumetry_windows | awk '$2 == 288 { print $1; exit }'; }
+panel_shown() { [ -n "$(panel_id)" ]; }
+window_shown() { lumetry_windows | awk '$2 > 288 { found = 1 } END { exit !found }'; }
+tray_icon() { xwininfo -tree -name panel 2>/dev/null | awk '/\("lumetry"/ { print $1; exit }'; }
+click_tray_icon() { xdotool mousemove --window "$(tray_icon)" 6 6 click 1; }
+
+# The first launch shows the window; end it, so the next launch starts in the tray only.
+"$lumetry" 2> "$scratch/first.err" &
+app=$!; pids="$pids $app"
+within 150 window_shown || fail "the window did not appear on the first launch"
+w=$(lumetry_windows | awk '$2 > 288 { print $1; exit }')
+xdotool windowfocus --sync "$w"
+xdotool key ctrl+q
+status=0; wait "$app" || status=$?
+[ "$status" -eq 0 ] || fail "the first launch ended with status $status"
+
+"$lumetry" 2> "$scratch/later.err" &
+app=$!; pids="$pids $app"
+within 150 sh -c '[ -n "$(xwininfo -tree -name panel 2>/dev/null | grep "(\"lumetry\"")" ]' \
+    || fail "the tray icon did not appear"
+sleep 2
+! window_shown || fail "the window is open on a later launch"
+
+# A click on the tray icon opens the panel.
+click_tray_icon
+within 100 panel_shown || fail "a click on the tray icon did not open the panel"
+
+# "Open Lumetry" is the first of the footer's rows: 74 px above the panel's bottom edge.
+p=$(panel_id)
+eval "$(xdotool getwindowgeometry --shell "$p")"
+xdotool mousemove $((X + 40)) $((Y + HEIGHT - 74)) click 1
+within 100 window_shown || fail "\"Open Lumetry\" did not show the window"
+i=0; while panel_shown && [ "$i" -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+! panel_shown || fail "the panel stayed open after \"Open Lumetry\""
+
+# Ctrl+Q from the panel quits.
+click_tray_icon
+within 100 panel_shown || fail "the panel did not open a second time"
+xdotool key ctrl+q
+within 100 sh -c "! kill -0 $app 2>/dev/null" || fail "Ctrl+Q in the panel did not end the application"
+status=0; wait "$app" || status=$?
+[ "$status" -eq 0 ] || fail "Ctrl+Q in the panel ended the application with status $status"
+for f in first later; do
+    [ ! -s "$scratch/$f.err" ] || { cat "$scratch/$f.err" >&2; fail "standard error of the $f launch is not empty"; }
+done
+echo "tray panel: ok"
