@@ -28,6 +28,18 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+// The same blocks and sections, whatever their figures.
+bool sameShape(const InspectorContent& a, const InspectorContent& b)
+{
+    if (a.badge != b.badge || a.name != b.name || a.detail != b.detail || a.refusal != b.refusal ||
+        a.quitting != b.quitting || a.outcome != b.outcome || a.sections.size() != b.sections.size())
+        return false;
+    for (std::size_t i = 0; i < a.sections.size(); ++i) {
+        if (a.sections[i].title != b.sections[i].title || a.sections[i].mono != b.sections[i].mono) return false;
+    }
+    return true;
+}
+
 ThemedLabel* wrapped(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
 {
     auto* label = new ThemedLabel(text, font, color, parent);
@@ -71,6 +83,7 @@ void InspectorPanel::refresh()
     if (!app) {
         if (showsEmpty_) return;
         showsEmpty_ = true;
+        values_.clear();
         shown_.reset();
         scroll_->setContent(new EmptyState("cursorarrow.click", "Pick an app",
                                            "Select an app to see what it is and what would help.", Theme::accent));
@@ -82,10 +95,19 @@ void InspectorPanel::refresh()
                                role ? std::optional(role->health) : std::nullopt, quitter_);
     if (shown_ && shown_->first == app->id && shown_->second == c) return;
     const bool sameApp = shown_ && shown_->first == app->id;
+    if (sameApp && sameShape(shown_->second, c) && values_.size() == c.sections.size()) {
+        // Only figures changed: new texts in the labels that show them.
+        for (std::size_t i = 0; i < c.sections.size(); ++i) {
+            if (c.sections[i].value != shown_->second.sections[i].value) values_[i]->setText(qs(c.sections[i].value));
+        }
+        shown_->second = c;
+        return;
+    }
     const int scroll = scroll_->verticalScrollBar()->value();
     shown_ = std::pair{app->id, c};
     showsEmpty_ = false;
 
+    values_.clear();
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -141,6 +163,7 @@ void InspectorPanel::refresh()
         auto* value = wrapped(qs(s.value), s.mono ? Theme::Fonts::metaMono() : Theme::Fonts::body(), Theme::ink, section);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         box->addWidget(value);
+        values_.push_back(value);
         column->addWidget(section);
     }
     column->addStretch(1);

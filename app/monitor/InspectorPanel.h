@@ -5,8 +5,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/monitor/InspectorContent.h"
+
+class QLabel;
 
 namespace lumetry {
 
@@ -40,6 +43,7 @@ private:
     // What is shown now; an unchanged reading leaves the panel as it is.
     std::optional<std::pair<std::string, InspectorContent>> shown_;
     bool showsEmpty_ = false;
+    std::vector<QLabel*> values_;  // of the sections, in order
 };
 
 }  // namespace lumetry

@@ -1,5 +1,6 @@
 #include "app/monitor/MonitorListModel.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -10,6 +11,13 @@
 namespace lumetry {
 
 MonitorListModel::MonitorListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+bool MonitorRow::looksLike(const MonitorRow& o) const
+{
+    return kind == o.kind && key == o.key && title == o.title && trailing == o.trailing && value == o.value &&
+           detailLine == o.detailLine && longRunning == o.longRunning && highlight == o.highlight &&
+           selected == o.selected && app.name == o.app.name && app.bundleIdentifier == o.app.bundleIdentifier;
+}
 
 std::vector<MonitorRow> MonitorListModel::rows(const Input& in)
 {
@@ -73,18 +81,18 @@ void MonitorListModel::update(const Input& input)
     }
 
     // Then, place by place: keep, move up from further down, or insert.
-    int changedFirst = -1, changedLast = -1;
-    auto changed = [&](int i) {
-        if (changedFirst < 0) changedFirst = i;
-        changedLast = i;
+    changed_.clear();
+    // The rows keep the newest values in any case; only a changed look is announced.
+    auto replace = [&](int i, MonitorRow&& want) {
+        MonitorRow& have = rows_[std::size_t(i)];
+        if (have == want) return;
+        if (!have.looksLike(want)) changed_.push_back(i);
+        have = std::move(want);
     };
     for (int i = 0; i < int(next.size()); ++i) {
         MonitorRow& want = next[std::size_t(i)];
         if (i < int(rows_.size()) && rows_[std::size_t(i)].key == want.key) {
-            if (!(rows_[std::size_t(i)] == want)) {
-                rows_[std::size_t(i)] = std::move(want);
-                changed(i);
-            }
+            replace(i, std::move(want));
             continue;
         }
         int from = -1;
@@ -100,17 +108,22 @@ void MonitorListModel::update(const Input& input)
             rows_.erase(rows_.begin() + from);
             rows_.insert(rows_.begin() + i, std::move(moved));
             endMoveRows();
-            if (!(rows_[std::size_t(i)] == want)) {
-                rows_[std::size_t(i)] = std::move(want);
-                changed(i);
-            }
+            replace(i, std::move(want));
         } else {
             beginInsertRows({}, i, i);
             rows_.insert(rows_.begin() + i, std::move(want));
             endInsertRows();
         }
     }
-    if (changedFirst >= 0) emit dataChanged(index(changedFirst), index(changedLast));
+    // Rows before the place being filled never move again, so each index is
+    // final; neighbours are announced together.
+    std::sort(changed_.begin(), changed_.end());
+    for (std::size_t a = 0; a < changed_.size();) {
+        std::size_t b = a;
+        while (b + 1 < changed_.size() && changed_[b + 1] <= changed_[b] + 1) ++b;
+        emit dataChanged(index(changed_[a]), index(changed_[b]));
+        a = b + 1;
+    }
 }
 
 int MonitorListModel::rowCount(const QModelIndex& parent) const

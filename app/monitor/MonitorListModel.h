@@ -30,6 +30,9 @@ struct MonitorRow {
     bool selected = false;
 
     bool operator==(const MonitorRow&) const = default;
+    // Whether the row looks the same: most readings change an app's numbers
+    // without changing what its row shows, and such rows are not redrawn.
+    bool looksLike(const MonitorRow& other) const;
 };
 
 // The Monitor list as a Qt model. Each refresh changes rows in place, moves
@@ -64,6 +67,7 @@ public:
 
 private:
     std::vector<MonitorRow> rows_;
+    std::vector<int> changed_;
 };
 
 }  // namespace lumetry

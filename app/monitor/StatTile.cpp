@@ -83,12 +83,17 @@ StatTile::StatTile(QWidget* parent) : QWidget(parent)
 
 void StatTile::set(const TileSummary& summary, std::optional<Health> health, std::vector<double> series)
 {
+    // Most readings change only some of this; unchanged parts are not redrawn.
+    if (shown_ && shown_->summary == summary && shown_->health == health && spark_->points() == series) return;
+    const bool sameText = shown_ && shown_->summary == summary && shown_->health == health;
+    shown_ = Shown{summary, health};
     const Theme::Color& color = toneColor(healthTone(health));
+    spark_->setColor(color);
+    spark_->setPoints(std::move(series));
+    if (sameText) return;
     label_->setText(MicroLabel::caption(QString::fromStdString(summary.label)));
     value_->set(QString::fromStdString(summary.value), color);
     caption_->setValue(QString::fromStdString(summary.caption));
-    spark_->setColor(color);
-    spark_->setPoints(std::move(series));
 }
 
 void StatTile::paintEvent(QPaintEvent*)

@@ -34,6 +34,11 @@ private:
     Value* value_;
     IdentifierText* caption_;
     Sparkline* spark_;
+    struct Shown {
+        TileSummary summary;
+        std::optional<Health> health;
+    };
+    std::optional<Shown> shown_;
 };
 
 }  // namespace lumetry

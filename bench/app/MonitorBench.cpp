@@ -36,7 +36,7 @@ Snapshot busyDesktop(int round)
         a.name = "app" + std::to_string(i);
         a.detail = "/usr/bin/app" + std::to_string(i) + " --flag";
         a.category = categories[std::size_t(i) % categories.size()];
-        a.processCount = i < 250 ? 1 : 4;
+        a.processCount = i < 300 ? 1 : 6;
         for (int k = 0; k < a.processCount; ++k) a.pids.push_back(pid++);
         // Every reading moves memory and CPU a little, so rows change and reorder.
         a.footprintBytes = (std::uint64_t(20 + (i * 7919 + round * 104729) % 900)) << 20;
