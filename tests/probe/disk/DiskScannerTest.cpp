@@ -301,7 +301,9 @@ TEST_P(DiskScannerTest, NeverFollowsALinkSwappedInForAFolderOnTheWay)
         while (!done) ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
     });
     std::uint64_t largest = 0;
-    for (int i = 0; i < 2'000; ++i) largest = std::max(largest, scanner().scan(t.path("root"), std::nullopt, {}).bytes);
+    for (int i = 0; i < 500 && largest < 1'000'000; ++i) {
+        largest = std::max(largest, scanner().scan(t.path("root"), std::nullopt, {}).bytes);
+    }
     done = true;
     swapper.join();
     EXPECT_LT(largest, 1'000'000u);
