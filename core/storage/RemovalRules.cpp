@@ -65,8 +65,9 @@ Tables linuxTables() {
     for (const FolderEntry& row : FolderCatalog::entries(PathProfile::linuxHome)) {
         if (row.category != StorageCategory::appData || row.anywhere || !row.path.starts_with(".")) continue;
         const List folder = PathComponents::split(row.path, false);
-        const bool covered = std::any_of(t.appDataRoots.begin(), t.appDataRoots.end(),
-                                         [&folder](const auto& root) { return PathComponents::beginsWith(folder, root.folder); });
+        const bool covered = std::any_of(t.appDataRoots.begin(), t.appDataRoots.end(), [&folder](const auto& root) {
+            return PathComponents::beginsWith(folder, root.folder);
+        });
         if (covered) continue;
         if (folder.size() == 1) {
             t.appFolders.push_back(folder);

@@ -42,7 +42,8 @@ bool ListingPrefetcher::enters(const DirectoryEntry& entry, const std::string& p
     std::string_view rest = std::string_view(path).substr(std::min(path.size(), bounds_.root.size()));
     while (rest.starts_with('/')) rest.remove_prefix(1);
     const std::string& real = bounds_.realRoot;
-    return !bounds_.mounts->isMountPoint(real.ends_with('/') ? real + std::string(rest) : real + "/" + std::string(rest));
+    const std::string realPath = real.ends_with('/') ? real + std::string(rest) : real + "/" + std::string(rest);
+    return !bounds_.mounts->isMountPoint(realPath);
 }
 
 void ListingPrefetcher::spawnChildren(const Key& key, const std::string& path, const DirectoryListing::Result& result)

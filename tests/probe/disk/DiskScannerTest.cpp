@@ -273,7 +273,8 @@ TEST_P(DiskScannerTest, StaysOnTheFileSystemByTheMountTableNotByTheDevice)
         t.file("root/mounted/big.bin", 2'000'000);
         int failures = 0;
         for (const std::string& root : {t.path("root"), t.path("linked-root")}) {
-            const auto tree = DiskScanner("/nonexistent-home", threads, t.path("mountinfo")).scan(root, std::nullopt, {});
+            const auto tree = DiskScanner("/nonexistent-home", threads, t.path("mountinfo"))
+                                  .scan(root, std::nullopt, {});
             if (tree.children.size() != 1 || tree.children[0].name != "subvolume") failures |= 1;
             if (tree.bytes != allocated(t.path("root")) + allocated(t.path("root/a.bin")) +
                                   allocated(t.path("root/subvolume")) + allocated(t.path("root/subvolume/big.bin"))) {
@@ -281,7 +282,8 @@ TEST_P(DiskScannerTest, StaysOnTheFileSystemByTheMountTableNotByTheDevice)
             }
         }
         // Without a mount table the walk keeps to the root's device.
-        const auto fallback = DiskScanner("/nonexistent-home", threads, t.path("missing")).scan(t.path("root"), std::nullopt, {});
+        const auto fallback =
+            DiskScanner("/nonexistent-home", threads, t.path("missing")).scan(t.path("root"), std::nullopt, {});
         if (fallback.children.size() != 1 || fallback.children[0].name != "bound here") failures |= 4;
         return failures;
     });
