@@ -145,18 +145,60 @@ TEST(LinuxSystemSourceTest, KernelThreadsShowAsOneAppRow)
     EXPECT_EQ(snapshot->apps.size(), 3u);  // the kernel, prog and updated
 }
 
-TEST(LinuxSystemSourceTest, NameFallsBackToTheKernelsWhenThePathIsRefused)
+TEST(LinuxSystemSourceTest, AnotherUsersProcessIsNamedByItsCommandLine)
+{
+    // No exe link and no io file: as for another user's process without root.
+    struct Case {
+        std::string comm;
+        std::string cmdline;  // NULs between the arguments
+        std::string name;
+        std::string path;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"systemd-journal", "/usr/lib/systemd/systemd-journald\0"s, "systemd-journald",
+         "/usr/lib/systemd/systemd-journald"},
+        {"cupsd", "/usr/sbin/cupsd\0-l\0"s, "cupsd", "/usr/sbin/cupsd"},
+        // A script: the kernel names the script, the first word is its interpreter.
+        {"backup", "/usr/bin/python3\0/usr/local/bin/backup\0"s, "backup", "/usr/bin/python3"},
+        // Shorter than 15 bytes, so not cut: another name than the program's.
+        {"foo", "/usr/bin/foobar\0"s, "foo", "/usr/bin/foobar"},
+        {"sshd", "sshd: alice [priv]\0"s, "sshd", ""},
+        {"Xorg", "Xorg\0:0\0"s, "Xorg", ""},
+        {"zombie", "", "zombie", ""},
+    };
+    for (const Case& c : cases) {
+        FixtureMachine m;
+        m.addProcess(300, c.comm, 77);
+        m.dir.write("proc/300/cmdline", c.cmdline);
+        FileSource files;
+        LinuxSystemSource source(files, m.roots(), 4096, 100);
+        const auto list = source.processes(std::nullopt);
+        const ProcessSample* p = find(list, 300);
+        ASSERT_TRUE(p) << c.comm;
+        EXPECT_EQ(p->name, c.name) << c.comm;
+        EXPECT_EQ(p->path, c.path) << c.comm;
+        EXPECT_EQ(p->cpuTimeNanos, 2'000'000'000u) << c.comm;
+    }
+}
+
+TEST(LinuxSystemSourceTest, AReadableExecutableOutranksTheCommandLine)
 {
     FixtureMachine m;
-    m.addProcess(300, "other user's", 77);  // no exe link, no io: as for another user's process
+    m.addProcess(302, "runner", 77);
+    m.dir.symlink("/usr/bin/runner", "proc/302/exe");
+    m.dir.write("proc/302/cmdline", std::string("/tmp/renamed\0", 13));
+    m.addProcess(303, "sealed", 78);
+    m.dir.symlink("/memfd:sealed (deleted)", "proc/303/exe");
+    m.dir.write("proc/303/cmdline", std::string("/usr/bin/sealed\0", 16));
     FileSource files;
     LinuxSystemSource source(files, m.roots(), 4096, 100);
     const auto list = source.processes(std::nullopt);
-    const ProcessSample* p = find(list, 300);
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->name, "other user's");
-    EXPECT_EQ(p->path, "");
-    EXPECT_EQ(p->cpuTimeNanos, 2'000'000'000u);
+    ASSERT_TRUE(find(list, 302) && find(list, 303));
+    EXPECT_EQ(find(list, 302)->name, "runner");
+    EXPECT_EQ(find(list, 302)->path, "/usr/bin/runner");
+    EXPECT_EQ(find(list, 303)->name, "sealed");
+    EXPECT_EQ(find(list, 303)->path, "");
 }
 
 TEST(LinuxSystemSourceTest, SwapCountsOnlyRealDevices)
@@ -234,20 +276,6 @@ TEST(LinuxSystemSourceTest, CpuTimeOfALongBusyProcessDoesNotWrap)
     ASSERT_TRUE(find(list, 100) && find(list, 101));
     EXPECT_EQ(find(list, 100)->cpuTimeNanos, 200'000'000'010'000'000u);
     EXPECT_EQ(find(list, 101)->cpuTimeNanos, UINT64_MAX);
-}
-
-TEST(LinuxSystemSourceTest, AProgramRunFromMemoryIsNamedByTheKernel)
-{
-    FixtureMachine m;
-    m.addProcess(301, "runner", 77);
-    m.dir.symlink("/memfd:sealed-1234 (deleted)", "proc/301/exe");
-    FileSource files;
-    LinuxSystemSource source(files, m.roots(), 4096, 100);
-    const auto list = source.processes(std::nullopt);
-    const ProcessSample* p = find(list, 301);
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->name, "runner");
-    EXPECT_EQ(p->path, "");
 }
 
 TEST(LinuxSystemSourceTest, AProcessThatVanishesMidReadIsSkipped)
