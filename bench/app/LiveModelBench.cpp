@@ -1,0 +1,73 @@
+// The live model's own cost with the real reader of this machine: the CPU
+// time of the whole process (sampler and main thread) for one tick, and what
+// that is at the hidden 5-second cadence as a share of one core (target:
+// under 0.2 %).
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <ctime>
+#include <memory>
+
+#include "app/live/LiveModel.h"
+#include "app/live/UserDefaults.h"
+#include "tests/app/live/ManualClock.h"
+#include "probe/SystemReader.h"
+
+namespace {
+
+using namespace lumetry;
+
+double cpuSeconds(clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+void waitUntilIdle(const LiveModel& model)
+{
+    while (model.reading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+}
+
+void BM_LiveModelTick(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("d.json"));
+    auto reader = std::make_shared<SystemReader>();
+    auto clock = std::make_shared<test::ManualClock>();
+    auto readingSeconds = std::make_shared<std::atomic<double>>(0);
+    LiveModel::Services services;
+    services.bundleIdentifier = [reader](const std::string& path) { return reader->bundleIdentifier(path); };
+    services.read = [reader, readingSeconds] {
+        const double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        SystemSample sample = reader->read();
+        *readingSeconds = *readingSeconds + (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start);
+        return sample;
+    };
+    services.notify = [](const std::string&, const std::string&) {};
+    services.defaults = &defaults;
+    services.clock = clock;
+    LiveModel model(std::move(services));
+    waitUntilIdle(model);  // the priming reading
+    clock->beat();
+    waitUntilIdle(model);
+
+    *readingSeconds = 0;
+    const double before = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    for (auto _ : state) {
+        clock->beat();
+        waitUntilIdle(model);
+    }
+    const double ticks = static_cast<double>(state.iterations());
+    const double perTick = (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - before) / ticks;
+    state.counters["cpu_ms_per_tick"] = perTick * 1e3;
+    state.counters["reading_cpu_ms"] = *readingSeconds / ticks * 1e3;
+    state.counters["core_share_percent_at_5s"] = perTick / 5.0 * 100;
+    state.counters["apps"] = model.snapshot() ? static_cast<double>(model.snapshot()->apps.size()) : 0;
+}
+BENCHMARK(BM_LiveModelTick)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+}  // namespace
