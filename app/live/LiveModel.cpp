@@ -133,11 +133,13 @@ void LiveModel::advance(const Snapshot& snapshot, HealthMap& displayed)
     window_.appendKeepingOlderLean(snapshot, diagnoser_.thresholds.singleAppCores);
     const HealthMap raw = diagnoser_.health(window_);
     displayed = stabilizer_.update(raw, snapshot.unavailable, snapshot.timestamp);
+    // Every value is in place before the first signal, so a slot of any of
+    // them reads the snapshot, verdict and battery of the same tick.
     snapshot_ = snapshot;
-    emit snapshotChanged();
     verdict_ = diagnoser_.verdict(window_, displayed);
-    emit verdictChanged();
     battery_.ingest(snapshot);
+    emit snapshotChanged();
+    emit verdictChanged();
     emit batteryChanged();
 }
 

@@ -29,6 +29,7 @@ struct Step {
     double t;
     int pressure = 1;
     bool apps = true;  // false: a reading without processes
+    bool onBattery = false;
 };
 
 SystemSample sampleAt(const Step& step, int index)
@@ -52,6 +53,7 @@ SystemSample sampleAt(const Step& step, int index)
     ProcessSample shell{.pid = 4243, .name = "bash", .path = "/usr/bin/bash", .footprintBytes = 8ull << 20,
                         .startTime = Date{1'799'999'000.0}};
     if (step.apps) s.processes = {hog, shell};
+    if (step.onBattery) s.battery = BatteryReading{.percent = 80, .onBattery = true};
     (void)index;
     return s;
 }
@@ -278,6 +280,42 @@ TEST_F(LiveModelRun, ASlowReadingMakesTicksSkip)
     ASSERT_TRUE(idle(*live));
     EXPECT_EQ(reader->calls, 3);
     EXPECT_EQ(reader->maxInFlight, 1);
+}
+
+TEST_F(LiveModelRun, ASlotOfAnySignalReadsTheValuesOfTheSameTick)
+{
+    // Calm, then red: the displayed memory health, and so the verdict, turns
+    // once the change has held for 30 seconds.
+    for (Step s : every(5, 0, 30, 1)) reader->steps.push_back({s.t, 1, true, true});
+    for (Step s : every(5, 30, 120, 4)) reader->steps.push_back({s.t, 4, true, true});
+    struct Seen {
+        double snapshot;
+        std::optional<Verdict> verdict;
+        std::optional<Date> onBatterySince;
+    };
+    std::vector<Seen> atSnapshot, atVerdict, atBattery;
+    auto live = start();
+    auto look = [&](std::vector<Seen>& into) {
+        into.push_back({seconds(live->snapshot()->timestamp), live->verdict(), live->battery().since()});
+    };
+    QObject::connect(live.get(), &LiveModel::snapshotChanged, [&] { look(atSnapshot); });
+    QObject::connect(live.get(), &LiveModel::verdictChanged, [&] { look(atVerdict); });
+    QObject::connect(live.get(), &LiveModel::batteryChanged, [&] { look(atBattery); });
+    runScript(*live);
+
+    ASSERT_EQ(atSnapshot.size(), reader->steps.size() - 1);
+    ASSERT_EQ(atVerdict.size(), atSnapshot.size());
+    ASSERT_EQ(atBattery.size(), atSnapshot.size());
+    bool turned = false;
+    for (std::size_t i = 0; i < atSnapshot.size(); ++i) {
+        ASSERT_TRUE(atSnapshot[i].verdict) << atSnapshot[i].snapshot;
+        EXPECT_EQ(atSnapshot[i].verdict, atVerdict[i].verdict) << atSnapshot[i].snapshot;
+        EXPECT_EQ(atSnapshot[i].verdict, atBattery[i].verdict) << atSnapshot[i].snapshot;
+        ASSERT_TRUE(atSnapshot[i].onBatterySince) << atSnapshot[i].snapshot;
+        EXPECT_EQ(atSnapshot[i].onBatterySince, atBattery[i].onBatterySince) << atSnapshot[i].snapshot;
+        turned = turned || (i > 0 && atVerdict[i].verdict != atVerdict[i - 1].verdict);
+    }
+    EXPECT_TRUE(turned);
 }
 
 TEST_F(LiveModelRun, EveryTickReachesTheRecorderInOrderAndAGapRecordsNothing)
