@@ -3,6 +3,7 @@
 // that is at the hidden 5-second cadence as a share of one core (target:
 // under 0.2 %).
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -27,9 +28,14 @@ double cpuSeconds(clockid_t clock)
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-void waitUntilIdle(const LiveModel& model)
+// One tick: the reading on the sampler thread, then the diagnosis on this one.
+void tickAndWait(LiveModel& model, test::ManualClock& clock)
 {
-    while (model.reading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    QEventLoop loop;
+    const auto done = QObject::connect(&model, &LiveModel::batteryChanged, &loop, &QEventLoop::quit);
+    clock.beat();
+    if (model.reading()) loop.exec();
+    QObject::disconnect(done);
 }
 
 void BM_LiveModelTick(benchmark::State& state)
@@ -41,26 +47,26 @@ void BM_LiveModelTick(benchmark::State& state)
     auto readingSeconds = std::make_shared<std::atomic<double>>(0);
     LiveModel::Services services;
     services.bundleIdentifier = [reader](const std::string& path) { return reader->bundleIdentifier(path); };
-    services.read = [reader, readingSeconds] {
+    // Ticks follow each other at once here; stamped 5 seconds apart, the
+    // 600-second window holds as many snapshots as it does in use.
+    auto readings = std::make_shared<int>(0);
+    services.read = [reader, readingSeconds, readings] {
         const double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         SystemSample sample = reader->read();
         *readingSeconds = *readingSeconds + (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start);
+        sample.timestamp = Date{1'800'000'000.0 + 5.0 * (*readings)++};
         return sample;
     };
     services.notify = [](const std::string&, const std::string&) {};
     services.defaults = &defaults;
     services.clock = clock;
     LiveModel model(std::move(services));
-    waitUntilIdle(model);  // the priming reading
-    clock->beat();
-    waitUntilIdle(model);
+    while (model.reading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);  // priming
+    tickAndWait(model, *clock);
 
     *readingSeconds = 0;
     const double before = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    for (auto _ : state) {
-        clock->beat();
-        waitUntilIdle(model);
-    }
+    for (auto _ : state) tickAndWait(model, *clock);
     const double ticks = static_cast<double>(state.iterations());
     const double perTick = (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - before) / ticks;
     state.counters["cpu_ms_per_tick"] = perTick * 1e3;
