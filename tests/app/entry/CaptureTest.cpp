@@ -39,7 +39,9 @@ TEST(Capture, EachBuiltRowIsWrittenAtItsSizeAndUnbuiltRowsAreLeftOut)
     EXPECT_EQ(err.str(), "");
 
     const QStringList written = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(written, (QStringList{"menubar-dark.png", "menubar-light.png", "window-dark.png", "window-light.png"}));
+    EXPECT_EQ(written, (QStringList{"menubar-dark.png", "menubar-light.png", "panel-dark.png", "panel-light.png",
+                                    "window-dark.png", "window-light.png"}));
+    EXPECT_EQ(QImage(dir.filePath("panel-dark.png")).size(), QSize(288, 640));
     const QImage menubarLight(dir.filePath("menubar-light.png")), menubarDark(dir.filePath("menubar-dark.png"));
     const QImage windowLight(dir.filePath("window-light.png")), windowDark(dir.filePath("window-dark.png"));
     EXPECT_EQ(menubarLight.size(), QSize(110, 32));
