@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "core/storage/SizeTreeJson.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -68,6 +69,42 @@ TEST(ScanCache, UnusableFilesLoadAsNothing)
         write(cache.path, text);
         EXPECT_EQ(cache.load(), std::nullopt) << text.substr(0, 80);
     }
+}
+
+TEST(ScanCache, AWideFolderLoadsAndDepthIsCountedOutsideNamesOnly)
+{
+    TempTree t;
+    const ScanCache cache{t.path("space-map.json")};
+    // One folder with 200,000 children, named with brackets and quotes that
+    // must not count as nesting.
+    CachedScan wide = sample();
+    std::vector<SizeNode> children;
+    children.reserve(200'000);
+    for (int i = 0; i < 200'000; ++i) {
+        const std::string name = "[{\"" + std::to_string(i) + "\\";
+        children.push_back(SizeNode{.name = name, .path = "/home/me/" + name, .bytes = 1});
+    }
+    wide.tree.children = SizeNodeList(std::move(children));
+    cache.save(wide);
+    const auto loaded = cache.load();
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->tree.children.size(), 200'000u);
+    EXPECT_EQ(loaded->tree.children[199'999].name, "[{\"199999\\");
+
+    // As deep as a tree may be still loads; one level more does not.
+    const auto nested = [](int depth) {
+        SizeNode node{.name = "leaf", .path = "/leaf"};
+        for (int i = 1; i < depth; ++i) {
+            node = SizeNode{.name = "n", .path = "/n", .isDirectory = true, .children = SizeNodeList({node})};
+        }
+        CachedScan scan = sample();
+        scan.tree = node;
+        return scan;
+    };
+    cache.save(nested(SizeTreeJson::maxDepth));
+    EXPECT_TRUE(cache.load());
+    cache.save(nested(SizeTreeJson::maxDepth + 1));
+    EXPECT_EQ(cache.load(), std::nullopt);
 }
 
 TEST(ScanCache, SaveFailureLeavesTheOldFile)
