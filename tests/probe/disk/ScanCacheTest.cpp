@@ -75,12 +75,12 @@ TEST(ScanCache, AWideFolderLoadsAndDepthIsCountedOutsideNamesOnly)
 {
     TempTree t;
     const ScanCache cache{t.path("space-map.json")};
-    // One folder with 200,000 children, named with brackets and quotes that
-    // must not count as nesting.
+    // One folder with many children, named with brackets and quotes that
+    // must not count as nesting (its load time is measured in bench/).
     CachedScan wide = sample();
     std::vector<SizeNode> children;
-    children.reserve(200'000);
-    for (int i = 0; i < 200'000; ++i) {
+    children.reserve(20'000);
+    for (int i = 0; i < 20'000; ++i) {
         const std::string name = "[{\"" + std::to_string(i) + "\\";
         children.push_back(SizeNode{.name = name, .path = "/home/me/" + name, .bytes = 1});
     }
@@ -88,14 +88,16 @@ TEST(ScanCache, AWideFolderLoadsAndDepthIsCountedOutsideNamesOnly)
     cache.save(wide);
     const auto loaded = cache.load();
     ASSERT_TRUE(loaded);
-    ASSERT_EQ(loaded->tree.children.size(), 200'000u);
-    EXPECT_EQ(loaded->tree.children[199'999].name, "[{\"199999\\");
+    ASSERT_EQ(loaded->tree.children.size(), 20'000u);
+    EXPECT_EQ(loaded->tree.children[19'999].name, "[{\"19999\\");
 
     // As deep as a tree may be still loads; one level more does not.
     const auto nested = [](int depth) {
         SizeNode node{.name = "leaf", .path = "/leaf"};
         for (int i = 1; i < depth; ++i) {
-            node = SizeNode{.name = "n", .path = "/n", .isDirectory = true, .children = SizeNodeList({node})};
+            std::vector<SizeNode> inside;
+            inside.push_back(std::move(node));
+            node = SizeNode{.name = "n", .path = "/n", .isDirectory = true, .children = SizeNodeList(std::move(inside))};
         }
         CachedScan scan = sample();
         scan.tree = node;
