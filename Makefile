@@ -1,7 +1,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# in a build folder of its own; -O1 keeps the build and the run short.
+# in a build folder of its own; unoptimised, it builds about as fast as `build`.
 SANITIZE_BUILD ?= build-sanitize
 
 .PHONY: all deps configure build test test-sanitize run bench clean
@@ -24,7 +24,7 @@ test: build
 
 $(SANITIZE_BUILD)/build.ninja: | deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DLUMETRY_ASAN=ON -DCMAKE_BUILD_TYPE=None \
-	  -DCMAKE_CXX_FLAGS="-O1 -fno-sanitize-recover=undefined"
+	  -DCMAKE_CXX_FLAGS="-O0 -fno-sanitize-recover=undefined"
 
 test-sanitize: $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
