@@ -71,7 +71,7 @@ TEST(ScanCache, UnusableFilesLoadAsNothing)
     }
 }
 
-TEST(ScanCache, AWideFolderLoadsAndDepthIsCountedOutsideNamesOnly)
+TEST(ScanCache, AWideFolderLoadsAndBracketsInNamesAreNoNesting)
 {
     TempTree t;
     const ScanCache cache{t.path("space-map.json")};
@@ -90,22 +90,25 @@ TEST(ScanCache, AWideFolderLoadsAndDepthIsCountedOutsideNamesOnly)
     ASSERT_TRUE(loaded);
     ASSERT_EQ(loaded->tree.children.size(), 20'000u);
     EXPECT_EQ(loaded->tree.children[19'999].name, "[{\"19999\\");
+}
 
-    // As deep as a tree may be still loads; one level more does not.
+TEST(ScanCache, AsDeepAsATreeMayBeStillLoads)
+{
+    TempTree t;
+    const ScanCache cache{t.path("space-map.json")};
+    // Written as text: a tree this deep is slow to build and encode.
     const auto nested = [](int depth) {
-        SizeNode node{.name = "leaf", .path = "/leaf"};
-        for (int i = 1; i < depth; ++i) {
-            std::vector<SizeNode> inside;
-            inside.push_back(std::move(node));
-            node = SizeNode{.name = "n", .path = "/n", .isDirectory = true, .children = SizeNodeList(std::move(inside))};
-        }
-        CachedScan scan = sample();
-        scan.tree = node;
-        return scan;
+        const std::string fields = R"("restBytes":0,"restCount":0,"isLocked":false,"category":"other"})";
+        std::string text = R"({"version":2,"scannedAt":0.5,"root":"/n","access":"denied","tree":)";
+        for (int i = 1; i < depth; ++i) text += R"({"name":"n","path":"/n","bytes":0,"isDirectory":true,"children":[)";
+        text += R"({"name":"leaf","path":"/leaf","bytes":0,"isDirectory":false,"children":[],)" + fields;
+        for (int i = 1; i < depth; ++i) text += "]," + fields;
+        return text + "}";
     };
-    cache.save(nested(SizeTreeJson::maxDepth));
+    write(cache.path, nested(SizeTreeJson::maxDepth));
     EXPECT_TRUE(cache.load());
-    cache.save(nested(SizeTreeJson::maxDepth + 1));
+    // One level more does not.
+    write(cache.path, nested(SizeTreeJson::maxDepth + 1));
     EXPECT_EQ(cache.load(), std::nullopt);
 }
 
