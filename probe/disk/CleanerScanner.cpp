@@ -1,8 +1,10 @@
 #include "probe/disk/CleanerScanner.h"
 
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "core/health/LowerCase.h"
 #include "core/storage/CleanerCatalog.h"
@@ -16,14 +18,14 @@
 
 namespace lumetry {
 
-CleanPlan CleanerScanner::plan(const RunningSet& running, Date now) const
-{
-    CleanPlan result;
-    for (const auto& group : CleanerCatalog::groups(profile)) result.groups.push_back(plan(group, running, now));
-    return result;
-}
-
 namespace {
+
+// The folder as the system names it in a process's open files: links resolved.
+std::string resolved(const std::string& folder)
+{
+    std::unique_ptr<char, decltype(&::free)> real(::realpath(folder.c_str(), nullptr), &::free);
+    return real ? std::string(real.get()) : folder;
+}
 
 // Whether every folder from the home down to `relative` is a real folder, not
 // a link: the removal refuses what is reached through one (a ~/.cache linked
@@ -41,6 +43,13 @@ bool reachedWithoutLinks(const std::string& home, const std::string& relative)
 
 }  // namespace
 
+CleanPlan CleanerScanner::plan(const RunningSet& running, Date now) const
+{
+    CleanPlan result;
+    for (const auto& group : CleanerCatalog::groups(profile)) result.groups.push_back(plan(group, running, now));
+    return result;
+}
+
 CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RunningSet& running, Date now) const
 {
     std::vector<CleanItem> items;
@@ -55,6 +64,7 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RunningSet& r
     for (const auto& source : group.sources) {
         const std::string folder = home + "/" + source.path;
         if (!reachedWithoutLinks(home, source.path)) continue;
+        const std::string heldFolder = running.openPaths.empty() ? folder : resolved(folder);
         if (source.eachChild) {
             auto listing = DirectoryListing::list(folder);
             if (!listing.hasEntries()) continue;
@@ -75,11 +85,14 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RunningSet& r
                     const Date cutOff = now - static_cast<double>(*source.olderThanDays) * 86'400.0;
                     if (entry.modified > cutOff) continue;
                 }
-                if (auto reason = CleanerRunning::pause(source, entry.name, running)) {
+                auto reason = CleanerRunning::pause(source, entry.name, running);
+                if (!reason) reason = CleanerRunning::inUse(heldFolder + "/" + entry.name, running);
+                if (reason) {
                     skipped.push_back(CleanSkip{.name = entry.name, .reason = *reason});
                     continue;
                 }
                 const std::string path = folder + "/" + entry.name;
+                if (entry.isDirectory && DirectoryListing::isEmptyFolder(path)) continue;
                 bool holdsOtherMount = false;
                 const auto size = entry.isDirectory ? FolderSize::allocatedBytes(path, holdsOtherMount)
                                                     : std::optional<std::uint64_t>(entry.allocatedBytes);
@@ -91,10 +104,13 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RunningSet& r
         struct stat st;
         if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
         const std::string name = source.title.value_or(PathText::lastComponent(folder));
-        if (auto reason = CleanerRunning::pause(source, std::nullopt, running)) {
+        auto reason = CleanerRunning::pause(source, std::nullopt, running);
+        if (!reason) reason = CleanerRunning::inUse(heldFolder, running);
+        if (reason) {
             skipped.push_back(CleanSkip{.name = name, .reason = *reason});
             continue;
         }
+        if (DirectoryListing::isEmptyFolder(folder)) continue;
         bool holdsOtherMount = false;
         const auto size = FolderSize::allocatedBytes(folder, holdsOtherMount);
         if (!size || *size == 0 || !accepted(folder, holdsOtherMount)) continue;
