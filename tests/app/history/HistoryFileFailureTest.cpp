@@ -21,6 +21,11 @@ struct BadFile {
     std::string failure;
 };
 
+void PrintTo(const BadFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
 class HistoryFileFailureTest : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(HistoryFileFailureTest, ScreensGetTheTextAndTheFileIsLeftAlone)
