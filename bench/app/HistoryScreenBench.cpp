@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <memory>
 
@@ -118,6 +119,42 @@ void BM_SwitchToMonth(benchmark::State& state)
     state.counters["longest_main_ms"] = std::max(longestPressMs, longestAnswerMs);
 }
 BENCHMARK(BM_SwitchToMonth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The month's reads alone, as the reload hands them to the history queue:
+// wall time from asking to the answer, and the CPU time the queue's thread
+// spent on them. The queue runs at lowered priority, so on a busy machine the
+// wall time is mostly waiting for a turn on a core.
+void BM_MonthQueryOnQueue(benchmark::State& state)
+{
+    auto recorder = makeRecorder();
+    double cpuMs = 0;
+    for (auto _ : state) {
+        bool answered = false;
+        recorder->read<double>(
+            [](HistoryStore& store) {
+                const double before = threadCpuMs();
+                auto points = store.points(HistoryRange::month, Date{now});
+                auto episodes = store.episodes(Date{now - span(HistoryRange::month)}, Date{now});
+                benchmark::DoNotOptimize(points);
+                benchmark::DoNotOptimize(episodes);
+                return threadCpuMs() - before;
+            },
+            [&](HistoryResult<double> result) {
+                cpuMs += result.ok() ? result.value() : 0;
+                answered = true;
+            });
+        waitFor([&] { return answered; });
+    }
+    state.counters["queue_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MonthQueryOnQueue)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PaintMonthChart(benchmark::State& state)
 {
