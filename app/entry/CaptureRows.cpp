@@ -3,11 +3,16 @@
 #include "app/entry/CaptureRows.h"
 
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 
+#include "app/history/HistoryCapture.h"
+#include "app/history/HistoryFileModels.h"
 #include "app/kit/Theme.h"
+#include "app/shell/HistoryFeed.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuBarLabel.h"
+#include "store/LocalCalendar.h"
 
 namespace lumetry {
 namespace {
@@ -30,6 +35,13 @@ protected:
         }
     }
 };
+
+// The models of the history file's images, made at launch by row 10.
+HistoryFileModels* historyFile(const CaptureContext& c)
+{
+    const auto found = c.models.find("historyFile");
+    return found == c.models.end() ? nullptr : static_cast<HistoryFileModels*>(found->second);
+}
 
 QWidget* window(LiveModel* live, HistoryFeed* history)
 {
@@ -64,24 +76,62 @@ const std::vector<CaptureRow>& captureRows()
          .make = [](const CaptureContext&) { return nullptr; }},
 
         // 7: history with its inspector.
-        {.prefix = "history-", .size = {1180, 900}, .make = [](const CaptureContext&) { return nullptr; }},
+        {.prefix = "history-",
+         .size = {1180, 900},
+         .make = [](const CaptureContext&) {
+             return HistoryCapture::historySample(HistoryModel::systemNow(), LocalCalendar::current());
+         }},
 
         // 8: quick clean.
         {.prefix = "cleaner-", .size = {1180, 726}, .make = [](const CaptureContext&) { return nullptr; }},
 
         // 9: the weekly report.
-        {.prefix = "report-", .size = {1180, 900}, .make = [](const CaptureContext&) { return nullptr; }},
+        {.prefix = "report-",
+         .size = {1180, 900},
+         .make = [](const CaptureContext&) {
+             return HistoryCapture::reportSample(HistoryModel::systemNow(), LocalCalendar::current());
+         }},
 
         // 10-12: history, day and week, and the report of "--history-db".
+        // The reads start at launch; four seconds later each history model picks
+        // two minutes into its latest memory slow period.
         {.prefix = "history-file-24h-", .size = {1180, 900}, .onlyWithHistory = true,
-         .make = [](const CaptureContext&) { return nullptr; }},
+         .make =
+             [](const CaptureContext& c) -> QWidget* {
+                 HistoryFileModels* models = historyFile(c);
+                 if (!models) return nullptr;
+                 return HistoryCapture::historyOf(models->day(), HistoryModel::systemNow(), LocalCalendar::current());
+             },
+         .prepare =
+             [](CaptureContext& c) {
+                 if (!c.history || !c.owner) return;
+                 auto* models = new HistoryFileModels(c.history->recorder(), LocalCalendar::current(),
+                                                      HistoryModel::systemNow, c.owner);
+                 c.models["historyFile"] = models;
+                 models->start();
+                 QTimer::singleShot(4000, models, [models] { models->pickMoments(); });
+             }},
         {.prefix = "history-file-7d-", .size = {1180, 900}, .onlyWithHistory = true,
-         .make = [](const CaptureContext&) { return nullptr; }},
+         .make =
+             [](const CaptureContext& c) -> QWidget* {
+                 HistoryFileModels* models = historyFile(c);
+                 if (!models) return nullptr;
+                 return HistoryCapture::historyOf(models->week(), HistoryModel::systemNow(),
+                                                  LocalCalendar::current());
+             }},
         {.prefix = "report-file-", .size = {1180, 900}, .onlyWithHistory = true,
-         .make = [](const CaptureContext&) { return nullptr; }},
+         .make =
+             [](const CaptureContext& c) -> QWidget* {
+                 HistoryFileModels* models = historyFile(c);
+                 return models ? HistoryCapture::reportOf(models->report()) : nullptr;
+             }},
 
         // 13: alerts.
-        {.prefix = "alerts-", .size = {1180, 726}, .make = [](const CaptureContext&) { return nullptr; }},
+        {.prefix = "alerts-",
+         .size = {1180, 726},
+         .make = [](const CaptureContext&) {
+             return HistoryCapture::alertsSample(HistoryModel::systemNow(), LocalCalendar::current());
+         }},
 
         // 14: settings.
         {.prefix = "settings-", .size = {1180, 1700}, .make = [](const CaptureContext&) { return nullptr; }},

@@ -39,7 +39,9 @@ TEST(Capture, EachBuiltRowIsWrittenAtItsSizeAndUnbuiltRowsAreLeftOut)
     EXPECT_EQ(err.str(), "");
 
     const QStringList written = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(written, (QStringList{"menubar-dark.png", "menubar-light.png", "window-dark.png", "window-light.png"}));
+    EXPECT_EQ(written, (QStringList{"alerts-dark.png", "alerts-light.png", "history-dark.png", "history-light.png",
+                                    "menubar-dark.png", "menubar-light.png", "report-dark.png", "report-light.png",
+                                    "window-dark.png", "window-light.png"}));
     const QImage menubarLight(dir.filePath("menubar-light.png")), menubarDark(dir.filePath("menubar-dark.png"));
     const QImage windowLight(dir.filePath("window-light.png")), windowDark(dir.filePath("window-dark.png"));
     EXPECT_EQ(menubarLight.size(), QSize(110, 32));
