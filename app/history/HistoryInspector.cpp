@@ -48,14 +48,14 @@ QWidget* note(const std::string& text)
     return box;
 }
 
-QWidget* appSection(const char* title, const std::vector<InspectorContent::AppLine>& lines)
+QWidget* appSection(const char* title, const std::vector<HistoryInspectorContent::AppLine>& lines)
 {
     auto* box = new Ruled;
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(8);
     layout->addWidget(new MicroLabel(QString::fromUtf8(title), Theme::ink3));
-    for (const InspectorContent::AppLine& line : lines) {
+    for (const HistoryInspectorContent::AppLine& line : lines) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
         std::optional<QString> identity;
@@ -123,15 +123,15 @@ void HistoryInspector::refresh()
 {
     if (!model_)
         return;
-    InspectorContent::Content content = InspectorContent::of(*model_, now_(), calendar_);
+    HistoryInspectorContent::Content content = HistoryInspectorContent::of(*model_, now_(), calendar_);
     if (content == content_ && scroll_->content())
         return;
     content_ = std::move(content);
 
-    using InspectorContent::Body;
+    using HistoryInspectorContent::Body;
     if (content_.body == Body::prompt) {
-        scroll_->setContent(new EmptyState("cursorarrow.click", QString::fromUtf8(InspectorContent::promptTitle),
-                                           QString::fromUtf8(InspectorContent::promptMessage), Theme::accent));
+        scroll_->setContent(new EmptyState("cursorarrow.click", QString::fromUtf8(HistoryInspectorContent::promptTitle),
+                                           QString::fromUtf8(HistoryInspectorContent::promptMessage), Theme::accent));
         return;
     }
     auto* column = new QWidget;
@@ -152,10 +152,10 @@ void HistoryInspector::refresh()
     }
     layout->addLayout(header);
     if (content_.body == Body::apps) {
-        layout->addWidget(appSection(InspectorContent::memoryTitle, content_.memory));
-        layout->addWidget(appSection(InspectorContent::cpuTitle, content_.cpu));
+        layout->addWidget(appSection(HistoryInspectorContent::memoryTitle, content_.memory));
+        layout->addWidget(appSection(HistoryInspectorContent::cpuTitle, content_.cpu));
     }
-    layout->addWidget(note(*InspectorContent::note(content_.body)));
+    layout->addWidget(note(*HistoryInspectorContent::note(content_.body)));
     layout->addStretch(1);
     scroll_->setContent(column);
 }

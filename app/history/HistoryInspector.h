@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "app/history/HistoryModel.h"
-#include "app/history/InspectorContent.h"
+#include "app/history/HistoryInspectorContent.h"
 #include "core/history/Calendar.h"
 
 class QVBoxLayout;
@@ -24,7 +24,7 @@ public:
                      QWidget* parent = nullptr);
 
     // What the panel shows now.
-    const InspectorContent::Content& content() const { return content_; }
+    const HistoryInspectorContent::Content& content() const { return content_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,7 +35,7 @@ private:
     QPointer<HistoryModel> model_;
     Calendar calendar_;
     HistoryModel::Clock now_;
-    InspectorContent::Content content_;
+    HistoryInspectorContent::Content content_;
     ScrollPanel* scroll_ = nullptr;
 };
 

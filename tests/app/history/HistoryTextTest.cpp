@@ -1,7 +1,7 @@
 #include "app/history/AlertRowText.h"
 #include "app/history/HistoryFixture.h"
 #include "app/history/HistoryScreenText.h"
-#include "app/history/InspectorContent.h"
+#include "app/history/HistoryInspectorContent.h"
 #include "app/history/ReportText.h"
 
 #include <gtest/gtest.h>
@@ -46,11 +46,11 @@ TEST(HistoryScreenTextTest, EmptyTexts)
     EXPECT_EQ(HistoryScreenText::stripName(Resource::memory, HistoryRange::day), "Memory over 24h");
 }
 
-TEST(InspectorContentTest, FollowsThePickThroughItsStates)
+TEST(HistoryInspectorContentTest, FollowsThePickThroughItsStates)
 {
     auto model = HistoryFixture::model(Date{noon});
-    using B = InspectorContent::Body;
-    auto content = InspectorContent::of(*model, Date{noon}, utc);
+    using B = HistoryInspectorContent::Body;
+    auto content = HistoryInspectorContent::of(*model, Date{noon}, utc);
     EXPECT_EQ(content.body, B::apps);
     EXPECT_EQ(content.heading, "Today, 7:22 am");
     EXPECT_EQ(content.badge, "Memory: slowing your Mac");
@@ -59,21 +59,21 @@ TEST(InspectorContentTest, FollowsThePickThroughItsStates)
     EXPECT_EQ(content.cpu[0].value, "24%");
 
     model->select(model->end() - 100);  // a fixture never reads: still reading
-    EXPECT_EQ(InspectorContent::of(*model, Date{noon}, utc).body, B::reading);
+    EXPECT_EQ(HistoryInspectorContent::of(*model, Date{noon}, utc).body, B::reading);
     model->select(model->end() - 60 * 70);  // the fixture's hour gap
-    content = InspectorContent::of(*model, Date{noon}, utc);
+    content = HistoryInspectorContent::of(*model, Date{noon}, utc);
     EXPECT_EQ(content.body, B::nothingRecorded);
     EXPECT_FALSE(content.badge);
 
     model->setResource(Resource::diskActivity);
     model->select(model->end() - 16'680);
-    content = InspectorContent::of(*model, Date{noon}, utc);
+    content = HistoryInspectorContent::of(*model, Date{noon}, utc);
     EXPECT_EQ(content.badge, "Disk activity: healthy");
 
     model->setRange(HistoryRange::week);
-    content = InspectorContent::of(*model, Date{noon}, utc);
+    content = HistoryInspectorContent::of(*model, Date{noon}, utc);
     EXPECT_EQ(content.body, B::prompt);
-    EXPECT_FALSE(InspectorContent::note(B::prompt));
+    EXPECT_FALSE(HistoryInspectorContent::note(B::prompt));
 }
 
 TEST(AlertRowTextTest, ClearedOpenAndOddRows)

@@ -118,9 +118,9 @@ TEST(HistoryInspectorTest, ShowsTheSamplesBusiestApps)
     auto model = HistoryFixture::model(Date{noon});
     HistoryInspector inspector(model.get(), utc, [] { return Date{noon}; });
     render(&inspector, {268, 900}, "history-inspector");
-    EXPECT_EQ(inspector.content().body, InspectorContent::Body::apps);
+    EXPECT_EQ(inspector.content().body, HistoryInspectorContent::Body::apps);
     model->setRange(HistoryRange::week);
-    EXPECT_EQ(inspector.content().body, InspectorContent::Body::prompt);
+    EXPECT_EQ(inspector.content().body, HistoryInspectorContent::Body::prompt);
 }
 
 TEST(AlertsScreenTest, SampleListGroupsByDayAndMarksUnread)

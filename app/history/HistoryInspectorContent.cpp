@@ -1,10 +1,10 @@
-#include "app/history/InspectorContent.h"
+#include "app/history/HistoryInspectorContent.h"
 
 #include "core/health/Format.h"
 #include "core/health/Saturating.h"
 #include "core/history/HistoryDisplay.h"
 
-namespace lumetry::InspectorContent {
+namespace lumetry::HistoryInspectorContent {
 
 std::optional<std::string> note(Body body)
 {
@@ -53,4 +53,4 @@ Content of(const HistoryModel& model, Date now, const Calendar& calendar)
     return content;
 }
 
-}  // namespace lumetry::InspectorContent
+}  // namespace lumetry::HistoryInspectorContent

@@ -12,7 +12,7 @@
 namespace lumetry {
 
 // What the history inspector shows for the model's picked moment.
-namespace InspectorContent {
+namespace HistoryInspectorContent {
 
 enum class Body { prompt, nothingRecorded, reading, apps, noDetail };
 
@@ -45,6 +45,6 @@ std::optional<std::string> note(Body body);
 
 Content of(const HistoryModel& model, Date now, const Calendar& calendar);
 
-}  // namespace InspectorContent
+}  // namespace HistoryInspectorContent
 
 }  // namespace lumetry
