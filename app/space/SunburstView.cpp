@@ -6,6 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/space/ArcTooltip.h"
 #include "app/space/SpaceMapModel.h"
 #include "app/space/SpaceStyle.h"
@@ -35,6 +38,7 @@ SunburstView::SunburstView(SpaceMapModel& model, bool compact, QWidget* parent)
     const auto redraw = [this] { update(); };
     connect(&model_, &SpaceMapModel::focusChanged, this, [this] {
         pathsValid_ = false;
+        cache_ = QImage();
         update();
     });
     connect(&model_, &SpaceMapModel::hoveredChanged, this, redraw);
@@ -53,8 +57,35 @@ const std::vector<QPainterPath>& SunburstView::paths()
     if (!pathsValid_) {
         const SunburstGeometry g = geometry();
         paths_.clear();
+        batches_.clear();
+        gaps_.clear();
         paths_.reserve(model_.arcs().size());
-        for (const SunburstArc& arc : model_.arcs()) paths_.push_back(g.sector(arc));
+        // Arcs of one colour share a fill: locked, or kind, category and depth.
+        const auto key = [](const SunburstArc& a) {
+            if (a.isLocked) return -1;
+            if (a.kind == SunburstKind::rest) return -2;
+            const int ring = std::clamp(a.ring, 1, 5);
+            if (a.kind == SunburstKind::other) return -10 - ring;
+            return static_cast<int>(a.category) * 10 + ring;
+        };
+        std::vector<int> keys;
+        for (const SunburstArc& arc : model_.arcs()) {
+            paths_.push_back(g.sector(arc));
+            const int k = key(arc);
+            auto at = std::find(keys.begin(), keys.end(), k);
+            if (at == keys.end()) {
+                keys.push_back(k);
+                batches_.emplace_back(arc, QPainterPath());
+                at = keys.end() - 1;
+            }
+            batches_[static_cast<std::size_t>(at - keys.begin())].second.addPath(paths_.back());
+            const double inner = g.hole + g.ringWidth * (arc.ring - 1);
+            for (const double degrees : {arc.startDegrees, arc.endDegrees}) {
+                const double a = (degrees - 90.0) * M_PI / 180.0;
+                const QPointF direction(std::cos(a), std::sin(a));
+                gaps_.emplace_back(g.center + direction * inner, g.center + direction * (inner + g.ringWidth));
+            }
+        }
         pathsValid_ = true;
     }
     return paths_;
@@ -63,6 +94,7 @@ const std::vector<QPainterPath>& SunburstView::paths()
 void SunburstView::resizeEvent(QResizeEvent* event)
 {
     pathsValid_ = false;
+    cache_ = QImage();
     placeTooltip();
     QWidget::resizeEvent(event);
 }
@@ -74,17 +106,19 @@ void SunburstView::paintEvent(QPaintEvent*)
     const SunburstGeometry g = geometry();
     const auto& arcs = model_.arcs();
     const auto& sectors = paths();
-    const QPen gap(SpaceStyle::color(Color::win), 1.2);
-    const QFont lockFont = SpaceStyle::system(9);
-    for (std::size_t i = 0; i < arcs.size() && i < sectors.size(); ++i) {
-        p.fillPath(sectors[i], StorageStyle::fill(arcs[i]));
-        p.strokePath(sectors[i], gap);
-        if (arcs[i].isLocked && arcs[i].sweepDegrees() >= 2.0) {
-            const QPointF c = g.middle(arcs[i]);
-            SpaceStyle::symbol(p, QStringLiteral("lock.fill"), QRectF(c.x() - 5, c.y() - 5, 10, 10),
-                               SpaceStyle::color(Color::ink2));
-        }
+    // The fills change with the focus, the size and the appearance only.
+    const QRgb inkNow = SpaceStyle::color(Color::win).rgba() ^ SpaceStyle::color(Color::palette0).rgba();
+    const qreal ratio = devicePixelRatioF();
+    if (cache_.isNull() || cacheInk_ != inkNow || cache_.size() != size() * ratio) {
+        cache_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        cache_.setDevicePixelRatio(ratio);
+        cache_.fill(Qt::transparent);
+        QPainter c(&cache_);
+        c.setRenderHint(QPainter::Antialiasing);
+        drawRings(c, g);
+        cacheInk_ = inkNow;
     }
+    p.drawImage(QPointF(0, 0), cache_);
     const QColor accent = SpaceStyle::color(Color::accent);
     const auto outline = [&](const std::string& path, double width) {
         for (std::size_t i = 0; i < arcs.size() && i < sectors.size(); ++i) {
@@ -100,6 +134,31 @@ void SunburstView::paintEvent(QPaintEvent*)
     const SizeNode* focus = model_.focus();
     if (inspected && (!focus || inspected->path != focus->path)) outline(inspected->path, 2);
     drawCentre(p, g);
+}
+
+void SunburstView::drawRings(QPainter& p, const SunburstGeometry& g)
+{
+    const auto& arcs = model_.arcs();
+    for (const auto& [sample, path] : batches_) p.fillPath(path, StorageStyle::fill(sample));
+    // The gaps between segments and rings in the window's colour: a radial line
+    // at both ends of every arc and a circle at every ring's edges; much cheaper
+    // than stroking each sector's outline, and it looks the same.
+    p.setPen(QPen(SpaceStyle::color(Color::win), 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawLines(gaps_.data(), static_cast<int>(gaps_.size()));
+    int drawnRings = 0;
+    for (const SunburstArc& arc : arcs) drawnRings = std::max(drawnRings, arc.ring);
+    for (int ring = 0; ring <= drawnRings; ++ring) {
+        const double r = g.hole + g.ringWidth * ring;
+        p.drawEllipse(g.center, r, r);
+    }
+    for (const SunburstArc& arc : arcs) {
+        if (arc.isLocked && arc.sweepDegrees() >= 2.0) {
+            const QPointF c = g.middle(arc);
+            SpaceStyle::symbol(p, QStringLiteral("lock.fill"), QRectF(c.x() - 5, c.y() - 5, 10, 10),
+                               SpaceStyle::color(Color::ink2));
+        }
+    }
 }
 
 void SunburstView::drawCentre(QPainter& p, const SunburstGeometry& g)

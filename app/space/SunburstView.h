@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPainterPath>
 #include <QTimer>
 #include <QWidget>
@@ -55,6 +56,7 @@ private:
     void placeTooltip();
     void drawCentre(QPainter& painter, const SunburstGeometry& g);
     const std::vector<QPainterPath>& paths();
+    void drawRings(QPainter& painter, const SunburstGeometry& g);
 
     SpaceMapModel& model_;
     bool compact_;
@@ -66,7 +68,14 @@ private:
     ArcTooltip* tooltip_ = nullptr;
     // Sectors of the model's arcs at the current size; dropped when either changes.
     std::vector<QPainterPath> paths_;
+    // The same sectors gathered by colour, each with one arc that stands for its colour,
+    // and the radial gap lines: a few fills instead of one per arc.
+    std::vector<std::pair<SunburstArc, QPainterPath>> batches_;
+    std::vector<QLineF> gaps_;
     bool pathsValid_ = false;
+    // The filled rings as last drawn, so that hovering repaints only outlines and the label.
+    QImage cache_;
+    QRgb cacheInk_ = 0;
 };
 
 }  // namespace lumetry
