@@ -16,6 +16,7 @@
 // Alerts:
 
 // Disk cleanup:
+#include "app/space/SpaceMapScreen.h"
 
 // Quick clean:
 
@@ -35,7 +36,7 @@ QWidget* historyInspector(const SectionContext&) { return nullptr; }
 
 QWidget* alerts(const SectionContext&) { return nullptr; }
 
-QWidget* spaceMap(const SectionContext&) { return nullptr; }
+QWidget* spaceMap(const SectionContext& context) { return SpaceMapScreen::forWindow(context); }
 
 QWidget* cleaner(const SectionContext&) { return nullptr; }
 

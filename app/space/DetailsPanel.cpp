@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include "app/kit/MicroLabel.h"
+#include "app/kit/SchemeSignal.h"
 #include "app/space/ShareBar.h"
 #include "app/space/SpaceMapModel.h"
 #include "app/space/SpaceStyle.h"
@@ -32,7 +34,7 @@ using SpaceStyle::Font;
 namespace {
 
 QString q(const std::string& s) { return SpaceText::text(s); }
-QColor ink(Color c) { return SpaceStyle::color(c); }
+const Theme::Color& ink(Color c) { return SpaceStyle::token(c); }
 
 // A section with a hairline over its top edge.
 class Section : public QWidget {
@@ -44,34 +46,18 @@ protected:
     {
         if (!rule_) return;
         QPainter p(this);
-        p.fillRect(QRect(0, 0, width(), 1), ink(Color::line));
+        p.fillRect(QRect(0, 0, width(), 1), ink(Color::line)());
     }
 
 private:
     bool rule_;
 };
 
-QLabel* microLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text.toUpper(), parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(SpaceStyle::font(Font::microLabel));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ink(Color::ink3));
-    label->setPalette(palette);
-    return label;
-}
+QLabel* microLabel(const QString& text, QWidget* parent) { return new MicroLabel(text, Theme::ink3, parent); }
 
-QLabel* line(const QString& text, const QFont& font, QColor color, QWidget* parent)
+QLabel* line(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return plainLabel(text, font, color, parent);
 }
 
 // The vertical divider along the panel's leading edge.
@@ -83,7 +69,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), ink(Color::line));
+        p.fillRect(rect(), ink(Color::line)());
     }
 };
 
@@ -109,7 +95,7 @@ protected:
         if (hovered && hovered->path == node_.path) {
             QPainterPath bg;
             bg.addRoundedRect(QRectF(rect()), 6, 6);
-            p.fillPath(bg, SpaceStyle::withAlpha(ink(Color::panel2), 0.7));
+            p.fillPath(bg, SpaceStyle::withAlpha(ink(Color::panel2)(), 0.7));
         }
         const QColor tint = StorageStyle::tint(node_.category, node_.isLocked);
         const QRect inner = rect().adjusted(6, 5, -6, -5);
@@ -123,10 +109,10 @@ protected:
         const QFontMetrics mm(mono);
         const int sizeW = mm.horizontalAdvance(size);
         p.setFont(mono);
-        p.setPen(ink(Color::ink2));
+        p.setPen(ink(Color::ink2)());
         p.drawText(QRect(inner.right() - sizeW, inner.top(), sizeW, lineH), Qt::AlignRight | Qt::AlignVCenter, size);
         p.setFont(body);
-        p.setPen(ink(Color::ink));
+        p.setPen(ink(Color::ink)());
         const int nameX = inner.left() + 21;
         p.drawText(QRect(nameX, inner.top(), std::max(0, inner.right() - sizeW - 6 - nameX), lineH),
                    Qt::AlignLeft | Qt::AlignVCenter,
@@ -199,7 +185,7 @@ DetailsPanel::DetailsPanel(SpaceMapModel& model, QWidget* parent) : QScrollArea(
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ink(Color::win));
+    palette.setColor(QPalette::Window, ink(Color::win)());
     setPalette(palette);
     setAutoFillBackground(true);
     viewport()->setAutoFillBackground(false);
@@ -211,6 +197,8 @@ DetailsPanel::DetailsPanel(SpaceMapModel& model, QWidget* parent) : QScrollArea(
         if (widget()) widget()->update();
         for (QWidget* row : findChildren<QWidget*>()) row->update();
     });
+    // Resolved colours live in the rebuilt rows: build them again for the new appearance.
+    connect(&SchemeSignal::shared(), &SchemeSignal::schemeChanged, this, &DetailsPanel::refresh);
     auto* divider = new Divider(this);
     divider->setGeometry(0, 0, 1, 10000);
     divider->raise();
@@ -244,8 +232,7 @@ void DetailsPanel::refresh()
     const SizeNode* inspected = model_.inspected();
     if (!inspected) {
         column->addWidget(emptyState(QStringLiteral("circle.dashed"), QStringLiteral("Nothing scanned yet"),
-                                     QStringLiteral("Scan your Mac to see what takes the space."), ink(Color::accent),
-                                     content));
+                                     QStringLiteral("Scan your Mac to see what takes the space."), content));
     } else {
         const SizeNode node = *inspected;
         column->addWidget(header(node));
@@ -340,19 +327,19 @@ QWidget* DetailsPanel::actions(const SizeNode& node)
         for (const std::string& caution : removal.cautions(node)) {
             auto* row = new QHBoxLayout;
             row->setSpacing(6);
-            auto* mark = new SymbolButton(QStringLiteral("exclamationmark.circle"), 11, ink(Color::ink2), box);
+            auto* mark = new SymbolButton(QStringLiteral("exclamationmark.circle"), 11, ink(Color::ink2)(), box);
             mark->setEnabled(true);
             mark->setAttribute(Qt::WA_TransparentForMouseEvents);
             row->addWidget(mark, 0, Qt::AlignTop);
             row->addWidget(sentence(q(caution), body, ink(Color::ink2), box), 1);
             column->addLayout(row);
         }
-        QPushButton* remove = filledButton(QStringLiteral("Delete"), box);
+        QAbstractButton* remove = filledButton(QStringLiteral("Delete"), box);
         const bool listed = removal.isSelected(node.path);
-        QPushButton* toggle = secondaryButton(listed ? QStringLiteral("Remove from list")
+        QAbstractButton* toggle = secondaryButton(listed ? QStringLiteral("Remove from list")
                                                      : QStringLiteral("Add to delete list"), box);
-        connect(remove, &QPushButton::clicked, this, [this, node] { model_.removal().deleteNow(node); });
-        connect(toggle, &QPushButton::clicked, this, [this, node] { model_.removal().toggle(node); });
+        connect(remove, &QAbstractButton::clicked, this, [this, node] { model_.removal().deleteNow(node); });
+        connect(toggle, &QAbstractButton::clicked, this, [this, node] { model_.removal().toggle(node); });
         // Side by side when they fit the panel, else stacked with "Delete" on top.
         const bool fits = remove->sizeHint().width() + 8 + toggle->sizeHint().width() <= panelWidth - 32;
         auto* buttons = new QBoxLayout(fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
@@ -416,10 +403,10 @@ QWidget* DetailsPanel::rebuildSection(const SizeNode& node, const RebuildPlan& p
         };
         const std::size_t count = addable().size();
         if (count >= 1) {
-            QPushButton* all = secondaryButton(count == 1 ? QStringLiteral("Add it to the delete list")
+            QAbstractButton* all = secondaryButton(count == 1 ? QStringLiteral("Add it to the delete list")
                                                           : QStringLiteral("Add all %1 to the delete list").arg(count),
                                                box);
-            connect(all, &QPushButton::clicked, this, [this, addable] {
+            connect(all, &QAbstractButton::clicked, this, [this, addable] {
                 for (const SizeNode& n : addable()) model_.removal().add(n);
             });
             column->addSpacing(2);
@@ -455,9 +442,9 @@ QWidget* DetailsPanel::rebuildRow(const RebuildItem& item, const std::string& ba
     const bool selected = removal.isSelected(item.path);
     auto* box = new SymbolButton((selected || covering) ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
                                  13,
-                                 disabled ? SpaceStyle::withAlpha(ink(Color::ink3), 0.5)
-                                 : selected ? ink(Color::accent)
-                                            : ink(Color::ink3),
+                                 disabled ? SpaceStyle::withAlpha(ink(Color::ink3)(), 0.5)
+                                 : selected ? ink(Color::accent)()
+                                            : ink(Color::ink3)(),
                                  row);
     box->setEnabled(!disabled);
     box->setToolTip(SpaceText::tooltip(reason.isEmpty() ? QStringLiteral("Add to delete list") : reason));
@@ -472,12 +459,12 @@ QWidget* DetailsPanel::rebuildRow(const RebuildItem& item, const std::string& ba
     layout->addSpacing(4);
     layout->addWidget(line(q(Format::disk(item.bytes)), SpaceStyle::font(Font::metaMono), ink(Color::ink2), row), 0,
                       Qt::AlignTop);
-    auto* trash = new SymbolButton(QStringLiteral("trash"), 11, ink(Color::ink3), row);
+    auto* trash = new SymbolButton(QStringLiteral("trash"), 11, ink(Color::ink3)(), row);
     trash->setEnabled(!disabled);
     trash->setToolTip(SpaceText::tooltip(reason.isEmpty() ? QStringLiteral("Delete") : reason));
     if (node) connect(trash, &QAbstractButton::clicked, this, [this, n = *node] { model_.removal().deleteNow(n); });
     layout->addWidget(trash, 0, Qt::AlignTop);
-    auto* show = new SymbolButton(QStringLiteral("arrow.right.circle"), 11, ink(Color::ink3), row);
+    auto* show = new SymbolButton(QStringLiteral("arrow.right.circle"), 11, ink(Color::ink3)(), row);
     show->setToolTip(QStringLiteral("Show it in the rings"));
     connect(show, &QAbstractButton::clicked, this, [this, path = item.path] {
         QTimer::singleShot(0, &model_, [model = &model_, path] { model->open(path); });
@@ -559,9 +546,9 @@ QWidget* DetailsPanel::fileRow(const SizeNode& file, const SizeNode& folder)
     const bool selected = removal.isSelected(file.path);
     auto* box = new SymbolButton((selected || covering) ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
                                  13,
-                                 blocked ? SpaceStyle::withAlpha(ink(Color::ink3), 0.5)
-                                 : selected ? ink(Color::accent)
-                                            : ink(Color::ink3),
+                                 blocked ? SpaceStyle::withAlpha(ink(Color::ink3)(), 0.5)
+                                 : selected ? ink(Color::accent)()
+                                            : ink(Color::ink3)(),
                                  row);
     box->setEnabled(!blocked);
     box->setToolTip(SpaceText::tooltip(reason.isEmpty() ? QStringLiteral("Add to delete list") : reason));
@@ -576,12 +563,12 @@ QWidget* DetailsPanel::fileRow(const SizeNode& file, const SizeNode& folder)
     layout->addSpacing(4);
     layout->addWidget(line(q(Format::disk(file.bytes)), SpaceStyle::font(Font::metaMono), ink(Color::ink2), row), 0,
                       Qt::AlignTop);
-    auto* trash = new SymbolButton(QStringLiteral("trash"), 11, ink(Color::ink3), row);
+    auto* trash = new SymbolButton(QStringLiteral("trash"), 11, ink(Color::ink3)(), row);
     trash->setEnabled(!blocked);
     trash->setToolTip(SpaceText::tooltip(reason.isEmpty() ? QStringLiteral("Delete") : reason));
     connect(trash, &QAbstractButton::clicked, this, [this, file] { model_.removal().deleteNow(file); });
     layout->addWidget(trash, 0, Qt::AlignTop);
-    auto* show = new SymbolButton(QStringLiteral("magnifyingglass"), 11, ink(Color::ink3), row);
+    auto* show = new SymbolButton(QStringLiteral("magnifyingglass"), 11, ink(Color::ink3)(), row);
     show->setToolTip(QStringLiteral("Show in Finder"));
     connect(show, &QAbstractButton::clicked, this, [path = file.path] { SpaceText::reveal(path); });
     layout->addWidget(show, 0, Qt::AlignTop);

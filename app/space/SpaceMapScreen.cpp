@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -12,6 +13,9 @@
 #include <cstdio>
 
 #include "app/live/UserDefaults.h"
+#include "app/shell/HistoryFeed.h"
+#include "probe/AppDataFolder.h"
+#include "store/HistoryRecorder.h"
 #include "app/space/DetailsPanel.h"
 #include "app/space/FolderList.h"
 #include "app/space/SpaceMapModel.h"
@@ -32,17 +36,11 @@ namespace {
 const QString ringsKey = QStringLiteral("storage.showsRings");
 
 QString q(const std::string& s) { return SpaceText::text(s); }
-QColor ink(Color c) { return SpaceStyle::color(c); }
+const Theme::Color& ink(Color c) { return SpaceStyle::token(c); }
 
-QLabel* plain(const QString& text, const QFont& font, QColor color, QWidget* parent)
+QLabel* plain(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return plainLabel(text, font, color, parent);
 }
 
 // A bar with a hairline along its bottom edge.
@@ -54,8 +52,47 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(QRect(0, height() - 1, width(), 1), ink(Color::line));
+        p.fillRect(QRect(0, height() - 1, width(), 1), ink(Color::line)());
     }
+};
+
+// One half of the list-or-rings picker, painted so it follows the appearance.
+class Segment : public QPushButton {
+public:
+    Segment(const QString& text, bool leading, QWidget* parent) : QPushButton(text, parent), leading_(leading)
+    {
+        setCheckable(true);
+        setAutoDefault(false);
+        setFocusPolicy(Qt::NoFocus);
+        setFont(SpaceStyle::font(Font::badge));
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override
+    {
+        QFontMetrics m(font());
+        return QSize(m.horizontalAdvance(text()) + 24, m.height() + 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(leading_ ? 0.5 : 0, 0.5, leading_ ? 0 : -0.5, -0.5);
+        QPainterPath shape;
+        shape.addRoundedRect(r.adjusted(leading_ ? 0 : -8, 0, leading_ ? 8 : 0, 0), 6, 6);
+        p.save();
+        p.setClipRect(rect());
+        p.fillPath(shape, isChecked() ? ink(Color::win)() : ink(Color::panel)());
+        p.setPen(QPen(ink(Color::line2)(), 1));
+        p.drawPath(shape);
+        p.restore();
+        p.setPen(isChecked() ? ink(Color::ink)() : ink(Color::ink2)());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    bool leading_;
 };
 
 }  // namespace
@@ -92,9 +129,9 @@ SpaceMapScreen::SpaceMapScreen(SpaceMapModel& model, std::optional<bool> showsRi
     promptLayout->addWidget(emptyState(QStringLiteral("chart.pie"), QStringLiteral("See what fills your disk"),
                                        QStringLiteral("Lumetry adds up folder sizes in the background and shows the "
                                                       "biggest ones."),
-                                       ink(Color::accent), prompt_));
+                                       prompt_));
     scanButton_ = filledButton(QStringLiteral("Scan my disk"), prompt_);
-    connect(scanButton_, &QPushButton::clicked, this, [this] { model_.rescan(); });
+    connect(scanButton_, &QAbstractButton::clicked, this, [this] { model_.rescan(); });
     main_->addWidget(prompt_);
 
     failurePage_ = new QWidget(main_);
@@ -157,7 +194,7 @@ QWidget* SpaceMapScreen::buildTreeArea()
 
     auto* toolbar = new QHBoxLayout;
     toolbar->setSpacing(10);
-    up_ = new SymbolButton(QStringLiteral("chevron.left"), 12, ink(Color::ink2), area);
+    up_ = new SymbolButton(QStringLiteral("chevron.left"), 12, ink(Color::ink2)(), area);
     up_->setToolTip(QStringLiteral("Up one folder (Ctrl+\u2191)"));
     connect(up_, &QAbstractButton::clicked, this, [this] { model_.zoomOut(); });
     toolbar->addWidget(up_);
@@ -170,24 +207,10 @@ QWidget* SpaceMapScreen::buildTreeArea()
     auto* pickerRow = new QHBoxLayout(picker);
     pickerRow->setContentsMargins(0, 0, 0, 0);
     pickerRow->setSpacing(0);
-    const QString segment = QStringLiteral(
-        "QPushButton{background:%1;color:%2;border:1px solid %3;padding:3px 12px;%4}"
-        "QPushButton:checked{background:%5;color:%6;}");
-    const auto sheet = [&](const char* corners) {
-        return segment.arg(ink(Color::panel).name(QColor::HexArgb), ink(Color::ink2).name(QColor::HexArgb),
-                           ink(Color::line2).name(QColor::HexArgb), QString::fromLatin1(corners),
-                           ink(Color::win).name(QColor::HexArgb), ink(Color::ink).name(QColor::HexArgb));
-    };
-    listButton_ = new QPushButton(QStringLiteral("List"), picker);
-    ringsButton_ = new QPushButton(QStringLiteral("Rings"), picker);
-    listButton_->setStyleSheet(sheet("border-top-left-radius:6px;border-bottom-left-radius:6px;"));
-    ringsButton_->setStyleSheet(sheet("border-top-right-radius:6px;border-bottom-right-radius:6px;border-left:none;"));
+    listButton_ = new Segment(QStringLiteral("List"), true, picker);
+    ringsButton_ = new Segment(QStringLiteral("Rings"), false, picker);
     auto* group = new QButtonGroup(picker);
     for (QPushButton* b : {listButton_, ringsButton_}) {
-        b->setCheckable(true);
-        b->setFont(SpaceStyle::font(Font::badge));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
         group->addButton(b);
         pickerRow->addWidget(b);
     }
@@ -300,7 +323,7 @@ void SpaceMapScreen::refresh()
         for (QWidget* child : failurePage_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
         failurePage_->layout()->addWidget(emptyState(QStringLiteral("exclamationmark.triangle"),
                                                      QStringLiteral("The scan stopped"), q(state.failure),
-                                                     ink(Color::accent), failurePage_));
+                                                     failurePage_));
         main_->setCurrentWidget(failurePage_);
     } else if (scanning && !tree) {
         main_->setCurrentWidget(progressPage_);
@@ -327,7 +350,7 @@ void SpaceMapScreen::refreshBreadcrumb()
     const bool canGoUp = chain.size() >= 2;
     up_->setEnabled(canGoUp);
     up_->setSymbol(QStringLiteral("chevron.left"),
-                   canGoUp ? ink(Color::ink2) : SpaceStyle::withAlpha(ink(Color::ink3), 0.4 / 0.5));
+                   canGoUp ? ink(Color::ink2)() : SpaceStyle::withAlpha(ink(Color::ink3)(), 0.4 / 0.5));
     const QFont mono = SpaceStyle::font(Font::metaMono);
     for (std::size_t i = 0; i < chain.size(); ++i) {
         if (i > 0) breadcrumbLayout_->addWidget(plain(QStringLiteral("\u203a"), mono, ink(Color::ink3), breadcrumb_));
@@ -365,13 +388,30 @@ void SpaceMapScreen::resizeEvent(QResizeEvent* event)
 void SpaceMapScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    model_.appear();
+    if (!renderOnly_) model_.appear();
+}
+
+SpaceMapScreen* SpaceMapScreen::forWindow(const SectionContext& context)
+{
+    SpaceMapServices services;
+    if (HistoryFeed* feed = context.history) {
+        services.logClean = [feed](std::uint64_t bytesTrashed, std::int64_t items) {
+            const auto& recorder = feed->recorder();
+            if (recorder && !recorder->failure()) recorder->logClean("disk cleanup", 0, bytesTrashed, items);
+        };
+    }
+    auto* model = new SpaceMapModel(AppDataFolder::userHome(), ScanCache{.path = ScanCache::defaultPath()}, true,
+                                    std::move(services));
+    auto* screen = new SpaceMapScreen(*model);
+    model->setParent(screen);  // the model lives as long as the window's screen
+    screen->setRenderOnly(context.renderOnly);
+    return screen;
 }
 
 void SpaceMapScreen::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), ink(Color::win));
+    p.fillRect(rect(), ink(Color::win)());
 }
 
 }  // namespace lumetry

@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "app/shell/SectionContext.h"
 #include "core/health/Date.h"
 
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -34,6 +36,13 @@ public:
     // in `defaults` (the application's own store when none is given).
     explicit SpaceMapScreen(SpaceMapModel& model, std::optional<bool> showsRings = std::nullopt,
                             UserDefaults* defaults = nullptr, QWidget* parent = nullptr);
+
+    // The window's screen: a live model of the user's home, owned by the screen,
+    // whose moves to the Trash are logged to history while history works.
+    static SpaceMapScreen* forWindow(const SectionContext& context);
+
+    // A screen built only to be drawn (the capture): showing it changes nothing.
+    void setRenderOnly(bool renderOnly) { renderOnly_ = renderOnly; }
 
     bool showsRings() const { return showsRings_; }
     void setShowsRings(bool showsRings);
@@ -65,6 +74,7 @@ private:
     SpaceMapModel& model_;
     bool showsRings_ = false;
     bool pinned_ = false;
+    bool renderOnly_ = false;
     UserDefaults* defaults_ = nullptr;
     QLabel* progressLabel_ = nullptr;
     QLabel* rootLabel_ = nullptr;
@@ -73,7 +83,7 @@ private:
     QPushButton* scanAgain_ = nullptr;
     QStackedWidget* main_ = nullptr;
     QWidget* prompt_ = nullptr;
-    QPushButton* scanButton_ = nullptr;
+    QAbstractButton* scanButton_ = nullptr;
     QWidget* failurePage_ = nullptr;
     QLabel* failureText_ = nullptr;
     QWidget* progressPage_ = nullptr;

@@ -5,12 +5,14 @@
 #include <QRectF>
 #include <QString>
 
+#include "app/kit/Theme.h"
+
 class QPainter;
 
 namespace lumetry {
 
-// The colours, fonts and symbols the disk-space views draw with, in one
-// place, so that they follow the application's theme and appearance.
+// The theme's colours, fonts and symbols under the names the disk-space
+// views use, resolved at drawing time so they follow the appearance.
 namespace SpaceStyle {
 
 enum class Color {
@@ -20,13 +22,12 @@ enum class Color {
 enum class Font { rowTitle, body, badge, metaMono, micro, microLabel };
 
 QColor color(Color c);
+// The theme's own colour, for widgets that resolve it at every paint.
+const Theme::Color& token(Color c);
 QColor withAlpha(QColor c, double opacity);
 QFont font(Font f);
 // The system font at a pixel size, optionally semibold.
 QFont system(int pixelSize, bool semibold = false);
-
-// Draws in the dark appearance from now on (until the application theme takes over).
-void setDark(bool dark);
 
 // Paints one named symbol ("trash", "folder.fill", ...) into the rectangle.
 void symbol(QPainter& painter, const QString& name, const QRectF& rect, const QColor& color);

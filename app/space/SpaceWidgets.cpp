@@ -7,6 +7,10 @@
 
 #include <cmath>
 
+#include "app/kit/EmptyState.h"
+#include "app/kit/FilledCompactButton.h"
+#include "app/kit/SecondaryCompactButton.h"
+#include "app/kit/ThemedLabel.h"
 #include "app/space/SpaceStyle.h"
 
 namespace lumetry {
@@ -14,7 +18,8 @@ namespace lumetry {
 using SpaceStyle::Color;
 using SpaceStyle::Font;
 
-ElidedLabel::ElidedLabel(const QString& text, const QFont& font, QColor color, Qt::TextElideMode mode, QWidget* parent)
+ElidedLabel::ElidedLabel(const QString& text, const QFont& font, const Theme::Color& color, Qt::TextElideMode mode,
+                         QWidget* parent)
     : QWidget(parent), text_(text), color_(color), mode_(mode)
 {
     setFont(font);
@@ -40,7 +45,7 @@ QSize ElidedLabel::minimumSizeHint() const { return QSize(0, QFontMetrics(font()
 void ElidedLabel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setPen(color_);
+    p.setPen(color_());
     QFontMetrics m(font());
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m.elidedText(text_, mode_, width()));
 }
@@ -128,111 +133,76 @@ void Spinner::paintEvent(QPaintEvent*)
     }
 }
 
-QLabel* sentence(const QString& text, const QFont& font, QColor color, QWidget* parent)
+QLabel* plainLabel(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    return new ThemedLabel(text, font, color, parent);
+}
+
+QLabel* sentence(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
+{
+    auto* label = new ThemedLabel(text, font, color, parent);
     label->setWordWrap(true);
-    label->setText(text);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
     return label;
 }
 
-namespace {
+QAbstractButton* filledButton(const QString& text, QWidget* parent) { return new FilledCompactButton(text, parent); }
 
-QString colorText(QColor c) { return c.name(QColor::HexArgb); }
-
-QPushButton* styled(const QString& text, const QString& sheet, const QFont& font, QWidget* parent)
+QAbstractButton* secondaryButton(const QString& text, QWidget* parent)
 {
-    auto* button = new QPushButton(parent);
-    QString escaped = text;
-    button->setText(escaped.replace(QLatin1Char('&'), QLatin1String("&&")));
-    button->setFont(font);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(sheet);
-    return button;
-}
-
-}  // namespace
-
-QPushButton* filledButton(const QString& text, QWidget* parent)
-{
-    return styled(text,
-                  QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:7px;padding:5px 12px;}"
-                                 "QPushButton:disabled{background:%3;}")
-                      .arg(colorText(SpaceStyle::color(Color::accent)), colorText(SpaceStyle::color(Color::accentInk)),
-                           colorText(SpaceStyle::withAlpha(SpaceStyle::color(Color::accent), 0.4))),
-                  SpaceStyle::font(Font::badge), parent);
-}
-
-QPushButton* secondaryButton(const QString& text, QWidget* parent)
-{
-    return styled(text,
-                  QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:7px;"
-                                 "padding:4px 11px;}")
-                      .arg(colorText(SpaceStyle::color(Color::panel)), colorText(SpaceStyle::color(Color::ink)),
-                           colorText(SpaceStyle::color(Color::line2))),
-                  SpaceStyle::font(Font::badge), parent);
-}
-
-QPushButton* linkButton(const QString& text, const QFont& font, QColor color, QWidget* parent)
-{
-    return styled(text,
-                  QStringLiteral("QPushButton{background:transparent;color:%1;border:none;padding:0px;}"
-                                 "QPushButton:disabled{color:%1;}")
-                      .arg(colorText(color)),
-                  font, parent);
+    return new SecondaryCompactButton(text, parent);
 }
 
 namespace {
 
-class SymbolDisc : public QWidget {
+// A borderless text button whose colour follows the appearance.
+class LinkButton : public QPushButton {
 public:
-    SymbolDisc(const QString& symbol, QColor accent, QWidget* parent) : QWidget(parent), symbol_(symbol), accent_(accent)
+    LinkButton(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
+        : QPushButton(parent), color_(color)
     {
-        setFixedSize(56, 56);
+        QString escaped = text;
+        setText(escaped.replace(QLatin1Char('&'), QLatin1String("&&")));
+        setFont(font);
+        setAutoDefault(false);
+        setFlat(true);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
     }
+    QSize sizeHint() const override
+    {
+        QFontMetrics m(font());
+        return QSize(m.horizontalAdvance(plainText()), m.height());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(SpaceStyle::withAlpha(accent_, 0.14));
-        p.drawEllipse(rect());
-        SpaceStyle::symbol(p, symbol_, QRectF(rect()).adjusted(15, 15, -15, -15), accent_);
+        p.setFont(font());
+        p.setPen(color_());
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, plainText());
     }
 
 private:
-    QString symbol_;
-    QColor accent_;
+    QString plainText() const
+    {
+        QString t = text();
+        return t.replace(QLatin1String("&&"), QLatin1String("&"));
+    }
+    Theme::Color color_;
 };
 
 }  // namespace
 
-QWidget* emptyState(const QString& symbol, const QString& title, const QString& message, QColor accent, QWidget* parent)
+QPushButton* linkButton(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
 {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(40, 40, 40, 40);
-    column->setSpacing(10);
-    column->addStretch(1);
-    column->addWidget(new SymbolDisc(symbol, accent, box), 0, Qt::AlignHCenter);
-    QLabel* head = sentence(title, SpaceStyle::system(16, true), SpaceStyle::color(Color::ink), box);
-    head->setAlignment(Qt::AlignHCenter);
-    column->addWidget(head);
-    QLabel* body = sentence(message, SpaceStyle::font(Font::body), SpaceStyle::color(Color::ink2), box);
-    body->setAlignment(Qt::AlignHCenter);
-    body->setMaximumWidth(420);
-    column->addWidget(body, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return box;
+    return new LinkButton(text, font, color, parent);
+}
+
+QWidget* emptyState(const QString& symbol, const QString& title, const QString& message, QWidget* parent)
+{
+    return new EmptyState(symbol.toStdString(), title, message, Theme::accent, parent);
 }
 
 }  // namespace lumetry

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "app/kit/Theme.h"
+
 namespace lumetry {
 
 // Small widgets the disk-space views share.
@@ -16,7 +18,7 @@ namespace lumetry {
 // One line of plain text, cut with an ellipsis where it doesn't fit.
 class ElidedLabel : public QWidget {
 public:
-    ElidedLabel(const QString& text, const QFont& font, QColor color, Qt::TextElideMode mode,
+    ElidedLabel(const QString& text, const QFont& font, const Theme::Color& color, Qt::TextElideMode mode,
                 QWidget* parent = nullptr);
     void setText(const QString& text);
     const QString& text() const { return text_; }
@@ -28,7 +30,7 @@ protected:
 
 private:
     QString text_;
-    QColor color_;
+    Theme::Color color_;
     Qt::TextElideMode mode_;
 };
 
@@ -80,17 +82,18 @@ private:
     int frame_ = 0;
 };
 
+// One line of plain text in a theme colour that follows the appearance.
+QLabel* plainLabel(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent = nullptr);
 // Wrapping plain text for sentences taken from the disk or the rules.
-QLabel* sentence(const QString& text, const QFont& font, QColor color, QWidget* parent = nullptr);
+QLabel* sentence(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent = nullptr);
 
 // The compact buttons of a primary and a secondary action.
-QPushButton* filledButton(const QString& text, QWidget* parent = nullptr);
-QPushButton* secondaryButton(const QString& text, QWidget* parent = nullptr);
-// A flat text button ("Scan again", "Cancel", "Show in Finder").
-QPushButton* linkButton(const QString& text, const QFont& font, QColor color, QWidget* parent = nullptr);
+QAbstractButton* filledButton(const QString& text, QWidget* parent = nullptr);
+QAbstractButton* secondaryButton(const QString& text, QWidget* parent = nullptr);
+// A flat text button ("Scan again", "Cancel", breadcrumb entries).
+QPushButton* linkButton(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent = nullptr);
 
 // The shared empty or failure state: a symbol on a tinted circle, a title and a message.
-QWidget* emptyState(const QString& symbol, const QString& title, const QString& message, QColor accent,
-                    QWidget* parent = nullptr);
+QWidget* emptyState(const QString& symbol, const QString& title, const QString& message, QWidget* parent = nullptr);
 
 }  // namespace lumetry

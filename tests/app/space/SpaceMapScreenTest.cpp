@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/kit/Theme.h"
 #include "app/live/UserDefaults.h"
 #include "app/space/DetailsPanel.h"
 #include "app/space/FolderList.h"
@@ -138,6 +139,13 @@ TEST(SpaceMapScreen, ANameThatIsNotUtf8ShowsReplacementsButKeepsItsBytes)
 
 TEST(SpaceMapScreen, RendersEveryStateOfTheSample)
 {
+    {
+        Theme::ScopedScheme dark(Theme::Scheme::dark);
+        auto model = SpaceMapFixture::model({"/Users/me/work", "/Users/me/Downloads/installer.dmg"}, Date{2e9});
+        SpaceMapScreen screen(*model, false);
+        lay(screen, {1180, 726});
+        saveShot(screen, "list-dark.png");
+    }
     {
         auto model = SpaceMapFixture::model({}, Date{2e9});
         SpaceMapScreen screen(*model, false);
