@@ -43,6 +43,7 @@ EmptyState::EmptyState(const std::string& icon, const QString& title, const QStr
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(40, 40, 40, 40);
     stack->setSpacing(14);
+    stack->addStretch(1);
 
     auto* badge = new Badge(accent, column);
     auto* badgeLayout = new QHBoxLayout(badge);
@@ -71,6 +72,7 @@ EmptyState::EmptyState(const std::string& icon, const QString& title, const QStr
     centred(title_);
     centred(message_);
     stack->addLayout(texts);
+    stack->addStretch(1);
     scroll->setContent(column);
 }
 

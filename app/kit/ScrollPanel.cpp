@@ -34,8 +34,14 @@ void ScrollPanel::setContent(QWidget* content)
     content_ = content;
     if (!content_) return;
     // The holder is at least as tall as the visible area (the scroll area
-    // resizes it so); stretches rather than an alignment flag place the
-    // content in it, so wrapped text keeps its height for the width.
+    // resizes it so). With `fillsHeight` content that can grow fills it and
+    // arranges itself; content of a fixed height is placed by the alignment.
+    // Stretches rather than alignment flags, so wrapped text keeps its height.
+    const bool grows = content_->sizePolicy().verticalPolicy() & QSizePolicy::GrowFlag;
+    if (fillsHeight_ && grows) {
+        layout->addWidget(content_, 1);
+        return;
+    }
     const Qt::Alignment v = fillsHeight_ ? alignment_ & Qt::AlignVertical_Mask : Qt::AlignTop;
     if (v & (Qt::AlignVCenter | Qt::AlignBottom)) layout->addStretch(1);
     if (axes_ & Qt::Horizontal) layout->addWidget(content_, 0, alignment_ & Qt::AlignHorizontal_Mask);

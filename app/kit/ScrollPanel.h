@@ -1,8 +1,9 @@
 #pragma once
 
 // A scroll area without frame or background of its own. The content spans the
-// visible width; with `fillsHeight` it is at least as tall as the visible area,
-// so short content can be centred (EmptyState) while long content scrolls.
+// visible width; with `fillsHeight` it is at least as tall as the visible area
+// (a content that can grow fills it and places its parts with stretches; one
+// of fixed height is placed by `alignment`), while long content scrolls.
 // Without indicators it still scrolls by wheel and keys.
 //     auto* panel = new ScrollPanel(Qt::Vertical, false, true, Qt::AlignCenter);
 //     panel->setContent(column);

@@ -1,6 +1,7 @@
 #include "app/shell/MainWindow.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QPainter>
 #include <QShortcut>
@@ -157,8 +158,10 @@ void MainWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (context_.renderOnly) return;
     // In front when it opens; a desktop that refuses focus stealing may keep it behind.
-    raise();
-    activateWindow();
+    if (QGuiApplication::platformName() != "offscreen") {
+        raise();
+        activateWindow();
+    }
     if (context_.live && !context_.live->isFixture()) context_.live->setWindowVisible(true);
 }
 

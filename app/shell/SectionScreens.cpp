@@ -22,6 +22,8 @@
 
 // Settings:
 
+// Menu-bar panel:
+
 namespace lumetry::SectionScreens {
 
 QWidget* monitor(const SectionContext&) { return nullptr; }
@@ -41,6 +43,8 @@ QWidget* spaceMap(const SectionContext& context) { return SpaceMapScreen::forWin
 QWidget* cleaner(const SectionContext&) { return nullptr; }
 
 QWidget* settings(const SectionContext&) { return nullptr; }
+
+QWidget* menuBarPanel(const SectionContext&) { return nullptr; }
 
 QWidget* make(AppSection section, const SectionContext& context)
 {

@@ -4,7 +4,9 @@
 // first shown. Each function returns a new widget for its section, or nullptr
 // while that screen is not built yet (the shell then shows a plain empty
 // state). The screen may implement ShellSized to follow the width it gets.
-// The two inspectors are the side panels of Monitor and History.
+// The two inspectors are the side panels of Monitor and History. The
+// menu-bar panel is the popup of the tray icon (nullptr: a click on the icon
+// opens the main window instead).
 
 #include "app/shell/AppSection.h"
 #include "app/shell/SectionContext.h"
@@ -22,6 +24,7 @@ QWidget* alerts(const SectionContext& context);
 QWidget* spaceMap(const SectionContext& context);
 QWidget* cleaner(const SectionContext& context);
 QWidget* settings(const SectionContext& context);
+QWidget* menuBarPanel(const SectionContext& context);
 
 // The section's screen, or the plain empty state when it has none yet.
 QWidget* make(AppSection section, const SectionContext& context);
