@@ -225,7 +225,6 @@ void DetailsPanel::refresh()
 {
     pending_ = false;
     auto* content = new QWidget;
-    content->setFixedWidth(panelWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -12,11 +12,14 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "app/kit/AuroraSurface.h"
 #include "app/live/UserDefaults.h"
 #include "app/shell/HistoryFeed.h"
 #include "probe/AppDataFolder.h"
 #include "store/HistoryRecorder.h"
+#include "app/space/ConfirmMoveSheet.h"
 #include "app/space/DetailsPanel.h"
+#include "app/space/RemoveTray.h"
 #include "app/space/FolderList.h"
 #include "app/space/SpaceMapModel.h"
 #include "app/space/SpaceStyle.h"
@@ -119,9 +122,14 @@ SpaceMapScreen::SpaceMapScreen(SpaceMapModel& model, std::optional<bool> showsRi
     details_->setShowsRings(showsRings_);
     middle->addWidget(details_);
     column->addLayout(middle, 1);
-    tray_ = new QWidget(this);  // the delete tray; it takes no space while the list is empty
-    tray_->hide();
+    tray_ = new RemoveTray(model_.removal(), this);  // it takes no space while the list is empty
     column->addWidget(tray_);
+    connect(&model_.removal(), &RemovalModel::confirmingChanged, this, [this] {
+        if (!model_.removal().confirming() || renderOnly_ || dialog_) return;
+        dialog_ = new ConfirmMoveDialog(model_.removal(), this);
+        dialog_->setAttribute(Qt::WA_DeleteOnClose);
+        dialog_->open();
+    });
 
     prompt_ = new QWidget(main_);
     auto* promptLayout = new QVBoxLayout(prompt_);
@@ -411,7 +419,7 @@ SpaceMapScreen* SpaceMapScreen::forWindow(const SectionContext& context)
 void SpaceMapScreen::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), ink(Color::win)());
+    AuroraSurface::paint(p, rect());
 }
 
 }  // namespace lumetry

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -16,6 +17,7 @@ class QHBoxLayout;
 
 namespace lumetry {
 
+class ConfirmMoveDialog;
 class DetailsPanel;
 class FolderList;
 class SpaceMapModel;
@@ -102,6 +104,7 @@ private:
     FolderList* list_ = nullptr;
     DetailsPanel* details_ = nullptr;
     QWidget* tray_ = nullptr;
+    QPointer<ConfirmMoveDialog> dialog_;
 };
 
 }  // namespace lumetry

@@ -59,6 +59,7 @@ const std::vector<QPainterPath>& SunburstView::paths()
         paths_.clear();
         batches_.clear();
         gaps_.clear();
+        edges_ = QPainterPath();
         paths_.reserve(model_.arcs().size());
         // Arcs of one colour share a fill: locked, or kind, category and depth.
         const auto key = [](const SunburstArc& a) {
@@ -80,6 +81,11 @@ const std::vector<QPainterPath>& SunburstView::paths()
             }
             batches_[static_cast<std::size_t>(at - keys.begin())].second.addPath(paths_.back());
             const double inner = g.hole + g.ringWidth * (arc.ring - 1);
+            for (const double radius : {inner, inner + g.ringWidth}) {
+                const QRectF box(g.center.x() - radius, g.center.y() - radius, 2 * radius, 2 * radius);
+                edges_.arcMoveTo(box, 90.0 - arc.startDegrees);
+                edges_.arcTo(box, 90.0 - arc.startDegrees, -arc.sweepDegrees());
+            }
             for (const double degrees : {arc.startDegrees, arc.endDegrees}) {
                 const double a = (degrees - 90.0) * M_PI / 180.0;
                 const QPointF direction(std::cos(a), std::sin(a));
@@ -95,8 +101,9 @@ void SunburstView::resizeEvent(QResizeEvent* event)
 {
     pathsValid_ = false;
     cache_ = QImage();
-    placeTooltip();
     QWidget::resizeEvent(event);
+    if (restingOn_) restOn(*restingOn_);
+    placeTooltip();
 }
 
 void SunburstView::paintEvent(QPaintEvent*)
@@ -141,17 +148,11 @@ void SunburstView::drawRings(QPainter& p, const SunburstGeometry& g)
     const auto& arcs = model_.arcs();
     for (const auto& [sample, path] : batches_) p.fillPath(path, StorageStyle::fill(sample));
     // The gaps between segments and rings in the window's colour: a radial line
-    // at both ends of every arc and a circle at every ring's edges; much cheaper
-    // than stroking each sector's outline, and it looks the same.
+    // at both ends of every arc and its two curved edges, drawn in two calls.
     p.setPen(QPen(SpaceStyle::color(Color::win), 1.2));
     p.setBrush(Qt::NoBrush);
     p.drawLines(gaps_.data(), static_cast<int>(gaps_.size()));
-    int drawnRings = 0;
-    for (const SunburstArc& arc : arcs) drawnRings = std::max(drawnRings, arc.ring);
-    for (int ring = 0; ring <= drawnRings; ++ring) {
-        const double r = g.hole + g.ringWidth * ring;
-        p.drawEllipse(g.center, r, r);
-    }
+    p.drawPath(edges_);
     for (const SunburstArc& arc : arcs) {
         if (arc.isLocked && arc.sweepDegrees() >= 2.0) {
             const QPointF c = g.middle(arc);
@@ -194,6 +195,7 @@ void SunburstView::drawCentre(QPainter& p, const SunburstGeometry& g)
 
 void SunburstView::hoverAt(std::optional<QPointF> point)
 {
+    restingOn_.reset();  // a real pointer takes over
     if (!point) {
         model_.setHovered(std::nullopt);
         scheduleTooltip(std::nullopt);
@@ -247,6 +249,12 @@ void SunburstView::restOn(const SunburstArc& arc)
     tooltipArc_ = arc;
     placeTooltip();
     update();
+}
+
+void SunburstView::restOnWhenLaidOut(const SunburstArc& arc)
+{
+    restingOn_ = arc;
+    restOn(arc);
 }
 
 void SunburstView::clickAt(QPointF point, bool ctrl)

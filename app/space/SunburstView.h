@@ -35,6 +35,9 @@ public:
     // Rests the pointer on the middle of an arc, as laid out now, with its card
     // shown at once (the screenshot capture).
     void restOn(const SunburstArc& arc);
+    // The same, done again at every new size, so the point is taken from the
+    // rings as finally laid out.
+    void restOnWhenLaidOut(const SunburstArc& arc);
 
     // The pointer moved to a point, or left (none); as the mouse does.
     void hoverAt(std::optional<QPointF> point);
@@ -72,7 +75,9 @@ private:
     // and the radial gap lines: a few fills instead of one per arc.
     std::vector<std::pair<SunburstArc, QPainterPath>> batches_;
     std::vector<QLineF> gaps_;
+    QPainterPath edges_;
     bool pathsValid_ = false;
+    std::optional<SunburstArc> restingOn_;
     // The filled rings as last drawn, so that hovering repaints only outlines and the label.
     QImage cache_;
     QRgb cacheInk_ = 0;
