@@ -7,6 +7,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/entry/StorageCheckFlow.h"
 #include "app/entry/TrashSelfTest.h"
 #include "probe/AppDataFolder.h"
 #include "core/health/Format.h"
@@ -193,6 +194,7 @@ Environment systemEnvironment()
         return RunningSetReader::read(reader.read().processes);
     };
     env.trashTest = [home = env.home] { return TrashSelfTest::run(TrashSelfTest::systemEnvironment(home)); };
+    env.flowTest = [] { return StorageCheckFlow::run(StorageCheckFlow::systemEnvironment()); };
     return env;
 }
 
