@@ -4,6 +4,11 @@
 
 #include "app/space/SpaceMapFixture.h"
 #include "tests/app/live/WaitFor.h"
+#include "tests/probe/disk/TempTree.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace lumetry {
 namespace {
@@ -120,6 +125,53 @@ TEST_F(RemovalModelTest, AddNeverTakesOffAndEmptyListKeepsTheSheetOpen)
     model.moveToTrash();
     EXPECT_TRUE(model.confirming());
     EXPECT_EQ(model.phase().kind, RemovalModel::Phase::Kind::idle);
+}
+
+}  // namespace
+}  // namespace lumetry
+
+namespace lumetry {
+namespace {
+
+// What the delete list moves is seen and put back by the standard Trash tools.
+TEST(RemovalModelTrash, TrashToolsListAndRestoreWhatTheListMoved)
+{
+    if (std::system("command -v trash-list >/dev/null 2>&1 && command -v trash-restore >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "trash-cli is not installed";
+    }
+    testing::TempTree t;
+    const std::string home = t.dir("home");
+    const std::string data = t.dir("home/.local/share");
+    t.file("home/work/old/data.bin", 2'000'000);
+    const std::string old = t.path("home/work/old");
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string saved = previous ? previous : "";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+
+    std::vector<std::string> moved;
+    RemovalModel model(home, {}, false, [&](const std::vector<std::string>& paths) { moved = paths; });
+    model.setAppNameLookup([](const std::string&) { return std::nullopt; });
+    const SizeNode node{.name = "old", .path = old, .bytes = 2'000'000, .isDirectory = true};
+    model.toggle(node);
+    ASSERT_EQ(model.selection().count(), 1u);
+    model.moveToTrash();
+    ASSERT_TRUE(waitFor([&] { return !model.isRunning(); }, 10000));
+    ASSERT_EQ(model.phase().results.size(), 1u);
+    EXPECT_EQ(model.phase().results[0].outcome.kind, TrashResult::Outcome::Kind::moved)
+        << model.phase().results[0].outcome.description();
+    EXPECT_FALSE(std::filesystem::exists(old));
+
+    const std::string env = "XDG_DATA_HOME='" + data + "' HOME='" + home + "' ";
+    const std::string listing = t.path("listing.txt");
+    ASSERT_EQ(std::system((env + "trash-list > '" + listing + "' 2>&1").c_str()), 0);
+    std::ifstream in(listing);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(old), std::string::npos) << text;
+    ASSERT_EQ(std::system(("cd '" + home + "' && echo 0 | " + env + "trash-restore '" + old + "' >/dev/null 2>&1").c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(old + "/data.bin"));
+
+    if (previous) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "app/entry/Capture.h"
+#include "app/entry/CaptureRows.h"
 #include "app/kit/Theme.h"
+#include "app/space/SpaceMapCapture.h"
 #include "app/live/UserDefaults.h"
 #include "app/space/DetailsPanel.h"
 #include "app/space/FolderList.h"
@@ -177,6 +182,41 @@ TEST(SpaceMapScreen, RendersEveryStateOfTheSample)
         screen.resize(1180, 726);
         saveShot(screen, "prompt.png");
     }
+}
+
+}  // namespace
+}  // namespace lumetry
+
+namespace lumetry {
+namespace {
+
+TEST(SpaceMapCapture, EveryImageInBothAppearancesAtItsSizeWithTheHoverCardShown)
+{
+    std::vector<CaptureRow> rows;
+    for (const CaptureRow& row : captureRows()) {
+        if (row.prefix.starts_with("space-map") || row.prefix == "confirm-delete-") rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), 7u);
+    QTemporaryDir dir;
+    CaptureContext context;
+    context.now = 2e9;
+    std::ostringstream err;
+    for (auto scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Capture::renderPass(rows, context, scheme, dir.path(), err);
+    }
+    EXPECT_EQ(err.str(), "");
+    for (const CaptureRow& row : rows) {
+        for (const char* look : {"light", "dark"}) {
+            const QString file = dir.filePath(QString::fromStdString(row.prefix) + look + ".png");
+            EXPECT_EQ(QImage(file).size(), row.size) << file.toStdString();
+        }
+    }
+
+    std::unique_ptr<QWidget> hover(SpaceMapCapture::hover(Date{2e9}));
+    lay(*hover, {1180, 726});
+    bool cardShown = false;
+    for (SunburstView* rings : hover->findChildren<SunburstView*>()) cardShown = cardShown || rings->tooltipVisible();
+    EXPECT_TRUE(cardShown);
 }
 
 }  // namespace
