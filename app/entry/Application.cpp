@@ -101,9 +101,109 @@ void bringToFront(QWidget* window)
 
 }  // namespace
 
-bool runsBeside(const std::vector<std::string>& arguments)
+bool Application::runsBeside(const std::vector<std::string>& arguments)
 {
     return has(arguments, "--capture") || has(arguments, "--status");
+}
+
+Application::Application(std::vector<std::string> arguments, QObject* parent)
+    : QObject(parent), arguments_(std::move(arguments))
+{
+}
+
+Application::~Application()
+{
+    // The live model outlives us: it must not ask a window that is gone.
+    if (live_) live_->setVisibilityProbes(nullptr, nullptr);
+    delete panel_.data();
+}
+
+void Application::bringWindowToFront() { bringToFront(window_.get()); }
+
+void Application::showPanel(QPoint at)
+{
+    if (!panel_) panel_ = SectionScreens::menuBarPanel(window_->context());
+    if (!panel_) return bringWindowToFront();
+    const QScreen* screen = QGuiApplication::screenAt(at) ? QGuiApplication::screenAt(at) : QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    const QSize size = panel_->sizeHint();
+    panel_->move(std::clamp(at.x() - size.width() / 2, area.left(), std::max(area.left(), area.right() - size.width())),
+                 std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+    panel_->show();
+    panel_->raise();
+    panel_->activateWindow();
+}
+
+std::optional<int> Application::start()
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    const bool offscreen = QGuiApplication::platformName() == "offscreen";
+    const bool beside = runsBeside(arguments_);
+
+    instance_ = std::make_unique<SingleInstance>(SingleInstance::defaultFolder());
+    if (!beside) {
+        switch (instance_->claim()) {
+            case SingleInstance::Outcome::primary: break;
+            case SingleInstance::Outcome::handedOver: return 0;
+            case SingleInstance::Outcome::unreachable:
+                std::cerr << "Lumetry is already running but didn't answer; try again in a moment.\n";
+                return 1;
+        }
+    }
+
+    const bool platformDark = app->palette().color(QPalette::Window).lightness() < 128;
+    Theme::install(*app);
+    QApplication::setWindowIcon(applicationIcon());
+    system_ = std::make_unique<SystemAppearance>(platformDark);
+    AppearanceController& appearance = AppearanceController::shared();
+    const auto applyScheme = [this, &appearance] { Theme::setScheme(schemeFor(appearance.preference(), *system_)); };
+    connect(&appearance, &AppearanceController::preferenceChanged, this, applyScheme);
+    connect(system_.get(), &SystemAppearance::changed, this, applyScheme);
+    applyScheme();
+
+    recorder_ = openHistory(arguments_, beside);
+    auto reader = std::make_shared<SystemReader>();
+    LiveModel::makeShared(LiveServices::make(reader, beside ? nullptr : recorder_));
+    LiveModel& live = LiveModel::shared();
+    live_ = &live;
+    feed_ = std::make_unique<HistoryFeed>(recorder_);
+    state_ = std::make_unique<ShellState>();
+    window_ = std::make_unique<MainWindow>(SectionContext{.live = &live, .history = feed_.get(), .shell = state_.get()});
+    window_->show();
+
+    // The tray icon, or the window alone where no tray exists.
+    tray_ = std::make_unique<TrayIcon>();
+    const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    if (trayAvailable) tray_->show();
+    connect(tray_.get(), &TrayIcon::clicked, this, &Application::showPanel);
+    connect(tray_.get(), &TrayIcon::openWindowRequested, this, &Application::bringWindowToFront);
+    connect(&live, &LiveModel::verdictChanged, this, [this, &live] {
+        tray_->setHealth(live.verdict() ? std::optional(live.verdict()->overall()) : std::nullopt);
+    });
+    connect(instance_.get(), &SingleInstance::showRequested, this, &Application::bringWindowToFront);
+    live.setVisibilityProbes([this] { return window_->isVisible(); }, [this] { return panel_ && panel_->isVisible(); });
+
+    LaunchSequence::Steps steps;
+    steps.ensureLoginItem = [] { LoginItem::ensureRegistered(AppEnvironment::current(), UserDefaults::standard()); };
+    steps.closeMainWindow = [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isWindow() && w->isVisible() && !(w->windowFlags() & Qt::FramelessWindowHint) &&
+                (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) {
+                w->close();
+            }
+        }
+    };
+    steps.startUpdater = [] { Updater::shared().start(); };
+    steps.scheduleCapture = [this, &live] {
+        const double now =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        Capture::scheduleIfRequested(arguments_, {.live = &live, .history = feed_.get(), .now = now});
+    };
+    steps.runLaunchChecks = [this] { LaunchChecks::runIfRequested(arguments_, LaunchChecks::systemServices()); };
+    // With no tray on a real desktop, closing the window would leave nothing to reach Lumetry by.
+    steps.keepWindowWithoutTray = !trayAvailable && !offscreen;
+    LaunchSequence::run(arguments_, UserDefaults::standard(), steps);
+    return std::nullopt;
 }
 
 int runApplication(const std::vector<std::string>& arguments)
@@ -120,91 +220,9 @@ int runApplication(const std::vector<std::string>& arguments)
     QApplication::setApplicationVersion(LUMETRY_VERSION);
     QGuiApplication::setDesktopFileName("lumetry");
     QApplication::setQuitOnLastWindowClosed(false);
-    const bool offscreen = QGuiApplication::platformName() == "offscreen";
-    const bool beside = runsBeside(arguments);
-
-    SingleInstance instance(SingleInstance::defaultFolder());
-    if (!beside) {
-        switch (instance.claim()) {
-            case SingleInstance::Outcome::primary: break;
-            case SingleInstance::Outcome::handedOver: return 0;
-            case SingleInstance::Outcome::unreachable:
-                std::cerr << "Lumetry is already running but didn't answer; try again in a moment.\n";
-                return 1;
-        }
-    }
-
-    const bool platformDark = app.palette().color(QPalette::Window).lightness() < 128;
-    Theme::install(app);
-    QApplication::setWindowIcon(applicationIcon());
-    SystemAppearance system(platformDark);
-    AppearanceController& appearance = AppearanceController::shared();
-    const auto applyScheme = [&] { Theme::setScheme(schemeFor(appearance.preference(), system)); };
-    QObject::connect(&appearance, &AppearanceController::preferenceChanged, &app, applyScheme);
-    QObject::connect(&system, &SystemAppearance::changed, &app, applyScheme);
-    applyScheme();
-
-    const std::shared_ptr<HistoryRecorder> recorder = openHistory(arguments, beside);
-    auto reader = std::make_shared<SystemReader>();
-    LiveModel::makeShared(LiveServices::make(reader, beside ? nullptr : recorder));
-    LiveModel& live = LiveModel::shared();
-    HistoryFeed feed(recorder);
-    ShellState state;
-    const SectionContext context{.live = &live, .history = &feed, .shell = &state};
-
-    MainWindow window(context);
-    window.show();
-
-    // The tray icon, or the window alone where no tray exists.
-    TrayIcon tray;
-    const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
-    if (trayAvailable) tray.show();
-    QPointer<QWidget> panel;
-    const auto showPanel = [&](QPoint at) {
-        if (!panel) panel = SectionScreens::menuBarPanel(context);
-        if (!panel) return bringToFront(&window);
-        const QRect screen = QGuiApplication::screenAt(at) ? QGuiApplication::screenAt(at)->availableGeometry()
-                                                           : QGuiApplication::primaryScreen()->availableGeometry();
-        const QSize size = panel->sizeHint();
-        const int x = std::clamp(at.x() - size.width() / 2, screen.left(), screen.right() - size.width());
-        const int y = std::clamp(at.y(), screen.top(), screen.bottom() - size.height());
-        panel->move(x, y);
-        panel->show();
-        panel->raise();
-        panel->activateWindow();
-    };
-    QObject::connect(&tray, &TrayIcon::clicked, &app, showPanel);
-    QObject::connect(&tray, &TrayIcon::openWindowRequested, &app, [&] { bringToFront(&window); });
-    QObject::connect(&live, &LiveModel::verdictChanged, &app, [&] {
-        tray.setHealth(live.verdict() ? std::optional(live.verdict()->overall()) : std::nullopt);
-    });
-    QObject::connect(&instance, &SingleInstance::showRequested, &app, [&] { bringToFront(&window); });
-    live.setVisibilityProbes([&] { return window.isVisible(); }, [&] { return panel && panel->isVisible(); });
-
-    LaunchSequence::Steps steps;
-    steps.ensureLoginItem = [] { LoginItem::ensureRegistered(AppEnvironment::current(), UserDefaults::standard()); };
-    steps.closeMainWindow = [] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isWindow() && w->isVisible() && !(w->windowFlags() & Qt::FramelessWindowHint) &&
-                (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) {
-                w->close();
-            }
-        }
-    };
-    steps.startUpdater = [] { Updater::shared().start(); };
-    steps.scheduleCapture = [&] {
-        const double now =
-            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-        Capture::scheduleIfRequested(arguments, {.live = &live, .history = &feed, .now = now});
-    };
-    steps.runLaunchChecks = [&] { LaunchChecks::runIfRequested(arguments, LaunchChecks::systemServices()); };
-    // With no tray on a real desktop, closing the window would leave nothing to reach Lumetry by.
-    steps.keepWindowWithoutTray = !trayAvailable && !offscreen;
-    LaunchSequence::run(arguments, UserDefaults::standard(), steps);
-
-    const int status = app.exec();
-    delete panel.data();
-    return status;
+    Application application(arguments);
+    if (const auto status = application.start()) return *status;
+    return app.exec();
 }
 
 }  // namespace lumetry

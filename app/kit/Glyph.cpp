@@ -87,8 +87,9 @@ const std::map<std::string_view, Draw>& table()
     static const std::map<std::string_view, Draw> glyphs{
         {"arrow.clockwise",
          [](Shape& s) {
-             arc(s.stroke, {12, 13}, 7.5, 60, -300);
-             head(s.stroke, {15.75, 6.5}, 0 - 25);
+             // Round from the top right, clockwise, to an arrow at the top pointing on.
+             arc(s.stroke, {12, 13}, 7.5, 50, -310);
+             head(s.stroke, {12 + 7.5 * std::cos(100 * M_PI / 180), 13 - 7.5 * std::sin(100 * M_PI / 180)}, -10, 4.5);
          }},
         {"arrow.down", [](Shape& s) {
              polyline(s.stroke, {{12, 4}, {12, 20}});

@@ -32,6 +32,7 @@ public:
     MainWindow(SectionContext context, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    const SectionContext& context() const { return context_; }
     AppSection section() const { return section_; }
     void setSection(AppSection section);
     const ShellLayout& shellLayout() const { return layout_; }
