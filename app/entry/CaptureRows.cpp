@@ -13,6 +13,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuBarLabel.h"
 #include "store/LocalCalendar.h"
+#include "app/space/SpaceMapCapture.h"
 
 namespace lumetry {
 namespace {
@@ -137,15 +138,16 @@ const std::vector<CaptureRow>& captureRows()
         {.prefix = "settings-", .size = {1180, 1700}, .make = [](const CaptureContext&) { return nullptr; }},
 
         // 15-20: the space map: list, delete list, hover, app data, rings, project.
-        {.prefix = "space-map-", .size = {1180, 726}, .make = [](const CaptureContext&) { return nullptr; }},
-        {.prefix = "space-map-tray-", .size = {1180, 726}, .make = [](const CaptureContext&) { return nullptr; }},
-        {.prefix = "space-map-hover-", .size = {1180, 726}, .make = [](const CaptureContext&) { return nullptr; }},
-        {.prefix = "space-map-appdata-", .size = {1000, 726}, .make = [](const CaptureContext&) { return nullptr; }},
-        {.prefix = "space-map-rings-", .size = {1180, 726}, .make = [](const CaptureContext&) { return nullptr; }},
-        {.prefix = "space-map-project-", .size = {1180, 1100}, .make = [](const CaptureContext&) { return nullptr; }},
+        {.prefix = "space-map-", .size = {1180, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::map(Date{c.now}); }},
+        {.prefix = "space-map-tray-", .size = {1180, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::tray(Date{c.now}); }},
+        {.prefix = "space-map-hover-", .size = {1180, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::hover(Date{c.now}); }},
+        {.prefix = "space-map-appdata-", .size = {1000, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::appData(Date{c.now}); }},
+        {.prefix = "space-map-rings-", .size = {1180, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::rings(Date{c.now}); }},
+        {.prefix = "space-map-project-", .size = {1180, 1100}, .make = [](const CaptureContext& c) { return SpaceMapCapture::project(Date{c.now}); }},
 
         // 21: the confirmation before moving the delete list to the Trash.
-        {.prefix = "confirm-delete-", .size = {420, 380}, .make = [](const CaptureContext&) { return nullptr; }},
+        {.prefix = "confirm-delete-", .size = {420, 380},
+         .make = [](const CaptureContext& c) { return SpaceMapCapture::confirm(Date{c.now}); }},
     };
     return rows;
 }

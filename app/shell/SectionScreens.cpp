@@ -17,6 +17,7 @@
 // Alerts:
 
 // Disk cleanup:
+#include "app/space/SpaceMapScreen.h"
 
 // Quick clean:
 
@@ -38,7 +39,7 @@ QWidget* historyInspector(const SectionContext& context) { return HistorySection
 
 QWidget* alerts(const SectionContext& context) { return HistorySections::alerts(context); }
 
-QWidget* spaceMap(const SectionContext&) { return nullptr; }
+QWidget* spaceMap(const SectionContext& context) { return SpaceMapScreen::forWindow(context); }
 
 QWidget* cleaner(const SectionContext&) { return nullptr; }
 

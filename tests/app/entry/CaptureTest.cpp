@@ -38,7 +38,9 @@ TEST(Capture, EachBuiltRowIsWrittenAtItsSizeAndUnbuiltRowsAreLeftOut)
         Capture::renderPass(captureRows(), context, scheme, dir.path(), err);
     EXPECT_EQ(err.str(), "");
 
-    const QStringList written = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    QStringList written = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    // The disk-space images are checked with their screens (tests/app/space).
+    written.removeIf([](const QString& f) { return f.startsWith("space-map-") || f.startsWith("confirm-delete-"); });
     EXPECT_EQ(written, (QStringList{"alerts-dark.png", "alerts-light.png", "history-dark.png", "history-light.png",
                                     "menubar-dark.png", "menubar-light.png", "report-dark.png", "report-light.png",
                                     "window-dark.png", "window-light.png"}));
