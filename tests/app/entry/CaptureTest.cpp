@@ -38,8 +38,12 @@ TEST(Capture, EachBuiltRowIsWrittenAtItsSizeAndUnbuiltRowsAreLeftOut)
         Capture::renderPass(captureRows(), context, scheme, dir.path(), err);
     EXPECT_EQ(err.str(), "");
 
-    const QStringList written = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(written, (QStringList{"menubar-dark.png", "menubar-light.png", "panel-dark.png", "panel-light.png",
+    QStringList written = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    // The disk-space images are checked with their screens (tests/app/space).
+    written.removeIf([](const QString& f) { return f.startsWith("space-map-") || f.startsWith("confirm-delete-"); });
+    EXPECT_EQ(written, (QStringList{"alerts-dark.png", "alerts-light.png", "history-dark.png", "history-light.png",
+                                    "menubar-dark.png", "menubar-light.png", "panel-dark.png", "panel-light.png",
+                                    "report-dark.png", "report-light.png",
                                     "window-dark.png", "window-light.png"}));
     EXPECT_EQ(QImage(dir.filePath("panel-dark.png")).size(), QSize(288, 640));
     const QImage menubarLight(dir.filePath("menubar-light.png")), menubarDark(dir.filePath("menubar-dark.png"));
