@@ -3,11 +3,14 @@
 #include "app/entry/CaptureRows.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QWidget>
 
+#include "app/kit/AuroraSurface.h"
 #include "app/kit/Theme.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuBarLabel.h"
+#include "app/shell/SettingsScreen.h"
 
 namespace lumetry {
 namespace {
@@ -30,6 +33,16 @@ protected:
         }
     }
 };
+
+// The settings of this user over the window's background.
+QWidget* settings(const CaptureContext& c)
+{
+    auto* backdrop = new AuroraSurface;
+    auto* layout = new QVBoxLayout(backdrop);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SettingsScreen(SettingsServices::standard({.history = c.history, .renderOnly = true})));
+    return backdrop;
+}
 
 QWidget* window(LiveModel* live, HistoryFeed* history)
 {
@@ -84,7 +97,7 @@ const std::vector<CaptureRow>& captureRows()
         {.prefix = "alerts-", .size = {1180, 726}, .make = [](const CaptureContext&) { return nullptr; }},
 
         // 14: settings.
-        {.prefix = "settings-", .size = {1180, 1700}, .make = [](const CaptureContext&) { return nullptr; }},
+        {.prefix = "settings-", .size = {1180, 1700}, .make = [](const CaptureContext& c) { return settings(c); }},
 
         // 15-20: the space map: list, delete list, hover, app data, rings, project.
         {.prefix = "space-map-", .size = {1180, 726}, .make = [](const CaptureContext&) { return nullptr; }},

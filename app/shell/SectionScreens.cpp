@@ -20,6 +20,7 @@
 // Quick clean:
 
 // Settings:
+#include "app/shell/SettingsScreen.h"
 
 // Menu-bar panel:
 
@@ -41,7 +42,7 @@ QWidget* spaceMap(const SectionContext&) { return nullptr; }
 
 QWidget* cleaner(const SectionContext&) { return nullptr; }
 
-QWidget* settings(const SectionContext&) { return nullptr; }
+QWidget* settings(const SectionContext& context) { return new SettingsScreen(SettingsServices::standard(context)); }
 
 QWidget* menuBarPanel(const SectionContext&) { return nullptr; }
 
