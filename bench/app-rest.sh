@@ -20,6 +20,8 @@ launch() {  # $1 name; starts the application with its own home and prints its p
     echo $!
 }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Ticks per thread name, to see which thread the time goes to.
+thread_ticks() { for t in /proc/$1/task/*; do printf '%s %s\n' "$(tr ' ' _ < "$t/comm")" "$(awk '{ print $14 + $15 }' "$t/stat")"; done | sort; }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
 # The later launch: a first one sets the flag, then the window closes at start.
@@ -27,12 +29,14 @@ first=$(launch closed); sleep 3; kill "$first"; wait "$first" 2>/dev/null || tru
 closed=$(launch closed); pids="$pids $closed"
 open=$(launch open); pids="$pids $open"
 sleep 10
-c0=$(cpu_ticks "$closed"); o0=$(cpu_ticks "$open")
+c0=$(cpu_ticks "$closed"); o0=$(cpu_ticks "$open"); thread_ticks "$closed" > "$scratch/threads0"
 sleep "$seconds"
-c1=$(cpu_ticks "$closed"); o1=$(cpu_ticks "$open")
+c1=$(cpu_ticks "$closed"); o1=$(cpu_ticks "$open"); thread_ticks "$closed" > "$scratch/threads1"
 report() {  # $1 label, $2 ticks, $3 pid
     awk -v t="$2" -v hz="$tick" -v s="$seconds" -v rss="$(rss_kb "$3")" -v label="$1" \
         'BEGIN { printf "%-28s %6.3f %% of one core, %6.1f MB resident\n", label, 100 * t / hz / s, rss / 1024 }'
 }
 report "window closed (at rest)" $((c1 - c0)) "$closed"
 report "window open on Monitor" $((o1 - o0)) "$open"
+echo "at rest, by thread (ticks of 1/$tick s over $seconds s):"
+join "$scratch/threads0" "$scratch/threads1" | awk '{ d = $3 - $2; if (d > 0) printf "  %-24s %d\n", $1, d }'

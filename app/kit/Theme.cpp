@@ -61,7 +61,7 @@ void setScheme(Scheme scheme)
     emit SchemeSignal::shared().schemeChanged();
 }
 
-ScopedScheme::ScopedScheme(Scheme scheme) : previous_(current)
+ScopedScheme::ScopedScheme(Scheme scheme) : previous_(current), previousPalette_(QApplication::palette())
 {
     current = scheme;
     applyPalette(scheme);
@@ -70,7 +70,7 @@ ScopedScheme::ScopedScheme(Scheme scheme) : previous_(current)
 ScopedScheme::~ScopedScheme()
 {
     current = previous_;
-    applyPalette(previous_);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setPalette(previousPalette_);
 }
 
 QFont font(double pixelSize, QFont::Weight weight, bool mono)

@@ -97,6 +97,7 @@ public:
 
 private:
     Scheme previous_;
+    QPalette previousPalette_;
 };
 
 // The families the fonts are pinned to.

@@ -44,13 +44,14 @@ MainWindow::MainWindow(SectionContext context, QWidget* parent)
         connect(context_.live, &LiveModel::verdictChanged, this, &MainWindow::refreshStatus);
         // The monitor's inspector appears with the first snapshot.
         connect(context_.live, &LiveModel::snapshotChanged, this, [this] {
-            if (section_ == AppSection::monitor) relayout();
+            if (section_ == AppSection::monitor && isVisible() && inspectors_.contains(section_) && !currentInspector())
+                relayout();
         });
     }
     if (context_.history) {
         connect(context_.history, &HistoryFeed::changed, this, [this] {
             sidebar_->setUnread(context_.history->unreadAlerts());
-            if (section_ == AppSection::history) relayout();
+            if (section_ == AppSection::history && isVisible()) relayout();
         });
         sidebar_->setUnread(context_.history->unreadAlerts());
     }
@@ -197,6 +198,7 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    relayout();
     if (context_.renderOnly) return;
     // In front when it opens; a desktop that refuses focus stealing may keep it behind.
     if (QGuiApplication::platformName() != "offscreen") {

@@ -14,6 +14,7 @@ StatusDot::StatusDot(std::optional<Health> health, double size, QWidget* parent)
 
 void StatusDot::setHealth(std::optional<Health> health)
 {
+    if (health == health_ && !accessibleName().isEmpty()) return;
     health_ = health;
     setAccessibleName(accessibilityWord(health));
     update();

@@ -21,6 +21,8 @@ StatusPill::StatusPill(std::optional<Health> health, const QString& text, QWidge
 
 void StatusPill::set(std::optional<Health> health, const QString& text)
 {
+    // Set again with every verdict; only a change repaints.
+    if (health == health_ && text == text_ && !accessibleName().isEmpty()) return;
     const bool resized = text != text_;
     health_ = health;
     text_ = text;

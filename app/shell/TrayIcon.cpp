@@ -33,6 +33,8 @@ TrayIcon::~TrayIcon() { delete menu_; }
 
 void TrayIcon::setHealth(std::optional<Health> health)
 {
+    // Verdicts come every few seconds; the icon changes only with the health.
+    if (health == health_) return;
     health_ = health;
     repaint();
 }

@@ -48,7 +48,7 @@ std::vector<std::string> args(std::initializer_list<const char*> list) { return 
 
 }  // namespace
 
-TEST(LaunchChecks, WordsAndLinesAreTheSpecifiedOnes)
+TEST(LaunchChecks, WordsAndLinesOfTheStatusFile)
 {
     EXPECT_EQ(LaunchChecks::loginItemWord(LoginItemStatus::notRegistered), "notRegistered");
     EXPECT_EQ(LaunchChecks::loginItemWord(LoginItemStatus::enabled), "enabled");

@@ -31,7 +31,7 @@ pids="$pids $!"
 within 100 test -s "$scratch/display" || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$scratch/display")"
 trayer --edge top --align right --widthtype request --height 24 > "$scratch/trayer.log" 2>&1 &
-pids="$pids $!"
+tray=$!; pids="$pids $tray"
 within 100 sh -c 'xwininfo -name panel > /dev/null 2>&1' || fail "the tray host did not start"
 
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/config" XDG_DATA_HOME="$scratch/home/data" \
@@ -69,6 +69,13 @@ status=0; timeout 20 "$lumetry" 2> "$scratch/handover.err" || status=$?
 [ "$status" -eq 0 ] || fail "a second launch ended with status $status"
 within 100 window_shown || fail "the running application did not show its window when asked"
 
+# A launch with --status runs beside it instead of handing over.
+"$lumetry" --status "$scratch/status.txt" 2> "$scratch/beside.err" &
+beside=$!; pids="$pids $beside"
+within 150 test -s "$scratch/status.txt" || fail "a --status launch beside the running one wrote no status file"
+kill -0 "$beside" 2>/dev/null || fail "the --status launch ended instead of running beside"
+kill "$beside"; wait "$beside" 2>/dev/null || true
+
 # Ten quiet seconds.
 sleep 10
 kill -0 "$app" 2>/dev/null || fail "the application did not survive 10 s"
@@ -78,4 +85,14 @@ done
 quit_by_keyboard
 status=0; wait "$app" || status=$?
 [ "$status" -eq 0 ] || fail "Ctrl+Q ended the application with status $status"
+
+# Without a tray a later launch keeps its window: nothing else would be left on screen.
+kill "$tray"; wait "$tray" 2>/dev/null || true
+"$lumetry" 2> /dev/null &
+app=$!; pids="$pids $app"
+within 150 window_shown || fail "the window did not appear without a tray"
+sleep 2
+window_shown || fail "a later launch without a tray closed its window"
+quit_by_keyboard
+wait "$app" || true
 echo "desktop run: ok"

@@ -15,6 +15,9 @@
 #include "app/shell/StatusDot.h"
 #include "app/shell/StatusPill.h"
 #include "app/shell/TopBar.h"
+#include "app/shell/TrayIcon.h"
+
+#include <QSystemTrayIcon>
 
 using namespace lumetry;
 
@@ -180,4 +183,16 @@ TEST(MainWindow, SearchTextSurvivesAChangeOfSection)
     window.setSection(AppSection::alerts);
     window.setSection(AppSection::monitor);
     EXPECT_EQ(window.topBar()->searchText(), "fire");
+}
+
+TEST(TrayIcon, FollowsTheHealthWithItsImageAndTooltip)
+{
+    TrayIcon tray;
+    EXPECT_EQ(tray.systemTrayIcon()->toolTip(), "Lumetry: Reading");
+    const QImage reading = tray.systemTrayIcon()->icon().pixmap(22, 22).toImage();
+    tray.setHealth(Health::problem);
+    EXPECT_EQ(tray.systemTrayIcon()->toolTip(), "Lumetry: Slowing your Mac");
+    const QImage problem = tray.systemTrayIcon()->icon().pixmap(22, 22).toImage();
+    EXPECT_NE(reading, problem);
+    EXPECT_EQ(problem.pixelColor(19, 3 + 12), QColor(225, 78, 54));  // the dot, with the image 3 px down
 }

@@ -27,11 +27,11 @@ public slots:
         return ++count_;
     }
 
-    QString GetServerInformation(QString& vendor, QString& version, QString& spec)
+    QString GetServerInformation(QString& vendor, QString& version, QString& protocolVersion)
     {
         vendor = "Lumetry tests";
         version = "1";
-        spec = "1.2";
+        protocolVersion = "1.2";
         return "test-notifications";
     }
 
