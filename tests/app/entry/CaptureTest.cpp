@@ -39,7 +39,10 @@ TEST(Capture, EachBuiltRowIsWrittenAtItsSizeAndUnbuiltRowsAreLeftOut)
     EXPECT_EQ(err.str(), "");
 
     const QStringList written = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(written, (QStringList{"menubar-dark.png", "menubar-light.png", "window-dark.png", "window-light.png"}));
+    EXPECT_EQ(written, (QStringList{"menubar-dark.png", "menubar-light.png", "settings-dark.png", "settings-light.png",
+                                    "window-dark.png", "window-light.png"}));
+    EXPECT_EQ(QImage(dir.filePath("settings-light.png")).size(), QSize(1180, 1700));
+    EXPECT_EQ(QImage(dir.filePath("settings-dark.png")).size(), QSize(1180, 1700));
     const QImage menubarLight(dir.filePath("menubar-light.png")), menubarDark(dir.filePath("menubar-dark.png"));
     const QImage windowLight(dir.filePath("window-light.png")), windowDark(dir.filePath("window-dark.png"));
     EXPECT_EQ(menubarLight.size(), QSize(110, 32));
