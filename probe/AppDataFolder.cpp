@@ -95,9 +95,15 @@ std::string applicationSupportFor(std::string_view home)
 
 std::string userHome()
 {
-    if (auto home = passwordHome(); isAbsolute(home)) return *home;
-    const char* home = std::getenv("HOME");
-    return home ? home : "";
+    std::string home;
+    if (auto set = environment("HOME"); isAbsolute(set)) {
+        home = std::string(*set);
+    } else if (auto entry = passwordHome(); isAbsolute(entry)) {
+        home = *entry;
+    }
+    // One spelling for every comparison: "/home/me/" is /home/me.
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    return home;
 }
 
 std::string url(std::string_view base) { return join(base, DataFolder::name); }

@@ -16,9 +16,9 @@ namespace AppDataFolder {
 // absolute). Empty only when no home folder can be found at all.
 std::string applicationSupport();
 
-// The user's home folder from the password database (when absolute), else
-// $HOME; empty when neither names one. An odd $HOME must not move what
-// counts as home.
+// The user's home folder: $HOME when it is absolute, else the password
+// database's entry (when absolute), without a trailing "/"; empty when
+// neither names one.
 std::string userHome();
 
 // applicationSupport() with `home` in place of $HOME: the data home of the

@@ -3,14 +3,20 @@
 #include "app/entry/CaptureRows.h"
 
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "app/history/HistoryCapture.h"
+#include "app/history/HistoryFileModels.h"
 #include "app/kit/AuroraSurface.h"
 #include "app/kit/Theme.h"
+#include "app/shell/HistoryFeed.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuBarLabel.h"
 #include "app/shell/SettingsScreen.h"
+#include "store/LocalCalendar.h"
+#include "app/space/SpaceMapCapture.h"
 
 namespace lumetry {
 namespace {
@@ -42,6 +48,13 @@ QWidget* settings(const CaptureContext& c)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SettingsScreen(SettingsServices::standard({.history = c.history, .renderOnly = true})));
     return backdrop;
+}
+
+// The models of the history file's images, made at launch by row 10.
+HistoryFileModels* historyFile(const CaptureContext& c)
+{
+    const auto found = c.models.find("historyFile");
+    return found == c.models.end() ? nullptr : static_cast<HistoryFileModels*>(found->second);
 }
 
 QWidget* window(LiveModel* live, HistoryFeed* history)
@@ -77,38 +90,77 @@ const std::vector<CaptureRow>& captureRows()
          .make = [](const CaptureContext&) { return nullptr; }},
 
         // 7: history with its inspector.
-        {.prefix = "history-", .size = {1180, 900}, .make = [](const CaptureContext&) { return nullptr; }},
+        {.prefix = "history-",
+         .size = {1180, 900},
+         .make = [](const CaptureContext&) {
+             return HistoryCapture::historySample(HistoryModel::systemNow(), LocalCalendar::current());
+         }},
 
         // 8: quick clean.
         {.prefix = "cleaner-", .size = {1180, 726}, .make = [](const CaptureContext&) { return nullptr; }},
 
         // 9: the weekly report.
-        {.prefix = "report-", .size = {1180, 900}, .make = [](const CaptureContext&) { return nullptr; }},
+        {.prefix = "report-",
+         .size = {1180, 900},
+         .make = [](const CaptureContext&) {
+             return HistoryCapture::reportSample(HistoryModel::systemNow(), LocalCalendar::current());
+         }},
 
         // 10-12: history, day and week, and the report of "--history-db".
+        // The reads start at launch; four seconds later each history model picks
+        // two minutes into its latest memory slow period.
         {.prefix = "history-file-24h-", .size = {1180, 900}, .onlyWithHistory = true,
-         .make = [](const CaptureContext&) { return nullptr; }},
+         .make =
+             [](const CaptureContext& c) -> QWidget* {
+                 HistoryFileModels* models = historyFile(c);
+                 if (!models) return nullptr;
+                 return HistoryCapture::historyOf(models->day(), HistoryModel::systemNow(), LocalCalendar::current());
+             },
+         .prepare =
+             [](CaptureContext& c) {
+                 if (!c.history || !c.owner) return;
+                 auto* models = new HistoryFileModels(c.history->recorder(), LocalCalendar::current(),
+                                                      HistoryModel::systemNow, c.owner);
+                 c.models["historyFile"] = models;
+                 models->start();
+                 QTimer::singleShot(4000, models, [models] { models->pickMoments(); });
+             }},
         {.prefix = "history-file-7d-", .size = {1180, 900}, .onlyWithHistory = true,
-         .make = [](const CaptureContext&) { return nullptr; }},
+         .make =
+             [](const CaptureContext& c) -> QWidget* {
+                 HistoryFileModels* models = historyFile(c);
+                 if (!models) return nullptr;
+                 return HistoryCapture::historyOf(models->week(), HistoryModel::systemNow(),
+                                                  LocalCalendar::current());
+             }},
         {.prefix = "report-file-", .size = {1180, 900}, .onlyWithHistory = true,
-         .make = [](const CaptureContext&) { return nullptr; }},
+         .make =
+             [](const CaptureContext& c) -> QWidget* {
+                 HistoryFileModels* models = historyFile(c);
+                 return models ? HistoryCapture::reportOf(models->report()) : nullptr;
+             }},
 
         // 13: alerts.
-        {.prefix = "alerts-", .size = {1180, 726}, .make = [](const CaptureContext&) { return nullptr; }},
+        {.prefix = "alerts-",
+         .size = {1180, 726},
+         .make = [](const CaptureContext&) {
+             return HistoryCapture::alertsSample(HistoryModel::systemNow(), LocalCalendar::current());
+         }},
 
         // 14: settings.
         {.prefix = "settings-", .size = {1180, 1700}, .make = [](const CaptureContext& c) { return settings(c); }},
 
         // 15-20: the space map: list, delete list, hover, app data, rings, project.
-        {.prefix = "space-map-", .size = {1180, 726}, .make = [](const CaptureContext&) { return nullptr; }},
-        {.prefix = "space-map-tray-", .size = {1180, 726}, .make = [](const CaptureContext&) { return nullptr; }},
-        {.prefix = "space-map-hover-", .size = {1180, 726}, .make = [](const CaptureContext&) { return nullptr; }},
-        {.prefix = "space-map-appdata-", .size = {1000, 726}, .make = [](const CaptureContext&) { return nullptr; }},
-        {.prefix = "space-map-rings-", .size = {1180, 726}, .make = [](const CaptureContext&) { return nullptr; }},
-        {.prefix = "space-map-project-", .size = {1180, 1100}, .make = [](const CaptureContext&) { return nullptr; }},
+        {.prefix = "space-map-", .size = {1180, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::map(Date{c.now}); }},
+        {.prefix = "space-map-tray-", .size = {1180, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::tray(Date{c.now}); }},
+        {.prefix = "space-map-hover-", .size = {1180, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::hover(Date{c.now}); }},
+        {.prefix = "space-map-appdata-", .size = {1000, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::appData(Date{c.now}); }},
+        {.prefix = "space-map-rings-", .size = {1180, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::rings(Date{c.now}); }},
+        {.prefix = "space-map-project-", .size = {1180, 1100}, .make = [](const CaptureContext& c) { return SpaceMapCapture::project(Date{c.now}); }},
 
         // 21: the confirmation before moving the delete list to the Trash.
-        {.prefix = "confirm-delete-", .size = {420, 380}, .make = [](const CaptureContext&) { return nullptr; }},
+        {.prefix = "confirm-delete-", .size = {420, 380},
+         .make = [](const CaptureContext& c) { return SpaceMapCapture::confirm(Date{c.now}); }},
     };
     return rows;
 }

@@ -12,10 +12,12 @@
 // Report:
 
 // History:
+#include "app/history/HistorySections.h"
 
 // Alerts:
 
 // Disk cleanup:
+#include "app/space/SpaceMapScreen.h"
 
 // Quick clean:
 
@@ -30,15 +32,15 @@ QWidget* monitor(const SectionContext&) { return nullptr; }
 
 QWidget* monitorInspector(const SectionContext&) { return nullptr; }
 
-QWidget* report(const SectionContext&) { return nullptr; }
+QWidget* report(const SectionContext& context) { return HistorySections::report(context); }
 
-QWidget* history(const SectionContext&) { return nullptr; }
+QWidget* history(const SectionContext& context) { return HistorySections::history(context); }
 
-QWidget* historyInspector(const SectionContext&) { return nullptr; }
+QWidget* historyInspector(const SectionContext& context) { return HistorySections::historyInspector(context); }
 
-QWidget* alerts(const SectionContext&) { return nullptr; }
+QWidget* alerts(const SectionContext& context) { return HistorySections::alerts(context); }
 
-QWidget* spaceMap(const SectionContext&) { return nullptr; }
+QWidget* spaceMap(const SectionContext& context) { return SpaceMapScreen::forWindow(context); }
 
 QWidget* cleaner(const SectionContext&) { return nullptr; }
 
