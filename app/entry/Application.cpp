@@ -31,8 +31,10 @@
 #include "app/live/UserDefaults.h"
 #include "app/shell/HistoryFeed.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/SchemeFollower.h"
 #include "app/shell/SectionScreens.h"
 #include "app/shell/ShellState.h"
+#include "app/shell/SpotlightTourModel.h"
 #include "app/shell/SystemAppearance.h"
 #include "app/shell/TrayIcon.h"
 #include "probe/AppDataFolder.h"
@@ -79,16 +81,6 @@ std::shared_ptr<HistoryRecorder> openHistory(const std::vector<std::string>& arg
     }
     return HistoryRecorder::create(HistoryRecorder::storePath(args, folder),
                                    HistoryRecorder::systemEnvironment(LiveServices::postToMainThread));
-}
-
-Theme::Scheme schemeFor(AppearancePreference preference, const SystemAppearance& system)
-{
-    switch (preference) {
-        case AppearancePreference::light: return Theme::Scheme::light;
-        case AppearancePreference::dark: return Theme::Scheme::dark;
-        case AppearancePreference::system: break;
-    }
-    return system.prefersDark() ? Theme::Scheme::dark : Theme::Scheme::light;
 }
 
 void bringToFront(QWidget* window)
@@ -155,11 +147,7 @@ std::optional<int> Application::start()
     Theme::install(*app);
     QApplication::setWindowIcon(applicationIcon());
     system_ = std::make_unique<SystemAppearance>(platformDark);
-    AppearanceController& appearance = AppearanceController::shared();
-    const auto applyScheme = [this, &appearance] { Theme::setScheme(schemeFor(appearance.preference(), *system_)); };
-    connect(&appearance, &AppearanceController::preferenceChanged, this, applyScheme);
-    connect(system_.get(), &SystemAppearance::changed, this, applyScheme);
-    applyScheme();
+    new SchemeFollower(AppearanceController::shared(), *system_, system_.get());
 
     recorder_ = openHistory(arguments_, beside);
     auto reader = std::make_shared<SystemReader>();
@@ -168,7 +156,8 @@ std::optional<int> Application::start()
     live_ = &live;
     feed_ = std::make_unique<HistoryFeed>(recorder_);
     state_ = std::make_unique<ShellState>();
-    window_ = std::make_unique<MainWindow>(SectionContext{.live = &live, .history = feed_.get(), .shell = state_.get()});
+    window_ = std::make_unique<MainWindow>(SectionContext{.live = &live, .history = feed_.get(), .shell = state_.get(),
+                                                          .tour = &SpotlightTourModel::shared()});
     window_->show();
 
     // The tray icon, or the window alone where no tray exists.

@@ -4,10 +4,12 @@
 
 #include <QPainter>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "app/history/HistoryCapture.h"
 #include "app/history/HistoryFileModels.h"
+#include "app/kit/AuroraSurface.h"
 #include "app/kit/Theme.h"
 #include "app/shell/HistoryFeed.h"
 #include "app/shell/MainWindow.h"
@@ -15,6 +17,7 @@
 #include "app/live/LiveModel.h"
 #include "app/monitor/MonitorFixture.h"
 #include "app/monitor/MonitorSections.h"
+#include "app/shell/SettingsScreen.h"
 #include "store/LocalCalendar.h"
 #include "app/space/SpaceMapCapture.h"
 
@@ -39,6 +42,16 @@ protected:
         }
     }
 };
+
+// The settings of this user over the window's background.
+QWidget* settings(const CaptureContext& c)
+{
+    auto* backdrop = new AuroraSurface;
+    auto* layout = new QVBoxLayout(backdrop);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SettingsScreen(SettingsServices::standard({.history = c.history, .renderOnly = true})));
+    return backdrop;
+}
 
 // The models of the history file's images, made at launch by row 10.
 HistoryFileModels* historyFile(const CaptureContext& c)
@@ -145,7 +158,7 @@ const std::vector<CaptureRow>& captureRows()
          }},
 
         // 14: settings.
-        {.prefix = "settings-", .size = {1180, 1700}, .make = [](const CaptureContext&) { return nullptr; }},
+        {.prefix = "settings-", .size = {1180, 1700}, .make = [](const CaptureContext& c) { return settings(c); }},
 
         // 15-20: the space map: list, delete list, hover, app data, rings, project.
         {.prefix = "space-map-", .size = {1180, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::map(Date{c.now}); }},

@@ -13,6 +13,10 @@
 #include "app/shell/SectionScreens.h"
 #include "app/shell/ShellState.h"
 #include "app/shell/Sidebar.h"
+#include "app/shell/SpotlightTourModel.h"
+#include "app/shell/SpotlightTourOverlay.h"
+#include "app/shell/StatusPill.h"
+#include "app/shell/TourAnchor.h"
 #include "app/shell/TopBar.h"
 
 namespace lumetry {
@@ -56,6 +60,13 @@ MainWindow::MainWindow(SectionContext context, QWidget* parent)
     auto* quit = new QShortcut(QKeySequence::Quit, this);
     quit->setContext(Qt::WindowShortcut);
     connect(quit, &QShortcut::activated, QCoreApplication::instance(), &QCoreApplication::quit);
+
+    // Where the tour's stops point.
+    for (AppSection s : allCases<AppSection>) TourAnchor::mark(sidebar_->row(s), "nav." + std::string(rawValue(s)));
+    TourAnchor::mark(topBar_->pill(), "status");
+    if (context_.tour && !context_.renderOnly) {
+        connect(context_.tour, &SpotlightTourModel::changed, this, &MainWindow::refreshTour);
+    }
 
     refreshStatus();
     setSection(AppSection::monitor);
@@ -146,6 +157,36 @@ void MainWindow::relayout()
         if (inspectorShown) inspector->setGeometry(w - inspectorWidth, top, inspectorWidth, std::max(0, h - top));
     }
     topBar_->raise();
+    if (tourOverlay_) refreshTour();
+}
+
+void MainWindow::refreshTour()
+{
+    SpotlightTourModel* tour = context_.tour;
+    if (!tour || context_.renderOnly || !tour->isPresented()) {
+        delete tourOverlay_;
+        tourOverlay_ = nullptr;
+        tourIndex_ = -1;
+        return;
+    }
+    const bool appeared = !tourOverlay_;
+    if (appeared) tourOverlay_ = new SpotlightTourOverlay(*tour, this);
+    // The stop's section, when it appears and when the stop changes; the user's otherwise.
+    if (appeared || tour->index() != tourIndex_) {
+        tourIndex_ = tour->index();
+        const auto& wanted = tour->currentStop().section;
+        if (wanted && *wanted != section_) setSection(*wanted);
+    }
+    tourOverlay_->setGeometry(rect());
+    tourOverlay_->refresh();
+    std::optional<QRectF> target;
+    if (const auto& anchor = tour->currentStop().anchor) {
+        const auto anchors = TourAnchor::collect(this);
+        if (const auto it = anchors.find(*anchor); it != anchors.end()) target = it->second;
+    }
+    tourOverlay_->setTarget(target);
+    tourOverlay_->show();
+    tourOverlay_->raise();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
@@ -165,6 +206,10 @@ void MainWindow::showEvent(QShowEvent* event)
         activateWindow();
     }
     if (context_.live && !context_.live->isFixture()) context_.live->setWindowVisible(true);
+    if (context_.tour) {
+        context_.tour->startIfNeeded();
+        refreshTour();
+    }
 }
 
 void MainWindow::hideEvent(QHideEvent* event)

@@ -20,6 +20,7 @@ namespace lumetry {
 
 class Sidebar;
 class ShellState;
+class SpotlightTourOverlay;
 class TopBar;
 
 class MainWindow : public QWidget {
@@ -41,6 +42,8 @@ public:
     // The screen and inspector on show; the inspector is null when hidden.
     QWidget* currentScreen() const;
     QWidget* currentInspector() const;
+    // The first-run tour over the window while it is shown, else null.
+    SpotlightTourOverlay* tourOverlay() const { return tourOverlay_; }
 
     // "Reading…" before the first verdict, else its short status.
     static QString statusText(const LiveModel* live);
@@ -54,6 +57,7 @@ protected:
 private:
     void refreshStatus();
     void relayout();
+    void refreshTour();
 
     SectionContext context_;
     std::unique_ptr<ShellState> ownState_;
@@ -63,6 +67,8 @@ private:
     TopBar* topBar_;
     std::map<AppSection, QWidget*> screens_;
     std::map<AppSection, QWidget*> inspectors_;
+    SpotlightTourOverlay* tourOverlay_ = nullptr;
+    int tourIndex_ = -1;
 };
 
 }  // namespace lumetry

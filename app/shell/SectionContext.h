@@ -11,11 +11,13 @@ namespace lumetry {
 class HistoryFeed;
 class LiveModel;
 class ShellState;
+class SpotlightTourModel;
 
 struct SectionContext {
     LiveModel* live = nullptr;
     HistoryFeed* history = nullptr;
     ShellState* shell = nullptr;
+    SpotlightTourModel* tour = nullptr;  // none: no first-run tour in this window
     bool renderOnly = false;
 };
 

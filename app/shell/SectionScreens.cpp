@@ -23,6 +23,7 @@
 // Quick clean:
 
 // Settings:
+#include "app/shell/SettingsScreen.h"
 
 // Menu-bar panel:
 #include "app/monitor/MonitorSections.h"
@@ -45,7 +46,7 @@ QWidget* spaceMap(const SectionContext& context) { return SpaceMapScreen::forWin
 
 QWidget* cleaner(const SectionContext&) { return nullptr; }
 
-QWidget* settings(const SectionContext&) { return nullptr; }
+QWidget* settings(const SectionContext& context) { return new SettingsScreen(SettingsServices::standard(context)); }
 
 QWidget* menuBarPanel(const SectionContext& c) { return MonitorSections::panel(c); }
 

@@ -27,9 +27,13 @@ std::optional<unsigned> unwrap(QVariant v)
 }  // namespace
 
 SystemAppearance::SystemAppearance(bool platformPrefersDark, QObject* parent)
+    : SystemAppearance(platformPrefersDark, QDBusConnection::sessionBus(), parent)
+{
+}
+
+SystemAppearance::SystemAppearance(bool platformPrefersDark, QDBusConnection bus, QObject* parent)
     : QObject(parent), platformPrefersDark_(platformPrefersDark)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     bus.connect(service, path, interface, "SettingChanged", this,
                 SLOT(settingChanged(QString, QString, QDBusVariant)));

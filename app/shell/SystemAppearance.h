@@ -5,6 +5,7 @@
 // and followed while the application runs; without a portal, the lightness
 // of the platform's own window colour at start.
 
+#include <QDBusConnection>
 #include <QDBusVariant>
 #include <QObject>
 
@@ -16,7 +17,9 @@ class SystemAppearance : public QObject {
     Q_OBJECT
 public:
     // `platformPrefersDark`: what the platform palette said before ours replaced it.
+    // `bus`: where the portal is asked (the session bus unless a test gives its own).
     explicit SystemAppearance(bool platformPrefersDark, QObject* parent = nullptr);
+    SystemAppearance(bool platformPrefersDark, QDBusConnection bus, QObject* parent = nullptr);
 
     bool prefersDark() const { return portal_.value_or(platformPrefersDark_); }
     // The portal's value 1 is dark; 0 (no preference) and 2 (light) are not.

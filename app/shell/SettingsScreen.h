@@ -1,0 +1,99 @@
+#pragma once
+
+// The Settings section: six cards in one scrolling column (Startup, Updates,
+// Notifications, Appearance, Feedback, History). Every control calls one
+// service; the screen keeps only the messages and flags it shows, and reads
+// the autostart entry once when it is built.
+//     auto* screen = new SettingsScreen(SettingsServices::standard(context));
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+#include <QMessageBox>
+
+#include "app/live/AppearancePreference.h"
+#include "app/live/LoginItem.h"
+#include "app/live/NotificationResult.h"
+#include "app/live/UpdateState.h"
+#include "app/shell/SettingsServices.h"
+
+class QAbstractButton;
+
+namespace lumetry {
+
+class NotifyRow;
+class ThemedLabel;
+class ToggleSwitch;
+
+class SettingsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsScreen(SettingsServices services, QWidget* parent = nullptr);
+    ~SettingsScreen() override;
+
+    // Texts that follow from published state.
+    static QString updateStatus(const UpdateState& state, const QString& currentVersion);
+    static QString notificationMessage(const NotificationResult& result);
+    static bool isOn(LoginItemStatus status)
+    {
+        return status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval;
+    }
+
+    // For tests: the controls as the user meets them.
+    ToggleSwitch* loginSwitch() const { return loginSwitch_; }
+    ThemedLabel* loginNote() const { return loginNote_; }
+    ToggleSwitch* dailySwitch() const { return dailySwitch_; }
+    ThemedLabel* updateStatusLabel() const { return updateStatus_; }
+    QAbstractButton* checkButton() const { return check_; }
+    QAbstractButton* installButton() const { return install_; }
+    const std::vector<NotifyRow*>& notifyRows() const { return notifyRows_; }
+    QAbstractButton* testButton() const { return test_; }
+    ThemedLabel* notificationLabel() const { return notificationMessage_; }
+    QAbstractButton* appearanceButton(AppearancePreference preference) const;
+    QAbstractButton* replayButton() const { return replay_; }
+    QAbstractButton* composeButton() const { return compose_; }
+    QAbstractButton* copyButton() const { return copy_; }
+    QAbstractButton* clearButton() const { return clear_; }
+    ThemedLabel* historyLine() const { return historyLine_; }
+    ThemedLabel* clearedLine() const { return cleared_; }
+    // The "Clear history?" question while it is open.
+    QMessageBox* clearConfirmation() const { return confirmation_; }
+    bool historyCleared() const { return historyCleared_; }
+
+private:
+    void updateLogin(bool on);
+    void sendTest();
+    void checkForUpdates();
+    void confirmClear();
+    void clearHistory();
+    void refresh();
+
+    SettingsServices services_;
+    std::optional<QString> loginMessage_;
+    bool historyCleared_ = false;
+    bool addressCopied_ = false;
+
+    ToggleSwitch* loginSwitch_;
+    ThemedLabel* loginNote_;
+    ToggleSwitch* dailySwitch_;
+    ThemedLabel* updateStatus_;
+    ThemedLabel* notes_;
+    QAbstractButton* install_;
+    QAbstractButton* check_;
+    std::vector<NotifyRow*> notifyRows_;
+    QAbstractButton* test_;
+    ThemedLabel* notificationMessage_;
+    std::vector<QAbstractButton*> appearance_;
+    QAbstractButton* replay_;
+    QAbstractButton* compose_;
+    QAbstractButton* copy_;
+    ThemedLabel* historyLine_;
+    QAbstractButton* clear_;
+    ThemedLabel* cleared_;
+    QPointer<QMessageBox> confirmation_;
+};
+
+}  // namespace lumetry

@@ -1,0 +1,43 @@
+#include "app/shell/ToggleSwitch.h"
+
+#include <QPainter>
+#include <QSignalBlocker>
+
+#include "app/kit/Theme.h"
+
+namespace lumetry {
+
+ToggleSwitch::ToggleSwitch(const QString& label, QWidget* parent) : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setAccessibleName(label);
+    setToolTip(label);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+}
+
+void ToggleSwitch::setCheckedQuietly(bool on)
+{
+    const QSignalBlocker block(this);
+    setChecked(on);
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = track.height() / 2;
+    QColor fill = isChecked() ? Theme::accent() : Theme::panel2();
+    if (!isEnabled()) fill.setAlphaF(fill.alphaF() * 0.5f);
+    p.setPen(QPen(isChecked() ? Qt::transparent : Theme::line2(), 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(track, radius, radius);
+    const double d = track.height() - 4;
+    const double x = isChecked() ? track.right() - 2 - d : track.left() + 2;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255));
+    p.drawEllipse(QRectF(x, track.top() + 2, d, d));
+}
+
+}  // namespace lumetry

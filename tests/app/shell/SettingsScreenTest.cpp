@@ -1,0 +1,464 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusVariant>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/kit/Theme.h"
+#include "app/kit/ThemedLabel.h"
+#include "app/live/AppearanceController.h"
+#include "app/live/LiveServices.h"
+#include "app/live/LoginItem.h"
+#include "app/live/Notifier.h"
+#include "app/live/Updater.h"
+#include "app/live/UserDefaults.h"
+#include "app/shell/HistoryFeed.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/NotifyRow.h"
+#include "app/shell/SchemeFollower.h"
+#include "app/shell/SettingsScreen.h"
+#include "app/shell/SpotlightTourModel.h"
+#include "app/shell/SystemAppearance.h"
+#include "app/shell/ToggleSwitch.h"
+#include "store/HistoryRecorder.h"
+#include "store/HistoryStore.h"
+#include "store/HistoryTable.h"
+
+#include <memory>
+#include <optional>
+
+#include "tests/app/live/WaitFor.h"
+
+class NotificationServer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    QStringList summaries;
+    QStringList bodies;
+
+public slots:
+    QStringList GetCapabilities() { return {"body"}; }
+    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body, const QStringList&,
+                const QVariantMap&, int)
+    {
+        summaries << summary;
+        bodies << body;
+        return uint(summaries.size());
+    }
+};
+
+class PortalSettings : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+public:
+    uint colorScheme = 0;
+
+public slots:
+    QDBusVariant Read(const QString& group, const QString& key)
+    {
+        if (group != "org.freedesktop.appearance" || key != "color-scheme") return QDBusVariant(QVariant(QString()));
+        // Portals wrap the value in a second variant.
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant(colorScheme))));
+    }
+};
+
+class PrivateSessionBus {
+public:
+    PrivateSessionBus()
+    {
+        const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
+        if (daemon.isEmpty()) {
+            ADD_FAILURE() << "dbus-daemon is not installed (package dbus)";
+            return;
+        }
+        process_.start(daemon, {"--session", "--nofork", "--print-address=1", "--address=unix:dir=" + dir_.path()});
+        if (!process_.waitForStarted(10000) || !waitFor([&] { return process_.canReadLine(); }, 10000)) {
+            ADD_FAILURE() << "the private bus did not start";
+            return;
+        }
+        address_ = QString::fromUtf8(process_.readLine()).trimmed();
+        server_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, "test-server"));
+        client_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, "test-client"));
+        server_->registerObject("/org/freedesktop/Notifications", &notifications, QDBusConnection::ExportAllSlots);
+        server_->registerService("org.freedesktop.Notifications");
+    }
+
+    ~PrivateSessionBus()
+    {
+        client_.reset();
+        server_.reset();
+        QDBusConnection::disconnectFromBus("test-client");
+        QDBusConnection::disconnectFromBus("test-server");
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+
+    void servePortal()
+    {
+        server_->registerObject("/org/freedesktop/portal/desktop", &portal, QDBusConnection::ExportAllSlots);
+        server_->registerService("org.freedesktop.portal.Desktop");
+    }
+
+    const QDBusConnection& client() const { return *client_; }
+
+    NotificationServer notifications;
+    PortalSettings portal;
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    QString address_;
+    std::unique_ptr<QDBusConnection> server_;
+    std::unique_ptr<QDBusConnection> client_;
+};
+
+
+using namespace lumetry;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& text, bool executable = false)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    if (executable) file.setPermissions(file.permissions() | QFile::ExeOwner);
+}
+
+void click(QAbstractButton* button)
+{
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();
+    button->click();
+}
+
+// A settings screen on scratch services: an installed copy of the program in
+// a scratch prefix, scratch defaults, and no history unless a test adds one.
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString prefix = root.filePath("prefix");
+        writeFile(prefix + "/bin/lumetry", "#!/bin/sh\n", true);
+        writeFile(prefix + "/share/applications/lumetry.desktop", "[Desktop Entry]\n");
+        services.environment.executablePath = prefix + "/bin/lumetry";
+        services.environment.configHome = root.filePath("config");
+        services.environment.installed = AppEnvironment::isInstalledExecutable(services.environment.executablePath);
+        services.defaults = &defaults;
+        services.appearance = &appearance;
+        services.notifier = &notifier;
+        services.updater = &updater;
+        services.tour = &tour;
+        services.composeFeedback = [this] { ++composed; };
+    }
+
+    SettingsScreen& screen()
+    {
+        if (!screen_) {
+            screen_ = std::make_unique<SettingsScreen>(services);
+            screen_->resize(980, 1600);
+        }
+        return *screen_;
+    }
+
+    QString entryPath() const { return LoginItem::entryPath(services.environment); }
+
+    QTemporaryDir root;
+    UserDefaults defaults{root.filePath("defaults.json")};
+    AppearanceController appearance{defaults};
+    Notifier notifier{QDBusConnection("none"), false};
+    Updater updater{Updater::Options{.feed = QUrl("https://updates.example.org/feed.json"), .currentVersion = "1.4"},
+                    defaults};
+    SpotlightTourModel tour{defaults};
+    SettingsServices services;
+    int composed = 0;
+    std::unique_ptr<SettingsScreen> screen_;
+};
+
+}  // namespace
+
+TEST(SettingsTexts, UpdateStatusAndNotificationMessagesFollowTheState)
+{
+    const std::pair<UpdateState, QString> updates[] = {
+        {UpdateState::available("1.5", std::nullopt), "Version 1.5 is ready. You have 1.4."},
+        {UpdateState::failed("The update server didn't answer"),
+         "The update server didn't answer. You have version 1.4."},
+        {UpdateState::idle(), "You have version 1.4."},
+        {UpdateState::checking(), "Checking for a newer version…"},
+        {UpdateState::upToDate(), "You have the latest version, 1.4."},
+    };
+    for (const auto& [state, text] : updates) EXPECT_EQ(SettingsScreen::updateStatus(state, "1.4"), text);
+    EXPECT_EQ(SettingsScreen::notificationMessage(NotificationResult::delivered()), "Sent");
+    EXPECT_TRUE(SettingsScreen::notificationMessage(NotificationResult::denied())
+                    .startsWith("Notifications are off for Lumetry."));
+    EXPECT_EQ(SettingsScreen::notificationMessage(NotificationResult::failed("no server")),
+              "macOS didn't send it: no server");
+}
+
+TEST_F(Settings, TheLoginSwitchWritesAValidAutostartEntryAndRemovesIt)
+{
+    ASSERT_TRUE(services.environment.installed);
+    EXPECT_FALSE(screen().loginSwitch()->isChecked());
+    EXPECT_EQ(screen().loginNote()->text(), "Lumetry runs from login so it can tell you what slowed your Mac.");
+
+    click(screen().loginSwitch());
+    ASSERT_TRUE(QFile::exists(entryPath()));
+    EXPECT_EQ(LoginItem::status(services.environment), LoginItemStatus::enabled);
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    if (validator.isEmpty()) {
+        ADD_FAILURE() << "desktop-file-validate is not installed (package desktop-file-utils)";
+    } else {
+        QProcess validate;
+        validate.start(validator, {entryPath()});
+        ASSERT_TRUE(validate.waitForFinished(20000));
+        EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
+        EXPECT_TRUE(validate.readAllStandardOutput().trimmed().isEmpty());
+    }
+    // A new screen reads what the entry holds.
+    screen_.reset();
+    EXPECT_TRUE(screen().loginSwitch()->isChecked());
+
+    click(screen().loginSwitch());
+    EXPECT_FALSE(QFile::exists(entryPath()));
+    EXPECT_TRUE(defaults.boolValue(LoginItem::optedOutKey, false));
+}
+
+TEST_F(Settings, AnEntryTurnedOffInTheDesktopShowsOffAndOnlyTheSwitchTurnsItOnAgain)
+{
+    const QString entry = LoginItem::entryText(services.environment.executablePath);
+    writeFile(entryPath(), QString(entry).replace("X-GNOME-Autostart-enabled=true", "X-GNOME-Autostart-enabled=false")
+                               .toUtf8());
+    EXPECT_FALSE(screen().loginSwitch()->isChecked());
+    // Later launches leave it off.
+    LoginItem::ensureRegistered(services.environment, defaults);
+    EXPECT_EQ(LoginItem::status(services.environment), LoginItemStatus::notRegistered);
+
+    click(screen().loginSwitch());
+    EXPECT_EQ(LoginItem::status(services.environment), LoginItemStatus::enabled);
+    EXPECT_TRUE(screen().loginSwitch()->isChecked());
+}
+
+TEST_F(Settings, ARefusedLoginChangeSaysWhyAndTheSwitchSpringsBack)
+{
+    services.environment.installed = false;
+    click(screen().loginSwitch());
+    EXPECT_FALSE(screen().loginSwitch()->isChecked());
+    EXPECT_EQ(screen().loginNote()->text(), "macOS didn't accept the change: Lumetry isn't running as an app");
+    EXPECT_FALSE(QFile::exists(entryPath()));
+}
+
+TEST_F(Settings, NotificationSwitchesStoreTheirKeysAndATestReachesTheServer)
+{
+    ASSERT_EQ(screen().notifyRows().size(), 4u);
+    QStringList titles;
+    for (NotifyRow* row : screen().notifyRows()) {
+        titles << row->toggle()->accessibleName();
+        EXPECT_TRUE(row->toggle()->isChecked());
+    }
+    EXPECT_EQ(titles, QStringList({"Notify me about Memory", "Notify me about CPU", "Notify me about Disk space",
+                                   "Notify me about Heat"}));
+    click(screen().notifyRows()[3]->toggle());
+    EXPECT_TRUE(defaults.isBoolFalse("notify.heat"));
+    EXPECT_FALSE(defaults.value("notify.memory").isValid());
+
+    // Outside the installed application nothing is sent.
+    click(screen().testButton());
+    EXPECT_EQ(screen().notificationLabel()->text(), "macOS didn't send it: Lumetry isn't running as an app");
+
+    PrivateSessionBus bus;
+    Notifier installed(bus.client(), true);
+    services.notifier = &installed;
+    screen_.reset();
+    click(screen().testButton());
+    ASSERT_TRUE(waitFor([&] { return screen().notificationLabel()->text() == "Sent"; }, 10000))
+        << screen().notificationLabel()->text().toStdString();
+    EXPECT_EQ(bus.notifications.summaries, QStringList({"Lumetry notifications work"}));
+    EXPECT_EQ(bus.notifications.bodies,
+              QStringList({"You'll hear from Lumetry when something stays red for two minutes."}));
+}
+
+TEST_F(Settings, AppearanceRecoloursAnOpenWindowAtOnceAndSystemFollowsThePortal)
+{
+    const Theme::Scheme before = Theme::scheme();
+    PrivateSessionBus bus;
+    bus.portal.colorScheme = 1;
+    bus.servePortal();
+    SystemAppearance system(false, bus.client());
+    ASSERT_TRUE(waitFor([&] { return system.prefersDark(); }, 10000)) << "the portal's dark was not read";
+    SchemeFollower follower(appearance, system);
+    EXPECT_EQ(Theme::scheme(), Theme::Scheme::dark);  // system, and the portal says dark
+
+    MainWindow window({});
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    QWidget panel;  // stands in for the tray's panel: any open top-level follows
+    panel.setAttribute(Qt::WA_DontShowOnScreen);
+    panel.show();
+    const auto corner = [&] {
+        QCoreApplication::sendPostedEvents();
+        return window.grab().toImage().pixelColor(window.width() / 2, window.height() - 3);
+    };
+    const QColor dark = corner();
+
+    click(screen().appearanceButton(AppearancePreference::light));
+    EXPECT_EQ(defaults.stringValue(AppearanceController::key), "light");
+    EXPECT_EQ(Theme::scheme(), Theme::Scheme::light);
+    EXPECT_GT(corner().lightness(), dark.lightness() + 100);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(panel.palette().color(QPalette::Window), Theme::palette(Theme::Scheme::light).color(QPalette::Window));
+    EXPECT_TRUE(screen().appearanceButton(AppearancePreference::light)->isChecked());
+
+    click(screen().appearanceButton(AppearancePreference::dark));
+    EXPECT_EQ(Theme::scheme(), Theme::Scheme::dark);
+    EXPECT_EQ(corner(), dark);
+
+    // Without a portal, "system" is what the platform's palette said.
+    SystemAppearance lightDesktop(false, QDBusConnection("none"));
+    SchemeFollower second(appearance, lightDesktop);
+    click(screen().appearanceButton(AppearancePreference::system));
+    EXPECT_EQ(SchemeFollower::scheme(AppearancePreference::system, lightDesktop.prefersDark()), Theme::Scheme::light);
+    Theme::setScheme(before);
+}
+
+TEST_F(Settings, UpdateRowsFollowTheUpdater)
+{
+    EXPECT_TRUE(screen().dailySwitch()->isChecked());
+    click(screen().dailySwitch());
+    EXPECT_FALSE(updater.checksDaily());
+    // Never started (not the installed application): nothing to check with.
+    EXPECT_FALSE(screen().checkButton()->isEnabled());
+    EXPECT_EQ(screen().updateStatusLabel()->text(), "You have version 1.4.");
+    updater.setState(UpdateState::available("1.5", QString("Faster scans.")));
+    EXPECT_EQ(screen().updateStatusLabel()->text(), "Version 1.5 is ready. You have 1.4.");
+    EXPECT_EQ(screen().installButton()->text(), "Install 1.5");
+    EXPECT_FALSE(screen().installButton()->isHidden());
+    updater.setState(UpdateState::checking());
+    EXPECT_EQ(screen().checkButton()->text(), "Checking…");
+    EXPECT_TRUE(screen().installButton()->isHidden());
+}
+
+TEST_F(Settings, FeedbackComposesAndCopiesTheAddress)
+{
+    defaults.setValue("feedbackAddress", "help@example.org");
+    click(screen().composeButton());
+    EXPECT_EQ(composed, 1);
+    click(screen().copyButton());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "help@example.org");
+    EXPECT_EQ(screen().copyButton()->text(), "Copied");
+}
+
+TEST_F(Settings, ReplayShowsTheTourFromItsFirstStopAfterItWasFinished)
+{
+    tour.startIfNeeded();
+    tour.next();
+    tour.finish();
+    ASSERT_FALSE(tour.isPresented());
+    click(screen().replayButton());
+    EXPECT_TRUE(tour.isPresented());
+    EXPECT_EQ(tour.index(), 0);
+    EXPECT_EQ(defaults.value(SpotlightTourModel::seenVersionKey).toInt(), 1);
+}
+
+TEST_F(Settings, WithoutHistoryClearingIsOff)
+{
+    EXPECT_EQ(screen().historyLine()->text(), "History isn't available, so nothing is being kept");
+    EXPECT_FALSE(screen().clearButton()->isEnabled());
+}
+
+// A real history file that the recorder keeps writing while it is cleared.
+class ClearHistory : public Settings {
+protected:
+    void SetUp() override
+    {
+        Settings::SetUp();
+        recorder = HistoryRecorder::create(root.filePath("history.sqlite").toStdString(),
+                                           {.post = LiveServices::postToMainThread,
+                                            .calendar = Calendar::utc(),
+                                            .now = [this] { return Date{clock}; }});
+        feed = std::make_unique<HistoryFeed>(recorder);
+        services.history = feed.get();
+    }
+
+    void record(int seconds)
+    {
+        for (int i = 0; i < seconds; i += 5) {
+            clock += 5;
+            recorder->record(Snapshot{.timestamp = Date{clock}, .interval = 5}, {}, {}, {});
+        }
+    }
+
+    std::int64_t rows(HistoryTable table)
+    {
+        std::optional<std::int64_t> count;
+        recorder->read<std::int64_t>([table](HistoryStore& s) { return s.rowCount(table); },
+                                     [&](HistoryResult<std::int64_t> r) { count = r.ok() ? r.value() : -1; });
+        EXPECT_TRUE(waitFor([&] { return count.has_value(); }, 10000));
+        return count.value_or(-1);
+    }
+
+    double clock = 1'700'038'800;
+    std::shared_ptr<HistoryRecorder> recorder;
+    std::unique_ptr<HistoryFeed> feed;
+};
+
+TEST_F(ClearHistory, ConfirmedClearingEmptiesTheTablesAndKeepsWhatCameAfter)
+{
+    record(180);
+    ASSERT_EQ(rows(HistoryTable::samples), 36);
+    ASSERT_GT(rows(HistoryTable::minutes), 0);
+    recorder->logClean("caches", 10, 0, 1);
+    EXPECT_EQ(screen().historyLine()->text(), "Lumetry keeps 30 days of history on this Mac");
+
+    click(screen().clearButton());
+    QMessageBox* box = screen().clearConfirmation();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), "Clear history?");
+    QAbstractButton* confirm = nullptr;
+    for (QAbstractButton* b : box->buttons()) {
+        if (b->text() == "Clear history") confirm = b;
+    }
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(box->buttonRole(confirm), QMessageBox::DestructiveRole);
+    confirm->click();
+    // The recorder goes on writing right after the confirmation.
+    record(20);
+    ASSERT_TRUE(waitFor([&] { return screen().historyCleared(); }, 10000));
+    EXPECT_TRUE(screen().clearedLine()->isVisibleTo(&screen()));
+    EXPECT_EQ(rows(HistoryTable::samples), 4);  // what came after, only
+    for (HistoryTable t : {HistoryTable::minutes, HistoryTable::minuteApps, HistoryTable::days,
+                           HistoryTable::episodes, HistoryTable::alerts}) {
+        EXPECT_EQ(rows(t), 0) << rawValue(t);
+    }
+    EXPECT_EQ(rows(HistoryTable::cleans), 1);  // the cleanup log stays
+    record(60);
+    EXPECT_EQ(rows(HistoryTable::samples), 16);
+    EXPECT_GT(rows(HistoryTable::minutes), 0);
+}
+
+TEST_F(ClearHistory, CancellingLeavesHistoryAsItWas)
+{
+    record(60);
+    ASSERT_EQ(rows(HistoryTable::samples), 12);
+    click(screen().clearButton());
+    QMessageBox* box = screen().clearConfirmation();
+    ASSERT_TRUE(box);
+    for (QAbstractButton* b : box->buttons()) {
+        if (b->text() == "Cancel") b->click();
+    }
+    spin(100);
+    EXPECT_EQ(rows(HistoryTable::samples), 12);
+    EXPECT_FALSE(screen().historyCleared());
+    EXPECT_FALSE(screen().clearedLine()->isVisibleTo(&screen()));
+}
+
+#include "SettingsScreenTest.moc"
