@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumetry::PathParts {
+
+// The pieces between slashes, with empty and "." pieces dropped, so doubled
+// slashes and "./" never change what a path names. ".." stays a piece for
+// callers to refuse or resolve.
+std::vector<std::string_view> pieces(std::string_view path);
+
+// The last piece, trailing slashes ignored: "/a/b/" -> "b". The root ("/",
+// "//") is "/"; an empty path has no name.
+std::string_view fileName(std::string_view path);
+
+// The path of the folder holding fileName(path), without a trailing slash:
+// "/a/b/" -> "/a", "/a" -> "/", "/" -> "/". A relative path of one piece has
+// none: "".
+std::string_view parent(std::string_view path);
+
+// The absolute path as "/" and its pieces joined by single slashes, no
+// trailing one: "//a/./b/" -> "/a/b". ".." is kept, since only the file
+// system knows what it leads to.
+std::string normalised(std::string_view path);
+
+}  // namespace lumetry::PathParts
