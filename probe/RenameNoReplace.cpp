@@ -20,7 +20,7 @@ int renameNoReplace(int fromDir, const char* from, int toDir, const char* to)
 
 int renameOverClaim(int fromDir, const char* from, int toDir, const char* to)
 {
-    struct stat source{};
+    struct stat source {};
     if (::fstatat(fromDir, from, &source, AT_SYMLINK_NOFOLLOW) != 0) return errno;
     const bool folder = S_ISDIR(source.st_mode);
     if (folder) {
@@ -29,12 +29,12 @@ int renameOverClaim(int fromDir, const char* from, int toDir, const char* to)
         const FileDescriptor claim(::openat(toDir, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!claim) return errno;
     }
-    struct stat claimed{};
+    struct stat claimed {};
     const bool known = ::fstatat(toDir, to, &claimed, AT_SYMLINK_NOFOLLOW) == 0;
     if (::renameat(fromDir, from, toDir, to) == 0) return 0;
     const int error = errno;
     // Only our own claim goes, and a claimed folder only while still empty.
-    struct stat now{};
+    struct stat now {};
     if (known && ::fstatat(toDir, to, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == claimed.st_dev &&
         now.st_ino == claimed.st_ino) {
         ::unlinkat(toDir, to, folder ? AT_REMOVEDIR : 0);

@@ -36,8 +36,11 @@ std::string repaired(std::string_view bytes)
         // ICU's own decoder stops a malformed sequence where the Unicode
         // Standard says a converter should: after its longest valid start.
         U8_NEXT(s, i, length, c);
-        if (c < 0) out.append(replacement);
-        else out.append(bytes.substr(start, i - start));
+        if (c < 0) {
+            out.append(replacement);
+        } else {
+            out.append(bytes.substr(start, i - start));
+        }
     }
     return out;
 }
