@@ -1,9 +1,11 @@
 #include "app/live/LiveModel.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 #include <utility>
 
+#include "app/live/TimerClock.h"
 #include "app/live/UserDefaults.h"
 
 namespace lumetry {
@@ -33,18 +35,16 @@ LiveModel::LiveModel(Services services, bool fixture, QObject* parent)
     sampler_.setObjectName("com.quillfen.sampler");
     samplerContext_ = new QObject;
     samplerContext_->moveToThread(&sampler_);
-    timer_.setTimerType(Qt::CoarseTimer);
-    connect(&timer_, &QTimer::timeout, this, &LiveModel::tick);
 }
 
 LiveModel::LiveModel(Services services, QObject* parent) : LiveModel(std::move(services), false, parent)
 {
-    if (services_.msPerSecond <= 0) services_.msPerSecond = 1000;
+    if (!services_.clock) services_.clock = std::make_shared<TimerClock>(services_.msPerSecond);
     sampler_.start(QThread::LowPriority);
     // The first reading only primes the builder; the second, a second later,
     // gives the first snapshot.
     tick();
-    QTimer::singleShot(services_.msPerSecond, this, &LiveModel::tick);
+    services_.clock->once(1.0, guardedTick());
     reschedule();
 }
 
@@ -90,7 +90,15 @@ void LiveModel::reschedule()
     // The same period keeps the running timer and its phase.
     if (wanted == interval_) return;
     interval_ = wanted;
-    timer_.start(static_cast<int>(wanted * services_.msPerSecond));
+    services_.clock->repeat(wanted, guardedTick());
+}
+
+std::function<void()> LiveModel::guardedTick()
+{
+    // A clock shared with others may call after this model is gone.
+    return [model = QPointer<LiveModel>(this)] {
+        if (model) model->tick();
+    };
 }
 
 void LiveModel::reconcileVisibility()
@@ -125,11 +133,13 @@ void LiveModel::advance(const Snapshot& snapshot, HealthMap& displayed)
     window_.appendKeepingOlderLean(snapshot, diagnoser_.thresholds.singleAppCores);
     const HealthMap raw = diagnoser_.health(window_);
     displayed = stabilizer_.update(raw, snapshot.unavailable, snapshot.timestamp);
+    // Every value is in place before the first signal, so a slot of any of
+    // them reads the snapshot, verdict and battery of the same tick.
     snapshot_ = snapshot;
-    emit snapshotChanged();
     verdict_ = diagnoser_.verdict(window_, displayed);
-    emit verdictChanged();
     battery_.ingest(snapshot);
+    emit snapshotChanged();
+    emit verdictChanged();
     emit batteryChanged();
 }
 

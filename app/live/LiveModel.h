@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QThread>
-#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -23,6 +22,7 @@
 #include "core/history/AlertPolicy.h"
 #include "core/history/Lead.h"
 #include "core/history/DisplayedHealth.h"
+#include "app/live/TickClock.h"
 
 namespace lumetry {
 
@@ -50,7 +50,8 @@ public:
             record;
         // Where the "notify.<resource>" switches are read; none reads as all on.
         UserDefaults* defaults = nullptr;
-        // Length of one second of the timers in milliseconds; tests run faster.
+        // What fires the ticks; none: Qt timers with seconds of msPerSecond milliseconds.
+        std::shared_ptr<TickClock> clock;
         int msPerSecond = 1000;
     };
 
@@ -93,6 +94,7 @@ signals:
 private:
     LiveModel(Services services, bool fixture, QObject* parent);
     void tick();
+    std::function<void()> guardedTick();
     void reschedule();
     void reconcileVisibility();
     void ingest(const SystemSample& sample);
@@ -114,7 +116,6 @@ private:
     const Diagnoser diagnoser_{};
     QThread sampler_;
     QObject* samplerContext_ = nullptr;
-    QTimer timer_;
     double interval_ = 0;
     bool reading_ = false;
     const bool isFixture_;

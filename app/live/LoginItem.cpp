@@ -31,6 +31,12 @@ QString execProgram(const QString& exec)
     return out;
 }
 
+// The desktop's start-up settings turn an entry off rather than remove it.
+bool isTurnedOff(const QHash<QString, QString>& keys)
+{
+    return keys.value("Hidden") == "true" || keys.value("X-GNOME-Autostart-enabled") == "false";
+}
+
 void writeEntry(const AppEnvironment& env)
 {
     const QString path = entryPath(env);
@@ -73,9 +79,7 @@ LoginItemStatus status(const AppEnvironment& env)
     if (!env.installed) return LoginItemStatus::notFound;
     const auto keys = DesktopEntry::read(entryPath(env));
     if (!keys) return LoginItemStatus::notRegistered;
-    if (keys->value("Hidden") == "true" || keys->value("X-GNOME-Autostart-enabled") == "false") {
-        return LoginItemStatus::notRegistered;
-    }
+    if (isTurnedOff(*keys)) return LoginItemStatus::notRegistered;
     const QString program = execProgram(keys->value("Exec"));
     if (program.isEmpty() || !QFileInfo(program).isExecutable()) return LoginItemStatus::notFound;
     return LoginItemStatus::enabled;
@@ -93,6 +97,8 @@ void ensureRegistered(const AppEnvironment& env, UserDefaults& defaults)
 {
     if (!env.installed) return;
     if (defaults.boolValue(optedOutKey, false)) return;
+    // An entry the user turned off outside this app is an opt-out too.
+    if (const auto keys = DesktopEntry::read(entryPath(env)); keys && isTurnedOff(*keys)) return;
     const LoginItemStatus current = status(env);
     if (current == LoginItemStatus::enabled || current == LoginItemStatus::requiresApproval) return;
     try {

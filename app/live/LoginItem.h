@@ -29,7 +29,9 @@ inline constexpr const char* optedOutKey = "com.quillfen.Quillfen.loginItemOpted
 
 QString entryPath(const AppEnvironment& env);
 
-// enabled: our entry exists, is not hidden and starts an existing program;
+// enabled: our entry exists, is not turned off (Hidden=true or
+// X-GNOME-Autostart-enabled=false) and starts an existing program;
+// notRegistered: no entry, or one turned off;
 // notFound: not the installed application, or the entry's program is gone.
 LoginItemStatus status(const AppEnvironment& env);
 
@@ -37,8 +39,9 @@ LoginItemStatus status(const AppEnvironment& env);
 // LoginItemError (the flag stays as it was) when the entry can't be changed.
 void set(bool enabled, const AppEnvironment& env, UserDefaults& defaults);
 
-// At every start: registers again unless the user opted out or it already is.
-// Never reports anything.
+// At every start: registers again unless it already is or the user opted
+// out, here or by turning the entry off in the desktop's settings (that entry
+// is left as it is). Never reports anything.
 void ensureRegistered(const AppEnvironment& env, UserDefaults& defaults);
 
 // The entry's text for an executable.

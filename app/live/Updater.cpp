@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include "app/live/AppEnvironment.h"
+#include "app/live/TimerClock.h"
 #include "app/live/UserDefaults.h"
 
 #ifndef LUMETRY_VERSION
@@ -58,11 +59,7 @@ Updater::Updater(Options options, UserDefaults& defaults, QObject* parent)
       currentVersion_(options_.currentVersion.isEmpty() ? QString("0") : options_.currentVersion),
       network_(new QNetworkAccessManager(this))
 {
-    deadline_.setSingleShot(true);
-    connect(&deadline_, &QTimer::timeout, this, [this] {
-        if (reply_) reply_->abort();
-    });
-    connect(&daily_, &QTimer::timeout, this, &Updater::checkIfDue);
+    if (!options_.clock) options_.clock = std::make_shared<TimerClock>();
 }
 
 Updater::~Updater()
@@ -84,8 +81,8 @@ void Updater::setChecksDaily(bool on)
     checksDaily_ = on;
     if (started_) {
         defaults_.setValue(checksDailyKey, on);
-        if (on) daily_.start(options_.lookEveryMs);
-        else daily_.stop();
+        if (on) options_.clock->repeat(options_.lookEveryMs / 1000.0, guardedCheckIfDue());
+        else options_.clock->stopRepeating();
     }
     emit checksDailyChanged();
 }
@@ -95,7 +92,14 @@ void Updater::start()
     if (!options_.installed || started_) return;
     started_ = true;
     setChecksDaily(defaults_.boolValue(checksDailyKey, true));
-    QTimer::singleShot(options_.firstLookMs, this, &Updater::checkIfDue);
+    options_.clock->once(options_.firstLookMs / 1000.0, guardedCheckIfDue());
+}
+
+std::function<void()> Updater::guardedCheckIfDue()
+{
+    return [updater = QPointer<Updater>(this)] {
+        if (updater) updater->checkIfDue();
+    };
 }
 
 bool Updater::canCheck() const { return started_ && !reply_; }
@@ -139,12 +143,14 @@ void Updater::runCheck()
         if (received > options_.maxFeedBytes || total > options_.maxFeedBytes) reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finishCheck(reply); });
-    deadline_.start(options_.timeoutMs);
+    // Only this check is cut short: a later one has a reply of its own.
+    options_.clock->once(options_.timeoutMs / 1000.0, [updater = QPointer<Updater>(this), timed = QPointer(reply)] {
+        if (updater && timed && updater->reply_ == timed) timed->abort();
+    });
 }
 
 void Updater::finishCheck(QNetworkReply* reply)
 {
-    deadline_.stop();
     reply->deleteLater();
     reply_ = nullptr;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

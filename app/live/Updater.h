@@ -3,11 +3,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
+#include "app/live/TickClock.h"
 #include "app/live/UpdateState.h"
 
 class QNetworkAccessManager;
@@ -34,6 +35,8 @@ public:
         // looks that check when the last check is a day old.
         int firstLookMs = 60 * 1000;
         int lookEveryMs = 3600 * 1000;
+        // What times the schedule and the time-out; none: Qt timers.
+        std::shared_ptr<TickClock> clock;
     };
 
     // The feed is a setting: the text stored under feedKey, else defaultFeed.
@@ -89,6 +92,7 @@ private:
     void finishCheck(QNetworkReply* reply);
     void fail();
     void checkIfDue();
+    std::function<void()> guardedCheckIfDue();
 
     Options options_;
     UserDefaults& defaults_;
@@ -98,8 +102,6 @@ private:
     bool started_ = false;
     QNetworkAccessManager* network_;
     QPointer<QNetworkReply> reply_;
-    QTimer deadline_;
-    QTimer daily_;
     QUrl releasePage_;
 };
 

@@ -2,47 +2,35 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdint>
-#include <fstream>
-#include <string>
 
-#include "probe/disk/DirectoryListing.h"
+#include "probe/FileSource.h"
+#include "probe/linux/ProcText.h"
 
 namespace lumetry::FullDiskAccess {
 
-namespace {
-
-constexpr int capDacReadSearch = 2;
-
-bool mayReadEverything()
+bool mayReadEverything(unsigned effectiveUid, std::string_view status)
 {
-    if (::geteuid() == 0) return true;
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("CapEff:", 0) != 0) continue;
-        const std::uint64_t caps = std::stoull(line.substr(7), nullptr, 16);
-        return (caps >> capDacReadSearch) & 1;
+    if (effectiveUid == 0) return true;
+    constexpr int capDacReadSearch = 2;
+    std::size_t pos = 0;
+    while (pos < status.size()) {
+        const std::string_view line = ProcText::nextLine(status, pos);
+        if (!line.starts_with("CapEff:")) continue;
+        const std::string_view mask = ProcText::word(line, 1);
+        std::uint64_t caps = 0;
+        const auto [end, error] = std::from_chars(mask.data(), mask.data() + mask.size(), caps, 16);
+        return error == std::errc{} && end == mask.data() + mask.size() && ((caps >> capDacReadSearch) & 1) != 0;
     }
     return false;
 }
 
-}  // namespace
-
-State probe(const std::string& home)
+State state(const std::string& /*home*/)
 {
-    bool refused = false;
-    for (const char* folder : {"Library/Mail", "Library/Safari", "Library/Messages"}) {
-        const auto result = DirectoryListing::list(home + "/" + folder);
-        if (result.hasEntries()) return State::granted;
-        if (result.kind == DirectoryListing::Result::Kind::locked) refused = true;
-    }
-    return refused ? State::denied : State::unknown;
-}
-
-State state(const std::string& home)
-{
-    return mayReadEverything() ? State::granted : probe(home);
+    std::string status;
+    if (!FileSource().read("/proc/self/status", status)) status.clear();
+    return mayReadEverything(::geteuid(), status) ? State::granted : State::denied;
 }
 
 }  // namespace lumetry::FullDiskAccess

@@ -13,13 +13,13 @@ namespace FullDiskAccess {
 
 enum class State { granted, denied, unknown };
 
-// Tries the three guarded mail, browser and message folders below `home`:
-// one that lists is `granted`; `denied` when any refused and none listed.
-State probe(const std::string& home);
-
-// This process: `granted` when it runs as root or may read and search every
-// folder (CAP_DAC_READ_SEARCH), else the answer of `probe`.
+// Linux has no grant to ask for: the whole disk is readable by root or with
+// CAP_DAC_READ_SEARCH, whatever any folder in the home holds. `granted` then,
+// else `denied`. Reads this process's credentials; `home` is not looked at.
 State state(const std::string& home);
+
+// The decision for an effective user id and the text of /proc/PID/status.
+bool mayReadEverything(unsigned effectiveUid, std::string_view status);
 
 // Stored as these exact words; found by argument lookup like the other enumerations.
 constexpr std::string_view rawValue(FullDiskAccess::State s)

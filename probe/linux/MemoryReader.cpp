@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/health/Saturating.h"
 #include "probe/linux/ProcText.h"
 
 namespace lumetry::MemoryReader {
@@ -44,18 +45,38 @@ std::uint64_t swapUsedBytes(std::string_view swaps)
     return used;
 }
 
-std::uint64_t zramUsedBytes(const FileSource& files, const SystemRoots& roots)
+// What the zram devices hold and what has moved through them since boot.
+struct Zram {
+    std::uint64_t usedBytes = 0;
+    std::uint64_t readSectors = 0;
+    std::uint64_t writtenSectors = 0;
+};
+
+Zram zram(const FileSource& files, const SystemRoots& roots)
 {
+    Zram sum;
     std::vector<std::string> devices;
-    if (!files.list(roots.sys + "/block", devices)) return 0;
-    std::uint64_t used = 0;
+    if (!files.list(roots.sys + "/block", devices)) return sum;
     std::string text;
     for (const std::string& dev : devices) {
         if (!dev.starts_with("zram")) continue;
-        if (files.read(roots.sys + "/block/" + dev + "/mm_stat", text))
-            used += ProcText::number(ProcText::word(text, 2)).value_or(0);
+        const std::string base = roots.sys + "/block/" + dev;
+        if (files.read(base + "/mm_stat", text)) sum.usedBytes += ProcText::number(ProcText::word(text, 2)).value_or(0);
+        // Fields 3 and 7: 512-byte sectors read and written.
+        if (files.read(base + "/stat", text)) {
+            sum.readSectors += ProcText::number(ProcText::word(text, 2)).value_or(0);
+            sum.writtenSectors += ProcText::number(ProcText::word(text, 6)).value_or(0);
+        }
     }
-    return used;
+    return sum;
+}
+
+// Swap traffic that reached a real device: the kernel's count includes pages
+// swapped to zram, which are only compressed in memory.
+std::uint64_t diskSwapPages(std::uint64_t swapped, std::uint64_t zramSectors, std::uint64_t pageSize)
+{
+    const std::uint64_t zramPages = saturatingMultiply(zramSectors, 512) / pageSize;
+    return swapped > zramPages ? swapped - zramPages : 0;
 }
 
 }  // namespace
@@ -92,9 +113,10 @@ std::optional<MemoryCounters> read(const FileSource& files, const SystemRoots& r
     m.purgeablePages = 0;  // Linux has no purgeable memory
     m.wiredPages = pages(optionalKb("SUnreclaim") + optionalKb("KernelStack") + optionalKb("PageTables") +
                          optionalKb("SecPageTables") + optionalKb("Percpu"));
-    m.compressorPages = pages(optionalKb("Zswap") + zramUsedBytes(files, roots));
-    m.swapIns = *swapIns;
-    m.swapOuts = *swapOuts;
+    const Zram compressed = zram(files, roots);
+    m.compressorPages = pages(optionalKb("Zswap") + compressed.usedBytes);
+    m.swapIns = diskSwapPages(*swapIns, compressed.readSectors, pageSize);
+    m.swapOuts = diskSwapPages(*swapOuts, compressed.writtenSectors, pageSize);
 
     std::string text;
     if (files.read(roots.proc + "/swaps", text)) m.swapUsedBytes = swapUsedBytes(text);

@@ -68,6 +68,15 @@ std::string_view baseName(std::string_view path)
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// Whether the kernel's name of a process, kept to 15 bytes, is the start of
+// (or all of) a program's file name.
+bool isCutNameOf(std::string_view comm, std::string_view fileName)
+{
+    constexpr std::size_t kept = 15;  // TASK_COMM_LEN less its terminator
+    if (comm.empty() || !fileName.starts_with(comm)) return false;
+    return fileName.size() == comm.size() || comm.size() == kept;
+}
+
 }  // namespace
 
 ProcessReader::ProcessReader(const FileSource& files, std::string procRoot, long ticksPerSecond)
@@ -138,7 +147,8 @@ ProcessIdentity ProcessReader::makeIdentity(const std::string& dir, std::string_
         id.name = kernelThreadName;
         return id;
     }
-    if (files_.readLink(dir + "/exe", scratch_)) {
+    const bool exeRead = files_.readLink(dir + "/exe", scratch_);
+    if (exeRead) {
         std::string_view target = scratch_;
         if (target.ends_with(" (deleted)")) target.remove_suffix(10);
         // A program run from an anonymous memory file has no path to show.
@@ -147,6 +157,13 @@ ProcessIdentity ProcessReader::makeIdentity(const std::string& dir, std::string_
     id.name = id.path.empty() ? repairUtf8(comm) : std::string(baseName(id.path));
     if (files_.read(dir + "/cmdline", scratch_)) {
         std::string_view rest = scratch_;
+        // Another user's executable is refused, but everyone may read the
+        // command line: an absolute first word names the program.
+        if (!exeRead && rest.starts_with('/')) {
+            const std::string_view program = rest.substr(0, rest.find('\0'));
+            id.path = repairUtf8(program);
+            if (isCutNameOf(comm, baseName(program))) id.name = repairUtf8(baseName(program));
+        }
         while (!rest.empty()) {
             std::size_t nul = rest.find('\0');
             id.arguments.push_back(repairUtf8(rest.substr(0, nul)));

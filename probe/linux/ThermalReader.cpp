@@ -10,11 +10,22 @@ namespace lumetry::ThermalReader {
 
 namespace {
 
-std::optional<std::int64_t> readMilli(const FileSource& files, const std::string& path, std::string& text)
+// A limit in millidegrees; unset limits read 0 or less.
+std::optional<std::int64_t> readLimit(const FileSource& files, const std::string& path, std::string& text)
 {
     if (!files.read(path, text)) return std::nullopt;
     auto v = ProcText::signedNumber(text);
-    if (!v || *v <= 0) return std::nullopt;  // unset limits and broken sensors read 0 or less
+    if (!v || *v <= 0) return std::nullopt;
+    return v;
+}
+
+// A temperature in millidegrees; unconnected inputs read far outside what a
+// working sensor can (127 °C, −128 °C), so those say nothing.
+std::optional<std::int64_t> readTemperature(const FileSource& files, const std::string& path, std::string& text)
+{
+    if (!files.read(path, text)) return std::nullopt;
+    auto v = ProcText::signedNumber(text);
+    if (!v || *v < ThermalReader::lowestReading || *v > ThermalReader::highestReading) return std::nullopt;
     return v;
 }
 
@@ -25,14 +36,14 @@ void keepLowest(std::optional<std::int64_t>& slot, std::int64_t value)
 
 int zoneLevel(const FileSource& files, const std::string& zone, std::string& text)
 {
-    auto temperature = readMilli(files, zone + "/temp", text);
+    auto temperature = readTemperature(files, zone + "/temp", text);
     if (!temperature) return 0;
     std::optional<std::int64_t> passive, hot, critical;
     for (int n = 0;; ++n) {
         std::string trip = zone + "/trip_point_" + std::to_string(n);
         if (!files.read(trip + "_type", text)) break;
         std::string type(ProcText::trimmed(text));
-        auto limit = readMilli(files, trip + "_temp", text);
+        auto limit = readLimit(files, trip + "_temp", text);
         if (!limit) continue;
         if (type == "passive") keepLowest(passive, *limit);
         else if (type == "hot") keepLowest(hot, *limit);
@@ -48,10 +59,10 @@ int hwmonLevel(const FileSource& files, const std::string& hwmon, const std::vec
     for (const std::string& name : names) {
         if (!name.starts_with("temp") || !name.ends_with("_input")) continue;
         std::string sensor = hwmon + "/" + name.substr(0, name.size() - 6);
-        auto temperature = readMilli(files, sensor + "_input", text);
+        auto temperature = readTemperature(files, sensor + "_input", text);
         if (!temperature) continue;
-        auto max = readMilli(files, sensor + "_max", text);
-        auto critical = readMilli(files, sensor + "_crit", text);
+        auto max = readLimit(files, sensor + "_max", text);
+        auto critical = readLimit(files, sensor + "_crit", text);
         worst = std::max(worst, level(*temperature, max, std::nullopt, critical));
     }
     return worst;

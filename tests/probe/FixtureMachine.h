@@ -8,7 +8,7 @@
 namespace lumetry::test {
 
 // A small machine laid out as /proc and /sys files: 2 cores, 8 GiB, one
-// disk, one hot thermal zone, one battery on mains, and four processes:
+// disk, swap to a file and to zram, one hot thermal zone, one battery on mains, and four processes:
 // 100 a program with arguments, 101 a deleted executable, 2 and 3 kernel
 // threads. Page size 4096, 100 ticks per second.
 struct FixtureMachine {
@@ -64,7 +64,8 @@ struct FixtureMachine {
         dir.write("sys/block/vda/stat", "  74708 14751 3000 15398 14238 12080 1000 5406 0 10788 21412\n");
         dir.mkdir("sys/block/vda/device");
         dir.write("sys/block/loop0/stat", "  1 1 7777 1 1 1 7777 1 0 1 1\n");
-        dir.write("sys/block/zram0/stat", "  1 1 5555 1 1 1 5555 1 0 1 1\n");
+        // Swap to zram moved 100 pages in and 200 out of the vmstat counts.
+        dir.write("sys/block/zram0/stat", "  1 1 800 1 1 1 1600 1 0 1 1\n");
         dir.write("sys/block/zram0/mm_stat", "  65536 16384 40960 0 40960 0 0 0 0\n");
         dir.write("sys/class/thermal/thermal_zone0/temp", "86000\n");
         dir.write("sys/class/thermal/thermal_zone0/trip_point_0_type", "passive\n");

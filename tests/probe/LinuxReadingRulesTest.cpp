@@ -62,6 +62,38 @@ TEST(LinuxReadingRulesTest, HottestSensorWinsAndNoSensorIsNominal)
     EXPECT_EQ(ThermalReader::state(files, roots), 3);
 }
 
+TEST(LinuxReadingRulesTest, ReadingsOutsideWhatASensorCanMeasureAreIgnored)
+{
+    // One sensor of each kind with limits it would break at once, reading
+    // `temperature`; the state shows whether the reading counted.
+    struct Case {
+        std::string temperature;
+        int state;
+    };
+    const Case cases[] = {
+        {"127000", 0}, {"-128000", 0}, {"125001", 0}, {"-40001", 0},
+        {"125000", 3}, {"110000", 3},  {"-40000", 0}, {"-5000", 0},
+    };
+    for (const char* kind : {"zone", "hwmon"}) {
+        for (const Case& c : cases) {
+            test::TempDir d;
+            FileSource files;
+            SystemRoots roots{.sys = d / "sys"};
+            if (std::string(kind) == "zone") {
+                d.write("sys/class/thermal/thermal_zone0/temp", c.temperature + "\n");
+                d.write("sys/class/thermal/thermal_zone0/trip_point_0_type", "critical\n");
+                d.write("sys/class/thermal/thermal_zone0/trip_point_0_temp", "105000\n");
+            } else {
+                d.write("sys/class/hwmon/hwmon0/temp1_input", c.temperature + "\n");
+                d.write("sys/class/hwmon/hwmon0/temp1_crit", "105000\n");
+            }
+            // A calm sensor beside it.
+            d.write("sys/class/thermal/thermal_zone1/temp", "45000\n");
+            EXPECT_EQ(ThermalReader::state(files, roots), c.state) << kind << " " << c.temperature;
+        }
+    }
+}
+
 TEST(LinuxReadingRulesTest, LowPowerMode)
 {
     test::TempDir d;

@@ -64,8 +64,8 @@ TEST(LinuxSystemSourceTest, ReadsExactGroupValues)
                           .purgeablePages = 0,
                           .wiredPages = (131072 + 16384 + 32768 + 4096) / 4,
                           .compressorPages = (8192 * 1024 + 40960) / 4096,
-                          .swapIns = 123,
-                          .swapOuts = 456,
+                          .swapIns = 123 - 100,
+                          .swapOuts = 456 - 200,
                           .swapUsedBytes = 1024 * 1024,
                           .pressureLevel = 1};
     EXPECT_EQ(source.memory(), memory);
@@ -145,18 +145,123 @@ TEST(LinuxSystemSourceTest, KernelThreadsShowAsOneAppRow)
     EXPECT_EQ(snapshot->apps.size(), 3u);  // the kernel, prog and updated
 }
 
-TEST(LinuxSystemSourceTest, NameFallsBackToTheKernelsWhenThePathIsRefused)
+TEST(LinuxSystemSourceTest, AnotherUsersProcessIsNamedByItsCommandLine)
+{
+    // No exe link and no io file: as for another user's process without root.
+    struct Case {
+        std::string comm;
+        std::string cmdline;  // NULs between the arguments
+        std::string name;
+        std::string path;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"systemd-journal", "/usr/lib/systemd/systemd-journald\0"s, "systemd-journald",
+         "/usr/lib/systemd/systemd-journald"},
+        {"cupsd", "/usr/sbin/cupsd\0-l\0"s, "cupsd", "/usr/sbin/cupsd"},
+        // A script: the kernel names the script, the first word is its interpreter.
+        {"backup", "/usr/bin/python3\0/usr/local/bin/backup\0"s, "backup", "/usr/bin/python3"},
+        // Shorter than 15 bytes, so not cut: another name than the program's.
+        {"foo", "/usr/bin/foobar\0"s, "foo", "/usr/bin/foobar"},
+        {"sshd", "sshd: alice [priv]\0"s, "sshd", ""},
+        {"Xorg", "Xorg\0:0\0"s, "Xorg", ""},
+        {"zombie", "", "zombie", ""},
+    };
+    for (const Case& c : cases) {
+        FixtureMachine m;
+        m.addProcess(300, c.comm, 77);
+        m.dir.write("proc/300/cmdline", c.cmdline);
+        FileSource files;
+        LinuxSystemSource source(files, m.roots(), 4096, 100);
+        const auto list = source.processes(std::nullopt);
+        const ProcessSample* p = find(list, 300);
+        ASSERT_TRUE(p) << c.comm;
+        EXPECT_EQ(p->name, c.name) << c.comm;
+        EXPECT_EQ(p->path, c.path) << c.comm;
+        EXPECT_EQ(p->cpuTimeNanos, 2'000'000'000u) << c.comm;
+    }
+}
+
+TEST(LinuxSystemSourceTest, AReadableExecutableOutranksTheCommandLine)
 {
     FixtureMachine m;
-    m.addProcess(300, "other user's", 77);  // no exe link, no io: as for another user's process
+    m.addProcess(302, "runner", 77);
+    m.dir.symlink("/usr/bin/runner", "proc/302/exe");
+    m.dir.write("proc/302/cmdline", std::string("/tmp/renamed\0", 13));
+    m.addProcess(303, "sealed", 78);
+    m.dir.symlink("/memfd:sealed (deleted)", "proc/303/exe");
+    m.dir.write("proc/303/cmdline", std::string("/usr/bin/sealed\0", 16));
     FileSource files;
     LinuxSystemSource source(files, m.roots(), 4096, 100);
     const auto list = source.processes(std::nullopt);
-    const ProcessSample* p = find(list, 300);
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->name, "other user's");
-    EXPECT_EQ(p->path, "");
-    EXPECT_EQ(p->cpuTimeNanos, 2'000'000'000u);
+    ASSERT_TRUE(find(list, 302) && find(list, 303));
+    EXPECT_EQ(find(list, 302)->name, "runner");
+    EXPECT_EQ(find(list, 302)->path, "/usr/bin/runner");
+    EXPECT_EQ(find(list, 303)->name, "sealed");
+    EXPECT_EQ(find(list, 303)->path, "");
+}
+
+TEST(LinuxSystemSourceTest, SwapCountsOnlyRealDevices)
+{
+    struct Case {
+        std::string what;
+        std::string swaps;                                  // entries after the header
+        std::vector<std::pair<std::string, std::string>> zram;  // device, stat
+        std::uint64_t swapIns, swapOuts, swapUsedBytes;
+    };
+    const std::string file = "/swapfile file 2097148 1024 -2\n";
+    const std::string zram0 = "/dev/zram0 partition 4194300 999 100\n";
+    const std::string zram1 = "/dev/zram1 partition 4194300 5 100\n";
+    // vmstat: pswpin 500, pswpout 900; sectors of 512 bytes, pages of 4096.
+    const Case cases[] = {
+        {"zram only", zram0 + zram1, {{"zram0", "1 1 2400 1 1 1 4000 1 0 1 1"}, {"zram1", "1 1 1600 1 1 1 3200 1 0 1 1"}},
+         0, 0, 0},
+        // zram read a moment after vmstat, already a little ahead
+        {"zram ahead", zram0, {{"zram0", "1 1 4008 1 1 1 7208 1 0 1 1"}}, 0, 0, 0},
+        {"disk only", file, {}, 500, 900, 1024 * 1024},
+        {"both", file + zram0, {{"zram0", "1 1 2400 1 1 1 3200 1 0 1 1"}}, 500 - 300, 900 - 400, 1024 * 1024},
+    };
+    for (const Case& c : cases) {
+        FixtureMachine m;
+        m.dir.remove("sys/block/zram0");
+        m.dir.write("proc/vmstat", "pswpin 500\npswpout 900\n");
+        m.dir.write("proc/swaps", "Filename\tType\tSize\tUsed\tPriority\n" + c.swaps);
+        for (const auto& [device, stat] : c.zram) m.dir.write("sys/block/" + device + "/stat", stat + "\n");
+        FileSource files;
+        LinuxSystemSource source(files, m.roots(), 4096, 100);
+        const auto memory = source.memory();
+        ASSERT_TRUE(memory) << c.what;
+        EXPECT_EQ(memory->swapIns, c.swapIns) << c.what;
+        EXPECT_EQ(memory->swapOuts, c.swapOuts) << c.what;
+        EXPECT_EQ(memory->swapUsedBytes, c.swapUsedBytes) << c.what;
+    }
+}
+
+TEST(LinuxSystemSourceTest, SwapToZramNeverTurnsDiskActivityNegative)
+{
+    // Only zram swap, busy; the disk itself barely moves.
+    FixtureMachine m;
+    double wall = 1'700'000'500;
+    FileSource files;
+    SystemReader reader(std::make_unique<LinuxSystemSource>(files, m.roots(), 4096, 100),
+                        {.now = [&] { return Date{wall}; }, .monotonic = [&] { return wall; }});
+    auto machineAt = [&](std::uint64_t swapPages, std::uint64_t diskSectors) {
+        m.dir.write("proc/vmstat", "pswpin " + std::to_string(swapPages) + "\npswpout " + std::to_string(swapPages) + "\n");
+        const std::string zramSectors = std::to_string(swapPages * 8);
+        m.dir.write("sys/block/zram0/stat", "1 1 " + zramSectors + " 1 1 1 " + zramSectors + " 1 0 1 1\n");
+        const std::string disk = std::to_string(diskSectors);
+        m.dir.write("sys/block/vda/stat", "1 1 " + disk + " 1 1 1 " + disk + " 1 0 1 1\n");
+    };
+    SnapshotBuilder builder;
+    machineAt(1000, 1000);
+    builder.ingest(reader.read());
+    wall += 2;
+    machineAt(1000 + 50'000, 1000 + 8);  // 200 MB each way through zram, 4 KB of disk
+    const auto snapshot = builder.ingest(reader.read());
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->memory.swapTrafficBytesPerSecond(), 0.0);
+    EXPECT_EQ(snapshot->disk.trafficBytesPerSecond(), 2 * 8 * 512 / 2.0);
+    EXPECT_GE(snapshot->disk.trafficBytesPerSecond() - snapshot->memory.swapTrafficBytesPerSecond(), 0.0);
 }
 
 TEST(LinuxSystemSourceTest, CpuTimeOfALongBusyProcessDoesNotWrap)
@@ -171,20 +276,6 @@ TEST(LinuxSystemSourceTest, CpuTimeOfALongBusyProcessDoesNotWrap)
     ASSERT_TRUE(find(list, 100) && find(list, 101));
     EXPECT_EQ(find(list, 100)->cpuTimeNanos, 200'000'000'010'000'000u);
     EXPECT_EQ(find(list, 101)->cpuTimeNanos, UINT64_MAX);
-}
-
-TEST(LinuxSystemSourceTest, AProgramRunFromMemoryIsNamedByTheKernel)
-{
-    FixtureMachine m;
-    m.addProcess(301, "runner", 77);
-    m.dir.symlink("/memfd:sealed-1234 (deleted)", "proc/301/exe");
-    FileSource files;
-    LinuxSystemSource source(files, m.roots(), 4096, 100);
-    const auto list = source.processes(std::nullopt);
-    const ProcessSample* p = find(list, 301);
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->name, "runner");
-    EXPECT_EQ(p->path, "");
 }
 
 TEST(LinuxSystemSourceTest, AProcessThatVanishesMidReadIsSkipped)

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "ManualClock.h"
 #include "WaitFor.h"
 #include "app/live/LiveModel.h"
 #include "app/live/LiveServices.h"
@@ -27,6 +29,7 @@ struct Step {
     double t;
     int pressure = 1;
     bool apps = true;  // false: a reading without processes
+    bool onBattery = false;
 };
 
 SystemSample sampleAt(const Step& step, int index)
@@ -50,6 +53,7 @@ SystemSample sampleAt(const Step& step, int index)
     ProcessSample shell{.pid = 4243, .name = "bash", .path = "/usr/bin/bash", .footprintBytes = 8ull << 20,
                         .startTime = Date{1'799'999'000.0}};
     if (step.apps) s.processes = {hog, shell};
+    if (step.onBattery) s.battery = BatteryReading{.percent = 80, .onBattery = true};
     (void)index;
     return s;
 }
@@ -61,7 +65,21 @@ struct ScriptedReader {
     std::atomic<int> calls{0};
     std::atomic<int> inFlight{0};
     std::atomic<int> maxInFlight{0};
-    std::atomic<int> sleepMs{0};
+
+    // From now on each reading waits until release().
+    void hold()
+    {
+        std::lock_guard lock(mutex);
+        held = true;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex);
+            held = false;
+        }
+        released.notify_all();
+    }
 
     SystemSample read()
     {
@@ -70,11 +88,19 @@ struct ScriptedReader {
         while (now > seen && !maxInFlight.compare_exchange_weak(seen, now)) {
         }
         const int i = calls++;
-        if (sleepMs > 0) QThread::msleep(sleepMs);
+        {
+            std::unique_lock lock(mutex);
+            released.wait(lock, [&] { return !held; });
+        }
         const Step step = steps.empty() ? Step{0} : steps[std::min<std::size_t>(i, steps.size() - 1)];
         --inFlight;
         return sampleAt(step, i);
     }
+
+private:
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held = false;
 };
 
 struct Recorded {
@@ -93,8 +119,8 @@ struct Posted {
 
 class LiveModelRun : public ::testing::Test {
 protected:
-    // The model with every service scripted or recorded; `msPerSecond` shrinks time.
-    std::unique_ptr<LiveModel> start(int msPerSecond)
+    // The model with every service scripted or recorded, on the manual clock.
+    std::unique_ptr<LiveModel> start()
     {
         LiveModel::Services services;
         services.read = [reader = reader] { return reader->read(); };
@@ -117,19 +143,24 @@ protected:
         services.record = [this](const Snapshot& s, const DisplayedHealth& d, const Leads& l,
                                  const std::vector<AlertNotice>& a) { recorded.push_back({s.timestamp, d, l, a}); };
         services.defaults = &defaults;
-        services.msPerSecond = msPerSecond;
+        services.clock = clock;
         auto m = std::make_unique<LiveModel>(std::move(services));
         model = m.get();
         return m;
     }
 
-    // Lets the model work through the whole script.
-    void runScript(LiveModel&, int timeoutMs = 20000)
+    // Waits until the reading in flight, if any, is published.
+    static bool idle(const LiveModel& live) { return waitFor([&] { return !live.reading(); }, 10000); }
+
+    // Beats the clock until the model has read the whole script once.
+    void runScript(LiveModel& live)
     {
         const int total = int(reader->steps.size());
-        ASSERT_TRUE(waitFor([&] { return reader->calls >= total + 1; }, timeoutMs))
-            << reader->calls << " of " << total << " readings";
-        spin(50);
+        while (reader->calls < total + 1) {
+            ASSERT_TRUE(idle(live)) << reader->calls << " of " << total << " readings";
+            ASSERT_TRUE(clock->beat());
+        }
+        ASSERT_TRUE(idle(live));
     }
 
     static std::vector<Step> every(double step, double from, double to, int pressure)
@@ -140,6 +171,7 @@ protected:
     }
 
     std::shared_ptr<ScriptedReader> reader = std::make_shared<ScriptedReader>();
+    std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>();
     std::vector<Recorded> recorded;
     std::vector<Posted> posted;
     bool historyFailed = false;
@@ -156,14 +188,20 @@ TEST_F(LiveModelRun, TheFirstReadingPrimesAndTheSecondASecondLaterPublishes)
 {
     reader->steps = every(1, 0, 100, 1);
     int snapshots = 0;
-    auto live = start(200);  // one second is 200 ms here
+    auto live = start();
     QObject::connect(live.get(), &LiveModel::snapshotChanged, [&] { ++snapshots; });
     EXPECT_EQ(live->interval(), 5.0);
-    ASSERT_TRUE(waitFor([&] { return reader->calls >= 1 && !live->reading(); }, 2000));
+    EXPECT_EQ(clock->period, 5.0);
+    ASSERT_EQ(clock->pending.size(), 1u);
+    EXPECT_EQ(clock->pending[0].seconds, 1.0);
+    ASSERT_TRUE(idle(*live));
+    EXPECT_EQ(reader->calls, 1);
     EXPECT_FALSE(live->snapshot());
     EXPECT_FALSE(live->verdict());
     EXPECT_TRUE(recorded.empty());
-    ASSERT_TRUE(waitFor([&] { return live->snapshot().has_value(); }, 2000));
+
+    ASSERT_TRUE(clock->runFirstPending());
+    ASSERT_TRUE(waitFor([&] { return live->snapshot().has_value(); }, 10000));
     EXPECT_EQ(reader->calls, 2);
     EXPECT_TRUE(live->verdict());
     EXPECT_EQ(snapshots, 1);
@@ -174,55 +212,110 @@ TEST_F(LiveModelRun, TheFirstReadingPrimesAndTheSecondASecondLaterPublishes)
 TEST_F(LiveModelRun, TheCadenceFollowsTheVisibilityFlags)
 {
     reader->steps = every(1, 0, 100000, 1);
-    auto live = start(20);  // 5 s = 100 ms, 2 s = 40 ms
-    spin(100);
-    auto countOver = [&](int ms) {
-        const int before = reader->calls;
-        spin(ms);
-        return reader->calls - before;
-    };
-    const int hidden = countOver(1000);
+    auto live = start();
     EXPECT_EQ(live->interval(), 5.0);
-    EXPECT_GE(hidden, 5);
-    EXPECT_LE(hidden, 11);
+    EXPECT_EQ(clock->period, 5.0);
+    EXPECT_EQ(clock->arms, 1);
 
     live->setWindowVisible(true);
     EXPECT_EQ(live->interval(), 2.0);
-    live->setPanelVisible(true);  // already fast: the timer stays
+    EXPECT_EQ(clock->period, 2.0);
+    EXPECT_EQ(clock->arms, 2);
+    live->setPanelVisible(true);  // already fast: the cadence and its phase stay
     live->setWindowVisible(true);
-    EXPECT_EQ(live->interval(), 2.0);
-    const int shown = countOver(1000);
-    EXPECT_GE(shown, 12);
-    EXPECT_LE(shown, 26);
-    EXPECT_GT(shown, hidden * 3 / 2);
+    live->setWindowVisible(false);  // the panel is still shown
+    EXPECT_EQ(clock->period, 2.0);
+    EXPECT_EQ(clock->arms, 2);
+    live->setPanelVisible(false);
+    EXPECT_EQ(live->interval(), 5.0);
+    EXPECT_EQ(clock->period, 5.0);
+    EXPECT_EQ(clock->arms, 3);
+
+    // Each beat of the cadence is one reading.
+    for (int beat = 0; beat < 3; ++beat) {
+        ASSERT_TRUE(idle(*live));
+        const int before = reader->calls;
+        ASSERT_TRUE(clock->beat());
+        ASSERT_TRUE(idle(*live));
+        EXPECT_EQ(reader->calls, before + 1);
+    }
 
     // The panel went away without telling: the next tick notices and slows down.
+    live->setPanelVisible(true);
     bool panelOnScreen = false;
     live->setVisibilityProbes([] { return true; }, [&] { return panelOnScreen; });
-    live->setWindowVisible(false);
-    ASSERT_EQ(live->interval(), 2.0);
-    ASSERT_TRUE(waitFor([&] { return !live->panelVisible(); }, 1000));
+    ASSERT_EQ(clock->period, 2.0);
+    ASSERT_TRUE(clock->beat());
+    EXPECT_FALSE(live->panelVisible());
     EXPECT_EQ(live->interval(), 5.0);
+    EXPECT_EQ(clock->period, 5.0);
+    ASSERT_TRUE(idle(*live));
     EXPECT_EQ(reader->maxInFlight, 1);
 }
 
 TEST_F(LiveModelRun, ASlowReadingMakesTicksSkip)
 {
     reader->steps = every(1, 0, 100000, 1);
-    reader->sleepMs = 300;  // three periods of the 100 ms timer
     bool windowOnScreen = true;
-    auto live = start(20);
+    auto live = start();
+    ASSERT_TRUE(idle(*live));
     live->setVisibilityProbes([&] { return windowOnScreen; }, [] { return false; });
     live->setWindowVisible(true);
-    ASSERT_TRUE(waitFor([&] { return live->reading(); }, 1000));
-    // A tick during the reading still corrects the flags.
-    windowOnScreen = false;
-    ASSERT_TRUE(waitFor([&] { return !live->windowVisible(); }, 1000));
+
+    reader->hold();
+    ASSERT_TRUE(clock->beat());
+    ASSERT_TRUE(waitFor([&] { return reader->inFlight == 1; }, 10000));
     EXPECT_TRUE(live->reading());
-    spin(1500);
+    // Beats during the reading start none, but still correct the flags.
+    windowOnScreen = false;
+    for (int beat = 0; beat < 5; ++beat) ASSERT_TRUE(clock->beat());
+    EXPECT_FALSE(live->windowVisible());
+    EXPECT_EQ(live->interval(), 5.0);
+    EXPECT_EQ(reader->calls, 2);
+
+    reader->release();
+    ASSERT_TRUE(idle(*live));
+    EXPECT_EQ(reader->calls, 2);  // skipped beats are not made up
+    ASSERT_TRUE(clock->beat());
+    ASSERT_TRUE(idle(*live));
+    EXPECT_EQ(reader->calls, 3);
     EXPECT_EQ(reader->maxInFlight, 1);
-    EXPECT_GE(reader->calls, 3);
-    EXPECT_LE(reader->calls, 7);  // 15 ticks of the 100 ms timer, most dropped
+}
+
+TEST_F(LiveModelRun, ASlotOfAnySignalReadsTheValuesOfTheSameTick)
+{
+    // Calm, then red: the displayed memory health, and so the verdict, turns
+    // once the change has held for 30 seconds.
+    for (Step s : every(5, 0, 30, 1)) reader->steps.push_back({s.t, 1, true, true});
+    for (Step s : every(5, 30, 120, 4)) reader->steps.push_back({s.t, 4, true, true});
+    struct Seen {
+        double snapshot;
+        std::optional<Verdict> verdict;
+        std::optional<Date> onBatterySince;
+    };
+    std::vector<Seen> atSnapshot, atVerdict, atBattery;
+    auto live = start();
+    auto look = [&](std::vector<Seen>& into) {
+        into.push_back({seconds(live->snapshot()->timestamp), live->verdict(), live->battery().since()});
+    };
+    QObject::connect(live.get(), &LiveModel::snapshotChanged, [&] { look(atSnapshot); });
+    QObject::connect(live.get(), &LiveModel::verdictChanged, [&] { look(atVerdict); });
+    QObject::connect(live.get(), &LiveModel::batteryChanged, [&] { look(atBattery); });
+    runScript(*live);
+
+    ASSERT_EQ(atSnapshot.size(), reader->steps.size() - 1);
+    ASSERT_EQ(atVerdict.size(), atSnapshot.size());
+    ASSERT_EQ(atBattery.size(), atSnapshot.size());
+    bool turned = false;
+    for (std::size_t i = 0; i < atSnapshot.size(); ++i) {
+        ASSERT_TRUE(atSnapshot[i].verdict) << atSnapshot[i].snapshot;
+        EXPECT_EQ(atSnapshot[i].verdict, atVerdict[i].verdict) << atSnapshot[i].snapshot;
+        EXPECT_EQ(atSnapshot[i].verdict, atBattery[i].verdict) << atSnapshot[i].snapshot;
+        ASSERT_TRUE(atSnapshot[i].onBatterySince) << atSnapshot[i].snapshot;
+        EXPECT_EQ(atSnapshot[i].onBatterySince, atBattery[i].onBatterySince) << atSnapshot[i].snapshot;
+        turned = turned || (i > 0 && atVerdict[i].verdict != atVerdict[i - 1].verdict);
+    }
+    EXPECT_TRUE(turned);
 }
 
 TEST_F(LiveModelRun, EveryTickReachesTheRecorderInOrderAndAGapRecordsNothing)
@@ -231,7 +324,7 @@ TEST_F(LiveModelRun, EveryTickReachesTheRecorderInOrderAndAGapRecordsNothing)
     reader->steps.push_back({100, 1});  // 55 s later: asleep
     for (Step s : every(5, 105, 130, 1)) reader->steps.push_back(s);
     std::vector<double> published;
-    auto live = start(2);
+    auto live = start();
     QObject::connect(live.get(), &LiveModel::snapshotChanged, [&] { published.push_back(seconds(live->snapshot()->timestamp)); });
     runScript(*live);
     std::vector<double> times;
@@ -250,8 +343,12 @@ TEST_F(LiveModelRun, EveryTickReachesTheRecorderInOrderAndAGapRecordsNothing)
 TEST_F(LiveModelRun, NothingIsRecordedWhileHistoryHasFailed)
 {
     reader->steps = every(5, 0, 60, 1);
-    auto live = start(2);
-    ASSERT_TRUE(waitFor([&] { return recorded.size() >= 3; }, 5000));
+    auto live = start();
+    while (recorded.size() < 3) {
+        ASSERT_TRUE(idle(*live));
+        ASSERT_TRUE(clock->beat());
+    }
+    ASSERT_TRUE(idle(*live));
     historyFailed = true;
     const std::size_t before = recorded.size();
     runScript(*live);
@@ -267,8 +364,8 @@ TEST_F(LiveModelRun, TwoMinutesOfRedGiveOneNoticeAndNoneAgainWithinTheHour)
     for (Step s : every(25, 600, 1000, 4)) reader->steps.push_back(s);
     for (Step s : every(25, 1000, 3700, 1)) reader->steps.push_back(s);
     for (Step s : every(25, 3700, 3900, 4)) reader->steps.push_back(s);
-    auto live = start(2);
-    runScript(*live, 30000);
+    auto live = start();
+    runScript(*live);
 
     std::vector<std::pair<double, AlertNotice>> notices;
     for (const Recorded& r : recorded) {
@@ -309,7 +406,7 @@ TEST_F(LiveModelRun, TheNotificationIsTheHeadlineAndTheReasonWithTheLeadingApp)
         posted.clear();
         reader = std::make_shared<ScriptedReader>();
         for (Step s : every(25, 0, 300, 4)) reader->steps.push_back({s.t, s.pressure, c.apps});
-        auto live = start(2);
+        auto live = start();
         runScript(*live);
         ASSERT_EQ(posted.size(), 1u);
         EXPECT_EQ(posted[0].title, title);
@@ -329,7 +426,7 @@ TEST_F(LiveModelRun, AGapRestartsTheTwoMinutesOfRed)
 {
     for (Step s : every(25, 0, 100, 4)) reader->steps.push_back(s);
     for (Step s : every(25, 200, 400, 4)) reader->steps.push_back(s);
-    auto live = start(2);
+    auto live = start();
     runScript(*live);
     std::vector<double> at;
     for (const Recorded& r : recorded) {
@@ -351,7 +448,7 @@ TEST_F(LiveModelRun, AStoredFalseSilencesAResourceButAnyOtherValueDoesNot)
         reader->steps = every(25, 0, 300, 4);
         if (value.isValid()) defaults.setValue("notify.memory", value);
         else defaults.remove("notify.memory");
-        auto live = start(2);
+        auto live = start();
         runScript(*live);
         std::size_t notices = 0;
         for (const Recorded& r : recorded) notices += r.alerted.size();
@@ -404,7 +501,7 @@ TEST_F(LiveModelRun, TicksReachTheRealHistoryRecorder)
     services.read = [r = reader] { return r->read(); };
     services.notify = [](const std::string&, const std::string&) {};
     services.defaults = &defaults;
-    services.msPerSecond = 2;
+    services.clock = clock;
     {
         LiveModel live(std::move(services));
         runScript(live);

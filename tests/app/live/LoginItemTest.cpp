@@ -170,3 +170,25 @@ TEST_F(InstalledApp, AnEntryWhoseProgramIsGoneIsRegisteredAgain)
     LoginItem::ensureRegistered(env, defaults);
     EXPECT_EQ(LoginItem::status(env), LoginItemStatus::enabled);
 }
+
+TEST_F(InstalledApp, AnEntryTurnedOffInTheDesktopSettingsIsNeverWrittenOver)
+{
+    const QString path = LoginItem::entryPath(env);
+    const QString entry = LoginItem::entryText(executable);
+    const QString turnedOff[] = {
+        QString(entry).replace("X-GNOME-Autostart-enabled=true", "X-GNOME-Autostart-enabled=false"),
+        entry + "Hidden=true\n",
+    };
+    for (const QString& text : turnedOff) {
+        writeFile(path, text.toUtf8());
+        EXPECT_EQ(LoginItem::status(env), LoginItemStatus::notRegistered);
+        LoginItem::ensureRegistered(env, defaults);  // the next launch
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()), text);
+        EXPECT_EQ(LoginItem::status(env), LoginItemStatus::notRegistered);
+    }
+    // Turning it on in this app is the user's own choice again.
+    LoginItem::set(true, env, defaults);
+    EXPECT_EQ(LoginItem::status(env), LoginItemStatus::enabled);
+}

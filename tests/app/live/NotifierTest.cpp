@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
@@ -67,7 +68,10 @@ protected:
     {
         const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
         if (daemon.isEmpty()) GTEST_FAIL() << "dbus-daemon is not installed (package dbus)";
-        process.start(daemon, {"--session", "--nofork", "--print-address=1", "--address=unix:tmpdir=/tmp"});
+        // The socket stays in this test's own folder, which goes with it.
+        ASSERT_TRUE(socketDir.isValid());
+        process.start(daemon, {"--session", "--nofork", "--print-address=1",
+                               "--address=unix:dir=" + socketDir.path()});
         ASSERT_TRUE(process.waitForStarted(10000));
         ASSERT_TRUE(waitFor([&] { return process.canReadLine(); }, 10000)) << "the bus did not start";
         address = QString::fromUtf8(process.readLine()).trimmed();
@@ -97,6 +101,7 @@ protected:
         return result;
     }
 
+    QTemporaryDir socketDir;
     QProcess process;
     QString address;
     NotificationServer service;

@@ -1,6 +1,6 @@
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "ManualClock.h"
 #include "WaitFor.h"
 #include "app/live/UserDefaults.h"
 #include "app/live/Updater.h"
@@ -25,7 +26,8 @@ class LoopbackFeed : public QObject {
 public:
     QByteArray response;
     bool silent = false;
-    int requests = 0;
+    int received = 0;  // requests that came in, answered or not
+    int requests = 0;  // requests answered
 
     LoopbackFeed()
     {
@@ -35,7 +37,10 @@ public:
                 sockets.push_back(socket);
                 QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
                     buffer += socket->readAll();
-                    if (!buffer.contains("\r\n\r\n") || silent) return;
+                    if (!buffer.contains("\r\n\r\n")) return;
+                    ++received;
+                    buffer.clear();
+                    if (silent) return;
                     ++requests;
                     buffer.clear();
                     socket->write(response);
@@ -69,10 +74,10 @@ public slots:
 
 class UpdaterCheck : public ::testing::Test {
 protected:
-    std::unique_ptr<Updater> makeUpdater(const QUrl& feed, int timeoutMs = 5000)
+    std::unique_ptr<Updater> makeUpdater(const QUrl& feed)
     {
         auto updater = std::make_unique<Updater>(
-            Updater::Options{.feed = feed, .currentVersion = "1.4", .installed = true, .timeoutMs = timeoutMs},
+            Updater::Options{.feed = feed, .currentVersion = "1.4", .installed = true, .timeoutMs = 5000, .clock = clock},
             defaults);
         updater->start();
         return updater;
@@ -82,15 +87,30 @@ protected:
     std::vector<UpdateState> check(Updater& updater)
     {
         std::vector<UpdateState> states;
-        QObject::connect(&updater, &Updater::stateChanged, [&] { states.push_back(updater.state()); });
+        const auto seen = QObject::connect(&updater, &Updater::stateChanged, [&] { states.push_back(updater.state()); });
         updater.checkNow();
         waitFor([&] { return updater.canCheck(); }, 10000);
+        QObject::disconnect(seen);
         return states;
+    }
+
+    // The pending time-out of the check in flight: the single call of 5 seconds.
+    bool runTimeout()
+    {
+        for (std::size_t i = 0; i < clock->pending.size(); ++i) {
+            if (clock->pending[i].seconds != 5.0) continue;
+            auto due = std::move(clock->pending[i].tick);
+            clock->pending.erase(clock->pending.begin() + static_cast<std::ptrdiff_t>(i));
+            due();
+            return true;
+        }
+        return false;
     }
 
     QTemporaryDir dir;
     UserDefaults defaults{dir.filePath("d.json")};
     LoopbackFeed feed;
+    std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>();
 };
 
 }  // namespace
@@ -142,17 +162,38 @@ TEST_F(UpdaterCheck, AnUnusableAnswerIsAFailure)
     }
 }
 
-TEST_F(UpdaterCheck, ASilentServerEndsInAFailureAfterTheTimeout)
+TEST_F(UpdaterCheck, ASilentServerEndsInAFailureAtTheTimeout)
 {
     feed.silent = true;
-    auto updater = makeUpdater(feed.url(), 300);
-    QElapsedTimer clock;
-    clock.start();
-    const auto states = check(*updater);
-    ASSERT_EQ(states.size(), 2u);
-    EXPECT_EQ(states.back(), UpdateState::failed("Couldn't reach 127.0.0.1"));
-    EXPECT_GE(clock.elapsed(), 250);
-    EXPECT_LT(clock.elapsed(), 5000);
+    auto updater = makeUpdater(feed.url());
+    std::vector<UpdateState> states;
+    QObject::connect(updater.get(), &Updater::stateChanged, [&] { states.push_back(updater->state()); });
+    updater->checkNow();
+    ASSERT_TRUE(waitFor([&] { return feed.received == 1; }, 10000));
+    // The server has the request and says nothing: the check waits for its time-out.
+    EXPECT_FALSE(updater->canCheck());
+    EXPECT_EQ(states, std::vector<UpdateState>{UpdateState::checking()});
+    ASSERT_TRUE(runTimeout());
+    ASSERT_TRUE(waitFor([&] { return updater->canCheck(); }, 10000));
+    EXPECT_EQ(states, (std::vector<UpdateState>{UpdateState::checking(), UpdateState::failed("Couldn't reach 127.0.0.1")}));
+}
+
+TEST_F(UpdaterCheck, TheTimeOutOfAFinishedCheckLeavesTheNextOneAlone)
+{
+    feed.response = LoopbackFeed::http("200 OK", R"({"version": "1.4"})");
+    auto updater = makeUpdater(feed.url());
+    ASSERT_FALSE(check(*updater).empty());
+    EXPECT_EQ(updater->state(), UpdateState::upToDate());
+
+    feed.silent = true;
+    updater->checkNow();
+    ASSERT_TRUE(waitFor([&] { return feed.received == 2; }, 10000));
+    ASSERT_TRUE(runTimeout());  // the first check's
+    QCoreApplication::processEvents();
+    EXPECT_EQ(updater->state(), UpdateState::checking());
+    ASSERT_TRUE(runTimeout());  // its own
+    ASSERT_TRUE(waitFor([&] { return updater->canCheck(); }, 10000));
+    EXPECT_EQ(updater->state(), UpdateState::failed("Couldn't reach 127.0.0.1"));
 }
 
 TEST_F(UpdaterCheck, NothingUnsafeIsFetched)
@@ -232,13 +273,22 @@ TEST_F(UpdaterCheck, TheDailyCheckRunsOnlyWhenADayHasPassed)
         if (c.lastCheck.isValid()) defaults.setValue(Updater::lastCheckKey, c.lastCheck);
         else defaults.remove(Updater::lastCheckKey);
         defaults.setValue(Updater::checksDailyKey, c.checksDaily);
-        Updater updater({.feed = feed.url(), .currentVersion = "1.4", .installed = true, .firstLookMs = 10,
-                         .lookEveryMs = 20},
-                        defaults);
+        auto schedule = std::make_shared<test::ManualClock>();
+        Updater updater({.feed = feed.url(), .currentVersion = "1.4", .installed = true, .clock = schedule}, defaults);
         std::vector<UpdateState> states;
         QObject::connect(&updater, &Updater::stateChanged, [&] { states.push_back(updater.state()); });
         updater.start();
-        spin(300);
+        EXPECT_EQ(schedule->period, c.checksDaily ? 3600.0 : 0.0);
+        ASSERT_EQ(schedule->pending.size(), 1u);
+        EXPECT_EQ(schedule->pending[0].seconds, 60.0);
+        ASSERT_TRUE(schedule->runFirstPending());  // the first look, a minute after start
+        EXPECT_EQ(!updater.canCheck(), c.requests > 0) << c.lastCheck.toDouble();
+        ASSERT_TRUE(waitFor([&] { return updater.canCheck(); }, 10000));
+        // An hour later the last check is fresh: nothing more.
+        if (c.checksDaily) {
+            ASSERT_TRUE(schedule->beat());
+        }
+        EXPECT_TRUE(updater.canCheck());
         EXPECT_EQ(feed.requests, c.requests) << c.lastCheck.toDouble();
         if (c.requests > 0) {
             // A scheduled check shows its outcome but never "checking".
