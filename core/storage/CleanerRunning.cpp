@@ -37,4 +37,19 @@ std::optional<std::string> pause(const CleanSource& source, const std::optional<
     return std::nullopt;
 }
 
+std::optional<std::string> inUse(const std::string& path, const RunningSet& running) {
+    if (path.empty()) return std::nullopt;
+    const auto reason = [](const std::string& holder) {
+        return (holder.empty() ? std::string("A program") : holder) + " is running";
+    };
+    if (auto exact = running.openPaths.find(path); exact != running.openPaths.end()) return reason(exact->second);
+    // Everything inside sorts right after "path/".
+    const std::string inside = path.back() == '/' ? path : path + "/";
+    if (auto it = running.openPaths.lower_bound(inside);
+        it != running.openPaths.end() && it->first.starts_with(inside)) {
+        return reason(it->second);
+    }
+    return std::nullopt;
+}
+
 }  // namespace lumetry::CleanerRunning

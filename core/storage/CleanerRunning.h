@@ -17,5 +17,10 @@ namespace CleanerRunning {
 std::optional<std::string> pause(const CleanSource& source, const std::optional<std::string>& child,
                                  const RunningSet& running);
 
+// The reason ("firefox is running") when a process holds something at `path`
+// or inside it, or none. `path` is compared as written, so the caller passes
+// it with links resolved, as the system reports open files.
+std::optional<std::string> inUse(const std::string& path, const RunningSet& running);
+
 }  // namespace CleanerRunning
 }  // namespace lumetry

@@ -94,6 +94,8 @@ std::vector<FolderEntry> linuxRows() {
         {".var/app", "Data for apps installed with Flatpak. Deleting it resets the app", C::appData, false, false},
         {"snap", "Data for apps installed as snaps", C::appData, false, false},
         {".mozilla", "Firefox's bookmarks, history, extensions and saved sites", C::appData, false, false},
+        {".thunderbird", "Thunderbird's mail, contacts and settings", C::appData, false, false},
+        {".steam", "Steam's games, downloads and settings", C::appData, false, false},
         {".config/google-chrome", "Chrome's bookmarks, history, extensions and saved sites", C::appData, false, false},
         {".config/chromium", "Chromium's bookmarks, history, extensions and saved sites", C::appData, false, false},
         {".config/Code", "Visual Studio Code's settings and workspace state", C::developer, false, false},

@@ -60,6 +60,21 @@ Tables linuxTables() {
                       {{".local", "share"}, {}, {}, {}},
                       {{".var", "app"}, {}, {}, {}},
                       {{"snap"}, {}, {}, {}}};
+    // Home dot-folders that the folder catalogue calls app data get the app
+    // caution too: one app's folder (".mozilla"), or one folder per app.
+    for (const FolderEntry& row : FolderCatalog::entries(PathProfile::linuxHome)) {
+        if (row.category != StorageCategory::appData || row.anywhere || !row.path.starts_with(".")) continue;
+        const List folder = PathComponents::split(row.path, false);
+        const bool covered = std::any_of(t.appDataRoots.begin(), t.appDataRoots.end(), [&folder](const auto& root) {
+            return PathComponents::beginsWith(folder, root.folder);
+        });
+        if (covered) continue;
+        if (folder.size() == 1) {
+            t.appFolders.push_back(folder);
+        } else {
+            t.appDataRoots.push_back({folder, {}, {}, {}});
+        }
+    }
     return t;
 }
 
@@ -135,6 +150,11 @@ std::string displayName(const List& r, std::size_t depth, const Tables::AppDataR
         return pieces.back();
     }
     return name;
+}
+
+std::string appCaution(const std::string& name) {
+    return name + " keeps its data here. Deleting it resets " + name +
+           ", so you may lose its settings, sign-ins or saved work. Quit " + name + " first.";
 }
 
 bool anyEndsWith(const List& pieces, const std::vector<std::string>& suffixes) {
@@ -239,9 +259,15 @@ std::optional<std::string> caution(std::string_view path, std::string_view home,
         if (isIn(l[depth], root.cloud)) {
             return "This is in iCloud Drive. Deleting it also removes it from iCloud on your other devices.";
         }
-        const std::string name = displayName(r, depth, root, t.fold, appName);
-        return name + " keeps its data here. Deleting it resets " + name +
-               ", so you may lose its settings, sign-ins or saved work. Quit " + name + " first.";
+        return appCaution(displayName(r, depth, root, t.fold, appName));
+    }
+    for (const List& folder : t.appFolders) {
+        if (!PathComponents::beginsWith(l, folder) || FolderCatalog::isCleanable(path, home, profile)) continue;
+        std::string name = r[folder.size() - 1].substr(1);
+        if (appName) {
+            if (std::optional<std::string> known = appName(name)) name = *known;
+        }
+        return appCaution(name);
     }
     return std::nullopt;
 }

@@ -64,6 +64,7 @@ struct Tables {
     std::vector<List> musicLibraries;
     std::vector<List> machineFolders;
     std::vector<AppDataRoot> appDataRoots;
+    std::vector<List> appFolders;  // each one app's own folder (".mozilla")
 };
 
 const Tables& tables(PathProfile profile = currentPathProfile);

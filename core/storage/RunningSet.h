@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -9,6 +10,9 @@ namespace lumetry {
 struct RunningSet {
     std::set<std::string> bundleIDs;
     std::set<std::string> names;  // app display names and process names
+    // Files, working folders and mapped files that processes of this user
+    // hold, by full path, each with the name of one process holding it.
+    std::map<std::string, std::string> openPaths;
 
     bool operator==(const RunningSet&) const = default;
 };

@@ -1,8 +1,10 @@
 #include "probe/disk/CleanerScanner.h"
 
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "core/health/LowerCase.h"
 #include "core/storage/CleanerCatalog.h"
@@ -13,6 +15,17 @@
 #include "probe/disk/PathText.h"
 
 namespace lumetry {
+
+namespace {
+
+// The folder as the system names it in a process's open files: links resolved.
+std::string resolved(const std::string& folder)
+{
+    std::unique_ptr<char, decltype(&::free)> real(::realpath(folder.c_str(), nullptr), &::free);
+    return real ? std::string(real.get()) : folder;
+}
+
+}  // namespace
 
 CleanPlan CleanerScanner::plan(const RunningSet& running, Date now) const
 {
@@ -27,6 +40,7 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RunningSet& r
     std::vector<CleanSkip> skipped;
     for (const auto& source : group.sources) {
         const std::string folder = home + "/" + source.path;
+        const std::string heldFolder = running.openPaths.empty() ? folder : resolved(folder);
         if (source.eachChild) {
             auto listing = DirectoryListing::list(folder);
             if (!listing.hasEntries()) continue;
@@ -44,11 +58,14 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RunningSet& r
                     const Date cutOff = now - static_cast<double>(*source.olderThanDays) * 86'400.0;
                     if (entry.modified > cutOff) continue;
                 }
-                if (auto reason = CleanerRunning::pause(source, entry.name, running)) {
+                auto reason = CleanerRunning::pause(source, entry.name, running);
+                if (!reason) reason = CleanerRunning::inUse(heldFolder + "/" + entry.name, running);
+                if (reason) {
                     skipped.push_back(CleanSkip{.name = entry.name, .reason = *reason});
                     continue;
                 }
                 const std::string path = folder + "/" + entry.name;
+                if (entry.isDirectory && DirectoryListing::isEmptyFolder(path)) continue;
                 const auto size = entry.isDirectory ? FolderSize::allocatedBytes(path)
                                                     : std::optional<std::uint64_t>(entry.allocatedBytes);
                 if (!size || *size == 0) continue;
@@ -59,10 +76,13 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RunningSet& r
         struct stat st;
         if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
         const std::string name = source.title.value_or(PathText::lastComponent(folder));
-        if (auto reason = CleanerRunning::pause(source, std::nullopt, running)) {
+        auto reason = CleanerRunning::pause(source, std::nullopt, running);
+        if (!reason) reason = CleanerRunning::inUse(heldFolder, running);
+        if (reason) {
             skipped.push_back(CleanSkip{.name = name, .reason = *reason});
             continue;
         }
+        if (DirectoryListing::isEmptyFolder(folder)) continue;
         const auto size = FolderSize::allocatedBytes(folder);
         if (!size || *size == 0) continue;
         items.push_back(CleanItem{.path = folder, .name = name, .bytes = *size});

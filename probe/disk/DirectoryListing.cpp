@@ -29,6 +29,41 @@ constexpr unsigned statxMask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO
 
 }  // namespace
 
+Result listAt(int dirFd, const std::string& name, const FileKey& expected)
+{
+    const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return refused(errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_dev != expected.device || st.st_ino != expected.inode) {
+        ::close(fd);
+        return refused(ESTALE);
+    }
+    return listDescriptor(fd);
+}
+
+bool isEmptyFolder(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool empty = true;
+    errno = 0;
+    while (const dirent* d = ::readdir(dir)) {
+        const char* name = d->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+        empty = false;
+        break;
+    }
+    // A listing that failed part way says nothing about what is left.
+    if (empty && errno != 0) empty = false;
+    ::closedir(dir);
+    return empty;
+}
+
 bool describe(int dirFd, const char* name, DirectoryEntry& entry)
 {
     struct statx sx;

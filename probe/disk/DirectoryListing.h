@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "probe/disk/DirectoryEntry.h"
+#include "probe/disk/FileKey.h"
 
 namespace lumetry {
 
@@ -29,6 +30,16 @@ Result listDescriptor(int fd);
 // Lists `name` inside the folder open at `dirFd`, not following a link at
 // `name` itself.
 Result listAt(int dirFd, const std::string& name);
+
+// The same, but only when the folder opened is `expected` (device and inode
+// as its parent's listing gave them): a folder reached through a link that
+// replaced any folder on the way is `unreadable`, never listed.
+Result listAt(int dirFd, const std::string& name, const FileKey& expected);
+
+// Whether `path` is a folder, not reached through a link at its last
+// component, that lists without error and holds no entries. Decided by the
+// listing alone: file systems give an empty folder blocks of its own.
+bool isEmptyFolder(const std::string& path);
 
 // The entry for `name` inside the folder open at `dirFd`; false when its
 // status can't be read.

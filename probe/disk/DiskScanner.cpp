@@ -1,9 +1,11 @@
 #include "probe/disk/DiskScanner.h"
 
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <unordered_map>
 
@@ -22,17 +24,17 @@ using Clock = std::chrono::steady_clock;
 class Walk {
 public:
     Walk(const std::string& home, const std::optional<std::string>& stripPrefix, const DiskScanner::Progress& progress,
-         std::uint64_t rootDevice, unsigned threads, std::stop_token stop)
+         ListingPrefetcher::Bounds bounds, unsigned threads, std::stop_token stop)
         : home_(home),
           stripPrefix_(stripPrefix),
           progress_(progress),
-          rootDevice_(rootDevice),
           stop_(std::move(stop)),
-          prefetcher_(rootDevice, threads)
+          prefetcher_(std::move(bounds), threads)
     {
     }
 
-    SizeNode visit(const std::string& path, std::uint64_t ownSize, Date date, ListingPrefetcher::Key& key)
+    SizeNode visit(const std::string& path, std::uint64_t ownSize, Date date, ListingPrefetcher::Key& key,
+                   const std::optional<FileKey>& identity)
     {
         if (stop_.stop_requested()) throw ScanCancelled();
         emit(path);
@@ -40,7 +42,7 @@ public:
 
         std::string display = displayPath(path);
         std::string name = PathText::lastComponent(display);
-        auto listing = prefetcher_.take(path, key, stop_);
+        auto listing = prefetcher_.take(path, key, identity, stop_);
         if (!listing.hasEntries()) {
             return SizeNode{.name = std::move(name), .path = std::move(display), .bytes = 0, .isDirectory = true,
                             .children = {}, .restBytes = 0, .restCount = 0, .isLocked = true,
@@ -57,11 +59,12 @@ public:
             ++items_;
             if (ProjectRules::isMarker(entry.name, entry.isDirectory)) markers.push_back(entry.name);
             if (entry.isDirectory) {
-                if (!ListingPrefetcher::enters(entry, rootDevice_)) continue;
+                std::string childPath = ListingPrefetcher::childPath(path, entry.name);
+                if (!prefetcher_.enters(entry, childPath)) continue;
                 bytes_ += entry.allocatedBytes;
                 key.push_back(i);
-                SizeNode child = visit(ListingPrefetcher::childPath(path, entry.name), entry.allocatedBytes,
-                                       entry.accessed, key);
+                SizeNode child = visit(childPath, entry.allocatedBytes, entry.accessed, key,
+                                       FileKey{entry.device, entry.inode});
                 key.pop_back();
                 total += child.bytes;
                 // A name that isn't UTF-8 can't be stored or removed safely: folded.
@@ -131,7 +134,6 @@ private:
     const std::string& home_;
     const std::optional<std::string>& stripPrefix_;
     const DiskScanner::Progress& progress_;
-    std::uint64_t rootDevice_;
     std::stop_token stop_;
     ListingPrefetcher prefetcher_;
     std::unordered_map<FileKey, std::uint32_t, FileKey::Hash> linksLeft_;
@@ -146,15 +148,21 @@ struct WalkResult {
 };
 
 WalkResult run(const std::string& home, const std::string& root, const std::optional<std::string>& stripPrefix,
-               const DiskScanner::Progress& progress, unsigned threads, std::stop_token stop)
+               const DiskScanner::Progress& progress, unsigned threads, const std::string& mountTable,
+               std::stop_token stop)
 {
     struct stat st;
     if (::stat(root.c_str(), &st) != 0) throw ScanRootMissing();
     const std::uint64_t own = st.st_blocks > 0 ? static_cast<std::uint64_t>(st.st_blocks) * 512 : 0;
     const Date date{static_cast<double>(st.st_mtim.tv_sec)};
-    Walk walk(home, stripPrefix, progress, st.st_dev, threads, std::move(stop));
+    // Mount points are listed with links resolved; the walk names folders
+    // below the root as the root was given.
+    std::unique_ptr<char, decltype(&::free)> real(::realpath(root.c_str(), nullptr), &::free);
+    ListingPrefetcher::Bounds bounds{.root = root, .realRoot = real ? std::string(real.get()) : root,
+                                     .rootDevice = st.st_dev, .mounts = MountTable::read(mountTable)};
+    Walk walk(home, stripPrefix, progress, std::move(bounds), threads, std::move(stop));
     ListingPrefetcher::Key key;
-    WalkResult result{walk.visit(root, own, date, key), walk.sharesLinksOutside()};
+    WalkResult result{walk.visit(root, own, date, key, std::nullopt), walk.sharesLinksOutside()};
     if (!result.tree.isLocked) result.tree.category = FolderCatalog::category(result.tree.path, home);
     return result;
 }
@@ -169,20 +177,22 @@ unsigned defaultThreads()
 
 }  // namespace
 
-DiskScanner::DiskScanner(std::string home, std::optional<unsigned> listingThreads)
-    : home_(std::move(home)), listingThreads_(listingThreads.value_or(defaultThreads()))
+DiskScanner::DiskScanner(std::string home, std::optional<unsigned> listingThreads, std::string mountTable)
+    : home_(std::move(home)),
+      listingThreads_(listingThreads.value_or(defaultThreads())),
+      mountTable_(std::move(mountTable))
 {
 }
 
 SizeNode DiskScanner::scan(const std::string& root, const std::optional<std::string>& stripPrefix,
                            const Progress& progress, std::stop_token stop) const
 {
-    return run(home_, root, stripPrefix, progress, listingThreads_, std::move(stop)).tree;
+    return run(home_, root, stripPrefix, progress, listingThreads_, mountTable_, std::move(stop)).tree;
 }
 
 std::optional<SizeNode> DiskScanner::rescan(const std::string& folder, std::stop_token stop) const
 {
-    auto result = run(home_, folder, std::nullopt, Progress{}, listingThreads_, std::move(stop));
+    auto result = run(home_, folder, std::nullopt, Progress{}, listingThreads_, mountTable_, std::move(stop));
     if (result.sharesLinksOutside) return std::nullopt;
     return std::move(result.tree);
 }

@@ -14,7 +14,9 @@ namespace lumetry {
 
 // Measures where disk space goes: walks one folder tree into a categorised
 // size tree. Only reads; never follows a symbolic link below the root and
-// never leaves the root's device.
+// never leaves the root's file system: folders where the mount table mounts
+// something are not entered, while other devices that are no mount point
+// (btrfs subvolumes) are.
 class DiskScanner {
 public:
     using Progress = std::function<void(const ScanProgress&)>;
@@ -24,8 +26,11 @@ public:
 
     // `listingThreads` folders are listed ahead of the walk in parallel;
     // by default one fewer than the machine's cores, at most 4 (more only
-    // contend for the walk's order), and none below 4 cores.
-    explicit DiskScanner(std::string home, std::optional<unsigned> listingThreads = std::nullopt);
+    // contend for the walk's order), and none below 4 cores. `mountTable` is
+    // the mountinfo file read at every walk; when it can't be read, the walk
+    // stays on the root's device instead.
+    explicit DiskScanner(std::string home, std::optional<unsigned> listingThreads = std::nullopt,
+                         std::string mountTable = "/proc/self/mountinfo");
 
     const std::string& home() const { return home_; }
 
@@ -43,6 +48,7 @@ public:
 private:
     std::string home_;
     unsigned listingThreads_;
+    std::string mountTable_;
 };
 
 }  // namespace lumetry

@@ -11,15 +11,16 @@ namespace lumetry {
 namespace {
 
 // The root may be reached through a link; a folder below it never is, even
-// when a link took its place after its parent was listed.
-DirectoryListing::Result listing(const std::string& path, const ListingPrefetcher::Key& key)
+// when a link took its place, or the place of a folder above it, after its
+// parent was listed.
+DirectoryListing::Result listing(const std::string& path, const std::optional<FileKey>& identity)
 {
-    return key.empty() ? DirectoryListing::list(path) : DirectoryListing::listAt(AT_FDCWD, path);
+    return identity ? DirectoryListing::listAt(AT_FDCWD, path, *identity) : DirectoryListing::list(path);
 }
 
 }  // namespace
 
-ListingPrefetcher::ListingPrefetcher(std::uint64_t rootDevice, unsigned workers) : rootDevice_(rootDevice)
+ListingPrefetcher::ListingPrefetcher(Bounds bounds, unsigned workers) : bounds_(std::move(bounds))
 {
     for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
 }
@@ -34,6 +35,17 @@ ListingPrefetcher::~ListingPrefetcher()
     for (auto& t : threads_) t.join();
 }
 
+bool ListingPrefetcher::enters(const DirectoryEntry& entry, const std::string& path) const
+{
+    if (!entry.isDirectory || entry.isDataless) return false;
+    if (!bounds_.mounts) return entry.device == bounds_.rootDevice;
+    std::string_view rest = std::string_view(path).substr(std::min(path.size(), bounds_.root.size()));
+    while (rest.starts_with('/')) rest.remove_prefix(1);
+    const std::string& real = bounds_.realRoot;
+    const std::string realPath = real.ends_with('/') ? real + std::string(rest) : real + "/" + std::string(rest);
+    return !bounds_.mounts->isMountPoint(realPath);
+}
+
 void ListingPrefetcher::spawnChildren(const Key& key, const std::string& path, const DirectoryListing::Result& result)
 {
     // Without workers nothing is listed ahead, and nothing needs remembering.
@@ -41,11 +53,13 @@ void ListingPrefetcher::spawnChildren(const Key& key, const std::string& path, c
     std::size_t added = 0;
     for (std::uint32_t i = 0; i < result.entries.size(); ++i) {
         const auto& entry = result.entries[i];
-        if (!enters(entry, rootDevice_)) continue;
+        std::string child = childPath(path, entry.name);
+        if (!enters(entry, child)) continue;
         auto job = std::make_shared<Job>();
         job->key = key;
         job->key.push_back(i);
-        job->path = childPath(path, entry.name);
+        job->path = std::move(child);
+        job->identity = FileKey{entry.device, entry.inode};
         jobs_[job->path] = job;
         pending_.emplace(job->key, job);
         ++added;
@@ -66,7 +80,7 @@ void ListingPrefetcher::work()
         pending_.erase(first);
         job->state = Job::State::running;
         lock.unlock();
-        auto result = listing(job->path, job->key);
+        auto result = listing(job->path, job->identity);
         lock.lock();
         spawnChildren(job->key, job->path, result);
         job->weight = std::max<std::size_t>(1, result.entries.size());
@@ -77,7 +91,8 @@ void ListingPrefetcher::work()
     }
 }
 
-DirectoryListing::Result ListingPrefetcher::take(const std::string& path, const Key& key, std::stop_token stop)
+DirectoryListing::Result ListingPrefetcher::take(const std::string& path, const Key& key,
+                                                const std::optional<FileKey>& identity, std::stop_token stop)
 {
     std::unique_lock lock(mutex_);
     auto it = jobs_.find(path);
@@ -87,7 +102,7 @@ DirectoryListing::Result ListingPrefetcher::take(const std::string& path, const 
             jobs_.erase(it);
         }
         lock.unlock();
-        auto result = listing(path, key);
+        auto result = listing(path, identity);
         lock.lock();
         spawnChildren(key, path, result);
         return result;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "probe/disk/DirectoryListing.h"
+#include "probe/disk/FileKey.h"
+#include "probe/disk/MountTable.h"
 
 namespace lumetry {
 
@@ -26,21 +29,30 @@ public:
     // Position of a folder in the walk: the entry index at every level.
     using Key = std::vector<std::uint32_t>;
 
-    ListingPrefetcher(std::uint64_t rootDevice, unsigned workers);
+    // Where a walk stops: at the folders `mounts` lists, found by the path
+    // with links resolved (`realRoot` for `root`); without a mount table, at
+    // every folder on a device other than `rootDevice`.
+    struct Bounds {
+        std::string root;
+        std::string realRoot;
+        std::uint64_t rootDevice = 0;
+        std::optional<MountTable> mounts;
+    };
+
+    ListingPrefetcher(Bounds bounds, unsigned workers);
     ~ListingPrefetcher();
     ListingPrefetcher(const ListingPrefetcher&) = delete;
     ListingPrefetcher& operator=(const ListingPrefetcher&) = delete;
 
-    // The listing of the folder at `path` with position `key`. Throws
-    // ScanCancelled when `stop` is requested while waiting.
-    DirectoryListing::Result take(const std::string& path, const Key& key, std::stop_token stop);
+    // The listing of the folder at `path` with position `key`, which must
+    // still be the folder its parent listed as `identity` (nothing for the
+    // root). Throws ScanCancelled when `stop` is requested while waiting.
+    DirectoryListing::Result take(const std::string& path, const Key& key, const std::optional<FileKey>& identity,
+                                  std::stop_token stop);
 
-    // The folders a walk enters: real folders on the root's device with their
-    // contents present.
-    static bool enters(const DirectoryEntry& entry, std::uint64_t rootDevice)
-    {
-        return entry.isDirectory && entry.device == rootDevice && !entry.isDataless;
-    }
+    // The folders a walk enters: real folders on the root's file system with
+    // their contents present. `path` is the entry's path in the walk.
+    bool enters(const DirectoryEntry& entry, const std::string& path) const;
     static std::string childPath(const std::string& parent, const std::string& name)
     {
         return (!parent.empty() && parent.back() == '/') ? parent + name : parent + "/" + name;
@@ -50,6 +62,7 @@ private:
     struct Job {
         Key key;
         std::string path;
+        FileKey identity;
         enum class State { pending, running, done } state = State::pending;
         DirectoryListing::Result result;
         std::size_t weight = 1;
@@ -62,7 +75,7 @@ private:
     // ahead, so a walk's memory follows the kept nodes, not the files seen.
     static constexpr std::size_t bufferLimit = 65'536;
 
-    std::uint64_t rootDevice_;
+    Bounds bounds_;
     std::mutex mutex_;
     std::condition_variable workReady_;
     std::condition_variable_any jobDone_;

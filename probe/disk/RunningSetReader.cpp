@@ -1,8 +1,12 @@
 #include "probe/disk/RunningSetReader.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
-#include <optional>
 #include <iterator>
+#include <optional>
 
 #include "core/health/LowerCase.h"
 #include "core/storage/PathComponents.h"
@@ -42,6 +46,41 @@ std::string environ(const std::string& procRoot, std::int32_t pid)
 {
     std::ifstream in(procRoot + "/" + std::to_string(pid) + "/environ", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::optional<std::string> linkTarget(const std::string& path)
+{
+    std::string target(4096, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return std::nullopt;
+    target.resize(static_cast<std::size_t>(n));
+    return target;
+}
+
+// Only paths name files: "socket:[…]", "pipe:[…]", "anon_inode:…", "[heap]" don't.
+void hold(std::map<std::string, std::string>& held, std::string path, const std::string& holder)
+{
+    if (path.empty() || path[0] != '/') return;
+    constexpr std::string_view deleted = " (deleted)";
+    if (path.ends_with(deleted)) path.resize(path.size() - deleted.size());
+    held.try_emplace(std::move(path), holder);
+}
+
+// The path column of /proc/PID/maps: what follows the fifth field.
+void holdMapped(std::map<std::string, std::string>& held, const std::string& mapsPath, const std::string& holder)
+{
+    std::ifstream in(mapsPath);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::size_t at = 0;
+        for (int field = 0; field < 5 && at != std::string::npos; ++field) {
+            at = line.find_first_not_of(' ', at);
+            if (at != std::string::npos) at = line.find(' ', at);
+        }
+        if (at == std::string::npos) continue;
+        at = line.find_first_not_of(' ', at);
+        if (at != std::string::npos) hold(held, line.substr(at), holder);
+    }
 }
 
 }  // namespace
@@ -87,9 +126,34 @@ std::set<std::string> desktopIDs(const std::vector<ProcessSample>& processes, co
     return ids;
 }
 
-RunningSet read(const std::vector<ProcessSample>& processes, const std::string& procRoot)
+std::map<std::string, std::string> openPaths(const std::vector<ProcessSample>& processes,
+                                             const std::string& procRoot, uid_t user)
 {
-    return RunningSet{.bundleIDs = desktopIDs(processes, procRoot), .names = processNames(processes)};
+    std::map<std::string, std::string> held;
+    for (const auto& process : processes) {
+        const std::string folder = procRoot + "/" + std::to_string(process.pid);
+        struct stat st;
+        if (::stat(folder.c_str(), &st) != 0 || st.st_uid != user) continue;
+        if (auto cwd = linkTarget(folder + "/cwd")) hold(held, std::move(*cwd), process.name);
+        if (DIR* fds = ::opendir((folder + "/fd").c_str())) {
+            while (const dirent* d = ::readdir(fds)) {
+                if (d->d_name[0] == '.') continue;
+                if (auto target = linkTarget(folder + "/fd/" + d->d_name)) {
+                    hold(held, std::move(*target), process.name);
+                }
+            }
+            ::closedir(fds);
+        }
+        holdMapped(held, folder + "/maps", process.name);
+    }
+    return held;
+}
+
+RunningSet read(const std::vector<ProcessSample>& processes, const std::string& procRoot, uid_t user)
+{
+    return RunningSet{.bundleIDs = desktopIDs(processes, procRoot),
+                      .names = processNames(processes),
+                      .openPaths = openPaths(processes, procRoot, user)};
 }
 
 }  // namespace lumetry::RunningSetReader

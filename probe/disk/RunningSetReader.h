@@ -1,5 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,7 +26,15 @@ std::set<std::string> processNames(const std::vector<ProcessSample>& processes);
 std::set<std::string> desktopIDs(const std::vector<ProcessSample>& processes,
                                  const std::string& procRoot = "/proc");
 
-RunningSet read(const std::vector<ProcessSample>& processes, const std::string& procRoot = "/proc");
+// What the processes owned by `user` hold open under `procRoot`: every file
+// descriptor's target, the working folder and every mapped file, by absolute
+// path (" (deleted)" dropped), each with the holding process's name. Sockets,
+// pipes and processes that can't be read add nothing.
+std::map<std::string, std::string> openPaths(const std::vector<ProcessSample>& processes,
+                                             const std::string& procRoot = "/proc", uid_t user = ::geteuid());
+
+RunningSet read(const std::vector<ProcessSample>& processes, const std::string& procRoot = "/proc",
+                uid_t user = ::geteuid());
 
 }  // namespace RunningSetReader
 

@@ -120,5 +120,29 @@ TEST(CleanerRunning, Pauses) {
     EXPECT_EQ(CleanerRunning::pause(odd, std::nullopt, {{".."}, {}}), ".. is open");
 }
 
+TEST(CleanerRunning, InUseWhenAProcessHoldsTheItemOrSomethingInsideIt) {
+    const RunningSet running{.bundleIDs = {}, .names = {},
+                             .openPaths = {{"/h/.cache/mozilla/firefox/cache2/entries/A1", "firefox"},
+                                           {"/h/.cache/tool", "make"},
+                                           {"/h/.cache", "bash"},
+                                           {"/h/.cache/nameless/x", ""}}};
+    const struct {
+        const char* path;
+        std::optional<std::string> reason;
+    } cases[] = {
+        {"/h/.cache/mozilla", "firefox is running"},
+        {"/h/.cache/mozilla/firefox", "firefox is running"},
+        {"/h/.cache/tool", "make is running"},     // a working folder itself
+        {"/h/.cache/moz", std::nullopt},           // a shared name prefix is not "inside"
+        {"/h/.cache/mozilla-old", std::nullopt},
+        {"/h/.cache/tool2", std::nullopt},
+        {"/h/.cache/other", std::nullopt},         // holding the parent holds no child
+        {"/h/.cache/nameless", "A program is running"},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CleanerRunning::inUse(c.path, running), c.reason) << c.path;
+    EXPECT_EQ(CleanerRunning::inUse("/h/.cache/mozilla", RunningSet{}), std::nullopt);
+}
+
 }  // namespace
 }  // namespace lumetry

@@ -288,6 +288,29 @@ TEST(RemovalRulesLinux, Cautions) {
     }
 }
 
+TEST(RemovalRulesLinux, AppDataInHomeDotFoldersGetsTheAppCaution) {
+    const std::vector<CautionCase> cases = {
+        {"/home/me/.mozilla", appCaution("mozilla")},
+        {"/home/me/.mozilla/firefox/abc.default-release", appCaution("mozilla")},
+        {"/home/me/.thunderbird/xyz.default/Mail", appCaution("thunderbird")},
+        {"/home/me/.steam/steam", appCaution("steam")},
+        {"/home/me/.local/state/wireplumber", appCaution("wireplumber")},  // a folder per app
+        {"/home/me/.local/state/wireplumber/stream-properties", appCaution("wireplumber")},
+        {"/home/me/.mozillas", std::nullopt},         // no catalogue row
+        {"/home/me/.cargo/registry/index", std::nullopt},  // developer data, not app data
+        {"/home/me/.cache/thumbnails", std::nullopt},
+        {"/home/me/.ollama/models", std::nullopt},
+    };
+    for (const CautionCase& c : cases) {
+        EXPECT_EQ(caution(c.path, "/home/me", nullptr, PathProfile::linuxHome), c.caution) << c.path;
+    }
+    const AppNameLookup named = [](const std::string& name) -> std::optional<std::string> {
+        if (name == "thunderbird") return "Thunderbird";
+        return std::nullopt;
+    };
+    EXPECT_EQ(caution("/home/me/.thunderbird", "/home/me", named, PathProfile::linuxHome), appCaution("Thunderbird"));
+}
+
 TEST(RemovalRules, TablesHaveTheSpecifiedSizes) {
     const Tables& mac = tables(PathProfile::mac);
     EXPECT_EQ(mac.topLevel.size(), 9u);

@@ -1,8 +1,15 @@
 #include "probe/disk/CleanerScanner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+
+#include "probe/disk/RunningSetReader.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -98,6 +105,100 @@ TEST(CleanerScanner, XcodeOpenSkipsEveryDerivedDataChildInNameOrder)
     ASSERT_EQ(xcode.skipped.size(), 2u);
     EXPECT_EQ(xcode.skipped[0].name, "A-proj");
     EXPECT_EQ(xcode.skipped[1].reason, "Xcode is open");
+}
+
+// A real process that keeps one file open, works in a folder and maps a file
+// whose descriptor it has closed, until the test lets it go.
+class Holder {
+public:
+    Holder(const std::string& openFile, const std::string& workFolder, const std::string& mappedFile)
+    {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int open = ::open(openFile.c_str(), O_RDONLY);
+            const int mapped = ::open(mappedFile.c_str(), O_RDONLY);
+            void* map = ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE, mapped, 0);
+            ::close(mapped);
+            if (open < 0 || map == MAP_FAILED || ::chdir(workFolder.c_str()) != 0) ::_exit(1);
+            char c = 1;
+            if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+            while (::read(release[0], &c, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char c = 0;
+        ready_ = pid_ > 0 && ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~Holder()
+    {
+        if (release_ >= 0) ::close(release_);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+
+    bool ready() const { return ready_; }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool ready_ = false;
+};
+
+TEST(CleanerScanner, CachesHeldByARunningProcessAreSkippedWhateverTheirName)
+{
+    TempTree t;
+    t.file("home/.cache/mozilla/firefox/abc.default/cache2/entries/A1", 20'000);
+    t.file("home/.cache/tool/build/out.o", 20'000);
+    t.file("home/.cache/fontconfig/x.cache-9", 20'000);
+    t.file("home/.cache/idle/x", 20'000);
+    Holder holder(t.path("home/.cache/mozilla/firefox/abc.default/cache2/entries/A1"), t.path("home/.cache/tool/build"),
+                  t.path("home/.cache/fontconfig/x.cache-9"));
+    ASSERT_TRUE(holder.ready());
+    ProcessSample browser;
+    browser.pid = holder.pid();
+    browser.name = "firefox-bin";
+    const RunningSet running = RunningSetReader::read({browser});
+
+    // The home folder reached through a link names the same caches.
+    t.link("linked-home", t.path("home"));
+    for (const std::string& home : {t.path("home"), t.path("linked-home")}) {
+        const auto plan = CleanerScanner{home, PathProfile::linuxHome}.plan(running, Date{1'700'000'000});
+        const auto& caches = group(plan, "app-caches");
+        EXPECT_EQ(names(caches), (std::vector<std::string>{"idle"})) << home;
+        std::vector<std::string> skipped;
+        for (const auto& skip : caches.skipped) {
+            skipped.push_back(skip.name);
+            EXPECT_EQ(skip.reason, "firefox-bin is running");
+        }
+        EXPECT_EQ(skipped, (std::vector<std::string>{"fontconfig", "mozilla", "tool"})) << home;
+    }
+    // Without the process the same caches are offered.
+    const auto idle = CleanerScanner{t.path("home"), PathProfile::linuxHome}.plan(RunningSet{}, Date{1'700'000'000});
+    auto offered = names(group(idle, "app-caches"));
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, (std::vector<std::string>{"fontconfig", "idle", "mozilla", "tool"}));
+}
+
+TEST(CleanerScanner, EmptyFoldersAreNeverOffered)
+{
+    TempTree t;
+    t.dir(".cache/empty");
+    t.dir(".cache/yarn");                 // a whole-folder source with nothing in it
+    t.file(".cache/kept/x", 1);
+    t.file(".cache/pip/wheel", 1);
+    const auto plan = CleanerScanner{t.root(), PathProfile::linuxHome}.plan(RunningSet{}, Date{1'700'000'000});
+    EXPECT_EQ(names(group(plan, "app-caches")), (std::vector<std::string>{"kept"}));
+    EXPECT_EQ(names(group(plan, "developer-caches")), (std::vector<std::string>{"pip cache"}));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "core/storage/FolderCatalog.h"
@@ -187,27 +189,20 @@ TEST_P(DiskScannerTest, FirstFolderReportsProgressAndCancellationStopsTheWalk)
     EXPECT_THROW(scanner().scan(t.path("root"), std::nullopt, {}, stop.get_token()), ScanCancelled);
 }
 
-TEST_P(DiskScannerTest, CancellingALongScanEndsItWithin100Milliseconds)
+TEST_P(DiskScannerTest, AStopRequestedDuringTheWalkEndsItBeforeTheNextFolder)
 {
+    TempTree t;
+    for (int i = 0; i < 20; ++i) t.file("root/d" + std::to_string(i) + "/e/x", 10);
     std::stop_source stop;
-    std::atomic<bool> started{false};
-    std::chrono::steady_clock::time_point cancelled;
-    std::chrono::steady_clock::time_point ended;
-    bool threw = false;
-    std::thread walk([&] {
-        try {
-            scanner().scan("/usr", std::nullopt, [&](const ScanProgress&) { started = true; }, stop.get_token());
-        } catch (const ScanCancelled&) {
-            threw = true;
-        }
-        ended = std::chrono::steady_clock::now();
-    });
-    while (!started) std::this_thread::yield();
-    cancelled = std::chrono::steady_clock::now();
-    stop.request_stop();
-    walk.join();
-    if (!threw) GTEST_SKIP() << "the walk finished before it could be cancelled";
-    EXPECT_LT(ended - cancelled, std::chrono::milliseconds(100));
+    int reports = 0;
+    EXPECT_THROW(scanner().scan(t.path("root"), std::nullopt,
+                                [&](const ScanProgress&) {
+                                    ++reports;
+                                    stop.request_stop();
+                                },
+                                stop.get_token()),
+                 ScanCancelled);
+    EXPECT_EQ(reports, 1);
 }
 
 TEST_P(DiskScannerTest, LockedFolderKeptWithZeroBytesAsSystem)
@@ -247,14 +242,109 @@ TEST_P(DiskScannerTest, CategoriesComeFromTheFolderCatalogue)
     EXPECT_NE(tree.children[0].category, tree.children[1].category);
 }
 
+// The real path of a folder, as the mount table names it.
+std::string real(const std::string& path)
+{
+    return std::filesystem::canonical(path).string();
+}
+
+// One mountinfo line mounting something at `point`, escaped as the kernel does.
+std::string mountLine(const std::string& point)
+{
+    std::string escaped;
+    for (char c : point) escaped += c == ' ' ? std::string("\\040") : std::string(1, c);
+    return "36 25 8:1 / " + escaped + " rw,relatime shared:1 - ext4 /dev/sda1 rw\n";
+}
+
+TEST_P(DiskScannerTest, StaysOnTheFileSystemByTheMountTableNotByTheDevice)
+{
+    TempTree t;
+    t.file("root/a.bin", 10);
+    t.file("root/bound here/big.bin", 3'000'000);  // same device, but a mount point
+    t.dir("root/subvolume");                       // another device, but no mount point
+    t.dir("root/mounted");
+    t.link("linked-root", t.path("root"));
+    std::ofstream(t.path("mountinfo")) << "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                       << mountLine(real(t.path("root")) + "/bound here")
+                                       << mountLine(real(t.path("root")) + "/mounted");
+    const unsigned threads = GetParam();
+    const int answer = testing::withMounts({t.path("root/subvolume"), t.path("root/mounted")}, [&] {
+        t.file("root/subvolume/big.bin", 2'000'000);
+        t.file("root/mounted/big.bin", 2'000'000);
+        int failures = 0;
+        for (const std::string& root : {t.path("root"), t.path("linked-root")}) {
+            const auto tree = DiskScanner("/nonexistent-home", threads, t.path("mountinfo"))
+                                  .scan(root, std::nullopt, {});
+            if (tree.children.size() != 1 || tree.children[0].name != "subvolume") failures |= 1;
+            if (tree.bytes != allocated(t.path("root")) + allocated(t.path("root/a.bin")) +
+                                  allocated(t.path("root/subvolume")) + allocated(t.path("root/subvolume/big.bin"))) {
+                failures |= 2;
+            }
+        }
+        // Without a mount table the walk keeps to the root's device.
+        const auto fallback =
+            DiskScanner("/nonexistent-home", threads, t.path("missing")).scan(t.path("root"), std::nullopt, {});
+        if (fallback.children.size() != 1 || fallback.children[0].name != "bound here") failures |= 4;
+        return failures;
+    });
+    if (answer == -1) GTEST_SKIP() << "no permission to mount a file system here";
+    EXPECT_EQ(answer, 0);
+}
+
+TEST_P(DiskScannerTest, NeverFollowsALinkSwappedInForAFolderOnTheWay)
+{
+    TempTree t;
+    t.file("elsewhere/inner/huge.bin", 5'000'000);
+    t.file("root/outer/inner/small.bin", 10);
+    t.link("root/swap", t.path("elsewhere"));
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        const std::string a = t.path("root/outer"), b = t.path("root/swap");
+        while (!done) ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+    });
+    std::uint64_t largest = 0;
+    for (int i = 0; i < 500 && largest < 1'000'000; ++i) {
+        largest = std::max(largest, scanner().scan(t.path("root"), std::nullopt, {}).bytes);
+    }
+    done = true;
+    swapper.join();
+    EXPECT_LT(largest, 1'000'000u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, DiskScannerTest, ::testing::Values(0u, 4u));
+
+// A tree of a few hundred folders, with kept and folded files, hard links
+// inside and out, a link and a name that isn't UTF-8.
+void grow(const TempTree& t)
+{
+    for (int a = 0; a < 8; ++a) {
+        for (int b = 0; b < 6; ++b) {
+            const std::string folder = "root/a" + std::to_string(a) + "/b" + std::to_string(b);
+            for (int c = 0; c < 5; ++c) t.file(folder + "/c" + std::to_string(c) + "/f", 4096 * (1 + (a * b * c) % 7));
+            if ((a + b) % 5 == 0) t.file(folder + "/big.bin", 1'000'000 + 4096 * static_cast<std::size_t>(a + b));
+        }
+    }
+    const auto shared = t.file("root/a1/shared.bin", 1'100'000);
+    ::link(shared.c_str(), t.path("root/a5/b2/again.bin").c_str());
+    const auto outside = t.file("outside.bin", 1'100'000);
+    ::link(outside.c_str(), t.path("root/a3/linked-out.bin").c_str());
+    t.link("root/a2/shortcut", t.path("outside.bin"));
+    t.file("root/a4/caf\xe9/x", 1'050'000);
+}
 
 TEST(DiskScanner, ParallelWalkGivesTheSameTreeAsASequentialOne)
 {
-    const auto sequential = DiskScanner("/home/nobody", 0).scan("/usr/share", std::nullopt, {});
-    const auto parallel = DiskScanner("/home/nobody", 4).scan("/usr/share", std::nullopt, {});
-    EXPECT_TRUE(sequential == parallel);
-    EXPECT_EQ(sequential.bytes, du("/usr/share"));
+    TempTree t;
+    grow(t);
+    // The first walk sets the folders' access times, which later walks read.
+    DiskScanner("/home/nobody", 0).scan(t.path("root"), std::nullopt, {});
+    const auto sequential = DiskScanner("/home/nobody", 0).scan(t.path("root"), std::nullopt, {});
+    for (unsigned threads : {1u, 4u}) {
+        const auto parallel = DiskScanner("/home/nobody", threads).scan(t.path("root"), std::nullopt, {});
+        EXPECT_TRUE(sequential == parallel) << threads << " threads";
+    }
+    EXPECT_EQ(sequential.bytes, du(t.path("root")));
+    EXPECT_GT(sequential.children.size(), 3u);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "tests/probe/disk/TempTree.h"
@@ -48,6 +51,38 @@ TEST(RunningSetReader, DesktopIDsFromTheProcessEnvironment)
                                                    process(12, "gone", {})},
                                                   t.path("proc"));
     EXPECT_EQ(ids, (std::set<std::string>{"org.gnome.nautilus", "com.slack.slack"}));
+}
+
+TEST(RunningSetReader, OpenPathsFromDescriptorsWorkingFolderAndMaps)
+{
+    testing::TempTree t;
+    t.dir("proc/20/fd");
+    t.link("proc/20/cwd", "/home/me/.cache/tool/work dir");
+    t.link("proc/20/fd/0", "/dev/pts/0");
+    t.link("proc/20/fd/3", "socket:[4711]");
+    t.link("proc/20/fd/4", "/home/me/.cache/mozilla/cache2/entries/A1 (deleted)");
+    t.link("proc/20/fd/5", "anon_inode:[eventfd]");
+    std::ofstream(t.path("proc/20/maps"))
+        << "55d0c000-55d0d000 r--p 00000000 08:01 1234                       /usr/bin/firefox\n"
+           "7f00a000-7f00b000 r--s 00000000 08:01 99     /home/me/.cache/fontconfig/a b.cache-9\n"
+           "7f00c000-7f00d000 rw-p 00000000 00:00 0 \n"
+           "7ffd1000-7ffd2000 rw-p 00000000 00:00 0                          [stack]\n";
+    t.dir("proc/21/fd");  // has exited by the time it is read: no maps, no links
+    const std::vector<ProcessSample> processes = {process(20, "firefox", {}), process(21, "gone", {}),
+                                                  process(22, "never-there", {})};
+
+    const auto held = RunningSetReader::openPaths(processes, t.path("proc"), ::geteuid());
+    const std::map<std::string, std::string> expected = {
+        {"/dev/pts/0", "firefox"},
+        {"/home/me/.cache/tool/work dir", "firefox"},
+        {"/home/me/.cache/mozilla/cache2/entries/A1", "firefox"},
+        {"/usr/bin/firefox", "firefox"},
+        {"/home/me/.cache/fontconfig/a b.cache-9", "firefox"},
+    };
+    EXPECT_EQ(held, expected);
+    // Another user's processes are not this user's business.
+    EXPECT_TRUE(RunningSetReader::openPaths(processes, t.path("proc"), ::geteuid() + 1).empty());
+    EXPECT_EQ(RunningSetReader::read(processes, t.path("proc"), ::geteuid()).openPaths, expected);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+namespace lumetry {
+
+// The folders where a file system is mounted, as the kernel's mount table
+// lists them. A walk that stays on one file system stops at these; a folder
+// on another device that is no mount point (a btrfs subvolume) is part of
+// the same file system.
+class MountTable {
+public:
+    // None when the table can't be read.
+    static std::optional<MountTable> read(const std::string& mountinfo = "/proc/self/mountinfo");
+    // The text of a mountinfo file: the fifth field of each line, with the
+    // kernel's octal escapes ("\040" for a space) undone.
+    static MountTable parse(std::string_view text);
+
+    bool isMountPoint(const std::string& path) const { return points_.contains(path); }
+
+private:
+    std::unordered_set<std::string> points_;
+};
+
+}  // namespace lumetry
