@@ -44,6 +44,16 @@ std::string_view parent(std::string_view path)
     return trimmed(path.substr(0, slash + 1));
 }
 
+std::string child(std::string_view folder, std::string_view name)
+{
+    std::string out;
+    out.reserve(folder.size() + 1 + name.size());
+    out.append(folder);
+    if (!out.ends_with('/')) out.push_back('/');
+    out.append(name);
+    return out;
+}
+
 std::string normalised(std::string_view path)
 {
     std::string out;

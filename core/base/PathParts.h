@@ -20,6 +20,10 @@ std::string_view fileName(std::string_view path);
 // none: "".
 std::string_view parent(std::string_view path);
 
+// `name` inside `folder`, with one slash between: "/a" and "/" give "/a/x"
+// and "/x"; an empty folder is the root.
+std::string child(std::string_view folder, std::string_view name);
+
 // The absolute path as "/" and its pieces joined by single slashes, no
 // trailing one: "//a/./b/" -> "/a/b". ".." is kept, since only the file
 // system knows what it leads to.

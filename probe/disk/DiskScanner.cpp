@@ -60,7 +60,7 @@ public:
             ++items_;
             if (ProjectRules::isMarker(entry.name, entry.isDirectory)) markers.push_back(entry.name);
             if (entry.isDirectory) {
-                std::string childPath = ListingPrefetcher::childPath(path, entry.name);
+                std::string childPath = PathParts::child(path, entry.name);
                 if (!prefetcher_.enters(entry, childPath)) continue;
                 bytes_ += entry.allocatedBytes;
                 key.push_back(i);
@@ -90,7 +90,7 @@ public:
             bytes_ += entry.allocatedBytes;
             if (entry.allocatedBytes >= DiskScanner::keepBytes && Utf8::isValid(entry.name)) {
                 children.push_back(SizeNode{.name = entry.name,
-                                            .path = displayPath(ListingPrefetcher::childPath(path, entry.name)),
+                                            .path = displayPath(PathParts::child(path, entry.name)),
                                             .bytes = entry.allocatedBytes, .isDirectory = false, .children = {},
                                             .restBytes = 0, .restCount = 0, .isLocked = false,
                                             .lastUsed = entry.accessed, .category = StorageCategory::other,

@@ -46,6 +46,14 @@ TEST(PathParts, SplitsAtSlashes)
     }
 }
 
+TEST(PathParts, ChildHasOneSlashBefore)
+{
+    EXPECT_EQ(PathParts::child("/home/me", "x"), "/home/me/x");
+    EXPECT_EQ(PathParts::child("/home/me/", "x"), "/home/me/x");
+    EXPECT_EQ(PathParts::child("/", "x"), "/x");
+    EXPECT_EQ(PathParts::child("", "x"), "/x");
+}
+
 // Walking up by parent ends at the root, or at nothing for a relative path,
 // which are their own parents.
 TEST(PathParts, WalkingUpEnds)
