@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/base/PathParts.h"
 #include "probe/DataFolder.h"
 #include "probe/DataFolderError.h"
 #include "probe/PrivateFolders.h"
@@ -22,14 +23,6 @@ namespace {
 bool isAbsolute(std::optional<std::string_view> p) { return p && !p->empty() && p->front() == '/'; }
 
 [[noreturn]] void fail(int error) { throw DataFolderError(systemErrorText(error)); }
-
-std::string join(std::string_view base, std::string_view leaf)
-{
-    std::string out(base);
-    if (out.empty() || out.back() != '/') out.push_back('/');
-    out.append(leaf);
-    return out;
-}
 
 std::optional<std::string> passwordHome()
 {
@@ -64,7 +57,7 @@ std::string applicationSupport(std::optional<std::string_view> xdgDataHome,
     if (isAbsolute(xdgDataHome)) return std::string(*xdgDataHome);
     const std::string h = userHome(home);
     if (h.empty()) return {};
-    return join(h, ".local/share");
+    return PathParts::child(h, ".local/share");
 }
 
 std::string applicationSupport() { return applicationSupport(environment("XDG_DATA_HOME"), environment("HOME")); }
@@ -76,16 +69,22 @@ std::string applicationSupportFor(std::string_view home)
 
 std::string userHome(std::optional<std::string_view> home)
 {
-    if (isAbsolute(home)) return std::string(*home);
-    if (auto entry = passwordHome(); isAbsolute(entry)) return *entry;
-    return {};
+    std::string found;
+    if (isAbsolute(home)) {
+        found = std::string(*home);
+    } else if (auto entry = passwordHome(); isAbsolute(entry)) {
+        found = *entry;
+    }
+    // One spelling for every comparison: "/home/me/" is /home/me.
+    while (found.size() > 1 && found.back() == '/') found.pop_back();
+    return found;
 }
 
 std::string userHome() { return userHome(environment("HOME")); }
 
-std::string url(std::string_view base) { return join(base, DataFolder::name); }
+std::string url(std::string_view base) { return PathParts::child(base, DataFolder::name); }
 
-std::string formerUrl(std::string_view base) { return join(base, DataFolder::formerName); }
+std::string formerUrl(std::string_view base) { return PathParts::child(base, DataFolder::formerName); }
 
 DataFolderMove migrate(std::string_view base)
 {

@@ -19,7 +19,7 @@ std::string applicationSupport();
 
 // The user's home folder: $HOME when it is absolute (so tests and sandboxes
 // can point it elsewhere), else the password database's entry when that is
-// absolute; empty when neither names one.
+// absolute, without a trailing "/"; empty when neither names one.
 std::string userHome();
 std::string userHome(std::optional<std::string_view> home);
 

@@ -39,6 +39,8 @@ TEST(AppDataFolderTest, HomeIsAnAbsoluteHomeVariableElseThePasswordEntry)
 {
     using AppDataFolder::userHome;
     EXPECT_EQ(userHome("/scratch/home"), "/scratch/home");
+    EXPECT_EQ(userHome("/scratch/home//"), "/scratch/home");
+    EXPECT_EQ(userHome("/"), "/");
     const std::string entry = userHome(std::nullopt);
     ASSERT_TRUE(entry.starts_with('/'));
     EXPECT_EQ(userHome("relative"), entry);
