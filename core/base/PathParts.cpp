@@ -44,6 +44,15 @@ std::string_view parent(std::string_view path)
     return trimmed(path.substr(0, slash + 1));
 }
 
+std::optional<std::string_view> below(std::string_view path, std::string_view folder)
+{
+    folder = trimmed(folder);
+    if (folder.empty()) return std::nullopt;
+    const std::size_t skip = folder == "/" ? 1 : folder.size() + 1;
+    if (path.size() <= skip || !path.starts_with(folder) || path[skip - 1] != '/') return std::nullopt;
+    return path.substr(skip);
+}
+
 std::string child(std::string_view folder, std::string_view name)
 {
     std::string out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,12 @@ std::string_view fileName(std::string_view path);
 // "/a/b/" -> "/a", "/a" -> "/", "/" -> "/". A relative path of one piece has
 // none: "".
 std::string_view parent(std::string_view path);
+
+// What follows `folder` and a slash in `path`, when `path` lies inside it:
+// ("/a/b/c", "/a") -> "b/c". None for the folder itself or a path outside
+// ("/ab" is not inside "/a"). The folder's trailing slashes are ignored, so
+// "/" holds every other absolute path. Spellings are compared as they are.
+std::optional<std::string_view> below(std::string_view path, std::string_view folder);
 
 // `name` inside `folder`, with one slash between: "/a" and "/" give "/a/x"
 // and "/x"; an empty folder is the root.

@@ -46,6 +46,20 @@ TEST(PathParts, SplitsAtSlashes)
     }
 }
 
+TEST(PathParts, Below)
+{
+    using PathParts::below;
+    EXPECT_EQ(below("/a/b/c", "/a"), "b/c");
+    EXPECT_EQ(below("/a/b/c", "/a/"), "b/c");
+    EXPECT_EQ(below("/a/b", "/"), "a/b");
+    EXPECT_EQ(below("/a/b/", "/a"), "b/");
+    EXPECT_EQ(below("/a/", "/a"), std::nullopt);  // the folder itself, spelt with a slash
+    for (const auto& [path, folder] : std::vector<std::pair<std::string, std::string>>{
+             {"/a", "/a"}, {"/ab", "/a"}, {"/a", "/a/b"}, {"/", "/"}, {"a/b", "/a"}, {"/a/b", ""}, {"", "/"}}) {
+        EXPECT_EQ(below(path, folder), std::nullopt) << path << " in " << folder;
+    }
+}
+
 TEST(PathParts, ChildHasOneSlashBefore)
 {
     EXPECT_EQ(PathParts::child("/home/me", "x"), "/home/me/x");
