@@ -14,6 +14,26 @@ std::shared_ptr<SQLiteDatabase> SQLiteDatabase::openReadOnly(const std::string& 
     return open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
 }
 
+std::shared_ptr<SQLiteDatabase> SQLiteDatabase::openImmutable(const std::string& path)
+{
+    // A file name URI: every byte outside the unreserved set is percent-encoded.
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+                          c == '-' || c == '_' || c == '.' || c == '~';
+        if (keep) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    uri += "?immutable=1";
+    return open(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
+}
+
 std::shared_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::string& path, int flags)
 {
     sqlite3* handle = nullptr;

@@ -24,6 +24,11 @@ public:
     static std::shared_ptr<SQLiteDatabase> open(const std::string& path);
     // Opens an existing file for reading only, to look at it without changing it.
     static std::shared_ptr<SQLiteDatabase> openReadOnly(const std::string& path);
+    // Reads the file as it lies on disk, taking no lock and leaving no journal
+    // or index beside it: for a file that can't be opened the usual way, such
+    // as one in a folder without write access. Changes in a write-ahead log
+    // are not seen.
+    static std::shared_ptr<SQLiteDatabase> openImmutable(const std::string& path);
     ~SQLiteDatabase();
     SQLiteDatabase(const SQLiteDatabase&) = delete;
     SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;

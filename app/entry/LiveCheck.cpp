@@ -1,5 +1,7 @@
 #include "app/entry/LiveCheck.h"
 
+#include "app/entry/TerminalText.h"
+
 #include <algorithm>
 #include <chrono>
 #include <iostream>
@@ -26,25 +28,7 @@ std::string fitted(std::string text, std::size_t width)
     return text;
 }
 
-// Names and command lines are any process's choice: a line break would split
-// the row and an escape sequence would reach the terminal, so every control
-// character (C0, DEL, C1) shows as "?".
-std::string printable(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            out += '?';
-            ++i;
-        } else {
-            out += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
-        }
-    }
-    return out;
-}
+using TerminalText::printable;
 
 std::string appRow(const AppUsage& app, int coreCount)
 {

@@ -9,9 +9,11 @@
 #include "core/history/Lead.h"
 #include "core/history/Rollup.h"
 #include "probe/AppDataFolder.h"
+#include "probe/DataFolder.h"
 #include "store/HistoryRecorder.h"
 #include "store/HistoryTable.h"
 #include "store/SQLiteDatabase.h"
+#include "store/Schema.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,7 +23,13 @@
 #include <optional>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
 
 namespace lumetry::SeedHistory {
 
@@ -36,6 +44,7 @@ constexpr double gib = 1'073'741'824.0;
 
 const char* const refusedReal = "--seed-history refuses the real history file; pass a scratch path";
 const char* const refusedForeign = "--seed-history refuses a file that isn't a Lumetry history; pass a scratch path";
+const char* const refusedDataFolder = "--seed-history refuses a file in Lumetry's data folder; pass a scratch path";
 
 bool between(int i, int low, int high)
 {
@@ -61,12 +70,46 @@ bool sameFile(const fs::path& a, const fs::path& b)
            x.st_ino == y.st_ino;
 }
 
-enum class Existing { none, wipe, keep, foreign };
+enum class Existing { none, wipe, newer, foreign };
+
+// Our own history: exactly the tables and indexes this version creates, at
+// this version. Another program's database with a "samples" table is not.
+bool wholeSchemaIsOurs(SQLiteDatabase& db)
+{
+    const auto version =
+        db.query("PRAGMA user_version", {}, [](const SQLiteStatement& s) { return std::optional(s.integer(0)); });
+    if (version.at(0) != HistoryStore::schemaVersion)
+        return false;
+    // SQLite keeps each statement as it was written; its own tables and
+    // automatic indexes are no part of ours.
+    auto found = db.query("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND substr(name, 1, 7) <> 'sqlite_'", {}, [](const SQLiteStatement& s) { return std::optional(s.text(0)); });
+    auto expected = Schema::createStatements();
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    return found == expected;
+}
+
+// A later version's history: its user_version is higher and it has our
+// samples table. Refused without being opened for writing.
+std::optional<std::int64_t> newerVersion(SQLiteDatabase& db)
+{
+    const auto version =
+        db.query("PRAGMA user_version", {}, [](const SQLiteStatement& s) { return std::optional(s.integer(0)); });
+    const auto tables = db.query(
+        "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'samples'", {},
+        [](const SQLiteStatement& s) { return std::optional(s.integer(0)); });
+    if (version.at(0) > HistoryStore::schemaVersion && tables.at(0) > 0)
+        return version.at(0);
+    return std::nullopt;
+}
 
 // What lies at the target: nothing, an empty file or history of ours (wiped
-// when named ".sqlite"), history of a newer version (kept, so the store refuses
-// it untouched), or anything else (never removed, never written).
-Existing inspect(const fs::path& target)
+// when named ".sqlite"), history of a newer version (refused untouched), or
+// anything else (never removed, never written). Only read, as the file lies
+// on disk, so that no journal is left beside someone else's file; only when a
+// write-ahead log is already there, which may hold part of the schema, is it
+// read the usual way.
+Existing inspect(const fs::path& target, std::int64_t& version)
 {
     std::error_code error;
     const fs::file_status status = fs::status(target, error);
@@ -76,25 +119,85 @@ Existing inspect(const fs::path& target)
         return Existing::foreign;
     if (fs::file_size(target, error) == 0 && !error)
         return Existing::wipe;
+    const bool logged = fs::exists(target.string() + "-wal", error);
     try {
-        auto db = SQLiteDatabase::openReadOnly(target.string());
-        const auto tables = db->query(
-            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'samples'", {},
-            [](const SQLiteStatement& s) { return std::optional(s.integer(0)); });
-        const auto version = db->query("PRAGMA user_version", {},
-                                       [](const SQLiteStatement& s) { return std::optional(s.integer(0)); });
-        if (tables.at(0) == 0)
-            return Existing::foreign;
-        return version.at(0) > HistoryStore::schemaVersion ? Existing::keep : Existing::wipe;
+        auto db = logged ? SQLiteDatabase::openReadOnly(target.string())
+                         : SQLiteDatabase::openImmutable(target.string());
+        if (wholeSchemaIsOurs(*db))
+            return Existing::wipe;
+        if (const auto newer = newerVersion(*db)) {
+            version = *newer;
+            return Existing::newer;
+        }
     } catch (const std::exception&) {
-        return Existing::foreign;
     }
+    return Existing::foreign;
 }
 
-void removeQuietly(const std::string& path)
+// Whether the target lies in the data folder (current or former name) of
+// one of the data homes, or of any ".local/share".
+bool insideDataFolder(const fs::path& target, const std::vector<std::string>& dataHomes)
 {
-    std::error_code ignored;
-    fs::remove(path, ignored);
+    std::vector<fs::path> homes;
+    for (const std::string& home : dataHomes)
+        if (!home.empty())
+            homes.push_back(resolved(fs::path(home)));
+    for (const fs::path& spelling : {target.lexically_normal(), resolved(target)}) {
+        for (fs::path folder = spelling.parent_path(); folder.has_relative_path(); folder = folder.parent_path()) {
+            const std::string name = folder.filename().string();
+            if (name != DataFolder::name && name != DataFolder::formerName)
+                continue;
+            const fs::path home = folder.parent_path();
+            if (home.filename() == "share" && home.parent_path().filename() == ".local")
+                return true;
+            for (const fs::path& dataHome : homes)
+                if (sameFile(home, dataHome))
+                    return true;
+        }
+    }
+    return false;
+}
+
+// Makes the missing folders above the target private, as the store would,
+// and holds an exclusive lock on the folder holding it until destroyed:
+// seeding runs on one path never interleave.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder)
+    {
+        std::vector<fs::path> missing;
+        std::error_code ignored;
+        for (fs::path p = folder; !p.empty() && !fs::exists(p, ignored); p = p.parent_path()) {
+            missing.push_back(p);
+            if (p == p.parent_path())
+                break;
+        }
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+            if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
+                throw std::system_error(errno, std::generic_category(), "Couldn't create " + it->string());
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0)
+            throw std::system_error(errno, std::generic_category(), "Couldn't open " + folder.string());
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                const int error = errno;
+                ::close(fd_);
+                throw std::system_error(error, std::generic_category(), "Couldn't lock " + folder.string());
+            }
+        }
+    }
+    ~FolderLock() { ::close(fd_); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// 0, or the errno of a removal that failed for another reason than absence.
+int removeFile(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
 // The moment of local noon on a "YYYY-MM-DD" day, when the calendar has one.
@@ -284,21 +387,33 @@ int run(const std::string& path, const Setup& setup)
         *setup.err << refusedReal << '\n';
         return 2;
     }
-    // Whatever its name, a file that is not history of ours is neither removed
-    // nor written into; only a ".sqlite" target is started afresh.
-    switch (inspect(target)) {
-        case Existing::foreign:
-            *setup.err << refusedForeign << '\n';
-            return 2;
-        case Existing::wipe:
-            if (target.extension() == ".sqlite")
-                for (const char* suffix : {"", "-wal", "-shm"})
-                    removeQuietly(target.string() + suffix);
-            break;
-        case Existing::none:
-        case Existing::keep: break;
+    if (!target.empty() && insideDataFolder(target, setup.dataHomes)) {
+        *setup.err << refusedDataFolder << '\n';
+        return 2;
     }
     try {
+        std::optional<FolderLock> lock;
+        if (!target.empty())
+            lock.emplace(target.parent_path());
+        // Whatever its name, a file that is not history of ours is neither
+        // removed nor written into; only a ".sqlite" target is started afresh.
+        std::int64_t version = 0;
+        switch (inspect(target, version)) {
+            case Existing::foreign:
+                *setup.err << refusedForeign << '\n';
+                return 2;
+            case Existing::newer:
+                *setup.err << "seeding failed: History was written by a newer Lumetry (version " << version << ")\n";
+                return 1;
+            case Existing::wipe:
+                if (target.extension() == ".sqlite")
+                    for (const char* suffix : {"", "-wal", "-shm"})
+                        if (const int failed = removeFile(target.string() + suffix))
+                            throw std::system_error(failed, std::generic_category(),
+                                                    "Couldn't replace " + target.string() + suffix);
+                break;
+            case Existing::none: break;
+        }
         HistoryStore store(target.string());
         const Date start{std::floor(setup.now.secondsSince1970) - 86'395.0};
         const std::set<std::string> days = record(store, start, setup.calendar);
@@ -320,12 +435,13 @@ int run(const std::string& path)
 {
     // The same clock and calendar the recorder uses; nothing is posted.
     const HistoryRecorder::Environment system = HistoryRecorder::systemEnvironment(nullptr);
-    return run(path, Setup{.realHistoryFile = AppDataFolder::url(AppDataFolder::applicationSupport()) +
-                                              "/history.sqlite",
+    const std::string dataHome = AppDataFolder::applicationSupport();
+    return run(path, Setup{.realHistoryFile = AppDataFolder::url(dataHome) + "/history.sqlite",
                            .now = system.now(),
                            .calendar = system.calendar,
                            .out = &std::cout,
-                           .err = &std::cerr});
+                           .err = &std::cerr,
+                           .dataHomes = {dataHome, AppDataFolder::applicationSupportFor(AppDataFolder::userHome())}});
 }
 
 }  // namespace lumetry::SeedHistory

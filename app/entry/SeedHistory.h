@@ -28,6 +28,9 @@ struct Setup {
     Calendar calendar;
     std::ostream* out;
     std::ostream* err;
+    // Data homes (XDG_DATA_HOME, ~/.local/share and the like): nothing inside
+    // the data folder of any of them is ever seeded or wiped.
+    std::vector<std::string> dataHomes = {};
 };
 int run(const std::string& path, const Setup& setup);
 

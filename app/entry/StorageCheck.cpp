@@ -7,6 +7,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/entry/TerminalText.h"
 #include "app/entry/TrashSelfTest.h"
 #include "probe/AppDataFolder.h"
 #include "core/health/Format.h"
@@ -21,6 +22,8 @@ namespace lumetry::StorageCheckCommand {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// File and folder names may hold line feeds or escape sequences.
+using TerminalText::printable;
 
 double secondsSince(Clock::time_point start)
 {
@@ -35,7 +38,7 @@ public:
     {
         if (secondsSince(last_) < every_) return;
         last_ = Clock::now();
-        err_ << "  " << progress.items << " items, " << Format::disk(progress.bytes) << ", " << progress.currentPath
+        err_ << "  " << progress.items << " items, " << Format::disk(progress.bytes) << ", " << printable(progress.currentPath)
              << "\n"
              << std::flush;
     }
@@ -59,14 +62,16 @@ void printRebuildPlan(const SizeNode& root, const std::string& home, std::int64_
     const double took = secondsSince(start);
     out << "rebuild plan in " << Format::fixed(took, 3) << " s: " << Format::disk(plan.totalBytes()) << " in "
         << plan.items.size() << " folders across " << plan.projects.size() << " projects, nothing was changed\n";
-    for (const auto& project : plan.projects) out << "project\t" << project.label << "\t" << project.path << "\n";
+    for (const auto& project : plan.projects) {
+        out << "project\t" << printable(project.label) << "\t" << printable(project.path) << "\n";
+    }
     for (std::size_t i = 0; i < listed(count, plan.items.size()); ++i) {
         const auto& item = plan.items[i];
-        out << Format::disk(item.bytes) << "\t" << item.displayPath(root.path) << "\t" << item.reason << "\n";
+        out << Format::disk(item.bytes) << "\t" << printable(item.displayPath(root.path)) << "\t" << printable(item.reason) << "\n";
     }
     for (std::size_t i = 0; i < listed(count, plan.models.size()); ++i) {
         const auto& model = plan.models[i];
-        out << "model\t" << Format::disk(model.bytes) << "\t" << model.path << "\n";
+        out << "model\t" << Format::disk(model.bytes) << "\t" << printable(model.path) << "\n";
     }
 }
 
@@ -90,16 +95,16 @@ int scan(const std::string& path, std::int64_t count, bool rebuild, const Enviro
     });
     walker.join();
     if (!tree) {
-        err << "scan failed: " << failure.value_or("unknown") << "\n";
+        err << "scan failed: " << printable(failure.value_or("unknown")) << "\n";
         return 1;
     }
     std::int64_t nodes = 0;
     std::int64_t locked = 0;
     StorageCheckCommand::count(*tree, nodes, locked);
-    out << "scanned " << path << " in " << Format::fixed(secondsSince(start), 1) << " s, " << Format::disk(tree->bytes)
+    out << "scanned " << printable(path) << " in " << Format::fixed(secondsSince(start), 1) << " s, " << Format::disk(tree->bytes)
         << ", " << nodes << " nodes, " << locked << " locked\n";
     for (std::size_t i = 0; i < listed(count, tree->children.size()); ++i) {
-        out << tree->children[i].bytes << "\t" << tree->children[i].path << "\n";
+        out << tree->children[i].bytes << "\t" << printable(tree->children[i].path) << "\n";
     }
     if (rebuild) printRebuildPlan(*tree, env.home, count, out);
     return 0;
@@ -112,7 +117,7 @@ int cleanPlan(const Environment& env)
     const auto now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     const CleanPlan plan = CleanerScanner{.home = env.home}.plan(running, Date{now});
     for (const auto& group : plan.groups) {
-        *env.out << group.group.title << "\t" << Format::disk(group.bytes()) << "\t" << group.detail() << "\t"
+        *env.out << group.group.title << "\t" << Format::disk(group.bytes()) << "\t" << printable(group.detail()) << "\t"
                  << rawValue(group.group.action) << "\n";
     }
     *env.out << "planned in " << Format::fixed(secondsSince(start), 1) << " s, nothing was changed\n";

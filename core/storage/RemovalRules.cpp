@@ -177,6 +177,52 @@ const Tables& tables(PathProfile profile) {
     return linux_;
 }
 
+std::vector<Place> places(std::string_view home, std::string_view dataHome, PathProfile profile) {
+    const Tables& t = tables(profile);
+    const List usualDataHome = {".local", "share"};
+    const List homeList = PathComponents::split(home, false);
+    const List dataList = PathComponents::split(dataHome, false);
+    const bool otherDataHome = !dataList.empty() && dataList != [&] {
+        List usual = homeList;
+        usual.insert(usual.end(), usualDataHome.begin(), usualDataHome.end());
+        return usual;
+    }();
+    const auto joined = [](const List& base, List::const_iterator from, List::const_iterator to) {
+        std::string out;
+        for (const std::string& piece : base) out += "/" + piece;
+        for (auto it = from; it != to; ++it) out += "/" + *it;
+        return out.empty() ? std::string("/") : out;
+    };
+    std::vector<Place> out;
+    const auto add = [&](const List& rel, std::string_view reason, bool exact) {
+        out.push_back({joined(homeList, rel.begin(), rel.end()), std::string(reason), exact});
+        // What lives in the usual data home lives in the one in use instead.
+        if (otherDataHome && PathComponents::beginsWith(rel, usualDataHome)) {
+            out.push_back({joined(dataList, rel.begin() + 2, rel.end()), std::string(reason), exact});
+        }
+    };
+    if (homeList.empty()) return out;
+    for (const std::string& top : t.topLevel) add({top}, mainFolderReason, true);
+    for (const List& rel : t.trash) add(rel, trashReason, false);
+    for (const List& rel : t.keys) add(rel, keysReason, false);
+    for (const List& rel : t.ownData) add(rel, neededReason, false);
+    for (const List& rel : t.passwords) add(rel, passwordsReason, false);
+    for (const List& rel : t.systemNeeds) add(rel, systemNeedsReason, false);
+    for (const List& rel : t.shared) add(rel, sharedReason, true);
+    return out;
+}
+
+Judge::Judge(std::string_view home, const std::vector<std::string>& protectedExtras,
+             const std::vector<Place>& morePlaces, PathProfile profile)
+    : Judge(home, protectedExtras, profile) {
+    for (const Place& place : morePlaces) {
+        if (!PathComponents::isAbsolute(place.path)) continue;
+        List split = PathComponents::resolved(place.path, tables_->fold);
+        // "/" would hold everything.
+        if (!split.empty()) places_.push_back({std::move(split), place.reason, place.exact});
+    }
+}
+
 Judge::Judge(std::string_view home, const std::vector<std::string>& protectedExtras, PathProfile profile)
     : tables_(&tables(profile)) {
     // A relative home would make "home/me/x" count as inside /home/me; an
@@ -194,7 +240,12 @@ Judge::Judge(std::string_view home, const std::vector<std::string>& protectedExt
 
 std::optional<RemovalRefusal> Judge::refusal(std::string_view path) const {
     if (!PathComponents::isAbsolute(path)) return refuse(invalidReason);
-    return RemovalRules::refusal(PathComponents::split(path, tables_->fold), home_, extras_, *tables_);
+    const List p = PathComponents::split(path, tables_->fold);
+    if (PathComponents::contains(p, "..")) return refuse(invalidReason);
+    for (const SplitPlace& place : places_) {
+        if (place.exact ? p == place.path : PathComponents::beginsWith(p, place.path)) return refuse(place.reason);
+    }
+    return RemovalRules::refusal(p, home_, extras_, *tables_);
 }
 
 std::optional<RemovalRefusal> Judge::verdict(std::string_view path, bool isSymlink,

@@ -69,6 +69,23 @@ struct Tables {
 
 const Tables& tables(PathProfile profile = currentPathProfile);
 
+// A place the tables protect, as an absolute path, with the reason it gives.
+// `exact` places are refused only as themselves, the others at any depth.
+struct Place {
+    std::string path;
+    std::string reason;
+    bool exact = false;
+
+    bool operator==(const Place&) const = default;
+};
+
+// Every place the tables name for `home`, and those below the data home in
+// use (`dataHome`, when it isn't the usual one: its Trash and keyrings, say).
+// The caller resolves them through links and hands the real spellings back
+// to a Judge, so a linked ~/.local or data home protects the same things.
+std::vector<Place> places(std::string_view home, std::string_view dataHome,
+                          PathProfile profile = currentPathProfile);
+
 // None when the item may be removed. `resolvedPath` (already re-rooted under
 // `home` by the caller) is checked after `path` when it differs. A home folder
 // without components ("/", empty), with "..", or not absolute refuses
@@ -85,6 +102,9 @@ class Judge {
 public:
     Judge(std::string_view home, const std::vector<std::string>& protectedExtras,
           PathProfile profile = currentPathProfile);
+    // With further spellings of protected places (real paths of linked ones).
+    Judge(std::string_view home, const std::vector<std::string>& protectedExtras,
+          const std::vector<Place>& morePlaces, PathProfile profile = currentPathProfile);
     std::optional<RemovalRefusal> verdict(std::string_view path, bool isSymlink = false,
                                           const std::optional<std::string>& resolvedPath = std::nullopt) const;
 
@@ -99,6 +119,12 @@ private:
     PathComponents::List home_;
     std::vector<PathComponents::List> extras_;         // compared as the profile compares names
     std::vector<PathComponents::List> writtenExtras_;  // letter case as given
+    struct SplitPlace {
+        PathComponents::List path;
+        std::string reason;
+        bool exact;
+    };
+    std::vector<SplitPlace> places_;
 };
 
 // The one caution sentence for an allowed item, or none.

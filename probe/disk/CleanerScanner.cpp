@@ -10,8 +10,10 @@
 #include "core/storage/CleanerCatalog.h"
 #include "core/storage/CleanerRunning.h"
 #include "core/storage/PathComponents.h"
+#include "core/storage/RemovalRules.h"
 #include "probe/disk/DirectoryListing.h"
 #include "probe/disk/FolderSize.h"
+#include "probe/disk/MountId.h"
 #include "probe/disk/PathText.h"
 
 namespace lumetry {
@@ -23,6 +25,20 @@ std::string resolved(const std::string& folder)
 {
     std::unique_ptr<char, decltype(&::free)> real(::realpath(folder.c_str(), nullptr), &::free);
     return real ? std::string(real.get()) : folder;
+}
+
+// Whether every folder from the home down to `relative` is a real folder, not
+// a link: the removal refuses what is reached through one (a ~/.cache linked
+// elsewhere, say), so the plan must not offer it.
+bool reachedWithoutLinks(const std::string& home, const std::string& relative)
+{
+    std::string path = home;
+    for (const std::string& piece : PathComponents::split(relative, false)) {
+        path += "/" + piece;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -38,17 +54,28 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RunningSet& r
 {
     std::vector<CleanItem> items;
     std::vector<CleanSkip> skipped;
+    const RemovalRules::Judge judge(home, {}, profile);
+    // Only what the removal would accept: allowed by the rules and, for a
+    // permanent delete, nothing inside on another mount.
+    const auto accepted = [&](const std::string& path, bool holdsOtherMount) {
+        if (judge.verdict(path)) return false;
+        return group.action != CleanAction::delete_ || !holdsOtherMount;
+    };
     for (const auto& source : group.sources) {
         const std::string folder = home + "/" + source.path;
+        if (!reachedWithoutLinks(home, source.path)) continue;
         const std::string heldFolder = running.openPaths.empty() ? folder : resolved(folder);
         if (source.eachChild) {
             auto listing = DirectoryListing::list(folder);
             if (!listing.hasEntries()) continue;
+            // An entry that is itself mounted there can be neither moved nor deleted.
+            const std::uint64_t folderMount = MountId::of(folder.c_str()).value_or(0);
             std::stable_sort(listing.entries.begin(), listing.entries.end(),
                              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
             for (const auto& entry : listing.entries) {
                 // A name that isn't UTF-8 can't be shown or removed safely.
                 if (entry.isSymlink || entry.isDataless || !PathText::isUtf8(entry.name)) continue;
+                if (entry.mount != folderMount) continue;
                 const std::string lowered = lowerCase(entry.name);
                 if (std::find(source.excludeChildren.begin(), source.excludeChildren.end(), lowered) !=
                     source.excludeChildren.end()) {
@@ -66,9 +93,10 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RunningSet& r
                 }
                 const std::string path = folder + "/" + entry.name;
                 if (entry.isDirectory && DirectoryListing::isEmptyFolder(path)) continue;
-                const auto size = entry.isDirectory ? FolderSize::allocatedBytes(path)
+                bool holdsOtherMount = false;
+                const auto size = entry.isDirectory ? FolderSize::allocatedBytes(path, holdsOtherMount)
                                                     : std::optional<std::uint64_t>(entry.allocatedBytes);
-                if (!size || *size == 0) continue;
+                if (!size || *size == 0 || !accepted(path, holdsOtherMount)) continue;
                 items.push_back(CleanItem{.path = path, .name = entry.name, .bytes = *size});
             }
             continue;
@@ -83,8 +111,9 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RunningSet& r
             continue;
         }
         if (DirectoryListing::isEmptyFolder(folder)) continue;
-        const auto size = FolderSize::allocatedBytes(folder);
-        if (!size || *size == 0) continue;
+        bool holdsOtherMount = false;
+        const auto size = FolderSize::allocatedBytes(folder, holdsOtherMount);
+        if (!size || *size == 0 || !accepted(folder, holdsOtherMount)) continue;
         items.push_back(CleanItem{.path = folder, .name = name, .bytes = *size});
     }
     std::stable_sort(items.begin(), items.end(), [](const CleanItem& a, const CleanItem& b) {

@@ -19,6 +19,7 @@ struct DirectoryEntry {
     bool isDataless = false;
     std::uint64_t allocatedBytes = 0;  // block count × 512
     std::uint64_t device = 0;
+    std::uint64_t mount = 0;  // the mount it is reached through; 0 when unknown
     std::uint64_t inode = 0;
     std::uint32_t linkCount = 0;
     Date modified;

@@ -25,7 +25,7 @@ Result refused(int error)
 }
 
 constexpr unsigned statxMask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_BLOCKS |
-                               STATX_ATIME | STATX_MTIME;
+                               STATX_ATIME | STATX_MTIME | STATX_MNT_ID;
 
 }  // namespace
 
@@ -78,6 +78,7 @@ bool describe(int dirFd, const char* name, DirectoryEntry& entry)
     entry.allocatedBytes = static_cast<std::uint64_t>(sx.stx_blocks) * 512;
     entry.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
     entry.inode = sx.stx_ino;
+    entry.mount = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
     entry.linkCount = sx.stx_nlink;
     entry.modified = dateOf(sx.stx_mtime);
     const Date accessed = dateOf(sx.stx_atime);

@@ -12,6 +12,9 @@ namespace FolderSize {
 
 // Nothing when the item itself, or a folder's own listing, can't be read.
 std::optional<std::uint64_t> allocatedBytes(const std::string& path);
+// The same, also telling whether anything inside is on another mount (a
+// bind mount of another folder counts, though its device is the same).
+std::optional<std::uint64_t> allocatedBytes(const std::string& path, bool& holdsOtherMount);
 
 }  // namespace FolderSize
 

@@ -12,6 +12,7 @@
 
 #include "probe/PrivateFolders.h"
 #include "probe/SystemError.h"
+#include "probe/disk/MountId.h"
 #include "probe/disk/PathText.h"
 #include "probe/disk/RemoveTree.h"
 #include "probe/disk/WriteAll.h"
@@ -77,6 +78,33 @@ int renameNoReplace(int fromDir, const char* from, int toDir, const char* to)
     return ::renameat(fromDir, from, toDir, to) == 0 ? 0 : errno;
 }
 
+constexpr const char* noTrashThere = "Lumetry couldn't find a Trash on that disk";
+
+// A trash folder (or its files/ or info/) that is a link or a file is never
+// written through.
+std::string folderError(int error)
+{
+    if (error == ENOTDIR || error == ELOOP) return "The Trash folder there is a link or a file, so Lumetry left it alone";
+    return systemErrorText(error);
+}
+
+// Trash names carry ".trashinfo" (and maybe ".N") within the file system's
+// limit on a name: a longer name is cut, at a character boundary, keeping a
+// short extension. Uniqueness comes from the caller's numbered retries.
+std::string storedName(const std::string& name, int attempt)
+{
+    const std::string number = attempt == 1 ? "" : "." + std::to_string(attempt);
+    constexpr std::size_t infoSuffix = 10;  // ".trashinfo"
+    const std::size_t room = NAME_MAX - infoSuffix - number.size();
+    if (name.size() <= room) return name + number;
+    std::string extension;
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0 && name.size() - dot <= 16) extension = name.substr(dot);
+    std::size_t cut = room - extension.size();
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut) + number + extension;
+}
+
 }  // namespace
 
 FreedesktopTrash::FreedesktopTrash(std::string dataHome, uid_t uid) : dataHome_(std::move(dataHome)), uid_(uid) {}
@@ -109,7 +137,7 @@ std::optional<FreedesktopTrash::Place> FreedesktopTrash::openParts(Place place, 
     if (place.filesFd < 0 || place.infoFd < 0) {
         closeFd(place.filesFd);
         closeFd(place.infoFd);
-        why = systemErrorText(error);
+        why = folderError(error);
         return std::nullopt;
     }
     return place;
@@ -133,29 +161,32 @@ std::optional<FreedesktopTrash::Place> FreedesktopTrash::placeFor(const OpenedIt
         // A failure shows in the checks that follow.
         makePrivateFolders(dataHome_);
     }
+    // The home trash takes what a rename can reach: the same mount, not just
+    // the same device (a bind mount shares the device, yet refuses renames).
     if (!dataHome_.empty() && ::stat(dataHome_.c_str(), &dataHomeStatus) == 0 &&
-        dataHomeStatus.st_dev == device) {
+        dataHomeStatus.st_dev == device && MountId::of(dataHome_.c_str()) == item.mount()) {
         const int base = ::open(dataHome_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (base < 0) {
             why = systemErrorText(errno);
             return std::nullopt;
         }
         int trash = openFolder(base, "Trash", true);
+        const int error = errno;
         ::close(base);
         if (trash < 0) {
-            why = systemErrorText(errno);
+            why = folderError(error);
             return std::nullopt;
         }
         place.folder = dataHome_ + "/Trash";
         return openParts(std::move(place), trash, why);
     }
 
-    // Another mount: its top folder is the highest parent still on the item's device.
+    // Another mount: its top folder is the highest parent still on the item's mount.
     std::string top = parentOf(originalPath);
     while (top != "/") {
         struct stat st;
         const std::string up = parentOf(top);
-        if (::stat(up.c_str(), &st) != 0 || st.st_dev != device) break;
+        if (::stat(up.c_str(), &st) != 0 || st.st_dev != device || MountId::of(up.c_str()) != item.mount()) break;
         top = up;
     }
     place.top = top;
@@ -165,6 +196,13 @@ std::optional<FreedesktopTrash::Place> FreedesktopTrash::placeFor(const OpenedIt
         return std::nullopt;
     }
     const std::string uid = std::to_string(uid_);
+    // A trash folder is used only when it is a real folder of this user on
+    // the item's mount; anything else is passed over, never written into.
+    const auto usable = [&](int fd) {
+        struct stat st;
+        return fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == uid_ && st.st_dev == device &&
+               MountId::at(fd, "") == item.mount();
+    };
     int trash = -1;
     struct stat shared;
     if (::fstatat(topFd, ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(shared.st_mode) &&
@@ -173,21 +211,29 @@ std::optional<FreedesktopTrash::Place> FreedesktopTrash::placeFor(const OpenedIt
         if (sharedFd >= 0) {
             trash = openFolder(sharedFd, uid.c_str(), true);
             ::close(sharedFd);
-            if (trash >= 0) place.folder = (top == "/" ? "" : top) + "/.Trash/" + uid;
+            if (usable(trash)) {
+                place.folder = (top == "/" ? "" : top) + "/.Trash/" + uid;
+            } else {
+                closeFd(trash);  // not ours: the mount's own .Trash-$uid instead
+            }
         }
     }
+    int error = 0;
     if (trash < 0) {
         const std::string own = ".Trash-" + uid;
         trash = openFolder(topFd, own.c_str(), true);
-        if (trash >= 0) place.folder = (top == "/" ? "" : top) + "/" + own;
+        error = errno;
+        if (trash >= 0 && usable(trash)) {
+            place.folder = (top == "/" ? "" : top) + "/" + own;
+        } else if (trash >= 0) {
+            closeFd(trash);
+            error = -1;
+        }
     }
-    const int topError = errno;
     ::close(topFd);
-    struct stat trashStatus;
-    if (trash < 0 || ::fstat(trash, &trashStatus) != 0 || trashStatus.st_uid != uid_ ||
-        trashStatus.st_dev != device) {
-        closeFd(trash);
-        why = trash < 0 ? systemErrorText(topError) : "Lumetry couldn't find a Trash on that disk";
+    if (trash < 0) {
+        // Another user's folder, a link or a file where the trash should be.
+        why = error == -1 || error == ENOTDIR || error == ELOOP ? noTrashThere : systemErrorText(error);
         return std::nullopt;
     }
     return openParts(std::move(place), trash, why);
@@ -205,7 +251,7 @@ std::variant<std::string, FreedesktopTrash::Failure> FreedesktopTrash::move(cons
     std::string result;
     int error = 0;
     for (int attempt = 1; attempt < 10000; ++attempt) {
-        const std::string name = attempt == 1 ? item.name() : item.name() + "." + std::to_string(attempt);
+        const std::string name = storedName(item.name(), attempt);
         const std::string infoName = name + ".trashinfo";
         // The info file is claimed first and exclusively: it reserves the name.
         const int infoFd = ::openat(place->infoFd, infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -275,6 +321,9 @@ bool FreedesktopTrash::erase(const std::string& path)
     int error = 0;
     auto item = OpenedItem::open(itemPath, error);
     if (!item) return false;
+    // A bind mount inside (of the user's documents, say) would be emptied
+    // through it: such an item is left whole.
+    if (item->isMountTop() || RemoveTree::holdsOtherMount(item->parentFd(), item->name())) return false;
     if (RemoveTree::removeAt(item->parentFd(), item->name(), item->status().st_dev) != 0) return false;
     const std::string trash = parentOf(files);
     const std::string info = trash + "/info/" + item->name() + ".trashinfo";

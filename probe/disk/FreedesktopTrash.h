@@ -21,6 +21,8 @@ public:
     // per-user trash folders on other mounts.
     FreedesktopTrash(std::string dataHome, uid_t uid);
 
+    const std::string& dataHome() const { return dataHome_; }
+
     struct Failure {
         std::string message;
     };

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "probe/disk/MountId.h"
+
 namespace lumetry {
 
 std::optional<OpenedItem> OpenedItem::open(const std::string& path, int& error)
@@ -61,6 +63,9 @@ std::optional<OpenedItem> OpenedItem::open(const std::string& path, int& error)
         return std::nullopt;  // the destructor closes fd
     }
     item.parentDevice_ = parent.st_dev;
+    // Unknown mounts count as different ones, so nothing is moved or deleted on a guess.
+    item.parentMount_ = MountId::at(fd, "").value_or(0);
+    item.mount_ = MountId::at(fd, item.name_.c_str()).value_or(~std::uint64_t{0});
     return item;
 }
 
@@ -69,7 +74,9 @@ OpenedItem::OpenedItem(OpenedItem&& other) noexcept
       name_(std::move(other.name_)),
       path_(std::move(other.path_)),
       status_(other.status_),
-      parentDevice_(other.parentDevice_)
+      parentDevice_(other.parentDevice_),
+      mount_(other.mount_),
+      parentMount_(other.parentMount_)
 {
 }
 
@@ -82,6 +89,8 @@ OpenedItem& OpenedItem::operator=(OpenedItem&& other) noexcept
         path_ = std::move(other.path_);
         status_ = other.status_;
         parentDevice_ = other.parentDevice_;
+        mount_ = other.mount_;
+        parentMount_ = other.parentMount_;
     }
     return *this;
 }

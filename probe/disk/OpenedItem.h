@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,10 +27,12 @@ public:
     const std::string& name() const { return name_; }
     const std::string& path() const { return path_; }
     const struct stat& status() const { return status_; }
-    // Whether the item is the top of another file system than its folder's
-    // (a mount point): it can't be moved, and deleting it would reach into
-    // that other file system.
-    bool isMountTop() const { return status_.st_dev != parentDevice_; }
+    // Whether the item is the top of another mount than its folder's (a
+    // mount point, a bind mount of the same file system included): it can't
+    // be moved, and deleting it would reach into what is mounted there.
+    bool isMountTop() const { return status_.st_dev != parentDevice_ || mount_ != parentMount_; }
+    // The mount the item is reached through; 0 when it can't be read.
+    std::uint64_t mount() const { return mount_; }
 
     // The item itself as a folder descriptor (no link followed); -1 with errno set.
     int openFolder() const;
@@ -43,6 +46,8 @@ private:
     std::string path_;
     struct stat status_ {};
     dev_t parentDevice_ = 0;
+    std::uint64_t mount_ = 0;
+    std::uint64_t parentMount_ = 0;
 };
 
 }  // namespace lumetry

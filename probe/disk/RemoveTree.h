@@ -8,7 +8,7 @@
 namespace lumetry {
 
 // Deletes for good through descriptors: a symbolic link is removed as a link
-// and never followed, and no folder on another device is entered.
+// and never followed, and no folder on another device or mount is entered.
 namespace RemoveTree {
 
 // Asked with the path of every folder inside, before it is entered (the path
@@ -17,11 +17,17 @@ using FolderCheck = std::function<bool(const std::string& path, const std::strin
 
 // Removes `name` inside the folder open at `parentFd`, with everything in it.
 // Returns 0, or the errno of the first failure (EXDEV for a folder on
-// another device than `device`, ECANCELED when `check` refused a folder),
-// leaving the rest in place.
+// another device than `device` or another mount than `parentFd`, ECANCELED
+// when `check` refused a folder), leaving the rest in place.
 int removeAt(int parentFd, const std::string& name, dev_t device);
 int removeAt(int parentFd, const std::string& name, dev_t device, const std::string& path,
              const FolderCheck& check);
+
+// Whether anything at `name` inside the folder open at `parentFd`, the item
+// itself included, is on another mount than `parentFd` (a bind mount of a
+// folder of the same file system, say), or can't be told. Looked at before
+// a removal so that it is refused before anything is gone.
+bool holdsOtherMount(int parentFd, const std::string& name);
 
 }  // namespace RemoveTree
 

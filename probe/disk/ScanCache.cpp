@@ -18,6 +18,35 @@
 
 namespace lumetry {
 
+namespace {
+
+// Whether arrays and objects in JSON text nest deeper than `limit`; brackets
+// inside strings don't count.
+bool nestedDeeperThan(const std::string& text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string ScanCache::defaultPath(const std::string& dataHome)
 {
     return dataHome + "/" + std::string(DataFolder::name) + "/space-map.json";
@@ -67,18 +96,14 @@ std::optional<CachedScan> ScanCache::load() const
     std::stringstream buffer;
     buffer << in.rdbuf();
     try {
-        // The tree decoder caps nesting; the parser itself must not recurse
-        // without limit either, so depth is checked while parsing.
-        bool tooDeep = false;
-        const auto guard = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-            if (event == nlohmann::json::parse_event_t::object_start ||
-                event == nlohmann::json::parse_event_t::array_start) {
-                if (depth > 2 * SizeTreeJson::maxDepth + 4) tooDeep = true;
-            }
-            return !tooDeep;
-        };
-        const auto json = nlohmann::json::parse(buffer.str(), guard);
-        if (tooDeep || !json.is_object()) return std::nullopt;
+        // The tree decoder caps nesting; the parser itself must not build a
+        // deeper value either. Checked in one pass over the text: the parser's
+        // own callback costs time in proportion to a folder's child count for
+        // every child.
+        const std::string text = buffer.str();
+        if (nestedDeeperThan(text, 2 * SizeTreeJson::maxDepth + 5)) return std::nullopt;
+        const auto json = nlohmann::json::parse(text);
+        if (!json.is_object()) return std::nullopt;
         for (const char* key : {"version", "tree", "scannedAt", "root", "access"}) {
             if (!json.contains(key)) return std::nullopt;
         }

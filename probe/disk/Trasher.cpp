@@ -64,6 +64,49 @@ std::vector<std::string> withDataFolder(std::vector<std::string> extras, const s
     return extras;
 }
 
+// A resolved path inside the real home folder, spelled under `home` as given.
+std::string rerootUnder(const std::string& resolved, const std::string& home, const std::string& resolvedHome)
+{
+    if (resolved == resolvedHome) return home;
+    if (resolved.size() > resolvedHome.size() && resolved.starts_with(resolvedHome) &&
+        (resolved[resolvedHome.size()] == '/' || resolvedHome == "/")) {
+        return home + resolved.substr(resolvedHome == "/" ? 0 : resolvedHome.size());
+    }
+    return resolved;
+}
+
+std::string resolvedOr(const std::string& path)
+{
+    std::string real = resolve(path);
+    return real.empty() ? path : real;
+}
+
+// The rules for this home, with every protected place (the tables' folders,
+// the data home's Trash and keyrings, the program's own paths) protected at
+// its real location too: a dotfile manager may have made ~/.local, the data
+// home or any of them a link.
+RemovalRules::Judge judgeFor(const std::string& home, const std::string& resolvedHome,
+                             std::vector<std::string> extras, const std::string& dataHome)
+{
+    std::vector<RemovalRules::Place> places;
+    for (const RemovalRules::Place& place : RemovalRules::places(home, dataHome)) {
+        places.push_back(place);
+        const std::string real = resolve(place.path);
+        if (real.empty() || real == place.path) continue;
+        places.push_back({real, place.reason, place.exact});
+        const std::string rerooted = rerootUnder(real, home, resolvedHome);
+        if (rerooted != real) places.push_back({rerooted, place.reason, place.exact});
+    }
+    const std::size_t written = extras.size();
+    for (std::size_t i = 0; i < written; ++i) {
+        const std::string real = resolve(extras[i]);
+        if (real.empty() || real == extras[i]) continue;
+        extras.push_back(real);
+        extras.push_back(rerootUnder(real, home, resolvedHome));
+    }
+    return RemovalRules::Judge(home, extras, places);
+}
+
 }  // namespace
 
 Trasher::Trasher(std::string home, std::vector<std::string> protectedExtras)
@@ -74,10 +117,14 @@ Trasher::Trasher(std::string home, std::vector<std::string> protectedExtras)
 }
 
 Trasher::Trasher(std::string home, std::vector<std::string> protectedExtras, FreedesktopTrash trash)
-    : home_(std::move(home)), protectedExtras_(std::move(protectedExtras)), trash_(std::move(trash))
+    // A home from the password database may end in "/"; every comparison
+    // below expects it without.
+    : home_(home.starts_with('/') ? normalised(home) : std::move(home)),
+      resolvedHome_(resolvedOr(home_)),
+      protectedExtras_(std::move(protectedExtras)),
+      trash_(std::move(trash)),
+      judge_(judgeFor(home_, resolvedHome_, protectedExtras_, trash_.dataHome()))
 {
-    resolvedHome_ = resolve(home_);
-    if (resolvedHome_.empty()) resolvedHome_ = home_;
 }
 
 std::vector<TrashResult> Trasher::perform(const std::vector<TrashItem>& items, CleanAction action) const
@@ -92,17 +139,15 @@ std::vector<TrashResult> Trasher::perform(const std::vector<TrashItem>& items, C
 
 std::string Trasher::reroot(const std::string& resolved) const
 {
-    if (resolved == resolvedHome_) return home_;
-    if (resolved.size() > resolvedHome_.size() && resolved.starts_with(resolvedHome_) &&
-        (resolved[resolvedHome_.size()] == '/' || resolvedHome_ == "/")) {
-        return home_ + resolved.substr(resolvedHome_ == "/" ? 0 : resolvedHome_.size());
-    }
-    return resolved;
+    return rerootUnder(resolved, home_, resolvedHome_);
 }
 
-TrashResult::Outcome Trasher::one(const std::string& path, CleanAction action) const
+TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction action) const
 {
     using Outcome = TrashResult::Outcome;
+    // "link/" and "link/." would make lstat follow the link: the item is
+    // judged and handled as the normalised path names it.
+    const std::string path = requestedPath.starts_with('/') ? normalised(requestedPath) : requestedPath;
     struct stat requested;
     if (::lstat(path.c_str(), &requested) != 0) {
         return errno == ENOENT ? Outcome::alreadyGone() : Outcome::failed(couldNotRead);
@@ -110,7 +155,7 @@ TrashResult::Outcome Trasher::one(const std::string& path, CleanAction action) c
     const std::string real = resolve(path);
     if (real.empty()) return Outcome::failed(couldNotFind);
     const std::string rerooted = reroot(real);
-    if (auto refusal = RemovalRules::verdict(path, home_, S_ISLNK(requested.st_mode), rerooted, protectedExtras_)) {
+    if (auto refusal = judge_.verdict(path, S_ISLNK(requested.st_mode), rerooted)) {
         return Outcome::refused(refusal->reason);
     }
 
@@ -128,14 +173,14 @@ TrashResult::Outcome Trasher::one(const std::string& path, CleanAction action) c
         // A link anywhere on the way could point a permanent delete at the
         // user's own files, so both paths must be the same cleanable place.
         // Nor may it start on another file system than the folder holding it.
-        if (normalised(path) != rerooted || item->isMountTop() || !FolderCatalog::isCleanable(path, home_) ||
+        if (path != rerooted || item->isMountTop() || !FolderCatalog::isCleanable(path, home_) ||
             !FolderCatalog::isCleanable(rerooted, home_)) {
             return Outcome::refused(onlyCaches);
         }
         if (isFolder) {
             const int fd = item->openFolder();
             if (fd < 0) return Outcome::failed(systemErrorText(errno));
-            auto nested = nestedRefusal(fd, rerooted, item->status().st_dev, action);
+            auto nested = nestedRefusal(fd, rerooted, item->status().st_dev, item->mount(), action);
             ::close(fd);
             if (nested) return Outcome::refused(*nested);
         }
@@ -144,7 +189,7 @@ TrashResult::Outcome Trasher::one(const std::string& path, CleanAction action) c
         // appeared since the check above is deleted unseen.
         std::string refusedName;
         const auto check = [&](const std::string& folder, const std::string& name) {
-            if (PathText::isUtf8(name) && !RemovalRules::verdict(folder, home_, false, std::nullopt, protectedExtras_) &&
+            if (PathText::isUtf8(name) && !judge_.verdict(folder) &&
                 FolderCatalog::isCleanable(folder, home_)) {
                 return true;
             }
@@ -161,7 +206,7 @@ TrashResult::Outcome Trasher::one(const std::string& path, CleanAction action) c
     if (isFolder) {
         const int fd = item->openFolder();
         if (fd >= 0) {
-            auto nested = nestedRefusal(fd, rerooted, item->status().st_dev, action);
+            auto nested = nestedRefusal(fd, rerooted, item->status().st_dev, item->mount(), action);
             ::close(fd);
             if (nested) return Outcome::refused(*nested);
         }
@@ -172,25 +217,30 @@ TrashResult::Outcome Trasher::one(const std::string& path, CleanAction action) c
 }
 
 std::optional<std::string> Trasher::nestedRefusal(int folderFd, const std::string& path, dev_t device,
-                                                  CleanAction action) const
+                                                  std::uint64_t mount, CleanAction action) const
 {
     // Every folder inside, at any depth, must pass the rules on its own; a
-    // permanent delete also needs each to be cleanable and on the same device.
+    // permanent delete also needs each to be cleanable and everything on the
+    // same device and mount: a bind mount of the user's own folder shares the
+    // device, and deleting through it would empty that folder.
     const int listFd = ::dup(folderFd);
     if (listFd < 0) return std::nullopt;
     const auto listing = DirectoryListing::listDescriptor(listFd);
     for (const auto& entry : listing.entries) {
+        if (action == CleanAction::delete_ && (entry.mount == 0 || entry.mount != mount)) {
+            return keepsSafe(entry.name);
+        }
         if (!entry.isDirectory) continue;
         const std::string child = path + "/" + entry.name;
         if (!PathText::isUtf8(entry.name)) return keepsSafe(entry.name);
-        if (RemovalRules::verdict(child, home_, false, std::nullopt, protectedExtras_)) return keepsSafe(entry.name);
+        if (judge_.verdict(child)) return keepsSafe(entry.name);
         if (action == CleanAction::delete_ &&
             (entry.device != device || !FolderCatalog::isCleanable(child, home_))) {
             return keepsSafe(entry.name);
         }
         const int childFd = ::openat(folderFd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (childFd < 0) continue;  // a folder that can't be opened is passed over
-        auto refusal = nestedRefusal(childFd, child, device, action);
+        auto refusal = nestedRefusal(childFd, child, device, mount, action);
         ::close(childFd);
         if (refusal) return refusal;
     }

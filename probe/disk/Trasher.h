@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/storage/CleanAction.h"
+#include "core/storage/RemovalRules.h"
 #include "probe/disk/FreedesktopTrash.h"
 #include "probe/disk/TrashItem.h"
 #include "probe/disk/TrashResult.h"
@@ -34,12 +36,14 @@ private:
     TrashResult::Outcome one(const std::string& path, CleanAction action) const;
     std::string reroot(const std::string& resolved) const;
     std::optional<std::string> nestedRefusal(int folderFd, const std::string& path, dev_t device,
-                                             CleanAction action) const;
+                                             std::uint64_t mount, CleanAction action) const;
 
     std::string home_;
     std::string resolvedHome_;
     std::vector<std::string> protectedExtras_;
     FreedesktopTrash trash_;
+    // The rules with every protected place also at its real spelling.
+    RemovalRules::Judge judge_;
 };
 
 }  // namespace lumetry

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 namespace lumetry::test {
@@ -14,8 +15,9 @@ public:
     TempDir()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "lumetry-probe-XXXXXX").string();
-        char* made = ::mkdtemp(pattern.data());
-        root_ = made ? std::filesystem::path(made) : std::filesystem::path();
+        // Without its own folder a test would work in the current one.
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("couldn't make a scratch folder at " + pattern);
+        root_ = pattern;
     }
     ~TempDir()
     {

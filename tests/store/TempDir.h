@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 namespace lumetry::test {
@@ -12,7 +13,9 @@ public:
     TempDir()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "lumetry-store-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
+        // Without its own folder a test would work in the current one.
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("couldn't make a scratch folder at " + pattern);
+        path_ = pattern;
     }
     ~TempDir()
     {

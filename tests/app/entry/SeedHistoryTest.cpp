@@ -2,6 +2,7 @@
 
 #include "store/HistoryTable.h"
 #include "store/SQLiteDatabase.h"
+#include "tests/probe/disk/TempTree.h"
 #include "tests/store/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sstream>
 
 namespace lumetry {
@@ -31,12 +36,12 @@ protected:
         std::ofstream(real) << "the user's own history";
     }
 
-    int seed(const std::string& path, double at = now)
+    int seed(const std::string& path, double at = now, std::vector<std::string> dataHomes = {})
     {
         out.str("");
         err.str("");
         return SeedHistory::run(path, {.realHistoryFile = real, .now = Date{at}, .calendar = Calendar::utc(),
-                                       .out = &out, .err = &err});
+                                       .out = &out, .err = &err, .dataHomes = std::move(dataHomes)});
     }
 
     std::string realContents()
@@ -101,6 +106,110 @@ TEST_F(SeedHistoryTest, NewerHistoryIsRefusedWithItsTablesUnchanged)
     auto db = SQLiteDatabase::open(path);
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM samples", {}, [](const SQLiteStatement& s) { return std::optional(s.integer(0)); }),
               std::vector<std::int64_t>{1});
+}
+
+std::string bytesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(SeedHistoryTest, OnlyOurWholeSchemaCountsAsHistoryAndNothingIsWrittenBeforeThat)
+{
+    // Another program's database that happens to have a "samples" table.
+    const std::string lookalike = dir.file("lookalike.sqlite");
+    {
+        auto db = SQLiteDatabase::open(lookalike);
+        db->exec("CREATE TABLE samples (id INTEGER, label TEXT); INSERT INTO samples VALUES (1, 'x')");
+        db->setUserVersion(1);
+    }
+    // Our history with one table more than ours.
+    const std::string extended = dir.file("extended.sqlite");
+    {
+        HistoryStore store(extended);
+        store.database().exec("CREATE TABLE notes (text TEXT)");
+    }
+    // A later version's history must not even have its header touched.
+    const std::string newer = dir.file("newer.sqlite");
+    {
+        auto db = SQLiteDatabase::open(newer);
+        db->exec("CREATE TABLE samples (time REAL PRIMARY KEY); INSERT INTO samples VALUES (1)");
+        db->setUserVersion(2);
+    }
+    for (const auto& [path, status] : std::vector<std::pair<std::string, int>>{{lookalike, 2}, {extended, 2}, {newer, 1}}) {
+        const std::string before = bytesOf(path);
+        EXPECT_EQ(seed(path), status) << path << ": " << err.str();
+        EXPECT_EQ(bytesOf(path), before) << path;
+        EXPECT_FALSE(fs::exists(path + "-wal")) << path;
+    }
+}
+
+TEST_F(SeedHistoryTest, NeverWipesInsideADataFolderOfAnyDataHome)
+{
+    const std::string dataHome = (dir.path() / "share").string();
+    const std::vector<std::string> paths = {
+        dataHome + "/Quillfen/history.sqlite",                       // the former data folder
+        dataHome + "/Lumetry/scratch.sqlite",                        // beside the real one's name
+        (dir.path() / "other/.local/share/Lumetry/history.sqlite").string(),  // another account's
+    };
+    for (const std::string& path : paths) {
+        {
+            HistoryStore store(path);
+            store.write(RollupOutput{.samples = {SampleRow{.time = Date{5}, .span = 5}}});
+        }
+        const std::string before = bytesOf(path);
+        EXPECT_EQ(seed(path, now, {dataHome}), 2) << path;
+        EXPECT_EQ(err.str(), "--seed-history refuses a file in Lumetry's data folder; pass a scratch path\n");
+        EXPECT_EQ(bytesOf(path), before) << path;
+    }
+    // Through a link to the data home as well.
+    fs::create_directory_symlink(dataHome, dir.path() / "share-link");
+    EXPECT_EQ(seed((dir.path() / "share-link/Quillfen/history.sqlite").string(), now, {dataHome}), 2);
+}
+
+TEST_F(SeedHistoryTest, ConcurrentRunsOnOnePathLeaveASoundDatabase)
+{
+    const std::string path = dir.file("shared/h.sqlite");
+    std::vector<pid_t> children;
+    for (int i = 0; i < 4; ++i) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) ::_exit(seed(path));
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    auto db = SQLiteDatabase::openReadOnly(path);
+    EXPECT_EQ(db->query("PRAGMA integrity_check", {}, [](const SQLiteStatement& s) { return std::optional(s.text(0)); }),
+              std::vector<std::string>{"ok"});
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM samples", {},
+                        [](const SQLiteStatement& s) { return std::optional(s.integer(0)); }),
+              std::vector<std::int64_t>{16'740});
+}
+
+TEST_F(SeedHistoryTest, AReadOnlyHistoryIsCalledReadOnlyNotForeign)
+{
+    const fs::path folder = dir.path() / "ro";
+    const std::string path = (folder / "h.sqlite").string();
+    {
+        HistoryStore store(path);
+    }
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(folder.c_str(), 0555);
+    ::chmod(path.c_str(), 0444);
+    const int answer = testing::asNobody([&] {
+        const int status = seed(path);
+        if (status != 1) return 10 + status;
+        return err.str().rfind("seeding failed: ", 0) == 0 && err.str().find("isn't a Lumetry history") == std::string::npos
+                   ? 0
+                   : 3;
+    });
+    ::chmod(folder.c_str(), 0755);
+    if (answer == -1) GTEST_SKIP() << "could not run as an unprivileged user";
+    EXPECT_EQ(answer, 0);
 }
 
 TEST_F(SeedHistoryTest, SeedsADayAndTwoWeeksAndASecondRunGivesTheSameCounts)

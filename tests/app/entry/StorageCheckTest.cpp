@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <sstream>
 
@@ -56,6 +57,31 @@ protected:
     std::vector<std::string> calls;
     double progressEvery = 5.0;
 };
+
+TEST_F(StorageCheckTest, ControlCharactersInNamesPrintAsQuestionMarks)
+{
+    t.file("home/evil\nname\x1b[31m\xC2\x9B/big.bin", 90'000'000);
+    const Outcome r = run({t.path("home"), "--top", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto printed = lines(r.out);
+    ASSERT_EQ(printed.size(), 2u) << r.out;
+    EXPECT_TRUE(printed[1].ends_with("/evil?name?[31m?")) << printed[1];
+}
+
+TEST_F(StorageCheckTest, TheSystemHomeIsTheTestAccountsHome)
+{
+    // Tests run with HOME in the build folder; the home lookup honours it, so
+    // no test reaches the account running it.
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(StorageCheckCommand::systemEnvironment().home, home);
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "TMPDIR"}) {
+        const char* value = std::getenv(name);
+        ASSERT_NE(value, nullptr) << name;
+        EXPECT_EQ(std::string(value).rfind(std::string(home).substr(0, std::string(home).rfind('/')), 0), 0u)
+            << name << "=" << value;
+    }
+}
 
 TEST_F(StorageCheckTest, ScanWithTopAndRebuild)
 {

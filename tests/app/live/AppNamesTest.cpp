@@ -55,6 +55,11 @@ TEST(AppNames, ANameAndAnAbsenceAreLookedUpOncePerRun)
     QTemporaryDir root;
     const QString data = root.filePath("data");
     writeEntry(data + "/applications/org.example.Cached.desktop", "[Desktop Entry]\nName=Cached.app\n");
+    // Put back as found: other tests read the same environment.
+    const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
+    const QByteArray savedDirs = qgetenv("XDG_DATA_DIRS");
+    const bool hadHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const bool hadDirs = qEnvironmentVariableIsSet("XDG_DATA_DIRS");
     qputenv("XDG_DATA_HOME", data.toUtf8());
     qputenv("XDG_DATA_DIRS", root.filePath("none").toUtf8());
 
@@ -64,8 +69,10 @@ TEST(AppNames, ANameAndAnAbsenceAreLookedUpOncePerRun)
     writeEntry(data + "/applications/org.example.Later.desktop", "[Desktop Entry]\nName=Later\n");
     EXPECT_EQ(AppNames::name("org.example.Cached"), QString("Cached"));
     EXPECT_EQ(AppNames::name("org.example.Later"), std::nullopt);
-    qunsetenv("XDG_DATA_HOME");
-    qunsetenv("XDG_DATA_DIRS");
+    if (hadHome) qputenv("XDG_DATA_HOME", savedHome);
+    else qunsetenv("XDG_DATA_HOME");
+    if (hadDirs) qputenv("XDG_DATA_DIRS", savedDirs);
+    else qunsetenv("XDG_DATA_DIRS");
 }
 
 TEST(Feedback, TheMailCarriesBothVersionsEncodedForAURL)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/storage/RemovalRules.h"
 
 namespace lumetry {
@@ -285,6 +287,46 @@ TEST(RemovalRulesLinux, Cautions) {
     };
     for (const CautionCase& c : cases) {
         EXPECT_EQ(caution(c.path, "/home/me", nullptr, PathProfile::linuxHome), c.caution) << c.path;
+    }
+}
+
+TEST(RemovalRulesLinux, PlacesNameEveryProtectedFolderAndThoseOfTheDataHomeInUse) {
+    const auto usual = places("/home/me/", "/home/me/.local/share", PathProfile::linuxHome);
+    const auto has = [](const std::vector<Place>& list, const Place& place) {
+        return std::find(list.begin(), list.end(), place) != list.end();
+    };
+    EXPECT_TRUE(has(usual, {"/home/me/.local/share/Trash", std::string(trashReason), false}));
+    EXPECT_TRUE(has(usual, {"/home/me/.ssh", std::string(keysReason), false}));
+    EXPECT_TRUE(has(usual, {"/home/me/Documents", std::string(mainFolderReason), true}));
+    EXPECT_TRUE(has(usual, {"/home/me/.local/share", std::string(sharedReason), true}));
+    EXPECT_FALSE(std::any_of(usual.begin(), usual.end(),
+                             [](const Place& p) { return !p.path.starts_with("/home/me/"); }));
+
+    const auto other = places("/home/me", "/data/me", PathProfile::linuxHome);
+    EXPECT_TRUE(has(other, {"/data/me/Trash", std::string(trashReason), false}));
+    EXPECT_TRUE(has(other, {"/data/me/keyrings", std::string(passwordsReason), false}));
+    EXPECT_TRUE(has(other, {"/data/me/Lumetry", std::string(neededReason), false}));
+    EXPECT_TRUE(has(other, {"/data/me", std::string(sharedReason), true}));
+    EXPECT_TRUE(places("", "/data/me", PathProfile::linuxHome).empty());
+}
+
+TEST(RemovalRulesLinux, AJudgeRefusesMorePlacesAsTheirOwnRule) {
+    const std::vector<Place> more = {{"/home/me/dots/share/Trash", std::string(trashReason), false},
+                                     {"/home/me/dots/docs", std::string(mainFolderReason), true},
+                                     {"/", "covers everything", false},
+                                     {"relative", "never matches", false}};
+    const Judge judge("/home/me", {}, more, PathProfile::linuxHome);
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"/home/me/dots/share/Trash", std::string(trashReason)},
+        {"/home/me/dots/share//Trash/./files/x", std::string(trashReason)},
+        {"/home/me/dots/docs", std::string(mainFolderReason)},
+        {"/home/me/dots/docs/letter.txt", std::nullopt},
+        {"/home/me/dots/share", std::nullopt},
+        {"/home/me/dots/share/../share/Trash", std::string(invalidReason)},
+    };
+    for (const auto& [path, reason] : cases) {
+        const auto got = judge.verdict(path);
+        EXPECT_EQ(got ? std::optional(got->reason) : std::nullopt, reason) << path;
     }
 }
 

@@ -107,6 +107,45 @@ TEST(CleanerScanner, XcodeOpenSkipsEveryDerivedDataChildInNameOrder)
     EXPECT_EQ(xcode.skipped[1].reason, "Xcode is open");
 }
 
+TEST(CleanerScanner, OffersNothingReachedThroughALinkedCacheFolder)
+{
+    // The removal refuses what lies behind a linked ~/.cache, one by one; the
+    // plan must not offer it in the first place.
+    TempTree t;
+    t.file("elsewhere/bigtool/blob", 50'000);
+    t.file("elsewhere/pip/wheel", 50'000);
+    t.dir("home");
+    t.link("home/.cache", t.path("elsewhere"));
+    const auto linked = CleanerScanner{t.path("home"), PathProfile::linuxHome}.plan({}, Date{1'700'000'000});
+    EXPECT_TRUE(group(linked, "app-caches").items.empty());
+    EXPECT_TRUE(group(linked, "developer-caches").items.empty());
+
+    // The same folders for real are offered.
+    t.file("real/.cache/bigtool/blob", 50'000);
+    t.file("real/.cache/pip/wheel", 50'000);
+    const auto real = CleanerScanner{t.path("real"), PathProfile::linuxHome}.plan({}, Date{1'700'000'000});
+    EXPECT_EQ(names(group(real, "app-caches")), std::vector<std::string>{"bigtool"});
+    EXPECT_EQ(names(group(real, "developer-caches")), std::vector<std::string>{"pip cache"});
+}
+
+TEST(CleanerScanner, OffersNoItemThatHoldsOrIsABindMount)
+{
+    TempTree t;
+    t.file("home/Documents/precious.txt", 50'000);
+    t.file("home/.cache/tool/blob", 50'000);
+    t.dir("home/.cache/tool/docs");
+    t.dir("home/.cache/mounted");
+    t.file("home/.cache/plain/blob", 50'000);
+    const std::string cache = t.path("home/.cache");
+    const int answer = testing::withBindMounts(
+        {{t.path("home/Documents"), cache + "/tool/docs"}, {t.path("home/Documents"), cache + "/mounted"}}, [&] {
+            const auto plan = CleanerScanner{t.path("home"), PathProfile::linuxHome}.plan({}, Date{1'700'000'000});
+            return names(group(plan, "app-caches")) == std::vector<std::string>{"plain"} ? 0 : 1;
+        });
+    if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
+    EXPECT_EQ(answer, 0);
+}
+
 // A real process that keeps one file open, works in a folder and maps a file
 // whose descriptor it has closed, until the test lets it go.
 class Holder {

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "tests/probe/disk/TempTree.h"
@@ -82,33 +84,133 @@ TEST(FreedesktopTrash, EraseTouchesOnlyRecognisedTrashItems)
 
 TEST(FreedesktopTrash, ItemOnAnotherMountGoesToThatMountsTrash)
 {
-    struct stat shm, tmp;
     TempTree t;
-    if (::stat("/dev/shm", &shm) != 0 || ::stat(t.root().c_str(), &tmp) != 0 || shm.st_dev == tmp.st_dev ||
-        ::access("/dev/shm", W_OK) != 0) {
-        GTEST_SKIP() << "no writable second file system";
-    }
-    char pattern[] = "/dev/shm/lumetry-trash-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(pattern));
-    const std::string folder = std::string(pattern) + "/item";
-    ::mkdir(folder.c_str(), 0755);
+    const std::string top = t.dir("mnt");
     const FreedesktopTrash trash(t.dir("data"), ::getuid());
-    const std::string expectedFolder = "/dev/shm/.Trash-" + std::to_string(::getuid());
-    const bool hadTrash = testing::exists(expectedFolder);
-    const auto moved = moveOrFail(trash, folder);
-    EXPECT_EQ(moved.rfind(expectedFolder + "/files/item", 0), 0u) << moved;
-    EXPECT_TRUE(FreedesktopTrash::isTrashedItem(moved));
-    // Recorded relative to the mount's top, so it restores wherever the disk is mounted.
-    const std::string name = moved.substr(moved.rfind('/') + 1);
-    EXPECT_EQ(read(expectedFolder + "/info/" + name + ".trashinfo")
-                  .rfind("[Trash Info]\nPath=" + folder.substr(std::string("/dev/shm/").size()) + "\nDeletionDate=", 0),
-              0u);
-    EXPECT_TRUE(FreedesktopTrash::erase(moved));
-    ::rmdir(pattern);
-    // The mount's trash folder goes with its last item.
-    if (!hadTrash) {
-        EXPECT_FALSE(testing::exists(expectedFolder));
+    const std::string expectedFolder = top + "/.Trash-" + std::to_string(::getuid());
+    const int answer = testing::withMounts({top}, [&] {
+        int failures = 0;
+        const std::string folder = t.dir("mnt/sub/item");
+        const auto moved = moveOrFail(trash, folder);
+        if (moved.rfind(expectedFolder + "/files/item", 0) != 0) return 1;
+        if (!FreedesktopTrash::isTrashedItem(moved)) failures |= 2;
+        // Recorded relative to the mount's top, so it restores wherever the disk is mounted.
+        const std::string name = moved.substr(moved.rfind('/') + 1);
+        if (read(expectedFolder + "/info/" + name + ".trashinfo").rfind("[Trash Info]\nPath=sub/item\nDeletionDate=", 0) != 0) {
+            failures |= 4;
+        }
+        if (!FreedesktopTrash::erase(moved)) failures |= 8;
+        // The mount's trash folder goes with its last item.
+        if (testing::exists(expectedFolder)) failures |= 16;
+        return failures;
+    });
+    if (answer == -1) GTEST_SKIP() << "no permission to mount a file system here";
+    EXPECT_EQ(answer, 0);
+}
+
+TEST(FreedesktopTrash, EraseLeavesAnItemHoldingABindMountWhole)
+{
+    TempTree t;
+    t.file("home/Documents/precious.txt", 10);
+    t.file("home/old/a-junk.bin", 10);
+    t.dir("home/old/docs");
+    const FreedesktopTrash trash(t.dir("data"), ::getuid());
+    const auto moved = moveOrFail(trash, t.path("home/old"));
+    ASSERT_EQ(moved, t.path("data/Trash/files/old"));
+    const int answer = testing::withBindMounts({{t.path("home/Documents"), moved + "/docs"}}, [&] {
+        int failures = 0;
+        if (FreedesktopTrash::erase(moved)) failures |= 1;
+        if (!testing::exists(moved + "/docs/precious.txt") || !testing::exists(moved + "/a-junk.bin")) failures |= 2;
+        if (!testing::exists(t.path("data/Trash/info/old.trashinfo"))) failures |= 4;
+        return failures;
+    });
+    if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(testing::exists(t.path("home/Documents/precious.txt")));
+}
+
+TEST(FreedesktopTrash, LongNamesAreShortenedAndStayUnique)
+{
+    TempTree t;
+    const FreedesktopTrash trash(t.dir("data"), ::getuid());
+    const std::string longName = std::string(240, 'n') + "\xC3\xA4" + std::string(6, 'm') + ".txt";  // 252 bytes
+    std::vector<std::string> stored;
+    for (int i = 0; i < 2; ++i) {
+        t.file("home/" + longName, 10);
+        const auto moved = moveOrFail(trash, t.path("home/" + longName));
+        ASSERT_EQ(moved.rfind(t.path("data/Trash/files/"), 0), 0u) << moved;
+        const std::string name = moved.substr(moved.rfind('/') + 1);
+        EXPECT_LE((name + ".trashinfo").size(), 255u);
+        EXPECT_TRUE(name.ends_with(".txt")) << name;
+        EXPECT_TRUE(FreedesktopTrash::isTrashedItem(moved));
+        EXPECT_NE(read(t.path("data/Trash/info/" + name + ".trashinfo"))
+                      .find("Path=" + FreedesktopTrash::encodePath(t.path("home/" + longName)) + "\n"),
+                  std::string::npos);
+        stored.push_back(name);
     }
+    EXPECT_NE(stored[0], stored[1]);
+}
+
+TEST(FreedesktopTrash, TrashFoldersThatAreNotOursGiveClearReasons)
+{
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to hand folders to another user";
+    const std::string uid = std::to_string(::getuid());
+    struct Case {
+        std::string name;
+        std::function<void(const std::string& top)> prepare;
+        std::string expected;  // a failure text, or the trash folder the item lands in
+    };
+    const std::string noTrash = "failed: Lumetry couldn't find a Trash on that disk";
+    const std::vector<Case> cases = {
+        {"another user's .Trash-$uid",
+         [&](const std::string& top) {
+             ::mkdir((top + "/.Trash-" + uid).c_str(), 0700);
+             ::chown((top + "/.Trash-" + uid).c_str(), 65534, 65534);
+         },
+         noTrash},
+        {"another user's .Trash/$uid falls back to .Trash-$uid",
+         [&](const std::string& top) {
+             ::mkdir((top + "/.Trash").c_str(), 01777);
+             ::chmod((top + "/.Trash").c_str(), 01777);
+             ::mkdir((top + "/.Trash/" + uid).c_str(), 0700);
+             ::chown((top + "/.Trash/" + uid).c_str(), 65534, 65534);
+         },
+         "/.Trash-" + uid + "/files/x"},
+        {"a .Trash-$uid that is a link",
+         [&](const std::string& top) {
+             ::mkdir((top + "/elsewhere").c_str(), 0700);
+             ::symlink((top + "/elsewhere").c_str(), (top + "/.Trash-" + uid).c_str());
+         },
+         noTrash},
+    };
+    for (const auto& c : cases) {
+        TempTree t;
+        const std::string top = t.dir("mnt");
+        const FreedesktopTrash trash(t.dir("data"), ::getuid());
+        const int answer = testing::withMounts({top}, [&] {
+            c.prepare(top);
+            t.file("mnt/x", 10);
+            const auto got = moveOrFail(trash, top + "/x");
+            const std::string expected = c.expected.starts_with("failed") ? c.expected : top + c.expected;
+            if (got != expected) {
+                std::fprintf(stderr, "%s: got \"%s\"\n", c.name.c_str(), got.c_str());
+                return 1;
+            }
+            return 0;
+        });
+        if (answer == -1) GTEST_SKIP() << "no permission to mount a file system here";
+        EXPECT_EQ(answer, 0) << c.name;
+    }
+
+    // The home trash as a link is not written through either.
+    TempTree t;
+    t.dir("other");
+    t.dir("data");
+    t.link("data/Trash", t.path("other"));
+    t.file("home/x", 10);
+    EXPECT_EQ(moveOrFail(FreedesktopTrash(t.path("data"), ::getuid()), t.path("home/x")),
+              "failed: The Trash folder there is a link or a file, so Lumetry left it alone");
+    EXPECT_TRUE(testing::exists(t.path("home/x")));
 }
 
 TEST(FreedesktopTrash, ErasesThroughALinkedDataHome)

@@ -49,5 +49,40 @@ TEST(RemoveTree, ARefusedFolderStopsTheRemovalAndStays)
     EXPECT_TRUE(exists(t.path("doomed/keep/state.db")));
 }
 
+TEST(RemoveTree, NeverEntersABindMountOfTheSameFileSystem)
+{
+    // A bind mount shares the device number of what is around it: only the
+    // mount tells the user's own folder from the cache around it.
+    TempTree t;
+    t.file("home/Documents/precious.txt", 10);
+    t.file("home/.cache/tool/a-junk.bin", 10);
+    t.dir("home/.cache/tool/docs");
+    const std::string tool = t.path("home/.cache/tool");
+    const int answer = testing::withBindMounts({{t.path("home/Documents"), tool + "/docs"}}, [&] {
+        int failures = 0;
+        int error = 0;
+        auto item = OpenedItem::open(tool, error);
+        if (!item) return 64;
+        if (!RemoveTree::holdsOtherMount(item->parentFd(), item->name())) failures |= 1;
+        if (removeWith(tool) != EXDEV) failures |= 2;
+        if (!exists(tool + "/docs/precious.txt")) failures |= 4;
+        return failures;
+    });
+    if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(exists(t.path("home/Documents/precious.txt")));
+}
+
+TEST(RemoveTree, APlainTreeHoldsNoOtherMount)
+{
+    TempTree t;
+    t.file("doomed/a/b.bin", 10);
+    t.link("doomed/out", "/");
+    int error = 0;
+    auto item = OpenedItem::open(t.path("doomed"), error);
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(RemoveTree::holdsOtherMount(item->parentFd(), item->name()));
+}
+
 }  // namespace
 }  // namespace lumetry

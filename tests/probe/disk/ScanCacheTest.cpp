@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "core/storage/SizeTreeJson.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -68,6 +69,47 @@ TEST(ScanCache, UnusableFilesLoadAsNothing)
         write(cache.path, text);
         EXPECT_EQ(cache.load(), std::nullopt) << text.substr(0, 80);
     }
+}
+
+TEST(ScanCache, AWideFolderLoadsAndBracketsInNamesAreNoNesting)
+{
+    TempTree t;
+    const ScanCache cache{t.path("space-map.json")};
+    // One folder with many children, named with brackets and quotes that
+    // must not count as nesting (its load time is measured in bench/).
+    CachedScan wide = sample();
+    std::vector<SizeNode> children;
+    children.reserve(20'000);
+    for (int i = 0; i < 20'000; ++i) {
+        const std::string name = "[{\"" + std::to_string(i) + "\\";
+        children.push_back(SizeNode{.name = name, .path = "/home/me/" + name, .bytes = 1});
+    }
+    wide.tree.children = SizeNodeList(std::move(children));
+    cache.save(wide);
+    const auto loaded = cache.load();
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->tree.children.size(), 20'000u);
+    EXPECT_EQ(loaded->tree.children[19'999].name, "[{\"19999\\");
+}
+
+TEST(ScanCache, AsDeepAsATreeMayBeStillLoads)
+{
+    TempTree t;
+    const ScanCache cache{t.path("space-map.json")};
+    // Written as text: a tree this deep is slow to build and encode.
+    const auto nested = [](int depth) {
+        const std::string fields = R"("restBytes":0,"restCount":0,"isLocked":false,"category":"other"})";
+        std::string text = R"({"version":2,"scannedAt":0.5,"root":"/n","access":"denied","tree":)";
+        for (int i = 1; i < depth; ++i) text += R"({"name":"n","path":"/n","bytes":0,"isDirectory":true,"children":[)";
+        text += R"({"name":"leaf","path":"/leaf","bytes":0,"isDirectory":false,"children":[],)" + fields;
+        for (int i = 1; i < depth; ++i) text += "]," + fields;
+        return text + "}";
+    };
+    write(cache.path, nested(SizeTreeJson::maxDepth));
+    EXPECT_TRUE(cache.load());
+    // One level more does not.
+    write(cache.path, nested(SizeTreeJson::maxDepth + 1));
+    EXPECT_EQ(cache.load(), std::nullopt);
 }
 
 TEST(ScanCache, SaveFailureLeavesTheOldFile)

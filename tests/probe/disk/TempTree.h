@@ -12,6 +12,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumetry::testing {
@@ -22,7 +23,7 @@ public:
     TempTree()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "lumetry-disk-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("couldn't make a scratch folder at " + pattern);
         root_ = pattern;
         ::chmod(root_.c_str(), 0755);
     }
@@ -121,6 +122,30 @@ inline int withMounts(const std::vector<std::string>& mountPoints, const std::fu
         }
         for (const auto& point : mountPoints) {
             if (::mount("lumetry-test", point.c_str(), "tmpfs", 0, "size=4m,mode=0755") != 0) ::_exit(255);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Runs `body` in a child process with its own mount table, after binding
+// each source folder onto its target folder (both exist): a bind mount of the
+// same file system, which shares the device number of what is around it.
+// Returns the body's answer, or -1 when mounting is not allowed here.
+inline int withBindMounts(const std::vector<std::pair<std::string, std::string>>& binds,
+                          const std::function<int()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            ::_exit(255);
+        }
+        for (const auto& [source, target] : binds) {
+            if (::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) ::_exit(255);
         }
         ::_exit(body());
     }

@@ -199,6 +199,123 @@ TEST_F(TrasherTest, NothingIsRemovedAcrossDevices)
     EXPECT_EQ(answer, 0);
 }
 
+TEST_F(TrasherTest, ADeleteRefusesABindMountOfTheUsersOwnFolderBeforeRemovingAnything)
+{
+    t.file("home/Documents/precious.txt", 10);
+    t.file("home/.cache/tool/a-junk.bin", 10);
+    t.dir("home/.cache/tool/docs");
+    const std::string tool = home() + "/.cache/tool";
+    const int answer = testing::withBindMounts({{home() + "/Documents", tool + "/docs"}}, [&] {
+        int failures = 0;
+        if (perform(tool, CleanAction::delete_) != Outcome::refused("It holds docs, which Lumetry keeps safe")) {
+            failures |= 1;
+        }
+        // The bind mount's own top is refused too.
+        if (perform(tool + "/docs", CleanAction::delete_) !=
+            Outcome::refused("Lumetry only deletes caches and logs for good")) {
+            failures |= 2;
+        }
+        if (!exists(tool + "/docs/precious.txt") || !exists(tool + "/a-junk.bin")) failures |= 4;
+        return failures;
+    });
+    if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(exists(home() + "/Documents/precious.txt"));
+}
+
+TEST_F(TrasherTest, AnItemInABindMountGoesToThatMountsTrash)
+{
+    // Same file system, other mount: a rename to the home trash would fail
+    // with "Invalid cross-device link".
+    t.file("elsewhere/report.txt", 10);
+    t.dir("home/Downloads/bound");
+    const std::string bound = home() + "/Downloads/bound";
+    const std::string uid = std::to_string(::getuid());
+    const int answer = testing::withBindMounts({{t.path("elsewhere"), bound}}, [&] {
+        const Outcome outcome = perform(bound + "/report.txt", CleanAction::trash);
+        if (outcome != Outcome::moved(bound + "/.Trash-" + uid + "/files/report.txt")) return 1;
+        return exists(bound + "/.Trash-" + uid + "/info/report.txt.trashinfo") ? 0 : 2;
+    });
+    if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(exists(t.path("elsewhere/.Trash-" + uid + "/files/report.txt")));
+}
+
+TEST_F(TrasherTest, ProtectedPlacesStayProtectedAtTheirRealLocation)
+{
+    // A dotfile manager made ~/.local a link into its own folder; the data
+    // home in use is another folder of the home.
+    for (const char* folder : {"Trash/files", "keyrings", "Lumetry", "flatpak"}) {
+        t.dir(std::string("home/dotfiles/local/share/") + folder);
+        t.dir(std::string("home/data/") + folder);
+    }
+    t.link("home/.local", home() + "/dotfiles/local");
+    const Trasher linked(home(), {}, FreedesktopTrash(home() + "/data", ::getuid()));
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const std::string real = home() + "/dotfiles/local/share";
+    const std::vector<Case> cases = {
+        {real + "/Trash", "It's your Trash"},
+        {real + "/Trash/files", "It's your Trash"},
+        {real + "/keyrings", "It holds your passwords and keys"},
+        {real + "/Lumetry", "Lumetry needs it to run"},
+        {real + "/flatpak", "macOS needs it to run"},
+        {real, "It holds data for all your apps. Open it and pick one app's folder"},
+        {home() + "/dotfiles/local", "It's one of your main folders"},
+        {home() + "/data/Trash", "It's your Trash"},
+        {home() + "/data/keyrings", "It holds your passwords and keys"},
+        {home() + "/data/Lumetry", "Lumetry needs it to run"},
+    };
+    for (const auto& c : cases) {
+        for (const CleanAction action : {CleanAction::trash, CleanAction::delete_}) {
+            const auto results = linked.perform({TrashItem{c.path, 1}}, action);
+            const auto& outcome = results.at(0).outcome;
+            if (action == CleanAction::trash) {
+                EXPECT_EQ(outcome, Outcome::refused(c.reason)) << c.path;
+            } else {
+                EXPECT_EQ(outcome.kind, Outcome::Kind::refused) << c.path;
+            }
+            EXPECT_TRUE(exists(c.path)) << c.path;
+        }
+    }
+    // The program's own paths, given through a link, are kept at their real place too.
+    t.dir("home/dotfiles/state");
+    t.link("home/state-link", home() + "/dotfiles/state");
+    const Trasher withExtra(home(), {home() + "/state-link"}, FreedesktopTrash(home() + "/data", ::getuid()));
+    EXPECT_EQ(withExtra.trash({{home() + "/dotfiles/state", 1}})[0].outcome,
+              Outcome::refused("Lumetry needs it to run"));
+}
+
+TEST_F(TrasherTest, ATrailingSlashOrDotOnALinkJudgesTheLink)
+{
+    t.file("home/Documents/thesis/chapter.txt", 10);
+    t.dir("home/Downloads");
+    t.link("home/Downloads/thesis-link", home() + "/Documents/thesis");
+    for (const std::string suffix : {"/", "/.", "//./"}) {
+        for (const CleanAction action : {CleanAction::trash, CleanAction::delete_}) {
+            EXPECT_EQ(perform(home() + "/Downloads/thesis-link" + suffix, action),
+                      Outcome::refused("It's a shortcut to somewhere else"))
+                << suffix;
+        }
+    }
+    EXPECT_TRUE(exists(home() + "/Documents/thesis/chapter.txt"));
+    EXPECT_TRUE(exists(home() + "/Downloads/thesis-link"));
+}
+
+TEST_F(TrasherTest, AHomeWithATrailingSlashStillDeletesCaches)
+{
+    t.file("home/.cache/tool/x.bin", 10);
+    t.file("home/Downloads/old.bin", 10);
+    const Trasher slashed(home() + "/", {}, FreedesktopTrash(t.path("data"), ::getuid()));
+    EXPECT_EQ(slashed.home(), home());
+    EXPECT_EQ(slashed.perform({{home() + "/.cache/tool", 1}}, CleanAction::delete_)[0].outcome, Outcome::deleted());
+    EXPECT_EQ(slashed.trash({{home() + "/Downloads/old.bin", 1}})[0].outcome,
+              Outcome::moved(t.path("data/Trash/files/old.bin")));
+    EXPECT_FALSE(exists(home() + "/.cache/tool"));
+}
+
 TEST(TrashResult, DefaultTextualForm)
 {
     EXPECT_EQ(Outcome::moved("").description(), "moved(resultingPath: \"\")");

@@ -1,0 +1,40 @@
+#include "probe/disk/MountId.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace lumetry::MountId {
+
+namespace {
+
+std::optional<std::uint64_t> read(int dirFd, const char* name, int flags)
+{
+    struct statx sx;
+    if (::statx(dirFd, name, flags | AT_NO_AUTOMOUNT, STATX_MNT_ID, &sx) != 0) return std::nullopt;
+    if (sx.stx_mask & STATX_MNT_ID) return sx.stx_mnt_id;
+    // Kernels before 5.8 don't say; name_to_handle_at does.
+    struct {
+        struct file_handle handle;
+        unsigned char bytes[MAX_HANDLE_SZ];
+    } buffer{};
+    buffer.handle.handle_bytes = MAX_HANDLE_SZ;
+    int mount = 0;
+    const int handleFlags = (flags & AT_EMPTY_PATH) ? AT_EMPTY_PATH : ((flags & AT_SYMLINK_NOFOLLOW) ? 0 : AT_SYMLINK_FOLLOW);
+    if (::name_to_handle_at(dirFd, name, &buffer.handle, &mount, handleFlags) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(mount);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> at(int dirFd, const char* name)
+{
+    if (name == nullptr || name[0] == 0) return read(dirFd, "", AT_EMPTY_PATH);
+    return read(dirFd, name, AT_SYMLINK_NOFOLLOW);
+}
+
+std::optional<std::uint64_t> of(const char* path)
+{
+    return read(AT_FDCWD, path, 0);
+}
+
+}  // namespace lumetry::MountId

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace lumetry {
+
+// Which mount a file or folder is reached through. A bind mount of a folder
+// of the same file system shares its device number, so only this tells a
+// bind-mounted folder from an ordinary one.
+namespace MountId {
+
+// The mount of `name` inside the folder open at `dirFd`, not following a
+// link at `name`; with an empty name, of `dirFd` itself. None when it can't
+// be read.
+std::optional<std::uint64_t> at(int dirFd, const char* name);
+
+// The mount of an absolute path, following links.
+std::optional<std::uint64_t> of(const char* path);
+
+}  // namespace MountId
+
+}  // namespace lumetry
