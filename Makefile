@@ -32,7 +32,12 @@ test-sanitize: $(SANITIZE_BUILD)/build.ninja
 	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 run: build
-	$(BUILD)/lumetry --check
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  exec $(BUILD)/lumetry; \
+	else \
+	  echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): running lumetry --check instead" >&2; \
+	  exec $(BUILD)/lumetry --check; \
+	fi
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done

@@ -22,6 +22,9 @@ HistoryStore::HistoryStore(std::string path) : path_(std::move(path))
         throw std::filesystem::filesystem_error("Couldn't create the folder", parent,
                                                 std::error_code(error, std::generic_category()));
     db_ = SQLiteDatabase::open(path_);
+    // Refused before anything is set: switching the journal mode would
+    // already rewrite the header of a file that is not ours to change.
+    refuseNewerVersion();
     db_->exec("PRAGMA journal_mode = WAL");
     db_->exec("PRAGMA synchronous = NORMAL");
     // Long ranges read tens of megabytes; mapped pages are read in place instead of copied.
@@ -29,12 +32,17 @@ HistoryStore::HistoryStore(std::string path) : path_(std::move(path))
     migrate();
 }
 
-void HistoryStore::migrate()
+void HistoryStore::refuseNewerVersion()
 {
     const std::int64_t version = integer("PRAGMA user_version");
     if (version > schemaVersion)
         throw HistoryStoreError("History was written by a newer Lumetry (version " +
                                 std::to_string(version) + ")");
+}
+
+void HistoryStore::migrate()
+{
+    const std::int64_t version = integer("PRAGMA user_version");
     if (version == schemaVersion)
         return;
     db_->transaction([&] {

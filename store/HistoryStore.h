@@ -58,6 +58,7 @@ public:
     SQLiteDatabase& database() { return *db_; }
 
 private:
+    void refuseNewerVersion();
     void migrate();
     std::int64_t integer(const std::string& sql);
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/entry/TerminalText.h"
+#include "app/entry/StorageCheckFlow.h"
 #include "app/entry/TrashSelfTest.h"
 #include "probe/AppDataFolder.h"
 #include "core/health/Format.h"
@@ -198,6 +199,7 @@ Environment systemEnvironment()
         return RunningSetReader::read(reader.read().processes);
     };
     env.trashTest = [home = env.home] { return TrashSelfTest::run(TrashSelfTest::systemEnvironment(home)); };
+    env.flowTest = [] { return StorageCheckFlow::run(StorageCheckFlow::systemEnvironment()); };
     return env;
 }
 

@@ -1,7 +1,9 @@
 // The process entry. The command-line modes run here before any Qt object
-// exists, so they need no display; each mode is one line below.
+// exists, so they need no display; each mode is one line below. Without a
+// mode the desktop application starts.
 #include <iostream>
 
+#include "app/entry/Application.h"
 #include "app/entry/Entry.h"
 #include "app/entry/LiveCheck.h"
 #include "app/entry/SeedHistory.h"
@@ -18,5 +20,6 @@ int main(int argc, char** argv)
         return StorageCheckCommand::run(arguments, StorageCheckCommand::systemEnvironment());
     };
     modes.seedHistory = [](const std::string& path) { return SeedHistory::run(path); };
+    modes.application = [](const std::vector<std::string>& arguments) { return runApplication(arguments); };
     return runEntry({argv, argv + argc}, modes, std::cerr);
 }

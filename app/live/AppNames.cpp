@@ -32,22 +32,27 @@ std::optional<QString> findEntry(const QString& applications, const QString& fil
 
 }  // namespace
 
-std::optional<QString> lookup(const QString& bundleID, const QStringList& dataDirs, const QString& locale)
+std::optional<QString> entryPath(const QString& bundleID, const QStringList& dataDirs)
 {
     // An id with a slash or a leading dot would leave the applications folder.
     if (bundleID.isEmpty() || bundleID.contains('/') || bundleID.startsWith('.')) return std::nullopt;
     const QString fileName = bundleID + ".desktop";
     for (const QString& dir : dataDirs) {
-        const auto path = findEntry(dir + "/applications", fileName);
-        if (!path) continue;
-        const auto keys = DesktopEntry::read(*path);
-        if (!keys || keys->value("Hidden") == "true") return std::nullopt;
-        QString shown = DesktopEntry::localizedName(*keys, locale);
-        shown.replace(".app", "");
-        if (shown.isEmpty()) return std::nullopt;
-        return shown;
+        if (auto path = findEntry(dir + "/applications", fileName)) return path;
     }
     return std::nullopt;
+}
+
+std::optional<QString> lookup(const QString& bundleID, const QStringList& dataDirs, const QString& locale)
+{
+    const auto path = entryPath(bundleID, dataDirs);
+    if (!path) return std::nullopt;
+    const auto keys = DesktopEntry::read(*path);
+    if (!keys || keys->value("Hidden") == "true") return std::nullopt;
+    QString shown = DesktopEntry::localizedName(*keys, locale);
+    shown.replace(".app", "");
+    if (shown.isEmpty()) return std::nullopt;
+    return shown;
 }
 
 std::optional<QString> name(const QString& bundleID)

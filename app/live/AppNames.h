@@ -20,6 +20,10 @@ std::optional<QString> name(const QString& bundleID);
 // counts as no application. ".app" is removed from the name.
 std::optional<QString> lookup(const QString& bundleID, const QStringList& dataDirs, const QString& locale);
 
+// The desktop entry file of an id: the first applications/ folder of
+// `dataDirs` holding it; none for an id that could leave that folder.
+std::optional<QString> entryPath(const QString& bundleID, const QStringList& dataDirs);
+
 }  // namespace AppNames
 
 }  // namespace lumetry

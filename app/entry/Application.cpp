@@ -1,0 +1,228 @@
+#include "app/entry/Application.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <memory>
+
+#include "app/entry/Capture.h"
+#include "app/entry/LaunchChecks.h"
+#include "app/entry/LaunchSequence.h"
+#include "app/entry/SingleInstance.h"
+#include "app/kit/OwlMark.h"
+#include "app/kit/Theme.h"
+#include "app/live/AppEnvironment.h"
+#include "app/live/AppearanceController.h"
+#include "app/live/LiveModel.h"
+#include "app/live/LiveServices.h"
+#include "app/live/LoginItem.h"
+#include "app/live/Updater.h"
+#include "app/live/UserDefaults.h"
+#include "app/shell/HistoryFeed.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/SectionScreens.h"
+#include "app/shell/ShellState.h"
+#include "app/shell/SystemAppearance.h"
+#include "app/shell/TrayIcon.h"
+#include "probe/AppDataFolder.h"
+#include "probe/SystemReader.h"
+#include "store/HistoryRecorder.h"
+
+namespace lumetry {
+namespace {
+
+bool has(const std::vector<std::string>& args, const char* flag)
+{
+    return std::find(args.begin(), args.end(), flag) != args.end();
+}
+
+// The owl on a transparent square, for the window and the task bar.
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        OwlMark::paint(p, QRectF(0, 0, size, size));
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+// The recorder of this run: the "--history-db" file, else the data folder's.
+// A launch beside the running one opens only a file it was given, to read it.
+std::shared_ptr<HistoryRecorder> openHistory(const std::vector<std::string>& args, bool beside)
+{
+    const bool named = has(args, "--history-db");
+    if (beside && !named) return nullptr;
+    std::string folder;
+    if (!named) {
+        try {
+            folder = AppDataFolder::create(AppDataFolder::applicationSupport());
+        } catch (const std::exception& e) {
+            std::cerr << "Lumetry can't keep history: " << e.what() << '\n';
+            return nullptr;
+        }
+    }
+    return HistoryRecorder::create(HistoryRecorder::storePath(args, folder),
+                                   HistoryRecorder::systemEnvironment(LiveServices::postToMainThread));
+}
+
+Theme::Scheme schemeFor(AppearancePreference preference, const SystemAppearance& system)
+{
+    switch (preference) {
+        case AppearancePreference::light: return Theme::Scheme::light;
+        case AppearancePreference::dark: return Theme::Scheme::dark;
+        case AppearancePreference::system: break;
+    }
+    return system.prefersDark() ? Theme::Scheme::dark : Theme::Scheme::light;
+}
+
+void bringToFront(QWidget* window)
+{
+    if (window->isMinimized()) window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace
+
+bool Application::runsBeside(const std::vector<std::string>& arguments)
+{
+    return has(arguments, "--capture") || has(arguments, "--status");
+}
+
+Application::Application(std::vector<std::string> arguments, QObject* parent)
+    : QObject(parent), arguments_(std::move(arguments))
+{
+}
+
+Application::~Application()
+{
+    // The live model outlives us: it must not ask a window that is gone.
+    if (live_) live_->setVisibilityProbes(nullptr, nullptr);
+    delete panel_.data();
+}
+
+void Application::bringWindowToFront() { bringToFront(window_.get()); }
+
+void Application::showPanel(QPoint at)
+{
+    if (!panel_) panel_ = SectionScreens::menuBarPanel(window_->context());
+    if (!panel_) return bringWindowToFront();
+    const QScreen* screen = QGuiApplication::screenAt(at) ? QGuiApplication::screenAt(at) : QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    const QSize size = panel_->sizeHint();
+    panel_->move(std::clamp(at.x() - size.width() / 2, area.left(), std::max(area.left(), area.right() - size.width())),
+                 std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+    panel_->show();
+    panel_->raise();
+    panel_->activateWindow();
+}
+
+std::optional<int> Application::start()
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    const bool offscreen = QGuiApplication::platformName() == "offscreen";
+    const bool beside = runsBeside(arguments_);
+
+    instance_ = std::make_unique<SingleInstance>(SingleInstance::defaultFolder());
+    if (!beside) {
+        switch (instance_->claim()) {
+            case SingleInstance::Outcome::primary: break;
+            case SingleInstance::Outcome::handedOver: return 0;
+            case SingleInstance::Outcome::unreachable:
+                std::cerr << "Lumetry is already running but didn't answer; try again in a moment.\n";
+                return 1;
+        }
+    }
+
+    const bool platformDark = app->palette().color(QPalette::Window).lightness() < 128;
+    Theme::install(*app);
+    QApplication::setWindowIcon(applicationIcon());
+    system_ = std::make_unique<SystemAppearance>(platformDark);
+    AppearanceController& appearance = AppearanceController::shared();
+    const auto applyScheme = [this, &appearance] { Theme::setScheme(schemeFor(appearance.preference(), *system_)); };
+    connect(&appearance, &AppearanceController::preferenceChanged, this, applyScheme);
+    connect(system_.get(), &SystemAppearance::changed, this, applyScheme);
+    applyScheme();
+
+    recorder_ = openHistory(arguments_, beside);
+    auto reader = std::make_shared<SystemReader>();
+    LiveModel::makeShared(LiveServices::make(reader, beside ? nullptr : recorder_));
+    LiveModel& live = LiveModel::shared();
+    live_ = &live;
+    feed_ = std::make_unique<HistoryFeed>(recorder_);
+    state_ = std::make_unique<ShellState>();
+    window_ = std::make_unique<MainWindow>(SectionContext{.live = &live, .history = feed_.get(), .shell = state_.get()});
+    window_->show();
+
+    // The tray icon, or the window alone where no tray exists.
+    tray_ = std::make_unique<TrayIcon>();
+    const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    if (trayAvailable) tray_->show();
+    connect(tray_.get(), &TrayIcon::clicked, this, &Application::showPanel);
+    connect(tray_.get(), &TrayIcon::openWindowRequested, this, &Application::bringWindowToFront);
+    connect(&live, &LiveModel::verdictChanged, this, [this, &live] {
+        tray_->setHealth(live.verdict() ? std::optional(live.verdict()->overall()) : std::nullopt);
+    });
+    connect(instance_.get(), &SingleInstance::showRequested, this, &Application::bringWindowToFront);
+    live.setVisibilityProbes([this] { return window_->isVisible(); }, [this] { return panel_ && panel_->isVisible(); });
+
+    LaunchSequence::Steps steps;
+    steps.ensureLoginItem = [] { LoginItem::ensureRegistered(AppEnvironment::current(), UserDefaults::standard()); };
+    steps.closeMainWindow = [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isWindow() && w->isVisible() && !(w->windowFlags() & Qt::FramelessWindowHint) &&
+                (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) {
+                w->close();
+            }
+        }
+    };
+    steps.startUpdater = [] { Updater::shared().start(); };
+    steps.scheduleCapture = [this, &live] {
+        const double now =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        Capture::scheduleIfRequested(arguments_, {.live = &live, .history = feed_.get(), .now = now});
+    };
+    steps.runLaunchChecks = [this] { LaunchChecks::runIfRequested(arguments_, LaunchChecks::systemServices()); };
+    // With no tray on a real desktop, closing the window would leave nothing to reach Lumetry by.
+    steps.keepWindowWithoutTray = !trayAvailable && !offscreen;
+    LaunchSequence::run(arguments_, UserDefaults::standard(), steps);
+    return std::nullopt;
+}
+
+int runApplication(const std::vector<std::string>& arguments)
+{
+    // QApplication keeps pointers into argv for its whole life.
+    static std::vector<std::string> storage = arguments;
+    static std::vector<char*> argv;
+    for (std::string& a : storage) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    static int argc = int(storage.size());
+
+    QApplication app(argc, argv.data());
+    QApplication::setApplicationName("Lumetry");
+    QApplication::setApplicationVersion(LUMETRY_VERSION);
+    QGuiApplication::setDesktopFileName("lumetry");
+    QApplication::setQuitOnLastWindowClosed(false);
+    Application application(arguments);
+    if (const auto status = application.start()) return *status;
+    return app.exec();
+}
+
+}  // namespace lumetry

@@ -1,0 +1,155 @@
+// The capture's screens, one row each, in the order of the passes. A screen's
+// own step fills in its row; rows stay in this order.
+#include "app/entry/CaptureRows.h"
+
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+
+#include "app/history/HistoryCapture.h"
+#include "app/history/HistoryFileModels.h"
+#include "app/kit/Theme.h"
+#include "app/shell/HistoryFeed.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/MenuBarLabel.h"
+#include "store/LocalCalendar.h"
+#include "app/space/SpaceMapCapture.h"
+
+namespace lumetry {
+namespace {
+
+// The three tray icons side by side on the grey of a light or dark menu bar.
+class MenuBarStrip : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const double white = Theme::scheme() == Theme::Scheme::dark ? 0.16 : 0.93;
+        p.fillRect(rect(), QColor::fromRgbF(float(white), float(white), float(white)));
+        double x = 8;
+        for (Health h : {Health::ok, Health::strain, Health::problem}) {
+            p.save();
+            p.translate(x, 8);
+            MenuBarLabel::paint(p, h);
+            p.restore();
+            x += MenuBarLabel::width + 14;
+        }
+    }
+};
+
+// The models of the history file's images, made at launch by row 10.
+HistoryFileModels* historyFile(const CaptureContext& c)
+{
+    const auto found = c.models.find("historyFile");
+    return found == c.models.end() ? nullptr : static_cast<HistoryFileModels*>(found->second);
+}
+
+QWidget* window(LiveModel* live, HistoryFeed* history)
+{
+    if (!live) return nullptr;
+    return new MainWindow({.live = live, .history = history, .renderOnly = true});
+}
+
+}  // namespace
+
+const std::vector<CaptureRow>& captureRows()
+{
+    static const std::vector<CaptureRow> rows{
+        // 1: the tray icons.
+        {.prefix = "menubar-", .size = {110, 32}, .make = [](const CaptureContext&) { return new MenuBarStrip; }},
+
+        // 2: the panel of the live model.
+        {.prefix = "panel-", .size = {288, 640}, .make = [](const CaptureContext&) { return nullptr; }},
+
+        // 3: the main window of the live model.
+        {.prefix = "window-",
+         .size = {1180, 726},
+         .make = [](const CaptureContext& c) { return window(c.live, c.history); }},
+
+        // 4: the main window of the monitor sample.
+        {.prefix = "monitor-fixture-",
+         .size = {1180, 726},
+         .make = [](const CaptureContext& c) { return window(c.fixture, c.history); }},
+
+        // 5, 6: the panel of the monitor sample, at its full and its fitted height.
+        {.prefix = "panel-fixture-", .size = {288, 640}, .make = [](const CaptureContext&) { return nullptr; }},
+        {.prefix = "panel-fitted-", .size = {288, 1}, .fitted = true,
+         .make = [](const CaptureContext&) { return nullptr; }},
+
+        // 7: history with its inspector.
+        {.prefix = "history-",
+         .size = {1180, 900},
+         .make = [](const CaptureContext&) {
+             return HistoryCapture::historySample(HistoryModel::systemNow(), LocalCalendar::current());
+         }},
+
+        // 8: quick clean.
+        {.prefix = "cleaner-", .size = {1180, 726}, .make = [](const CaptureContext&) { return nullptr; }},
+
+        // 9: the weekly report.
+        {.prefix = "report-",
+         .size = {1180, 900},
+         .make = [](const CaptureContext&) {
+             return HistoryCapture::reportSample(HistoryModel::systemNow(), LocalCalendar::current());
+         }},
+
+        // 10-12: history, day and week, and the report of "--history-db".
+        // The reads start at launch; four seconds later each history model picks
+        // two minutes into its latest memory slow period.
+        {.prefix = "history-file-24h-", .size = {1180, 900}, .onlyWithHistory = true,
+         .make =
+             [](const CaptureContext& c) -> QWidget* {
+                 HistoryFileModels* models = historyFile(c);
+                 if (!models) return nullptr;
+                 return HistoryCapture::historyOf(models->day(), HistoryModel::systemNow(), LocalCalendar::current());
+             },
+         .prepare =
+             [](CaptureContext& c) {
+                 if (!c.history || !c.owner) return;
+                 auto* models = new HistoryFileModels(c.history->recorder(), LocalCalendar::current(),
+                                                      HistoryModel::systemNow, c.owner);
+                 c.models["historyFile"] = models;
+                 models->start();
+                 QTimer::singleShot(4000, models, [models] { models->pickMoments(); });
+             }},
+        {.prefix = "history-file-7d-", .size = {1180, 900}, .onlyWithHistory = true,
+         .make =
+             [](const CaptureContext& c) -> QWidget* {
+                 HistoryFileModels* models = historyFile(c);
+                 if (!models) return nullptr;
+                 return HistoryCapture::historyOf(models->week(), HistoryModel::systemNow(),
+                                                  LocalCalendar::current());
+             }},
+        {.prefix = "report-file-", .size = {1180, 900}, .onlyWithHistory = true,
+         .make =
+             [](const CaptureContext& c) -> QWidget* {
+                 HistoryFileModels* models = historyFile(c);
+                 return models ? HistoryCapture::reportOf(models->report()) : nullptr;
+             }},
+
+        // 13: alerts.
+        {.prefix = "alerts-",
+         .size = {1180, 726},
+         .make = [](const CaptureContext&) {
+             return HistoryCapture::alertsSample(HistoryModel::systemNow(), LocalCalendar::current());
+         }},
+
+        // 14: settings.
+        {.prefix = "settings-", .size = {1180, 1700}, .make = [](const CaptureContext&) { return nullptr; }},
+
+        // 15-20: the space map: list, delete list, hover, app data, rings, project.
+        {.prefix = "space-map-", .size = {1180, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::map(Date{c.now}); }},
+        {.prefix = "space-map-tray-", .size = {1180, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::tray(Date{c.now}); }},
+        {.prefix = "space-map-hover-", .size = {1180, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::hover(Date{c.now}); }},
+        {.prefix = "space-map-appdata-", .size = {1000, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::appData(Date{c.now}); }},
+        {.prefix = "space-map-rings-", .size = {1180, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::rings(Date{c.now}); }},
+        {.prefix = "space-map-project-", .size = {1180, 1100}, .make = [](const CaptureContext& c) { return SpaceMapCapture::project(Date{c.now}); }},
+
+        // 21: the confirmation before moving the delete list to the Trash.
+        {.prefix = "confirm-delete-", .size = {420, 380},
+         .make = [](const CaptureContext& c) { return SpaceMapCapture::confirm(Date{c.now}); }},
+    };
+    return rows;
+}
+
+}  // namespace lumetry

@@ -1,0 +1,42 @@
+#pragma once
+
+// The launch steps after the window and tray icon exist, in order: the
+// login item, the first-launch flag (a later launch closes the main window),
+// the update checker, the capture and the launch status file.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lumetry {
+
+class UserDefaults;
+
+namespace LaunchSequence {
+
+inline constexpr const char* hasLaunchedKey = "com.quillfen.Quillfen.hasLaunched";
+
+// What the steps act on; the application hands in the real ones.
+struct Steps {
+    std::function<void()> ensureLoginItem;
+    std::function<void()> closeMainWindow;
+    std::function<void()> startUpdater;
+    std::function<void()> scheduleCapture;
+    std::function<void()> runLaunchChecks;
+    // A real display without a tray: closing the window would leave nothing on screen.
+    bool keepWindowWithoutTray = false;
+};
+
+// Reads the first-launch flag and sets it; true on the first launch.
+bool takeFirstLaunch(UserDefaults& defaults);
+
+// A later launch closes the main window unless the capture needs it, or no
+// tray would be left to reach the application from.
+bool closesWindow(bool firstLaunch, bool capture, bool keepWindowWithoutTray);
+
+// Runs the steps; the window is closed once the current launch work is done.
+void run(const std::vector<std::string>& arguments, UserDefaults& defaults, const Steps& steps);
+
+}  // namespace LaunchSequence
+
+}  // namespace lumetry

@@ -1,0 +1,228 @@
+#include "app/entry/StorageCheckFlow.h"
+
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/entry/TrashSelfTest.h"
+#include "app/space/SpaceMapModel.h"
+#include "core/health/Format.h"
+#include "probe/disk/FreedesktopTrash.h"
+#include "probe/disk/OpenedItem.h"
+#include "probe/disk/RemoveTree.h"
+
+namespace lumetry::StorageCheckFlow {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Phase = RemovalModel::Phase::Kind;
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+void writeFile(const std::string& path, std::size_t size, char byte, std::error_code& ec)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::string chunk(64 * 1024, byte);
+    for (std::size_t left = size; out && left > 0;) {
+        const std::size_t n = std::min(left, chunk.size());
+        out.write(chunk.data(), static_cast<std::streamsize>(n));
+        left -= n;
+    }
+    out.flush();
+    if (!out) ec = std::error_code(errno ? errno : EIO, std::generic_category());
+}
+
+// Lets the event loop deliver the model's background results, 50 ms at a
+// time, until the condition holds or the time is up.
+template <typename Condition>
+bool waitFor(double seconds, Condition condition)
+{
+    QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000));
+    while (!deadline.hasExpired()) {
+        if (condition()) return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QDeadlineTimer slice(50);
+        while (!slice.hasExpired() && !condition()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return condition();
+}
+
+void removeScratch(const std::string& root)
+{
+    std::error_code ec;
+    const fs::path parent = fs::canonical(fs::path(root).parent_path(), ec);
+    if (ec) return;
+    int error = 0;
+    if (auto item = OpenedItem::open((parent / fs::path(root).filename()).string(), error)) {
+        RemoveTree::removeAt(item->parentFd(), item->name(), item->status().st_dev);
+    }
+}
+
+bool drawn(const SpaceMapModel& model, const std::string& path)
+{
+    for (const SunburstArc& arc : model.arcs()) {
+        if (arc.path == path) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int run(const Environment& env)
+{
+    std::unique_ptr<QCoreApplication> application;
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "lumetry";
+        static char* argv[] = {name, nullptr};
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    std::ostream& err = *env.err;
+    const auto fail = [&](const std::string& message) {
+        err << "flow-test failed: " << message << "\n";
+        return 1;
+    };
+    const auto limit = [&](double seconds) { return seconds * env.waitScale; };
+
+    const std::string root = env.temporaryFolder + "/qf-flow-test-" + env.uuid();
+    const std::string home = root + "/home";
+    const std::string a = home + "/Downloads/old-stuff";
+    const std::string b = home + "/Downloads/more-stuff";
+    const std::string cachePath = root + "/space-map.json";
+    std::string firstMoved;
+    std::string secondMoved;
+
+    const int status = [&]() -> int {
+        std::error_code ec;
+        fs::create_directories(a + "/inner", ec);
+        if (!ec) writeFile(a + "/big.bin", 8'000'000, '\x01', ec);
+        if (!ec) writeFile(a + "/inner/more.bin", 3'000'000, '\x02', ec);
+        if (!ec) fs::create_directories(b, ec);
+        if (!ec) writeFile(b + "/old.bin", 1'000'000, '\x04', ec);
+        if (!ec) fs::create_directories(home + "/Documents", ec);
+        if (!ec) writeFile(home + "/Documents/keep.bin", 2'000'000, '\x03', ec);
+        if (ec) return fail("setup: " + ec.message());
+
+        // Never shown, so access stays unknown and the scan walks the scratch home.
+        SpaceMapServices services;
+        services.access = [](const std::string&) { return FullDiskAccess::State::unknown; };
+        SpaceMapModel model(home, ScanCache{.path = cachePath}, false, services);
+        using Kind = SpaceMapModel::State::Kind;
+        model.rescan();
+        if (!waitFor(limit(60), [&] { return model.state().kind == Kind::ready && model.root(); })) {
+            return fail("the first scan never finished");
+        }
+        const std::uint64_t before = model.root()->bytes;
+        const SizeNode* found = model.root()->node(a);
+        if (!found) return fail("the folder is missing from the scan");
+        const SizeNode first = *found;
+        model.zoom(home + "/Downloads");
+        if (!drawn(model, a)) return fail("the folder is not drawn before the delete");
+
+        RemovalModel& removal = model.removal();
+        removal.deleteNow(first);
+        if (!removal.confirming()) {
+            const auto refusal = removal.refusal(first);
+            return fail("Delete did not open the confirm window: " + (refusal ? refusal->reason : "no refusal"));
+        }
+        removal.moveToTrash();
+        if (!waitFor(limit(60), [&] { return removal.phase().kind == Phase::done; })) return fail("the move never finished");
+        const auto& results = removal.phase().results;
+        if (results.empty()) return fail("no result");
+        if (results.front().outcome.kind != TrashResult::Outcome::Kind::moved) {
+            return fail("the folder was not moved: " + results.front().outcome.description());
+        }
+        firstMoved = results.front().outcome.text;
+        if (exists(a)) return fail("the folder is still on disk");
+        if (model.root()->node(a)) return fail("the folder is still in the tree");
+        if (drawn(model, a)) return fail("the folder is still drawn");
+        if (!model.root() || model.root()->bytes >= before) return fail("the total did not go down");
+        const std::uint64_t after = model.root()->bytes;
+
+        const SizeNode* secondFound = model.root() ? model.root()->node(b) : nullptr;
+        if (!secondFound) return fail("the second folder is missing from the tree");
+        const SizeNode second = *secondFound;
+        model.zoom(b);
+        removal.deleteNow(second);  // the first result still shows: the delete dismisses it itself
+        if (!removal.confirming()) return fail("a second delete did nothing while the first one's result was showing");
+        removal.moveToTrash();
+        if (!waitFor(limit(60), [&] {
+                return removal.phase().kind == Phase::done && !removal.phase().results.empty() &&
+                       removal.phase().results.front().path == b;
+            })) {
+            return fail("the second move never finished");
+        }
+        if (removal.phase().kind != Phase::done || removal.phase().results.empty() ||
+            removal.phase().results.front().outcome.kind != TrashResult::Outcome::Kind::moved) {
+            return fail("the second folder was not moved");
+        }
+        secondMoved = removal.phase().results.front().outcome.text;
+        if (exists(b)) return fail("the second folder is still on disk");
+        if (model.focusPath() != home + "/Downloads") {
+            return fail("deleting the folder on screen jumped to " + model.focusPath().value_or("nothing") +
+                        " instead of its parent");
+        }
+
+        const ScanCache cache{.path = cachePath};
+        waitFor(limit(10), [&] {
+            model.waitForSaves();
+            const auto saved = cache.load();
+            return !saved || !saved->tree.node(a);
+        });
+        model.waitForSaves();
+        const auto saved = cache.load();
+        if (!saved || saved->tree.node(a)) return fail("the saved scan still has the folder");
+
+        model.rescan();
+        if (!waitFor(limit(60), [&] { return model.state().kind == Kind::ready; })) {
+            return fail("the second scan never finished");
+        }
+        if (model.root() && model.root()->node(a)) return fail("the folder came back after a new scan");
+        *env.out << "flow-test ok: " << Format::disk(before) << " before, " << Format::disk(after)
+                 << " after the delete, a second delete worked without Done, gone after a new scan\n";
+        return 0;
+    }();
+
+    if (!secondMoved.empty()) eraseMoved(secondMoved, "more-stuff");
+    if (!firstMoved.empty()) eraseMoved(firstMoved, "old-stuff");
+    removeScratch(root);
+    return status;
+}
+
+bool eraseMoved(const std::string& location, const std::string& originalName)
+{
+    if (location.empty() || location.front() != '/') return false;
+    struct stat st;
+    const std::string name = fs::path(location).filename().string();
+    if (!FreedesktopTrash::isTrashedItem(location) || ::lstat(location.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        name.rfind(originalName, 0) != 0) {
+        return false;
+    }
+    return FreedesktopTrash::erase(location);
+}
+
+Environment systemEnvironment()
+{
+    Environment env;
+    const char* tmp = std::getenv("TMPDIR");
+    env.temporaryFolder = (tmp && tmp[0] == '/') ? tmp : "/tmp";
+    while (env.temporaryFolder.size() > 1 && env.temporaryFolder.back() == '/') env.temporaryFolder.pop_back();
+    env.uuid = TrashSelfTest::randomUUID;
+    env.out = &std::cout;
+    env.err = &std::cerr;
+    return env;
+}
+
+}  // namespace lumetry::StorageCheckFlow

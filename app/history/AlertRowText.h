@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/health/Date.h"
+#include "core/history/AlertRow.h"
+#include "core/history/Calendar.h"
+
+namespace lumetry {
+
+// The texts of one row of the alerts list.
+namespace AlertRowText {
+
+inline constexpr const char* failureTitle = "History isn't available";
+inline constexpr const char* failureMessage =
+    "Lumetry can't open its history file, so alerts aren't kept. Monitor and the menu bar still work.";
+inline constexpr const char* emptyTitle = "No alerts yet";
+inline constexpr const char* emptyMessage =
+    "Lumetry tells you when something stays red for two minutes. Each notification it sends will be listed here.";
+
+struct Texts {
+    std::string time;     // "9:05 pm"
+    std::string type;     // "Memory"
+    std::string message;
+    std::optional<std::string> causeName;
+    std::optional<std::string> causeValue;
+    std::string lasted;   // "12 min"
+    std::optional<std::string> ended;  // "Ended 9:17 pm"; none: still happening
+
+    bool operator==(const Texts&) const = default;
+};
+
+Texts of(const AlertRow& row, Date now, const Calendar& calendar);
+
+}  // namespace AlertRowText
+
+}  // namespace lumetry

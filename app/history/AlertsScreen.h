@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/history/AlertsModel.h"
+#include "app/history/HistoryModel.h"
+#include "app/kit/ShellSize.h"
+#include "app/kit/ShellSized.h"
+#include "core/history/Calendar.h"
+
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace lumetry {
+
+class EmptyState;
+
+// The Alerts section: every notification sent, newest first, grouped by day,
+// with the alerts unread at this visit marked. Coming on screen reads and
+// marks everything read; new unread alerts while shown read again.
+class AlertsScreen : public QWidget, public ShellSized {
+    Q_OBJECT
+public:
+    AlertsScreen(AlertsModel* model, Calendar calendar, bool marksRead = true,
+                 HistoryModel::Clock now = HistoryModel::systemNow, QWidget* parent = nullptr);
+
+    void setFailure(const std::optional<std::string>& failure);
+    // The recorder's unread count; the first one given only sets the baseline.
+    void setUnread(std::int64_t unread);
+    // Off for screens that are only rendered: showing them reads nothing.
+    void setReadsOnShow(bool reads) { readsOnShow_ = reads; }
+    void setShellContext(const ShellContext& context) override;
+
+    enum class State { failure, empty, list };
+    State state() const { return state_; }
+    // Each shown line: day labels as they are, alert rows as "time | type | message".
+    std::vector<QString> lineTexts() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+
+    QPointer<AlertsModel> model_;
+    Calendar calendar_;
+    bool marksRead_;
+    HistoryModel::Clock now_;
+    std::optional<std::string> failure_;
+    std::optional<std::int64_t> unread_;
+    bool readsOnShow_ = true;
+    ShellSize shell_ = ShellSize::regular;
+    State state_ = State::list;
+
+    QStackedLayout* pages_ = nullptr;
+    EmptyState* failureState_ = nullptr;
+    EmptyState* emptyState_ = nullptr;
+    QVBoxLayout* rowsLayout_ = nullptr;
+};
+
+}  // namespace lumetry

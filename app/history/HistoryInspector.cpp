@@ -1,0 +1,163 @@
+#include "app/history/HistoryInspector.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "app/kit/AppIcon.h"
+#include "app/kit/AppIconIdentity.h"
+#include "app/kit/AppIdentityIcon.h"
+#include "app/kit/Badge.h"
+#include "app/kit/EmptyState.h"
+#include "app/kit/IdentifierText.h"
+#include "app/kit/MicroLabel.h"
+#include "app/kit/ScrollPanel.h"
+#include "app/kit/Theme.h"
+#include "app/kit/ThemedLabel.h"
+
+namespace lumetry {
+
+namespace {
+
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// A section of the panel with a hairline along its top edge.
+class Ruled : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(QRectF(0, 0, width(), 1), Theme::line());
+    }
+};
+
+QWidget* note(const std::string& text)
+{
+    auto* box = new Ruled;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(16, 12, 16, 12);
+    auto* label = new ThemedLabel(qs(text), Theme::Fonts::body(), Theme::ink2);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    return box;
+}
+
+QWidget* appSection(const char* title, const std::vector<HistoryInspectorContent::AppLine>& lines)
+{
+    auto* box = new Ruled;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(8);
+    layout->addWidget(new MicroLabel(QString::fromUtf8(title), Theme::ink3));
+    for (const HistoryInspectorContent::AppLine& line : lines) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(10);
+        std::optional<QString> identity;
+        if (line.bundleIdentifier)
+            identity = qs(*line.bundleIdentifier);
+        const int tint = AppIconIdentity::colorIndex(line.appID, static_cast<int>(Theme::monogramPalette.size()));
+        const QString name = qs(line.name);
+        row->addWidget(new AppIdentityIcon(identity, name.isEmpty() ? QString() : AppIcon::monogramOf(name),
+                                           Theme::monogramPalette[static_cast<std::size_t>(tint)], 24));
+        auto* label = new IdentifierText(name, Theme::Fonts::body(), Theme::ink, Qt::ElideRight, false);
+        row->addWidget(label, 1);
+        row->addSpacing(4);
+        auto* value = new ThemedLabel(qs(line.value), Theme::font(12, QFont::Normal, true), Theme::ink2);
+        value->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        row->addWidget(value);
+        layout->addLayout(row);
+    }
+    return box;
+}
+
+Theme::Color tint(Health health)
+{
+    switch (health) {
+        case Health::ok: return Theme::teal;
+        case Health::strain: return Theme::amber;
+        case Health::problem: return Theme::coral;
+    }
+    return Theme::teal;
+}
+
+Theme::Color dim(Health health)
+{
+    switch (health) {
+        case Health::ok: return Theme::tealDim;
+        case Health::strain: return Theme::amberDim;
+        case Health::problem: return Theme::coralDim;
+    }
+    return Theme::tealDim;
+}
+
+}  // namespace
+
+HistoryInspector::HistoryInspector(HistoryModel* model, Calendar calendar, HistoryModel::Clock now, QWidget* parent)
+    : QWidget(parent), model_(model), calendar_(calendar), now_(std::move(now))
+{
+    setFixedWidth(panelWidth);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 0, 0, 0);
+    scroll_ = new ScrollPanel(Qt::Vertical, true, false, Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(scroll_);
+    for (auto signal : {&HistoryModel::dataChanged, &HistoryModel::momentChanged, &HistoryModel::resourceChanged,
+                        &HistoryModel::rangeChanged})
+        connect(model, signal, this, &HistoryInspector::refresh);
+    refresh();
+}
+
+void HistoryInspector::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Theme::win());
+    p.fillRect(QRectF(0, 0, 1, height()), Theme::line());
+}
+
+void HistoryInspector::refresh()
+{
+    if (!model_)
+        return;
+    HistoryInspectorContent::Content content = HistoryInspectorContent::of(*model_, now_(), calendar_);
+    if (content == content_ && scroll_->content())
+        return;
+    content_ = std::move(content);
+
+    using HistoryInspectorContent::Body;
+    if (content_.body == Body::prompt) {
+        scroll_->setContent(new EmptyState("cursorarrow.click", QString::fromUtf8(HistoryInspectorContent::promptTitle),
+                                           QString::fromUtf8(HistoryInspectorContent::promptMessage), Theme::accent));
+        return;
+    }
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QVBoxLayout;
+    header->setContentsMargins(16, 16, 16, 16);
+    header->setSpacing(8);
+    header->addWidget(new ThemedLabel(qs(content_.heading), Theme::font(16, QFont::DemiBold), Theme::ink));
+    if (content_.badge && content_.badgeHealth) {
+        auto* badgeRow = new QHBoxLayout;
+        badgeRow->addWidget(new Badge(qs(*content_.badge), tint(*content_.badgeHealth), dim(*content_.badgeHealth),
+                                      true, false));
+        badgeRow->addStretch(1);
+        header->addLayout(badgeRow);
+    }
+    layout->addLayout(header);
+    if (content_.body == Body::apps) {
+        layout->addWidget(appSection(HistoryInspectorContent::memoryTitle, content_.memory));
+        layout->addWidget(appSection(HistoryInspectorContent::cpuTitle, content_.cpu));
+    }
+    layout->addWidget(note(*HistoryInspectorContent::note(content_.body)));
+    layout->addStretch(1);
+    scroll_->setContent(column);
+}
+
+}  // namespace lumetry

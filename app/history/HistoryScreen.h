@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/history/HistoryModel.h"
+#include "app/kit/ShellSize.h"
+#include "app/kit/ShellSized.h"
+#include "core/history/Calendar.h"
+
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace lumetry {
+
+class EmptyState;
+class HistoryChart;
+class SectionHeader;
+class StatusStrip;
+class ThemedLabel;
+
+// The History section: the range buttons, a status strip per resource, the
+// chart of the chosen resource and the slow periods of the range. Reads when
+// it comes on screen and, throttled, when the recorder has written new rows;
+// a recorder failure replaces everything with the failure text.
+class HistoryScreen : public QWidget, public ShellSized {
+    Q_OBJECT
+public:
+    HistoryScreen(HistoryModel* model, Calendar calendar, HistoryModel::Clock now = HistoryModel::systemNow,
+                  QWidget* parent = nullptr);
+
+    void setFailure(const std::optional<std::string>& failure);
+    // The recorder's revision; the first one given only sets the baseline.
+    void setRevision(std::int64_t revision);
+    // Off for screens that are only rendered: showing them reads nothing.
+    void setReadsOnShow(bool reads) { readsOnShow_ = reads; }
+    void setShellContext(const ShellContext& context) override;
+
+    bool showsFailure() const;
+    // The texts of the slow-periods table's rows, top to bottom, for checks.
+    std::vector<QString> slowRowTexts() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refreshData();
+    void refreshRange();
+    void refreshResource();
+    void refreshMoment();
+    void rebuildSlowTable();
+
+    QPointer<HistoryModel> model_;
+    Calendar calendar_;
+    HistoryModel::Clock now_;
+    std::optional<std::string> failure_;
+    std::optional<std::int64_t> revision_;
+    bool readsOnShow_ = true;
+    ShellSize shell_ = ShellSize::regular;
+
+    QStackedLayout* pages_ = nullptr;
+    EmptyState* failureState_ = nullptr;
+    std::vector<QWidget*> rangeButtons_;
+    std::vector<QWidget*> resourceButtons_;
+    std::vector<StatusStrip*> strips_;
+    QWidget* axis_ = nullptr;
+    ThemedLabel* stripsReading_ = nullptr;
+    SectionHeader* chartHeader_ = nullptr;
+    ThemedLabel* bucketLabel_ = nullptr;
+    ThemedLabel* chartEmpty_ = nullptr;
+    HistoryChart* chart_ = nullptr;
+    ThemedLabel* slowCaption_ = nullptr;
+    ThemedLabel* slowEmpty_ = nullptr;
+    QWidget* slowTable_ = nullptr;
+    QVBoxLayout* slowTableLayout_ = nullptr;
+};
+
+}  // namespace lumetry

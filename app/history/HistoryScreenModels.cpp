@@ -1,0 +1,22 @@
+#include "app/history/HistoryScreenModels.h"
+
+#include "app/shell/HistoryFeed.h"
+#include "store/LocalCalendar.h"
+
+namespace lumetry {
+
+HistoryScreenModels& HistoryScreenModels::of(HistoryFeed& feed)
+{
+    if (auto* models = feed.findChild<HistoryScreenModels*>(QString(), Qt::FindDirectChildrenOnly))
+        return *models;
+    return *new HistoryScreenModels(feed);
+}
+
+HistoryScreenModels::HistoryScreenModels(HistoryFeed& feed) : QObject(&feed)
+{
+    history_ = new HistoryModel(feed.recorder(), HistoryModel::systemNow, this);
+    alerts_ = new AlertsModel(feed.recorder(), this);
+    report_ = new ReportModel(feed.recorder(), LocalCalendar::current(), HistoryModel::systemNow, this);
+}
+
+}  // namespace lumetry

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/history/ReportModel.h"
+#include "app/history/ReportText.h"
+#include "app/kit/ShellSize.h"
+#include "app/kit/ShellSized.h"
+
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace lumetry {
+
+// The Report section: slow time today and over the last 7 days, the apps
+// behind it, the change against the week before, and tips. Reads when it
+// comes on screen and at most once a minute on new recorder revisions.
+class ReportScreen : public QWidget, public ShellSized {
+    Q_OBJECT
+public:
+    explicit ReportScreen(ReportModel* model, QWidget* parent = nullptr);
+
+    void setFailure(const std::optional<std::string>& failure);
+    // The recorder's revision; the first one given only sets the baseline.
+    void setRevision(std::int64_t revision);
+    // Off for screens that are only rendered: showing them reads nothing.
+    void setReadsOnShow(bool reads) { readsOnShow_ = reads; }
+    void setLiveTips(const std::vector<std::string>& tips);
+    void setShellContext(const ShellContext& context) override;
+
+    ReportText::State state() const { return state_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+
+    QPointer<ReportModel> model_;
+    std::optional<std::string> failure_;
+    std::optional<std::int64_t> revision_;
+    bool readsOnShow_ = true;
+    std::vector<std::string> liveTips_;
+    ShellSize shell_ = ShellSize::regular;
+    ReportText::State state_ = ReportText::State::blank;
+
+    QStackedLayout* pages_ = nullptr;
+    QVBoxLayout* contentLayout_ = nullptr;
+};
+
+}  // namespace lumetry

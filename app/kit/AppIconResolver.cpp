@@ -1,0 +1,161 @@
+#include "app/kit/AppIconResolver.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPointer>
+
+#include "app/live/AppEnvironment.h"
+#include "app/live/AppNames.h"
+#include "app/live/DesktopEntry.h"
+
+namespace lumetry {
+namespace {
+
+// Sizes tried in order: big enough for a 28 px tile at twice the density first.
+const char* const sizes[] = {"64x64", "48x48", "128x128", "96x96", "256x256", "32x32", "512x512", "24x24"};
+
+}  // namespace
+
+AppIconResolver& AppIconResolver::shared()
+{
+    static AppIconResolver* resolver = [] {
+        const AppEnvironment env = AppEnvironment::current();
+        return new AppIconResolver(QStringList{env.dataHome} + env.dataDirs);
+    }();
+    return *resolver;
+}
+
+AppIconResolver::AppIconResolver(QStringList dataDirs) : dataDirs_(std::move(dataDirs))
+{
+    thread_.setObjectName("com.quillfen.appicon");
+    worker_ = new QObject;
+    worker_->moveToThread(&thread_);
+    thread_.start(QThread::LowPriority);
+}
+
+AppIconResolver::~AppIconResolver()
+{
+    thread_.quit();
+    thread_.wait();
+    delete worker_;
+}
+
+AppIconResolver::CacheState AppIconResolver::peek(const QString& identity) const
+{
+    std::lock_guard guard(lock_);
+    const auto it = cache_.find(identity);
+    if (it == cache_.end()) return {};
+    return {true, it->second};
+}
+
+void AppIconResolver::icon(const QString& identity, QObject* context,
+                           std::function<void(std::optional<QImage>)> done)
+{
+    if (const CacheState state = peek(identity); state.cached) {
+        done(state.icon);
+        return;
+    }
+    QPointer<QObject> guard(context);
+    QMetaObject::invokeMethod(worker_, [this, identity, guard, done = std::move(done)] {
+        std::optional<QImage> answer;
+        // A request queued behind one for the same identity finds its answer here.
+        if (const CacheState state = peek(identity); state.cached) {
+            answer = state.icon;
+        } else {
+            answer = resolveIcon(identity);
+            std::lock_guard lock(lock_);
+            cache_.emplace(identity, answer);
+        }
+        if (!guard) return;
+        QMetaObject::invokeMethod(
+            guard.data(),
+            [guard, done, answer] {
+                if (guard) done(answer);
+            },
+            Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
+}
+
+int AppIconResolver::resolutions() const { return resolutions_.load(); }
+
+std::optional<QImage> AppIconResolver::resolveIcon(const QString& identity) const
+{
+    ++resolutions_;
+    if (identity.isEmpty()) return std::nullopt;
+    const auto entry = AppNames::entryPath(identity, dataDirs_);
+    if (!entry) return std::nullopt;
+    const auto keys = DesktopEntry::read(*entry);
+    if (!keys) return std::nullopt;
+    const QString icon = keys->value("Icon").trimmed();
+    if (icon.isEmpty()) return std::nullopt;
+    const auto file = QFileInfo(icon).isAbsolute() ? std::optional<QString>(icon) : iconFile(icon);
+    if (!file) return std::nullopt;
+    return realIcon(*file);
+}
+
+std::optional<QString> AppIconResolver::iconFile(const QString& name) const
+{
+    // A name is a plain file name in a theme, never a path.
+    if (name.contains('/') || name.startsWith('.')) return std::nullopt;
+    for (const char* theme : {"hicolor", "Adwaita"}) {
+        for (const char* size : sizes) {
+            for (const char* context : {"apps", "mimetypes"}) {
+                for (const QString& dir : dataDirs_) {
+                    const QString path = QString("%1/icons/%2/%3/%4/%5.png").arg(dir, theme, size, context, name);
+                    if (QFileInfo(path).isFile()) return path;
+                }
+            }
+        }
+    }
+    for (const QString& dir : dataDirs_) {
+        for (const char* ext : {".png", ".xpm"}) {
+            const QString path = dir + "/pixmaps/" + name + ext;
+            if (QFileInfo(path).isFile()) return path;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QImage> AppIconResolver::realIcon(const QString& file) const
+{
+    QImageReader reader(file);
+    QImage image = reader.read();
+    if (image.isNull()) return std::nullopt;
+    const QByteArray print = fingerprint(image, 32);
+    if (print.isEmpty()) return image;
+    const auto& generic = genericFingerprint();
+    if (!generic) return image;
+    if (*generic == print) return std::nullopt;
+    return image;
+}
+
+const std::optional<QByteArray>& AppIconResolver::genericFingerprint() const
+{
+    std::call_once(genericOnce_, [this] {
+        const auto file = iconFile("application-x-executable");
+        if (!file) return;
+        const QImage image = QImageReader(*file).read();
+        if (image.isNull()) return;
+        const QByteArray print = fingerprint(image, 32);
+        if (!print.isEmpty()) generic_ = print;
+    });
+    return generic_;
+}
+
+QByteArray AppIconResolver::fingerprint(const QImage& image, int side)
+{
+    if (image.isNull() || side <= 0) return {};
+    QImage canvas(side, side, QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull()) return {};
+    canvas.fill(Qt::transparent);
+    {
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(0, 0, side, side), image);
+    }
+    return QByteArray(reinterpret_cast<const char*>(canvas.constBits()), canvas.sizeInBytes());
+}
+
+}  // namespace lumetry

@@ -1,0 +1,71 @@
+#pragma once
+
+// Finds an installed app's icon by its identity (the desktop-file id, e.g.
+// "org.gnome.Nautilus") on its own thread, "com.quillfen.appicon": the
+// entry's Icon= key, an absolute image file or a name looked up in the
+// hicolor theme and pixmaps. An icon equal to the generic executable icon
+// counts as none. Every answer, none included, is cached for the process.
+// Views use AppIdentityIcon; direct use:
+//     AppIconResolver::shared().icon(id, this, [this](std::optional<QImage> icon) { ... });
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace lumetry {
+
+class AppIconResolver {
+public:
+    // What the cache holds for an identity: nothing yet, or an answer (maybe none).
+    struct CacheState {
+        bool cached = false;
+        std::optional<QImage> icon;
+    };
+
+    static AppIconResolver& shared();
+
+    // `dataDirs`, most important first, hold applications/, icons/ and pixmaps/.
+    explicit AppIconResolver(QStringList dataDirs);
+    ~AppIconResolver();
+    AppIconResolver(const AppIconResolver&) = delete;
+    AppIconResolver& operator=(const AppIconResolver&) = delete;
+
+    // Any thread.
+    CacheState peek(const QString& identity) const;
+
+    // Answers on the main thread through `context`, at once when cached; an
+    // answer for a context that is gone by then is dropped. Main thread.
+    void icon(const QString& identity, QObject* context, std::function<void(std::optional<QImage>)> done);
+
+    // The lookup itself, without the cache; runs on the icon thread.
+    std::optional<QImage> resolveIcon(const QString& identity) const;
+    // How many lookups have run; each identity is looked up at most once.
+    int resolutions() const;
+
+    // A `side` × `side` rendering of the image, as bytes to compare.
+    static QByteArray fingerprint(const QImage& image, int side);
+
+private:
+    std::optional<QString> iconFile(const QString& name) const;
+    std::optional<QImage> realIcon(const QString& file) const;
+    const std::optional<QByteArray>& genericFingerprint() const;
+
+    QStringList dataDirs_;
+    mutable std::mutex lock_;
+    std::map<QString, std::optional<QImage>> cache_;
+    mutable std::once_flag genericOnce_;
+    mutable std::optional<QByteArray> generic_;
+    mutable std::atomic<int> resolutions_{0};
+    QThread thread_;
+    QObject* worker_ = nullptr;
+};
+
+}  // namespace lumetry

@@ -1,0 +1,41 @@
+#pragma once
+
+// What a screen or side panel shows instead of its content: nothing yet,
+// nothing found, or a failure. A glyph in a tinted circle, a title and a
+// message (wrapped within 340 px, never cut), centred on the aurora surface;
+// in a small area it scrolls without indicators.
+//     new EmptyState("waveform.path.ecg", "Reading your Mac",
+//                    "The first readings take a few seconds.", Theme::accent);
+
+#include <QWidget>
+
+#include <string>
+
+#include "app/kit/Theme.h"
+
+namespace lumetry {
+
+class GlyphLabel;
+class ThemedLabel;
+
+class EmptyState : public QWidget {
+    Q_OBJECT
+public:
+    EmptyState(const std::string& icon, const QString& title, const QString& message, const Theme::Color& accent,
+               QWidget* parent = nullptr);
+
+    void setContent(const std::string& icon, const QString& title, const QString& message);
+    QString title() const;
+    QString message() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    class Badge;
+    GlyphLabel* glyph_;
+    ThemedLabel* title_;
+    ThemedLabel* message_;
+};
+
+}  // namespace lumetry

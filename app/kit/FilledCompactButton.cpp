@@ -1,0 +1,18 @@
+#include "app/kit/FilledCompactButton.h"
+
+#include <QPainter>
+
+namespace lumetry {
+
+FilledCompactButton::FilledCompactButton(const QString& text, QWidget* parent) : CompactButton(text, 16, 8, parent) {}
+
+void FilledCompactButton::paintBackground(QPainter& painter, const QRectF& rect, bool pressed)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::accent.withOpacity(pressed ? 0.85 : (isEnabled() ? 1.0 : 0.45)));
+    painter.drawRoundedRect(rect, 8, 8);
+}
+
+QColor FilledCompactButton::labelColor() const { return Theme::accentInk(); }
+
+}  // namespace lumetry

@@ -1,0 +1,11 @@
+#include "app/kit/SchemeSignal.h"
+
+namespace lumetry {
+
+SchemeSignal& SchemeSignal::shared()
+{
+    static SchemeSignal* signal = new SchemeSignal;
+    return *signal;
+}
+
+}  // namespace lumetry

@@ -1,0 +1,52 @@
+#include "app/kit/ScrollPanel.h"
+
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace lumetry {
+
+ScrollPanel::ScrollPanel(Qt::Orientations axes, bool showsIndicators, bool fillsHeight, Qt::Alignment alignment,
+                         QWidget* parent)
+    : QScrollArea(parent), holder_(new QWidget), axes_(axes), fillsHeight_(fillsHeight), alignment_(alignment)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    holder_->setAutoFillBackground(false);
+    const auto policy = [&](Qt::Orientation o) {
+        if (!(axes & o)) return Qt::ScrollBarAlwaysOff;
+        return showsIndicators ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    };
+    setHorizontalScrollBarPolicy(policy(Qt::Horizontal));
+    setVerticalScrollBarPolicy(policy(Qt::Vertical));
+    auto* layout = new QVBoxLayout(holder_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setWidget(holder_);
+}
+
+void ScrollPanel::setContent(QWidget* content)
+{
+    auto* layout = static_cast<QVBoxLayout*>(holder_->layout());
+    while (QLayoutItem* item = layout->takeAt(0)) delete item;
+    if (content_) content_->deleteLater();
+    content_ = content;
+    if (!content_) return;
+    // The holder is at least as tall as the visible area (the scroll area
+    // resizes it so). With `fillsHeight` content that can grow fills it and
+    // arranges itself; content of a fixed height is placed by the alignment.
+    // Stretches rather than alignment flags, so wrapped text keeps its height.
+    const bool grows = content_->sizePolicy().verticalPolicy() & QSizePolicy::GrowFlag;
+    if (fillsHeight_ && grows) {
+        layout->addWidget(content_, 1);
+        return;
+    }
+    const Qt::Alignment v = fillsHeight_ ? alignment_ & Qt::AlignVertical_Mask : Qt::AlignTop;
+    if (v & (Qt::AlignVCenter | Qt::AlignBottom)) layout->addStretch(1);
+    if (axes_ & Qt::Horizontal) layout->addWidget(content_, 0, alignment_ & Qt::AlignHorizontal_Mask);
+    else layout->addWidget(content_, 0);
+    if (!(v & Qt::AlignBottom)) layout->addStretch(1);
+}
+
+}  // namespace lumetry

@@ -1,0 +1,33 @@
+#pragma once
+
+// A scroll area without frame or background of its own. The content spans the
+// visible width; with `fillsHeight` it is at least as tall as the visible area
+// (a content that can grow fills it and places its parts with stretches; one
+// of fixed height is placed by `alignment`), while long content scrolls.
+// Without indicators it still scrolls by wheel and keys.
+//     auto* panel = new ScrollPanel(Qt::Vertical, false, true, Qt::AlignCenter);
+//     panel->setContent(column);
+
+#include <QScrollArea>
+
+namespace lumetry {
+
+class ScrollPanel : public QScrollArea {
+    Q_OBJECT
+public:
+    ScrollPanel(Qt::Orientations axes, bool showsIndicators, bool fillsHeight, Qt::Alignment alignment,
+                QWidget* parent = nullptr);
+
+    // Takes ownership; replaces any earlier content.
+    void setContent(QWidget* content);
+    QWidget* content() const { return content_; }
+
+private:
+    QWidget* holder_;
+    QWidget* content_ = nullptr;
+    Qt::Orientations axes_;
+    bool fillsHeight_;
+    Qt::Alignment alignment_;
+};
+
+}  // namespace lumetry

@@ -1,0 +1,133 @@
+#include "app/kit/Theme.h"
+
+#include "app/kit/SchemeSignal.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QStyleFactory>
+#include <QWidget>
+
+#include <cmath>
+
+namespace lumetry::Theme {
+namespace {
+
+Scheme current = Scheme::light;
+
+QColor fromRgb(std::uint32_t value, double alpha)
+{
+    QColor c(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF));
+    c.setAlphaF(float(alpha));
+    return c;
+}
+
+// Standard widgets get the palette of the scheme; our own widgets resolve at paint.
+void applyPalette(Scheme scheme)
+{
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setPalette(palette(scheme));
+}
+
+void registerFamilies()
+{
+    // The pinned families fall back to DejaVu for characters they lack.
+    QFont::insertSubstitutions(sansFamily, {fallbackSansFamily});
+    QFont::insertSubstitutions(monoFamily, {fallbackMonoFamily, fallbackSansFamily});
+}
+
+}  // namespace
+
+QColor Color::resolve(Scheme scheme) const
+{
+    return scheme == Scheme::dark ? fromRgb(dark, darkAlpha) : fromRgb(light, lightAlpha);
+}
+
+QColor Color::operator()() const { return resolve(current); }
+
+QColor Color::withOpacity(double opacity) const
+{
+    QColor c = resolve(current);
+    c.setAlphaF(float(c.alphaF() * opacity));
+    return c;
+}
+
+Scheme scheme() { return current; }
+
+void setScheme(Scheme scheme)
+{
+    if (scheme == current) return;
+    current = scheme;
+    applyPalette(scheme);
+    for (QWidget* w : QApplication::allWidgets()) w->update();
+    emit SchemeSignal::shared().schemeChanged();
+}
+
+ScopedScheme::ScopedScheme(Scheme scheme) : previous_(current), previousPalette_(QApplication::palette())
+{
+    current = scheme;
+    applyPalette(scheme);
+}
+
+ScopedScheme::~ScopedScheme()
+{
+    current = previous_;
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setPalette(previousPalette_);
+}
+
+QFont font(double pixelSize, QFont::Weight weight, bool mono)
+{
+    QFont f(mono ? monoFamily : sansFamily);
+    f.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    f.setWeight(weight);
+    f.setStyleHint(mono ? QFont::Monospace : QFont::SansSerif);
+    f.setFixedPitch(mono);
+    f.setKerning(true);
+    return f;
+}
+
+namespace Fonts {
+QFont rowTitle() { return font(14, QFont::DemiBold); }
+QFont body() { return font(13); }
+QFont micro() { return font(11); }
+QFont badge() { return font(12, QFont::Medium); }
+QFont metaMono() { return font(12, QFont::Normal, true); }
+QFont kpiNum() { return font(26, QFont::DemiBold); }
+}  // namespace Fonts
+
+QPalette palette(Scheme scheme)
+{
+    QPalette p;
+    const auto set = [&](QPalette::ColorRole role, const Color& c) { p.setColor(role, c.resolve(scheme)); };
+    set(QPalette::Window, win);
+    set(QPalette::WindowText, ink);
+    set(QPalette::Base, win);
+    set(QPalette::AlternateBase, bar);
+    set(QPalette::ToolTipBase, bar);
+    set(QPalette::ToolTipText, ink);
+    set(QPalette::PlaceholderText, ink3);
+    set(QPalette::Text, ink);
+    set(QPalette::Button, panel);
+    set(QPalette::ButtonText, ink);
+    set(QPalette::BrightText, white);
+    set(QPalette::Highlight, accent);
+    set(QPalette::HighlightedText, accentInk);
+    set(QPalette::Link, accent);
+    set(QPalette::Mid, panel2);
+    set(QPalette::Midlight, panel);
+    set(QPalette::Dark, panel2);
+    set(QPalette::Shadow, line2);
+    set(QPalette::Light, bar);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        p.setColor(QPalette::Disabled, role, ink3.resolve(scheme));
+    }
+    return p;
+}
+
+void install(QApplication& app)
+{
+    registerFamilies();
+    if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);
+    QApplication::setFont(Fonts::body());
+    app.setPalette(palette(current));
+}
+
+}  // namespace lumetry::Theme

@@ -1,0 +1,34 @@
+#include "app/shell/HistoryFeed.h"
+
+#include <QPointer>
+
+#include "store/HistoryRecorder.h"
+
+namespace lumetry {
+
+HistoryFeed::HistoryFeed(std::shared_ptr<HistoryRecorder> recorder, QObject* parent)
+    : QObject(parent), recorder_(std::move(recorder))
+{
+    if (!recorder_) return;
+    QPointer<HistoryFeed> self(this);
+    recorder_->setOnChange([self] {
+        if (self) emit self->changed();
+    });
+}
+
+HistoryFeed::~HistoryFeed()
+{
+    if (recorder_) recorder_->setOnChange(nullptr);
+}
+
+std::int64_t HistoryFeed::revision() const { return recorder_ ? recorder_->revision() : 0; }
+std::int64_t HistoryFeed::unreadAlerts() const { return recorder_ ? recorder_->unreadAlerts() : 0; }
+
+std::optional<QString> HistoryFeed::failure() const
+{
+    if (!recorder_) return QString("History isn't open");
+    if (const auto& f = recorder_->failure()) return QString::fromStdString(*f);
+    return std::nullopt;
+}
+
+}  // namespace lumetry

@@ -1,0 +1,183 @@
+#include "app/shell/MainWindow.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QPainter>
+#include <QShortcut>
+
+#include "app/kit/AuroraSurface.h"
+#include "app/kit/ShellSized.h"
+#include "app/live/LiveModel.h"
+#include "app/shell/HistoryFeed.h"
+#include "app/shell/SectionScreens.h"
+#include "app/shell/ShellState.h"
+#include "app/shell/Sidebar.h"
+#include "app/shell/TopBar.h"
+
+namespace lumetry {
+
+MainWindow::MainWindow(SectionContext context, QWidget* parent)
+    : QWidget(parent), context_(context), sidebar_(new Sidebar(this)), topBar_(new TopBar(this))
+{
+    if (!context_.shell) {
+        ownState_ = std::make_unique<ShellState>();
+        context_.shell = ownState_.get();
+    }
+    setWindowTitle("Lumetry");
+    setMinimumSize(ShellLayout::minimumWidth, ShellLayout::minimumHeight);
+    resize(defaultWidth, defaultHeight);
+
+    ShellState* state = context_.shell;
+    connect(sidebar_, &Sidebar::sectionChosen, this, &MainWindow::setSection);
+    connect(topBar_, &TopBar::searchTextEdited, state, &ShellState::setSearchText);
+    connect(state, &ShellState::searchTextChanged, this, [this, state] { topBar_->setSearchText(state->searchText()); });
+    connect(topBar_, &TopBar::inspectorToggled, state, &ShellState::setInspectorOpen);
+    connect(state, &ShellState::inspectorOpenChanged, this, &MainWindow::relayout);
+    topBar_->setSearchText(state->searchText());
+
+    if (context_.live) {
+        connect(context_.live, &LiveModel::verdictChanged, this, &MainWindow::refreshStatus);
+        // The monitor's inspector appears with the first snapshot.
+        connect(context_.live, &LiveModel::snapshotChanged, this, [this] {
+            if (section_ == AppSection::monitor && isVisible() && inspectors_.contains(section_) && !currentInspector())
+                relayout();
+        });
+    }
+    if (context_.history) {
+        connect(context_.history, &HistoryFeed::changed, this, [this] {
+            sidebar_->setUnread(context_.history->unreadAlerts());
+            if (section_ == AppSection::history && isVisible()) relayout();
+        });
+        sidebar_->setUnread(context_.history->unreadAlerts());
+    }
+
+    // Ctrl+Q ends the application from the window.
+    auto* quit = new QShortcut(QKeySequence::Quit, this);
+    quit->setContext(Qt::WindowShortcut);
+    connect(quit, &QShortcut::activated, QCoreApplication::instance(), &QCoreApplication::quit);
+
+    refreshStatus();
+    setSection(AppSection::monitor);
+}
+
+MainWindow::~MainWindow() = default;
+
+QString MainWindow::statusText(const LiveModel* live)
+{
+    if (!live || !live->verdict()) return "Reading…";
+    return QString::fromStdString(live->verdict()->shortStatus());
+}
+
+void MainWindow::refreshStatus()
+{
+    std::optional<Health> health;
+    std::optional<QString> tip;
+    if (context_.live && context_.live->verdict()) {
+        const Verdict& v = *context_.live->verdict();
+        health = v.overall();
+        if (!v.tips.empty()) tip = QString::fromStdString(v.tips.front().text());
+    }
+    const QString status = statusText(context_.live);
+    sidebar_->setStatus(health, status, tip);
+    topBar_->setStatus(health, status);
+}
+
+void MainWindow::setSection(AppSection section)
+{
+    section_ = section;
+    sidebar_->setSection(section);
+    if (!screens_.contains(section)) {
+        QWidget* screen = SectionScreens::make(section, context_);
+        screen->setParent(this);
+        screens_[section] = screen;
+        if (QWidget* inspector = SectionScreens::makeInspector(section, context_)) {
+            inspector->setParent(this);
+            inspectors_[section] = inspector;
+        }
+    }
+    for (auto& [s, screen] : screens_) screen->setVisible(s == section);
+    for (auto& [s, inspector] : inspectors_) {
+        if (s != section) inspector->hide();
+    }
+    topBar_->setShowsSearch(section == AppSection::monitor);
+    relayout();
+}
+
+QWidget* MainWindow::currentScreen() const
+{
+    const auto it = screens_.find(section_);
+    return it == screens_.end() ? nullptr : it->second;
+}
+
+QWidget* MainWindow::currentInspector() const
+{
+    const auto it = inspectors_.find(section_);
+    return it == inspectors_.end() || !it->second->isVisibleTo(this) ? nullptr : it->second;
+}
+
+void MainWindow::relayout()
+{
+    const int w = width(), h = height();
+    layout_ = ShellLayout::compute(w, section_, context_.shell->inspectorOpen());
+
+    const int sidebarWidth = int(layout_.sidebarWidth);
+    sidebar_->setSize(layout_.outer);
+    sidebar_->setGeometry(0, 0, sidebarWidth, h);
+    topBar_->setGeometry(sidebarWidth, 0, w - sidebarWidth, topBar_->height());
+    topBar_->setInspectorToggle(layout_.offersToggle ? std::optional(context_.shell->inspectorOpen()) : std::nullopt);
+
+    // The inspector needs something to show: a snapshot on Monitor, open history on History.
+    bool inspectorShown = layout_.inspectorShown;
+    if (section_ == AppSection::monitor) inspectorShown &= context_.live && context_.live->snapshot().has_value();
+    if (section_ == AppSection::history) inspectorShown &= context_.history && !context_.history->failure();
+    QWidget* inspector = inspectors_.contains(section_) ? inspectors_[section_] : nullptr;
+    if (!inspector) inspectorShown = false;
+
+    const int top = topBar_->height();
+    const int available = std::max(0, w - sidebarWidth);
+    const int inspectorWidth = inspectorShown ? int(ShellLayout::inspectorWidth) : 0;
+    if (QWidget* screen = currentScreen()) {
+        screen->setGeometry(sidebarWidth, top, std::max(0, available - inspectorWidth), std::max(0, h - top));
+        if (auto* sized = dynamic_cast<ShellSized*>(screen)) sized->setShellContext({layout_.inner, layout_.contentWidth});
+    }
+    if (inspector) {
+        inspector->setVisible(inspectorShown);
+        if (inspectorShown) inspector->setGeometry(w - inspectorWidth, top, inspectorWidth, std::max(0, h - top));
+    }
+    topBar_->raise();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    relayout();
+    if (context_.renderOnly) return;
+    // In front when it opens; a desktop that refuses focus stealing may keep it behind.
+    if (QGuiApplication::platformName() != "offscreen") {
+        raise();
+        activateWindow();
+    }
+    if (context_.live && !context_.live->isFixture()) context_.live->setWindowVisible(true);
+}
+
+void MainWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (context_.renderOnly || !context_.live || context_.live->isFixture()) return;
+    context_.live->setWindowVisible(false);
+}
+
+void MainWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    AuroraSurface::paint(p, rect());
+}
+
+}  // namespace lumetry

@@ -1,0 +1,34 @@
+#pragma once
+
+// The screen of each section of the main window, made when the section is
+// first shown. Each function returns a new widget for its section, or nullptr
+// while that screen is not built yet (the shell then shows a plain empty
+// state). The screen may implement ShellSized to follow the width it gets.
+// The two inspectors are the side panels of Monitor and History. The
+// menu-bar panel is the popup of the tray icon (nullptr: a click on the icon
+// opens the main window instead).
+
+#include "app/shell/AppSection.h"
+#include "app/shell/SectionContext.h"
+
+class QWidget;
+
+namespace lumetry::SectionScreens {
+
+QWidget* monitor(const SectionContext& context);
+QWidget* monitorInspector(const SectionContext& context);
+QWidget* report(const SectionContext& context);
+QWidget* history(const SectionContext& context);
+QWidget* historyInspector(const SectionContext& context);
+QWidget* alerts(const SectionContext& context);
+QWidget* spaceMap(const SectionContext& context);
+QWidget* cleaner(const SectionContext& context);
+QWidget* settings(const SectionContext& context);
+QWidget* menuBarPanel(const SectionContext& context);
+
+// The section's screen, or the plain empty state when it has none yet.
+QWidget* make(AppSection section, const SectionContext& context);
+// The section's inspector; nullptr for sections without one or none built yet.
+QWidget* makeInspector(AppSection section, const SectionContext& context);
+
+}  // namespace lumetry::SectionScreens

@@ -1,0 +1,26 @@
+#include "app/shell/ShellState.h"
+
+namespace lumetry {
+
+void ShellState::setSearchText(const QString& text)
+{
+    if (text == searchText_) return;
+    searchText_ = text;
+    emit searchTextChanged();
+}
+
+void ShellState::setSelectedAppID(std::optional<std::string> id)
+{
+    if (id == selectedAppID_) return;
+    selectedAppID_ = std::move(id);
+    emit selectedAppIDChanged();
+}
+
+void ShellState::setInspectorOpen(bool open)
+{
+    if (open == inspectorOpen_) return;
+    inspectorOpen_ = open;
+    emit inspectorOpenChanged();
+}
+
+}  // namespace lumetry

@@ -1,0 +1,70 @@
+#include "app/shell/StatusPill.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+#include "app/shell/StatusDot.h"
+
+namespace lumetry {
+
+namespace {
+constexpr double padX = 11, padY = 5, dot = 7, gap = 7;
+}
+
+StatusPill::StatusPill(std::optional<Health> health, const QString& text, QWidget* parent) : QWidget(parent)
+{
+    setFont(Theme::Fonts::badge());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    set(health, text);
+}
+
+void StatusPill::set(std::optional<Health> health, const QString& text)
+{
+    // Set again with every verdict; only a change repaints.
+    if (health == health_ && text == text_ && !accessibleName().isEmpty()) return;
+    const bool resized = text != text_;
+    health_ = health;
+    text_ = text;
+    setAccessibleName(StatusDot::accessibilityWord(health) + ": " + text);
+    if (resized) updateGeometry();
+    update();
+}
+
+QSize StatusPill::sizeHint() const
+{
+    const QFontMetricsF fm(font());
+    return {int(std::ceil(2 * padX + dot + gap + fm.horizontalAdvance(text_))), int(std::ceil(fm.height() + 2 * padY))};
+}
+
+Theme::Color StatusPill::textColor(std::optional<Health> health)
+{
+    return health ? StatusDot::dotColor(health) : Theme::ink2;
+}
+
+Theme::Color StatusPill::fillColor(std::optional<Health> health)
+{
+    if (!health) return Theme::panel;
+    switch (*health) {
+        case Health::ok: return Theme::tealDim;
+        case Health::strain: return Theme::amberDim;
+        case Health::problem: return Theme::coralDim;
+    }
+    return Theme::panel;
+}
+
+void StatusPill::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(rect());
+    p.setPen(Qt::NoPen);
+    p.setBrush(fillColor(health_)());
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    StatusDot::paint(p, QRectF(padX, r.center().y() - dot / 2, dot, dot), health_);
+    p.setPen(textColor(health_)());
+    p.drawText(QRectF(padX + dot + gap, 0, r.width() - padX - dot - gap, r.height()),
+               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text_);
+}
+
+}  // namespace lumetry

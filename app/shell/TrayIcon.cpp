@@ -1,0 +1,66 @@
+#include "app/shell/TrayIcon.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+
+#include "app/kit/SchemeSignal.h"
+#include "app/shell/MenuBarLabel.h"
+
+namespace lumetry {
+
+TrayIcon::TrayIcon(QObject* parent) : QObject(parent), tray_(new QSystemTrayIcon(this)), menu_(new QMenu)
+{
+    menu_->addAction("Open Lumetry", this, &TrayIcon::openWindowRequested);
+    menu_->addSeparator();
+    menu_->addAction("Quit Lumetry", QCoreApplication::instance(), &QCoreApplication::quit);
+    tray_->setContextMenu(menu_);
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick) return;
+        const QRect at = tray_->geometry();
+        emit clicked(at.isEmpty() ? QCursor::pos() : at.center());
+    });
+    connect(&SchemeSignal::shared(), &SchemeSignal::schemeChanged, this, &TrayIcon::repaint);
+    repaint();
+}
+
+TrayIcon::~TrayIcon() { delete menu_; }
+
+void TrayIcon::setHealth(std::optional<Health> health)
+{
+    // Verdicts come every few seconds; the icon changes only with the health.
+    if (health == health_) return;
+    health_ = health;
+    repaint();
+}
+
+void TrayIcon::repaint()
+{
+    // Trays draw square icons: the 22 × 16 image sits centred on 22 × 22.
+    QIcon icon;
+    for (qreal dpr : {1.0, 2.0}) {
+        const QImage label = MenuBarLabel::icon(health_, dpr);
+        QImage square(QSize(22, 22) * dpr, QImage::Format_ARGB32_Premultiplied);
+        square.setDevicePixelRatio(dpr);
+        square.fill(Qt::transparent);
+        QPainter p(&square);
+        p.drawImage(QPointF(0, 3), label);
+        p.end();
+        icon.addPixmap(QPixmap::fromImage(square));
+    }
+    tray_->setIcon(icon);
+    tray_->setToolTip(MenuBarLabel::accessibilityLabel(health_));
+}
+
+void TrayIcon::show() { tray_->show(); }
+
+bool TrayIcon::isVisible() const { return tray_->isVisible(); }
+
+QRect TrayIcon::geometry() const { return tray_->geometry(); }
+
+}  // namespace lumetry

@@ -1,0 +1,47 @@
+#pragma once
+
+// Lumetry's icon in the system tray: the MenuBarLabel image of the overall
+// health, drawn again on every change of it and of the scheme; its tooltip is
+// the accessible label. A click asks for the panel (or the window); the
+// context menu opens the window or quits.
+
+#include <QObject>
+#include <QPoint>
+
+#include <optional>
+
+#include "core/health/Health.h"
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace lumetry {
+
+class TrayIcon : public QObject {
+    Q_OBJECT
+public:
+    explicit TrayIcon(QObject* parent = nullptr);
+    ~TrayIcon() override;
+
+    void setHealth(std::optional<Health> health);
+    std::optional<Health> health() const { return health_; }
+    void show();
+    bool isVisible() const;
+    QSystemTrayIcon* systemTrayIcon() const { return tray_; }
+    // Where the icon sits on screen, empty when the tray doesn't say.
+    QRect geometry() const;
+
+signals:
+    // A click on the icon; `at` is the icon's centre or the pointer.
+    void clicked(QPoint at);
+    void openWindowRequested();
+
+private:
+    void repaint();
+
+    QSystemTrayIcon* tray_;
+    QMenu* menu_;
+    std::optional<Health> health_;
+};
+
+}  // namespace lumetry

@@ -1,0 +1,152 @@
+#include "app/space/ConfirmMoveSheet.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/kit/SchemeSignal.h"
+#include "app/space/RemovalModel.h"
+#include "app/space/RemoveTray.h"
+#include "app/space/SpaceStyle.h"
+#include "app/space/SpaceText.h"
+#include "app/space/SpaceWidgets.h"
+
+namespace lumetry {
+
+using SpaceStyle::Color;
+using SpaceStyle::Font;
+
+namespace {
+
+QString q(const std::string& s) { return SpaceText::text(s); }
+const Theme::Color& ink(Color c) { return SpaceStyle::token(c); }
+
+// One warning sentence after an exclamation mark, wrapped, never cut.
+QWidget* cautionLine(const std::string& text, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto* mark = new SymbolButton(QStringLiteral("exclamationmark.circle"), 11, ink(Color::ink2)(), row);
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(mark, 0, Qt::AlignTop);
+    layout->addWidget(sentence(q(text), SpaceStyle::font(Font::body), ink(Color::ink2), row), 1);
+    return row;
+}
+
+}  // namespace
+
+ConfirmMoveSheet::ConfirmMoveSheet(RemovalModel& removal, QWidget* parent) : QWidget(parent), removal_(removal)
+{
+    setFixedWidth(sheetWidth);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    connect(&removal_, &RemovalModel::selectionChanged, this, [this] {
+        if (pending_) return;
+        pending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (pending_) refresh();
+        });
+    });
+    connect(&SchemeSignal::shared(), &SchemeSignal::schemeChanged, this, &ConfirmMoveSheet::refresh);
+    refresh();
+}
+
+void ConfirmMoveSheet::refresh()
+{
+    pending_ = false;
+    delete content_;
+    content_ = new QWidget(this);
+    layout()->addWidget(content_);
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(14);
+    const RemovalSelection& list = removal_.selection();
+    const auto count = static_cast<std::int64_t>(list.count());
+    column->addWidget(plainLabel(q("Delete " + std::to_string(count) + (count == 1 ? " item?" : " items?")),
+                                 SpaceStyle::system(16, true), ink(Color::ink), content_));
+
+    auto* items = new QWidget;
+    auto* itemsLayout = new QVBoxLayout(items);
+    itemsLayout->setContentsMargins(0, 0, 0, 0);
+    itemsLayout->setSpacing(6);
+    for (const SizeNode& item : list.items) {
+        auto* block = new QWidget(items);
+        auto* b = new QVBoxLayout(block);
+        b->setContentsMargins(0, 0, 0, 0);
+        b->setSpacing(4);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(new ElidedLabel(q(item.name), SpaceStyle::font(Font::body), ink(Color::ink), Qt::ElideMiddle,
+                                       block),
+                       1);
+        row->addSpacing(8);
+        row->addWidget(plainLabel(q(item.sizeLabel()), SpaceStyle::font(Font::metaMono), ink(Color::ink2), block));
+        b->addLayout(row);
+        for (const std::string& caution : removal_.cautions(item)) b->addWidget(cautionLine(caution, block));
+        itemsLayout->addWidget(block);
+    }
+    auto* scroll = new QScrollArea(content_);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(items);
+    scroll->viewport()->setAutoFillBackground(false);
+    items->setAutoFillBackground(false);
+    const int listWidth = sheetWidth - 40;
+    itemsLayout->activate();
+    const int listHeight = itemsLayout->hasHeightForWidth() ? itemsLayout->heightForWidth(listWidth)
+                                                            : itemsLayout->sizeHint().height();
+    scroll->setFixedHeight(std::min(180, listHeight));
+    column->addWidget(scroll);
+
+    column->addWidget(plainLabel(q(summary(count, list.totalBytes())), SpaceStyle::system(13, true), ink(Color::ink),
+                                 content_));
+    column->addWidget(sentence(QStringLiteral("They go to the Trash, so you can put them back. Empty the Trash to "
+                                              "free the space."),
+                               SpaceStyle::font(Font::body), ink(Color::ink2), content_));
+    column->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    QAbstractButton* cancel = secondaryButton(QStringLiteral("Cancel"), content_);
+    connect(cancel, &QAbstractButton::clicked, this, [this] {
+        removal_.setConfirming(false);
+        emit cancelled();
+    });
+    buttons->addWidget(cancel);
+    QAbstractButton* remove = filledButton(QStringLiteral("Delete"), content_);
+    connect(remove, &QAbstractButton::clicked, this, [this] { removal_.moveToTrash(); });
+    buttons->addWidget(remove);
+    column->addLayout(buttons);
+    adjustSize();
+}
+
+void ConfirmMoveSheet::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), SpaceStyle::color(Color::win));
+}
+
+ConfirmMoveDialog::ConfirmMoveDialog(RemovalModel& removal, QWidget* parent)
+    : QDialog(parent), sheet_(new ConfirmMoveSheet(removal, this))
+{
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(QStringLiteral("Delete"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(sheet_);
+    // Escape closes like "Cancel"; any way of closing ends the confirmation.
+    connect(sheet_, &ConfirmMoveSheet::cancelled, this, &QDialog::reject);
+    connect(this, &QDialog::finished, this, [&removal] { removal.setConfirming(false); });
+    connect(&removal, &RemovalModel::confirmingChanged, this, [this, &removal] {
+        if (!removal.confirming()) accept();
+    });
+}
+
+}  // namespace lumetry

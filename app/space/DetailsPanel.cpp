@@ -1,0 +1,593 @@
+#include "app/space/DetailsPanel.h"
+
+#include <QContextMenuEvent>
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/kit/MicroLabel.h"
+#include "app/kit/SchemeSignal.h"
+#include "app/space/ShareBar.h"
+#include "app/space/SpaceMapModel.h"
+#include "app/space/SpaceStyle.h"
+#include "app/space/SpaceText.h"
+#include "app/space/SpaceWidgets.h"
+#include "app/space/StorageStyle.h"
+#include "app/space/StorageText.h"
+#include "core/health/Format.h"
+#include "core/storage/FileKind.h"
+
+namespace lumetry {
+
+using SpaceStyle::Color;
+using SpaceStyle::Font;
+
+namespace {
+
+QString q(const std::string& s) { return SpaceText::text(s); }
+const Theme::Color& ink(Color c) { return SpaceStyle::token(c); }
+
+// A section with a hairline over its top edge.
+class Section : public QWidget {
+public:
+    Section(bool rule, QWidget* parent = nullptr) : QWidget(parent), rule_(rule) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!rule_) return;
+        QPainter p(this);
+        p.fillRect(QRect(0, 0, width(), 1), ink(Color::line)());
+    }
+
+private:
+    bool rule_;
+};
+
+QLabel* microLabel(const QString& text, QWidget* parent) { return new MicroLabel(text, Theme::ink3, parent); }
+
+QLabel* line(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
+{
+    return plainLabel(text, font, color, parent);
+}
+
+// The vertical divider along the panel's leading edge.
+class Divider : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), ink(Color::line)());
+    }
+};
+
+// One row of "What's inside": hover-linked to the rings, click to open.
+class InsideRow : public QWidget {
+public:
+    InsideRow(SpaceMapModel& model, SizeNode node, std::uint64_t top, std::function<void(QMenu&)> menu,
+              QWidget* parent)
+        : QWidget(parent), model_(model), node_(std::move(node)), top_(top), menu_(std::move(menu))
+    {
+        setFixedHeight(36);
+        setAttribute(Qt::WA_Hover);
+        setToolTip(SpaceText::tooltip(q(StorageText::kind(node_) + " \u00b7 " +
+                                        StorageText::explanation(node_, model_.home()))));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& hovered = model_.hovered();
+        if (hovered && hovered->path == node_.path) {
+            QPainterPath bg;
+            bg.addRoundedRect(QRectF(rect()), 6, 6);
+            p.fillPath(bg, SpaceStyle::withAlpha(ink(Color::panel2)(), 0.7));
+        }
+        const QColor tint = StorageStyle::tint(node_.category, node_.isLocked);
+        const QRect inner = rect().adjusted(6, 5, -6, -5);
+        const QFont body = SpaceStyle::font(Font::body);
+        const QFontMetrics bm(body);
+        const int lineH = bm.height();
+        SpaceStyle::symbol(p, node_.isLocked ? "lock.fill" : node_.isDirectory ? "folder.fill" : "doc.fill",
+                           QRectF(inner.left(), inner.top() + (lineH - 12) / 2.0, 14, 12), tint);
+        const QString size = node_.isLocked ? QStringLiteral("Locked") : q(Format::disk(node_.bytes));
+        const QFont mono = SpaceStyle::font(Font::metaMono);
+        const QFontMetrics mm(mono);
+        const int sizeW = mm.horizontalAdvance(size);
+        p.setFont(mono);
+        p.setPen(ink(Color::ink2)());
+        p.drawText(QRect(inner.right() - sizeW, inner.top(), sizeW, lineH), Qt::AlignRight | Qt::AlignVCenter, size);
+        p.setFont(body);
+        p.setPen(ink(Color::ink)());
+        const int nameX = inner.left() + 21;
+        p.drawText(QRect(nameX, inner.top(), std::max(0, inner.right() - sizeW - 6 - nameX), lineH),
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   bm.elidedText(SpaceText::displayName(node_), Qt::ElideMiddle,
+                                 std::max(0, inner.right() - sizeW - 6 - nameX)));
+        ShareBar::paint(p, QRectF(nameX, inner.top() + lineH + 4, inner.right() - nameX, 4),
+                        static_cast<double>(node_.bytes) / static_cast<double>(top_), tint);
+    }
+    void enterEvent(QEnterEvent*) override
+    {
+        std::optional<SunburstArc> arc;
+        for (const SunburstArc& a : model_.arcs()) {
+            if (a.kind == SunburstKind::node && a.path == node_.path) {
+                arc = a;
+                break;
+            }
+        }
+        model_.setHovered(arc);
+        update();
+    }
+    void leaveEvent(QEvent*) override
+    {
+        if (model_.hovered() && model_.hovered()->path == node_.path) model_.setHovered(std::nullopt);
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+        const std::string path = node_.path;
+        QTimer::singleShot(0, &model_, [model = &model_, path] { model->open(path); });
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        QMenu menu(this);
+        menu_(menu);
+        menu.exec(event->globalPos());
+    }
+
+private:
+    SpaceMapModel& model_;
+    SizeNode node_;
+    std::uint64_t top_;
+    std::function<void(QMenu&)> menu_;
+};
+
+// A row whose context menu is the item menu.
+class MenuRow : public QWidget {
+public:
+    MenuRow(std::function<void(QMenu&)> menu, QWidget* parent) : QWidget(parent), menu_(std::move(menu)) {}
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        if (!menu_) return;
+        QMenu menu(this);
+        menu_(menu);
+        menu.exec(event->globalPos());
+    }
+
+private:
+    std::function<void(QMenu&)> menu_;
+};
+
+}  // namespace
+
+DetailsPanel::DetailsPanel(SpaceMapModel& model, QWidget* parent) : QScrollArea(parent), model_(model)
+{
+    setFixedWidth(panelWidth);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ink(Color::win)());
+    setPalette(palette);
+    setAutoFillBackground(true);
+    viewport()->setAutoFillBackground(false);
+    for (auto signal : {&SpaceMapModel::rootChanged, &SpaceMapModel::focusChanged, &SpaceMapModel::inspectedChanged}) {
+        connect(&model_, signal, this, &DetailsPanel::scheduleRefresh);
+    }
+    connect(&model_.removal(), &RemovalModel::selectionChanged, this, &DetailsPanel::scheduleRefresh);
+    connect(&model_, &SpaceMapModel::hoveredChanged, this, [this] {
+        if (widget()) widget()->update();
+        for (QWidget* row : findChildren<QWidget*>()) row->update();
+    });
+    // Resolved colours live in the rebuilt rows: build them again for the new appearance.
+    connect(&SchemeSignal::shared(), &SchemeSignal::schemeChanged, this, &DetailsPanel::refresh);
+    auto* divider = new Divider(this);
+    divider->setGeometry(0, 0, 1, 10000);
+    divider->raise();
+    refresh();
+}
+
+void DetailsPanel::setShowsRings(bool showsRings)
+{
+    if (showsRings_ == showsRings) return;
+    showsRings_ = showsRings;
+    refresh();
+}
+
+void DetailsPanel::scheduleRefresh()
+{
+    if (pending_) return;
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (pending_) refresh();
+    });
+}
+
+void DetailsPanel::refresh()
+{
+    pending_ = false;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const SizeNode* inspected = model_.inspected();
+    if (!inspected) {
+        column->addWidget(emptyState(QStringLiteral("circle.dashed"), QStringLiteral("Nothing scanned yet"),
+                                     QStringLiteral("Scan your Mac to see what takes the space."), content));
+    } else {
+        const SizeNode node = *inspected;
+        column->addWidget(header(node));
+        column->addWidget(actions(node));
+        if (!model_.rebuild().isEmpty()) column->addWidget(rebuildSection(node, model_.rebuild()));
+        const bool focusInList = model_.focusPath() && *model_.focusPath() == node.path && !showsRings_;
+        if (node.isDirectory && !focusInList) column->addWidget(inside(node));
+        column->addWidget(files(node));
+        column->addStretch(1);
+    }
+    const int scroll = verticalScrollBar() ? verticalScrollBar()->value() : 0;
+    setWidget(content);  // the old content goes with it
+    content->setAutoFillBackground(false);
+    verticalScrollBar()->setValue(scroll);
+    for (QObject* child : children()) {
+        if (auto* divider = dynamic_cast<Divider*>(child)) divider->raise();
+    }
+}
+
+QWidget* DetailsPanel::header(const SizeNode& node)
+{
+    auto* box = new Section(false);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(6);
+    const QColor tint = StorageStyle::tint(node.category, node.isLocked);
+    column->addWidget(new Pill(q(StorageText::kind(node)), SpaceStyle::font(Font::badge), tint,
+                               SpaceStyle::withAlpha(tint, 0.14), 9, 3, 100, box));
+    QLabel* name = sentence(SpaceText::displayName(node), SpaceStyle::system(16, true), ink(Color::ink), box);
+    name->setMaximumHeight(QFontMetrics(name->font()).lineSpacing() * 2 + 2);
+    column->addWidget(name);
+    column->addWidget(new ElidedLabel(q(StorageText::tildePath(node.path, model_.home())),
+                                      SpaceStyle::font(Font::metaMono), ink(Color::ink3), Qt::ElideMiddle, box));
+
+    const SizeNode* parent = nullptr;
+    if (model_.root()) {
+        parent = model_.root()->node(StorageText::parentPath(node.path));
+        if (!parent) parent = &*model_.root();
+    }
+    const bool hasParent = parent && parent->path != node.path;
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->setSpacing(6);
+    sizeRow->setContentsMargins(0, 2, 0, 0);
+    sizeRow->addWidget(line(node.isLocked ? QStringLiteral("Locked") : q(Format::disk(node.bytes)),
+                            SpaceStyle::system(20, true), ink(Color::ink), box), 0, Qt::AlignBaseline);
+    if (hasParent) {
+        const std::string of = parent->path == model_.home() ? std::string("Home") : parent->name;
+        sizeRow->addWidget(line(q(StorageText::share(node.bytes, parent->bytes) + " of " + of),
+                                SpaceStyle::font(Font::body), ink(Color::ink2), box), 0, Qt::AlignBaseline);
+    }
+    sizeRow->addStretch(1);
+    column->addLayout(sizeRow);
+    if (hasParent && parent->bytes != 0) {
+        column->addWidget(new ShareBar(static_cast<double>(node.bytes) / static_cast<double>(parent->bytes), tint, box));
+    }
+    QLabel* explanation = sentence(q(StorageText::explanation(node, model_.home())), SpaceStyle::font(Font::body),
+                                   ink(Color::ink2), box);
+    explanation->setContentsMargins(0, 4, 0, 0);
+    column->addWidget(explanation);
+    column->addWidget(line(q("Last used " + StorageText::lastUsed(node, model_.now())), SpaceStyle::font(Font::micro),
+                           ink(Color::ink3), box));
+    return box;
+}
+
+std::string DetailsPanel::cantDelete(const SizeNode& node, const std::string& reason)
+{
+    std::string text = "Lumetry won't delete this. " + reason + ".";
+    if (node.isDirectory) {
+        for (const SizeNode& child : node.children) {
+            if (!model_.removal().refusal(child)) {
+                text += " You can delete what's inside it.";
+                break;
+            }
+        }
+    }
+    return text;
+}
+
+QWidget* DetailsPanel::actions(const SizeNode& node)
+{
+    RemovalModel& removal = model_.removal();
+    auto* box = new Section(false);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 0, 16, 14);
+    column->setSpacing(8);
+    const QFont body = SpaceStyle::font(Font::body);
+    if (auto refusal = removal.refusal(node)) {
+        column->addWidget(sentence(q(cantDelete(node, refusal->reason)), body, ink(Color::ink2), box));
+    } else if (auto covering = removal.selection().covering(node.path)) {
+        column->addWidget(sentence(q("Already in the delete list with " + covering->name), body, ink(Color::ink2), box));
+    } else {
+        for (const std::string& caution : removal.cautions(node)) {
+            auto* row = new QHBoxLayout;
+            row->setSpacing(6);
+            auto* mark = new SymbolButton(QStringLiteral("exclamationmark.circle"), 11, ink(Color::ink2)(), box);
+            mark->setEnabled(true);
+            mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+            row->addWidget(mark, 0, Qt::AlignTop);
+            row->addWidget(sentence(q(caution), body, ink(Color::ink2), box), 1);
+            column->addLayout(row);
+        }
+        QAbstractButton* remove = filledButton(QStringLiteral("Delete"), box);
+        const bool listed = removal.isSelected(node.path);
+        QAbstractButton* toggle = secondaryButton(listed ? QStringLiteral("Remove from list")
+                                                     : QStringLiteral("Add to delete list"), box);
+        connect(remove, &QAbstractButton::clicked, this, [this, node] { model_.removal().deleteNow(node); });
+        connect(toggle, &QAbstractButton::clicked, this, [this, node] { model_.removal().toggle(node); });
+        // Side by side when they fit the panel, else stacked with "Delete" on top.
+        const bool fits = remove->sizeHint().width() + 8 + toggle->sizeHint().width() <= panelWidth - 32;
+        auto* buttons = new QBoxLayout(fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        buttons->setSpacing(8);
+        buttons->addWidget(remove, 0, Qt::AlignLeft);
+        buttons->addWidget(toggle, 0, Qt::AlignLeft);
+        buttons->addStretch(1);
+        column->addLayout(buttons);
+    }
+    QPushButton* show = linkButton(QStringLiteral("Show in Finder"), SpaceStyle::font(Font::badge),
+                                   ink(Color::accent), box);
+    connect(show, &QPushButton::clicked, this, [path = node.path] { SpaceText::reveal(path); });
+    column->addWidget(show, 0, Qt::AlignLeft);
+    return box;
+}
+
+std::string DetailsPanel::rebuildIntro(const SizeNode& node, const RebuildPlan& plan)
+{
+    const std::string s = "Your code and its history stay. These come back when you build or install again.";
+    if (plan.projects.size() == 1) {
+        const ProjectSummary& project = plan.projects.front();
+        if (project.path == node.path) return s;
+        return "In " + project.name + " (" + project.label + "). " + s;
+    }
+    // Items that belong to no project would otherwise read "In 0 projects."
+    if (plan.projects.empty()) return s;
+    return "In " + std::to_string(plan.projects.size()) + " projects. " + s;
+}
+
+QWidget* DetailsPanel::rebuildSection(const SizeNode& node, const RebuildPlan& plan)
+{
+    RemovalModel& removal = model_.removal();
+    auto* box = new Section(true);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(8);
+    if (!plan.items.empty()) {
+        auto* title = new QHBoxLayout;
+        title->addWidget(microLabel(QStringLiteral("Can be rebuilt"), box));
+        title->addStretch(1);
+        title->addWidget(line(q(Format::disk(plan.totalBytes())), SpaceStyle::font(Font::metaMono), ink(Color::ink2), box));
+        column->addLayout(title);
+        column->addWidget(sentence(q(rebuildIntro(node, plan)), SpaceStyle::font(Font::micro), ink(Color::ink2), box));
+        for (std::size_t i = 0; i < plan.items.size() && i < 8; ++i) column->addWidget(rebuildRow(plan.items[i], node.path));
+        if (plan.items.size() > 8) {
+            column->addWidget(line(QString::number(plan.items.size() - 8) + QStringLiteral(" more, each smaller"),
+                                   SpaceStyle::font(Font::micro), ink(Color::ink3), box));
+        }
+        // Which items could still go on the list; worked out again when pressed.
+        const auto addable = [this, items = plan.items] {
+            std::vector<SizeNode> nodes;
+            RemovalModel& r = model_.removal();
+            for (const RebuildItem& item : items) {
+                const SizeNode* found = model_.root() ? model_.root()->node(item.path) : nullptr;
+                if (found && !r.refusal(*found) && !r.selection().contains(item.path) &&
+                    !r.selection().covering(item.path)) {
+                    nodes.push_back(*found);
+                }
+            }
+            return nodes;
+        };
+        const std::size_t count = addable().size();
+        if (count >= 1) {
+            QAbstractButton* all = secondaryButton(count == 1 ? QStringLiteral("Add it to the delete list")
+                                                          : QStringLiteral("Add all %1 to the delete list").arg(count),
+                                               box);
+            connect(all, &QAbstractButton::clicked, this, [this, addable] {
+                for (const SizeNode& n : addable()) model_.removal().add(n);
+            });
+            column->addSpacing(2);
+            column->addWidget(all, 0, Qt::AlignLeft);
+        }
+    }
+    if (!plan.models.empty()) {
+        if (!plan.items.empty()) column->addSpacing(8);
+        column->addWidget(microLabel(QStringLiteral("AI models"), box));
+        for (std::size_t i = 0; i < plan.models.size() && i < 5; ++i) column->addWidget(rebuildRow(plan.models[i], node.path));
+    }
+    (void)removal;
+    return box;
+}
+
+QWidget* DetailsPanel::rebuildRow(const RebuildItem& item, const std::string& base)
+{
+    RemovalModel& removal = model_.removal();
+    const SizeNode* found = model_.root() ? model_.root()->node(item.path) : nullptr;
+    const std::optional<SizeNode> node = found ? std::optional<SizeNode>(*found) : std::nullopt;
+    const auto refusal = node ? removal.refusal(*node) : std::nullopt;
+    const auto covering = removal.selection().covering(item.path);
+    const bool disabled = !node || refusal || covering;
+    const QString reason = covering ? q("Already in the delete list with " + covering->name)
+                           : refusal ? q(refusal->reason)
+                                     : QString();
+    std::function<void(QMenu&)> menu;
+    if (node) menu = [this, n = *node](QMenu& m) { fillItemMenu(m, n); };
+    auto* row = new MenuRow(menu, nullptr);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    const bool selected = removal.isSelected(item.path);
+    auto* box = new SymbolButton((selected || covering) ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
+                                 13,
+                                 disabled ? SpaceStyle::withAlpha(ink(Color::ink3)(), 0.5)
+                                 : selected ? ink(Color::accent)()
+                                            : ink(Color::ink3)(),
+                                 row);
+    box->setEnabled(!disabled);
+    box->setToolTip(SpaceText::tooltip(reason.isEmpty() ? QStringLiteral("Add to delete list") : reason));
+    if (node) connect(box, &QAbstractButton::clicked, this, [this, n = *node] { model_.removal().toggle(n); });
+    layout->addWidget(box, 0, Qt::AlignTop);
+    auto* text = new QVBoxLayout;
+    text->setSpacing(2);
+    text->addWidget(new ElidedLabel(q(item.displayPath(base)), SpaceStyle::font(Font::body), ink(Color::ink),
+                                    Qt::ElideLeft, row));
+    text->addWidget(sentence(q(item.reason), SpaceStyle::font(Font::micro), ink(Color::ink3), row));
+    layout->addLayout(text, 1);
+    layout->addSpacing(4);
+    layout->addWidget(line(q(Format::disk(item.bytes)), SpaceStyle::font(Font::metaMono), ink(Color::ink2), row), 0,
+                      Qt::AlignTop);
+    auto* trash = new SymbolButton(QStringLiteral("trash"), 11, ink(Color::ink3)(), row);
+    trash->setEnabled(!disabled);
+    trash->setToolTip(SpaceText::tooltip(reason.isEmpty() ? QStringLiteral("Delete") : reason));
+    if (node) connect(trash, &QAbstractButton::clicked, this, [this, n = *node] { model_.removal().deleteNow(n); });
+    layout->addWidget(trash, 0, Qt::AlignTop);
+    auto* show = new SymbolButton(QStringLiteral("arrow.right.circle"), 11, ink(Color::ink3)(), row);
+    show->setToolTip(QStringLiteral("Show it in the rings"));
+    connect(show, &QAbstractButton::clicked, this, [this, path = item.path] {
+        QTimer::singleShot(0, &model_, [model = &model_, path] { model->open(path); });
+    });
+    layout->addWidget(show, 0, Qt::AlignTop);
+    return row;
+}
+
+QWidget* DetailsPanel::inside(const SizeNode& node)
+{
+    auto* box = new Section(true);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(10, 12, 10, 12);
+    column->setSpacing(2);
+    std::vector<const SizeNode*> entries;
+    for (const SizeNode& child : node.children) entries.push_back(&child);
+    std::stable_sort(entries.begin(), entries.end(), [](const SizeNode* a, const SizeNode* b) {
+        if (a->bytes != b->bytes) return a->bytes > b->bytes;
+        return a->name < b->name;
+    });
+    const std::uint64_t top = entries.empty() ? 1 : std::max<std::uint64_t>(entries.front()->bytes, 1);
+    auto* title = new QHBoxLayout;
+    title->setContentsMargins(0, 0, 0, 6);
+    title->addWidget(microLabel(QStringLiteral("What's inside"), box));
+    title->addStretch(1);
+    title->addWidget(line(QString::number(static_cast<qint64>(entries.size()) + node.restCount) + QStringLiteral(" items"),
+                          SpaceStyle::font(Font::micro), ink(Color::ink3), box));
+    column->addLayout(title);
+    if (entries.empty()) {
+        column->addWidget(line(QStringLiteral("Nothing over 1 MB in here"), SpaceStyle::font(Font::body), ink(Color::ink2), box));
+    }
+    for (std::size_t i = 0; i < entries.size() && i < 14; ++i) {
+        column->addWidget(new InsideRow(model_, *entries[i], top,
+                                        [this, n = *entries[i]](QMenu& m) { fillItemMenu(m, n); }, box));
+    }
+    if (entries.size() >= 15) {
+        QLabel* more = line(QString::number(entries.size() - 14) + QStringLiteral(" more, each smaller"),
+                            SpaceStyle::font(Font::micro), ink(Color::ink3), box);
+        more->setContentsMargins(0, 4, 0, 0);
+        column->addWidget(more);
+    }
+    if (node.restCount >= 1) {
+        QLabel* small = sentence(q(StorageText::smallItems(node)), SpaceStyle::font(Font::micro), ink(Color::ink3), box);
+        small->setContentsMargins(0, 4, 0, 0);
+        column->addWidget(small);
+    }
+    return box;
+}
+
+QWidget* DetailsPanel::files(const SizeNode& node)
+{
+    auto* box = new Section(true);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(8);
+    column->addWidget(microLabel(node.isDirectory ? QStringLiteral("Biggest files anywhere inside")
+                                                  : QStringLiteral("This file"),
+                                 box));
+    if (model_.biggestFiles().empty()) {
+        column->addWidget(line(QStringLiteral("No files over 1 MB in here"), SpaceStyle::font(Font::body), ink(Color::ink2), box));
+    }
+    for (const SizeNode& file : model_.biggestFiles()) column->addWidget(fileRow(file, node));
+    return box;
+}
+
+QWidget* DetailsPanel::fileRow(const SizeNode& file, const SizeNode& folder)
+{
+    RemovalModel& removal = model_.removal();
+    const auto covering = removal.selection().covering(file.path);
+    const auto refusal = removal.refusal(file);
+    const bool blocked = covering || refusal;
+    const QString reason = covering ? q("Already in the delete list with " + covering->name)
+                           : refusal ? q(refusal->reason)
+                                     : QString();
+    auto* row = new MenuRow([this, file](QMenu& m) { fillItemMenu(m, file); }, nullptr);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    const bool selected = removal.isSelected(file.path);
+    auto* box = new SymbolButton((selected || covering) ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
+                                 13,
+                                 blocked ? SpaceStyle::withAlpha(ink(Color::ink3)(), 0.5)
+                                 : selected ? ink(Color::accent)()
+                                            : ink(Color::ink3)(),
+                                 row);
+    box->setEnabled(!blocked);
+    box->setToolTip(SpaceText::tooltip(reason.isEmpty() ? QStringLiteral("Add to delete list") : reason));
+    connect(box, &QAbstractButton::clicked, this, [this, file] { model_.removal().toggle(file); });
+    layout->addWidget(box, 0, Qt::AlignTop);
+    auto* text = new QVBoxLayout;
+    text->setSpacing(2);
+    text->addWidget(new ElidedLabel(q(file.name), SpaceStyle::font(Font::body), ink(Color::ink), Qt::ElideMiddle, row));
+    text->addWidget(new ElidedLabel(q(FileKind::describe(file.name) + " \u00b7 " + StorageText::location(file, folder)),
+                                    SpaceStyle::font(Font::micro), ink(Color::ink3), Qt::ElideLeft, row));
+    layout->addLayout(text, 1);
+    layout->addSpacing(4);
+    layout->addWidget(line(q(Format::disk(file.bytes)), SpaceStyle::font(Font::metaMono), ink(Color::ink2), row), 0,
+                      Qt::AlignTop);
+    auto* trash = new SymbolButton(QStringLiteral("trash"), 11, ink(Color::ink3)(), row);
+    trash->setEnabled(!blocked);
+    trash->setToolTip(SpaceText::tooltip(reason.isEmpty() ? QStringLiteral("Delete") : reason));
+    connect(trash, &QAbstractButton::clicked, this, [this, file] { model_.removal().deleteNow(file); });
+    layout->addWidget(trash, 0, Qt::AlignTop);
+    auto* show = new SymbolButton(QStringLiteral("magnifyingglass"), 11, ink(Color::ink3)(), row);
+    show->setToolTip(QStringLiteral("Show in Finder"));
+    connect(show, &QAbstractButton::clicked, this, [path = file.path] { SpaceText::reveal(path); });
+    layout->addWidget(show, 0, Qt::AlignTop);
+    return row;
+}
+
+void DetailsPanel::fillItemMenu(QMenu& menu, const SizeNode& node)
+{
+    RemovalModel& removal = model_.removal();
+    const bool blocked = removal.refusal(node) || removal.selection().covering(node.path);
+    QAction* remove = menu.addAction(SpaceText::menuText(q("Delete " + node.name + "\u2026")));
+    remove->setEnabled(!blocked);
+    connect(remove, &QAction::triggered, this, [this, node] { model_.removal().deleteNow(node); });
+    QAction* toggle = menu.addAction(removal.isSelected(node.path) ? QStringLiteral("Remove from delete list")
+                                                                   : QStringLiteral("Add to delete list"));
+    toggle->setEnabled(!blocked);
+    connect(toggle, &QAction::triggered, this, [this, node] { model_.removal().toggle(node); });
+    menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("Show in Finder")), &QAction::triggered, this,
+            [path = node.path] { SpaceText::reveal(path); });
+}
+
+}  // namespace lumetry

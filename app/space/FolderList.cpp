@@ -1,0 +1,444 @@
+#include "app/space/FolderList.h"
+
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QToolTip>
+
+#include <algorithm>
+
+#include "app/space/ShareBar.h"
+#include "app/space/SpaceMapModel.h"
+#include "app/space/SpaceStyle.h"
+#include "app/space/SpaceText.h"
+#include "app/space/StorageStyle.h"
+#include "app/space/StorageText.h"
+#include "core/health/Format.h"
+
+namespace lumetry {
+
+using SpaceStyle::Color;
+using SpaceStyle::Font;
+
+namespace {
+constexpr int inset = 4;     // outside the row's background
+constexpr int padX = 12;     // inside it
+constexpr int spacing = 10;
+constexpr int barWidth = 90;
+constexpr int sizeWidth = 72;
+constexpr int chevronWidth = 8;
+constexpr int iconWidth = 16;
+constexpr int trashWidth = 14;
+}  // namespace
+
+FolderList::FolderList(SpaceMapModel& model, QWidget* parent) : QAbstractScrollArea(parent), model_(model)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setSingleStep(rowHeight / 2);
+    connect(&model_, &SpaceMapModel::rootChanged, this, [this] { rebuildRows(); });
+    connect(&model_, &SpaceMapModel::focusChanged, this, [this] { rebuildRows(); });
+    connect(&model_, &SpaceMapModel::inspectedChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&model_, &SpaceMapModel::hoveredChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&model_.removal(), &RemovalModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
+    rebuildRows();
+}
+
+void FolderList::rebuildRows()
+{
+    rows_.clear();
+    hovering_.reset();
+    if (const SizeNode* focus = model_.focus()) {
+        rows_.reserve(focus->children.size());
+        for (const SizeNode& child : focus->children) rows_.push_back(&child);
+        std::stable_sort(rows_.begin(), rows_.end(), [](const SizeNode* a, const SizeNode* b) {
+            if (a->bytes != b->bytes) return a->bytes > b->bytes;
+            return a->name < b->name;
+        });
+    }
+    top_ = rows_.empty() ? 1 : std::max<std::uint64_t>(rows_.front()->bytes, 1);
+    updateScrollRange();
+    viewport()->update();
+}
+
+int FolderList::footerHeight() const
+{
+    const SizeNode* focus = model_.focus();
+    if (!focus) return 0;
+    int h = 0;
+    if (rows_.empty()) h += 14 + 18 + 14;
+    if (focus->restCount >= 1) h += 10 + 16 + 10;
+    return h;
+}
+
+void FolderList::updateScrollRange()
+{
+    const int content = topPadding * 2 + static_cast<int>(rows_.size()) * rowHeight + footerHeight();
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
+}
+
+void FolderList::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRange();
+}
+
+std::optional<std::size_t> FolderList::selectedIndex() const
+{
+    const auto& inspected = model_.inspectedPath();
+    if (!inspected || inspected->empty()) return std::nullopt;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i]->path == *inspected) return i;
+    }
+    return std::nullopt;
+}
+
+bool FolderList::rebuildable(const SizeNode& node) const
+{
+    const auto& items = model_.focusRebuild().items;
+    return std::any_of(items.begin(), items.end(), [&](const RebuildItem& i) { return i.path == node.path; });
+}
+
+std::uint64_t FolderList::rebuildInside(const SizeNode& node) const
+{
+    std::uint64_t total = 0;
+    for (const RebuildItem& item : model_.focusRebuild().items) {
+        if (item.path.starts_with(node.path + "/")) total += item.bytes;
+    }
+    return total;
+}
+
+std::string FolderList::detail(const SizeNode& node) const
+{
+    std::string text = node.isLocked ? "Private. Allow whole-disk scan to see inside"
+                                     : "Last used " + StorageText::lastUsed(node, model_.now());
+    if (const std::uint64_t inside = rebuildInside(node); inside > 0) {
+        text += " \u00b7 " + Format::disk(inside) + " can be rebuilt inside";
+    }
+    return text;
+}
+
+bool FolderList::controlsDisabled(const SizeNode& node) const
+{
+    RemovalModel& removal = model_.removal();
+    return node.isLocked || removal.refusal(node).has_value() || removal.selection().covering(node.path).has_value();
+}
+
+QRect FolderList::rowRect(std::size_t row) const
+{
+    const int y = topPadding + static_cast<int>(row) * rowHeight - verticalScrollBar()->value();
+    return QRect(inset, y, viewport()->width() - 2 * inset, rowHeight);
+}
+
+QRect FolderList::checkboxRect(const QRect& row) const
+{
+    return QRect(row.left() + padX, row.center().y() - 8, 16, 16);
+}
+
+QRect FolderList::trashRect(const QRect& row) const
+{
+    const int right = row.right() - padX - chevronWidth - spacing - sizeWidth - spacing - barWidth - spacing;
+    return QRect(right - trashWidth, row.center().y() - 7, trashWidth, 14);
+}
+
+FolderList::Spot FolderList::spotAt(QPoint p) const
+{
+    const int y = p.y() + verticalScrollBar()->value() - topPadding;
+    if (y < 0) return {};
+    const auto row = static_cast<std::size_t>(y / rowHeight);
+    if (row >= rows_.size()) return {};
+    const QRect r = rowRect(row);
+    if (!r.contains(p)) return {};
+    if (checkboxRect(r).adjusted(-3, -3, 3, 3).contains(p)) return {row, Part::checkbox};
+    if (hovering_ == row && trashRect(r).adjusted(-3, -3, 3, 3).contains(p)) return {row, Part::trash};
+    return {row, Part::row};
+}
+
+void FolderList::paintEvent(QPaintEvent*)
+{
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(viewport()->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(frame, 8, 8);
+    p.fillPath(shape, SpaceStyle::withAlpha(SpaceStyle::color(Color::panel), 0.55));
+    const SizeNode* focus = model_.focus();
+    if (focus) {
+        p.save();
+        p.setClipPath(shape);
+        const int scroll = verticalScrollBar()->value();
+        const int first = std::max(0, (scroll - topPadding) / rowHeight);
+        const int last = std::min<int>(static_cast<int>(rows_.size()) - 1, (scroll + viewport()->height()) / rowHeight + 1);
+        for (int i = first; i <= last; ++i) {
+            paintRow(p, *rows_[static_cast<std::size_t>(i)], rowRect(static_cast<std::size_t>(i)),
+                     hovering_ == static_cast<std::size_t>(i));
+        }
+        int y = topPadding + static_cast<int>(rows_.size()) * rowHeight - scroll;
+        if (rows_.empty()) {
+            p.setFont(SpaceStyle::font(Font::body));
+            p.setPen(SpaceStyle::color(Color::ink2));
+            p.drawText(QRect(14, y + 14, viewport()->width() - 28, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                       QStringLiteral("Nothing over 1 MB in here"));
+            y += 14 + 18 + 14;
+        }
+        if (focus->restCount >= 1) {
+            p.setFont(SpaceStyle::font(Font::micro));
+            p.setPen(SpaceStyle::color(Color::ink3));
+            p.drawText(QRect(14, y + 10, viewport()->width() - 28, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                       SpaceText::text(StorageText::smallItems(*focus)));
+        }
+        p.restore();
+    }
+    p.setPen(QPen(SpaceStyle::color(Color::line), 1));
+    p.drawPath(shape);
+}
+
+void FolderList::paintRow(QPainter& p, const SizeNode& node, const QRect& r, bool hovering)
+{
+    RemovalModel& removal = model_.removal();
+    const bool inspected = model_.inspectedPath() && *model_.inspectedPath() == node.path;
+    const auto& hovered = model_.hovered();
+    const bool lit = hovering || (hovered && hovered->path == node.path);
+    if (inspected || lit) {
+        QPainterPath bg;
+        bg.addRoundedRect(QRectF(r), 6, 6);
+        p.fillPath(bg, inspected ? SpaceStyle::withAlpha(SpaceStyle::color(Color::accent), 0.12)
+                                 : SpaceStyle::withAlpha(SpaceStyle::color(Color::panel2), 0.7));
+    }
+    const QColor tint = StorageStyle::tint(node.category, node.isLocked);
+    const bool disabled = controlsDisabled(node);
+    const bool selected = removal.isSelected(node.path);
+    const bool covered = removal.selection().covering(node.path).has_value();
+    const QColor boxColor = disabled ? SpaceStyle::withAlpha(SpaceStyle::color(Color::ink3), 0.4)
+                            : selected ? SpaceStyle::color(Color::accent)
+                                       : SpaceStyle::color(Color::ink3);
+    SpaceStyle::symbol(p, (selected || covered) ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
+                       checkboxRect(r), boxColor);
+    int x = r.left() + padX + 16 + spacing;
+    SpaceStyle::symbol(p, node.isLocked ? QStringLiteral("lock.fill")
+                          : node.isDirectory ? QStringLiteral("folder.fill")
+                                             : QStringLiteral("doc.fill"),
+                       QRectF(x, r.center().y() - 7, iconWidth, 14), tint);
+    x += iconWidth + spacing;
+
+    // From the right: chevron, size, share bar, then (under the pointer) the delete button.
+    int right = r.right() - padX;
+    const bool opens = !node.isLocked && node.isDirectory && (!node.children.empty() || node.restBytes != 0);
+    if (opens) {
+        SpaceStyle::symbol(p, QStringLiteral("chevron.right"), QRectF(right - chevronWidth, r.center().y() - 5, 8, 10),
+                           SpaceStyle::color(Color::ink3));
+    }
+    right -= chevronWidth + spacing;
+    p.setFont(SpaceStyle::font(Font::metaMono));
+    p.setPen(SpaceStyle::color(Color::ink2));
+    p.drawText(QRect(right - sizeWidth, r.top(), sizeWidth, r.height()), Qt::AlignRight | Qt::AlignVCenter,
+               node.isLocked ? QStringLiteral("Locked") : SpaceText::text(Format::disk(node.bytes)));
+    right -= sizeWidth + spacing;
+    ShareBar::paint(p, QRectF(right - barWidth, r.top(), barWidth, r.height()),
+                    static_cast<double>(node.bytes) / static_cast<double>(top_), tint);
+    right -= barWidth + spacing;
+    if (hovering && !disabled) {
+        SpaceStyle::symbol(p, QStringLiteral("trash"), QRectF(trashRect(r)), SpaceStyle::color(Color::ink3));
+    }
+    right -= trashWidth + 8;
+
+    const int textWidth = std::max(0, right - x);
+    const QFont body = SpaceStyle::font(Font::body);
+    const QFontMetrics bm(body);
+    const QFont micro = SpaceStyle::font(Font::micro);
+    const QFontMetrics mm(micro);
+    const int top = r.center().y() - (bm.height() + 2 + mm.height()) / 2;
+    const bool tag = rebuildable(node);
+    const QString tagText = QStringLiteral("Rebuildable");
+    const int tagWidth = tag ? mm.horizontalAdvance(tagText) + 12 : 0;
+    const QString name = bm.elidedText(SpaceText::displayName(node), Qt::ElideMiddle,
+                                       std::max(0, textWidth - (tag ? tagWidth + 6 : 0)));
+    p.setFont(body);
+    p.setPen(SpaceStyle::color(Color::ink));
+    p.drawText(QPoint(x, top + bm.ascent()), name);
+    if (tag) {
+        const QRectF pill(x + bm.horizontalAdvance(name) + 6, top + (bm.height() - mm.height() - 3) / 2.0, tagWidth,
+                          mm.height() + 3);
+        QPainterPath path;
+        path.addRoundedRect(pill, 5, 5);
+        p.fillPath(path, SpaceStyle::withAlpha(SpaceStyle::color(Color::accent), 0.12));
+        p.setFont(micro);
+        p.setPen(SpaceStyle::color(Color::accent));
+        p.drawText(pill, Qt::AlignCenter, tagText);
+    }
+    p.setFont(micro);
+    p.setPen(SpaceStyle::color(Color::ink3));
+    p.drawText(QPoint(x, top + bm.height() + 2 + mm.ascent()),
+               mm.elidedText(SpaceText::text(detail(node)), Qt::ElideRight, textWidth));
+}
+
+void FolderList::hoverRow(std::optional<std::size_t> row)
+{
+    if (row == hovering_) return;
+    if (hovering_ && *hovering_ < rows_.size()) {
+        // Leaving: clear the hover only when it is still this row's.
+        const auto& hovered = model_.hovered();
+        if (hovered && hovered->path == rows_[*hovering_]->path) model_.setHovered(std::nullopt);
+    }
+    hovering_ = row;
+    if (row && *row < rows_.size()) {
+        std::optional<SunburstArc> arc;
+        for (const SunburstArc& a : model_.arcs()) {
+            if (a.kind == SunburstKind::node && a.path == rows_[*row]->path) {
+                arc = a;
+                break;
+            }
+        }
+        model_.setHovered(arc);
+    }
+    viewport()->update();
+}
+
+void FolderList::mouseMoveEvent(QMouseEvent* event)
+{
+    hoverRow(spotAt(event->position().toPoint()).row);
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void FolderList::leaveEvent(QEvent* event)
+{
+    hoverRow(std::nullopt);
+    QAbstractScrollArea::leaveEvent(event);
+}
+
+void FolderList::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) return;
+    const Spot spot = spotAt(event->position().toPoint());
+    if (!spot.row) return;
+    const SizeNode node = *rows_[*spot.row];  // the rows change under what follows
+    RemovalModel& removal = model_.removal();
+    switch (spot.part) {
+        case Part::checkbox:
+            if (!controlsDisabled(node)) removal.toggle(node);
+            return;
+        case Part::trash:
+            if (!controlsDisabled(node)) removal.deleteNow(node);
+            return;
+        case Part::row:
+            if (!node.isLocked && node.isDirectory && (!node.children.empty() || node.restBytes != 0)) {
+                model_.open(node.path);
+            } else {
+                model_.setInspectedPath(node.path);
+                model_.refreshInspected();
+            }
+            return;
+        case Part::none: return;
+    }
+}
+
+void FolderList::move(int step)
+{
+    if (rows_.empty()) return;
+    const auto selected = selectedIndex();
+    std::size_t target;
+    if (selected) {
+        const long long next = static_cast<long long>(*selected) + step;
+        target = static_cast<std::size_t>(std::clamp<long long>(next, 0, static_cast<long long>(rows_.size()) - 1));
+    } else {
+        target = step < 1 ? rows_.size() - 1 : 0;
+    }
+    const std::string path = rows_[target]->path;
+    model_.setInspectedPath(path);
+    model_.refreshInspected();
+    // Scroll only as far as needed to show the row.
+    const int y = topPadding + static_cast<int>(target) * rowHeight;
+    QScrollBar* bar = verticalScrollBar();
+    if (y < bar->value()) bar->setValue(y);
+    else if (y + rowHeight > bar->value() + viewport()->height()) bar->setValue(y + rowHeight - viewport()->height());
+}
+
+void FolderList::keyPressEvent(QKeyEvent* event)
+{
+    const auto selected = selectedIndex();
+    const SizeNode* node = selected ? rows_[*selected] : nullptr;
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    switch (event->key()) {
+        case Qt::Key_Down: move(+1); return;
+        case Qt::Key_Up:
+            if (ctrl) model_.zoomOut();
+            else move(-1);
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Right:
+            if (node) model_.open(std::string(node->path));
+            return;
+        case Qt::Key_Left: model_.zoomOut(); return;
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+            if (node) model_.removal().deleteNow(SizeNode(*node));
+            return;
+        case Qt::Key_Space:
+            if (node) model_.removal().toggle(SizeNode(*node));
+            return;
+        default: QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+void FolderList::contextMenuEvent(QContextMenuEvent* event)
+{
+    const Spot spot = spotAt(event->pos());
+    if (!spot.row) return;
+    const SizeNode node = *rows_[*spot.row];
+    RemovalModel& removal = model_.removal();
+    const bool disabled = controlsDisabled(node);
+    QMenu menu(this);
+    QAction* remove = menu.addAction(SpaceText::menuText(SpaceText::text("Delete " + node.name + "\u2026")));
+    remove->setEnabled(!disabled);
+    connect(remove, &QAction::triggered, this, [this, node] { model_.removal().deleteNow(node); });
+    QAction* toggle = menu.addAction(removal.isSelected(node.path) ? QStringLiteral("Remove from delete list")
+                                                                   : QStringLiteral("Add to delete list"));
+    toggle->setEnabled(!disabled);
+    connect(toggle, &QAction::triggered, this, [this, node] { model_.removal().toggle(node); });
+    menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("Show in Finder")), &QAction::triggered, this,
+            [path = node.path] { SpaceText::reveal(path); });
+    menu.exec(event->globalPos());
+}
+
+bool FolderList::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const Spot spot = spotAt(help->pos());
+        QString text;
+        if (spot.row) {
+            const SizeNode& node = *rows_[*spot.row];
+            RemovalModel& removal = model_.removal();
+            if (spot.part == Part::checkbox) {
+                if (auto covering = removal.selection().covering(node.path)) {
+                    text = SpaceText::text("Already in the delete list with " + covering->name);
+                } else if (auto refusal = removal.refusal(node)) {
+                    text = SpaceText::text(refusal->reason);
+                } else {
+                    text = QStringLiteral("Add to delete list");
+                }
+            } else if (spot.part == Part::trash) {
+                text = QStringLiteral("Delete");
+            } else {
+                text = SpaceText::text(StorageText::explanation(node, model_.home()));
+            }
+        }
+        if (text.isEmpty()) QToolTip::hideText();
+        else QToolTip::showText(help->globalPos(), SpaceText::tooltip(text), viewport());
+        return true;
+    }
+    if (event->type() == QEvent::Resize) updateScrollRange();
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+}  // namespace lumetry

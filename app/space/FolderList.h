@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/storage/SizeNode.h"
+
+namespace lumetry {
+
+class SpaceMapModel;
+
+// The list form of the space map: the focused folder's children, biggest
+// first, one painted row each (only the rows in view are drawn), the
+// inspected item as the selected row, and a keyboard while the list has the
+// focus: arrows move, Return or Right opens, Left or Ctrl+Up goes up,
+// Backspace or Delete asks to delete, Space lists or unlists.
+class FolderList : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int rowHeight = 46;
+    static constexpr int topPadding = 4;
+
+    explicit FolderList(SpaceMapModel& model, QWidget* parent = nullptr);
+
+    // The rows: the focus's children by bytes descending, then name (byte order).
+    const std::vector<const SizeNode*>& rows() const { return rows_; }
+    std::optional<std::size_t> selectedIndex() const;
+    // "Last used …" and what can be rebuilt inside, for one row.
+    std::string detail(const SizeNode& node) const;
+    bool rebuildable(const SizeNode& node) const;
+    std::uint64_t rebuildInside(const SizeNode& node) const;
+    // Whether a row's checkbox and delete controls are off (locked, refused or covered).
+    bool controlsDisabled(const SizeNode& node) const;
+
+    void move(int step);
+    void hoverRow(std::optional<std::size_t> row);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    enum class Part { none, row, checkbox, trash };
+    struct Spot {
+        std::optional<std::size_t> row;
+        Part part = Part::none;
+    };
+    Spot spotAt(QPoint viewportPoint) const;
+    QRect rowRect(std::size_t row) const;
+    QRect checkboxRect(const QRect& row) const;
+    QRect trashRect(const QRect& row) const;
+    void rebuildRows();
+    void updateScrollRange();
+    void paintRow(QPainter& painter, const SizeNode& node, const QRect& rect, bool hovering);
+    int footerHeight() const;
+
+    SpaceMapModel& model_;
+    std::vector<const SizeNode*> rows_;
+    std::uint64_t top_ = 1;
+    std::optional<std::size_t> hovering_;
+};
+
+}  // namespace lumetry

@@ -1,0 +1,183 @@
+#include "app/space/RemovalModel.h"
+
+#include <QString>
+
+#include "app/live/AppNames.h"
+#include "probe/disk/Trasher.h"
+
+namespace lumetry {
+
+RemovalModel::RemovalModel(std::string home, std::vector<std::string> extras, bool logsCleans,
+                           MovedHandler onMoved, QObject* parent)
+    : QObject(parent), home_(std::move(home)), extras_(std::move(extras)), logsCleans_(logsCleans),
+      onMoved_(std::move(onMoved))
+{
+    // The trasher gets its own copies: nothing is shared with the worker.
+    runner_ = [home = home_, extras = extras_](const std::vector<TrashItem>& items) {
+        return Trasher(home, extras).trash(items);
+    };
+    appName_ = [](const std::string& id) -> std::optional<std::string> {
+        if (auto name = AppNames::name(QString::fromStdString(id))) return name->toStdString();
+        return std::nullopt;
+    };
+}
+
+RemovalModel::~RemovalModel()
+{
+    // A move in progress can't be stopped; wait for it so it never outlives its model.
+    if (worker_.joinable()) worker_.join();
+}
+
+void RemovalModel::setConfirming(bool confirming)
+{
+    if (confirming_ == confirming) return;
+    confirming_ = confirming;
+    emit confirmingChanged();
+}
+
+void RemovalModel::clearList()
+{
+    if (selection_.isEmpty()) return;
+    selection_.clear();
+    emit selectionChanged();
+}
+
+void RemovalModel::removeItem(const std::string& path)
+{
+    if (!selection_.contains(path)) return;
+    selection_.remove(path);
+    emit selectionChanged();
+}
+
+std::optional<RemovalRefusal> RemovalModel::refusal(const SizeNode& node)
+{
+    auto found = refusals_.find(node.path);
+    if (found == refusals_.end()) {
+        found = refusals_.emplace(node.path, RemovalSelection::refusal(node, home_, extras_)).first;
+    }
+    return found->second;
+}
+
+const std::vector<std::string>& RemovalModel::cautions(const SizeNode& node)
+{
+    auto found = cautionsByPath_.find(node.path);
+    if (found == cautionsByPath_.end()) {
+        found = cautionsByPath_.emplace(node.path, RemovalSelection::cautions(node, home_, appName_)).first;
+    }
+    return found->second;
+}
+
+bool RemovalModel::isSelected(const std::string& path) const
+{
+    return selection_.contains(path) || selection_.covering(path).has_value();
+}
+
+void RemovalModel::toggle(const SizeNode& node)
+{
+    if (phase_.kind == Phase::Kind::running) return;
+    dismissResults();
+    if (selection_.contains(node.path)) {
+        selection_.remove(node.path);
+    } else if (selection_.add(node, home_, extras_)) {
+        return;  // refused: the views show why through refusal()
+    }
+    emit selectionChanged();
+}
+
+void RemovalModel::add(const SizeNode& node)
+{
+    if (phase_.kind == Phase::Kind::running) return;
+    dismissResults();
+    if (selection_.contains(node.path) || selection_.covering(node.path)) return;
+    if (selection_.add(node, home_, extras_)) return;
+    emit selectionChanged();
+}
+
+void RemovalModel::deleteNow(const SizeNode& node)
+{
+    if (phase_.kind == Phase::Kind::running) return;
+    dismissResults();
+    if (selection_.covering(node.path)) return;
+    if (!selection_.contains(node.path)) {
+        if (selection_.add(node, home_, extras_)) return;
+        emit selectionChanged();
+    }
+    setConfirming(true);
+}
+
+void RemovalModel::moveToTrash()
+{
+    if (phase_.kind != Phase::Kind::idle || selection_.isEmpty()) return;
+    std::vector<TrashItem> items;
+    items.reserve(selection_.count());
+    for (const SizeNode& item : selection_.items) items.push_back({.path = item.path, .bytes = item.bytes});
+    setPhase({.kind = Phase::Kind::running});
+    setConfirming(false);
+    if (worker_.joinable()) worker_.join();
+    // The destructor joins this thread, so `this` outlives every post from it;
+    // Qt drops a queued call whose receiver is gone.
+    worker_ = std::jthread([this, runner = runner_, items = std::move(items)] {
+        std::vector<TrashResult> results = runner(items);
+        QMetaObject::invokeMethod(this, [this, results = std::move(results)] { finish(results); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+void RemovalModel::finish(const std::vector<TrashResult>& results)
+{
+    std::vector<std::string> removed;
+    std::vector<std::string> gone;
+    std::uint64_t removedBytes = 0;
+    for (const TrashResult& result : results) {
+        switch (result.outcome.kind) {
+            case TrashResult::Outcome::Kind::moved:
+            case TrashResult::Outcome::Kind::deleted:
+                removed.push_back(result.path);
+                removedBytes += result.bytes;
+                break;
+            case TrashResult::Outcome::Kind::alreadyGone: gone.push_back(result.path); break;
+            case TrashResult::Outcome::Kind::refused:
+            case TrashResult::Outcome::Kind::failed: break;
+        }
+    }
+    bool listChanged = false;
+    for (const auto* heap : {&removed, &gone}) {
+        for (const std::string& path : *heap) {
+            if (!selection_.contains(path)) continue;
+            selection_.remove(path);
+            listChanged = true;
+        }
+    }
+    if (listChanged) emit selectionChanged();
+    setPhase({.kind = Phase::Kind::done, .results = results});
+    if (removed.empty() && gone.empty()) return;
+    std::vector<std::string> paths = removed;
+    paths.insert(paths.end(), gone.begin(), gone.end());
+    if (onMoved_) onMoved_(paths);
+    if (!removed.empty() && logsCleans_ && logger_) logger_(removedBytes, static_cast<std::int64_t>(removed.size()));
+}
+
+void RemovalModel::treeChanged(const SizeNode* tree)
+{
+    refusals_.clear();
+    cautionsByPath_.clear();
+    if (!tree) return;
+    const RemovalSelection before = selection_;
+    selection_.reconcile(*tree, home_, extras_);
+    if (!(before == selection_)) emit selectionChanged();
+}
+
+void RemovalModel::dismissResults()
+{
+    if (phase_.kind != Phase::Kind::done) return;
+    setPhase({});
+    clearList();
+}
+
+void RemovalModel::setPhase(Phase phase)
+{
+    phase_ = std::move(phase);
+    emit phaseChanged();
+}
+
+}  // namespace lumetry

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "core/storage/RemovalRefusal.h"
+#include "core/storage/RemovalSelection.h"
+#include "core/storage/SizeNode.h"
+#include "probe/disk/TrashItem.h"
+#include "probe/disk/TrashResult.h"
+
+namespace lumetry {
+
+// The delete list of the space map: what the user picked, the one
+// confirmation, the move of the whole list to the Trash off the main thread,
+// and the results until they are dismissed. Nothing on the map leaves the
+// disk except through it. Main thread only.
+class RemovalModel : public QObject {
+    Q_OBJECT
+public:
+    struct Phase {
+        enum class Kind { idle, running, done };
+        Kind kind = Kind::idle;
+        std::vector<TrashResult> results;  // one per listed item, in list order (done only)
+
+        bool operator==(const Phase&) const = default;
+    };
+
+    // Told which paths left the disk: the moved ones, then the ones already gone.
+    using MovedHandler = std::function<void(const std::vector<std::string>&)>;
+    // Writes "disk cleanup" to the history's clean-up log; absent when history isn't available.
+    using CleanLogger = std::function<void(std::uint64_t bytesTrashed, std::int64_t items)>;
+    // Runs the trasher over the items; called on a worker thread.
+    using TrashRunner = std::function<std::vector<TrashResult>(const std::vector<TrashItem>&)>;
+    using AppNameLookup = std::function<std::optional<std::string>(const std::string&)>;
+
+    RemovalModel(std::string home, std::vector<std::string> extras, bool logsCleans, MovedHandler onMoved,
+                 QObject* parent = nullptr);
+    ~RemovalModel() override;
+
+    // Test and wiring seams; the defaults are the real trasher, desktop app names and no log.
+    void setTrashRunner(TrashRunner runner) { runner_ = std::move(runner); }
+    void setCleanLogger(CleanLogger logger) { logger_ = std::move(logger); }
+    void setAppNameLookup(AppNameLookup lookup) { appName_ = std::move(lookup); }
+
+    const RemovalSelection& selection() const { return selection_; }
+    const Phase& phase() const { return phase_; }
+    bool confirming() const { return confirming_; }
+    const std::string& home() const { return home_; }
+    const std::vector<std::string>& extras() const { return extras_; }
+
+    // The sheet's "Cancel" and the tray's "Delete" button.
+    void setConfirming(bool confirming);
+    // The tray's own edits of the list ("Clear list", a row's remove button).
+    void clearList();
+    void removeItem(const std::string& path);
+
+    std::optional<RemovalRefusal> refusal(const SizeNode& node);
+    const std::vector<std::string>& cautions(const SizeNode& node);
+    bool isSelected(const std::string& path) const;
+
+    void toggle(const SizeNode& node);
+    // Lists the node without ever taking it off (the rebuild section's "Add all").
+    void add(const SizeNode& node);
+    void deleteNow(const SizeNode& node);
+    void moveToTrash();
+    void treeChanged(const SizeNode* tree);
+    void dismissResults();
+
+    // A move to the Trash is under way.
+    bool isRunning() const { return phase_.kind == Phase::Kind::running; }
+
+signals:
+    void selectionChanged();
+    void phaseChanged();
+    void confirmingChanged();
+
+private:
+    void finish(const std::vector<TrashResult>& results);
+    void setPhase(Phase phase);
+
+    std::string home_;
+    std::vector<std::string> extras_;
+    bool logsCleans_;
+    MovedHandler onMoved_;
+    TrashRunner runner_;
+    CleanLogger logger_;
+    AppNameLookup appName_;
+    RemovalSelection selection_;
+    Phase phase_;
+    bool confirming_ = false;
+    std::unordered_map<std::string, std::optional<RemovalRefusal>> refusals_;
+    std::unordered_map<std::string, std::vector<std::string>> cautionsByPath_;
+    std::jthread worker_;
+};
+
+}  // namespace lumetry

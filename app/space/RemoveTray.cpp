@@ -1,0 +1,213 @@
+#include "app/space/RemoveTray.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/kit/SchemeSignal.h"
+#include "app/space/RemovalModel.h"
+#include "app/space/SpaceStyle.h"
+#include "app/space/SpaceText.h"
+#include "app/space/SpaceWidgets.h"
+#include "app/space/StorageText.h"
+#include "core/health/Format.h"
+
+namespace lumetry {
+
+using SpaceStyle::Color;
+using SpaceStyle::Font;
+
+namespace {
+
+QString q(const std::string& s) { return SpaceText::text(s); }
+const Theme::Color& ink(Color c) { return SpaceStyle::token(c); }
+std::string items(std::int64_t n) { return n == 1 ? "item" : "items"; }
+// The last component of the listed path (not its place in the Trash).
+std::string nameOf(const std::string& path)
+{
+    std::string_view p = path;
+    while (p.size() > 1 && p.back() == '/') p.remove_suffix(1);
+    return std::string(p.substr(p.rfind('/') + 1));
+}
+
+}  // namespace
+
+std::string summary(std::int64_t count, std::uint64_t bytes)
+{
+    return std::to_string(count) + " " + items(count) + ", " + Format::disk(bytes);
+}
+
+std::string RemoveTray::headline(const std::vector<TrashResult>& results)
+{
+    std::int64_t removed = 0;
+    std::uint64_t bytes = 0;
+    for (const TrashResult& r : results) {
+        if (r.outcome.kind == TrashResult::Outcome::Kind::moved || r.outcome.kind == TrashResult::Outcome::Kind::deleted) {
+            ++removed;
+            bytes += r.bytes;
+        }
+    }
+    if (removed == 0) return "Nothing was deleted.";
+    return "Deleted " + std::to_string(removed) + " " + items(removed) + ". " + Format::disk(bytes) +
+           " is in the Trash; empty the Trash to free the space.";
+}
+
+std::vector<std::string> RemoveTray::problemLines(const std::vector<TrashResult>& results)
+{
+    using Kind = TrashResult::Outcome::Kind;
+    std::vector<std::string> lines;
+    for (const TrashResult& r : results) {
+        if (r.outcome.kind == Kind::alreadyGone) lines.push_back(nameOf(r.path) + " was already gone.");
+    }
+    for (const TrashResult& r : results) {
+        if (r.outcome.kind == Kind::refused || r.outcome.kind == Kind::failed) {
+            lines.push_back(nameOf(r.path) + " wasn't deleted. " + r.outcome.text);
+        }
+    }
+    return lines;
+}
+
+std::string RemoveTray::shortPath(const std::string& path, const std::string& home)
+{
+    if (path.size() > home.size() && path.starts_with(home) && path[home.size()] == '/') {
+        return "~" + path.substr(home.size());
+    }
+    return path;
+}
+
+RemoveTray::RemoveTray(RemovalModel& removal, QWidget* parent) : QWidget(parent), removal_(removal)
+{
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(18, 12, 18, 12);
+    connect(&removal_, &RemovalModel::selectionChanged, this, &RemoveTray::scheduleRefresh);
+    connect(&removal_, &RemovalModel::phaseChanged, this, &RemoveTray::scheduleRefresh);
+    connect(&SchemeSignal::shared(), &SchemeSignal::schemeChanged, this, &RemoveTray::refresh);
+    refresh();
+}
+
+void RemoveTray::scheduleRefresh()
+{
+    if (pending_) return;
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (pending_) refresh();
+    });
+}
+
+void RemoveTray::refresh()
+{
+    pending_ = false;
+    delete content_;
+    content_ = nullptr;
+    using Kind = RemovalModel::Phase::Kind;
+    switch (removal_.phase().kind) {
+        case Kind::idle: content_ = removal_.selection().isEmpty() ? nullptr : listView(); break;
+        case Kind::running: content_ = progressView(); break;
+        case Kind::done: content_ = resultsView(); break;
+    }
+    if (content_) layout_->addWidget(content_);
+    setVisible(content_ != nullptr);
+}
+
+QWidget* RemoveTray::listView()
+{
+    auto* box = new QWidget(this);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    const RemovalSelection& list = removal_.selection();
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(plainLabel(q("To delete: " + summary(static_cast<std::int64_t>(list.count()), list.totalBytes())),
+                                 SpaceStyle::system(13, true), ink(Color::ink), box));
+    header->addStretch(1);
+    QPushButton* clear = linkButton(QStringLiteral("Clear list"), SpaceStyle::font(Font::badge), ink(Color::accent), box);
+    connect(clear, &QPushButton::clicked, this, [this] { removal_.clearList(); });
+    header->addWidget(clear);
+    const auto count = static_cast<std::int64_t>(list.count());
+    QAbstractButton* remove = filledButton(q("Delete " + std::to_string(count) + " " + items(count)), box);
+    connect(remove, &QAbstractButton::clicked, this, [this] {
+        if (removal_.phase().kind == RemovalModel::Phase::Kind::idle && !removal_.selection().isEmpty()) {
+            removal_.setConfirming(true);
+        }
+    });
+    header->addWidget(remove);
+    column->addLayout(header);
+
+    auto* rows = new QWidget;
+    auto* rowsLayout = new QVBoxLayout(rows);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(2);
+    for (const SizeNode& item : list.items) {
+        auto* row = new QWidget(rows);
+        row->setFixedHeight(22);
+        auto* r = new QHBoxLayout(row);
+        r->setContentsMargins(0, 0, 0, 0);
+        r->setSpacing(8);
+        r->addWidget(plainLabel(q(item.name), SpaceStyle::font(Font::body), ink(Color::ink), row));
+        r->addWidget(new ElidedLabel(q(shortPath(item.path, removal_.home())), SpaceStyle::font(Font::metaMono),
+                                     ink(Color::ink3), Qt::ElideMiddle, row), 1);
+        r->addSpacing(8);
+        r->addWidget(plainLabel(q(item.sizeLabel()), SpaceStyle::font(Font::metaMono), ink(Color::ink2), row));
+        auto* x = new SymbolButton(QStringLiteral("xmark"), 9, ink(Color::ink3)(), row);
+        x->setToolTip(QStringLiteral("Remove from delete list"));
+        connect(x, &QAbstractButton::clicked, this, [this, path = item.path] { removal_.removeItem(path); });
+        r->addWidget(x);
+        rowsLayout->addWidget(row);
+    }
+    auto* scroll = new QScrollArea(box);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(rows);
+    scroll->viewport()->setAutoFillBackground(false);
+    rows->setAutoFillBackground(false);
+    const int n = static_cast<int>(list.count());
+    scroll->setFixedHeight(std::min(72, n * 22 + std::max(0, n - 1) * 2));
+    column->addWidget(scroll);
+    return box;
+}
+
+QWidget* RemoveTray::progressView()
+{
+    auto* box = new QWidget(this);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(new Spinner(14, box));
+    row->addWidget(plainLabel(QStringLiteral("Deleting"), SpaceStyle::font(Font::body), ink(Color::ink2), box));
+    row->addStretch(1);
+    return box;
+}
+
+QWidget* RemoveTray::resultsView()
+{
+    const auto& results = removal_.phase().results;
+    auto* box = new QWidget(this);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto* top = new QHBoxLayout;
+    top->addWidget(sentence(q(headline(results)), SpaceStyle::system(13, true), ink(Color::ink), box), 1);
+    QAbstractButton* done = secondaryButton(QStringLiteral("Done"), box);
+    connect(done, &QAbstractButton::clicked, this, [this] { removal_.dismissResults(); });
+    top->addWidget(done);
+    column->addLayout(top);
+    for (const std::string& line : problemLines(results)) {
+        QLabel* label = sentence(q(line), SpaceStyle::font(Font::body), ink(Color::ink2), box);
+        label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * 2 + 2);
+        column->addWidget(label);
+    }
+    return box;
+}
+
+void RemoveTray::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), SpaceStyle::color(Color::bar));
+    p.fillRect(QRect(0, 0, width(), 1), SpaceStyle::color(Color::line));
+}
+
+}  // namespace lumetry

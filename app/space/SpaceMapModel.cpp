@@ -1,0 +1,466 @@
+#include "app/space/SpaceMapModel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <unistd.h>
+
+#include "app/space/StorageText.h"
+#include "core/storage/ProjectAdvisor.h"
+#include "core/storage/SunburstLayout.h"
+#include "probe/DataFolder.h"
+#include "probe/disk/DiskScanner.h"
+#include "probe/disk/ScanErrors.h"
+
+namespace lumetry {
+
+namespace {
+
+Date systemNow()
+{
+    return Date{std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()};
+}
+
+// This program's own executable: never something a clean-up may take away.
+std::string executablePath()
+{
+    std::string path;
+    if (QCoreApplication::instance()) path = QCoreApplication::applicationFilePath().toStdString();
+    if (path.empty()) {
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        if (length > 0) path.assign(buffer, static_cast<std::size_t>(length));
+    }
+    if (char* resolved = path.empty() ? nullptr : ::realpath(path.c_str(), nullptr)) {
+        path = resolved;
+        std::free(resolved);
+    }
+    return path;
+}
+
+// Whether a child's path leads to `target`, as the tree's own lookup decides.
+bool leadsTo(std::string_view target, std::string_view child)
+{
+    if (target == child) return true;
+    if (!child.empty() && child.back() == '/') return target.starts_with(child);
+    return target.size() > child.size() && target.starts_with(child) && target[child.size()] == '/';
+}
+
+struct ProgressSlot {
+    std::mutex mutex;
+    ScanProgress latest;
+    bool posted = false;
+};
+
+}  // namespace
+
+SpaceMapModel::SpaceMapModel(std::string home, ScanCache cache, bool logsCleans, Services services, QObject* parent)
+    : QObject(parent), home_(std::move(home)), cache_(std::move(cache)), logsCleans_(logsCleans),
+      services_(std::move(services))
+{
+    if (!services_.access) services_.access = [](const std::string& h) { return FullDiskAccess::state(h); };
+    if (!services_.now) services_.now = systemNow;
+}
+
+SpaceMapModel::SpaceMapModel(SizeNode fixture, Date scannedAt, std::string home,
+                             std::optional<std::string> inspecting, QObject* parent)
+    : SpaceMapModel(std::move(home),
+                    ScanCache{.path = QDir::temp().filePath("unused-space-map.json").toStdString()}, true, {},
+                    parent)
+{
+    isFixture_ = true;
+    state_ = State::ready();
+    focusPath_ = fixture.path;
+    inspectedPath_ = inspecting.value_or(fixture.path);
+    root_ = std::move(fixture);
+    scannedAt_ = scannedAt;
+    recompute();
+}
+
+SpaceMapModel::~SpaceMapModel()
+{
+    // Every worker posts to this object; none may outlive it.
+    scanThread_.request_stop();
+    refreshThread_.request_stop();
+    for (auto& thread : retired_) thread.request_stop();
+    if (scanThread_.joinable()) scanThread_.join();
+    if (refreshThread_.joinable()) refreshThread_.join();
+    for (auto& thread : retired_) {
+        if (thread.joinable()) thread.join();
+    }
+}
+
+void SpaceMapModel::setState(State state)
+{
+    if (state_ == state) return;
+    state_ = std::move(state);
+    emit stateChanged();
+}
+
+void SpaceMapModel::setProgress(std::optional<ScanProgress> progress)
+{
+    if (progress_ == progress) return;
+    progress_ = std::move(progress);
+    emit progressChanged();
+}
+
+void SpaceMapModel::setInspectedPath(std::optional<std::string> path)
+{
+    inspectedPath_ = std::move(path);
+    emit inspectedChanged();
+}
+
+void SpaceMapModel::setHovered(std::optional<SunburstArc> arc)
+{
+    if (hovered_ == arc) return;
+    hovered_ = std::move(arc);
+    emit hoveredChanged();
+}
+
+const SizeNode* SpaceMapModel::focus() const
+{
+    if (!root_) return nullptr;
+    const SizeNode* node = root_->node(focusPath_.value_or(root_->path));
+    return node ? node : &*root_;
+}
+
+const SizeNode* SpaceMapModel::inspected() const
+{
+    if (!root_) return nullptr;
+    const std::string& path = inspectedPath_ ? *inspectedPath_ : focusPath_ ? *focusPath_ : root_->path;
+    const SizeNode* node = root_->node(path);
+    return node ? node : focus();
+}
+
+std::vector<const SizeNode*> SpaceMapModel::breadcrumb() const
+{
+    const SizeNode* target = focus();
+    if (!target) return {};
+    std::vector<const SizeNode*> chain{&*root_};
+    const SizeNode* at = &*root_;
+    while (at->path != target->path) {
+        const SizeNode* next = nullptr;
+        for (const SizeNode& child : at->children) {
+            if (leadsTo(target->path, child.path)) {
+                next = &child;
+                break;
+            }
+        }
+        if (!next) return {};
+        at = next;
+        chain.push_back(at);
+    }
+    return chain;
+}
+
+void SpaceMapModel::appear()
+{
+    if (isFixture_) return;
+    access_ = services_.access(home_);
+    emit accessChanged();
+    if (!activationHooked_) {
+        activationHooked_ = true;
+        if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            // Coming back to the app re-reads access; it never starts a scan.
+            connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+                if (s != Qt::ApplicationActive) return;
+                access_ = services_.access(home_);
+                emit accessChanged();
+            });
+        }
+    }
+    if (root_) return;
+    if (state_.kind == State::Kind::scanning) return;
+    if (std::optional<CachedScan> saved = cache_.load()) {
+        scanRootPath_ = saved->root;
+        adopt(std::move(saved->tree), saved->scannedAt);
+        return;
+    }
+    rescan();
+}
+
+void SpaceMapModel::stopThread(std::jthread& thread)
+{
+    if (!thread.joinable()) return;
+    thread.request_stop();
+    retired_.push_back(std::move(thread));
+}
+
+void SpaceMapModel::rescan()
+{
+    if (isFixture_) return;
+    stopThread(scanThread_);
+    stopThread(refreshThread_);
+    ++refreshGeneration_;
+    remeasuring_ = false;
+    movedDuringScan_.clear();
+    scanRunning_ = true;
+    setState(State::scanning());
+    setProgress(std::nullopt);
+
+    const ScanRoot scanRoot = ScanRoot::forAccess(access_, home_, services_.wholeDisk);
+    const FullDiskAccess::State access = access_;
+    const std::uint64_t generation = ++scanGeneration_;
+    auto slot = std::make_shared<ProgressSlot>();
+    // The destructor joins this thread, so `this` outlives every post from it,
+    // and Qt drops a queued call whose receiver has gone.
+    scanThread_ = std::jthread([this, generation, scanRoot, access, slot, home = home_](std::stop_token stop) {
+        auto onProgress = [this, generation, slot](const ScanProgress& progress) {
+            std::lock_guard lock(slot->mutex);
+            slot->latest = progress;
+            if (slot->posted) return;  // one report waits already; it will carry this one
+            slot->posted = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, slot] {
+                    ScanProgress latest;
+                    {
+                        std::lock_guard inner(slot->mutex);
+                        latest = slot->latest;
+                        slot->posted = false;
+                    }
+                    if (generation == scanGeneration_ && scanRunning_) setProgress(latest);
+                },
+                Qt::QueuedConnection);
+        };
+        try {
+            const DiskScanner scanner(home);
+            auto tree = std::make_shared<SizeNode>(scanner.scan(scanRoot.path, scanRoot.stripPrefix, onProgress, stop));
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, tree, path = scanRoot.path, access] {
+                    if (generation == scanGeneration_) finishScan(std::move(*tree), path, access);
+                },
+                Qt::QueuedConnection);
+        } catch (const ScanCancelled&) {
+            QMetaObject::invokeMethod(
+                this, [this, generation] { if (generation == scanGeneration_) finishCancelled(); },
+                Qt::QueuedConnection);
+        } catch (const std::exception& error) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, text = std::string(error.what())] {
+                    if (generation != scanGeneration_) return;
+                    scanRunning_ = false;
+                    setState(State::failed(text));
+                },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void SpaceMapModel::cancelScan()
+{
+    if (scanRunning_) scanThread_.request_stop();
+}
+
+void SpaceMapModel::finishScan(SizeNode tree, const std::string& rootPath, FullDiskAccess::State access)
+{
+    scanRunning_ = false;
+    if (!movedDuringScan_.empty()) {
+        tree = tree.removing(movedDuringScan_);
+        movedDuringScan_.clear();
+    }
+    const Date scannedAt = services_.now();
+    scanRootPath_ = rootPath;
+    saver_.save(cache_, CachedScan{.tree = tree, .scannedAt = scannedAt, .root = rootPath, .access = access});
+    adopt(std::move(tree), scannedAt);
+}
+
+void SpaceMapModel::finishCancelled()
+{
+    scanRunning_ = false;
+    setState(root_ ? State::ready() : State::idle());
+    setProgress(std::nullopt);
+}
+
+void SpaceMapModel::adopt(SizeNode tree, Date scannedAt)
+{
+    root_ = std::move(tree);
+    removal().treeChanged(&*root_);
+    scannedAt_ = scannedAt;
+    focusPath_ = root_->path;
+    inspectedPath_ = root_->path;
+    emit rootChanged();
+    setState(State::ready());
+    setProgress(std::nullopt);
+    recompute();
+}
+
+void SpaceMapModel::persist()
+{
+    if (isFixture_ || !root_ || !scanRootPath_) return;
+    saver_.save(cache_, CachedScan{.tree = *root_,
+                                   .scannedAt = scannedAt_.value_or(services_.now()),
+                                   .root = *scanRootPath_,
+                                   .access = access_});
+}
+
+void SpaceMapModel::recompute()
+{
+    setHovered(std::nullopt);
+    const SizeNode* f = focus();
+    arcs_ = f ? SunburstLayout::arcs(*f, rings, smallestArcDegrees) : std::vector<SunburstArc>{};
+    focusRebuild_ = f ? ProjectAdvisor::plan(*f, home_) : RebuildPlan{};
+    emit focusChanged();
+    refreshInspected();
+}
+
+void SpaceMapModel::refreshInspected()
+{
+    if (!inspectedPath_) return;
+    const SizeNode* node = root_ ? root_->node(*inspectedPath_) : nullptr;
+    biggestFiles_ = node ? node->biggestFiles(biggestFileCount) : std::vector<SizeNode>{};
+    const SizeNode* f = focus();
+    if (!node) {
+        rebuild_ = RebuildPlan{};
+    } else if (f && f->path == node->path) {
+        rebuild_ = focusRebuild_;  // already worked out for the focus
+    } else {
+        rebuild_ = ProjectAdvisor::plan(*node, home_);
+    }
+    emit inspectedChanged();
+}
+
+void SpaceMapModel::open(const std::string& path)
+{
+    const SizeNode* node = root_ ? root_->node(path) : nullptr;
+    if (!node) return;
+    if (node->isDirectory && !node->isLocked && (!node->children.empty() || node->restBytes != 0)) {
+        zoom(node->path);
+        return;
+    }
+    inspectedPath_ = node->path;
+    refreshInspected();
+}
+
+void SpaceMapModel::zoom(const std::string& path)
+{
+    const SizeNode* node = root_ ? root_->node(path) : nullptr;
+    if (!node || !node->isDirectory || node->isLocked) return;
+    focusPath_ = path;
+    inspectedPath_ = path;
+    recompute();  // the rings, the focus plan and the inspected item's lists
+}
+
+void SpaceMapModel::zoomOut()
+{
+    const auto chain = breadcrumb();
+    if (chain.size() < 2) return;
+    const std::string left = chain.back()->path;
+    const std::string parent = chain[chain.size() - 2]->path;
+    zoom(parent);
+    inspectedPath_ = left;
+    refreshInspected();
+}
+
+void SpaceMapModel::toggleSelection(const SunburstArc& arc)
+{
+    if (arc.kind != SunburstKind::node || !root_) return;
+    if (const SizeNode* node = root_->node(arc.path)) removal().toggle(*node);
+}
+
+RemovalModel& SpaceMapModel::removal()
+{
+    if (!removal_) {
+        std::vector<std::string> extras = services_.extras;
+        if (extras.empty()) {
+            if (std::string exe = executablePath(); !exe.empty()) extras.push_back(exe);
+            for (std::string& path : DataFolder::protectedPaths(home_)) extras.push_back(std::move(path));
+        }
+        removal_ = new RemovalModel(home_, std::move(extras), logsCleans_,
+                                    [this](const std::vector<std::string>& paths) { afterRemoval(paths); }, this);
+        if (services_.logClean) removal_->setCleanLogger(services_.logClean);
+    }
+    return *removal_;
+}
+
+std::string SpaceMapModel::survivor(std::string_view vanished, const SizeNode& tree)
+{
+    std::string candidate(vanished);
+    while (candidate.size() > tree.path.size()) {
+        if (tree.node(candidate)) return candidate;
+        std::string parent = StorageText::parentPath(candidate);
+        if (parent == candidate) break;
+        candidate = std::move(parent);
+    }
+    return tree.node(candidate) ? candidate : tree.path;
+}
+
+void SpaceMapModel::afterRemoval(const std::vector<std::string>& paths)
+{
+    if (state_.kind == State::Kind::scanning) movedDuringScan_.insert(paths.begin(), paths.end());
+    if (!root_) return;
+    root_ = root_->removing(std::unordered_set<std::string>(paths.begin(), paths.end()));
+    emit rootChanged();
+    removal().treeChanged(&*root_);
+    if (focusPath_ && !root_->node(*focusPath_)) focusPath_ = survivor(*focusPath_, *root_);
+    if (inspectedPath_ && !root_->node(*inspectedPath_)) inspectedPath_ = focusPath_.value_or(root_->path);
+    recompute();
+    persist();
+    if (isFixture_) return;
+
+    // Measure again only the outermost folders that held what went, inside the scan root.
+    std::vector<std::string> folders;
+    for (const std::string& path : paths) {
+        std::string parent = StorageText::parentPath(path);
+        if (!StorageText::isInside(parent, root_->path)) continue;
+        if (std::find(folders.begin(), folders.end(), parent) == folders.end()) folders.push_back(std::move(parent));
+    }
+    std::vector<std::string> outermost;
+    for (const std::string& folder : folders) {
+        const bool nested = std::any_of(folders.begin(), folders.end(), [&](const std::string& other) {
+            return other != folder && StorageText::isInside(folder, other);
+        });
+        if (!nested) outermost.push_back(folder);
+    }
+    std::sort(outermost.begin(), outermost.end());
+    if (outermost.empty()) return;
+
+    stopThread(refreshThread_);
+    const std::uint64_t generation = ++refreshGeneration_;
+    remeasuring_ = true;
+    refreshThread_ = std::jthread([this, generation, outermost, home = home_](std::stop_token stop) {
+        const DiskScanner scanner(home);
+        for (const std::string& folder : outermost) {
+            if (stop.stop_requested()) continue;  // a cancelled walk skips what is left
+            try {
+                std::optional<SizeNode> node = scanner.rescan(folder, stop);
+                if (!node) continue;  // hard links shared with other places: keep the pruned size
+                auto fresh = std::make_shared<SizeNode>(std::move(*node));
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, generation, folder, fresh] {
+                        if (generation == refreshGeneration_) applyRemeasure(folder, *fresh);
+                    },
+                    Qt::QueuedConnection);
+            } catch (...) {
+                // Gone or unreadable: the pruned size stays.
+            }
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+                if (generation == refreshGeneration_) remeasuring_ = false;
+                persist();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SpaceMapModel::applyRemeasure(const std::string& folder, const SizeNode& node)
+{
+    if (!root_) return;
+    root_ = root_->replacing(folder, node);
+    emit rootChanged();
+    removal().treeChanged(&*root_);
+    recompute();
+}
+
+}  // namespace lumetry

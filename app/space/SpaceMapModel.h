@@ -1,0 +1,179 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "app/space/RemovalModel.h"
+#include "app/space/ScanSaver.h"
+#include "core/health/Date.h"
+#include "core/storage/RebuildPlan.h"
+#include "core/storage/SizeNode.h"
+#include "core/storage/SunburstArc.h"
+#include "probe/disk/FullDiskAccess.h"
+#include "probe/disk/ScanCache.h"
+#include "probe/disk/ScanProgress.h"
+#include "probe/disk/ScanRoot.h"
+
+namespace lumetry {
+
+// What the space map reads of the system; tests hand in their own.
+struct SpaceMapServices {
+    std::function<FullDiskAccess::State(const std::string& home)> access;
+    std::function<Date()> now;
+    ScanRoot::WholeDisk wholeDisk = ScanRoot::linuxWholeDisk;
+    // Paths never removed besides the rules' own; empty means this program and its data folders.
+    std::vector<std::string> extras;
+    RemovalModel::CleanLogger logClean;
+};
+
+// The one model behind the disk-space screen: where a scan starts, the saved
+// scan shown at once, the scan itself on a worker thread with progress and
+// cancellation, and, over the tree shown, the focused folder, the inspected
+// item, the rings, the biggest files and the rebuild plans. After a move to
+// the Trash it prunes the tree, lands on what survived, saves, and measures
+// the affected folders again in the background. Main thread only.
+class SpaceMapModel : public QObject {
+    Q_OBJECT
+public:
+    struct State {
+        enum class Kind { failed, idle, scanning, ready };
+        Kind kind = Kind::idle;
+        std::string failure;  // the failed scan's message
+
+        static State idle() { return {}; }
+        static State scanning() { return {Kind::scanning, {}}; }
+        static State ready() { return {Kind::ready, {}}; }
+        static State failed(std::string text) { return {Kind::failed, std::move(text)}; }
+        bool operator==(const State&) const = default;
+    };
+
+    using Services = SpaceMapServices;
+
+    static constexpr int rings = 5;
+    static constexpr double smallestArcDegrees = 1.0;
+    static constexpr int biggestFileCount = 10;
+
+    // A live model; it reads nothing until appear().
+    SpaceMapModel(std::string home, ScanCache cache, bool logsCleans, Services services = {},
+                  QObject* parent = nullptr);
+    // A sample model over a given tree: ready at once; never scans, saves or measures.
+    SpaceMapModel(SizeNode fixture, Date scannedAt, std::string home, std::optional<std::string> inspecting,
+                  QObject* parent = nullptr);
+    ~SpaceMapModel() override;
+
+    const State& state() const { return state_; }
+    const std::optional<SizeNode>& root() const { return root_; }
+    const std::optional<Date>& scannedAt() const { return scannedAt_; }
+    FullDiskAccess::State access() const { return access_; }
+    const std::optional<ScanProgress>& progress() const { return progress_; }
+    const std::optional<std::string>& focusPath() const { return focusPath_; }
+    const std::vector<SunburstArc>& arcs() const { return arcs_; }
+    const std::optional<std::string>& inspectedPath() const { return inspectedPath_; }
+    const std::vector<SizeNode>& biggestFiles() const { return biggestFiles_; }
+    const RebuildPlan& rebuild() const { return rebuild_; }
+    const RebuildPlan& focusRebuild() const { return focusRebuild_; }
+    const std::optional<SunburstArc>& hovered() const { return hovered_; }
+    const std::optional<QPointF>& captureHoverPoint() const { return captureHoverPoint_; }
+    const std::string& home() const { return home_; }
+    const ScanCache& cache() const { return cache_; }
+    bool isFixture() const { return isFixture_; }
+    bool scanRunning() const { return scanRunning_; }
+    Date now() const { return services_.now(); }
+
+    void setInspectedPath(std::optional<std::string> path);
+    void setHovered(std::optional<SunburstArc> arc);
+    void setCaptureHoverPoint(std::optional<QPointF> point) { captureHoverPoint_ = point; }
+
+    // Pointers into the tree shown; valid until the tree changes.
+    const SizeNode* focus() const;
+    const SizeNode* inspected() const;
+    std::vector<const SizeNode*> breadcrumb() const;
+
+    void appear();
+    void rescan();
+    // The header's "Cancel": stops the running scan at its next folder.
+    void cancelScan();
+
+    void open(const std::string& path);
+    void zoom(const std::string& path);
+    void zoomOut();
+    void toggleSelection(const SunburstArc& arc);
+    void refreshInspected();
+    void afterRemoval(const std::vector<std::string>& paths);
+
+    RemovalModel& removal();
+
+    // The path to show after `vanished` left the tree: the nearest folder
+    // above it that the tree holds, else the tree's own path.
+    static std::string survivor(std::string_view vanished, const SizeNode& tree);
+
+    // Waits for the saved-scan writes handed out so far (tests, the flow test).
+    void waitForSaves() { saver_.waitIdle(); }
+    // Whether a re-measure after a removal is still under way.
+    bool remeasuring() const { return remeasuring_; }
+
+signals:
+    void stateChanged();
+    void rootChanged();  // the tree or its scan date
+    void accessChanged();
+    void progressChanged();
+    void focusChanged();      // the focused folder, its rings and its rebuild plan
+    void inspectedChanged();  // the inspected item, its biggest files and its rebuild plan
+    void hoveredChanged();
+
+private:
+    struct ScanJob;
+    void adopt(SizeNode tree, Date scannedAt);
+    void finishScan(SizeNode tree, const std::string& rootPath, FullDiskAccess::State access);
+    void finishCancelled();
+    void persist();
+    void recompute();
+    void setState(State state);
+    void setProgress(std::optional<ScanProgress> progress);
+    void applyRemeasure(const std::string& folder, const SizeNode& node);
+    void stopThread(std::jthread& thread);
+
+    std::string home_;
+    ScanCache cache_;
+    bool isFixture_ = false;
+    bool logsCleans_ = true;
+    Services services_;
+    State state_;
+    std::optional<SizeNode> root_;
+    std::optional<Date> scannedAt_;
+    FullDiskAccess::State access_ = FullDiskAccess::State::unknown;
+    std::optional<ScanProgress> progress_;
+    std::optional<std::string> focusPath_;
+    std::vector<SunburstArc> arcs_;
+    std::optional<std::string> inspectedPath_;
+    std::vector<SizeNode> biggestFiles_;
+    RebuildPlan rebuild_;
+    RebuildPlan focusRebuild_;
+    std::optional<SunburstArc> hovered_;
+    std::optional<QPointF> captureHoverPoint_;
+    std::optional<std::string> scanRootPath_;
+    std::unordered_set<std::string> movedDuringScan_;
+    RemovalModel* removal_ = nullptr;
+    bool activationHooked_ = false;
+    bool scanRunning_ = false;
+    bool remeasuring_ = false;
+    // Each scan and each re-measure gets a new number; answers of an older one are dropped.
+    std::uint64_t scanGeneration_ = 0;
+    std::uint64_t refreshGeneration_ = 0;
+    std::jthread scanThread_;
+    std::jthread refreshThread_;
+    std::vector<std::jthread> retired_;
+    ScanSaver saver_;
+};
+
+}  // namespace lumetry

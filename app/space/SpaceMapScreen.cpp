@@ -1,0 +1,425 @@
+#include "app/space/SpaceMapScreen.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "app/kit/AuroraSurface.h"
+#include "app/live/UserDefaults.h"
+#include "app/shell/HistoryFeed.h"
+#include "probe/AppDataFolder.h"
+#include "store/HistoryRecorder.h"
+#include "app/space/ConfirmMoveSheet.h"
+#include "app/space/DetailsPanel.h"
+#include "app/space/RemoveTray.h"
+#include "app/space/FolderList.h"
+#include "app/space/SpaceMapModel.h"
+#include "app/space/SpaceStyle.h"
+#include "app/space/SpaceText.h"
+#include "app/space/SpaceWidgets.h"
+#include "app/space/StorageText.h"
+#include "app/space/SunburstView.h"
+#include "core/health/Format.h"
+
+namespace lumetry {
+
+using SpaceStyle::Color;
+using SpaceStyle::Font;
+
+namespace {
+
+const QString ringsKey = QStringLiteral("storage.showsRings");
+
+QString q(const std::string& s) { return SpaceText::text(s); }
+const Theme::Color& ink(Color c) { return SpaceStyle::token(c); }
+
+QLabel* plain(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
+{
+    return plainLabel(text, font, color, parent);
+}
+
+// A bar with a hairline along its bottom edge.
+class RuledBar : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(0, height() - 1, width(), 1), ink(Color::line)());
+    }
+};
+
+// One half of the list-or-rings picker, painted so it follows the appearance.
+class Segment : public QPushButton {
+public:
+    Segment(const QString& text, bool leading, QWidget* parent) : QPushButton(text, parent), leading_(leading)
+    {
+        setCheckable(true);
+        setAutoDefault(false);
+        setFocusPolicy(Qt::NoFocus);
+        setFont(SpaceStyle::font(Font::badge));
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override
+    {
+        QFontMetrics m(font());
+        return QSize(m.horizontalAdvance(text()) + 24, m.height() + 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(leading_ ? 0.5 : 0, 0.5, leading_ ? 0 : -0.5, -0.5);
+        QPainterPath shape;
+        shape.addRoundedRect(r.adjusted(leading_ ? 0 : -8, 0, leading_ ? 8 : 0, 0), 6, 6);
+        p.save();
+        p.setClipRect(rect());
+        p.fillPath(shape, isChecked() ? ink(Color::win)() : ink(Color::panel)());
+        p.setPen(QPen(ink(Color::line2)(), 1));
+        p.drawPath(shape);
+        p.restore();
+        p.setPen(isChecked() ? ink(Color::ink)() : ink(Color::ink2)());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    bool leading_;
+};
+
+}  // namespace
+
+SpaceMapScreen::SpaceMapScreen(SpaceMapModel& model, std::optional<bool> showsRings, UserDefaults* defaults,
+                               QWidget* parent)
+    : QWidget(parent), model_(model)
+{
+    pinned_ = showsRings.has_value();
+    if (!pinned_) defaults_ = defaults ? defaults : &UserDefaults::standard();
+    showsRings_ = pinned_ ? *showsRings : defaults_->boolValue(ringsKey, false);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // The window decides the width; below 640 the panel goes rather than the window growing.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
+    column->addWidget(buildHeader());
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(0);
+    main_ = new QStackedWidget(this);
+    middle->addWidget(main_, 1);
+    details_ = new DetailsPanel(model_, this);
+    details_->setShowsRings(showsRings_);
+    middle->addWidget(details_);
+    column->addLayout(middle, 1);
+    tray_ = new RemoveTray(model_.removal(), this);  // it takes no space while the list is empty
+    column->addWidget(tray_);
+    connect(&model_.removal(), &RemovalModel::confirmingChanged, this, [this] {
+        if (!model_.removal().confirming() || renderOnly_ || dialog_) return;
+        dialog_ = new ConfirmMoveDialog(model_.removal(), this);
+        dialog_->setAttribute(Qt::WA_DeleteOnClose);
+        dialog_->open();
+    });
+
+    prompt_ = new QWidget(main_);
+    auto* promptLayout = new QVBoxLayout(prompt_);
+    promptLayout->setContentsMargins(0, 0, 0, 0);
+    promptLayout->addWidget(emptyState(QStringLiteral("chart.pie"), QStringLiteral("See what fills your disk"),
+                                       QStringLiteral("Lumetry adds up folder sizes in the background and shows the "
+                                                      "biggest ones."),
+                                       prompt_));
+    scanButton_ = filledButton(QStringLiteral("Scan my disk"), prompt_);
+    connect(scanButton_, &QAbstractButton::clicked, this, [this] { model_.rescan(); });
+    main_->addWidget(prompt_);
+
+    failurePage_ = new QWidget(main_);
+    auto* failureLayout = new QVBoxLayout(failurePage_);
+    failureLayout->setContentsMargins(0, 0, 0, 0);
+    main_->addWidget(failurePage_);
+
+    progressPage_ = new QWidget(main_);
+    auto* progressLayout = new QVBoxLayout(progressPage_);
+    progressLayout->addStretch(1);
+    progressLayout->addWidget(new Spinner(28, progressPage_), 0, Qt::AlignHCenter);
+    progressLayout->addSpacing(12);
+    progressPageLabel_ = plain(QStringLiteral("Scanning"), SpaceStyle::font(Font::body), ink(Color::ink2), progressPage_);
+    progressLayout->addWidget(progressPageLabel_, 0, Qt::AlignHCenter);
+    progressLayout->addStretch(1);
+    main_->addWidget(progressPage_);
+
+    treeArea_ = buildTreeArea();
+    main_->addWidget(treeArea_);
+
+    for (auto signal : {&SpaceMapModel::stateChanged, &SpaceMapModel::rootChanged, &SpaceMapModel::accessChanged,
+                        &SpaceMapModel::progressChanged, &SpaceMapModel::focusChanged}) {
+        connect(&model_, signal, this, &SpaceMapScreen::refresh);
+    }
+    refresh();
+}
+
+QWidget* SpaceMapScreen::buildHeader()
+{
+    auto* bar = new RuledBar(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(18, 12, 18, 12);
+    row->setSpacing(12);
+    row->addWidget(plain(QStringLiteral("Disk cleanup"), SpaceStyle::system(16, true), ink(Color::ink), bar), 0,
+                   Qt::AlignBaseline);
+    row->addStretch(1);
+    row->addSpacing(8);
+    spinner_ = new Spinner(14, bar);
+    row->addWidget(spinner_, 0, Qt::AlignVCenter);
+    progressLabel_ = plain(QString(), SpaceStyle::font(Font::metaMono), ink(Color::ink2), bar);
+    row->addWidget(progressLabel_, 0, Qt::AlignBaseline);
+    cancel_ = linkButton(QStringLiteral("Cancel"), SpaceStyle::font(Font::metaMono), ink(Color::accent), bar);
+    connect(cancel_, &QPushButton::clicked, this, [this] { model_.cancelScan(); });
+    row->addWidget(cancel_, 0, Qt::AlignBaseline);
+    rootLabel_ = plain(QString(), SpaceStyle::font(Font::metaMono), ink(Color::ink2), bar);
+    row->addWidget(rootLabel_, 0, Qt::AlignBaseline);
+    scanAgain_ = linkButton(QStringLiteral("Scan again"), SpaceStyle::font(Font::metaMono), ink(Color::accent), bar);
+    connect(scanAgain_, &QPushButton::clicked, this, [this] { model_.rescan(); });
+    row->addWidget(scanAgain_, 0, Qt::AlignBaseline);
+    // "Allow whole-disk scan" is left out: this system has no setting that grants it.
+    return bar;
+}
+
+QWidget* SpaceMapScreen::buildTreeArea()
+{
+    auto* area = new QWidget(main_);
+    auto* column = new QVBoxLayout(area);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(8);
+
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setSpacing(10);
+    up_ = new SymbolButton(QStringLiteral("chevron.left"), 12, ink(Color::ink2)(), area);
+    up_->setToolTip(QStringLiteral("Up one folder (Ctrl+\u2191)"));
+    connect(up_, &QAbstractButton::clicked, this, [this] { model_.zoomOut(); });
+    toolbar->addWidget(up_);
+    breadcrumb_ = new QWidget(area);
+    breadcrumbLayout_ = new QHBoxLayout(breadcrumb_);
+    breadcrumbLayout_->setContentsMargins(0, 0, 0, 0);
+    breadcrumbLayout_->setSpacing(6);
+    toolbar->addWidget(breadcrumb_, 1);
+    auto* picker = new QWidget(area);
+    auto* pickerRow = new QHBoxLayout(picker);
+    pickerRow->setContentsMargins(0, 0, 0, 0);
+    pickerRow->setSpacing(0);
+    listButton_ = new Segment(QStringLiteral("List"), true, picker);
+    ringsButton_ = new Segment(QStringLiteral("Rings"), false, picker);
+    auto* group = new QButtonGroup(picker);
+    for (QPushButton* b : {listButton_, ringsButton_}) {
+        group->addButton(b);
+        pickerRow->addWidget(b);
+    }
+    connect(listButton_, &QPushButton::clicked, this, [this] { setShowsRings(false); });
+    connect(ringsButton_, &QPushButton::clicked, this, [this] { setShowsRings(true); });
+    toolbar->addWidget(picker);
+    column->addLayout(toolbar);
+
+    hint_ = plain(QString(), SpaceStyle::font(Font::micro), ink(Color::ink3), area);
+    column->addWidget(hint_);
+
+    content_ = new QStackedWidget(area);
+    rings_ = new SunburstView(model_, false, content_);
+    content_->addWidget(rings_);
+    auto* listPage = new QWidget(content_);
+    auto* listRow = new QHBoxLayout(listPage);
+    listRow->setContentsMargins(0, 0, 0, 0);
+    listRow->setSpacing(14);
+    list_ = new FolderList(model_, listPage);
+    listRow->addWidget(list_, 1);
+    overviewColumn_ = new QWidget(listPage);
+    overviewColumn_->setFixedWidth(210);
+    auto* overviewLayout = new QVBoxLayout(overviewColumn_);
+    overviewLayout->setContentsMargins(0, 0, 0, 0);
+    overviewLayout->setSpacing(6);
+    QLabel* caption = plain(QStringLiteral("OVERVIEW"), SpaceStyle::font(Font::microLabel), ink(Color::ink3), overviewColumn_);
+    overviewLayout->addWidget(caption);
+    overview_ = new SunburstView(model_, true, overviewColumn_);
+    overview_->setFixedSize(210, 210);
+    overviewLayout->addWidget(overview_);
+    overviewLayout->addWidget(sentence(QStringLiteral("Each ring is a level deeper. Click one to open it."),
+                                       SpaceStyle::font(Font::micro), ink(Color::ink3), overviewColumn_));
+    overviewLayout->addStretch(1);
+    listRow->addWidget(overviewColumn_, 0, Qt::AlignTop);
+    content_->addWidget(listPage);
+    column->addWidget(content_, 1);
+    return area;
+}
+
+void SpaceMapScreen::setShowsRings(bool showsRings)
+{
+    if (defaults_) defaults_->setValue(ringsKey, showsRings);
+    if (showsRings_ == showsRings) return;
+    showsRings_ = showsRings;
+    details_->setShowsRings(showsRings_);
+    refresh();
+}
+
+std::string SpaceMapScreen::count(std::int64_t n)
+{
+    if (n >= 1'000'000) return Format::fixed(static_cast<double>(n) / 1'000'000.0, 1) + "M";
+    if (n >= 1'000) return std::to_string(n / 1'000) + "k";
+    return std::to_string(n);
+}
+
+std::string SpaceMapScreen::place(const std::string& path, const std::string& home)
+{
+    const bool inHome = path.size() > home.size() && path.starts_with(home) && path[home.size()] == '/';
+    std::string_view rest = path;
+    if (inHome) {
+        rest.remove_prefix(home.size() + 1);
+    } else {
+        while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+    }
+    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+    const std::string first(rest.substr(0, rest.find('/')));
+    return (inHome ? "~/" : "/") + first;
+}
+
+std::string SpaceMapScreen::progressText() const
+{
+    const auto& progress = model_.progress();
+    if (!progress) return "Scanning";
+    return "Scanning " + place(progress->currentPath, model_.home()) + ", " + count(progress->items) + " items";
+}
+
+std::string SpaceMapScreen::rootLabel(Date now) const
+{
+    const std::string base = model_.root() && model_.root()->path == model_.home() ? "~/" : "Whole disk";
+    if (!model_.scannedAt()) return base;
+    const double seconds = now - *model_.scannedAt();
+    return base + " \u00b7 scanned " + (seconds < 60 ? std::string("just now") : Format::duration(seconds) + " ago");
+}
+
+std::string SpaceMapScreen::rootName() const
+{
+    return model_.root() && model_.root()->path == model_.home() ? "Home" : "Disk";
+}
+
+void SpaceMapScreen::refresh()
+{
+    using Kind = SpaceMapModel::State::Kind;
+    const auto& state = model_.state();
+    const bool scanning = state.kind == Kind::scanning;
+    const bool tree = model_.root().has_value();
+    spinner_->setVisible(scanning);
+    progressLabel_->setVisible(scanning);
+    cancel_->setVisible(scanning);
+    progressLabel_->setText(q(progressText()));
+    progressPageLabel_->setText(q(progressText()));
+    rootLabel_->setVisible(!scanning && tree);
+    scanAgain_->setVisible(!scanning && tree);
+    rootLabel_->setText(q(rootLabel(model_.now())));
+
+    if (state.kind == Kind::idle) {
+        main_->setCurrentWidget(prompt_);
+    } else if (state.kind == Kind::failed) {
+        // The failure text is the system's: rebuilt as plain text each time.
+        delete failurePage_->layout()->takeAt(0);
+        for (QWidget* child : failurePage_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
+        failurePage_->layout()->addWidget(emptyState(QStringLiteral("exclamationmark.triangle"),
+                                                     QStringLiteral("The scan stopped"), q(state.failure),
+                                                     failurePage_));
+        main_->setCurrentWidget(failurePage_);
+    } else if (scanning && !tree) {
+        main_->setCurrentWidget(progressPage_);
+    } else {
+        main_->setCurrentWidget(treeArea_);
+    }
+
+    listButton_->setChecked(!showsRings_);
+    ringsButton_->setChecked(showsRings_);
+    hint_->setText(showsRings_ ? QStringLiteral("Click a ring to look inside. Right-click to delete.")
+                               : QStringLiteral("Click a folder to open it. Arrow keys move, Return opens, Delete deletes."));
+    content_->setCurrentWidget(showsRings_ ? static_cast<QWidget*>(rings_) : list_->parentWidget());
+    refreshBreadcrumb();
+    refreshWidths();
+}
+
+void SpaceMapScreen::refreshBreadcrumb()
+{
+    while (QLayoutItem* item = breadcrumbLayout_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto chain = model_.breadcrumb();
+    const bool canGoUp = chain.size() >= 2;
+    up_->setEnabled(canGoUp);
+    up_->setSymbol(QStringLiteral("chevron.left"),
+                   canGoUp ? ink(Color::ink2)() : SpaceStyle::withAlpha(ink(Color::ink3)(), 0.4 / 0.5));
+    const QFont mono = SpaceStyle::font(Font::metaMono);
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        if (i > 0) breadcrumbLayout_->addWidget(plain(QStringLiteral("\u203a"), mono, ink(Color::ink3), breadcrumb_));
+        const bool last = i + 1 == chain.size();
+        const QString label = i == 0 ? q(rootName()) : q(chain[i]->name);
+        QPushButton* entry = linkButton(label, mono, last ? ink(Color::ink) : ink(Color::accent), breadcrumb_);
+        entry->setEnabled(!last);
+        connect(entry, &QPushButton::clicked, this, [this, path = chain[i]->path] {
+            // The breadcrumb is rebuilt by the zoom; leave this button first.
+            QMetaObject::invokeMethod(this, [this, path] { model_.zoom(path); }, Qt::QueuedConnection);
+        });
+        breadcrumbLayout_->addWidget(entry);
+    }
+    breadcrumbLayout_->addStretch(1);
+}
+
+void SpaceMapScreen::refreshWidths()
+{
+    details_->setVisible(model_.root().has_value() && width() >= 640);
+    const int mainWidth = width() - (details_->isVisible() ? DetailsPanel::panelWidth : 0);
+    overviewColumn_->setVisible(!showsRings_ && mainWidth >= 720);
+    // The prompt's button sits 110 points below the centre of the empty state.
+    const QSize button = scanButton_->sizeHint();
+    scanButton_->setGeometry((mainWidth - button.width()) / 2, (main_->height() - button.height()) / 2 + 110,
+                             button.width(), button.height());
+    scanButton_->raise();
+}
+
+void SpaceMapScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    refreshWidths();
+}
+
+void SpaceMapScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!renderOnly_) model_.appear();
+}
+
+SpaceMapScreen* SpaceMapScreen::forWindow(const SectionContext& context)
+{
+    SpaceMapServices services;
+    if (HistoryFeed* feed = context.history) {
+        services.logClean = [feed](std::uint64_t bytesTrashed, std::int64_t items) {
+            const auto& recorder = feed->recorder();
+            if (recorder && !recorder->failure()) recorder->logClean("disk cleanup", 0, bytesTrashed, items);
+        };
+    }
+    auto* model = new SpaceMapModel(AppDataFolder::userHome(), ScanCache{.path = ScanCache::defaultPath()}, true,
+                                    std::move(services));
+    auto* screen = new SpaceMapScreen(*model);
+    model->setParent(screen);  // the model lives as long as the window's screen
+    screen->setRenderOnly(context.renderOnly);
+    return screen;
+}
+
+void SpaceMapScreen::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    AuroraSurface::paint(p, rect());
+}
+
+}  // namespace lumetry

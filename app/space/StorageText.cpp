@@ -1,0 +1,112 @@
+#include "app/space/StorageText.h"
+
+#include <cmath>
+
+#include "core/health/Format.h"
+#include "core/storage/FileKind.h"
+#include "core/storage/FolderCatalog.h"
+#include "core/storage/ProjectAdvisor.h"
+
+namespace lumetry::StorageText {
+
+std::string kind(const SizeNode& node)
+{
+    if (node.isLocked) return "Private folder";
+    if (ProjectAdvisor::label(node)) return "Project";
+    if (!node.isDirectory) return FileKind::describe(node.name);
+    return std::string(title(node.category));
+}
+
+std::string share(std::uint64_t part, std::uint64_t whole)
+{
+    if (whole == 0) return "";
+    const double percent = static_cast<double>(part) / static_cast<double>(whole) * 100.0;
+    if (percent < 1.0) return "under 1%";
+    // std::round rounds halves away from zero, as a share is worded.
+    const double rounded = std::round(percent);
+    if (!(rounded < 9.2e18)) return "over 100%";
+    return std::to_string(static_cast<std::int64_t>(rounded)) + "%";
+}
+
+std::string explanation(const SizeNode& node, std::string_view home)
+{
+    if (node.isLocked) return "macOS keeps this folder private. Allow whole-disk scan to see inside";
+    if (auto sentence = FolderCatalog::explanation(node.path, home)) return *sentence;
+    if (auto label = ProjectAdvisor::label(node)) return *label + ". Your own code lives here";
+    switch (node.category) {
+        case StorageCategory::appData: return "Data that an app keeps on this Mac";
+        case StorageCategory::developer:
+            return "Files that developer tools keep, usually able to download or build again";
+        case StorageCategory::yourFiles:
+            return node.isDirectory ? "A folder of your own files" : "One of your own files";
+        case StorageCategory::system: return "Part of macOS or a folder outside your home";
+        case StorageCategory::other:
+            return node.isDirectory ? "A folder that isn't part of an app or one of your main folders"
+                                    : "A file that isn't part of an app";
+    }
+    return "";
+}
+
+std::string lastUsed(const SizeNode& node, Date now)
+{
+    if (!node.lastUsed) return "not known";
+    const double seconds = now - *node.lastUsed;
+    if (!(seconds >= 60)) return "just now";
+    return Format::duration(seconds) + " ago";
+}
+
+std::string smallItems(const SizeNode& node)
+{
+    const std::string size = node.restBytes >= 1'000'000 ? Format::disk(node.restBytes) : "less than 1 MB";
+    return "Plus " + std::to_string(node.restCount) + " small " + (node.restCount == 1 ? "item" : "items") +
+           " under 1 MB, " + size + " together";
+}
+
+std::string location(const SizeNode& item, const SizeNode& folder)
+{
+    const std::string parent = parentPath(item.path);
+    if (parent == folder.path) return "in this folder";
+    const std::string prefix = folder.path + "/";
+    if (parent.starts_with(prefix)) return "in " + parent.substr(prefix.size());
+    return "in " + parent;
+}
+
+std::string tildePath(std::string_view path, std::string_view home)
+{
+    if (path == home) return "~";
+    if (path.size() > home.size() && path.starts_with(home) && path[home.size()] == '/') {
+        return "~" + std::string(path.substr(home.size()));
+    }
+    return std::string(path);
+}
+
+std::string parentPath(std::string_view path)
+{
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    const auto slash = path.rfind('/');
+    if (slash == std::string_view::npos) return std::string(path);
+    if (slash == 0) return "/";
+    return std::string(path.substr(0, slash));
+}
+
+bool isInside(std::string_view path, std::string_view folder)
+{
+    if (folder == "/") return path.size() > 1 && path.front() == '/';
+    return path.size() > folder.size() + 1 && path.starts_with(folder) && path[folder.size()] == '/';
+}
+
+bool looksLikeAppID(std::string_view name)
+{
+    int parts = 0;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const auto dot = name.find('.', start);
+        const auto end = dot == std::string_view::npos ? name.size() : dot;
+        if (end > start) ++parts;
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return parts >= 3;
+}
+
+}  // namespace lumetry::StorageText

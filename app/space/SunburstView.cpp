@@ -1,0 +1,318 @@
+#include "app/space/SunburstView.h"
+
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/space/ArcTooltip.h"
+#include "app/space/SpaceMapModel.h"
+#include "app/space/SpaceStyle.h"
+#include "app/space/SpaceText.h"
+#include "app/space/StorageStyle.h"
+#include "core/health/Format.h"
+
+namespace lumetry {
+
+using SpaceStyle::Color;
+using SpaceStyle::Font;
+
+SunburstView::SunburstView(SpaceMapModel& model, bool compact, QWidget* parent)
+    : QWidget(parent), model_(model), compact_(compact)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    tooltipTimer_.setSingleShot(true);
+    connect(&tooltipTimer_, &QTimer::timeout, this, [this] {
+        tooltipArc_ = pending_;
+        placeTooltip();
+    });
+    if (!compact_) {
+        tooltip_ = new ArcTooltip(this);
+        tooltip_->hide();
+    }
+    const auto redraw = [this] { update(); };
+    connect(&model_, &SpaceMapModel::focusChanged, this, [this] {
+        pathsValid_ = false;
+        cache_ = QImage();
+        update();
+    });
+    connect(&model_, &SpaceMapModel::hoveredChanged, this, redraw);
+    connect(&model_, &SpaceMapModel::inspectedChanged, this, redraw);
+    connect(&model_.removal(), &RemovalModel::selectionChanged, this, redraw);
+    // The capture starts the view with a pointer and the model's hovered arc.
+    hoverPoint_ = model_.captureHoverPoint();
+    if (hoverPoint_) tooltipArc_ = model_.hovered();
+    placeTooltip();
+}
+
+bool SunburstView::tooltipVisible() const { return tooltip_ && tooltip_->isVisible(); }
+
+const std::vector<QPainterPath>& SunburstView::paths()
+{
+    if (!pathsValid_) {
+        const SunburstGeometry g = geometry();
+        paths_.clear();
+        batches_.clear();
+        gaps_.clear();
+        edges_ = QPainterPath();
+        paths_.reserve(model_.arcs().size());
+        // Arcs of one colour share a fill: locked, or kind, category and depth.
+        const auto key = [](const SunburstArc& a) {
+            if (a.isLocked) return -1;
+            if (a.kind == SunburstKind::rest) return -2;
+            const int ring = std::clamp(a.ring, 1, 5);
+            if (a.kind == SunburstKind::other) return -10 - ring;
+            return static_cast<int>(a.category) * 10 + ring;
+        };
+        std::vector<int> keys;
+        for (const SunburstArc& arc : model_.arcs()) {
+            paths_.push_back(g.sector(arc));
+            const int k = key(arc);
+            auto at = std::find(keys.begin(), keys.end(), k);
+            if (at == keys.end()) {
+                keys.push_back(k);
+                batches_.emplace_back(arc, QPainterPath());
+                at = keys.end() - 1;
+            }
+            batches_[static_cast<std::size_t>(at - keys.begin())].second.addPath(paths_.back());
+            const double inner = g.hole + g.ringWidth * (arc.ring - 1);
+            for (const double radius : {inner, inner + g.ringWidth}) {
+                const QRectF box(g.center.x() - radius, g.center.y() - radius, 2 * radius, 2 * radius);
+                edges_.arcMoveTo(box, 90.0 - arc.startDegrees);
+                edges_.arcTo(box, 90.0 - arc.startDegrees, -arc.sweepDegrees());
+            }
+            for (const double degrees : {arc.startDegrees, arc.endDegrees}) {
+                const double a = (degrees - 90.0) * M_PI / 180.0;
+                const QPointF direction(std::cos(a), std::sin(a));
+                gaps_.emplace_back(g.center + direction * inner, g.center + direction * (inner + g.ringWidth));
+            }
+        }
+        pathsValid_ = true;
+    }
+    return paths_;
+}
+
+void SunburstView::resizeEvent(QResizeEvent* event)
+{
+    pathsValid_ = false;
+    cache_ = QImage();
+    QWidget::resizeEvent(event);
+    if (restingOn_) restOn(*restingOn_);
+    placeTooltip();
+}
+
+void SunburstView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const SunburstGeometry g = geometry();
+    const auto& arcs = model_.arcs();
+    const auto& sectors = paths();
+    // The fills change with the focus, the size and the appearance only.
+    const QRgb inkNow = SpaceStyle::color(Color::win).rgba() ^ SpaceStyle::color(Color::palette0).rgba();
+    const qreal ratio = devicePixelRatioF();
+    if (cache_.isNull() || cacheInk_ != inkNow || cache_.size() != size() * ratio) {
+        cache_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        cache_.setDevicePixelRatio(ratio);
+        cache_.fill(Qt::transparent);
+        QPainter c(&cache_);
+        c.setRenderHint(QPainter::Antialiasing);
+        drawRings(c, g);
+        cacheInk_ = inkNow;
+    }
+    p.drawImage(QPointF(0, 0), cache_);
+    const QColor accent = SpaceStyle::color(Color::accent);
+    const auto outline = [&](const std::string& path, double width) {
+        for (std::size_t i = 0; i < arcs.size() && i < sectors.size(); ++i) {
+            if (arcs[i].kind == SunburstKind::node && arcs[i].path == path) {
+                p.strokePath(sectors[i], QPen(accent, width));
+                return;
+            }
+        }
+    };
+    for (const SizeNode& item : model_.removal().selection().items) outline(item.path, 3);
+    if (const auto& hovered = model_.hovered()) p.strokePath(g.sector(*hovered), QPen(accent, 2));
+    const SizeNode* inspected = model_.inspected();
+    const SizeNode* focus = model_.focus();
+    if (inspected && (!focus || inspected->path != focus->path)) outline(inspected->path, 2);
+    drawCentre(p, g);
+}
+
+void SunburstView::drawRings(QPainter& p, const SunburstGeometry& g)
+{
+    const auto& arcs = model_.arcs();
+    for (const auto& [sample, path] : batches_) p.fillPath(path, StorageStyle::fill(sample));
+    // The gaps between segments and rings in the window's colour: a radial line
+    // at both ends of every arc and its two curved edges, drawn in two calls.
+    p.setPen(QPen(SpaceStyle::color(Color::win), 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawLines(gaps_.data(), static_cast<int>(gaps_.size()));
+    p.drawPath(edges_);
+    for (const SunburstArc& arc : arcs) {
+        if (arc.isLocked && arc.sweepDegrees() >= 2.0) {
+            const QPointF c = g.middle(arc);
+            SpaceStyle::symbol(p, QStringLiteral("lock.fill"), QRectF(c.x() - 5, c.y() - 5, 10, 10),
+                               SpaceStyle::color(Color::ink2));
+        }
+    }
+}
+
+void SunburstView::drawCentre(QPainter& p, const SunburstGeometry& g)
+{
+    const SizeNode* focus = model_.focus();
+    const double width = g.hole * 1.7;
+    const QString name = focus ? SpaceText::displayName(*focus) : QString();
+    const QString size = !focus ? QString() : focus->isLocked ? QStringLiteral("Locked") : SpaceText::text(Format::disk(focus->bytes));
+    const bool back = !compact_ && model_.breadcrumb().size() >= 2;
+    const QFont nameFont = SpaceStyle::font(compact_ ? Font::micro : Font::rowTitle);
+    QFont sizeFont = SpaceStyle::font(compact_ ? Font::micro : Font::metaMono);
+    const QFont backFont = SpaceStyle::font(Font::micro);
+    // The size shrinks down to 0.7 of its size before it is cut.
+    const int fullSize = sizeFont.pixelSize();
+    for (int px = fullSize; px >= static_cast<int>(fullSize * 0.7); --px) {
+        sizeFont.setPixelSize(px);
+        if (QFontMetricsF(sizeFont).horizontalAdvance(size) <= width) break;
+    }
+    QFontMetricsF nm(nameFont), sm(sizeFont), bm(backFont);
+    double total = nm.height() + 2 + sm.height() + (back ? 2 + bm.height() : 0);
+    double y = g.center.y() - total / 2;
+    const auto line = [&](const QString& text, const QFont& font, const QFontMetricsF& m, QColor color, Qt::TextElideMode mode) {
+        const QString shown = m.elidedText(text, mode, width);
+        p.setFont(font);
+        p.setPen(color);
+        p.drawText(QPointF(g.center.x() - m.horizontalAdvance(shown) / 2, y + m.ascent()), shown);
+        y += m.height() + 2;
+    };
+    line(name, nameFont, nm, SpaceStyle::color(Color::ink), Qt::ElideMiddle);
+    line(size, sizeFont, sm, SpaceStyle::color(Color::ink2), Qt::ElideRight);
+    if (back) line(QStringLiteral("Click to go back"), backFont, bm, SpaceStyle::color(Color::ink3), Qt::ElideRight);
+}
+
+void SunburstView::hoverAt(std::optional<QPointF> point)
+{
+    restingOn_.reset();  // a real pointer takes over
+    if (!point) {
+        model_.setHovered(std::nullopt);
+        scheduleTooltip(std::nullopt);
+        return;
+    }
+    hoverPoint_ = point;
+    const auto hit = geometry().hit(*point, model_.arcs());
+    const std::optional<SunburstArc> arc = hit.arc ? std::optional<SunburstArc>(*hit.arc) : std::nullopt;
+    const auto id = [](const std::optional<SunburstArc>& a) { return a ? a->id() : std::string(); };
+    if (id(arc) != id(menuArc_)) menuArc_ = arc;
+    if (id(arc) != id(model_.hovered())) {
+        model_.setHovered(arc);
+        scheduleTooltip(arc);
+    }
+    placeTooltip();
+}
+
+void SunburstView::scheduleTooltip(std::optional<SunburstArc> arc)
+{
+    tooltipTimer_.stop();
+    if (arc && tooltipArc_) {
+        tooltipArc_ = arc;  // a shown card follows from segment to segment at once
+        placeTooltip();
+        return;
+    }
+    pending_ = arc;
+    tooltipTimer_.start(arc ? showDelayMs : hideDelayMs);
+}
+
+void SunburstView::placeTooltip()
+{
+    if (!tooltip_) return;
+    if (!tooltipArc_ || !hoverPoint_) {
+        tooltip_->hide();
+        return;
+    }
+    const SizeNode* root = model_.root() ? &*model_.root() : nullptr;
+    tooltip_->setContent(ArcTooltip::content(*tooltipArc_, root, model_.home(), model_.now()));
+    // The card's widget has a 12-point margin around it for the shadow.
+    tooltip_->move(ArcTooltip::placement(*hoverPoint_, size()) - QPoint(12, 12));
+    tooltip_->show();
+    tooltip_->raise();
+}
+
+void SunburstView::restOn(const SunburstArc& arc)
+{
+    hoverPoint_ = geometry().middle(arc);
+    menuArc_ = arc;
+    model_.setHovered(arc);
+    tooltipTimer_.stop();
+    tooltipArc_ = arc;
+    placeTooltip();
+    update();
+}
+
+void SunburstView::restOnWhenLaidOut(const SunburstArc& arc)
+{
+    restingOn_ = arc;
+    restOn(arc);
+}
+
+void SunburstView::clickAt(QPointF point, bool ctrl)
+{
+    const auto hit = geometry().hit(point, model_.arcs());
+    if (hit.centre) {
+        model_.zoomOut();
+        return;
+    }
+    if (!hit.arc) return;
+    const SunburstArc arc = *hit.arc;  // the arcs change under what follows
+    if (ctrl) {
+        model_.toggleSelection(arc);
+    } else if (arc.kind == SunburstKind::node) {
+        model_.open(arc.path);
+    } else {
+        model_.setInspectedPath(arc.path);
+        model_.refreshInspected();
+    }
+}
+
+void SunburstView::mouseMoveEvent(QMouseEvent* event) { hoverAt(event->position()); }
+
+void SunburstView::leaveEvent(QEvent*) { hoverAt(std::nullopt); }
+
+void SunburstView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    clickAt(event->position(), event->modifiers().testFlag(Qt::ControlModifier));
+}
+
+void SunburstView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const auto hit = geometry().hit(event->pos(), model_.arcs());
+    if (!hit.arc || hit.arc->kind != SunburstKind::node || !model_.root()) return;
+    const SizeNode* found = model_.root()->node(hit.arc->path);
+    if (!found) return;
+    const SizeNode node = *found;
+    RemovalModel& removal = model_.removal();
+    const auto covering = removal.selection().covering(node.path);
+    const auto refusal = removal.refusal(node);
+    QMenu menu(this);
+    QAction* remove = menu.addAction(SpaceText::menuText(SpaceText::text("Delete " + node.name + "\u2026")));
+    remove->setEnabled(!refusal && !covering);
+    connect(remove, &QAction::triggered, this, [this, node] { model_.removal().deleteNow(node); });
+    if (covering) {
+        menu.addAction(SpaceText::menuText(SpaceText::text("Already in the delete list with " + covering->name)))
+            ->setEnabled(false);
+    } else {
+        QAction* toggle = menu.addAction(removal.isSelected(node.path) ? QStringLiteral("Remove from delete list")
+                                                                       : QStringLiteral("Add to delete list"));
+        toggle->setEnabled(!refusal);
+        connect(toggle, &QAction::triggered, this, [this, node] { model_.removal().toggle(node); });
+    }
+    menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("Show in Finder")), &QAction::triggered, this,
+            [path = node.path] { SpaceText::reveal(path); });
+    menu.exec(event->globalPos());
+}
+
+}  // namespace lumetry

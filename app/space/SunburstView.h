@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QImage>
+#include <QPainterPath>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+#include "app/space/SunburstGeometry.h"
+#include "core/storage/SunburstArc.h"
+
+namespace lumetry {
+
+class ArcTooltip;
+class SpaceMapModel;
+
+// The focused folder drawn as up to five rings around a hole that names it.
+// Hovering outlines a segment and, after a moment, describes it in a card;
+// a click opens a folder or inspects anything else, a click in the hole goes
+// up, Ctrl-click puts the item on the delete list or takes it off, and a
+// right-click offers to delete, list or show it. The compact form is the
+// overview beside the folder list: smaller label, no card.
+class SunburstView : public QWidget {
+    Q_OBJECT
+public:
+    SunburstView(SpaceMapModel& model, bool compact, QWidget* parent = nullptr);
+
+    SunburstGeometry geometry() const { return SunburstGeometry::forSize(size()); }
+    const std::optional<SunburstArc>& tooltipArc() const { return tooltipArc_; }
+    const std::optional<QPointF>& hoverPoint() const { return hoverPoint_; }
+    bool tooltipVisible() const;
+
+    // Rests the pointer on the middle of an arc, as laid out now, with its card
+    // shown at once (the screenshot capture).
+    void restOn(const SunburstArc& arc);
+    // The same, done again at every new size, so the point is taken from the
+    // rings as finally laid out.
+    void restOnWhenLaidOut(const SunburstArc& arc);
+
+    // The pointer moved to a point, or left (none); as the mouse does.
+    void hoverAt(std::optional<QPointF> point);
+    void clickAt(QPointF point, bool ctrl);
+
+    static constexpr int showDelayMs = 50;
+    static constexpr int hideDelayMs = 120;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void scheduleTooltip(std::optional<SunburstArc> arc);
+    void placeTooltip();
+    void drawCentre(QPainter& painter, const SunburstGeometry& g);
+    const std::vector<QPainterPath>& paths();
+    void drawRings(QPainter& painter, const SunburstGeometry& g);
+
+    SpaceMapModel& model_;
+    bool compact_;
+    std::optional<QPointF> hoverPoint_;
+    std::optional<SunburstArc> menuArc_;
+    std::optional<SunburstArc> tooltipArc_;
+    std::optional<SunburstArc> pending_;
+    QTimer tooltipTimer_;
+    ArcTooltip* tooltip_ = nullptr;
+    // Sectors of the model's arcs at the current size; dropped when either changes.
+    std::vector<QPainterPath> paths_;
+    // The same sectors gathered by colour, each with one arc that stands for its colour,
+    // and the radial gap lines: a few fills instead of one per arc.
+    std::vector<std::pair<SunburstArc, QPainterPath>> batches_;
+    std::vector<QLineF> gaps_;
+    QPainterPath edges_;
+    bool pathsValid_ = false;
+    std::optional<SunburstArc> restingOn_;
+    // The filled rings as last drawn, so that hovering repaints only outlines and the label.
+    QImage cache_;
+    QRgb cacheInk_ = 0;
+};
+
+}  // namespace lumetry

@@ -1,0 +1,42 @@
+#!/bin/sh
+# What the running application costs, offscreen: one core's share of CPU time
+# and resident memory over 60 s (after 10 s to settle), once at rest with the
+# window closed (a later launch) and once with the window open on Monitor (a
+# first launch). Both runs go side by side, each with a scratch home.
+# Usage: bench/app-rest.sh [path/to/lumetry] [seconds]
+set -eu
+lumetry=${1:-build/lumetry}
+seconds=${2:-60}
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumetry-rest.XXXXXX")
+pids=""
+trap 'for p in $pids; do kill "$p" 2>/dev/null || true; done; rm -rf "$scratch"' EXIT
+tick=$(getconf CLK_TCK)
+
+launch() {  # $1 name; starts the application with its own home and prints its pid
+    home=$scratch/$1
+    mkdir -p "$home/run" && chmod 700 "$home/run"
+    HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
+        XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=offscreen "$lumetry" > /dev/null 2>&1 &
+    echo $!
+}
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Ticks per thread name, to see which thread the time goes to.
+thread_ticks() { for t in /proc/$1/task/*; do printf '%s %s\n' "$(tr ' ' _ < "$t/comm")" "$(awk '{ print $14 + $15 }' "$t/stat")"; done | sort; }
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+
+# The later launch: a first one sets the flag, then the window closes at start.
+first=$(launch closed); sleep 3; kill "$first"; wait "$first" 2>/dev/null || true
+closed=$(launch closed); pids="$pids $closed"
+open=$(launch open); pids="$pids $open"
+sleep 10
+c0=$(cpu_ticks "$closed"); o0=$(cpu_ticks "$open"); thread_ticks "$closed" > "$scratch/threads0"
+sleep "$seconds"
+c1=$(cpu_ticks "$closed"); o1=$(cpu_ticks "$open"); thread_ticks "$closed" > "$scratch/threads1"
+report() {  # $1 label, $2 ticks, $3 pid
+    awk -v t="$2" -v hz="$tick" -v s="$seconds" -v rss="$(rss_kb "$3")" -v label="$1" \
+        'BEGIN { printf "%-28s %6.3f %% of one core, %6.1f MB resident\n", label, 100 * t / hz / s, rss / 1024 }'
+}
+report "window closed (at rest)" $((c1 - c0)) "$closed"
+report "window open on Monitor" $((o1 - o0)) "$open"
+echo "at rest, by thread (ticks of 1/$tick s over $seconds s):"
+join "$scratch/threads0" "$scratch/threads1" | awk '{ d = $3 - $2; if (d > 0) printf "  %-24s %d\n", $1, d }'

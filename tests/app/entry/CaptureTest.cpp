@@ -1,0 +1,92 @@
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/entry/Capture.h"
+#include "app/entry/CaptureRows.h"
+#include "app/live/LiveModel.h"
+#include "app/live/WaitFor.h"
+
+using namespace lumetry;
+
+namespace {
+
+// A view that tells its height for a width, as a panel of text would.
+class Tall : public QWidget {
+public:
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return w / 2 + 7; }
+};
+
+std::vector<CaptureRow> rowsOf(std::vector<CaptureRow> rows) { return rows; }
+
+}  // namespace
+
+TEST(Capture, EachBuiltRowIsWrittenAtItsSizeAndUnbuiltRowsAreLeftOut)
+{
+    QTemporaryDir dir;
+    LiveModel fixture(std::vector<Snapshot>{});
+    CaptureContext context{.live = &fixture};
+    std::ostringstream err;
+    for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark})
+        Capture::renderPass(captureRows(), context, scheme, dir.path(), err);
+    EXPECT_EQ(err.str(), "");
+
+    QStringList written = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    // The disk-space images are checked with their screens (tests/app/space).
+    written.removeIf([](const QString& f) { return f.startsWith("space-map-") || f.startsWith("confirm-delete-"); });
+    EXPECT_EQ(written, (QStringList{"alerts-dark.png", "alerts-light.png", "history-dark.png", "history-light.png",
+                                    "menubar-dark.png", "menubar-light.png", "report-dark.png", "report-light.png",
+                                    "window-dark.png", "window-light.png"}));
+    const QImage menubarLight(dir.filePath("menubar-light.png")), menubarDark(dir.filePath("menubar-dark.png"));
+    const QImage windowLight(dir.filePath("window-light.png")), windowDark(dir.filePath("window-dark.png"));
+    EXPECT_EQ(menubarLight.size(), QSize(110, 32));
+    EXPECT_EQ(windowLight.size(), QSize(1180, 726));
+    EXPECT_EQ(windowDark.size(), QSize(1180, 726));
+    EXPECT_NE(menubarLight, menubarDark);
+    EXPECT_NE(windowLight, windowDark);
+    // The menu-bar grounds: white level 0.93 and 0.16.
+    EXPECT_EQ(menubarLight.pixel(1, 1), QColor::fromRgbF(0.93f, 0.93f, 0.93f).rgb());
+    EXPECT_EQ(menubarDark.pixel(1, 1), QColor::fromRgbF(0.16f, 0.16f, 0.16f).rgb());
+}
+
+TEST(Capture, AFittedRowTakesTheHeightItAsksForAndAFailedWriteIsNamed)
+{
+    QTemporaryDir dir;
+    std::ostringstream err;
+    const auto rows = rowsOf({
+        {.prefix = "tall-", .size = {288, 1}, .fitted = true, .make = [](const CaptureContext&) { return new Tall; }},
+        {.prefix = "gone/x-", .size = {10, 10}, .make = [](const CaptureContext&) { return new QWidget; }},
+        {.prefix = "history-only-", .size = {10, 10}, .onlyWithHistory = true,
+         .make = [](const CaptureContext&) { return new QWidget; }},
+    });
+    Capture::renderPass(rows, {}, Theme::Scheme::light, dir.path(), err);
+    EXPECT_EQ(QImage(dir.filePath("tall-light.png")).size(), QSize(288, 151));
+    EXPECT_FALSE(QFile::exists(dir.filePath("history-only-light.png")));
+    EXPECT_EQ(err.str(), "capture: couldn't write " + dir.filePath("gone/x-light.png").toStdString() + "\n");
+}
+
+TEST(Capture, TheScheduledCaptureMakesItsFolderAndWritesDoneLast)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("new/nested/shots");
+    LiveModel fixture(std::vector<Snapshot>{});
+    Capture::scheduleIfRequested({"lumetry", "--capture", folder.toStdString()}, {.live = &fixture}, 20);
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_FALSE(QFile::exists(folder + "/done.txt"));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(folder + "/done.txt"); }, 20000));
+    QFile done(folder + "/done.txt");
+    ASSERT_TRUE(done.open(QIODevice::ReadOnly));
+    EXPECT_EQ(done.readAll(), "done\n");
+    EXPECT_TRUE(QFile::exists(folder + "/window-dark.png"));
+
+    // Without a folder after the switch nothing is captured.
+    Capture::scheduleIfRequested({"lumetry", "--capture"}, {.live = &fixture}, 1);
+    spin(30);
+}

@@ -1,0 +1,59 @@
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/entry/LaunchSequence.h"
+#include "app/live/UserDefaults.h"
+#include "app/live/WaitFor.h"
+
+using namespace lumetry;
+
+TEST(LaunchSequence, TheFirstLaunchSetsTheFlagAndLaterOnesFindIt)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("defaults.json"));
+    EXPECT_TRUE(LaunchSequence::takeFirstLaunch(defaults));
+    EXPECT_TRUE(defaults.boolValue(LaunchSequence::hasLaunchedKey, false));
+    EXPECT_FALSE(LaunchSequence::takeFirstLaunch(defaults));
+    defaults.remove(LaunchSequence::hasLaunchedKey);
+    EXPECT_TRUE(LaunchSequence::takeFirstLaunch(defaults));
+}
+
+TEST(LaunchSequence, OnlyALaterPlainLaunchWithATrayClosesTheWindow)
+{
+    struct Row {
+        bool first, capture, noTray, closes;
+    };
+    for (const Row& r : {Row{true, false, false, false}, Row{true, true, false, false}, Row{false, false, false, true},
+                         Row{false, true, false, false}, Row{false, false, true, false}}) {
+        EXPECT_EQ(LaunchSequence::closesWindow(r.first, r.capture, r.noTray), r.closes)
+            << r.first << r.capture << r.noTray;
+    }
+}
+
+TEST(LaunchSequence, StepsRunInOrderAndTheWindowClosesAfterTheLaunchWork)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("defaults.json"));
+    defaults.setValue(LaunchSequence::hasLaunchedKey, true);
+    std::vector<std::string> order;
+    LaunchSequence::Steps steps;
+    steps.ensureLoginItem = [&] { order.push_back("login"); };
+    steps.closeMainWindow = [&] { order.push_back("close"); };
+    steps.startUpdater = [&] { order.push_back("updater"); };
+    steps.scheduleCapture = [&] { order.push_back("capture"); };
+    steps.runLaunchChecks = [&] { order.push_back("status"); };
+    LaunchSequence::run({"lumetry"}, defaults, steps);
+    EXPECT_EQ(order, (std::vector<std::string>{"login", "updater", "capture", "status"}));
+    spin(20);
+    EXPECT_EQ(order.back(), "close");
+
+    order.clear();
+    LaunchSequence::run({"lumetry", "--capture", "/tmp/x"}, defaults, steps);
+    spin(20);
+    EXPECT_EQ(order, (std::vector<std::string>{"login", "updater", "capture", "status"}));
+    EXPECT_TRUE(defaults.boolValue(LaunchSequence::hasLaunchedKey, false));
+}

@@ -1,0 +1,98 @@
+#!/bin/sh
+# Lumetry on a real X server of our own (Xvfb) with an XEmbed tray (trayer):
+# the first launch shows the window "Lumetry" and the tray icon; Ctrl+Q ends
+# it with status 0; a later launch closes its window at start and keeps the
+# tray icon; another plain launch asks it for its window and ends with 0; it
+# runs 10 s without a line on standard error.
+# Usage: desktop-run.sh LUMETRY
+set -eu
+lumetry=$1
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumetry-desktop.XXXXXX")
+pids=""
+cleanup() {
+    for p in $pids; do kill "$p" 2>/dev/null || true; done
+    [ -n "${KEEP:-}" ] || rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+within() {
+    n=$1; shift
+    i=0
+    until "$@"; do
+        i=$((i + 1)); [ "$i" -lt "$n" ] || return 1; sleep 0.1
+    done
+}
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$scratch/display" 2> "$scratch/xvfb.log" &
+pids="$pids $!"
+within 100 test -s "$scratch/display" || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$scratch/display")"
+trayer --edge top --align right --widthtype request --height 24 > "$scratch/trayer.log" 2>&1 &
+tray=$!; pids="$pids $tray"
+within 100 sh -c 'xwininfo -name panel > /dev/null 2>&1' || fail "the tray host did not start"
+
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/config" XDG_DATA_HOME="$scratch/home/data" \
+    XDG_CACHE_HOME="$scratch/home/cache" XDG_RUNTIME_DIR="$scratch/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
+
+window_shown() { [ -n "$(xdotool search --onlyvisible --name '^Lumetry$' 2>/dev/null)" ]; }
+tray_icon_shown() { xwininfo -tree -name panel 2>/dev/null | grep -q '("lumetry"'; }
+quit_by_keyboard() {
+    w=$(xdotool search --onlyvisible --name '^Lumetry$' | head -n 1)
+    xdotool windowfocus --sync "$w"
+    xdotool key ctrl+q
+}
+
+# First launch: the window and the tray icon.
+"$lumetry" 2> "$scratch/first.err" &
+app=$!; pids="$pids $app"
+within 150 window_shown || fail "the window \"Lumetry\" did not appear on the first launch"
+within 150 tray_icon_shown || fail "the tray icon did not appear"
+quit_by_keyboard
+within 100 sh -c "! kill -0 $app 2>/dev/null" || fail "Ctrl+Q did not end the application"
+status=0; wait "$app" || status=$?
+[ "$status" -eq 0 ] || fail "Ctrl+Q ended the application with status $status"
+
+# A later launch: only the tray icon.
+"$lumetry" 2> "$scratch/later.err" &
+app=$!; pids="$pids $app"
+within 150 tray_icon_shown || fail "the tray icon did not appear on a later launch"
+sleep 2
+! window_shown || fail "the window stayed open on a later launch"
+
+# Another plain launch hands over to the running one and ends.
+status=0; timeout 20 "$lumetry" 2> "$scratch/handover.err" || status=$?
+[ "$status" -eq 0 ] || fail "a second launch ended with status $status"
+within 100 window_shown || fail "the running application did not show its window when asked"
+
+# A launch with --status runs beside it instead of handing over.
+"$lumetry" --status "$scratch/status.txt" 2> "$scratch/beside.err" &
+beside=$!; pids="$pids $beside"
+within 150 test -s "$scratch/status.txt" || fail "a --status launch beside the running one wrote no status file"
+kill -0 "$beside" 2>/dev/null || fail "the --status launch ended instead of running beside"
+kill "$beside"; wait "$beside" 2>/dev/null || true
+
+# Ten quiet seconds.
+sleep 10
+kill -0 "$app" 2>/dev/null || fail "the application did not survive 10 s"
+for f in first later handover; do
+    [ ! -s "$scratch/$f.err" ] || { cat "$scratch/$f.err" >&2; fail "standard error of the $f launch is not empty"; }
+done
+quit_by_keyboard
+status=0; wait "$app" || status=$?
+[ "$status" -eq 0 ] || fail "Ctrl+Q ended the application with status $status"
+
+# Without a tray a later launch keeps its window: nothing else would be left on screen.
+kill "$tray"; wait "$tray" 2>/dev/null || true
+"$lumetry" 2> /dev/null &
+app=$!; pids="$pids $app"
+within 150 window_shown || fail "the window did not appear without a tray"
+sleep 2
+window_shown || fail "a later launch without a tray closed its window"
+quit_by_keyboard
+wait "$app" || true
+echo "desktop run: ok"

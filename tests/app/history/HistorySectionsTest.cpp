@@ -1,0 +1,90 @@
+#include "app/history/AlertsScreen.h"
+#include "app/history/HistoryScreen.h"
+#include "app/history/ReportScreen.h"
+#include "app/shell/HistoryFeed.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/Sidebar.h"
+#include "store/HistoryRecorder.h"
+#include "tests/app/history/HistoryScratch.h"
+#include "tests/app/live/WaitFor.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace lumetry {
+namespace {
+
+// The sections as the window builds them, on a recorder whose answers come
+// back through the Qt event loop as in the application.
+class HistorySectionsTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::string path = dir.file("history.sqlite");
+    std::shared_ptr<HistoryRecorder> recorder;
+    std::unique_ptr<HistoryFeed> feed;
+
+    void open()
+    {
+        recorder = HistoryRecorder::create(
+            path, {.post = [](std::function<void()> f) { QMetaObject::invokeMethod(qApp, f, Qt::QueuedConnection); },
+                   .calendar = Calendar::utc(),
+                   .now = [] { return Date{test::seededNow}; }});
+        feed = std::make_unique<HistoryFeed>(recorder);
+        // The opening has been answered once a read comes back.
+        bool done = false;
+        recorder->read<int>([](HistoryStore&) { return 0; }, [&](HistoryResult<int>) { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done; }));
+    }
+};
+
+TEST_F(HistorySectionsTest, OpeningAlertsClearsTheSidebarsCountButKeepsTheVisitsMarks)
+{
+    std::filesystem::copy_file(test::seededHistory(), path);
+    open();
+    ASSERT_EQ(feed->unreadAlerts(), 1);
+    MainWindow window({.history = feed.get()});
+    QWidget* row = window.sidebar()->row(AppSection::alerts);
+    EXPECT_EQ(row->accessibleDescription(), "1 unread");
+
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    window.setSection(AppSection::alerts);
+    EXPECT_TRUE(waitFor([&] { return row->accessibleDescription().isEmpty(); }));
+    auto* screen = window.findChild<AlertsScreen*>();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([&] { return screen->lineTexts().size() == 2; }));
+    EXPECT_TRUE(screen->lineTexts()[1].endsWith("| unread"));
+}
+
+TEST_F(HistorySectionsTest, ADamagedFileShowsTheFailureInEverySectionAndIsLeftAsItWas)
+{
+    std::ofstream(path, std::ios::binary) << std::string(2048, '\x7f');
+    open();
+    ASSERT_TRUE(feed->failure());
+    MainWindow window({.history = feed.get()});
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    window.setSection(AppSection::history);
+    auto* history = window.findChild<HistoryScreen*>();
+    ASSERT_TRUE(history);
+    EXPECT_TRUE(history->showsFailure());
+    window.setSection(AppSection::alerts);
+    auto* alerts = window.findChild<AlertsScreen*>();
+    ASSERT_TRUE(alerts);
+    EXPECT_EQ(alerts->state(), AlertsScreen::State::failure);
+    window.setSection(AppSection::report);
+    auto* report = window.findChild<ReportScreen*>();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->state(), ReportText::State::failure);
+    spin(100);
+    // History was closed at its first failure; the file was never written.
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == std::string(2048, '\x7f'));
+}
+
+}  // namespace
+}  // namespace lumetry

@@ -1,0 +1,188 @@
+#include "app/history/AlertsFixture.h"
+#include "app/history/AlertsScreen.h"
+#include "app/history/HistoryCapture.h"
+#include "app/history/HistoryChart.h"
+#include "app/history/HistoryFixture.h"
+#include "app/history/HistoryInspector.h"
+#include "app/history/HistoryScreen.h"
+#include "app/history/ReportFixture.h"
+#include "app/history/ReportScreen.h"
+#include "app/history/StatusStrip.h"
+#include "app/kit/Theme.h"
+#include "tests/app/history/HistoryScratch.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace lumetry {
+namespace {
+
+const Calendar utc = Calendar::utc();
+constexpr double noon = 1'700'049'600;  // 2023-11-15 12:00 UTC
+
+void click(QWidget* widget, QPointF at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+}
+
+// Lays the view out at `size` as the capture does; with LUMETRY_SHOTS set,
+// also writes it there as a PNG to look at.
+QImage render(QWidget* view, QSize size, const char* name)
+{
+    view->resize(size);
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    view->show();
+    QApplication::processEvents();
+    QImage image = view->grab().toImage();
+    if (const char* folder = std::getenv("LUMETRY_SHOTS"))
+        image.save(QString::fromUtf8(folder) + "/" + name + ".png");
+    return image;
+}
+
+TEST(StatusStripTest, PaintsCellsAndMarkerAndReportsRawFractions)
+{
+    StatusStrip strip;
+    strip.resize(200, StatusStrip::height);
+    std::vector<StripCell> cells(4);
+    cells[0].health = Health::ok;
+    cells[1].health = Health::problem;
+    strip.setCells(cells);
+    strip.setMoment(0.875);
+    double picked = -1;
+    QObject::connect(&strip, &StatusStrip::picked, [&](double f) { picked = f; });
+    const QImage image = strip.grab().toImage();
+    EXPECT_EQ(image.pixelColor(25, 9), Theme::teal());
+    EXPECT_EQ(image.pixelColor(75, 9), Theme::coral());
+    EXPECT_EQ(image.pixelColor(125, 9), Theme::panel2());
+    EXPECT_EQ(image.pixelColor(175, 9), Theme::accent());
+    click(&strip, QPointF(50, 9));
+    EXPECT_DOUBLE_EQ(picked, 0.25);
+    EXPECT_DOUBLE_EQ(StatusStrip::fractionAt(0.5, 1), 0.5);  // a strip too narrow reports the raw x
+}
+
+TEST(HistoryScreenTest, SampleScreenPicksFromStripsAndChart)
+{
+    auto model = HistoryFixture::model(Date{noon});
+    HistoryScreen screen(model.get(), utc, [] { return Date{noon}; });
+    screen.setShellContext({.size = ShellSize::wide, .width = 1180});
+    render(&screen, {912, 900}, "history-screen");
+    const std::vector<QString> rows = screen.slowRowTexts();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], "Memory | Today, 11:49 am – now | 11 min | 38 MB/s spilled to disk | Google Chrome");
+    EXPECT_EQ(rows[3], "Disk space | Yesterday, 5:05 – 7:10 pm | 2 h 5 min | 9.4 GB free | No single app");
+
+    auto* strip = screen.findChildren<StatusStrip*>().front();
+    click(strip, QPointF(strip->width() * 0.5, 9));
+    EXPECT_EQ(model->moment(), model->end() - 43'200);
+    auto* chart = screen.findChild<HistoryChart*>();
+    ASSERT_TRUE(chart);
+    const QRectF plot = chart->plotRect();
+    click(chart, QPointF(plot.left() + plot.width() * 0.25, 50));
+    EXPECT_NEAR(model->moment()->secondsSince1970, (model->end() - 64'800).secondsSince1970, 1);
+
+    screen.setShellContext({.size = ShellSize::compact, .width = 500});
+    EXPECT_EQ(screen.slowRowTexts()[0], "Memory | Today, 11:49 am – now | 11 min | Google Chrome");
+    EXPECT_FALSE(screen.showsFailure());
+    screen.setFailure("SQLite error 26: file is not a database");
+    EXPECT_TRUE(screen.showsFailure());
+}
+
+TEST(HistoryScreenTest, RevisionsAfterTheFirstReloadThrottled)
+{
+    test::ScratchHistory history;
+    history.start();
+    HistoryModel model(history.recorder, [&] { return Date{history.clock}; });
+    HistoryScreen screen(&model, utc, [&] { return Date{history.clock}; });
+    screen.setRevision(3);  // the baseline
+    EXPECT_EQ(model.generation(), 0);
+    screen.setRevision(4);
+    EXPECT_EQ(model.generation(), 1);
+    history.clock += 4;
+    screen.setRevision(5);
+    EXPECT_EQ(model.generation(), 1);
+    history.settle();
+}
+
+TEST(HistoryInspectorTest, ShowsTheSamplesBusiestApps)
+{
+    auto model = HistoryFixture::model(Date{noon});
+    HistoryInspector inspector(model.get(), utc, [] { return Date{noon}; });
+    render(&inspector, {268, 900}, "history-inspector");
+    EXPECT_EQ(inspector.content().body, HistoryInspectorContent::Body::apps);
+    model->setRange(HistoryRange::week);
+    EXPECT_EQ(inspector.content().body, HistoryInspectorContent::Body::prompt);
+}
+
+TEST(AlertsScreenTest, SampleListGroupsByDayAndMarksUnread)
+{
+    auto model = AlertsFixture::model(Date{noon});
+    AlertsScreen screen(model.get(), utc, true, [] { return Date{noon}; });
+    screen.setShellContext({.size = ShellSize::wide, .width = 1180});
+    render(&screen, {1180, 726}, "alerts-screen");
+    const std::vector<QString> lines = screen.lineTexts();
+    ASSERT_GE(lines.size(), 9u);
+    EXPECT_EQ(lines[0], "Today");
+    EXPECT_EQ(lines[1], "11:48 am | Memory | Your Mac is slow because memory is full | unread");
+    EXPECT_EQ(lines[2], "8:48 am | CPU | Your Mac is slow because the CPU is maxed out | unread");
+    EXPECT_FALSE(lines[3].endsWith("unread"));
+    EXPECT_EQ(screen.state(), AlertsScreen::State::list);
+    screen.setFailure("x");
+    EXPECT_EQ(screen.state(), AlertsScreen::State::failure);
+}
+
+TEST(AlertsScreenTest, NoAlertsOnceLoadedAndNewUnreadReadsAgain)
+{
+    test::ScratchHistory history(false);
+    history.start();
+    AlertsModel model(history.recorder);
+    AlertsScreen screen(&model, utc, true, [&] { return Date{history.clock}; });
+    EXPECT_EQ(screen.state(), AlertsScreen::State::list);  // before the first read
+    model.open(true);
+    history.settle();
+    EXPECT_EQ(screen.state(), AlertsScreen::State::empty);
+    screen.setUnread(0);
+    screen.setUnread(2);
+    history.settle();
+    EXPECT_EQ(screen.state(), AlertsScreen::State::empty);
+    EXPECT_EQ(history.recorder->unreadAlerts(), 0);  // marked read again
+}
+
+TEST(ReportScreenTest, SampleReportAndItsStates)
+{
+    auto model = ReportFixture::model(Date{noon}, utc);
+    ReportScreen screen(model.get());
+    screen.setLiveTips({HistoryCapture::lowPowerTip});
+    screen.setShellContext({.size = ShellSize::wide, .width = 1180});
+    render(&screen, {1180, 900}, "report-screen");
+    EXPECT_EQ(screen.state(), ReportText::State::report);
+    screen.setFailure("x");
+    EXPECT_EQ(screen.state(), ReportText::State::failure);
+}
+
+TEST(HistoryCaptureTest, SampleViewsRenderAtTheirSizes)
+{
+    for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::ScopedScheme scoped(scheme);
+        const char* suffix = scheme == Theme::Scheme::light ? "light" : "dark";
+        std::unique_ptr<QWidget> history(HistoryCapture::historySample(Date{noon}, utc));
+        EXPECT_EQ(render(history.get(), {1180, 900}, (std::string("history-") + suffix).c_str()).size(),
+                  QSize(1180, 900));
+        std::unique_ptr<QWidget> report(HistoryCapture::reportSample(Date{noon}, utc));
+        render(report.get(), {1180, 900}, (std::string("report-") + suffix).c_str());
+        std::unique_ptr<QWidget> alerts(HistoryCapture::alertsSample(Date{noon}, utc));
+        render(alerts.get(), {1180, 726}, (std::string("alerts-") + suffix).c_str());
+    }
+}
+
+}  // namespace
+}  // namespace lumetry

@@ -1,0 +1,141 @@
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/kit/AppIconIdentity.h"
+#include "app/kit/AppIconResolver.h"
+#include "app/kit/AppIdentityIcon.h"
+#include "app/live/WaitFor.h"
+
+using namespace lumetry;
+
+TEST(AppIconIdentity, ColourIndexIsDjb2OfTheUtf8Bytes)
+{
+    struct Row {
+        const char* identity;
+        int count;
+        int index;
+    };
+    const Row rows[] = {
+        {"abc", 6, 3},   // h = 193485963
+        {"", 6, 5},      // 5381 % 6
+        {"abc", 1, 0},
+        {"abc", 0, 0},
+        {"abc", -4, 0},
+        {"org.mozilla.firefox", 6, AppIconIdentity::colorIndex("org.mozilla.firefox", 6)},
+    };
+    for (const Row& row : rows) EXPECT_EQ(AppIconIdentity::colorIndex(row.identity, row.count), row.index) << row.identity;
+    // Bytes above 127 count as unsigned: "é" is C3 A9.
+    EXPECT_EQ(AppIconIdentity::colorIndex("\xC3\xA9", 1000), int(((5381u * 33 + 0xC3) * 33 + 0xA9) % 1000));
+}
+
+namespace {
+
+// A data folder with desktop entries and hicolor icons of our own.
+class IconTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path();
+        image("icons/hicolor/48x48/mimetypes/application-x-executable.png", Qt::gray);
+        entry("org.example.Paint", "Icon=paint");
+        image("icons/hicolor/48x48/apps/paint.png", Qt::red);
+        entry("org.example.Plain", "Icon=plain");
+        image("icons/hicolor/64x64/apps/plain.png", Qt::gray);  // the generic icon again
+        entry("org.example.NoIcon", "");
+        entry("org.example.Absolute", "Icon=" + root + "/elsewhere/abs.png");
+        image("elsewhere/abs.png", Qt::blue);
+        entry("org.example.Sneaky", "Icon=../../../elsewhere/abs");
+    }
+
+    void image(const QString& rel, Qt::GlobalColor color)
+    {
+        const QString path = root + "/" + rel;
+        QDir().mkpath(QFileInfo(path).path());
+        QImage img(48, 48, QImage::Format_ARGB32);
+        img.fill(color);
+        ASSERT_TRUE(img.save(path));
+    }
+
+    void entry(const QString& id, const QString& iconLine)
+    {
+        QDir().mkpath(root + "/applications");
+        QFile f(root + "/applications/" + id + ".desktop");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("[Desktop Entry]\nType=Application\nName=" + id + "\nExec=true\n" + iconLine + "\n").toUtf8());
+    }
+
+    std::optional<QImage> ask(AppIconResolver& resolver, const QString& id)
+    {
+        QObject context;
+        std::optional<std::optional<QImage>> answer;
+        resolver.icon(id, &context, [&](std::optional<QImage> icon) { answer = std::move(icon); });
+        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }));
+        return answer.value_or(std::nullopt);
+    }
+
+    QTemporaryDir dir;
+    QString root;
+};
+
+}  // namespace
+
+TEST_F(IconTree, InstalledIconsAreFoundAndTheGenericOneCountsAsNone)
+{
+    AppIconResolver resolver({root});
+    const auto paint = ask(resolver, "org.example.Paint");
+    ASSERT_TRUE(paint);
+    EXPECT_EQ(paint->pixelColor(10, 10), QColor(Qt::red));
+    const auto absolute = ask(resolver, "org.example.Absolute");
+    ASSERT_TRUE(absolute);
+    EXPECT_EQ(absolute->pixelColor(10, 10), QColor(Qt::blue));
+    for (const char* none : {"org.example.Plain", "org.example.NoIcon", "org.example.Missing", "org.example.Sneaky",
+                             "../applications/org.example.Paint"}) {
+        EXPECT_FALSE(ask(resolver, none)) << none;
+    }
+}
+
+TEST_F(IconTree, EachIdentityIsResolvedOnceAndAMissingAppIsCachedToo)
+{
+    AppIconResolver resolver({root});
+    EXPECT_FALSE(resolver.peek("org.example.Paint").cached);
+
+    // Two rows of the same app at once: the second request finds the answer on the queue.
+    QObject context;
+    int answers = 0;
+    for (int i = 0; i < 2; ++i) resolver.icon("org.example.Paint", &context, [&](std::optional<QImage>) { ++answers; });
+    ASSERT_TRUE(waitFor([&] { return answers == 2; }));
+    EXPECT_EQ(resolver.resolutions(), 1);
+
+    EXPECT_FALSE(ask(resolver, "org.example.Missing"));
+    const auto state = resolver.peek("org.example.Missing");
+    EXPECT_TRUE(state.cached);
+    EXPECT_FALSE(state.icon);
+    EXPECT_FALSE(ask(resolver, "org.example.Missing"));
+    EXPECT_EQ(resolver.resolutions(), 2);
+}
+
+TEST_F(IconTree, TheViewShowsTheMonogramUntilAnIconComesAndDropsAStaleAnswer)
+{
+    AppIconResolver resolver({root});
+    AppIdentityIcon none(std::nullopt, "A", Theme::monogramPalette[0], 28, nullptr, &resolver);
+    AppIdentityIcon empty(QString(), "A", Theme::monogramPalette[0], 28, nullptr, &resolver);
+    EXPECT_FALSE(none.showsIcon());
+    EXPECT_FALSE(empty.showsIcon());
+    EXPECT_EQ(resolver.resolutions(), 0);
+
+    AppIdentityIcon view(QString("org.example.Paint"), "P", Theme::monogramPalette[1], 28, nullptr, &resolver);
+    EXPECT_FALSE(view.showsIcon());
+    // Before the answer arrives the row now shows another app without an icon.
+    view.setIdentity(QString("org.example.NoIcon"), "N", Theme::monogramPalette[2]);
+    ASSERT_TRUE(waitFor([&] { return resolver.peek("org.example.NoIcon").cached; }));
+    waitFor([] { return false; }, 100);
+    EXPECT_FALSE(view.showsIcon());
+
+    view.setIdentity(QString("org.example.Paint"), "P", Theme::monogramPalette[1]);
+    EXPECT_TRUE(view.showsIcon());  // cached by now: no queue work
+}

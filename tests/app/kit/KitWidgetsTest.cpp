@@ -1,0 +1,199 @@
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "app/kit/AppIcon.h"
+#include "app/kit/Badge.h"
+#include "app/kit/Card.h"
+#include "app/kit/EmptyState.h"
+#include "app/kit/FilledCompactButton.h"
+#include "app/kit/IdentifierText.h"
+#include "app/kit/MicroLabel.h"
+#include "app/kit/ReadableWidth.h"
+#include "app/kit/ScrollPanel.h"
+#include "app/kit/SectionHeader.h"
+#include "app/kit/ShellSize.h"
+#include "app/kit/TagPill.h"
+
+using namespace lumetry;
+
+namespace {
+
+QImage grabOf(QWidget& w)
+{
+    w.setAttribute(Qt::WA_DontShowOnScreen);
+    w.show();
+    QCoreApplication::sendPostedEvents();
+    return w.grab().toImage();
+}
+
+}  // namespace
+
+TEST(KitLabels, MicroLabelUpperCasesWhateverItIsGivenInAMonospacedMediumFont)
+{
+    MicroLabel label("Disk cleanup · straße", Theme::ink3);
+    EXPECT_EQ(label.text(), QString("DISK CLEANUP · STRASSE"));
+    EXPECT_EQ(label.font().pixelSize(), 11);
+    EXPECT_EQ(label.font().weight(), QFont::Medium);
+    EXPECT_NEAR(label.font().letterSpacing(), 1.2, 0.02);  // kept in 1/64 px
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+}
+
+TEST(KitLabels, PillsAndBadgesGrowWithTheirTextAndABadgeWithoutDotHasNoGap)
+{
+    TagPill shortPill("AI", Theme::ink2, Theme::panel);
+    TagPill longPill("A rather long tag that never wraps", Theme::ink2, Theme::panel);
+    EXPECT_GT(longPill.sizeHint().width(), 3 * shortPill.sizeHint().width());
+    EXPECT_EQ(longPill.sizeHint().height(), shortPill.sizeHint().height());
+    EXPECT_EQ(longPill.minimumSizeHint(), longPill.sizeHint());
+
+    Badge dotted("Healthy", Theme::teal, Theme::tealDim, true, false);
+    Badge plain("Healthy", Theme::teal, Theme::tealDim, false, false);
+    EXPECT_EQ(dotted.sizeHint().width() - plain.sizeHint().width(), 11);  // the 6 px dot and 5 px of spacing
+}
+
+TEST(KitLabels, IdentifierTextElidesWhereToldAndKeepsTheWholeValueReadable)
+{
+    const QString path = "/home/me/projects/lumetry/build/very/deep/folder/file.txt";
+    struct Row {
+        Qt::TextElideMode mode;
+        bool startsWithEllipsis;
+        bool endsWithEllipsis;
+    };
+    for (const Row& row : {Row{Qt::ElideLeft, true, false}, Row{Qt::ElideMiddle, false, false},
+                           Row{Qt::ElideRight, false, true}}) {
+        IdentifierText text(path, Theme::Fonts::metaMono(), Theme::ink3, row.mode, true, QString("Path"));
+        text.resize(140, text.sizeHint().height());
+        grabOf(text);
+        const QString shown = text.text();
+        EXPECT_NE(shown, path);
+        EXPECT_TRUE(shown.contains(QChar(0x2026)));
+        EXPECT_EQ(shown.startsWith(QChar(0x2026)), row.startsWithEllipsis);
+        EXPECT_EQ(shown.endsWith(QChar(0x2026)), row.endsWithEllipsis);
+        EXPECT_EQ(text.font().pixelSize(), 12);  // truncated, never shrunk
+        EXPECT_EQ(text.toolTip(), "Path\n" + path);
+        EXPECT_EQ(text.accessibleName(), path);
+    }
+    IdentifierText wide("short", Theme::Fonts::metaMono(), Theme::ink3, Qt::ElideMiddle, false);
+    wide.resize(400, 20);
+    grabOf(wide);
+    EXPECT_EQ(wide.text(), "short");
+    EXPECT_EQ(wide.toolTip(), "short");
+    EXPECT_FALSE(wide.textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
+TEST(KitSurfaces, ACardWithoutPaddingStillDrawsItsFillAndBorder)
+{
+    Theme::ScopedScheme dark(Theme::Scheme::dark);
+    Card card(0, Theme::bar);
+    card.resize(100, 60);
+    const QImage image = grabOf(card);
+    EXPECT_EQ(card.layout()->contentsMargins(), QMargins(0, 0, 0, 0));
+    const QColor centre = image.pixelColor(50, 30);
+    EXPECT_EQ(centre.rgb() & 0xFFFFFF, Theme::bar().rgb() & 0xFFFFFF);
+    EXPECT_NE(image.pixelColor(50, 0), centre);  // the border on the top edge
+    EXPECT_NE(image.pixelColor(0, 0), centre);   // outside the rounded corner
+}
+
+TEST(KitSurfaces, SectionHeaderShowsTheTrailingTextOnlyWhenGiven)
+{
+    SectionHeader bare("Slow periods");
+    SectionHeader withTrailing("Slow periods", QString("3 today"));
+    bare.resize(300, 20);
+    withTrailing.resize(300, 20);
+    grabOf(bare);
+    grabOf(withTrailing);
+    EXPECT_FALSE(bare.trailingLabel()->isVisible());
+    EXPECT_TRUE(withTrailing.trailingLabel()->isVisible());
+    EXPECT_EQ(withTrailing.titleLabel()->text(), "SLOW PERIODS");
+    EXPECT_EQ(withTrailing.titleLabel()->x(), 0);
+    EXPECT_EQ(withTrailing.trailingLabel()->geometry().right(), 299);
+}
+
+TEST(KitSurfaces, AFillingScrollPanelCentresShortContentAndScrollsLongContent)
+{
+    ScrollPanel panel(Qt::Vertical, false, true, Qt::AlignCenter);
+    auto* content = new QWidget;
+    content->setFixedSize(100, 50);
+    panel.setContent(content);
+    panel.resize(300, 400);
+    grabOf(panel);
+    EXPECT_EQ(panel.verticalScrollBar()->maximum(), 0);
+    EXPECT_NEAR(content->mapTo(&panel, QPoint(0, 0)).y(), 175, 1);
+    EXPECT_EQ(panel.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    content->setFixedSize(100, 900);
+    QCoreApplication::sendPostedEvents();
+    panel.resize(300, 401);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GT(panel.verticalScrollBar()->maximum(), 0);  // still scrolls, without an indicator
+}
+
+TEST(KitSurfaces, EmptyStateWrapsALongMessageWithin340PixelsWithoutCuttingIt)
+{
+    const QString message = QString("A sentence that goes on. ").repeated(20).trimmed();
+    EmptyState state("exclamationmark.triangle", "History isn't available", message, Theme::accent);
+    state.resize(900, 600);
+    grabOf(state);
+    auto labels = state.findChildren<QLabel*>();
+    const auto it = std::find_if(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == message; });
+    ASSERT_NE(it, labels.end());
+    EXPECT_LE((*it)->width(), 340);
+    EXPECT_GE((*it)->height(), (*it)->heightForWidth((*it)->width()));
+    EXPECT_EQ(state.title(), "History isn't available");
+}
+
+TEST(KitSurfaces, ReadableWidthStopsAtItsWidthAndKeepsToTheLeadingEdge)
+{
+    auto* content = new QWidget;
+    std::unique_ptr<QWidget> wrapper(readableWidth(content, 720));
+    wrapper->resize(1180, 200);
+    grabOf(*wrapper);
+    EXPECT_EQ(content->geometry(), QRect(0, 0, 720, 200));
+    wrapper->resize(500, 200);
+    QCoreApplication::sendPostedEvents();
+    wrapper->layout()->activate();
+    EXPECT_EQ(content->width(), 500);
+}
+
+TEST(KitButtons, AFilledButtonDimsItsFillWhilePressed)
+{
+    Theme::ScopedScheme light(Theme::Scheme::light);
+    FilledCompactButton button("Move to Trash");
+    button.resize(button.sizeHint());
+    const QImage up = grabOf(button);
+    button.setDown(true);
+    const QImage down = button.grab().toImage();
+    const QPoint corner(4, button.height() / 2);  // inside the fill, clear of the label
+    EXPECT_EQ(up.pixelColor(corner).rgb() & 0xFFFFFF, Theme::accent().rgb() & 0xFFFFFF);
+    EXPECT_NE(down.pixelColor(corner), up.pixelColor(corner));
+    EXPECT_EQ(button.sizeHint().height(), QFontMetrics(Theme::Fonts::badge()).height() + 16);
+}
+
+TEST(KitButtons, AppIconScalesItsLetterAndCornerWithItsSize)
+{
+    EXPECT_EQ(AppIcon::monogramOf("firefox"), "F");
+    EXPECT_EQ(AppIcon::monogramOf(""), "?");
+    EXPECT_EQ(AppIcon::monogramOf("\xF0\x9F\x90\xA6 bird"), QString::fromUtf8("\xF0\x9F\x90\xA6"));
+    for (int size : {16, 24, 28}) {
+        AppIcon icon("F", Theme::monogramPalette[0], size);
+        EXPECT_EQ(icon.size(), QSize(size, size));
+    }
+}
+
+TEST(ShellSize, RawValuesOrderAndDefaults)
+{
+    EXPECT_LT(ShellSize::compact, ShellSize::regular);
+    EXPECT_LT(ShellSize::regular, ShellSize::wide);
+    EXPECT_EQ(shellSizeFromRaw(2), ShellSize::wide);
+    EXPECT_FALSE(shellSizeFromRaw(3));
+    EXPECT_FALSE(shellSizeFromRaw(-1));
+    EXPECT_EQ(ShellContext{}.size, ShellSize::regular);
+    EXPECT_EQ(ShellContext{}.width, 620);
+}

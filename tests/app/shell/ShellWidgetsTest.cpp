@@ -1,0 +1,198 @@
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include "app/kit/ShellSized.h"
+#include "app/live/LiveModel.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/MenuBarLabel.h"
+#include "app/shell/ShellState.h"
+#include "app/shell/Sidebar.h"
+#include "app/shell/StatusDot.h"
+#include "app/shell/StatusPill.h"
+#include "app/shell/TopBar.h"
+#include "app/shell/TrayIcon.h"
+
+#include <QSystemTrayIcon>
+
+using namespace lumetry;
+
+TEST(Sidebar, UnreadCountReadsAsDigitsUpTo99AndTheTrueCountForAccessibility)
+{
+    struct Row {
+        long long unread;
+        std::optional<QString> text;
+    };
+    for (const Row& r : {Row{-1, std::nullopt}, Row{0, std::nullopt}, Row{1, "1"}, Row{99, "99"}, Row{100, "99+"},
+                         Row{250, "99+"}}) {
+        EXPECT_EQ(Sidebar::unreadText(r.unread), r.text) << r.unread;
+    }
+    Sidebar sidebar;
+    sidebar.setUnread(250);
+    EXPECT_EQ(sidebar.row(AppSection::alerts)->accessibleDescription(), "250 unread");
+    EXPECT_EQ(sidebar.row(AppSection::monitor)->accessibleDescription(), "");
+    for (ShellSize s : allCases<ShellSize>) {
+        sidebar.setSize(s);
+        EXPECT_EQ(sidebar.width(), 180 + 20 * rawValue(s));
+    }
+}
+
+TEST(Sidebar, ClickingAnywhereInARowSelectsExactlyThatSection)
+{
+    Sidebar sidebar;
+    sidebar.resize(200, 700);
+    sidebar.setAttribute(Qt::WA_DontShowOnScreen);
+    sidebar.show();
+    std::optional<AppSection> chosen;
+    QObject::connect(&sidebar, &Sidebar::sectionChosen, [&](AppSection s) { chosen = s; });
+    QWidget* settings = sidebar.row(AppSection::settings);
+    // Far right of the row, past the title.
+    const QPointF at(settings->width() - 4, settings->height() / 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, settings->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(settings, &click);
+    }
+    EXPECT_EQ(chosen, AppSection::settings);
+    EXPECT_EQ(sidebar.section(), AppSection::settings);
+}
+
+TEST(TopBar, TheClearButtonFollowsTheTextAndEmptiesIt)
+{
+    TopBar bar;
+    bar.resize(800, 46);
+    bar.setAttribute(Qt::WA_DontShowOnScreen);
+    bar.show();
+    QString edited = "unset";
+    QObject::connect(&bar, &TopBar::searchTextEdited, [&](const QString& t) { edited = t; });
+    EXPECT_FALSE(bar.clearButton()->isVisible());
+    for (const char* key : {"f", "i"}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+        QApplication::sendEvent(bar.searchField()->findChild<QLineEdit*>(), &press);
+    }
+    EXPECT_EQ(edited, "fi");
+    EXPECT_TRUE(bar.clearButton()->isVisible());
+    EXPECT_EQ(bar.clearButton()->toolTip(), "Clear search");
+    bar.clearButton()->click();
+    EXPECT_EQ(edited, "");
+    EXPECT_FALSE(bar.clearButton()->isVisible());
+
+    bar.setInspectorToggle(std::nullopt);
+    EXPECT_FALSE(bar.inspectorToggle()->isVisible());
+    bar.setInspectorToggle(false);
+    EXPECT_EQ(bar.inspectorToggle()->toolTip(), "Show the details panel");
+    bar.setInspectorToggle(true);
+    EXPECT_EQ(bar.inspectorToggle()->toolTip(), "Hide the details panel");
+}
+
+TEST(StatusMarks, EachHealthHasItsWordColoursAndFill)
+{
+    struct Row {
+        std::optional<Health> health;
+        const char* word;
+        Theme::Color dot;
+        Theme::Color text;
+        Theme::Color fill;
+    };
+    const Row rows[] = {
+        {std::nullopt, "Reading", Theme::ink3, Theme::ink2, Theme::panel},
+        {Health::ok, "Healthy", Theme::teal, Theme::teal, Theme::tealDim},
+        {Health::strain, "Getting busy", Theme::amber, Theme::amber, Theme::amberDim},
+        {Health::problem, "Slowing your Mac", Theme::coral, Theme::coral, Theme::coralDim},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(StatusDot::accessibilityWord(r.health), r.word);
+        EXPECT_EQ(StatusDot::dotColor(r.health), r.dot);
+        EXPECT_EQ(StatusPill::textColor(r.health), r.text);
+        EXPECT_EQ(StatusPill::fillColor(r.health), r.fill);
+    }
+    StatusPill shortPill(Health::ok, "Healthy");
+    StatusPill longPill(Health::ok, "Memory is nearly full and swapping hard");
+    EXPECT_GT(longPill.sizeHint().width(), 2 * shortPill.sizeHint().width());
+}
+
+TEST(MenuBarLabel, TheIconIs22By16WithFixedDotColoursAndTransparentEyes)
+{
+    EXPECT_EQ(MenuBarLabel::accessibilityLabel(std::nullopt), "Lumetry: Reading");
+    EXPECT_EQ(MenuBarLabel::accessibilityLabel(Health::problem), "Lumetry: Slowing your Mac");
+    for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::ScopedScheme in(scheme);
+        const QImage image = MenuBarLabel::icon(Health::problem, 1);
+        ASSERT_EQ(image.size(), QSize(22, 16));
+        EXPECT_EQ(image.pixelColor(19, 12), QColor(225, 78, 54));
+        // At 4x: the left eye hole lets the background through, its pupil does not.
+        const QImage big = MenuBarLabel::icon(Health::problem, 4);
+        EXPECT_EQ(qAlpha(big.pixel(15, 25)), 0);
+        EXPECT_EQ(qAlpha(big.pixel(22, 26)), 255);
+        EXPECT_EQ(qAlpha(big.pixel(30, 50)), 255);  // the body below the eyes
+    }
+    EXPECT_EQ(MenuBarLabel::icon(Health::ok, 2).size(), QSize(44, 32));
+}
+
+namespace {
+
+// A screen that records the size class the shell gives it.
+class ProbeScreen : public QWidget, public ShellSized {
+public:
+    void setShellContext(const ShellContext& c) override { context = c; }
+    ShellContext context;
+};
+
+}  // namespace
+
+TEST(MainWindow, ShowsTheReadingStateAndAPlainEmptyStateForScreensNotBuilt)
+{
+    LiveModel fixture(std::vector<Snapshot>{});
+    ShellState state;
+    MainWindow window({.live = &fixture, .shell = &state, .renderOnly = true});
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    EXPECT_EQ(window.windowTitle(), "Lumetry");
+    EXPECT_EQ(window.size(), QSize(1180, 726));
+    EXPECT_EQ(window.minimumSize(), QSize(720, 460));
+    EXPECT_EQ(window.topBar()->pill()->text(), "Reading…");
+    EXPECT_EQ(window.sidebar()->width(), 200);
+    for (AppSection s : allCases<AppSection>) {
+        window.setSection(s);
+        ASSERT_TRUE(window.currentScreen());
+        EXPECT_TRUE(window.currentScreen()->isVisible());
+        EXPECT_EQ(window.currentScreen()->x(), 200);
+        EXPECT_EQ(window.topBar()->searchField()->isVisible(), s == AppSection::monitor);
+    }
+    // No snapshot: the monitor takes the whole width and shows no inspector.
+    window.setSection(AppSection::monitor);
+    EXPECT_EQ(window.currentScreen()->width(), 980);
+    EXPECT_FALSE(window.currentInspector());
+    window.resize(720, 600);
+    EXPECT_EQ(window.sidebar()->width(), 180);
+    EXPECT_EQ(window.currentScreen()->width(), 540);
+    EXPECT_TRUE(window.topBar()->inspectorToggle()->isVisible());
+}
+
+TEST(MainWindow, SearchTextSurvivesAChangeOfSection)
+{
+    ShellState state;
+    MainWindow window({.shell = &state, .renderOnly = true});
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    state.setSearchText("fire");
+    window.setSection(AppSection::alerts);
+    window.setSection(AppSection::monitor);
+    EXPECT_EQ(window.topBar()->searchText(), "fire");
+}
+
+TEST(TrayIcon, FollowsTheHealthWithItsImageAndTooltip)
+{
+    TrayIcon tray;
+    EXPECT_EQ(tray.systemTrayIcon()->toolTip(), "Lumetry: Reading");
+    const QImage reading = tray.systemTrayIcon()->icon().pixmap(22, 22).toImage();
+    tray.setHealth(Health::problem);
+    EXPECT_EQ(tray.systemTrayIcon()->toolTip(), "Lumetry: Slowing your Mac");
+    const QImage problem = tray.systemTrayIcon()->icon().pixmap(22, 22).toImage();
+    EXPECT_NE(reading, problem);
+    EXPECT_EQ(problem.pixelColor(19, 3 + 12), QColor(225, 78, 54));  // the dot, with the image 3 px down
+}

@@ -1,0 +1,178 @@
+#include "app/space/RemovalModel.h"
+
+#include <gtest/gtest.h>
+
+#include "app/space/SpaceMapFixture.h"
+#include "tests/app/live/WaitFor.h"
+#include "tests/probe/disk/TempTree.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace lumetry {
+namespace {
+
+using Outcome = TrashResult::Outcome;
+
+class RemovalModelTest : public ::testing::Test {
+protected:
+    RemovalModelTest()
+        : tree(SpaceMapFixture::tree(Date{2e9})),
+          model("/Users/me", {"/opt/lumetry/bin/lumetry"}, true,
+                [this](const std::vector<std::string>& paths) { moved.push_back(paths); })
+    {
+        model.setCleanLogger([this](std::uint64_t bytes, std::int64_t items) { logs.emplace_back(bytes, items); });
+        model.setAppNameLookup([](const std::string&) { return std::nullopt; });
+    }
+    const SizeNode& at(const std::string& relative) const { return *tree.node("/Users/me/" + relative); }
+    void runWith(std::function<Outcome(const TrashItem&)> outcome)
+    {
+        model.setTrashRunner([outcome](const std::vector<TrashItem>& items) {
+            std::vector<TrashResult> results;
+            for (const TrashItem& item : items) results.push_back({item.path, item.bytes, outcome(item)});
+            return results;
+        });
+        model.moveToTrash();
+        ASSERT_TRUE(waitFor([&] { return !model.isRunning(); }));
+    }
+
+    SizeNode tree;
+    RemovalModel model;
+    std::vector<std::vector<std::string>> moved;
+    std::vector<std::pair<std::uint64_t, std::int64_t>> logs;
+};
+
+TEST_F(RemovalModelTest, DeleteNowListsAndConfirmsOnlyWhatMayGo)
+{
+    model.deleteNow(at("Library/Mail"));  // refused: nothing, no sheet
+    EXPECT_TRUE(model.selection().isEmpty());
+    EXPECT_FALSE(model.confirming());
+    EXPECT_EQ(model.refusal(at("Library/Mail"))->reason, RemovalSelection::lockedReason);
+
+    EXPECT_TRUE(model.refusal(at("Downloads")));  // a main folder stays
+    model.deleteNow(at("work"));
+    EXPECT_TRUE(model.confirming());
+    EXPECT_TRUE(model.selection().contains("/Users/me/work"));
+    model.setConfirming(false);
+    model.deleteNow(at("work/site"));  // inside a listed folder: nothing
+    EXPECT_FALSE(model.confirming());
+    EXPECT_TRUE(model.isSelected("/Users/me/work/site"));
+    model.deleteNow(at("work"));  // listed already: the sheet, list unchanged
+    EXPECT_TRUE(model.confirming());
+    EXPECT_EQ(model.selection().count(), 1u);
+}
+
+TEST_F(RemovalModelTest, MovedAndGoneLeaveTheListFailuresStayWithTheirReasons)
+{
+    model.toggle(at("Downloads/installer.dmg"));
+    model.toggle(at("Downloads/archive.zip"));
+    model.toggle(at("Movies/trip.mov"));
+    model.toggle(at("Downloads/old-project"));
+    runWith([](const TrashItem& item) {
+        if (item.path.ends_with("installer.dmg")) return Outcome::moved("/t/files/installer.dmg");
+        if (item.path.ends_with("archive.zip")) return Outcome::alreadyGone();
+        if (item.path.ends_with("trip.mov")) return Outcome::failed("Permission denied");
+        return Outcome::moved("/t/files/old-project");
+    });
+    ASSERT_EQ(model.phase().kind, RemovalModel::Phase::Kind::done);
+    ASSERT_EQ(model.phase().results.size(), 4u);
+    ASSERT_EQ(model.selection().count(), 1u) << "only the failed item stays";
+    EXPECT_EQ(model.selection().items[0].path, "/Users/me/Movies/trip.mov");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0], (std::vector<std::string>{"/Users/me/Downloads/installer.dmg", "/Users/me/Downloads/old-project",
+                                                  "/Users/me/Downloads/archive.zip"}));
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0], std::make_pair(std::uint64_t{2'100'000'000}, std::int64_t{2}));
+
+    model.toggle(at("work"));  // a new change dismisses the results first
+    EXPECT_EQ(model.phase().kind, RemovalModel::Phase::Kind::idle);
+    ASSERT_EQ(model.selection().count(), 1u);
+    EXPECT_EQ(model.selection().items[0].path, "/Users/me/work");
+}
+
+TEST_F(RemovalModelTest, AllFailedReportsNothingAndWhileRunningEverythingWaits)
+{
+    model.toggle(at("work"));
+    model.setTrashRunner([](const std::vector<TrashItem>& items) {
+        QThread::msleep(100);
+        std::vector<TrashResult> results;
+        for (const TrashItem& item : items) results.push_back({item.path, item.bytes, Outcome::refused("No")});
+        return results;
+    });
+    model.moveToTrash();
+    EXPECT_TRUE(model.isRunning());
+    model.toggle(at(".cache/uv"));
+    model.deleteNow(at(".cache/uv"));
+    model.dismissResults();
+    EXPECT_EQ(model.selection().count(), 1u);
+    EXPECT_FALSE(model.confirming());
+    ASSERT_TRUE(waitFor([&] { return !model.isRunning(); }));
+    EXPECT_TRUE(moved.empty());
+    EXPECT_TRUE(logs.empty());
+    EXPECT_EQ(model.selection().count(), 1u);
+    model.dismissResults();
+    EXPECT_TRUE(model.selection().isEmpty());
+}
+
+TEST_F(RemovalModelTest, AddNeverTakesOffAndEmptyListKeepsTheSheetOpen)
+{
+    model.add(at("work"));
+    model.add(at("work"));
+    EXPECT_TRUE(model.selection().contains("/Users/me/work"));
+    model.clearList();
+    model.setConfirming(true);
+    model.moveToTrash();
+    EXPECT_TRUE(model.confirming());
+    EXPECT_EQ(model.phase().kind, RemovalModel::Phase::Kind::idle);
+}
+
+}  // namespace
+}  // namespace lumetry
+
+namespace lumetry {
+namespace {
+
+// What the delete list moves is seen and put back by the standard Trash tools.
+TEST(RemovalModelTrash, TrashToolsListAndRestoreWhatTheListMoved)
+{
+    if (std::system("command -v trash-list >/dev/null 2>&1 && command -v trash-restore >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "trash-cli is not installed";
+    }
+    testing::TempTree t;
+    const std::string home = t.dir("home");
+    const std::string data = t.dir("home/.local/share");
+    t.file("home/work/old/data.bin", 2'000'000);
+    const std::string old = t.path("home/work/old");
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string saved = previous ? previous : "";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+
+    std::vector<std::string> moved;
+    RemovalModel model(home, {}, false, [&](const std::vector<std::string>& paths) { moved = paths; });
+    model.setAppNameLookup([](const std::string&) { return std::nullopt; });
+    const SizeNode node{.name = "old", .path = old, .bytes = 2'000'000, .isDirectory = true};
+    model.toggle(node);
+    ASSERT_EQ(model.selection().count(), 1u);
+    model.moveToTrash();
+    ASSERT_TRUE(waitFor([&] { return !model.isRunning(); }, 10000));
+    ASSERT_EQ(model.phase().results.size(), 1u);
+    EXPECT_EQ(model.phase().results[0].outcome.kind, TrashResult::Outcome::Kind::moved)
+        << model.phase().results[0].outcome.description();
+    EXPECT_FALSE(std::filesystem::exists(old));
+
+    const std::string env = "XDG_DATA_HOME='" + data + "' HOME='" + home + "' ";
+    const std::string listing = t.path("listing.txt");
+    ASSERT_EQ(std::system((env + "trash-list > '" + listing + "' 2>&1").c_str()), 0);
+    std::ifstream in(listing);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(old), std::string::npos) << text;
+    ASSERT_EQ(std::system(("cd '" + home + "' && echo 0 | " + env + "trash-restore '" + old + "' >/dev/null 2>&1").c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(old + "/data.bin"));
+
+    if (previous) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+}  // namespace lumetry

@@ -1,0 +1,321 @@
+#include "app/space/SpaceMapModel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "app/entry/StorageCheck.h"
+#include "app/space/SpaceMapFixture.h"
+#include "core/health/Format.h"
+#include "tests/app/live/WaitFor.h"
+#include "tests/probe/disk/TempTree.h"
+
+namespace lumetry {
+namespace {
+
+using testing::TempTree;
+using Kind = SpaceMapModel::State::Kind;
+
+// A home folder the test makes, with its own data folder for the saved scan.
+class FixtureHome : public ::testing::Test {
+protected:
+    FixtureHome()
+    {
+        t.file("home/Documents/report.bin", 3'000'000);
+        t.file("home/Documents/notes/a.bin", 2'000'000);
+        t.file("home/Documents/notes/small.txt", 1'000);
+        t.file("home/Downloads/big.iso", 5'000'000);
+        t.file("home/code/app/package.json", 10);
+        t.file("home/code/app/node_modules/dep/lib.bin", 6'000'000);
+        t.file("home/.cache/tool/blob.bin", 2'500'000);
+        home = t.path("home");
+        cachePath = t.path("home/.local/share/Lumetry/space-map.json");
+    }
+
+    std::unique_ptr<SpaceMapModel> live(FullDiskAccess::State access = FullDiskAccess::State::unknown)
+    {
+        SpaceMapModel::Services services;
+        // Never the real probe: run as root it would widen the scan to the whole disk.
+        services.access = [access](const std::string&) { return access; };
+        services.extras = {t.path("bin/lumetry")};
+        return std::make_unique<SpaceMapModel>(home, ScanCache{.path = cachePath}, false, services);
+    }
+
+    static bool settled(const SpaceMapModel& m)
+    {
+        return m.state().kind != Kind::scanning && !m.remeasuring();
+    }
+
+    TempTree t;
+    std::string home;
+    std::string cachePath;
+};
+
+TEST_F(FixtureHome, ScansShowsTheCommandLineTotalsNavigatesAndLoadsTheSavedScanNextTime)
+{
+    {
+        auto model = live();
+        EXPECT_EQ(model->state().kind, Kind::idle);
+        model->appear();  // no saved scan: a scan starts and the window keeps answering
+        EXPECT_EQ(model->state().kind, Kind::scanning);
+        EXPECT_FALSE(model->root());
+        ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+        ASSERT_EQ(model->state().kind, Kind::ready) << model->state().failure;
+        ASSERT_TRUE(model->root());
+        EXPECT_EQ(model->root()->path, home);
+        EXPECT_FALSE(model->progress());
+
+        // The same totals as the storage check on the same folder.
+        std::ostringstream out, err;
+        StorageCheckCommand::Environment env;
+        env.home = home;
+        env.out = &out;
+        env.err = &err;
+        ASSERT_EQ(StorageCheckCommand::run({home, "--top", "0"}, env), 0) << err.str();
+        std::int64_t nodes = 0, locked = 0;
+        StorageCheckCommand::count(*model->root(), nodes, locked);
+        std::smatch m;
+        const std::string line = out.str();
+        ASSERT_TRUE(std::regex_search(line, m, std::regex("s, (.+), ([0-9]+) nodes, ([0-9]+) locked")));
+        EXPECT_EQ(m[1].str(), Format::disk(model->root()->bytes));
+        EXPECT_EQ(m[2].str(), std::to_string(nodes));
+        EXPECT_EQ(m[3].str(), std::to_string(locked));
+
+        // Open a folder, then climb out: the folder left stays inspected.
+        const std::string documents = home + "/Documents";
+        model->open(documents);
+        EXPECT_EQ(model->focusPath(), documents);
+        EXPECT_EQ(model->inspectedPath(), documents);
+        ASSERT_EQ(model->breadcrumb().size(), 2u);
+        EXPECT_FALSE(model->arcs().empty());
+        model->zoomOut();
+        EXPECT_EQ(model->focusPath(), home);
+        EXPECT_EQ(model->inspectedPath(), documents);
+        EXPECT_EQ(model->breadcrumb().size(), 1u);
+        model->zoomOut();  // at the root nothing changes
+        EXPECT_EQ(model->focusPath(), home);
+        model->waitForSaves();
+    }
+    ASSERT_TRUE(std::filesystem::exists(cachePath));
+
+    // The next start shows the saved scan at once, without scanning.
+    std::filesystem::remove_all(home + "/Downloads");
+    auto again = live();
+    again->appear();
+    EXPECT_EQ(again->state().kind, Kind::ready);
+    ASSERT_TRUE(again->root());
+    EXPECT_TRUE(again->root()->node(home + "/Downloads/big.iso")) << "the saved tree, not a new walk";
+    again->appear();  // a second showing only re-reads access
+    EXPECT_EQ(again->state().kind, Kind::ready);
+}
+
+TEST_F(FixtureHome, ProgressArrivesOnTheMainThreadAndCancelKeepsWhatWasShown)
+{
+    auto model = live();
+    model->rescan();
+    model->cancelScan();
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    // Cancelled before any tree: idle with nothing, unless the walk had already ended.
+    if (model->root()) {
+        EXPECT_EQ(model->state().kind, Kind::ready);
+    } else {
+        EXPECT_EQ(model->state().kind, Kind::idle);
+    }
+    EXPECT_FALSE(model->progress());
+
+    model->rescan();
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    ASSERT_TRUE(model->root());
+    model->rescan();
+    EXPECT_EQ(model->state().kind, Kind::scanning);
+    EXPECT_TRUE(model->root()) << "the previous tree stays on screen while scanning";
+    model->cancelScan();
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    EXPECT_EQ(model->state().kind, Kind::ready);
+}
+
+TEST_F(FixtureHome, AReplacedScanNeverEndsTheOneThatReplacedIt)
+{
+    auto model = live();
+    model->rescan();
+    model->rescan();  // cancels the first; its cancellation must not end the second
+    EXPECT_EQ(model->state().kind, Kind::scanning);
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    EXPECT_EQ(model->state().kind, Kind::ready);
+}
+
+TEST_F(FixtureHome, AnUnreadableRootFailsWithTheSystemsTextAndKeepsTheTree)
+{
+    auto model = live();
+    model->rescan();
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    ASSERT_TRUE(model->root());
+    std::filesystem::rename(home, t.path("elsewhere"));
+    model->rescan();
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    EXPECT_EQ(model->state().kind, Kind::failed);
+    EXPECT_FALSE(model->state().failure.empty());
+    EXPECT_TRUE(model->root());
+}
+
+TEST_F(FixtureHome, BrokenOrOldSavedScanIsIgnoredAndReplaced)
+{
+    std::filesystem::create_directories(std::filesystem::path(cachePath).parent_path());
+    for (const char* content : {"{not json", R"({"version":1,"tree":{},"scannedAt":0,"root":"/","access":"unknown"})"}) {
+        std::ofstream(cachePath) << content;
+        auto model = live();
+        model->appear();
+        EXPECT_EQ(model->state().kind, Kind::scanning);
+        ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+        model->waitForSaves();
+        const auto saved = ScanCache{.path = cachePath}.load();
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->version, 2);
+    }
+}
+
+TEST_F(FixtureHome, SavedScanKeepsTheAccessOfTheScansStart)
+{
+    auto access = std::make_shared<FullDiskAccess::State>(FullDiskAccess::State::denied);
+    SpaceMapModel::Services services;
+    services.access = [access](const std::string&) { return *access; };
+    services.extras = {t.path("bin/lumetry")};
+    SpaceMapModel model(home, ScanCache{.path = cachePath}, false, services);
+    model.appear();
+    *access = FullDiskAccess::State::unknown;
+    ASSERT_TRUE(waitFor([&] { return settled(model); }, 20000));
+    model.waitForSaves();
+    const auto saved = ScanCache{.path = cachePath}.load();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->access, FullDiskAccess::State::denied);
+    EXPECT_EQ(saved->root, home);
+}
+
+TEST_F(FixtureHome, RemovalPrunesLandsOnTheSurvivorSavesAndMeasuresTheParentAgain)
+{
+    auto model = live();
+    model->rescan();
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    const std::string notes = home + "/Documents/notes";
+    model->open(home + "/Documents");
+    model->open(notes);
+    ASSERT_EQ(model->focusPath(), notes);
+    const auto before = model->root()->node(home + "/Documents")->bytes;
+
+    // The folder goes away on disk, as a move to the Trash would take it.
+    std::filesystem::remove_all(notes);
+    t.file("home/Documents/new.bin", 1'500'000);  // the re-measure finds what really is there
+    model->afterRemoval({notes});
+    EXPECT_EQ(model->focusPath(), home + "/Documents");
+    EXPECT_EQ(model->inspectedPath(), home + "/Documents");
+    EXPECT_FALSE(model->root()->node(notes));
+    EXPECT_LT(model->root()->node(home + "/Documents")->bytes, before);
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    EXPECT_TRUE(model->root()->node(home + "/Documents/new.bin")) << "measured again";
+    model->waitForSaves();
+    const auto saved = ScanCache{.path = cachePath}.load();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->tree.node(home + "/Documents/new.bin"));
+    EXPECT_FALSE(saved->tree.node(notes));
+}
+
+TEST_F(FixtureHome, ARemovalDuringAScanStaysGoneFromItsResult)
+{
+    auto model = live();
+    model->rescan();
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    const std::string iso = home + "/Downloads/big.iso";
+    model->rescan();
+    std::filesystem::remove(iso);  // as the Trash would take it, perhaps after the walk counted it
+    model->afterRemoval({iso});
+    EXPECT_FALSE(model->root()->node(iso));
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    EXPECT_FALSE(model->root()->node(iso));
+    model->waitForSaves();
+    EXPECT_FALSE(ScanCache{.path = cachePath}.load()->tree.node(iso));
+}
+
+TEST(SpaceMapModelSurvivor, ClimbsToTheNearestFolderLeft)
+{
+    const SizeNode tree = SpaceMapFixture::tree(Date{1e9});
+    struct Case {
+        const char* vanished;
+        const char* expected;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"/Users/me/Downloads/old/inner", "/Users/me/Downloads"},
+             {"/Users/me/work/site/gone/deeper/still", "/Users/me/work/site"},
+             {"/Users/me/Movies", "/Users/me/Movies"},
+             {"/elsewhere/x", "/Users/me"},
+             {"/Users", "/Users/me"},
+         }) {
+        EXPECT_EQ(SpaceMapModel::survivor(c.vanished, tree), c.expected) << c.vanished;
+    }
+    SizeNode disk{.name = "", .path = "/", .isDirectory = true};
+    disk.children = SizeNodeList({SizeNode{.name = "a", .path = "/a", .bytes = 2'000'000, .isDirectory = true}});
+    EXPECT_EQ(SpaceMapModel::survivor("/a/b/c", disk), "/a");
+    EXPECT_EQ(SpaceMapModel::survivor("/b/c", disk), "/");
+}
+
+TEST(SpaceMapModelNavigation, OpenZoomAndToggleFollowTheRules)
+{
+    auto model = SpaceMapFixture::model({}, Date{1e9});
+    const std::string home = SpaceMapFixture::home;
+    EXPECT_EQ(model->focusPath(), home);
+    EXPECT_EQ(model->inspectedPath(), home + "/Downloads");
+
+    // A file and a locked folder only become inspected; rings and hover stay.
+    model->setHovered(model->arcs().front());
+    const auto arcs = model->arcs();
+    model->open(home + "/Downloads/installer.dmg");
+    EXPECT_EQ(model->inspectedPath(), home + "/Downloads/installer.dmg");
+    EXPECT_EQ(model->focusPath(), home);
+    EXPECT_EQ(model->arcs(), arcs);
+    EXPECT_TRUE(model->hovered());
+    model->open(home + "/Library/Mail");
+    EXPECT_EQ(model->inspectedPath(), home + "/Library/Mail");
+    model->zoom(home + "/Library/Mail");  // locked: nothing
+    EXPECT_EQ(model->focusPath(), home);
+    model->open("/nowhere");
+    EXPECT_EQ(model->inspectedPath(), home + "/Library/Mail");
+
+    // A folder with only small items opens; the recompute clears the hover.
+    model->open(home + "/Pictures");
+    EXPECT_EQ(model->focusPath(), home + "/Pictures");
+    EXPECT_FALSE(model->hovered());
+    model->zoomOut();
+    EXPECT_EQ(model->inspectedPath(), home + "/Pictures");
+
+    // Ctrl-click: a node arc toggles, a rest or other arc does nothing.
+    SunburstArc rest{.path = home, .kind = SunburstKind::rest};
+    model->toggleSelection(rest);
+    EXPECT_TRUE(model->removal().selection().isEmpty());
+    SunburstArc movies{.path = home + "/Movies", .kind = SunburstKind::node};
+    model->toggleSelection(movies);
+    EXPECT_TRUE(model->removal().selection().contains(home + "/Movies"));
+    model->toggleSelection(movies);
+    EXPECT_TRUE(model->removal().selection().isEmpty());
+}
+
+TEST(SpaceMapModelFixture, SampleModelsNeverScanNorSave)
+{
+    auto model = SpaceMapFixture::model({}, Date{1e9});
+    const auto unused = std::filesystem::path(model->cache().path);
+    EXPECT_EQ(unused.filename(), "unused-space-map.json");
+    std::filesystem::remove(unused);
+    model->appear();
+    model->rescan();
+    EXPECT_EQ(model->state().kind, Kind::ready);
+    // A removal prunes the sample tree but writes and measures nothing.
+    model->afterRemoval({std::string(SpaceMapFixture::home) + "/Movies/trip.mov"});
+    EXPECT_FALSE(model->root()->node(std::string(SpaceMapFixture::home) + "/Movies/trip.mov"));
+    EXPECT_FALSE(model->remeasuring());
+    model->waitForSaves();
+    EXPECT_FALSE(std::filesystem::exists(unused));
+}
+
+}  // namespace
+}  // namespace lumetry

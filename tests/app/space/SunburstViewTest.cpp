@@ -1,0 +1,148 @@
+#include "app/space/SunburstView.h"
+
+#include <gtest/gtest.h>
+
+#include "app/space/ArcTooltip.h"
+#include "app/space/SpaceMapFixture.h"
+#include "tests/app/live/WaitFor.h"
+
+namespace lumetry {
+namespace {
+
+SunburstArc arc(int ring, double start, double end, std::string path = "/a")
+{
+    return SunburstArc{.path = std::move(path), .ring = ring, .startDegrees = start, .endDegrees = end};
+}
+
+TEST(SunburstGeometry, RingsAngleAndEdgesOfASmallView)
+{
+    const SunburstGeometry g = SunburstGeometry::forSize({100, 50});
+    EXPECT_DOUBLE_EQ(g.center.x(), 50);
+    EXPECT_DOUBLE_EQ(g.center.y(), 25);
+    EXPECT_DOUBLE_EQ(g.outer, 20);
+    EXPECT_DOUBLE_EQ(g.hole, 5);
+    EXPECT_DOUBLE_EQ(g.ringWidth, 3);
+    const std::vector<SunburstArc> arcs{arc(1, 0, 360, "/r1"), arc(2, 0, 90, "/top"), arc(2, 90, 200, "/down"),
+                                        arc(2, 200, 360, "/left")};
+    struct Case {
+        QPointF point;
+        const char* path;  // "" for no arc
+        bool centre;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {{50, 20}, "/r1", false},     // exactly at the hole's edge: ring 1
+             {{50, 25 - 9.5}, "/top", false},  // straight up in ring 2: angle 0
+             {{50 - 9.5, 25}, "/left", false}, // straight left: 270
+             {{50, 25 + 9.5}, "/down", false}, // straight down: 180
+             {{50, 24}, "", true},
+             {{70, 25}, "", false},  // exactly on the outer edge
+         }) {
+        const auto hit = g.hit(c.point, arcs);
+        EXPECT_EQ(hit.centre, c.centre);
+        EXPECT_EQ(hit.arc ? hit.arc->path : std::string(), c.path) << c.point.x() << "," << c.point.y();
+    }
+}
+
+TEST(ArcTooltip, PlacementFlipsEachAxisOnItsOwnAndNeverGoesNegative)
+{
+    EXPECT_EQ(ArcTooltip::placement({500, 100}, {900, 700}), QPoint(518, 118));
+    EXPECT_EQ(ArcTooltip::placement({700, 100}, {900, 700}), QPoint(422, 118));
+    EXPECT_EQ(ArcTooltip::placement({100, 100}, {300, 700}), QPoint(0, 118));
+    EXPECT_EQ(ArcTooltip::placement({100, 600}, {900, 700}), QPoint(118, 412));
+}
+
+TEST(ArcTooltip, ContentForNodeRestAndOtherArcs)
+{
+    const SizeNode tree = SpaceMapFixture::tree(Date{2e9});
+    const std::string home = "/Users/me";
+    const auto node = [&](const std::string& path, SunburstKind kind = SunburstKind::node) {
+        const SizeNode* n = tree.node(path);
+        return SunburstArc{.path = path, .ring = 1, .kind = kind, .name = n ? n->name : "", .bytes = n ? n->bytes : 0,
+                           .category = n ? n->category : StorageCategory::other, .isLocked = n && n->isLocked};
+    };
+    const auto downloads = ArcTooltip::content(node(home + "/Downloads"), &tree, home, Date{2e9});
+    EXPECT_EQ(downloads.path, "~/Downloads");
+    EXPECT_EQ(downloads.share, std::optional<QString>("6% of Home"));
+    EXPECT_EQ(downloads.hint, std::optional<QString>("Click to look inside · Right-click to delete"));
+    const auto file = ArcTooltip::content(node(home + "/Movies/trip.mov"), &tree, home, Date{2e9});
+    EXPECT_EQ(file.kind, "Video");
+    EXPECT_EQ(file.hint, std::optional<QString>("Click for details · Right-click to delete"));
+    EXPECT_EQ(file.lastUsed, std::optional<QString>("Last used 200 days ago"));
+    const auto mail = ArcTooltip::content(node(home + "/Library/Mail"), &tree, home, Date{2e9});
+    EXPECT_EQ(mail.kind, "Private folder");
+    EXPECT_EQ(mail.size, "Locked");
+    EXPECT_FALSE(mail.hint);
+    const auto rest = ArcTooltip::content(node(home + "/Movies", SunburstKind::rest), &tree, home, Date{2e9});
+    EXPECT_EQ(rest.title, "12 small items");
+    EXPECT_FALSE(rest.hint);
+    EXPECT_FALSE(rest.lastUsed);
+    const auto homeRest = ArcTooltip::content(node(home, SunburstKind::other), &tree, home, Date{2e9});
+    EXPECT_EQ(homeRest.path, "~");
+    EXPECT_TRUE(homeRest.share->endsWith(" of me"));
+}
+
+TEST(SunburstView, TooltipShowsAfterARestSwitchesAtOnceAndHidesAfterLeaving)
+{
+    auto model = SpaceMapFixture::model({}, Date{2e9});
+    SunburstView view(*model, false);
+    view.resize(842, 578);
+    const auto& arcs = model->arcs();
+    ASSERT_GE(arcs.size(), 2u);
+    const SunburstGeometry g = view.geometry();
+    view.hoverAt(g.middle(arcs[0]));
+    EXPECT_EQ(model->hovered(), arcs[0]);
+    EXPECT_FALSE(view.tooltipArc());
+    ASSERT_TRUE(waitFor([&] { return view.tooltipArc().has_value(); }, 2000));
+    EXPECT_EQ(*view.tooltipArc(), arcs[0]);
+    view.hoverAt(g.middle(arcs[1]));
+    EXPECT_EQ(*view.tooltipArc(), arcs[1]) << "a shown card follows at once";
+    view.hoverAt(g.center);  // the hole: the card goes after a moment
+    EXPECT_TRUE(view.tooltipArc());
+    ASSERT_TRUE(waitFor([&] { return !view.tooltipArc(); }, 2000));
+    view.hoverAt(std::nullopt);
+    EXPECT_FALSE(model->hovered());
+}
+
+TEST(SunburstView, ClicksOpenInspectGoUpAndCtrlLists)
+{
+    auto model = SpaceMapFixture::model({}, Date{2e9});
+    SunburstView view(*model, false);
+    view.resize(842, 578);
+    const SunburstGeometry g = view.geometry();
+    const auto find = [&](const std::string& path) {
+        for (const auto& a : model->arcs()) {
+            if (a.path == path && a.kind == SunburstKind::node) return a;
+        }
+        ADD_FAILURE() << path;
+        return SunburstArc{};
+    };
+    view.clickAt(g.middle(find("/Users/me/Movies")), true);
+    EXPECT_TRUE(model->removal().selection().contains("/Users/me/Movies"));
+    view.clickAt(g.middle(find("/Users/me/Library")), false);
+    EXPECT_EQ(model->focusPath(), "/Users/me/Library");
+    view.clickAt(g.center, false);
+    EXPECT_EQ(model->focusPath(), "/Users/me");
+    EXPECT_EQ(model->inspectedPath(), "/Users/me/Library");
+}
+
+TEST(SunburstView, TheCaptureRestsOnTheRealGeometryWithTheCardShown)
+{
+    auto model = SpaceMapFixture::model({}, Date{2e9});
+    SunburstView view(*model, false);
+    view.resize(700, 500);
+    view.show();
+    SunburstArc target;
+    for (const auto& a : model->arcs()) {
+        if (a.path.ends_with("/Containers/com.tinyspeck.slackmacgap")) target = a;
+    }
+    ASSERT_FALSE(target.path.empty());
+    view.restOn(target);
+    EXPECT_TRUE(view.tooltipVisible());
+    ASSERT_TRUE(view.hoverPoint());
+    const auto hit = view.geometry().hit(*view.hoverPoint(), model->arcs());
+    ASSERT_TRUE(hit.arc);
+    EXPECT_EQ(hit.arc->id(), target.id());
+}
+
+}  // namespace
+}  // namespace lumetry
