@@ -9,9 +9,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/base/PathParts.h"
 #include "probe/DataFolder.h"
 #include "probe/DataFolderError.h"
 #include "probe/PrivateFolders.h"
+#include "probe/RenameNoReplace.h"
 #include "probe/SystemError.h"
 
 namespace lumetry::AppDataFolder {
@@ -21,14 +23,6 @@ namespace {
 bool isAbsolute(std::optional<std::string_view> p) { return p && !p->empty() && p->front() == '/'; }
 
 [[noreturn]] void fail(int error) { throw DataFolderError(systemErrorText(error)); }
-
-std::string join(std::string_view base, std::string_view leaf)
-{
-    std::string out(base);
-    if (out.empty() || out.back() != '/') out.push_back('/');
-    out.append(leaf);
-    return out;
-}
 
 std::optional<std::string> passwordHome()
 {
@@ -55,35 +49,15 @@ bool existsNoFollow(const std::string& p)
     return ::lstat(p.c_str(), &st) == 0;
 }
 
-// For file systems without RENAME_NOREPLACE: claim the new name with an
-// exclusive mkdir, then rename over that still-empty claim. rename() refuses
-// to replace a folder that someone filled in between.
-DataFolderMove renameClaimingTarget(const std::string& from, const std::string& to)
-{
-    if (::mkdir(to.c_str(), 0700) != 0) {
-        if (errno == EEXIST) return DataFolderMove::keepBoth;
-        fail(errno);
-    }
-    if (::rename(from.c_str(), to.c_str()) != 0) {
-        int error = errno;
-        ::rmdir(to.c_str());
-        if (error == ENOTEMPTY || error == EEXIST) return DataFolderMove::keepBoth;
-        fail(error);
-    }
-    return DataFolderMove::move;
-}
-
 }  // namespace
 
 std::string applicationSupport(std::optional<std::string_view> xdgDataHome,
                                std::optional<std::string_view> home)
 {
     if (isAbsolute(xdgDataHome)) return std::string(*xdgDataHome);
-    std::optional<std::string> h;
-    if (isAbsolute(home)) h = std::string(*home);
-    else h = passwordHome();
-    if (!h || h->empty()) return {};
-    return join(*h, ".local/share");
+    const std::string h = userHome(home);
+    if (h.empty()) return {};
+    return PathParts::child(h, ".local/share");
 }
 
 std::string applicationSupport() { return applicationSupport(environment("XDG_DATA_HOME"), environment("HOME")); }
@@ -93,29 +67,29 @@ std::string applicationSupportFor(std::string_view home)
     return applicationSupport(environment("XDG_DATA_HOME"), home);
 }
 
-std::string userHome()
+std::string userHome(std::optional<std::string_view> home)
 {
-    std::string home;
-    if (auto set = environment("HOME"); isAbsolute(set)) {
-        home = std::string(*set);
+    std::string found;
+    if (isAbsolute(home)) {
+        found = std::string(*home);
     } else if (auto entry = passwordHome(); isAbsolute(entry)) {
-        home = *entry;
+        found = *entry;
     }
     // One spelling for every comparison: "/home/me/" is /home/me.
-    while (home.size() > 1 && home.back() == '/') home.pop_back();
-    return home;
+    while (found.size() > 1 && found.back() == '/') found.pop_back();
+    return found;
 }
 
-std::string url(std::string_view base) { return join(base, DataFolder::name); }
+std::string userHome() { return userHome(environment("HOME")); }
 
-std::string formerUrl(std::string_view base) { return join(base, DataFolder::formerName); }
+std::string url(std::string_view base) { return PathParts::child(base, DataFolder::name); }
 
-int renameNoReplace(const char* from, const char* to)
+std::string formerUrl(std::string_view base) { return PathParts::child(base, DataFolder::formerName); }
+
+DataFolderMove migrate(std::string_view base)
 {
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
+    return migrate(base, [](const char* from, const char* to) { return renameNoReplace(AT_FDCWD, from, AT_FDCWD, to); });
 }
-
-DataFolderMove migrate(std::string_view base) { return migrate(base, renameNoReplace); }
 
 DataFolderMove migrate(std::string_view base, NoReplaceRename rename)
 {
@@ -128,7 +102,6 @@ DataFolderMove migrate(std::string_view base, NoReplaceRename rename)
     int error = rename(former.c_str(), current.c_str());
     if (error == 0) return DataFolderMove::move;
     if (error == EEXIST) return DataFolderMove::keepBoth;
-    if (error == EINVAL || error == ENOSYS) return renameClaimingTarget(former, current);
     fail(error);
 }
 

@@ -12,14 +12,16 @@ namespace lumetry {
 namespace AppDataFolder {
 
 // The per-user data home: $XDG_DATA_HOME when it is absolute, else
-// $HOME/.local/share (the home from the password database when $HOME is not
-// absolute). Empty only when no home folder can be found at all.
+// ~/.local/share of userHome(). Empty only when no home folder can be found
+// at all. The one lookup of the program: Qt's own accepts a relative
+// $XDG_DATA_HOME and, without $HOME, the root folder.
 std::string applicationSupport();
 
-// The user's home folder: $HOME when it is absolute, else the password
-// database's entry (when absolute), without a trailing "/"; empty when
-// neither names one.
+// The user's home folder: $HOME when it is absolute (so tests and sandboxes
+// can point it elsewhere), else the password database's entry when that is
+// absolute, without a trailing "/"; empty when neither names one.
 std::string userHome();
+std::string userHome(std::optional<std::string_view> home);
 
 // applicationSupport() with `home` in place of $HOME: the data home of the
 // user whose home that is.

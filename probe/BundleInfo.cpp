@@ -1,6 +1,6 @@
 #include "probe/BundleInfo.h"
 
-#include "probe/Utf8.h"
+#include "core/base/Utf8.h"
 
 namespace lumetry::BundleInfo {
 
@@ -51,7 +51,7 @@ std::optional<std::string> identifierInPlist(std::string_view xml)
     if (end == std::string_view::npos) return std::nullopt;
     std::string value = unescape(rest.substr(0, end));
     if (value.empty()) return std::nullopt;
-    return repairUtf8(value);
+    return Utf8::repaired(value);
 }
 
 std::optional<std::string> identifier(const FileSource& files, const std::string& bundlePath)

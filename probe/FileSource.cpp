@@ -7,17 +7,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "probe/FileDescriptor.h"
+
 namespace lumetry {
 
 bool FileSource::read(const std::string& path, std::string& out) const
 {
     // Non-blocking, so that a pipe put where a file was expected cannot hold
     // the reading up; only regular files (all of /proc and /sys included) are read.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return false;
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd) return false;
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         out.clear();
         return false;
     }
@@ -31,7 +32,7 @@ bool FileSource::read(const std::string& path, std::string& out) const
             break;
         }
         if (used == out.size()) out.resize(std::min(out.size() * 2, maxBytes + 1));
-        ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+        ssize_t n = ::read(fd.get(), out.data() + used, out.size() - used);
         if (n > 0) {
             used += static_cast<std::size_t>(n);
         } else if (n == 0) {
@@ -41,7 +42,6 @@ bool FileSource::read(const std::string& path, std::string& out) const
             break;
         }
     }
-    ::close(fd);
     out.resize(ok ? used : 0);
     return ok;
 }

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <string>
 
+#include "core/base/PathParts.h"
+
 namespace lumetry {
 
 namespace {
@@ -28,14 +30,9 @@ bool isFolder(const std::string& path)
 int makePrivateFolders(std::string_view folder)
 {
     // Parents first, each only when missing.
-    std::string prefix;
-    std::string_view rest = folder;
-    while (!rest.empty()) {
-        const std::size_t slash = rest.find('/', 1);
-        const std::string_view part = rest.substr(0, slash);
-        prefix.append(part);
-        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
-        if (prefix == "/" || part == "/") continue;
+    std::string prefix = folder.starts_with('/') ? "" : ".";
+    for (const std::string_view piece : PathParts::pieces(folder)) {
+        prefix.append("/").append(piece);
         if (isFolder(prefix)) continue;
         if (const int error = makeFolder(prefix)) return error;
     }

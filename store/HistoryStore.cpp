@@ -1,38 +1,13 @@
 #include "store/HistoryStore.h"
 
+#include "probe/PrivateFolders.h"
 #include "store/HistoryStoreError.h"
 #include "store/Schema.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
-#include <vector>
-
-#include <sys/stat.h>
 
 namespace lumetry {
-
-namespace {
-
-// Missing folders are made private: history tells which apps ran and when.
-void createFolders(const std::filesystem::path& folder)
-{
-    std::vector<std::filesystem::path> missing;
-    std::error_code ignored;
-    for (std::filesystem::path p = folder; !p.empty() && !std::filesystem::exists(p, ignored);
-         p = p.parent_path()) {
-        missing.push_back(p);
-        if (p == p.parent_path())
-            break;
-    }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
-            throw std::filesystem::filesystem_error("Couldn't create the folder", *it,
-                                                    std::error_code(errno, std::generic_category()));
-    }
-}
-
-}  // namespace
 
 HistoryStore::HistoryStore(std::string path) : path_(std::move(path))
 {
@@ -41,9 +16,11 @@ HistoryStore::HistoryStore(std::string path) : path_(std::move(path))
     if (path_.empty())
         throw std::filesystem::filesystem_error("Couldn't open the history file", path_,
                                                 std::make_error_code(std::errc::no_such_file_or_directory));
+    // Missing folders are made private: history tells which apps ran and when.
     const std::filesystem::path parent = std::filesystem::path(path_).parent_path();
-    if (!parent.empty())
-        createFolders(parent);
+    if (const int error = makePrivateFolders(parent.native()))
+        throw std::filesystem::filesystem_error("Couldn't create the folder", parent,
+                                                std::error_code(error, std::generic_category()));
     db_ = SQLiteDatabase::open(path_);
     // Refused before anything is set: switching the journal mode would
     // already rewrite the header of a file that is not ours to change.

@@ -10,12 +10,15 @@
 #include "core/history/Rollup.h"
 #include "probe/AppDataFolder.h"
 #include "probe/DataFolder.h"
+#include "probe/FileDescriptor.h"
+#include "probe/PrivateFolders.h"
 #include "store/HistoryRecorder.h"
 #include "store/HistoryTable.h"
 #include "store/SQLiteDatabase.h"
 #include "store/Schema.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -165,33 +168,19 @@ class FolderLock {
 public:
     explicit FolderLock(const fs::path& folder)
     {
-        std::vector<fs::path> missing;
-        std::error_code ignored;
-        for (fs::path p = folder; !p.empty() && !fs::exists(p, ignored); p = p.parent_path()) {
-            missing.push_back(p);
-            if (p == p.parent_path())
-                break;
-        }
-        for (auto it = missing.rbegin(); it != missing.rend(); ++it)
-            if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
-                throw std::system_error(errno, std::generic_category(), "Couldn't create " + it->string());
-        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ < 0)
+        if (const int error = makePrivateFolders(folder.native()))
+            throw std::system_error(error, std::generic_category(), "Couldn't create " + folder.string());
+        fd_.reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fd_)
             throw std::system_error(errno, std::generic_category(), "Couldn't open " + folder.string());
-        while (::flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                const int error = errno;
-                ::close(fd_);
-                throw std::system_error(error, std::generic_category(), "Couldn't lock " + folder.string());
-            }
+        while (::flock(fd_.get(), LOCK_EX) != 0) {
+            if (errno != EINTR)
+                throw std::system_error(errno, std::generic_category(), "Couldn't lock " + folder.string());
         }
     }
-    ~FolderLock() { ::close(fd_); }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
 
 private:
-    int fd_ = -1;
+    FileDescriptor fd_;
 };
 
 // 0, or the errno of a removal that failed for another reason than absence.
@@ -208,13 +197,10 @@ std::optional<Date> noon(const std::string& key, const Calendar& calendar)
     for (std::string piece; std::getline(pieces, piece, '-');) {
         if (piece.empty())
             continue;
-        try {
-            std::size_t used = 0;
-            const long long n = std::stoll(piece, &used);
-            if (used == piece.size())
-                numbers.push_back(n);
-        } catch (const std::exception&) {
-        }
+        long long n = 0;
+        const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), n);
+        if (error == std::errc{} && end == piece.data() + piece.size())
+            numbers.push_back(n);
     }
     if (numbers.size() != 3 || numbers[1] < 1 || numbers[1] > 12 || numbers[2] < 1 || numbers[2] > 31)
         return std::nullopt;

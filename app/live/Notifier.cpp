@@ -34,19 +34,6 @@ Notifier::Notifier(const QDBusConnection& bus, bool installed, QObject* parent)
 {
 }
 
-QString Notifier::escapeMarkup(const QString& body)
-{
-    QString out;
-    out.reserve(body.size());
-    for (const QChar c : body) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
-    }
-    return out;
-}
-
 void Notifier::post(const QString& title, const QString& body, Completion completion)
 {
     if (!installed_ || !bus_.isConnected()) {
@@ -82,7 +69,7 @@ void Notifier::send(const QString& title, const QString& body, Completion comple
         {"sound-name", QString("message-new-instant")},
     };
     call << QString("Lumetry") << uint(0) << QString("lumetry") << title
-         << (serverReadsMarkup_.value_or(true) ? escapeMarkup(body) : body) << QStringList() << hints << int(-1);
+         << (serverReadsMarkup_.value_or(true) ? body.toHtmlEscaped() : body) << QStringList() << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [completion = std::move(completion)](QDBusPendingCallWatcher* w) {

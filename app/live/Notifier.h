@@ -27,10 +27,6 @@ public:
     // Every post is a new notification.
     void post(const QString& title, const QString& body, Completion completion = nullptr);
 
-    // The body as sent to a server that reads markup: names and paths in it are
-    // arbitrary text, so "&", "<" and ">" become entities.
-    static QString escapeMarkup(const QString& body);
-
 private:
     void send(const QString& title, const QString& body, Completion completion);
 

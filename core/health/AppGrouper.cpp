@@ -9,6 +9,8 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include "core/base/PathParts.h"
+#include "core/base/Utf8.h"
 #include "core/health/PathSearch.h"
 #include "core/health/Saturating.h"
 
@@ -16,15 +18,6 @@ namespace lumetry::AppGrouper {
 namespace {
 
 constexpr std::size_t maxCommandLineCharacters = 160;
-
-// The part after the last "/", trailing slashes ignored.
-std::string_view lastPathComponent(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos) return path;
-    if (path.size() == 1) return path;  // "/" itself
-    return path.substr(slash + 1);
-}
 
 std::string withoutExtension(std::string_view name) {
     const std::size_t dot = name.rfind('.');
@@ -34,28 +27,25 @@ std::string withoutExtension(std::string_view name) {
 
 // Splits at every Unicode white space character and joins the pieces with
 // single spaces; malformed bytes become U+FFFD.
-std::string collapseWhiteSpace(std::string_view text) {
+std::string collapseWhiteSpace(std::string_view raw) {
+    const std::string text = Utf8::repaired(raw);
     std::string out;
     out.reserve(text.size());
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const std::int32_t length = static_cast<std::int32_t>(text.size());
+    const std::size_t length = text.size();
     bool pendingSpace = false;
-    std::int32_t i = 0;
+    std::size_t i = 0;
     while (i < length) {
-        const std::int32_t start = i;
+        const std::size_t start = i;
         UChar32 c;
         U8_NEXT(bytes, i, length, c);
-        if (c >= 0 && u_isUWhiteSpace(c)) {
+        if (u_isUWhiteSpace(c)) {
             pendingSpace = !out.empty();
             continue;
         }
         if (pendingSpace) out += ' ';
         pendingSpace = false;
-        if (c < 0) {
-            out += "\xEF\xBF\xBD";
-        } else {
-            out.append(text.data() + start, static_cast<std::size_t>(i - start));
-        }
+        out.append(text, start, i - start);
     }
     return out;
 }
@@ -122,7 +112,7 @@ std::string key(const ProcessSample& sample, const CatalogProfile& profile) {
 
 std::string commandLine(const ProcessSample& sample) {
     if (sample.arguments.empty()) return sample.name;
-    std::string joined(lastPathComponent(sample.arguments.front()));
+    std::string joined(PathParts::fileName(sample.arguments.front()));
     for (std::size_t i = 1; i < sample.arguments.size(); ++i) {
         joined += ' ';
         joined += sample.arguments[i];
@@ -165,7 +155,7 @@ std::vector<AppUsage> group(const std::vector<ProcessUsage>& usages, const Bundl
         const bool isKnown = known != profile.known.end();
         if (python) {
             std::string_view first =
-                q.arguments.empty() ? std::string_view{} : lastPathComponent(q.arguments.front());
+                q.arguments.empty() ? std::string_view{} : PathParts::fileName(q.arguments.front());
             row.name = first.empty() ? q.name : PathSearch::native(first);
             row.detail = commandLine(q);
             row.workingDirectory = q.workingDirectory;
@@ -176,7 +166,7 @@ std::vector<AppUsage> group(const std::vector<ProcessUsage>& usages, const Bundl
             row.bundleIdentifier = lookup(*bundle);
             row.explanation = known->second.explanation;
         } else if (bundle) {
-            row.name = PathSearch::native(withoutExtension(lastPathComponent(*bundle)));
+            row.name = PathSearch::native(withoutExtension(PathParts::fileName(*bundle)));
             row.bundlePath = bundle;
             row.bundleIdentifier = lookup(*bundle);
             row.detail = row.bundleIdentifier.value_or(*bundle);

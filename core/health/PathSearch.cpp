@@ -1,6 +1,6 @@
 #include "core/health/PathSearch.h"
 
-#include <unicode/utf8.h>
+#include "core/base/Utf8.h"
 
 namespace lumetry::PathSearch {
 
@@ -14,23 +14,6 @@ std::optional<std::size_t> firstIndex(std::string_view marker, std::string_view 
     return at;
 }
 
-std::string native(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const std::int32_t length = static_cast<std::int32_t>(text.size());
-    std::int32_t i = 0;
-    while (i < length) {
-        const std::int32_t start = i;
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) {
-            out += "\xEF\xBF\xBD";
-        } else {
-            out.append(text.data() + start, static_cast<std::size_t>(i - start));
-        }
-    }
-    return out;
-}
+std::string native(std::string_view text) { return Utf8::repaired(text); }
 
 }  // namespace lumetry::PathSearch

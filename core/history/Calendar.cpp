@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
-#include <unicode/basictz.h>
+#include <unicode/gregocal.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
@@ -19,6 +21,8 @@ namespace {
 constexpr double secondsPerDay = 86'400;
 // Beyond this the civil-date arithmetic below would overflow its day count.
 constexpr double farSeconds = 1e14;
+// Days beyond that reach far past it.
+constexpr int maxDays = 100'000'000;
 
 struct Civil {
     int year;
@@ -33,12 +37,6 @@ Civil civilFromDays(long long days) {
     const year_month_day ymd{sd};
     return Civil{int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day())),
                  int(weekday{sd}.c_encoding()) + 1};
-}
-
-long long daysFromCivil(int y, int m, int d) {
-    using namespace std::chrono;
-    const sys_days sd{year{y} / month{unsigned(m)} / day{unsigned(d)}};
-    return sd.time_since_epoch().count();
 }
 
 }  // namespace
@@ -101,26 +99,28 @@ bool Calendar::isSameDay(Date a, Date b) const {
 }
 
 std::optional<Date> Calendar::addingDays(Date date, int days) const {
-    const double local = date.secondsSince1970 + offsetSeconds(date);
-    if (!std::isfinite(local) || std::fabs(local) > farSeconds) return std::nullopt;
-    const double ofDay = local - std::floor(local / secondsPerDay) * secondsPerDay;
-    const Components c = components(date);
-    const long long target = daysFromCivil(c.year, c.month, c.day) + days;
-    const double targetLocalMs = (static_cast<double>(target) * secondsPerDay + ofDay) * 1000.0;
-
-    int32_t raw = 0;
-    int32_t dst = 0;
+    if (!std::isfinite(date.secondsSince1970) || std::fabs(date.secondsSince1970) > farSeconds) return std::nullopt;
+    if (std::abs(days) > maxDays) return std::nullopt;
+    // ICU keeps milliseconds; the rest of the second is carried over as it is.
+    const double ms = date.secondsSince1970 * 1000.0;
+    const double wholeMs = std::floor(ms);
     UErrorCode status = U_ZERO_ERROR;
-    if (auto* basic = dynamic_cast<const icu::BasicTimeZone*>(zone_->tz.get())) {
-        // A skipped wall time is read with the offset before the change, which
-        // moves it forward; a repeated one takes its first occurrence.
-        basic->getOffsetFromLocal(targetLocalMs, UCAL_TZ_LOCAL_FORMER, UCAL_TZ_LOCAL_FORMER, raw,
-                                  dst, status);
-    } else {
-        zone_->tz->getOffset(targetLocalMs, true, raw, dst, status);
-    }
+    icu::GregorianCalendar calendar(*zone_->tz, status);
+    // Proleptic, as components() counts days; ICU would switch to Julian dates before 1582.
+    calendar.setGregorianChange(-std::numeric_limits<double>::max(), status);
+    // A wall time skipped by a clock change moves forward (ICU's default); a
+    // repeated one takes its first occurrence.
+    calendar.setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+    calendar.setTime(wholeMs, status);
+    // Moving the day and keeping the clock fields names the same wall time on
+    // the later day, which ICU then finds in the zone. (Its add() instead adds
+    // whole days of elapsed time and repairs the clock time after, which lands
+    // an hour off after a two-step change and a day off where a zone skipped
+    // or repeated a date.)
+    calendar.set(UCAL_DATE, calendar.get(UCAL_DATE, status) + days);
+    const double result = calendar.getTime(status);
     if (U_FAILURE(status)) return std::nullopt;
-    return Date{(targetLocalMs - raw - dst) / 1000.0};
+    return Date{(result + (ms - wholeMs)) / 1000.0};
 }
 
 std::optional<Date> Calendar::endOfHour(Date date) const {

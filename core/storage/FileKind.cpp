@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/PathParts.h"
 #include "core/health/LowerCase.h"
 #include "core/storage/PathComponents.h"
 
@@ -39,8 +40,7 @@ bool isNumber(UChar32 c) {
 }  // namespace
 
 std::string_view extension(std::string_view name) {
-    while (name.size() > 1 && name.ends_with('/')) name.remove_suffix(1);
-    if (const std::size_t slash = name.rfind('/'); slash != std::string_view::npos) name = name.substr(slash + 1);
+    name = PathParts::fileName(name);
     if (name == "." || name == "..") return {};
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return {};

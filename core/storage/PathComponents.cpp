@@ -2,21 +2,15 @@
 
 #include <algorithm>
 
+#include "core/base/PathParts.h"
 #include "core/health/LowerCase.h"
 
 namespace lumetry::PathComponents {
 
 List split(std::string_view path, bool fold) {
     List pieces;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
-        std::string_view piece = path.substr(start, end - start);
-        if (!piece.empty() && piece != ".") {
-            pieces.push_back(fold ? lowerCase(piece) : std::string(piece));
-        }
-        start = end + 1;
+    for (const std::string_view piece : PathParts::pieces(path)) {
+        pieces.push_back(fold ? lowerCase(piece) : std::string(piece));
     }
     return pieces;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "core/base/PathParts.h"
 #include "core/health/LowerCase.h"
 #include "core/storage/FileKind.h"
 #include "core/storage/PathComponents.h"
@@ -238,15 +239,10 @@ std::optional<std::string> reason(const SizeNode& child, const Kinds& parentKind
 bool eligible(std::string_view path, std::string_view home) {
     while (home.size() > 1 && home.ends_with('/')) home.remove_suffix(1);
     if (home.empty() || home == "/") return false;  // no home folder: nothing is inside it
-    std::string_view below;
-    if (path == home) {
-        return true;
-    } else if (path.size() > home.size() && path.starts_with(home) && path[home.size()] == '/') {
-        below = path.substr(home.size());
-    } else {
-        return false;
-    }
-    const PathComponents::List pieces = PathComponents::split(below, false);
+    if (path == home) return true;
+    const std::optional<std::string_view> below = PathParts::below(path, home);
+    if (!below) return false;
+    const PathComponents::List pieces = PathComponents::split(*below, false);
     if (pieces.empty()) return true;
     if (pieces.front() == "Library") return false;
     return std::none_of(pieces.begin(), pieces.end(), [](const std::string& p) { return skippedFolder(p); });

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/PathParts.h"
+
 namespace lumetry {
 
 // A folder that a build or package manager makes again, or a large AI model
@@ -21,9 +23,7 @@ struct RebuildItem {
 
     // The path below `base` when it lies there, else `relativePath`.
     std::string displayPath(std::string_view base) const {
-        if (path.size() > base.size() + 1 && path.starts_with(base) && path[base.size()] == '/') {
-            return path.substr(base.size() + 1);
-        }
+        if (const auto rest = PathParts::below(path, base)) return std::string(*rest);
         return relativePath;
     }
 

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
+#include "core/base/PathParts.h"
 #include "core/health/Saturating.h"
 #include "core/storage/ProjectAdvisor.h"
 
 namespace lumetry {
 namespace {
 
-bool inside(std::string_view path, std::string_view folder) {
-    return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
-}
+bool inside(std::string_view path, std::string_view folder) { return PathParts::below(path, folder).has_value(); }
 
 std::optional<RemovalRefusal> insideRefusal(const SizeNode& node, const RemovalRules::Judge& judge) {
     if (!node.isDirectory) return std::nullopt;

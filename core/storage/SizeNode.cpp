@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/PathParts.h"
 #include "core/health/Format.h"
 #include "core/health/Saturating.h"
 
@@ -69,10 +70,7 @@ std::optional<SizeNode> without(const SizeNode& node, const std::unordered_set<s
 std::string SizeNode::sizeLabel() const { return isLocked ? "Locked" : Format::disk(bytes); }
 
 bool SizeNode::matches(std::string_view p) const {
-    if (p == path) return true;
-    if (!p.starts_with(path)) return false;
-    if (path.ends_with('/')) return true;
-    return p.size() > path.size() && p[path.size()] == '/';
+    return p == path || PathParts::below(p, path).has_value();
 }
 
 const SizeNode* SizeNode::node(std::string_view p) const {

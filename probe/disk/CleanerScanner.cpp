@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/base/PathParts.h"
+#include "core/base/Utf8.h"
 #include "core/health/LowerCase.h"
 #include "core/storage/CleanerCatalog.h"
 #include "core/storage/CleanerRunning.h"
@@ -14,7 +16,6 @@
 #include "probe/disk/DirectoryListing.h"
 #include "probe/disk/FolderSize.h"
 #include "probe/disk/MountId.h"
-#include "probe/disk/PathText.h"
 
 namespace lumetry {
 
@@ -74,7 +75,7 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RunningSet& r
                              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
             for (const auto& entry : listing.entries) {
                 // A name that isn't UTF-8 can't be shown or removed safely.
-                if (entry.isSymlink || entry.isDataless || !PathText::isUtf8(entry.name)) continue;
+                if (entry.isSymlink || entry.isDataless || !Utf8::isValid(entry.name)) continue;
                 if (entry.mount != folderMount) continue;
                 const std::string lowered = lowerCase(entry.name);
                 if (std::find(source.excludeChildren.begin(), source.excludeChildren.end(), lowered) !=
@@ -103,7 +104,7 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RunningSet& r
         }
         struct stat st;
         if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-        const std::string name = source.title.value_or(PathText::lastComponent(folder));
+        const std::string name = source.title.value_or(std::string(PathParts::fileName(folder)));
         auto reason = CleanerRunning::pause(source, std::nullopt, running);
         if (!reason) reason = CleanerRunning::inUse(heldFolder, running);
         if (reason) {

@@ -8,6 +8,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "probe/FileDescriptor.h"
+
 namespace lumetry::DirectoryListing {
 
 namespace {
@@ -31,25 +33,22 @@ constexpr unsigned statxMask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO
 
 Result listAt(int dirFd, const std::string& name, const FileKey& expected)
 {
-    const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return refused(errno);
+    FileDescriptor fd(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) return refused(errno);
     struct stat st;
-    if (::fstat(fd, &st) != 0 || st.st_dev != expected.device || st.st_ino != expected.inode) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || st.st_dev != expected.device || st.st_ino != expected.inode) {
         return refused(ESTALE);
     }
-    return listDescriptor(fd);
+    return listDescriptor(fd.release());
 }
 
 bool isEmptyFolder(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) return false;
+    DIR* dir = ::fdopendir(fd.get());
+    if (!dir) return false;
+    fd.release();  // the stream owns it now
     bool empty = true;
     errno = 0;
     while (const dirent* d = ::readdir(dir)) {
@@ -88,13 +87,11 @@ bool describe(int dirFd, const char* name, DirectoryEntry& entry)
 
 Result listDescriptor(int fd)
 {
-    if (fd < 0) return refused(EBADF);
+    FileDescriptor owned(fd);
+    if (!owned) return refused(EBADF);
     DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        const int error = errno;
-        ::close(fd);
-        return refused(error);
-    }
+    if (!dir) return refused(errno);
+    owned.release();  // the stream owns it now
     Result result;
     result.kind = Result::Kind::entries;
     while (const dirent* d = ::readdir(dir)) {

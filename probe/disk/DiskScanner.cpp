@@ -9,11 +9,12 @@
 #include <thread>
 #include <unordered_map>
 
+#include "core/base/PathParts.h"
+#include "core/base/Utf8.h"
 #include "core/storage/FolderCatalog.h"
 #include "core/storage/ProjectRules.h"
 #include "probe/disk/FileKey.h"
 #include "probe/disk/ListingPrefetcher.h"
-#include "probe/disk/PathText.h"
 
 namespace lumetry {
 
@@ -41,7 +42,7 @@ public:
         if (stop_.stop_requested()) throw ScanCancelled();
 
         std::string display = displayPath(path);
-        std::string name = PathText::lastComponent(display);
+        std::string name(PathParts::fileName(display));
         auto listing = prefetcher_.take(path, key, identity, stop_);
         if (!listing.hasEntries()) {
             return SizeNode{.name = std::move(name), .path = std::move(display), .bytes = 0, .isDirectory = true,
@@ -59,7 +60,7 @@ public:
             ++items_;
             if (ProjectRules::isMarker(entry.name, entry.isDirectory)) markers.push_back(entry.name);
             if (entry.isDirectory) {
-                std::string childPath = ListingPrefetcher::childPath(path, entry.name);
+                std::string childPath = PathParts::child(path, entry.name);
                 if (!prefetcher_.enters(entry, childPath)) continue;
                 bytes_ += entry.allocatedBytes;
                 key.push_back(i);
@@ -68,7 +69,7 @@ public:
                 key.pop_back();
                 total += child.bytes;
                 // A name that isn't UTF-8 can't be stored or removed safely: folded.
-                if ((child.isLocked || child.bytes >= DiskScanner::keepBytes) && PathText::isUtf8(entry.name)) {
+                if ((child.isLocked || child.bytes >= DiskScanner::keepBytes) && Utf8::isValid(entry.name)) {
                     // Categorised only when kept: folded folders never need it.
                     if (!child.isLocked) child.category = FolderCatalog::category(child.path, home_);
                     children.push_back(std::move(child));
@@ -87,9 +88,9 @@ public:
             }
             total += entry.allocatedBytes;
             bytes_ += entry.allocatedBytes;
-            if (entry.allocatedBytes >= DiskScanner::keepBytes && PathText::isUtf8(entry.name)) {
+            if (entry.allocatedBytes >= DiskScanner::keepBytes && Utf8::isValid(entry.name)) {
                 children.push_back(SizeNode{.name = entry.name,
-                                            .path = displayPath(ListingPrefetcher::childPath(path, entry.name)),
+                                            .path = displayPath(PathParts::child(path, entry.name)),
                                             .bytes = entry.allocatedBytes, .isDirectory = false, .children = {},
                                             .restBytes = 0, .restCount = 0, .isLocked = false,
                                             .lastUsed = entry.accessed, .category = StorageCategory::other,

@@ -10,10 +10,11 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "core/base/PathParts.h"
 #include "probe/PrivateFolders.h"
+#include "probe/RenameNoReplace.h"
 #include "probe/SystemError.h"
 #include "probe/disk/MountId.h"
-#include "probe/disk/PathText.h"
 #include "probe/disk/RemoveTree.h"
 #include "probe/disk/WriteAll.h"
 
@@ -21,25 +22,19 @@ namespace lumetry {
 
 namespace {
 
-using PathText::baseOf;
-using PathText::parentOf;
+using PathParts::fileName;
+using PathParts::parent;
 
 // Opens (creating with mode 0700 when missing) `name` inside `dirFd` as a
 // folder, never through a link.
-int openFolder(int dirFd, const char* name, bool create)
+FileDescriptor openFolder(int dirFd, const char* name, bool create)
 {
-    int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT && create) {
-        if (::mkdirat(dirFd, name, 0700) != 0 && errno != EEXIST) return -1;
-        fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    FileDescriptor fd(::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd && errno == ENOENT && create) {
+        if (::mkdirat(dirFd, name, 0700) != 0 && errno != EEXIST) return fd;
+        fd.reset(::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
     return fd;
-}
-
-void closeFd(int& fd)
-{
-    if (fd >= 0) ::close(fd);
-    fd = -1;
 }
 
 std::string deletionDate()
@@ -58,24 +53,8 @@ std::string deletionDate()
 std::string recordedPath(const std::string& original, const std::string& top)
 {
     if (top.empty()) return original;
-    if (top == "/") return original.substr(1);
-    if (original.size() > top.size() + 1 && original.starts_with(top) && original[top.size()] == '/') {
-        return original.substr(top.size() + 1);
-    }
+    if (const auto below = PathParts::below(original, top)) return std::string(*below);
     return original;
-}
-
-// 0 or the errno of a rename that never replaces what is at `to`.
-int renameNoReplace(int fromDir, const char* from, int toDir, const char* to)
-{
-    if (::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // Some network file systems can't promise that. The name is already
-    // reserved by its info file, so only a stray could be in the way.
-    struct stat st;
-    if (::fstatat(toDir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
-    if (errno != ENOENT) return errno;
-    return ::renameat(fromDir, from, toDir, to) == 0 ? 0 : errno;
 }
 
 constexpr const char* noTrashThere = "Lumetry couldn't find a Trash on that disk";
@@ -128,16 +107,13 @@ std::string FreedesktopTrash::encodePath(const std::string& path)
 }
 
 // Opens files/ and info/ of the trash folder `trash` (closed here) into `place`.
-std::optional<FreedesktopTrash::Place> FreedesktopTrash::openParts(Place place, int trash, std::string& why)
+std::optional<FreedesktopTrash::Place> FreedesktopTrash::openParts(Place place, FileDescriptor trash,
+                                                                   std::string& why)
 {
-    place.filesFd = openFolder(trash, "files", true);
-    place.infoFd = openFolder(trash, "info", true);
-    const int error = errno;
-    ::close(trash);
-    if (place.filesFd < 0 || place.infoFd < 0) {
-        closeFd(place.filesFd);
-        closeFd(place.infoFd);
-        why = folderError(error);
+    place.filesFd = openFolder(trash.get(), "files", true);
+    place.infoFd = openFolder(trash.get(), "info", true);
+    if (!place.filesFd || !place.infoFd) {
+        why = folderError(errno);
         return std::nullopt;
     }
     return place;
@@ -165,78 +141,74 @@ std::optional<FreedesktopTrash::Place> FreedesktopTrash::placeFor(const OpenedIt
     // the same device (a bind mount shares the device, yet refuses renames).
     if (!dataHome_.empty() && ::stat(dataHome_.c_str(), &dataHomeStatus) == 0 &&
         dataHomeStatus.st_dev == device && MountId::of(dataHome_.c_str()) == item.mount()) {
-        const int base = ::open(dataHome_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (base < 0) {
+        const FileDescriptor base(::open(dataHome_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!base) {
             why = systemErrorText(errno);
             return std::nullopt;
         }
-        int trash = openFolder(base, "Trash", true);
-        const int error = errno;
-        ::close(base);
-        if (trash < 0) {
-            why = folderError(error);
+        FileDescriptor trash = openFolder(base.get(), "Trash", true);
+        if (!trash) {
+            why = folderError(errno);
             return std::nullopt;
         }
-        place.folder = dataHome_ + "/Trash";
-        return openParts(std::move(place), trash, why);
+        place.folder = PathParts::child(dataHome_, "Trash");
+        return openParts(std::move(place), std::move(trash), why);
     }
 
     // Another mount: its top folder is the highest parent still on the item's mount.
-    std::string top = parentOf(originalPath);
+    std::string top(parent(originalPath));
     while (top != "/") {
         struct stat st;
-        const std::string up = parentOf(top);
+        const std::string up(parent(top));
         if (::stat(up.c_str(), &st) != 0 || st.st_dev != device || MountId::of(up.c_str()) != item.mount()) break;
         top = up;
     }
     place.top = top;
-    const int topFd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (topFd < 0) {
+    const FileDescriptor topFd(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!topFd) {
         why = systemErrorText(errno);
         return std::nullopt;
     }
     const std::string uid = std::to_string(uid_);
     // A trash folder is used only when it is a real folder of this user on
     // the item's mount; anything else is passed over, never written into.
-    const auto usable = [&](int fd) {
+    const auto usable = [&](const FileDescriptor& fd) {
         struct stat st;
-        return fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == uid_ && st.st_dev == device &&
-               MountId::at(fd, "") == item.mount();
+        return fd && ::fstat(fd.get(), &st) == 0 && st.st_uid == uid_ && st.st_dev == device &&
+               MountId::at(fd.get(), "") == item.mount();
     };
-    int trash = -1;
+    FileDescriptor trash;
     struct stat shared;
-    if (::fstatat(topFd, ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(shared.st_mode) &&
+    if (::fstatat(topFd.get(), ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(shared.st_mode) &&
         (shared.st_mode & S_ISVTX)) {
-        const int sharedFd = openFolder(topFd, ".Trash", false);
-        if (sharedFd >= 0) {
-            trash = openFolder(sharedFd, uid.c_str(), true);
-            ::close(sharedFd);
+        const FileDescriptor sharedFd = openFolder(topFd.get(), ".Trash", false);
+        if (sharedFd) {
+            trash = openFolder(sharedFd.get(), uid.c_str(), true);
             if (usable(trash)) {
-                place.folder = (top == "/" ? "" : top) + "/.Trash/" + uid;
+                place.folder = PathParts::child(top, ".Trash/" + uid);
             } else {
-                closeFd(trash);  // not ours: the mount's own .Trash-$uid instead
+                trash.reset();  // not ours: the mount's own .Trash-$uid instead
             }
         }
     }
     int error = 0;
-    if (trash < 0) {
+    if (!trash) {
         const std::string own = ".Trash-" + uid;
-        trash = openFolder(topFd, own.c_str(), true);
+        trash = openFolder(topFd.get(), own.c_str(), true);
         error = errno;
-        if (trash >= 0 && usable(trash)) {
-            place.folder = (top == "/" ? "" : top) + "/" + own;
-        } else if (trash >= 0) {
-            closeFd(trash);
+        if (usable(trash)) {
+            place.folder = PathParts::child(top, own);
+        } else if (trash) {
+            trash.reset();
             error = -1;
         }
     }
-    ::close(topFd);
-    if (trash < 0) {
+    if (!trash) {
         // Another user's folder, a link or a file where the trash should be.
         why = error == -1 || error == ENOTDIR || error == ELOOP ? noTrashThere : systemErrorText(error);
         return std::nullopt;
     }
-    return openParts(std::move(place), trash, why);
+    return openParts(std::move(place), std::move(trash), why);
 }
 
 std::variant<std::string, FreedesktopTrash::Failure> FreedesktopTrash::move(const OpenedItem& item,
@@ -254,39 +226,40 @@ std::variant<std::string, FreedesktopTrash::Failure> FreedesktopTrash::move(cons
         const std::string name = storedName(item.name(), attempt);
         const std::string infoName = name + ".trashinfo";
         // The info file is claimed first and exclusively: it reserves the name.
-        const int infoFd = ::openat(place->infoFd, infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (infoFd < 0) {
+        FileDescriptor infoFd(::openat(place->infoFd.get(), infoName.c_str(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!infoFd) {
             if (errno == EEXIST) continue;
             error = errno;
             break;
         }
-        int writeError = writeAll(infoFd, info);
-        if (writeError == 0 && ::fsync(infoFd) != 0) writeError = errno ? errno : EIO;
-        ::close(infoFd);
+        int writeError = writeAll(infoFd.get(), info);
+        if (writeError == 0 && ::fsync(infoFd.get()) != 0) writeError = errno ? errno : EIO;
+        infoFd.reset();
         if (writeError != 0) {
             error = writeError;
-            ::unlinkat(place->infoFd, infoName.c_str(), 0);
+            ::unlinkat(place->infoFd.get(), infoName.c_str(), 0);
             break;
         }
         if (!item.unchanged()) {
             error = ESTALE;
-            ::unlinkat(place->infoFd, infoName.c_str(), 0);
+            ::unlinkat(place->infoFd.get(), infoName.c_str(), 0);
             break;
         }
-        error = renameNoReplace(item.parentFd(), item.name().c_str(), place->filesFd, name.c_str());
+        // The info file reserves the name; only a stray could be in the way.
+        error = renameNoReplace(item.parentFd(), item.name().c_str(), place->filesFd.get(), name.c_str());
         if (error == 0) {
             result = place->folder + "/files/" + name;
             break;
         }
-        ::unlinkat(place->infoFd, infoName.c_str(), 0);
+        ::unlinkat(place->infoFd.get(), infoName.c_str(), 0);
         if (error == EEXIST) {
             error = 0;
             continue;  // a stray file without its info: take the next name
         }
         break;
     }
-    ::close(place->filesFd);
-    ::close(place->infoFd);
+    place.reset();
     if (!result.empty()) return result;
     if (error == ESTALE) return Failure{"It changed on disk while Lumetry was checking it"};
     return Failure{systemErrorText(error ? error : EEXIST)};
@@ -294,14 +267,15 @@ std::variant<std::string, FreedesktopTrash::Failure> FreedesktopTrash::move(cons
 
 bool FreedesktopTrash::isTrashedItem(const std::string& path)
 {
-    if (path.empty() || path[0] != '/') return false;
-    const std::string name = baseOf(path);
-    const std::string files = parentOf(path);
-    if (name.empty() || name == "." || name == ".." || baseOf(files) != "files") return false;
-    const std::string trash = parentOf(files);
-    const std::string trashName = baseOf(trash);
-    const bool trashFolder = trashName == "Trash" || trashName.rfind(".Trash-", 0) == 0 ||
-                             baseOf(parentOf(trash)) == ".Trash";
+    // Exactly TRASH/files/NAME: a trailing slash is no spelling of it.
+    if (path.empty() || path[0] != '/' || path.back() == '/') return false;
+    const std::string name(fileName(path));
+    const std::string files(parent(path));
+    if (name.empty() || name == "." || name == ".." || fileName(files) != "files") return false;
+    const std::string trash(parent(files));
+    const std::string_view trashName = fileName(trash);
+    const bool trashFolder =
+        trashName == "Trash" || trashName.starts_with(".Trash-") || fileName(parent(trash)) == ".Trash";
     if (!trashFolder) return false;
     struct stat st;
     const std::string info = trash + "/info/" + name + ".trashinfo";
@@ -314,9 +288,9 @@ bool FreedesktopTrash::erase(const std::string& path)
     // The trash may be reached through a linked folder (a linked data home,
     // say); the item is then opened at its real place, following nothing more.
     char real[PATH_MAX];
-    if (!::realpath(parentOf(path).c_str(), real)) return false;
+    if (!::realpath(std::string(parent(path)).c_str(), real)) return false;
     const std::string files = real;
-    const std::string itemPath = files + "/" + baseOf(path);
+    const std::string itemPath = PathParts::child(files, fileName(path));
     if (!isTrashedItem(itemPath)) return false;
     int error = 0;
     auto item = OpenedItem::open(itemPath, error);
@@ -325,11 +299,11 @@ bool FreedesktopTrash::erase(const std::string& path)
     // through it: such an item is left whole.
     if (item->isMountTop() || RemoveTree::holdsOtherMount(item->parentFd(), item->name())) return false;
     if (RemoveTree::removeAt(item->parentFd(), item->name(), item->status().st_dev) != 0) return false;
-    const std::string trash = parentOf(files);
+    const std::string trash(parent(files));
     const std::string info = trash + "/info/" + item->name() + ".trashinfo";
     if (::unlink(info.c_str()) != 0 && errno != ENOENT) return false;
     // A mount's own trash folder that is left empty goes too; the home trash stays.
-    if (baseOf(trash).rfind(".Trash-", 0) == 0 || baseOf(parentOf(trash)) == ".Trash") {
+    if (fileName(trash).starts_with(".Trash-") || fileName(parent(trash)) == ".Trash") {
         ::rmdir(files.c_str());
         ::rmdir((trash + "/info").c_str());
         ::rmdir(trash.c_str());

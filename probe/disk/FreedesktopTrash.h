@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "probe/FileDescriptor.h"
 #include "probe/disk/OpenedItem.h"
 
 namespace lumetry {
@@ -47,11 +48,11 @@ private:
     struct Place {
         std::string folder;  // the trash folder holding files/ and info/
         std::string top;     // the mount's top folder; empty for the home trash
-        int filesFd = -1;
-        int infoFd = -1;
+        FileDescriptor filesFd;
+        FileDescriptor infoFd;
     };
     // Opens files/ and info/ of the trash folder `trash` (closed here) into `place`.
-    static std::optional<Place> openParts(Place place, int trash, std::string& why);
+    static std::optional<Place> openParts(Place place, FileDescriptor trash, std::string& why);
     std::optional<Place> placeFor(const OpenedItem& item, const std::string& originalPath,
                                   std::string& why) const;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/base/PathParts.h"
 #include "probe/disk/ScanErrors.h"
 
 namespace lumetry {
@@ -41,9 +42,7 @@ bool ListingPrefetcher::enters(const DirectoryEntry& entry, const std::string& p
     if (!bounds_.mounts) return entry.device == bounds_.rootDevice;
     std::string_view rest = std::string_view(path).substr(std::min(path.size(), bounds_.root.size()));
     while (rest.starts_with('/')) rest.remove_prefix(1);
-    const std::string& real = bounds_.realRoot;
-    const std::string realPath = real.ends_with('/') ? real + std::string(rest) : real + "/" + std::string(rest);
-    return !bounds_.mounts->isMountPoint(realPath);
+    return !bounds_.mounts->isMountPoint(PathParts::child(bounds_.realRoot, rest));
 }
 
 void ListingPrefetcher::spawnChildren(const Key& key, const std::string& path, const DirectoryListing::Result& result)
@@ -53,7 +52,7 @@ void ListingPrefetcher::spawnChildren(const Key& key, const std::string& path, c
     std::size_t added = 0;
     for (std::uint32_t i = 0; i < result.entries.size(); ++i) {
         const auto& entry = result.entries[i];
-        std::string child = childPath(path, entry.name);
+        std::string child = PathParts::child(path, entry.name);
         if (!enters(entry, child)) continue;
         auto job = std::make_shared<Job>();
         job->key = key;

@@ -53,10 +53,6 @@ public:
     // The folders a walk enters: real folders on the root's file system with
     // their contents present. `path` is the entry's path in the walk.
     bool enters(const DirectoryEntry& entry, const std::string& path) const;
-    static std::string childPath(const std::string& parent, const std::string& name)
-    {
-        return (!parent.empty() && parent.back() == '/') ? parent + name : parent + "/" + name;
-    }
 
 private:
     struct Job {

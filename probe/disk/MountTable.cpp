@@ -1,7 +1,7 @@
 #include "probe/disk/MountTable.h"
 
-#include <fstream>
-#include <iterator>
+#include "probe/FileSource.h"
+#include "probe/linux/ProcText.h"
 
 namespace lumetry {
 
@@ -30,33 +30,19 @@ std::string unescaped(std::string_view field)
 
 std::optional<MountTable> MountTable::read(const std::string& mountinfo)
 {
-    std::ifstream in(mountinfo, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string text(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) return std::nullopt;
+    std::string text;
+    if (!FileSource().read(mountinfo, text)) return std::nullopt;
     return parse(text);
 }
 
 MountTable MountTable::parse(std::string_view text)
 {
     MountTable table;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(start, end - start);
-        start = end + 1;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
         // mount id, parent id, major:minor, root, mount point, ...
-        std::size_t at = 0;
-        std::string_view field;
-        for (int i = 0; i < 5; ++i) {
-            at = line.find_first_not_of(' ', at);
-            if (at == std::string_view::npos) break;
-            const std::size_t stop = std::min(line.find(' ', at), line.size());
-            field = line.substr(at, stop - at);
-            at = stop;
-            if (i == 4 && !field.empty() && field[0] == '/') table.points_.insert(unescaped(field));
-        }
+        const std::string_view point = ProcText::word(ProcText::nextLine(text, pos), 4);
+        if (point.starts_with('/')) table.points_.insert(unescaped(point));
     }
     return table;
 }

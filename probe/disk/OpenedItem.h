@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "probe/FileDescriptor.h"
+
 namespace lumetry {
 
 // An item reached through a descriptor of its parent folder, opened one
@@ -17,13 +19,7 @@ public:
     // ENOTDIR when a component is a symbolic link.
     static std::optional<OpenedItem> open(const std::string& path, int& error);
 
-    OpenedItem(OpenedItem&& other) noexcept;
-    OpenedItem& operator=(OpenedItem&& other) noexcept;
-    OpenedItem(const OpenedItem&) = delete;
-    OpenedItem& operator=(const OpenedItem&) = delete;
-    ~OpenedItem();
-
-    int parentFd() const { return parentFd_; }
+    int parentFd() const { return parentFd_.get(); }
     const std::string& name() const { return name_; }
     const std::string& path() const { return path_; }
     const struct stat& status() const { return status_; }
@@ -41,7 +37,7 @@ public:
 
 private:
     OpenedItem() = default;
-    int parentFd_ = -1;
+    FileDescriptor parentFd_;
     std::string name_;
     std::string path_;
     struct stat status_ {};

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/base/PathParts.h"
+#include "probe/FileDescriptor.h"
 #include "probe/disk/MountId.h"
 
 namespace lumetry::RemoveTree {
@@ -35,17 +37,14 @@ std::vector<std::string> namesIn(DIR* dir)
     return names;
 }
 
-int emptyFolder(int fd, const Bounds& bounds, const std::string& path, const FolderCheck& check)
+int emptyFolder(FileDescriptor fd, const Bounds& bounds, const std::string& path, const FolderCheck& check)
 {
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        const int error = errno;
-        ::close(fd);
-        return error;
-    }
+    DIR* dir = ::fdopendir(fd.get());
+    if (!dir) return errno;
+    fd.release();  // the stream owns it now
     int result = 0;
     for (const auto& n : namesIn(dir)) {
-        result = remove(::dirfd(dir), n, bounds, path + "/" + n, check, false);
+        result = remove(::dirfd(dir), n, bounds, PathParts::child(path, n), check, false);
         if (result != 0) break;
     }
     ::closedir(dir);
@@ -82,16 +81,15 @@ int remove(int parentFd, const std::string& name, const Bounds& bounds, const st
     if (device != bounds.device || otherMount(sx, parentFd, name.c_str(), bounds.mount)) return EXDEV;
     // Checked on the folder about to be opened, not on an earlier look at it.
     if (!top && check && !check(path, name)) return ECANCELED;
-    const int fd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return errno;
+    FileDescriptor fd(::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) return errno;
     struct stat opened;
-    const auto openedMount = MountId::at(fd, "");
-    if (::fstat(fd, &opened) != 0 || opened.st_dev != device || opened.st_ino != sx.stx_ino || !openedMount ||
-        *openedMount != bounds.mount) {
-        ::close(fd);
+    const auto openedMount = MountId::at(fd.get(), "");
+    if (::fstat(fd.get(), &opened) != 0 || opened.st_dev != device || opened.st_ino != sx.stx_ino ||
+        !openedMount || *openedMount != bounds.mount) {
         return EAGAIN;  // swapped between the status and the open
     }
-    if (const int error = emptyFolder(fd, bounds, path, check); error != 0) return error;
+    if (const int error = emptyFolder(std::move(fd), bounds, path, check); error != 0) return error;
     if (::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) return errno;
     return 0;
 }
@@ -109,13 +107,11 @@ bool holds(int dirFd, const char* name, std::uint64_t mount)
     if (!look(dirFd, name, sx)) return errno != ENOENT;
     if (otherMount(sx, dirFd, name, mount)) return true;
     if ((sx.stx_mode & S_IFMT) != S_IFDIR) return false;
-    const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return errno != ENOENT;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return true;
-    }
+    FileDescriptor fd(::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) return errno != ENOENT;
+    DIR* dir = ::fdopendir(fd.get());
+    if (!dir) return true;
+    fd.release();  // the stream owns it now
     bool found = false;
     for (const auto& n : namesIn(dir)) {
         if (holds(::dirfd(dir), n.c_str(), mount)) {

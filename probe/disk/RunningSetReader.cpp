@@ -1,16 +1,16 @@
 #include "probe/disk/RunningSetReader.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
+#include <string_view>
 
+#include "core/base/PathParts.h"
 #include "core/health/LowerCase.h"
 #include "core/storage/PathComponents.h"
-#include "probe/disk/PathText.h"
+#include "probe/FileSource.h"
+#include "probe/linux/ProcText.h"
 
 namespace lumetry::RunningSetReader {
 
@@ -37,24 +37,16 @@ std::optional<std::string> scriptName(const ProcessSample& process)
         const std::string& arg = args[i];
         if (arg == "-m" && i + 1 < args.size()) return args[i + 1];
         if (arg.empty() || arg[0] == '-') continue;
-        return PathText::lastComponent(arg);
+        return std::string(PathParts::fileName(arg));
     }
     return std::nullopt;
 }
 
 std::string environ(const std::string& procRoot, std::int32_t pid)
 {
-    std::ifstream in(procRoot + "/" + std::to_string(pid) + "/environ", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::optional<std::string> linkTarget(const std::string& path)
-{
-    std::string target(4096, '\0');
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return std::nullopt;
-    target.resize(static_cast<std::size_t>(n));
-    return target;
+    std::string text;
+    if (!FileSource().read(procRoot + "/" + std::to_string(pid) + "/environ", text)) text.clear();
+    return text;
 }
 
 // Only paths name files: "socket:[…]", "pipe:[…]", "anon_inode:…", "[heap]" don't.
@@ -67,19 +59,19 @@ void hold(std::map<std::string, std::string>& held, std::string path, const std:
 }
 
 // The path column of /proc/PID/maps: what follows the fifth field.
-void holdMapped(std::map<std::string, std::string>& held, const std::string& mapsPath, const std::string& holder)
+void holdMapped(std::map<std::string, std::string>& held, const std::string& maps, const std::string& holder)
 {
-    std::ifstream in(mapsPath);
-    std::string line;
-    while (std::getline(in, line)) {
+    std::size_t pos = 0;
+    while (pos < maps.size()) {
+        const std::string_view line = ProcText::nextLine(maps, pos);
         std::size_t at = 0;
-        for (int field = 0; field < 5 && at != std::string::npos; ++field) {
+        for (int field = 0; field < 5 && at != std::string_view::npos; ++field) {
             at = line.find_first_not_of(' ', at);
-            if (at != std::string::npos) at = line.find(' ', at);
+            if (at != std::string_view::npos) at = line.find(' ', at);
         }
-        if (at == std::string::npos) continue;
+        if (at == std::string_view::npos) continue;
         at = line.find_first_not_of(' ', at);
-        if (at != std::string::npos) hold(held, line.substr(at), holder);
+        if (at != std::string::npos) hold(held, std::string(line.substr(at)), holder);
     }
 }
 
@@ -114,7 +106,7 @@ std::set<std::string> desktopIDs(const std::vector<ProcessSample>& processes, co
             constexpr std::string_view launched = "GIO_LAUNCHED_DESKTOP_FILE=";
             constexpr std::string_view flatpak = "FLATPAK_ID=";
             if (entry.starts_with(launched)) {
-                std::string file = PathText::lastComponent(entry.substr(launched.size()));
+                std::string file(PathParts::fileName(entry.substr(launched.size())));
                 if (file.size() > 8 && file.ends_with(".desktop")) file.resize(file.size() - 8);
                 if (!file.empty()) ids.insert(lowerCase(file));
             } else if (entry.starts_with(flatpak) && entry.size() > flatpak.size()) {
@@ -130,21 +122,20 @@ std::map<std::string, std::string> openPaths(const std::vector<ProcessSample>& p
                                              const std::string& procRoot, uid_t user)
 {
     std::map<std::string, std::string> held;
+    const FileSource files;
+    std::string text;
+    std::vector<std::string> fds;
     for (const auto& process : processes) {
         const std::string folder = procRoot + "/" + std::to_string(process.pid);
         struct stat st;
         if (::stat(folder.c_str(), &st) != 0 || st.st_uid != user) continue;
-        if (auto cwd = linkTarget(folder + "/cwd")) hold(held, std::move(*cwd), process.name);
-        if (DIR* fds = ::opendir((folder + "/fd").c_str())) {
-            while (const dirent* d = ::readdir(fds)) {
-                if (d->d_name[0] == '.') continue;
-                if (auto target = linkTarget(folder + "/fd/" + d->d_name)) {
-                    hold(held, std::move(*target), process.name);
-                }
+        if (files.readLink(folder + "/cwd", text)) hold(held, text, process.name);
+        if (files.list(folder + "/fd", fds)) {
+            for (const std::string& fd : fds) {
+                if (files.readLink(folder + "/fd/" + fd, text)) hold(held, text, process.name);
             }
-            ::closedir(fds);
         }
-        holdMapped(held, folder + "/maps", process.name);
+        if (files.read(folder + "/maps", text)) holdMapped(held, text, process.name);
     }
     return held;
 }

@@ -8,12 +8,13 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/base/PathParts.h"
 #include "core/storage/SizeTreeJson.h"
 #include "probe/AppDataFolder.h"
 #include "probe/DataFolder.h"
+#include "probe/FileDescriptor.h"
 #include "probe/PrivateFolders.h"
 #include "probe/SystemError.h"
-#include "probe/disk/PathText.h"
 #include "probe/disk/WriteAll.h"
 
 namespace lumetry {
@@ -59,7 +60,7 @@ std::string ScanCache::defaultPath()
 
 void ScanCache::save(const CachedScan& scan) const
 {
-    if (const int error = makePrivateFolders(PathText::parentOf(path))) throw ScanCacheError(systemErrorText(error));
+    if (const int error = makePrivateFolders(PathParts::parent(path))) throw ScanCacheError(systemErrorText(error));
     nlohmann::ordered_json envelope;
     envelope["version"] = scan.version;
     envelope["tree"] = SizeTreeJson::encode(scan.tree);
@@ -70,15 +71,13 @@ void ScanCache::save(const CachedScan& scan) const
     const std::string text = envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 
     const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) throw ScanCacheError(systemErrorText(errno));
-    if (const int error = writeAll(fd, text)) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        throw ScanCacheError(systemErrorText(error));
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int error = errno;
+    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd) throw ScanCacheError(systemErrorText(errno));
+    int error = writeAll(fd.get(), text);
+    if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
+    // A failed close can be the first word of a failed write.
+    if (const int closeError = fd.close(); error == 0) error = closeError;
+    if (error != 0) {
         ::unlink(temporary.c_str());
         throw ScanCacheError(systemErrorText(error));
     }

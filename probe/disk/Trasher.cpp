@@ -8,14 +8,15 @@
 #include <climits>
 #include <cstdlib>
 
+#include "core/base/PathParts.h"
+#include "core/base/Utf8.h"
 #include "core/storage/FolderCatalog.h"
 #include "core/storage/RemovalRules.h"
 #include "probe/AppDataFolder.h"
+#include "probe/FileDescriptor.h"
 #include "probe/SystemError.h"
-#include "probe/Utf8.h"
 #include "probe/disk/DirectoryListing.h"
 #include "probe/disk/OpenedItem.h"
-#include "probe/disk/PathText.h"
 #include "probe/disk/RemoveTree.h"
 
 namespace lumetry {
@@ -34,24 +35,9 @@ std::string resolve(const std::string& path)
     return buffer;
 }
 
-// The path without doubled slashes, "." pieces or a trailing slash.
-std::string normalised(const std::string& path)
-{
-    std::string out;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        const std::string piece = path.substr(start, end - start);
-        if (!piece.empty() && piece != ".") out += "/" + piece;
-        start = end + 1;
-    }
-    return out.empty() ? "/" : out;
-}
-
 std::string keepsSafe(const std::string& name)
 {
-    return "It holds " + repairUtf8(name) + ", which Lumetry keeps safe";
+    return "It holds " + Utf8::repaired(name) + ", which Lumetry keeps safe";
 }
 
 // The running application's own data folder stays, wherever XDG_DATA_HOME puts it.
@@ -68,10 +54,7 @@ std::vector<std::string> withDataFolder(std::vector<std::string> extras, const s
 std::string rerootUnder(const std::string& resolved, const std::string& home, const std::string& resolvedHome)
 {
     if (resolved == resolvedHome) return home;
-    if (resolved.size() > resolvedHome.size() && resolved.starts_with(resolvedHome) &&
-        (resolved[resolvedHome.size()] == '/' || resolvedHome == "/")) {
-        return home + resolved.substr(resolvedHome == "/" ? 0 : resolvedHome.size());
-    }
+    if (const auto below = PathParts::below(resolved, resolvedHome)) return PathParts::child(home, *below);
     return resolved;
 }
 
@@ -119,7 +102,7 @@ Trasher::Trasher(std::string home, std::vector<std::string> protectedExtras)
 Trasher::Trasher(std::string home, std::vector<std::string> protectedExtras, FreedesktopTrash trash)
     // A home from the password database may end in "/"; every comparison
     // below expects it without.
-    : home_(home.starts_with('/') ? normalised(home) : std::move(home)),
+    : home_(home.starts_with('/') ? PathParts::normalised(home) : std::move(home)),
       resolvedHome_(resolvedOr(home_)),
       protectedExtras_(std::move(protectedExtras)),
       trash_(std::move(trash)),
@@ -147,7 +130,7 @@ TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction 
     using Outcome = TrashResult::Outcome;
     // "link/" and "link/." would make lstat follow the link: the item is
     // judged and handled as the normalised path names it.
-    const std::string path = requestedPath.starts_with('/') ? normalised(requestedPath) : requestedPath;
+    const std::string path = requestedPath.starts_with('/') ? PathParts::normalised(requestedPath) : requestedPath;
     struct stat requested;
     if (::lstat(path.c_str(), &requested) != 0) {
         return errno == ENOENT ? Outcome::alreadyGone() : Outcome::failed(couldNotRead);
@@ -178,18 +161,18 @@ TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction 
             return Outcome::refused(onlyCaches);
         }
         if (isFolder) {
-            const int fd = item->openFolder();
-            if (fd < 0) return Outcome::failed(systemErrorText(errno));
-            auto nested = nestedRefusal(fd, rerooted, item->status().st_dev, item->mount(), action);
-            ::close(fd);
-            if (nested) return Outcome::refused(*nested);
+            const FileDescriptor fd(item->openFolder());
+            if (!fd) return Outcome::failed(systemErrorText(errno));
+            if (auto nested = nestedRefusal(fd.get(), rerooted, item->status().st_dev, item->mount(), action)) {
+                return Outcome::refused(*nested);
+            }
         }
         if (!item->unchanged()) return Outcome::failed(changed);
         // Each folder is judged again as the removal opens it, so nothing that
         // appeared since the check above is deleted unseen.
         std::string refusedName;
         const auto check = [&](const std::string& folder, const std::string& name) {
-            if (PathText::isUtf8(name) && !judge_.verdict(folder) &&
+            if (Utf8::isValid(name) && !judge_.verdict(folder) &&
                 FolderCatalog::isCleanable(folder, home_)) {
                 return true;
             }
@@ -204,11 +187,11 @@ TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction 
     }
 
     if (isFolder) {
-        const int fd = item->openFolder();
-        if (fd >= 0) {
-            auto nested = nestedRefusal(fd, rerooted, item->status().st_dev, item->mount(), action);
-            ::close(fd);
-            if (nested) return Outcome::refused(*nested);
+        const FileDescriptor fd(item->openFolder());
+        if (fd) {
+            if (auto nested = nestedRefusal(fd.get(), rerooted, item->status().st_dev, item->mount(), action)) {
+                return Outcome::refused(*nested);
+            }
         }
     }
     auto moved = trash_.move(*item, real);
@@ -231,18 +214,17 @@ std::optional<std::string> Trasher::nestedRefusal(int folderFd, const std::strin
             return keepsSafe(entry.name);
         }
         if (!entry.isDirectory) continue;
-        const std::string child = path + "/" + entry.name;
-        if (!PathText::isUtf8(entry.name)) return keepsSafe(entry.name);
+        const std::string child = PathParts::child(path, entry.name);
+        if (!Utf8::isValid(entry.name)) return keepsSafe(entry.name);
         if (judge_.verdict(child)) return keepsSafe(entry.name);
         if (action == CleanAction::delete_ &&
             (entry.device != device || !FolderCatalog::isCleanable(child, home_))) {
             return keepsSafe(entry.name);
         }
-        const int childFd = ::openat(folderFd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (childFd < 0) continue;  // a folder that can't be opened is passed over
-        auto refusal = nestedRefusal(childFd, child, device, mount, action);
-        ::close(childFd);
-        if (refusal) return refusal;
+        const FileDescriptor childFd(
+            ::openat(folderFd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!childFd) continue;  // a folder that can't be opened is passed over
+        if (auto refusal = nestedRefusal(childFd.get(), child, device, mount, action)) return refusal;
     }
     return std::nullopt;
 }

@@ -1,35 +1,40 @@
 #include "probe/linux/ProcText.h"
 
+#include <charconv>
+#include <cstdint>
+
 namespace lumetry::ProcText {
 
 namespace {
+
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string_view withoutLeadingBlanks(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    return text;
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> number(std::string_view text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    if (i == text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
+    const std::string_view digits = withoutLeadingBlanks(text);
     std::uint64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        std::uint64_t digit = static_cast<std::uint64_t>(text[i] - '0');
-        if (value > (UINT64_MAX - digit) / 10) return UINT64_MAX;
-        value = value * 10 + digit;
-    }
+    const std::errc error = std::from_chars(digits.data(), digits.data() + digits.size(), value).ec;
+    if (error == std::errc::result_out_of_range) return UINT64_MAX;
+    if (error != std::errc{}) return std::nullopt;
     return value;
 }
 
 std::optional<std::int64_t> signedNumber(std::string_view text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = i < text.size() && text[i] == '-';
-    auto magnitude = number(text.substr(i + (negative ? 1 : 0)));
-    if (!magnitude) return std::nullopt;
-    std::int64_t v = *magnitude > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX
-                                                                       : static_cast<std::int64_t>(*magnitude);
-    return negative ? -v : v;
+    const std::string_view digits = withoutLeadingBlanks(text);
+    std::int64_t value = 0;
+    const std::errc error = std::from_chars(digits.data(), digits.data() + digits.size(), value).ec;
+    if (error == std::errc::result_out_of_range) return digits.starts_with('-') ? INT64_MIN : INT64_MAX;
+    if (error != std::errc{}) return std::nullopt;
+    return value;
 }
 
 std::optional<std::uint64_t> field(std::string_view text, std::string_view key)

@@ -6,7 +6,9 @@
 
 namespace lumetry::ProcText {
 
-// Leading blanks skipped, then decimal digits; absent when there are none.
+// Leading blanks skipped, then decimal digits (after an optional "-" for the
+// signed one); absent when there are none. Too large a value reads as the
+// largest (or smallest) the type holds.
 std::optional<std::uint64_t> number(std::string_view text);
 std::optional<std::int64_t> signedNumber(std::string_view text);
 

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <unistd.h>
 
+#include "core/base/PathParts.h"
+#include "core/base/Utf8.h"
 #include "core/health/Saturating.h"
-#include "probe/Utf8.h"
 #include "probe/linux/ProcText.h"
 
 namespace lumetry {
@@ -60,12 +61,6 @@ bool isDigits(const std::string& s)
     for (char c : s)
         if (c < '0' || c > '9') return false;
     return true;
-}
-
-std::string_view baseName(std::string_view path)
-{
-    std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 // Whether the kernel's name of a process, kept to 15 bytes, is the start of
@@ -152,26 +147,26 @@ ProcessIdentity ProcessReader::makeIdentity(const std::string& dir, std::string_
         std::string_view target = scratch_;
         if (target.ends_with(" (deleted)")) target.remove_suffix(10);
         // A program run from an anonymous memory file has no path to show.
-        if (!target.starts_with("/memfd:")) id.path = repairUtf8(target);
+        if (!target.starts_with("/memfd:")) id.path = Utf8::repaired(target);
     }
-    id.name = id.path.empty() ? repairUtf8(comm) : std::string(baseName(id.path));
+    id.name = id.path.empty() ? Utf8::repaired(comm) : std::string(PathParts::fileName(id.path));
     if (files_.read(dir + "/cmdline", scratch_)) {
         std::string_view rest = scratch_;
         // Another user's executable is refused, but everyone may read the
         // command line: an absolute first word names the program.
         if (!exeRead && rest.starts_with('/')) {
             const std::string_view program = rest.substr(0, rest.find('\0'));
-            id.path = repairUtf8(program);
-            if (isCutNameOf(comm, baseName(program))) id.name = repairUtf8(baseName(program));
+            id.path = Utf8::repaired(program);
+            if (isCutNameOf(comm, PathParts::fileName(program))) id.name = Utf8::repaired(PathParts::fileName(program));
         }
         while (!rest.empty()) {
             std::size_t nul = rest.find('\0');
-            id.arguments.push_back(repairUtf8(rest.substr(0, nul)));
+            id.arguments.push_back(Utf8::repaired(rest.substr(0, nul)));
             if (nul == std::string_view::npos) break;
             rest.remove_prefix(nul + 1);
         }
     }
-    if (files_.readLink(dir + "/cwd", scratch_) && !scratch_.empty()) id.workingDirectory = repairUtf8(scratch_);
+    if (files_.readLink(dir + "/cwd", scratch_) && !scratch_.empty()) id.workingDirectory = Utf8::repaired(scratch_);
     return id;
 }
 

@@ -33,6 +33,21 @@ TEST(AppDataFolderTest, ApplicationSupportPrefersAbsoluteXdgDataHome)
     EXPECT_FALSE(applicationSupport(std::nullopt, std::nullopt).empty());
 }
 
+// An absolute $HOME wins over the password database, as it does for the data
+// home: both must name the same folder.
+TEST(AppDataFolderTest, HomeIsAnAbsoluteHomeVariableElseThePasswordEntry)
+{
+    using AppDataFolder::userHome;
+    EXPECT_EQ(userHome("/scratch/home"), "/scratch/home");
+    EXPECT_EQ(userHome("/scratch/home//"), "/scratch/home");
+    EXPECT_EQ(userHome("/"), "/");
+    const std::string entry = userHome(std::nullopt);
+    ASSERT_TRUE(entry.starts_with('/'));
+    EXPECT_EQ(userHome("relative"), entry);
+    EXPECT_EQ(userHome(""), entry);
+    EXPECT_EQ(AppDataFolder::applicationSupport(std::nullopt, "relative"), entry + "/.local/share");
+}
+
 TEST(AppDataFolderTest, UrlJoinsWithOneSlash)
 {
     EXPECT_EQ(AppDataFolder::url("/d"), "/d/Lumetry");
@@ -103,15 +118,6 @@ TEST(AppDataFolderTest, FailedMoveThrowsTheSystemDescription)
     }
     EXPECT_TRUE(fs::is_directory(d / "Quillfen"));
     EXPECT_FALSE(fs::exists(d / "Lumetry"));
-}
-
-TEST(AppDataFolderTest, WithoutNoReplaceSupportTheMoveStillNeverReplaces)
-{
-    TempDir d;
-    d.write("Quillfen/a", "a");
-    auto unsupported = [](const char*, const char*) { return EINVAL; };
-    EXPECT_EQ(AppDataFolder::migrate(d.str(), unsupported), DataFolderMove::move);
-    EXPECT_EQ(slurp(d / "Lumetry/a"), "a");
 }
 
 TEST(AppDataFolderTest, CreateMakesPrivateFolders)

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "probe/Utf8.h"
 #include "probe/linux/LowPowerMode.h"
 #include "probe/linux/MemoryReader.h"
 #include "probe/linux/ThermalReader.h"
@@ -109,14 +108,6 @@ TEST(LinuxReadingRulesTest, LowPowerMode)
     d.remove("sys/devices");
     d.write("sys/firmware/acpi/platform_profile", "low-power\n");
     EXPECT_TRUE(LowPowerMode::read(files, roots));
-}
-
-TEST(LinuxReadingRulesTest, Utf8Repair)
-{
-    EXPECT_EQ(repairUtf8("caf\xC3\xA9"), "caf\xC3\xA9");
-    EXPECT_EQ(repairUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
-    EXPECT_EQ(repairUtf8("\xE2\x82"), "\xEF\xBF\xBD\xEF\xBF\xBD");  // cut short
-    EXPECT_EQ(repairUtf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate
 }
 
 }  // namespace

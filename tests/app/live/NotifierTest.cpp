@@ -113,7 +113,7 @@ protected:
 TEST_F(PrivateBus, ANotificationArrivesWithItsTitleAndAnEscapedBody)
 {
     Notifier notifier(*client, true);
-    const QString body = "Memory is nearly full. <b>evil</b> & co is using 2.1 GB.";
+    const QString body = "Memory is nearly full. <b>evil</b> & \"co\" is using 2.1 GB.";
     const auto result = postAndWait(notifier, "Memory is running out", body);
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, NotificationResult::delivered());
@@ -121,7 +121,7 @@ TEST_F(PrivateBus, ANotificationArrivesWithItsTitleAndAnEscapedBody)
     const Received& got = service.received[0];
     EXPECT_EQ(got.appName, "Lumetry");
     EXPECT_EQ(got.summary, "Memory is running out");
-    EXPECT_EQ(got.body, "Memory is nearly full. &lt;b&gt;evil&lt;/b&gt; &amp; co is using 2.1 GB.");
+    EXPECT_EQ(got.body, "Memory is nearly full. &lt;b&gt;evil&lt;/b&gt; &amp; &quot;co&quot; is using 2.1 GB.");
     EXPECT_EQ(got.replacesID, 0u);
     EXPECT_EQ(got.hints.value("desktop-entry").toString(), "lumetry");
 
@@ -186,12 +186,6 @@ TEST(Notifier, WithoutABusEveryPostFailsAtOnce)
     EXPECT_EQ(*result, NotificationResult::failed("Lumetry isn't running as an app"));
     notifier.post("t", "b");  // no completion: nothing to call
     QDBusConnection::disconnectFromBus("none");
-}
-
-TEST(Notifier, MarkupEscapingCoversTheThreeSpecialCharacters)
-{
-    EXPECT_EQ(Notifier::escapeMarkup("a&b<c>d\"e'"), "a&amp;b&lt;c&gt;d\"e'");
-    EXPECT_EQ(Notifier::escapeMarkup(""), "");
 }
 
 #include "NotifierTest.moc"

@@ -51,6 +51,28 @@ TEST(CalendarTest, AddingDaysKeepsWallTimeAcrossClockChanges) {
     EXPECT_EQ(ny.components(*ny.addingDays(saturdayNoon, -13)).day, 25);
 }
 
+// Cases where adding whole days of elapsed time and mending the clock time
+// after lands elsewhere: the same wall time on the later calendar day counts.
+TEST(CalendarTest, AddingDaysKeepsTheWallTimeAcrossOddChanges) {
+    const Calendar ny = *Calendar::named("America/New_York");
+    // 01:30 on 3 November 2024 happens twice; from either side the first one.
+    const Date firstOneThirty{1'730'611'800};
+    EXPECT_EQ(ny.addingDays(Date{1'730'525'400}, 1), firstOneThirty);   // from 01:30 EDT
+    EXPECT_EQ(ny.addingDays(Date{1'730'701'800}, -1), firstOneThirty);  // from 01:30 EST
+    // London went from double summer time straight to summer time at 02:00
+    // on 10 August 1947; 01:34 of that day still exists.
+    const Calendar london = *Calendar::named("Europe/London");
+    const Calendar::Components august = london.components(*london.addingDays(Date{-720'224'755.5}, 156));
+    EXPECT_EQ(august.month, 8);
+    EXPECT_EQ(august.day, 10);
+    EXPECT_EQ(august.hour, 1);
+    EXPECT_EQ(august.minute, 34);
+    EXPECT_DOUBLE_EQ(august.second, 4.5);  // parts of a second are kept
+    // Gregorian days all the way back, as components() counts them.
+    EXPECT_EQ(Calendar::utc().addingDays(Date{-12'219'292'800.25}, -1), Date{-12'219'379'200.25});
+    EXPECT_EQ(Calendar::utc().components(Date{-12'219'379'200.25}).day, 13);
+}
+
 TEST(CalendarTest, EndOfHourFollowsHalfHourZones) {
     const Calendar kolkata = *Calendar::named("Asia/Kolkata");
     // 11:00 local is 05:30 UTC; 11:20 local ends at 12:00 local.

@@ -52,6 +52,8 @@ TEST(FreedesktopTrash, MovesIntoFilesWithMatchingInfo)
         << info;
     EXPECT_NE(info.find("%20folder"), std::string::npos);
     EXPECT_TRUE(FreedesktopTrash::isTrashedItem(moved));
+    EXPECT_FALSE(FreedesktopTrash::isTrashedItem(moved + "/"));  // exactly files/NAME
+    EXPECT_FALSE(FreedesktopTrash::isTrashedItem(data + "/Trash/files/"));
 
     // A second item of the same name takes the next free name; nothing is replaced.
     t.file("home/Downloads/old folder/other.bin", 10);

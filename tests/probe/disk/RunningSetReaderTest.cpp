@@ -47,8 +47,11 @@ TEST(RunningSetReader, DesktopIDsFromTheProcessEnvironment)
     std::ofstream(t.path("proc/10/environ"), std::ios::binary) << env1;
     const std::string env2 = "FLATPAK_ID=com.Slack.Slack\0HOME=/x\0"s;
     std::ofstream(t.path("proc/11/environ"), std::ios::binary) << env2;
+    // An empty launcher entry names no app (not "/").
+    t.dir("proc/13");
+    std::ofstream(t.path("proc/13/environ"), std::ios::binary) << "GIO_LAUNCHED_DESKTOP_FILE=\0"s;
     const auto ids = RunningSetReader::desktopIDs({process(10, "nautilus", {}), process(11, "slack", {}),
-                                                   process(12, "gone", {})},
+                                                   process(12, "gone", {}), process(13, "odd", {})},
                                                   t.path("proc"));
     EXPECT_EQ(ids, (std::set<std::string>{"org.gnome.nautilus", "com.slack.slack"}));
 }

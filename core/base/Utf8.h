@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lumetry::Utf8 {
+
+// The same text as well-formed UTF-8. Each malformed sequence becomes one
+// U+FFFD: a byte that can start no sequence, or the longest start of a
+// sequence that breaks off (a cut "\xE2\x82" is one mark, not two). Overlong
+// forms and surrogates can't start a sequence past their first byte, so each
+// of their bytes is a mark of its own.
+std::string repaired(std::string_view bytes);
+
+// Whether the bytes are well-formed UTF-8, that is need no repair.
+bool isValid(std::string_view bytes);
+
+}  // namespace lumetry::Utf8

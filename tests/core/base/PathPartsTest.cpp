@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/base/PathParts.h"
+
+namespace lumetry {
+namespace {
+
+struct Case {
+    std::string path;
+    std::string fileName;
+    std::string parent;
+    std::string normalised;
+    std::vector<std::string> pieces;
+};
+
+// The edge cases on which the copies this replaced disagreed: a trailing
+// slash (a name, or an empty one), the empty path ("/" or nothing) and a
+// relative one (its parent "/" or none).
+TEST(PathParts, SplitsAtSlashes)
+{
+    const std::vector<Case> cases = {
+        {"/home/me/file.txt", "file.txt", "/home/me", "/home/me/file.txt", {"home", "me", "file.txt"}},
+        {"/home/me/", "me", "/home", "/home/me", {"home", "me"}},
+        {"/home/me///", "me", "/home", "/home/me", {"home", "me"}},
+        {"/a", "a", "/", "/a", {"a"}},
+        {"/", "/", "/", "/", {}},
+        {"//", "/", "/", "/", {}},
+        {"", "", "", "/", {}},
+        {"//x", "x", "/", "/x", {"x"}},
+        {"/a//b/./c", "c", "/a//b/.", "/a/b/c", {"a", "b", "c"}},
+        {"/a/../b", "b", "/a/..", "/a/../b", {"a", "..", "b"}},
+        {"name", "name", "", "/name", {"name"}},
+        {"dir/name/", "name", "dir", "/dir/name", {"dir", "name"}},
+        {"dir//name", "name", "dir", "/dir/name", {"dir", "name"}},
+        {"/caf\xC3\xA9/\xFF", "\xFF", "/caf\xC3\xA9", "/caf\xC3\xA9/\xFF", {"caf\xC3\xA9", "\xFF"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PathParts::fileName(c.path), c.fileName) << c.path;
+        EXPECT_EQ(PathParts::parent(c.path), c.parent) << c.path;
+        EXPECT_EQ(PathParts::normalised(c.path), c.normalised) << c.path;
+        const std::vector<std::string_view> pieces = PathParts::pieces(c.path);
+        EXPECT_EQ(std::vector<std::string>(pieces.begin(), pieces.end()), c.pieces) << c.path;
+    }
+}
+
+TEST(PathParts, Below)
+{
+    using PathParts::below;
+    EXPECT_EQ(below("/a/b/c", "/a"), "b/c");
+    EXPECT_EQ(below("/a/b/c", "/a/"), "b/c");
+    EXPECT_EQ(below("/a/b", "/"), "a/b");
+    EXPECT_EQ(below("/a/b/", "/a"), "b/");
+    EXPECT_EQ(below("/a/", "/a"), std::nullopt);  // the folder itself, spelt with a slash
+    for (const auto& [path, folder] : std::vector<std::pair<std::string, std::string>>{
+             {"/a", "/a"}, {"/ab", "/a"}, {"/a", "/a/b"}, {"/", "/"}, {"a/b", "/a"}, {"/a/b", ""}, {"", "/"}}) {
+        EXPECT_EQ(below(path, folder), std::nullopt) << path << " in " << folder;
+    }
+}
+
+TEST(PathParts, ChildHasOneSlashBefore)
+{
+    EXPECT_EQ(PathParts::child("/home/me", "x"), "/home/me/x");
+    EXPECT_EQ(PathParts::child("/home/me/", "x"), "/home/me/x");
+    EXPECT_EQ(PathParts::child("/", "x"), "/x");
+    EXPECT_EQ(PathParts::child("", "x"), "/x");
+}
+
+// Walking up by parent ends at the root, or at nothing for a relative path,
+// which are their own parents.
+TEST(PathParts, WalkingUpEnds)
+{
+    for (const std::string start : {"/a/b/c/", "//x//y", "a/b/c"}) {
+        std::string_view p = start;
+        for (int steps = 0; steps < 3; ++steps) p = PathParts::parent(p);
+        EXPECT_EQ(p, start.starts_with('/') ? "/" : "") << start;
+        EXPECT_EQ(PathParts::parent(p), p) << start;
+    }
+}
+
+}  // namespace
+}  // namespace lumetry
