@@ -20,7 +20,8 @@ constexpr double tickSeconds = 2;
 
 // A desktop-like mix: multi-process apps, interpreters with long command
 // lines, system services, kernel threads and one-off tools.
-std::vector<ProcessSample> processes() {
+std::vector<ProcessSample> processes()
+{
     std::vector<ProcessSample> list;
     list.reserve(processCount);
     for (int i = 0; i < processCount; ++i) {
@@ -32,8 +33,10 @@ std::vector<ProcessSample> processes() {
         } else if (i < 160) {
             p.name = i % 2 ? "node" : "python3.11";
             p.path = "/usr/bin/" + p.name;
-            p.arguments = {p.path, "/home/me/projects/service-" + std::to_string(i) + "/main.js", "--port",
-                           std::to_string(3000 + i), "--config", std::string(150, 'c'), "--verbose"};
+            p.arguments = {p.path,     "/home/me/projects/service-" + std::to_string(i) + "/main.js",
+                           "--port",   std::to_string(3000 + i),
+                           "--config", std::string(150, 'c'),
+                           "--verbose"};
             p.workingDirectory = "/home/me/projects";
         } else if (i < 260) {
             p.name = "kthreadd";
@@ -51,7 +54,8 @@ std::vector<ProcessSample> processes() {
 }
 
 // The reading `tick` ticks after the first; counters grow every tick.
-SystemSample reading(const std::vector<ProcessSample>& base, long tick) {
+SystemSample reading(const std::vector<ProcessSample>& base, long tick)
+{
     SystemSample s(Date{2'000'000.0 + tickSeconds * tick});
     s.physicalMemoryBytes = 16ull << 30;
     s.pageSize = 4096;
@@ -88,7 +92,8 @@ struct LiveTick {
     BatterySession battery;
 
     // What the live loop does with one reading; returns whether it was worded.
-    bool step(SystemSample sample) {
+    bool step(SystemSample sample)
+    {
         std::optional<Snapshot> snapshot = builder.ingest(std::move(sample));
         if (!snapshot) return false;
         const std::set<Resource> unavailable = snapshot->unavailable;
@@ -102,7 +107,8 @@ struct LiveTick {
     }
 };
 
-void BM_HealthTick(benchmark::State& state) {
+void BM_HealthTick(benchmark::State& state)
+{
     const std::vector<ProcessSample> base = processes();
     LiveTick live;
     long tick = 0;

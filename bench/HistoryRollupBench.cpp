@@ -14,7 +14,8 @@ using namespace lumetry;
 constexpr int appCount = 300;
 constexpr double start = 1'709'650'800;  // a whole minute
 
-Snapshot makeSnapshot() {
+Snapshot makeSnapshot()
+{
     Snapshot s;
     s.timestamp = Date{start};
     s.interval = 5;
@@ -41,14 +42,16 @@ const DisplayedHealth displayed{{Resource::memory, Health::problem},
                                 {Resource::diskActivity, Health::ok},
                                 {Resource::heat, Health::strain}};
 
-Leads makeLeads() {
+Leads makeLeads()
+{
     Leads leads;
     for (Resource r : allCases<Resource>) leads[r] = Lead{"proc:app-number-7", "App number 7", "2.9 GB"};
     return leads;
 }
 
 // Average over a stream: eleven plain steps and one minute-closing step per minute.
-void BM_RollupStep(benchmark::State& state) {
+void BM_RollupStep(benchmark::State& state)
+{
     Rollup rollup(*Calendar::named("America/New_York"), {});
     Snapshot s = makeSnapshot();
     const Leads leads = makeLeads();
@@ -61,7 +64,8 @@ void BM_RollupStep(benchmark::State& state) {
 BENCHMARK(BM_RollupStep)->Unit(benchmark::kMicrosecond);
 
 // Only the steps that close a minute: ranking its apps and emitting its day rows.
-void BM_RollupMinuteClosingStep(benchmark::State& state) {
+void BM_RollupMinuteClosingStep(benchmark::State& state)
+{
     Rollup rollup(*Calendar::named("America/New_York"), {});
     Snapshot s = makeSnapshot();
     const Leads leads = makeLeads();

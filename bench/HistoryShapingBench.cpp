@@ -9,7 +9,8 @@ using namespace lumetry;
 
 constexpr double end = 1'709'650'800;
 
-std::vector<HistoryPoint> monthOfMinutes() {
+std::vector<HistoryPoint> monthOfMinutes()
+{
     std::vector<HistoryPoint> points;
     points.reserve(43'200);
     for (int i = 0; i < 43'200; ++i) {
@@ -24,7 +25,8 @@ std::vector<HistoryPoint> monthOfMinutes() {
     return points;
 }
 
-void BM_SeriesOfAMonth(benchmark::State& state) {
+void BM_SeriesOfAMonth(benchmark::State& state)
+{
     const std::vector<HistoryPoint> points = monthOfMinutes();
     for (auto _ : state) {
         auto buckets = HistoryShaping::series(points, HistoryMetric::memoryUsed, HistoryRange::month, Date{end});
@@ -33,7 +35,8 @@ void BM_SeriesOfAMonth(benchmark::State& state) {
 }
 BENCHMARK(BM_SeriesOfAMonth)->Unit(benchmark::kMillisecond);
 
-void BM_FiveStripsOfAMonth(benchmark::State& state) {
+void BM_FiveStripsOfAMonth(benchmark::State& state)
+{
     const std::vector<HistoryPoint> points = monthOfMinutes();
     for (auto _ : state) {
         for (Resource r : allCases<Resource>) {

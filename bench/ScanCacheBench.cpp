@@ -26,10 +26,14 @@ void LoadWideFolder(benchmark::State& state)
     std::vector<SizeNode> nodes;
     nodes.reserve(static_cast<std::size_t>(children));
     for (int i = 0; i < children; ++i) {
-        nodes.push_back(SizeNode{.name = "f" + std::to_string(i), .path = "/home/me/f" + std::to_string(i), .bytes = 1});
+        nodes.push_back(
+            SizeNode{.name = "f" + std::to_string(i), .path = "/home/me/f" + std::to_string(i), .bytes = 1});
     }
-    SizeNode root{.name = "me", .path = "/home/me", .bytes = static_cast<std::uint64_t>(children),
-                  .isDirectory = true, .children = SizeNodeList(std::move(nodes))};
+    SizeNode root{.name = "me",
+                  .path = "/home/me",
+                  .bytes = static_cast<std::uint64_t>(children),
+                  .isDirectory = true,
+                  .children = SizeNodeList(std::move(nodes))};
     cache.save(CachedScan{.tree = std::move(root), .root = "/home/me"});
     for (auto _ : state) {
         auto loaded = cache.load();

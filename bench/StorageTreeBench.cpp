@@ -18,7 +18,8 @@ namespace {
 // A fixed pseudo-random sequence, so every run measures the same tree.
 struct Sequence {
     std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    std::uint64_t next() {
+    std::uint64_t next()
+    {
         state ^= state << 13;
         state ^= state >> 7;
         state ^= state << 17;
@@ -30,8 +31,12 @@ struct Sequence {
 // a third of them folders that share the remaining nodes, sizes from 1 MB to
 // 4 GB (long-tailed), a locked folder now and then.
 SizeNode build(const std::string& path, const std::string& name, int nodes, Sequence& seq,
-               std::vector<std::string>* paths, bool evenSizes = false) {
-    SizeNode node{.name = name, .path = path, .isDirectory = true, .restBytes = seq.next() % 50'000'000,
+               std::vector<std::string>* paths, bool evenSizes = false)
+{
+    SizeNode node{.name = name,
+                  .path = path,
+                  .isDirectory = true,
+                  .restBytes = seq.next() % 50'000'000,
                   .restCount = static_cast<std::int64_t>(seq.next() % 400)};
     const int count = std::min(nodes - 1, 3 + static_cast<int>(seq.next() % 12));
     int spare = nodes - 1 - count;
@@ -58,13 +63,18 @@ SizeNode build(const std::string& path, const std::string& name, int nodes, Sequ
         const std::string childPath = path + "/" + childName;
         if (paths) paths->push_back(childPath);
         if (isFolder[static_cast<std::size_t>(i)]) {
-            children.push_back(build(childPath, childName, 1 + folderShare[static_cast<std::size_t>(i)], seq, paths, evenSizes));
+            children.push_back(
+                build(childPath, childName, 1 + folderShare[static_cast<std::size_t>(i)], seq, paths, evenSizes));
         } else if (seq.next() % 50 == 0) {
-            children.push_back({.name = childName, .path = childPath, .isDirectory = true, .isLocked = true,
+            children.push_back({.name = childName,
+                                .path = childPath,
+                                .isDirectory = true,
+                                .isLocked = true,
                                 .category = StorageCategory::system});
         } else {
             const std::uint64_t scale = evenSizes ? 64 : 1ull << (seq.next() % 12);
-            children.push_back({.name = childName, .path = childPath, .bytes = 1'000'000 * scale + seq.next() % 1'000'000});
+            children.push_back(
+                {.name = childName, .path = childPath, .bytes = 1'000'000 * scale + seq.next() % 1'000'000});
         }
         total += children.back().bytes;
     }
@@ -76,14 +86,16 @@ SizeNode build(const std::string& path, const std::string& name, int nodes, Sequ
     return node;
 }
 
-SizeNode tree(int nodes, std::vector<std::string>* paths = nullptr, bool evenSizes = false) {
+SizeNode tree(int nodes, std::vector<std::string>* paths = nullptr, bool evenSizes = false)
+{
     Sequence seq;
     return build("/home/me", "me", nodes, seq, paths, evenSizes);
 }
 
 // state.range(0): 1 gives files of even size, so far more items are wide
 // enough for an arc of their own.
-void BM_RingLayout5000Nodes(benchmark::State& state) {
+void BM_RingLayout5000Nodes(benchmark::State& state)
+{
     const SizeNode root = tree(5000, nullptr, state.range(0) == 1);
     std::size_t arcs = 0;
     for (auto _ : state) {
@@ -96,7 +108,8 @@ void BM_RingLayout5000Nodes(benchmark::State& state) {
 }
 BENCHMARK(BM_RingLayout5000Nodes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-void BM_Remove100PathsFrom100000Nodes(benchmark::State& state) {
+void BM_Remove100PathsFrom100000Nodes(benchmark::State& state)
+{
     std::vector<std::string> paths;
     const SizeNode root = tree(100'000, &paths);
     std::unordered_set<std::string> removed;
@@ -112,7 +125,8 @@ void BM_Remove100PathsFrom100000Nodes(benchmark::State& state) {
 BENCHMARK(BM_Remove100PathsFrom100000Nodes)->Unit(benchmark::kMillisecond);
 
 // Adding a folder to the delete list judges every folder inside it.
-void BM_DeleteListAdd100000NodeFolder(benchmark::State& state) {
+void BM_DeleteListAdd100000NodeFolder(benchmark::State& state)
+{
     const SizeNode root = tree(100'000);
     const auto count = [](const SizeNode& top) {
         std::size_t n = 0;

@@ -11,8 +11,7 @@ inline std::string scratchDatabase(const char* name)
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lumetry-bench";
     std::filesystem::create_directories(dir);
     const std::string path = (dir / name).string();
-    for (const char* suffix : {"", "-wal", "-shm"})
-        std::filesystem::remove(path + suffix);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
     return path;
 }
 

@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace lumetry {
 namespace {
 
@@ -15,19 +14,17 @@ RollupOutput rows(double from, double to, double minutesFrom, double minutesTo)
     RollupOutput out;
     for (double t = from; t < to; t += 5) {
         SampleRow row{.time = Date{t}, .span = 5};
-        for (HistoryMetric m : allCases<HistoryMetric>)
-            row.values[m] = t;
+        for (HistoryMetric m : allCases<HistoryMetric>) row.values[m] = t;
         out.samples.push_back(row);
     }
     for (double t = minutesFrom; t < minutesTo; t += 60) {
         MinuteRow minute{.minute = Date{t}, .covered = 60};
-        for (HistoryMetric m : allCases<HistoryMetric>)
-            minute.stats[m] = Stat{1, 0.5, 2};
+        for (HistoryMetric m : allCases<HistoryMetric>) minute.stats[m] = Stat{1, 0.5, 2};
         out.minutes.push_back(minute);
         for (AppRank rank : allCases<AppRank>)
             for (int p = 1; p <= 5; ++p)
-                out.apps.push_back(MinuteAppRow{.minute = Date{t}, .rank = rank, .position = p,
-                                                .appID = "proc:x", .name = "x", .value = 1});
+                out.apps.push_back(MinuteAppRow{
+                    .minute = Date{t}, .rank = rank, .position = p, .appID = "proc:x", .name = "x", .value = 1});
     }
     return out;
 }

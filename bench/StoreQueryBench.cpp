@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace lumetry {
 namespace {
 
@@ -16,18 +15,15 @@ void BM_MonthRangeQuery(benchmark::State& state)
     RollupOutput out;
     for (double t = now - 30 * 86'400.0; t < now; t += 60) {
         MinuteRow minute{.minute = Date{t}, .covered = 60};
-        for (HistoryMetric m : allCases<HistoryMetric>)
-            minute.stats[m] = Stat{t + 0.25, t - 0.5, t + 1.5};
-        for (Resource r : allCases<Resource>)
-            minute.worst[r] = Health::strain;
+        for (HistoryMetric m : allCases<HistoryMetric>) minute.stats[m] = Stat{t + 0.25, t - 0.5, t + 1.5};
+        for (Resource r : allCases<Resource>) minute.worst[r] = Health::strain;
         out.minutes.push_back(minute);
     }
     store.write(out);
     for (auto _ : state) {
         auto points = store.points(HistoryRange::month, Date{now});
         benchmark::DoNotOptimize(points);
-        if (points.size() != 43'200)
-            state.SkipWithError("wrong point count");
+        if (points.size() != 43'200) state.SkipWithError("wrong point count");
     }
 }
 BENCHMARK(BM_MonthRangeQuery)->Unit(benchmark::kMillisecond);

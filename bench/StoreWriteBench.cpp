@@ -3,17 +3,14 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace lumetry {
 namespace {
 
 SampleRow sample(double t)
 {
     SampleRow row{.time = Date{t}, .span = 5};
-    for (HistoryMetric m : allCases<HistoryMetric>)
-        row.values[m] = 1e9 + t;
-    for (Resource r : allCases<Resource>)
-        row.health[r] = Health::strain;
+    for (HistoryMetric m : allCases<HistoryMetric>) row.values[m] = 1e9 + t;
+    for (Resource r : allCases<Resource>) row.health[r] = Health::strain;
     return row;
 }
 
@@ -22,18 +19,23 @@ RollupOutput minuteTick(double t)
 {
     RollupOutput out{.samples = {sample(t)}};
     MinuteRow minute{.minute = Date{t - 60}, .covered = 60};
-    for (HistoryMetric m : allCases<HistoryMetric>)
-        minute.stats[m] = Stat{1, 0.5, 2};
-    for (Resource r : allCases<Resource>)
-        minute.worst[r] = Health::ok;
+    for (HistoryMetric m : allCases<HistoryMetric>) minute.stats[m] = Stat{1, 0.5, 2};
+    for (Resource r : allCases<Resource>) minute.worst[r] = Health::ok;
     out.minutes.push_back(minute);
     for (AppRank rank : allCases<AppRank>)
         for (int p = 1; p <= 5; ++p)
-            out.apps.push_back(MinuteAppRow{.minute = Date{t - 60}, .rank = rank, .position = p,
-                                            .appID = "app:/Applications/Some App.app", .name = "Some App",
-                                            .bundleIdentifier = "com.example.app", .value = 1e9});
+            out.apps.push_back(MinuteAppRow{.minute = Date{t - 60},
+                                            .rank = rank,
+                                            .position = p,
+                                            .appID = "app:/Applications/Some App.app",
+                                            .name = "Some App",
+                                            .bundleIdentifier = "com.example.app",
+                                            .value = 1e9});
     for (Resource r : allCases<Resource>)
-        out.days.push_back(DayRow{.day = "2024-03-05", .resource = r, .strainSeconds = t, .problemSeconds = 10,
+        out.days.push_back(DayRow{.day = "2024-03-05",
+                                  .resource = r,
+                                  .strainSeconds = t,
+                                  .problemSeconds = 10,
                                   .causes = {Cause{"pid:1", "a", 5}, Cause{"pid:2", "b", 5}}});
     return out;
 }

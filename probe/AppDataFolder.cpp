@@ -30,8 +30,7 @@ std::optional<std::string> passwordHome()
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
     passwd entry{};
     passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
-        !found->pw_dir)
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
         return std::nullopt;
     return std::string(found->pw_dir);
 }
@@ -45,14 +44,13 @@ std::optional<std::string_view> environment(const char* key)
 
 bool existsNoFollow(const std::string& p)
 {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(p.c_str(), &st) == 0;
 }
 
 }  // namespace
 
-std::string applicationSupport(std::optional<std::string_view> xdgDataHome,
-                               std::optional<std::string_view> home)
+std::string applicationSupport(std::optional<std::string_view> xdgDataHome, std::optional<std::string_view> home)
 {
     if (isAbsolute(xdgDataHome)) return std::string(*xdgDataHome);
     const std::string h = userHome(home);
@@ -88,7 +86,8 @@ std::string formerUrl(std::string_view base) { return PathParts::child(base, Dat
 
 DataFolderMove migrate(std::string_view base)
 {
-    return migrate(base, [](const char* from, const char* to) { return renameNoReplace(AT_FDCWD, from, AT_FDCWD, to); });
+    return migrate(base,
+                   [](const char* from, const char* to) { return renameNoReplace(AT_FDCWD, from, AT_FDCWD, to); });
 }
 
 DataFolderMove migrate(std::string_view base, NoReplaceRename rename)

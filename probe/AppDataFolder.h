@@ -27,8 +27,7 @@ std::string userHome(std::optional<std::string_view> home);
 // user whose home that is.
 std::string applicationSupportFor(std::string_view home);
 
-std::string applicationSupport(std::optional<std::string_view> xdgDataHome,
-                               std::optional<std::string_view> home);
+std::string applicationSupport(std::optional<std::string_view> xdgDataHome, std::optional<std::string_view> home);
 
 // base + "/Lumetry" (no doubled slash when base ends in one).
 std::string url(std::string_view base);

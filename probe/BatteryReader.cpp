@@ -22,9 +22,12 @@ std::optional<BatteryReading> read(const std::vector<PowerSourceDescription>& so
     // current × 100 ÷ max, truncated and clamped to 0...100; the ends are
     // settled first and the product taken wide, so no capacity can overflow it.
     const std::int64_t current = *s.currentCapacity, max = *s.maxCapacity;
-    if (current <= 0) r.percent = 0;
-    else if (current >= max) r.percent = 100;
-    else r.percent = static_cast<int>(static_cast<__int128>(current) * 100 / max);
+    if (current <= 0)
+        r.percent = 0;
+    else if (current >= max)
+        r.percent = 100;
+    else
+        r.percent = static_cast<int>(static_cast<__int128>(current) * 100 / max);
     r.charging = s.isCharging.value_or(false);
     if (r.onBattery && s.timeToEmpty && *s.timeToEmpty >= 1)
         r.minutesLeft = static_cast<int>(std::min<std::int64_t>(*s.timeToEmpty, INT32_MAX));

@@ -7,8 +7,7 @@ namespace lumetry {
 
 BundleIdentifierCache::BundleIdentifierCache()
     : BundleIdentifierCache([](const std::string& path) { return BundleInfo::identifier(FileSource{}, path); })
-{
-}
+{}
 
 BundleIdentifierCache::BundleIdentifierCache(Lookup lookup) : lookup_(std::move(lookup)) {}
 
@@ -18,8 +17,10 @@ std::optional<std::string> BundleIdentifierCache::identifier(const std::string& 
     if (auto hit = hits_.find(bundlePath); hit != hits_.end()) return hit->second;
     if (misses_.contains(bundlePath)) return std::nullopt;
     std::optional<std::string> found = lookup_ ? lookup_(bundlePath) : std::nullopt;
-    if (found) hits_.emplace(bundlePath, *found);
-    else misses_.insert(bundlePath);
+    if (found)
+        hits_.emplace(bundlePath, *found);
+    else
+        misses_.insert(bundlePath);
     return found;
 }
 

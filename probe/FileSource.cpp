@@ -17,7 +17,7 @@ bool FileSource::read(const std::string& path, std::string& out) const
     // the reading up; only regular files (all of /proc and /sys included) are read.
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd) return false;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         out.clear();
         return false;
@@ -71,7 +71,7 @@ bool FileSource::list(const std::string& folder, std::vector<std::string>& names
 
 bool FileSource::exists(const std::string& path) const
 {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 

@@ -23,7 +23,7 @@ int makeFolder(const std::string& p)
 
 bool isFolder(const std::string& path)
 {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

@@ -35,8 +35,7 @@ public:
     // and kernel name, otherwise the one `make()` returns, which is kept.
     // Marks `pid` seen.
     template <typename Make>
-    const ProcessIdentity& identity(std::int32_t pid, std::uint64_t started, std::string_view kernelName,
-                                    Make&& make)
+    const ProcessIdentity& identity(std::int32_t pid, std::uint64_t started, std::string_view kernelName, Make&& make)
     {
         auto [it, inserted] = entries_.try_emplace(pid);
         Entry& e = it->second;

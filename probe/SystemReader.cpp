@@ -24,10 +24,10 @@ SystemReader::SystemReader() : SystemReader(std::make_unique<LinuxSystemSource>(
 
 SystemReader::SystemReader(std::unique_ptr<SystemSource> source, Clocks clocks,
                            std::shared_ptr<BundleIdentifierCache> bundles)
-    : source_(std::move(source)), clocks_(std::move(clocks)),
+    : source_(std::move(source)),
+      clocks_(std::move(clocks)),
       bundles_(bundles ? std::move(bundles) : std::make_shared<BundleIdentifierCache>())
-{
-}
+{}
 
 std::optional<std::string> SystemReader::bundleIdentifier(const std::string& bundlePath)
 {
@@ -41,8 +41,10 @@ std::optional<VolumeSpace> SystemReader::diskSpace()
     double now = clocks_.monotonic();
     if (lastSpace_ && now - lastSpace_->at < spaceReuseSeconds && now >= lastSpace_->at) return lastSpace_->space;
     auto space = source_->volumeSpace();
-    if (space) lastSpace_ = LastSpace{*space, now};
-    else lastSpace_.reset();
+    if (space)
+        lastSpace_ = LastSpace{*space, now};
+    else
+        lastSpace_.reset();
     return space;
 }
 

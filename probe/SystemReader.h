@@ -18,8 +18,8 @@ namespace lumetry {
 class SystemReader {
 public:
     struct Clocks {
-        std::function<Date()> now;            // the moment a reading is stamped with
-        std::function<double()> monotonic;    // seconds on a clock that never goes back
+        std::function<Date()> now;          // the moment a reading is stamped with
+        std::function<double()> monotonic;  // seconds on a clock that never goes back
     };
 
     // Reads the live machine.

@@ -8,19 +8,17 @@
 
 namespace lumetry {
 
-HistoryStore& openStoreOf(HistoryWorker& worker)
-{
-    return worker.openStore();
-}
+HistoryStore& openStoreOf(HistoryWorker& worker) { return worker.openStore(); }
 
 HistoryRecorder::Environment HistoryRecorder::systemEnvironment(Post post)
 {
     return Environment{
         .post = std::move(post),
         .calendar = LocalCalendar::current(),
-        .now = [] {
-            return Date{std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()};
-        },
+        .now =
+            [] {
+                return Date{std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()};
+            },
     };
 }
 
@@ -31,8 +29,7 @@ std::shared_ptr<HistoryRecorder> HistoryRecorder::create(std::string path, Envir
     recorder->onQueue([weak, post = recorder->post_](HistoryWorker& worker) {
         const HistoryOutcome outcome = worker.open();
         post([weak, outcome] {
-            if (auto self = weak.lock())
-                self->apply(outcome);
+            if (auto self = weak.lock()) self->apply(outcome);
         });
     });
     return recorder;
@@ -40,18 +37,15 @@ std::shared_ptr<HistoryRecorder> HistoryRecorder::create(std::string path, Envir
 
 HistoryRecorder::HistoryRecorder(std::string path, Environment environment)
     : post_(std::move(environment.post)),
-      worker_(std::make_unique<HistoryWorker>(std::move(path), environment.calendar,
-                                              std::move(environment.now)))
-{
-}
+      worker_(std::make_unique<HistoryWorker>(std::move(path), environment.calendar, std::move(environment.now)))
+{}
 
 HistoryRecorder::~HistoryRecorder() = default;
 
 std::string HistoryRecorder::storePath(const std::vector<std::string>& arguments, const std::string& dataFolder)
 {
     auto it = std::find(arguments.begin(), arguments.end(), "--history-db");
-    if (it != arguments.end() && std::next(it) != arguments.end())
-        return *std::next(it);
+    if (it != arguments.end() && std::next(it) != arguments.end()) return *std::next(it);
     return dataFolder + "/history.sqlite";
 }
 
@@ -76,29 +70,25 @@ void HistoryRecorder::apply(const HistoryOutcome& outcome)
         ++revision_;
         changed = true;
     }
-    if (changed && onChange_)
-        onChange_();
+    if (changed && onChange_) onChange_();
 }
 
 void HistoryRecorder::setUnread(std::int64_t count)
 {
     unreadAlerts_ = count;
-    if (onChange_)
-        onChange_();
+    if (onChange_) onChange_();
 }
 
 void HistoryRecorder::record(const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads,
                              const std::vector<AlertNotice>& alerted)
 {
     // While history is closed no tick is handed over.
-    if (failure_)
-        return;
+    if (failure_) return;
     std::weak_ptr<HistoryRecorder> weak = weak_from_this();
     onQueue([weak, post = post_, snapshot, displayed, leads, alerted](HistoryWorker& worker) {
         const HistoryOutcome outcome = worker.record(snapshot, displayed, leads, alerted);
         post([weak, outcome] {
-            if (auto self = weak.lock())
-                self->apply(outcome);
+            if (auto self = weak.lock()) self->apply(outcome);
         });
     });
 }
@@ -106,8 +96,7 @@ void HistoryRecorder::record(const Snapshot& snapshot, const DisplayedHealth& di
 void HistoryRecorder::logClean(const std::string& rules, std::uint64_t bytesDeleted, std::uint64_t bytesTrashed,
                                std::int64_t items)
 {
-    if (failure_)
-        return;
+    if (failure_) return;
     onQueue([=](HistoryWorker& worker) { worker.logClean(rules, bytesDeleted, bytesTrashed, items); });
 }
 
@@ -132,8 +121,7 @@ void HistoryRecorder::clearAll(std::function<void(HistoryDone)> then)
             if (auto self = weak.lock(); self && result.ok()) {
                 self->unreadAlerts_ = 0;
                 ++self->revision_;
-                if (self->onChange_)
-                    self->onChange_();
+                if (self->onChange_) self->onChange_();
             }
             then(result);
         });

@@ -34,8 +34,8 @@ public:
 
     struct Environment {
         Post post;
-        Calendar calendar;            // the user's calendar, for day keys
-        std::function<Date()> now;    // the wall clock
+        Calendar calendar;          // the user's calendar, for day keys
+        std::function<Date()> now;  // the wall clock
     };
 
     // The user's calendar and the wall clock, with the application's poster.
@@ -59,8 +59,7 @@ public:
 
     void record(const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads,
                 const std::vector<AlertNotice>& alerted);
-    void logClean(const std::string& rules, std::uint64_t bytesDeleted, std::uint64_t bytesTrashed,
-                  std::int64_t items);
+    void logClean(const std::string& rules, std::uint64_t bytesDeleted, std::uint64_t bytesTrashed, std::int64_t items);
     void markAlertsRead();
     void clearAll(std::function<void(HistoryDone)> then);
     // Runs `query(HistoryStore&) -> T` on the queue; `then` always gets the result

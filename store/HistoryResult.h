@@ -20,10 +20,7 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    HistoryResult(std::optional<T> value, std::string error)
-        : value_(std::move(value)), error_(std::move(error))
-    {
-    }
+    HistoryResult(std::optional<T> value, std::string error) : value_(std::move(value)), error_(std::move(error)) {}
 
     std::optional<T> value_;
     std::string error_;

@@ -36,18 +36,15 @@ void HistoryStore::refuseNewerVersion()
 {
     const std::int64_t version = integer("PRAGMA user_version");
     if (version > schemaVersion)
-        throw HistoryStoreError("History was written by a newer Lumetry (version " +
-                                std::to_string(version) + ")");
+        throw HistoryStoreError("History was written by a newer Lumetry (version " + std::to_string(version) + ")");
 }
 
 void HistoryStore::migrate()
 {
     const std::int64_t version = integer("PRAGMA user_version");
-    if (version == schemaVersion)
-        return;
+    if (version == schemaVersion) return;
     db_->transaction([&] {
-        for (const std::string& statement : Schema::createStatements())
-            db_->exec(statement);
+        for (const std::string& statement : Schema::createStatements()) db_->exec(statement);
         db_->setUserVersion(schemaVersion);
     });
 }

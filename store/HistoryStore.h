@@ -39,8 +39,8 @@ public:
     void prune(Date now, int retentionDays);
     void clearAll();
     void closeDangling(Date at);
-    void logClean(Date time, const std::string& rules, std::uint64_t bytesDeleted,
-                  std::uint64_t bytesTrashed, std::int64_t items);
+    void logClean(Date time, const std::string& rules, std::uint64_t bytesDeleted, std::uint64_t bytesTrashed,
+                  std::int64_t items);
     void markAllAlertsRead();
 
     // Queries (HistoryStoreQueries.cpp). Damaged stored values drop the row or key.

@@ -29,8 +29,7 @@ std::optional<std::string> optionalText(const SQLiteStatement& s, int column)
 
 std::optional<Resource> resourceAt(const SQLiteStatement& s, int column)
 {
-    if (s.isNull(column))
-        return std::nullopt;
+    if (s.isNull(column)) return std::nullopt;
     return fromRaw<Resource>(s.text(column));
 }
 
@@ -41,8 +40,7 @@ void readHealth(const SQLiteStatement& s, int firstColumn, HealthByResource& int
     int column = firstColumn;
     for (Resource r : allCases<Resource>) {
         const std::optional<std::int64_t> raw = s.optionalInteger(column);
-        if (raw && *raw >= 0 && *raw <= 2)
-            into.emplace_hint(into.end(), r, static_cast<Health>(*raw));
+        if (raw && *raw >= 0 && *raw <= 2) into.emplace_hint(into.end(), r, static_cast<Health>(*raw));
         ++column;
     }
 }
@@ -50,8 +48,7 @@ void readHealth(const SQLiteStatement& s, int firstColumn, HealthByResource& int
 std::string selectFrom(const std::vector<std::string>& columns, const std::string& rest)
 {
     std::string names;
-    for (const std::string& c : columns)
-        names += (names.empty() ? "" : ", ") + c;
+    for (const std::string& c : columns) names += (names.empty() ? "" : ", ") + c;
     return "SELECT " + names + rest;
 }
 
@@ -60,8 +57,7 @@ SampleRow readSample(const SQLiteStatement& s)
     SampleRow row;
     int column = 2;
     for (HistoryMetric m : allCases<HistoryMetric>) {
-        if (const std::optional<double> v = s.optionalReal(column))
-            row.values.emplace_hint(row.values.end(), m, *v);
+        if (const std::optional<double> v = s.optionalReal(column)) row.values.emplace_hint(row.values.end(), m, *v);
         ++column;
     }
     readHealth(s, 15, row.health);
@@ -78,8 +74,7 @@ void readStats(const SQLiteStatement& s, CaseMap<HistoryMetric, Stat>& into)
         const std::optional<double> avg = s.optionalReal(column);
         const std::optional<double> low = avg ? s.optionalReal(column + 1) : std::nullopt;
         const std::optional<double> high = low ? s.optionalReal(column + 2) : std::nullopt;
-        if (high)
-            into.emplace(m, Stat{.avg = *avg, .low = *low, .high = *high});
+        if (high) into.emplace(m, Stat{.avg = *avg, .low = *low, .high = *high});
         column += 3;
     }
 }
@@ -105,8 +100,8 @@ void readMinutePoint(const SQLiteStatement& s, HistoryPoint& point)
 
 const std::string& minutesBetween()
 {
-    static const std::string sql = selectFrom(
-        Schema::minuteColumns(), " FROM minutes WHERE minute >= ? AND minute <= ? ORDER BY minute");
+    static const std::string sql =
+        selectFrom(Schema::minuteColumns(), " FROM minutes WHERE minute >= ? AND minute <= ? ORDER BY minute");
     return sql;
 }
 
@@ -120,8 +115,7 @@ std::size_t resourceIndex(Resource r)
 
 std::int64_t HistoryStore::integer(const std::string& sql)
 {
-    const auto rows =
-        db_->query(sql, {}, [](const SQLiteStatement& s) { return std::optional(s.integer(0)); });
+    const auto rows = db_->query(sql, {}, [](const SQLiteStatement& s) { return std::optional(s.integer(0)); });
     return rows.empty() ? 0 : rows.front();
 }
 
@@ -153,65 +147,58 @@ std::vector<HistoryPoint> HistoryStore::points(HistoryRange range, Date end)
     const std::vector<SampleRow> rows = samples(from, end);
     std::vector<HistoryPoint> points;
     points.reserve(rows.size());
-    for (const SampleRow& row : rows)
-        points.push_back(HistoryPoint::from(row));
+    for (const SampleRow& row : rows) points.push_back(HistoryPoint::from(row));
     return points;
 }
 
 std::vector<MinuteAppRow> HistoryStore::topApps(Date at)
 {
     const Date minute{std::floor(at.secondsSince1970 / 60.0) * 60.0};
-    return db_->query(
-        "SELECT minute, rank, position, app_id, name, bundle_id, value FROM minute_apps\n"
-        "WHERE minute = ? ORDER BY rank, position",
-        {dateValue(minute)}, [](const SQLiteStatement& s) -> std::optional<MinuteAppRow> {
-            const std::int64_t rank = s.integer(1);
-            if (s.isNull(1) || rank < 0 || rank > 1)
-                return std::nullopt;
-            return MinuteAppRow{
-                .minute = dateAt(s, 0),
-                .rank = static_cast<AppRank>(rank),
-                // Stored as written; only a value beyond int's range is clamped.
-                .position = static_cast<int>(std::clamp<std::int64_t>(
-                    s.integer(2), std::numeric_limits<int>::min(), std::numeric_limits<int>::max())),
-                .appID = s.text(3),
-                .name = s.text(4),
-                .bundleIdentifier = optionalText(s, 5),
-                .value = s.real(6),
-            };
-        });
+    return db_->query("SELECT minute, rank, position, app_id, name, bundle_id, value FROM minute_apps\n"
+                      "WHERE minute = ? ORDER BY rank, position",
+                      {dateValue(minute)}, [](const SQLiteStatement& s) -> std::optional<MinuteAppRow> {
+                          const std::int64_t rank = s.integer(1);
+                          if (s.isNull(1) || rank < 0 || rank > 1) return std::nullopt;
+                          return MinuteAppRow{
+                              .minute = dateAt(s, 0),
+                              .rank = static_cast<AppRank>(rank),
+                              // Stored as written; only a value beyond int's range is clamped.
+                              .position = static_cast<int>(std::clamp<std::int64_t>(
+                                  s.integer(2), std::numeric_limits<int>::min(), std::numeric_limits<int>::max())),
+                              .appID = s.text(3),
+                              .name = s.text(4),
+                              .bundleIdentifier = optionalText(s, 5),
+                              .value = s.real(6),
+                          };
+                      });
 }
 
 std::vector<EpisodeRow> HistoryStore::episodes(Date from, Date to)
 {
-    return db_->query(
-        "SELECT resource, start, \"end\", peak, peak_text, top_app, top_value FROM episodes\n"
-        "WHERE start <= ? AND (\"end\" IS NULL OR \"end\" >= ?) ORDER BY start DESC",
-        {dateValue(to), dateValue(from)}, [](const SQLiteStatement& s) -> std::optional<EpisodeRow> {
-            const std::optional<Resource> resource = resourceAt(s, 0);
-            if (!resource)
-                return std::nullopt;
-            return EpisodeRow{
-                .resource = *resource,
-                .start = dateAt(s, 1),
-                .end = optionalDate(s, 2),
-                .peak = s.real(3),
-                .peakText = s.text(4),
-                .topApp = optionalText(s, 5),
-                .topValue = optionalText(s, 6),
-            };
-        });
+    return db_->query("SELECT resource, start, \"end\", peak, peak_text, top_app, top_value FROM episodes\n"
+                      "WHERE start <= ? AND (\"end\" IS NULL OR \"end\" >= ?) ORDER BY start DESC",
+                      {dateValue(to), dateValue(from)}, [](const SQLiteStatement& s) -> std::optional<EpisodeRow> {
+                          const std::optional<Resource> resource = resourceAt(s, 0);
+                          if (!resource) return std::nullopt;
+                          return EpisodeRow{
+                              .resource = *resource,
+                              .start = dateAt(s, 1),
+                              .end = optionalDate(s, 2),
+                              .peak = s.real(3),
+                              .peakText = s.text(4),
+                              .topApp = optionalText(s, 5),
+                              .topValue = optionalText(s, 6),
+                          };
+                      });
 }
 
 std::vector<DayRow> HistoryStore::days(const std::string& from, const std::string& through)
 {
     std::vector<DayRow> rows = db_->query(
         "SELECT day, resource, strain_s, problem_s, causes FROM days WHERE day >= ? AND day <= ?",
-        {SQLiteValue::text(from), SQLiteValue::text(through)},
-        [](const SQLiteStatement& s) -> std::optional<DayRow> {
+        {SQLiteValue::text(from), SQLiteValue::text(through)}, [](const SQLiteStatement& s) -> std::optional<DayRow> {
             const std::optional<Resource> resource = resourceAt(s, 1);
-            if (!resource)
-                return std::nullopt;
+            if (!resource) return std::nullopt;
             return DayRow{
                 .day = s.text(0),
                 .resource = *resource,
@@ -221,8 +208,7 @@ std::vector<DayRow> HistoryStore::days(const std::string& from, const std::strin
             };
         });
     std::stable_sort(rows.begin(), rows.end(), [](const DayRow& a, const DayRow& b) {
-        if (a.day != b.day)
-            return a.day < b.day;
+        if (a.day != b.day) return a.day < b.day;
         return resourceIndex(a.resource) < resourceIndex(b.resource);
     });
     return rows;
@@ -230,35 +216,30 @@ std::vector<DayRow> HistoryStore::days(const std::string& from, const std::strin
 
 std::vector<AlertRow> HistoryStore::alerts(std::int64_t limit)
 {
-    return db_->query(
-        "SELECT id, time, started, resource, message, cause, cleared, read FROM alerts\n"
-        "ORDER BY time DESC, id DESC LIMIT ?",
-        {SQLiteValue::integer(limit)}, [](const SQLiteStatement& s) -> std::optional<AlertRow> {
-            const std::optional<Resource> resource = resourceAt(s, 3);
-            if (!resource)
-                return std::nullopt;
-            return AlertRow{
-                .id = s.integer(0),
-                .time = dateAt(s, 1),
-                .started = dateAt(s, 2),
-                .resource = *resource,
-                .message = s.text(4),
-                .cause = optionalText(s, 5),
-                .cleared = optionalDate(s, 6),
-                .read = s.integer(7) != 0,
-            };
-        });
+    return db_->query("SELECT id, time, started, resource, message, cause, cleared, read FROM alerts\n"
+                      "ORDER BY time DESC, id DESC LIMIT ?",
+                      {SQLiteValue::integer(limit)}, [](const SQLiteStatement& s) -> std::optional<AlertRow> {
+                          const std::optional<Resource> resource = resourceAt(s, 3);
+                          if (!resource) return std::nullopt;
+                          return AlertRow{
+                              .id = s.integer(0),
+                              .time = dateAt(s, 1),
+                              .started = dateAt(s, 2),
+                              .resource = *resource,
+                              .message = s.text(4),
+                              .cause = optionalText(s, 5),
+                              .cleared = optionalDate(s, 6),
+                              .read = s.integer(7) != 0,
+                          };
+                      });
 }
 
-std::int64_t HistoryStore::unreadAlertCount()
-{
-    return integer("SELECT COUNT(*) FROM alerts WHERE read = 0");
-}
+std::int64_t HistoryStore::unreadAlertCount() { return integer("SELECT COUNT(*) FROM alerts WHERE read = 0"); }
 
 std::optional<Date> HistoryStore::lastSampleTime()
 {
-    const auto times = db_->query("SELECT MAX(time) FROM samples", {},
-                                  [](const SQLiteStatement& s) { return optionalDate(s, 0); });
+    const auto times =
+        db_->query("SELECT MAX(time) FROM samples", {}, [](const SQLiteStatement& s) { return optionalDate(s, 0); });
     return times.empty() ? std::nullopt : std::optional(times.front());
 }
 

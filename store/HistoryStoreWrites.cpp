@@ -13,10 +13,7 @@ namespace lumetry {
 
 namespace {
 
-SQLiteValue text(std::string_view s)
-{
-    return SQLiteValue::text(std::string(s));
-}
+SQLiteValue text(std::string_view s) { return SQLiteValue::text(std::string(s)); }
 
 // A sample's std::map or a minute's CaseMap.
 template <typename HealthByResource>
@@ -29,18 +26,15 @@ SQLiteValue health(const HealthByResource& map, Resource r)
 std::string placeholders(std::size_t count)
 {
     std::string out;
-    for (std::size_t i = 0; i < count; ++i)
-        out += i ? ", ?" : "?";
+    for (std::size_t i = 0; i < count; ++i) out += i ? ", ?" : "?";
     return out;
 }
 
 std::string insertOrReplace(const std::string& table, const std::vector<std::string>& columns)
 {
     std::string names;
-    for (const std::string& c : columns)
-        names += (names.empty() ? "" : ", ") + c;
-    return "INSERT OR REPLACE INTO " + table + " (" + names + ") VALUES (" +
-           placeholders(columns.size()) + ")";
+    for (const std::string& c : columns) names += (names.empty() ? "" : ", ") + c;
+    return "INSERT OR REPLACE INTO " + table + " (" + names + ") VALUES (" + placeholders(columns.size()) + ")";
 }
 
 std::int64_t clampedBytes(std::uint64_t bytes)
@@ -65,8 +59,7 @@ const std::string& sampleInsert()
 
 void HistoryStore::write(const RollupOutput& output)
 {
-    if (output.isEmpty())
-        return;
+    if (output.isEmpty()) return;
     db_->transaction([&] {
         // Clears first, so an alert inserted by the same output stays open.
         for (const AlertClear& c : output.cleared)
@@ -75,26 +68,23 @@ void HistoryStore::write(const RollupOutput& output)
         for (const AlertRow& a : output.alerts)
             db_->run("INSERT INTO alerts (time, started, resource, message, cause, cleared, read) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                     {dateValue(a.time), dateValue(a.started), text(rawValue(a.resource)),
-                      SQLiteValue::text(a.message), SQLiteValue::text(a.cause),
-                      a.cleared ? dateValue(*a.cleared) : SQLiteValue::null(),
+                     {dateValue(a.time), dateValue(a.started), text(rawValue(a.resource)), SQLiteValue::text(a.message),
+                      SQLiteValue::text(a.cause), a.cleared ? dateValue(*a.cleared) : SQLiteValue::null(),
                       SQLiteValue::integer(a.read ? 1 : 0)});
         for (const EpisodeRow& e : output.episodes)
             db_->run("INSERT INTO episodes (resource, start, \"end\", peak, peak_text, top_app, top_value) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?)\n"
                      "ON CONFLICT (resource, start) DO UPDATE SET \"end\" = excluded.\"end\", peak = excluded.peak,\n"
                      "    peak_text = excluded.peak_text, top_app = excluded.top_app, top_value = excluded.top_value",
-                     {text(rawValue(e.resource)), dateValue(e.start),
-                      e.end ? dateValue(*e.end) : SQLiteValue::null(), SQLiteValue::real(e.peak),
-                      SQLiteValue::text(e.peakText), SQLiteValue::text(e.topApp),
+                     {text(rawValue(e.resource)), dateValue(e.start), e.end ? dateValue(*e.end) : SQLiteValue::null(),
+                      SQLiteValue::real(e.peak), SQLiteValue::text(e.peakText), SQLiteValue::text(e.topApp),
                       SQLiteValue::text(e.topValue)});
         for (const DayRow& d : output.days)
             db_->run("INSERT INTO days (day, resource, strain_s, problem_s, causes) VALUES (?, ?, ?, ?, ?)\n"
                      "ON CONFLICT (day, resource) DO UPDATE SET strain_s = excluded.strain_s,\n"
                      "    problem_s = excluded.problem_s, causes = excluded.causes",
-                     {SQLiteValue::text(d.day), text(rawValue(d.resource)),
-                      SQLiteValue::real(d.strainSeconds), SQLiteValue::real(d.problemSeconds),
-                      SQLiteValue::text(encodeCauses(d.causes).value_or("[]"))});
+                     {SQLiteValue::text(d.day), text(rawValue(d.resource)), SQLiteValue::real(d.strainSeconds),
+                      SQLiteValue::real(d.problemSeconds), SQLiteValue::text(encodeCauses(d.causes).value_or("[]"))});
         for (const MinuteRow& m : output.minutes) {
             std::vector<SQLiteValue> values{dateValue(m.minute), SQLiteValue::real(m.covered)};
             for (HistoryMetric metric : allCases<HistoryMetric>) {
@@ -107,26 +97,22 @@ void HistoryStore::write(const RollupOutput& output)
                     values.push_back(SQLiteValue::real(it->second.high));
                 }
             }
-            for (Resource r : allCases<Resource>)
-                values.push_back(health(m.worst, r));
+            for (Resource r : allCases<Resource>) values.push_back(health(m.worst, r));
             db_->run(minuteInsert(), values);
         }
         for (const MinuteAppRow& a : output.apps)
             db_->run("INSERT OR REPLACE INTO minute_apps (minute, rank, position, app_id, name, bundle_id, value)\n"
                      "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                     {dateValue(a.minute), SQLiteValue::integer(rawValue(a.rank)),
-                      SQLiteValue::integer(a.position), SQLiteValue::text(a.appID),
-                      SQLiteValue::text(a.name), SQLiteValue::text(a.bundleIdentifier),
+                     {dateValue(a.minute), SQLiteValue::integer(rawValue(a.rank)), SQLiteValue::integer(a.position),
+                      SQLiteValue::text(a.appID), SQLiteValue::text(a.name), SQLiteValue::text(a.bundleIdentifier),
                       SQLiteValue::real(a.value)});
         for (const SampleRow& s : output.samples) {
             std::vector<SQLiteValue> values{dateValue(s.time), SQLiteValue::real(s.span)};
             for (HistoryMetric metric : allCases<HistoryMetric>) {
                 auto it = s.values.find(metric);
-                values.push_back(it == s.values.end() ? SQLiteValue::null()
-                                                      : SQLiteValue::real(it->second));
+                values.push_back(it == s.values.end() ? SQLiteValue::null() : SQLiteValue::real(it->second));
             }
-            for (Resource r : allCases<Resource>)
-                values.push_back(health(s.health, r));
+            for (Resource r : allCases<Resource>) values.push_back(health(s.health, r));
             db_->run(sampleInsert(), values);
         }
     });
@@ -146,8 +132,7 @@ void HistoryStore::clearAll()
 {
     db_->transaction([&] {
         for (HistoryTable table : allCases<HistoryTable>)
-            if (table != HistoryTable::cleans)
-                db_->exec("DELETE FROM " + std::string(rawValue(table)));
+            if (table != HistoryTable::cleans) db_->exec("DELETE FROM " + std::string(rawValue(table)));
     });
 }
 
@@ -159,17 +144,14 @@ void HistoryStore::closeDangling(Date at)
     });
 }
 
-void HistoryStore::logClean(Date time, const std::string& rules, std::uint64_t bytesDeleted,
-                            std::uint64_t bytesTrashed, std::int64_t items)
+void HistoryStore::logClean(Date time, const std::string& rules, std::uint64_t bytesDeleted, std::uint64_t bytesTrashed,
+                            std::int64_t items)
 {
     db_->run("INSERT INTO cleans (time, rules, bytes_deleted, bytes_trashed, items) VALUES (?, ?, ?, ?, ?)",
              {dateValue(time), SQLiteValue::text(rules), SQLiteValue::integer(clampedBytes(bytesDeleted)),
               SQLiteValue::integer(clampedBytes(bytesTrashed)), SQLiteValue::integer(items)});
 }
 
-void HistoryStore::markAllAlertsRead()
-{
-    db_->run("UPDATE alerts SET read = 1 WHERE read = 0", {});
-}
+void HistoryStore::markAllAlertsRead() { db_->run("UPDATE alerts SET read = 1 WHERE read = 0", {}); }
 
 }  // namespace lumetry

@@ -31,10 +31,9 @@ public:
     void async(std::function<void()> task) { queue_->async(std::move(task)); }
 
     HistoryOutcome open();
-    HistoryOutcome record(const Snapshot& snapshot, const DisplayedHealth& displayed,
-                          const Leads& leads, const std::vector<AlertNotice>& alerted);
-    void logClean(const std::string& rules, std::uint64_t bytesDeleted, std::uint64_t bytesTrashed,
-                  std::int64_t items);
+    HistoryOutcome record(const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads,
+                          const std::vector<AlertNotice>& alerted);
+    void logClean(const std::string& rules, std::uint64_t bytesDeleted, std::uint64_t bytesTrashed, std::int64_t items);
     void markAllAlertsRead();
     // Throws HistoryFailure when history is closed, or the store's error.
     void clearAll();

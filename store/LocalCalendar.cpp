@@ -11,8 +11,7 @@ namespace lumetry::LocalCalendar {
 Calendar current()
 {
     std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
-    if (!host)
-        return Calendar::utc();
+    if (!host) return Calendar::utc();
     icu::UnicodeString id;
     host->getID(id);
     std::string utf8;

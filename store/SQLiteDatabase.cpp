@@ -48,10 +48,7 @@ std::shared_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::string& path, in
     return std::shared_ptr<SQLiteDatabase>(new SQLiteDatabase(handle));
 }
 
-SQLiteDatabase::~SQLiteDatabase()
-{
-    sqlite3_close_v2(handle_);
-}
+SQLiteDatabase::~SQLiteDatabase() { sqlite3_close_v2(handle_); }
 
 SQLiteError SQLiteDatabase::lastError() const
 {
@@ -61,8 +58,7 @@ SQLiteError SQLiteDatabase::lastError() const
 
 void SQLiteDatabase::exec(const std::string& sql)
 {
-    if (sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw lastError();
+    if (sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) throw lastError();
 }
 
 void SQLiteDatabase::run(const std::string& sql, const std::vector<SQLiteValue>& values)
@@ -71,8 +67,7 @@ void SQLiteDatabase::run(const std::string& sql, const std::vector<SQLiteValue>&
     sqlite3_reset(statement.handle());
     sqlite3_clear_bindings(statement.handle());
     bind(statement, values);
-    while (step(statement)) {
-    }
+    while (step(statement)) {}
 }
 
 void SQLiteDatabase::bind(SQLiteStatement& statement, const std::vector<SQLiteValue>& values)
@@ -90,8 +85,7 @@ void SQLiteDatabase::bind(SQLiteStatement& statement, const std::vector<SQLiteVa
             result = sqlite3_bind_text(stmt, index, s->c_str(), -1, SQLITE_TRANSIENT);
         else
             result = sqlite3_bind_null(stmt, index);
-        if (result != SQLITE_OK)
-            throw lastError();
+        if (result != SQLITE_OK) throw lastError();
         ++index;
     }
 }
@@ -99,17 +93,12 @@ void SQLiteDatabase::bind(SQLiteStatement& statement, const std::vector<SQLiteVa
 bool SQLiteDatabase::step(SQLiteStatement& statement)
 {
     const int result = sqlite3_step(statement.handle());
-    if (result == SQLITE_ROW)
-        return true;
-    if (result == SQLITE_DONE)
-        return false;
+    if (result == SQLITE_ROW) return true;
+    if (result == SQLITE_DONE) return false;
     throw lastError();
 }
 
-void SQLiteDatabase::setUserVersion(std::int64_t version)
-{
-    exec("PRAGMA user_version = " + std::to_string(version));
-}
+void SQLiteDatabase::setUserVersion(std::int64_t version) { exec("PRAGMA user_version = " + std::to_string(version)); }
 
 void SQLiteDatabase::transaction(const std::function<void()>& body)
 {

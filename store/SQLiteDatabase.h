@@ -45,8 +45,7 @@ public:
         using Row = typename std::invoke_result_t<Reader&, const SQLiteStatement&>::value_type;
         std::vector<Row> rows;
         forEachRow(sql, values, [&](const SQLiteStatement& statement) {
-            if (std::optional<Row> row = reader(statement))
-                rows.push_back(std::move(*row));
+            if (std::optional<Row> row = reader(statement)) rows.push_back(std::move(*row));
         });
         return rows;
     }
@@ -57,8 +56,7 @@ public:
     {
         SQLiteStatement statement(shared_from_this(), sql);
         bind(statement, values);
-        while (step(statement))
-            visit(static_cast<const SQLiteStatement&>(statement));
+        while (step(statement)) visit(static_cast<const SQLiteStatement&>(statement));
     }
     void setUserVersion(std::int64_t version);
     // Runs `body` inside BEGIN IMMEDIATE ... COMMIT; any failure rolls back and is rethrown.

@@ -17,20 +17,11 @@ SQLiteStatement::SQLiteStatement(std::shared_ptr<SQLiteDatabase> database, const
     }
 }
 
-SQLiteStatement::~SQLiteStatement()
-{
-    sqlite3_finalize(handle_);
-}
+SQLiteStatement::~SQLiteStatement() { sqlite3_finalize(handle_); }
 
-double SQLiteStatement::real(int column) const
-{
-    return sqlite3_column_double(handle_, column);
-}
+double SQLiteStatement::real(int column) const { return sqlite3_column_double(handle_, column); }
 
-std::int64_t SQLiteStatement::integer(int column) const
-{
-    return sqlite3_column_int64(handle_, column);
-}
+std::int64_t SQLiteStatement::integer(int column) const { return sqlite3_column_int64(handle_, column); }
 
 std::string SQLiteStatement::text(int column) const
 {
@@ -38,9 +29,6 @@ std::string SQLiteStatement::text(int column) const
     return bytes ? std::string(reinterpret_cast<const char*>(bytes)) : std::string();
 }
 
-bool SQLiteStatement::isNull(int column) const
-{
-    return sqlite3_column_type(handle_, column) == SQLITE_NULL;
-}
+bool SQLiteStatement::isNull(int column) const { return sqlite3_column_type(handle_, column) == SQLITE_NULL; }
 
 }  // namespace lumetry

@@ -29,15 +29,13 @@ public:
     std::optional<double> optionalReal(int column) const
     {
         const double value = sqlite3_column_double(handle_, column);
-        if (value == 0.0 && sqlite3_column_type(handle_, column) == SQLITE_NULL)
-            return std::nullopt;
+        if (value == 0.0 && sqlite3_column_type(handle_, column) == SQLITE_NULL) return std::nullopt;
         return value;
     }
     std::optional<std::int64_t> optionalInteger(int column) const
     {
         const std::int64_t value = sqlite3_column_int64(handle_, column);
-        if (value == 0 && sqlite3_column_type(handle_, column) == SQLITE_NULL)
-            return std::nullopt;
+        if (value == 0 && sqlite3_column_type(handle_, column) == SQLITE_NULL) return std::nullopt;
         return value;
     }
 

@@ -11,8 +11,7 @@ std::string joined(const std::vector<std::string>& parts, const std::string& suf
 {
     std::string out;
     for (const std::string& part : parts) {
-        if (!out.empty())
-            out += ", ";
+        if (!out.empty()) out += ", ";
         out += part + suffix;
     }
     return out;
@@ -21,8 +20,7 @@ std::string joined(const std::vector<std::string>& parts, const std::string& suf
 std::vector<std::string> resourceColumns(const std::string& prefix)
 {
     std::vector<std::string> out;
-    for (Resource r : allCases<Resource>)
-        out.push_back(prefix + std::string(rawValue(r)));
+    for (Resource r : allCases<Resource>) out.push_back(prefix + std::string(rawValue(r)));
     return out;
 }
 
@@ -40,8 +38,7 @@ const std::vector<std::string>& metricColumns()
 {
     static const std::vector<std::string> columns = [] {
         std::vector<std::string> out;
-        for (HistoryMetric m : allCases<HistoryMetric>)
-            out.emplace_back(rawValue(m));
+        for (HistoryMetric m : allCases<HistoryMetric>) out.emplace_back(rawValue(m));
         return out;
     }();
     return columns;
@@ -58,8 +55,7 @@ const std::vector<std::string>& minuteStatColumns()
     static const std::vector<std::string> columns = [] {
         std::vector<std::string> out;
         for (const std::string& metric : metricColumns())
-            for (const char* suffix : {"_avg", "_low", "_high"})
-                out.push_back(metric + suffix);
+            for (const char* suffix : {"_avg", "_low", "_high"}) out.push_back(metric + suffix);
         return out;
     }();
     return columns;
@@ -73,8 +69,7 @@ const std::vector<std::string>& minuteWorstColumns()
 
 const std::vector<std::string>& sampleColumns()
 {
-    static const std::vector<std::string> columns =
-        concat({"time", "span"}, metricColumns(), sampleHealthColumns());
+    static const std::vector<std::string> columns = concat({"time", "span"}, metricColumns(), sampleHealthColumns());
     return columns;
 }
 
@@ -88,11 +83,10 @@ const std::vector<std::string>& minuteColumns()
 const std::vector<std::string>& createStatements()
 {
     static const std::vector<std::string> statements = {
-        "CREATE TABLE samples (time REAL PRIMARY KEY, span REAL NOT NULL, " +
-            joined(metricColumns(), " REAL") + ", " + joined(sampleHealthColumns(), " INTEGER") + ")",
+        "CREATE TABLE samples (time REAL PRIMARY KEY, span REAL NOT NULL, " + joined(metricColumns(), " REAL") + ", " +
+            joined(sampleHealthColumns(), " INTEGER") + ")",
         "CREATE TABLE minutes (minute REAL PRIMARY KEY, covered REAL NOT NULL, " +
-            joined(minuteStatColumns(), " REAL") + ", " + joined(minuteWorstColumns(), " INTEGER") +
-            ")",
+            joined(minuteStatColumns(), " REAL") + ", " + joined(minuteWorstColumns(), " INTEGER") + ")",
         "CREATE TABLE minute_apps (minute REAL NOT NULL, rank INTEGER NOT NULL, position INTEGER NOT NULL,\n"
         "    app_id TEXT NOT NULL, name TEXT NOT NULL, bundle_id TEXT, value REAL NOT NULL,\n"
         "    PRIMARY KEY (minute, rank, position))",

@@ -6,10 +6,7 @@
 
 namespace lumetry {
 
-SerialQueue::SerialQueue(std::string threadName)
-    : thread_([this, name = std::move(threadName)] { run(name); })
-{
-}
+SerialQueue::SerialQueue(std::string threadName) : thread_([this, name = std::move(threadName)] { run(name); }) {}
 
 SerialQueue::~SerialQueue()
 {
@@ -40,8 +37,7 @@ void SerialQueue::run(const std::string& threadName)
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-            if (tasks_.empty())
-                return;
+            if (tasks_.empty()) return;
             task = std::move(tasks_.front());
             tasks_.pop_front();
         }

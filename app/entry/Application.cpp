@@ -100,8 +100,7 @@ bool Application::runsBeside(const std::vector<std::string>& arguments)
 
 Application::Application(std::vector<std::string> arguments, QObject* parent)
     : QObject(parent), arguments_(std::move(arguments))
-{
-}
+{}
 
 Application::~Application()
 {
@@ -116,7 +115,8 @@ void Application::showPanel(QPoint at)
 {
     if (!panel_) panel_ = SectionScreens::menuBarPanel(window_->context());
     if (!panel_) return bringWindowToFront();
-    const QScreen* screen = QGuiApplication::screenAt(at) ? QGuiApplication::screenAt(at) : QGuiApplication::primaryScreen();
+    const QScreen* screen =
+        QGuiApplication::screenAt(at) ? QGuiApplication::screenAt(at) : QGuiApplication::primaryScreen();
     const QRect area = screen->availableGeometry();
     const QSize size = panel_->sizeHint();
     panel_->move(std::clamp(at.x() - size.width() / 2, area.left(), std::max(area.left(), area.right() - size.width())),
@@ -156,8 +156,8 @@ std::optional<int> Application::start()
     live_ = &live;
     feed_ = std::make_unique<HistoryFeed>(recorder_);
     state_ = std::make_unique<ShellState>();
-    window_ = std::make_unique<MainWindow>(SectionContext{.live = &live, .history = feed_.get(), .shell = state_.get(),
-                                                          .tour = &SpotlightTourModel::shared()});
+    window_ = std::make_unique<MainWindow>(SectionContext{
+        .live = &live, .history = feed_.get(), .shell = state_.get(), .tour = &SpotlightTourModel::shared()});
     window_->show();
 
     // The tray icon, or the window alone where no tray exists.
@@ -184,8 +184,7 @@ std::optional<int> Application::start()
     };
     steps.startUpdater = [] { Updater::shared().start(); };
     steps.scheduleCapture = [this, &live] {
-        const double now =
-            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         Capture::scheduleIfRequested(arguments_, {.live = &live, .history = feed_.get(), .now = now});
     };
     steps.runLaunchChecks = [this] { LaunchChecks::runIfRequested(arguments_, LaunchChecks::systemServices()); };

@@ -42,7 +42,8 @@ bool save(QWidget* view, const QString& path)
 void pump(int ms)
 {
     QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, int(deadline.remainingTime()));
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, int(deadline.remainingTime()));
 }
 
 const char* schemeName(Theme::Scheme scheme) { return scheme == Theme::Scheme::dark ? "dark" : "light"; }

@@ -11,15 +11,15 @@
 #include "app/history/HistoryFileModels.h"
 #include "app/kit/AuroraSurface.h"
 #include "app/kit/Theme.h"
-#include "app/shell/HistoryFeed.h"
-#include "app/shell/MainWindow.h"
-#include "app/shell/MenuBarLabel.h"
 #include "app/live/LiveModel.h"
 #include "app/monitor/MonitorFixture.h"
 #include "app/monitor/MonitorSections.h"
+#include "app/shell/HistoryFeed.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/MenuBarLabel.h"
 #include "app/shell/SettingsScreen.h"
-#include "store/LocalCalendar.h"
 #include "app/space/SpaceMapCapture.h"
+#include "store/LocalCalendar.h"
 
 namespace lumetry {
 namespace {
@@ -75,7 +75,8 @@ const std::vector<CaptureRow>& captureRows()
         {.prefix = "menubar-", .size = {110, 32}, .make = [](const CaptureContext&) { return new MenuBarStrip; }},
 
         // 2: the panel of the live model.
-        {.prefix = "panel-", .size = {288, 640},
+        {.prefix = "panel-",
+         .size = {288, 640},
          .make = [](const CaptureContext& c) { return MonitorSections::capturedPanel(c.live); }},
 
         // 3: the main window of the live model.
@@ -94,17 +95,21 @@ const std::vector<CaptureRow>& captureRows()
              }},
 
         // 5, 6: the panel of the monitor sample, at its full and its fitted height.
-        {.prefix = "panel-fixture-", .size = {288, 640},
+        {.prefix = "panel-fixture-",
+         .size = {288, 640},
          .make = [](const CaptureContext& c) { return MonitorSections::capturedPanel(c.fixture); }},
-        {.prefix = "panel-fitted-", .size = {288, 1}, .fitted = true,
+        {.prefix = "panel-fitted-",
+         .size = {288, 1},
+         .fitted = true,
          .make = [](const CaptureContext& c) { return MonitorSections::capturedPanel(c.fixture); }},
 
         // 7: history with its inspector.
         {.prefix = "history-",
          .size = {1180, 900},
-         .make = [](const CaptureContext&) {
-             return HistoryCapture::historySample(HistoryModel::systemNow(), LocalCalendar::current());
-         }},
+         .make =
+             [](const CaptureContext&) {
+                 return HistoryCapture::historySample(HistoryModel::systemNow(), LocalCalendar::current());
+             }},
 
         // 8: quick clean.
         {.prefix = "cleaner-", .size = {1180, 726}, .make = [](const CaptureContext&) { return nullptr; }},
@@ -112,20 +117,22 @@ const std::vector<CaptureRow>& captureRows()
         // 9: the weekly report.
         {.prefix = "report-",
          .size = {1180, 900},
-         .make = [](const CaptureContext&) {
-             return HistoryCapture::reportSample(HistoryModel::systemNow(), LocalCalendar::current());
-         }},
+         .make =
+             [](const CaptureContext&) {
+                 return HistoryCapture::reportSample(HistoryModel::systemNow(), LocalCalendar::current());
+             }},
 
         // 10-12: history, day and week, and the report of "--history-db".
         // The reads start at launch; four seconds later each history model picks
         // two minutes into its latest memory slow period.
-        {.prefix = "history-file-24h-", .size = {1180, 900}, .onlyWithHistory = true,
-         .make =
-             [](const CaptureContext& c) -> QWidget* {
-                 HistoryFileModels* models = historyFile(c);
-                 if (!models) return nullptr;
-                 return HistoryCapture::historyOf(models->day(), HistoryModel::systemNow(), LocalCalendar::current());
-             },
+        {.prefix = "history-file-24h-",
+         .size = {1180, 900},
+         .onlyWithHistory = true,
+         .make = [](const CaptureContext& c) -> QWidget* {
+             HistoryFileModels* models = historyFile(c);
+             if (!models) return nullptr;
+             return HistoryCapture::historyOf(models->day(), HistoryModel::systemNow(), LocalCalendar::current());
+         },
          .prepare =
              [](CaptureContext& c) {
                  if (!c.history || !c.owner) return;
@@ -135,41 +142,56 @@ const std::vector<CaptureRow>& captureRows()
                  models->start();
                  QTimer::singleShot(4000, models, [models] { models->pickMoments(); });
              }},
-        {.prefix = "history-file-7d-", .size = {1180, 900}, .onlyWithHistory = true,
-         .make =
-             [](const CaptureContext& c) -> QWidget* {
-                 HistoryFileModels* models = historyFile(c);
-                 if (!models) return nullptr;
-                 return HistoryCapture::historyOf(models->week(), HistoryModel::systemNow(),
-                                                  LocalCalendar::current());
-             }},
-        {.prefix = "report-file-", .size = {1180, 900}, .onlyWithHistory = true,
-         .make =
-             [](const CaptureContext& c) -> QWidget* {
-                 HistoryFileModels* models = historyFile(c);
-                 return models ? HistoryCapture::reportOf(models->report()) : nullptr;
-             }},
+        {.prefix = "history-file-7d-",
+         .size = {1180, 900},
+         .onlyWithHistory = true,
+         .make = [](const CaptureContext& c) -> QWidget* {
+             HistoryFileModels* models = historyFile(c);
+             if (!models) return nullptr;
+             return HistoryCapture::historyOf(models->week(), HistoryModel::systemNow(), LocalCalendar::current());
+         }},
+        {.prefix = "report-file-",
+         .size = {1180, 900},
+         .onlyWithHistory = true,
+         .make = [](const CaptureContext& c) -> QWidget* {
+             HistoryFileModels* models = historyFile(c);
+             return models ? HistoryCapture::reportOf(models->report()) : nullptr;
+         }},
 
         // 13: alerts.
         {.prefix = "alerts-",
          .size = {1180, 726},
-         .make = [](const CaptureContext&) {
-             return HistoryCapture::alertsSample(HistoryModel::systemNow(), LocalCalendar::current());
-         }},
+         .make =
+             [](const CaptureContext&) {
+                 return HistoryCapture::alertsSample(HistoryModel::systemNow(), LocalCalendar::current());
+             }},
 
         // 14: settings.
         {.prefix = "settings-", .size = {1180, 1700}, .make = [](const CaptureContext& c) { return settings(c); }},
 
         // 15-20: the space map: list, delete list, hover, app data, rings, project.
-        {.prefix = "space-map-", .size = {1180, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::map(Date{c.now}); }},
-        {.prefix = "space-map-tray-", .size = {1180, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::tray(Date{c.now}); }},
-        {.prefix = "space-map-hover-", .size = {1180, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::hover(Date{c.now}); }},
-        {.prefix = "space-map-appdata-", .size = {1000, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::appData(Date{c.now}); }},
-        {.prefix = "space-map-rings-", .size = {1180, 726}, .make = [](const CaptureContext& c) { return SpaceMapCapture::rings(Date{c.now}); }},
-        {.prefix = "space-map-project-", .size = {1180, 1100}, .make = [](const CaptureContext& c) { return SpaceMapCapture::project(Date{c.now}); }},
+        {.prefix = "space-map-",
+         .size = {1180, 726},
+         .make = [](const CaptureContext& c) { return SpaceMapCapture::map(Date{c.now}); }},
+        {.prefix = "space-map-tray-",
+         .size = {1180, 726},
+         .make = [](const CaptureContext& c) { return SpaceMapCapture::tray(Date{c.now}); }},
+        {.prefix = "space-map-hover-",
+         .size = {1180, 726},
+         .make = [](const CaptureContext& c) { return SpaceMapCapture::hover(Date{c.now}); }},
+        {.prefix = "space-map-appdata-",
+         .size = {1000, 726},
+         .make = [](const CaptureContext& c) { return SpaceMapCapture::appData(Date{c.now}); }},
+        {.prefix = "space-map-rings-",
+         .size = {1180, 726},
+         .make = [](const CaptureContext& c) { return SpaceMapCapture::rings(Date{c.now}); }},
+        {.prefix = "space-map-project-",
+         .size = {1180, 1100},
+         .make = [](const CaptureContext& c) { return SpaceMapCapture::project(Date{c.now}); }},
 
         // 21: the confirmation before moving the delete list to the Trash.
-        {.prefix = "confirm-delete-", .size = {420, 380},
+        {.prefix = "confirm-delete-",
+         .size = {420, 380},
          .make = [](const CaptureContext& c) { return SpaceMapCapture::confirm(Date{c.now}); }},
     };
     return rows;

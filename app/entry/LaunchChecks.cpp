@@ -46,15 +46,17 @@ void askBus(const QString& method, std::function<void(std::optional<QVariant>)> 
         QTimer::singleShot(0, [answer] { answer(std::nullopt); });
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                       "org.freedesktop.DBus", method);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method);
     if (method == "NameHasOwner") call << QString(notificationsName);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 3000), QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [answer](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusMessage reply = w->reply();
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) answer(std::nullopt);
-        else answer(reply.arguments().first());
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            answer(std::nullopt);
+        else
+            answer(reply.arguments().first());
     });
 }
 

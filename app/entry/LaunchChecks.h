@@ -23,8 +23,7 @@ struct Services {
     std::function<void(std::function<void(QString)>)> notificationWord;
     std::function<int()> visibleWindows;
     // Posts a notification; the completion runs on the main thread (or at once).
-    std::function<void(const QString& title, const QString& body, std::function<void(const NotificationResult&)>)>
-        post;
+    std::function<void(const QString& title, const QString& body, std::function<void(const NotificationResult&)>)> post;
     int delayMs = 5000;
 };
 

@@ -33,8 +33,9 @@ using TerminalText::printable;
 std::string appRow(const AppUsage& app, int coreCount)
 {
     double cores = coreCount < 1 ? 1.0 : static_cast<double>(coreCount);
-    return "  " + fitted(Format::memory(app.footprintBytes), 9) + " " + fitted(Format::percent(app.cpuCores / cores), 5) +
-           " " + fitted(std::to_string(app.processCount), 4) + " " + printable(app.name) + dot + printable(app.detail);
+    return "  " + fitted(Format::memory(app.footprintBytes), 9) + " " +
+           fitted(Format::percent(app.cpuCores / cores), 5) + " " + fitted(std::to_string(app.processCount), 4) + " " +
+           printable(app.name) + dot + printable(app.detail);
 }
 
 std::string healthLine(const HealthMap& health)
@@ -80,7 +81,8 @@ std::vector<std::string> lines(const Snapshot& s, const HealthMap& health)
     for (const AppUsage& a : s.apps) processes += a.processCount;
     out.push_back("apps    " + std::to_string(s.apps.size()) + " apps from " + std::to_string(processes) +
                   " readable processes" + dot + "macOS system remainder " + Format::memory(s.systemRemainderBytes));
-    for (std::size_t i = 0; i < std::min(s.apps.size(), shownApps); ++i) out.push_back(appRow(s.apps[i], s.cpu.coreCount));
+    for (std::size_t i = 0; i < std::min(s.apps.size(), shownApps); ++i)
+        out.push_back(appRow(s.apps[i], s.cpu.coreCount));
     out.push_back(healthLine(health));
     return out;
 }
@@ -106,7 +108,8 @@ void run()
 {
     try {
         SystemReader reader;
-        run(reader, [] { std::this_thread::sleep_for(std::chrono::seconds(2)); }, std::cout);
+        run(
+            reader, [] { std::this_thread::sleep_for(std::chrono::seconds(2)); }, std::cout);
     } catch (...) {
         // Only allocation can fail here; the check reports nothing else.
     }

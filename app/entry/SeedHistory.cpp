@@ -49,10 +49,7 @@ const char* const refusedReal = "--seed-history refuses the real history file; p
 const char* const refusedForeign = "--seed-history refuses a file that isn't a Lumetry history; pass a scratch path";
 const char* const refusedDataFolder = "--seed-history refuses a file in Lumetry's data folder; pass a scratch path";
 
-bool between(int i, int low, int high)
-{
-    return i >= low && i <= high;
-}
+bool between(int i, int low, int high) { return i >= low && i <= high; }
 
 // Resolves links and ".." in every part that exists.
 fs::path resolved(const fs::path& path)
@@ -65,12 +62,10 @@ fs::path resolved(const fs::path& path)
 // The same file through any name: a link, "..", a hard link, a bind mount.
 bool sameFile(const fs::path& a, const fs::path& b)
 {
-    if (a.lexically_normal() == b.lexically_normal() || resolved(a) == resolved(b))
-        return true;
-    struct stat x{};
-    struct stat y{};
-    return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
-           x.st_ino == y.st_ino;
+    if (a.lexically_normal() == b.lexically_normal() || resolved(a) == resolved(b)) return true;
+    struct stat x {};
+    struct stat y {};
+    return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
 enum class Existing { none, wipe, newer, foreign };
@@ -81,11 +76,11 @@ bool wholeSchemaIsOurs(SQLiteDatabase& db)
 {
     const auto version =
         db.query("PRAGMA user_version", {}, [](const SQLiteStatement& s) { return std::optional(s.integer(0)); });
-    if (version.at(0) != HistoryStore::schemaVersion)
-        return false;
+    if (version.at(0) != HistoryStore::schemaVersion) return false;
     // SQLite keeps each statement as it was written; its own tables and
     // automatic indexes are no part of ours.
-    auto found = db.query("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND substr(name, 1, 7) <> 'sqlite_'", {}, [](const SQLiteStatement& s) { return std::optional(s.text(0)); });
+    auto found = db.query("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND substr(name, 1, 7) <> 'sqlite_'", {},
+                          [](const SQLiteStatement& s) { return std::optional(s.text(0)); });
     auto expected = Schema::createStatements();
     std::sort(found.begin(), found.end());
     std::sort(expected.begin(), expected.end());
@@ -98,11 +93,9 @@ std::optional<std::int64_t> newerVersion(SQLiteDatabase& db)
 {
     const auto version =
         db.query("PRAGMA user_version", {}, [](const SQLiteStatement& s) { return std::optional(s.integer(0)); });
-    const auto tables = db.query(
-        "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'samples'", {},
-        [](const SQLiteStatement& s) { return std::optional(s.integer(0)); });
-    if (version.at(0) > HistoryStore::schemaVersion && tables.at(0) > 0)
-        return version.at(0);
+    const auto tables = db.query("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'samples'", {},
+                                 [](const SQLiteStatement& s) { return std::optional(s.integer(0)); });
+    if (version.at(0) > HistoryStore::schemaVersion && tables.at(0) > 0) return version.at(0);
     return std::nullopt;
 }
 
@@ -118,22 +111,18 @@ Existing inspect(const fs::path& target, std::int64_t& version)
     const fs::file_status status = fs::status(target, error);
     if (!fs::exists(status))
         return fs::is_symlink(fs::symlink_status(target, error)) ? Existing::foreign : Existing::none;
-    if (!fs::is_regular_file(status))
-        return Existing::foreign;
-    if (fs::file_size(target, error) == 0 && !error)
-        return Existing::wipe;
+    if (!fs::is_regular_file(status)) return Existing::foreign;
+    if (fs::file_size(target, error) == 0 && !error) return Existing::wipe;
     const bool logged = fs::exists(target.string() + "-wal", error);
     try {
-        auto db = logged ? SQLiteDatabase::openReadOnly(target.string())
-                         : SQLiteDatabase::openImmutable(target.string());
-        if (wholeSchemaIsOurs(*db))
-            return Existing::wipe;
+        auto db =
+            logged ? SQLiteDatabase::openReadOnly(target.string()) : SQLiteDatabase::openImmutable(target.string());
+        if (wholeSchemaIsOurs(*db)) return Existing::wipe;
         if (const auto newer = newerVersion(*db)) {
             version = *newer;
             return Existing::newer;
         }
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return Existing::foreign;
 }
 
@@ -143,19 +132,15 @@ bool insideDataFolder(const fs::path& target, const std::vector<std::string>& da
 {
     std::vector<fs::path> homes;
     for (const std::string& home : dataHomes)
-        if (!home.empty())
-            homes.push_back(resolved(fs::path(home)));
+        if (!home.empty()) homes.push_back(resolved(fs::path(home)));
     for (const fs::path& spelling : {target.lexically_normal(), resolved(target)}) {
         for (fs::path folder = spelling.parent_path(); folder.has_relative_path(); folder = folder.parent_path()) {
             const std::string name = folder.filename().string();
-            if (name != DataFolder::name && name != DataFolder::formerName)
-                continue;
+            if (name != DataFolder::name && name != DataFolder::formerName) continue;
             const fs::path home = folder.parent_path();
-            if (home.filename() == "share" && home.parent_path().filename() == ".local")
-                return true;
+            if (home.filename() == "share" && home.parent_path().filename() == ".local") return true;
             for (const fs::path& dataHome : homes)
-                if (sameFile(home, dataHome))
-                    return true;
+                if (sameFile(home, dataHome)) return true;
         }
     }
     return false;
@@ -171,8 +156,7 @@ public:
         if (const int error = makePrivateFolders(folder.native()))
             throw std::system_error(error, std::generic_category(), "Couldn't create " + folder.string());
         fd_.reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!fd_)
-            throw std::system_error(errno, std::generic_category(), "Couldn't open " + folder.string());
+        if (!fd_) throw std::system_error(errno, std::generic_category(), "Couldn't open " + folder.string());
         while (::flock(fd_.get(), LOCK_EX) != 0) {
             if (errno != EINTR)
                 throw std::system_error(errno, std::generic_category(), "Couldn't lock " + folder.string());
@@ -184,10 +168,7 @@ private:
 };
 
 // 0, or the errno of a removal that failed for another reason than absence.
-int removeFile(const std::string& path)
-{
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
-}
+int removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno; }
 
 // The moment of local noon on a "YYYY-MM-DD" day, when the calendar has one.
 std::optional<Date> noon(const std::string& key, const Calendar& calendar)
@@ -195,20 +176,17 @@ std::optional<Date> noon(const std::string& key, const Calendar& calendar)
     std::vector<long long> numbers;
     std::stringstream pieces(key);
     for (std::string piece; std::getline(pieces, piece, '-');) {
-        if (piece.empty())
-            continue;
+        if (piece.empty()) continue;
         long long n = 0;
         const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), n);
-        if (error == std::errc{} && end == piece.data() + piece.size())
-            numbers.push_back(n);
+        if (error == std::errc{} && end == piece.data() + piece.size()) numbers.push_back(n);
     }
     if (numbers.size() != 3 || numbers[1] < 1 || numbers[1] > 12 || numbers[2] < 1 || numbers[2] > 31)
         return std::nullopt;
     using namespace std::chrono;
     const year_month_day ymd{year{static_cast<int>(numbers[0])}, month{static_cast<unsigned>(numbers[1])},
                              day{static_cast<unsigned>(numbers[2])}};
-    if (!ymd.ok())
-        return std::nullopt;
+    if (!ymd.ok()) return std::nullopt;
     const double utcNoon = sys_days(ymd).time_since_epoch().count() * 86'400.0 + 43'200.0;
     // Shift by the zone's offset at that moment, read back through the calendar.
     const Calendar::Components c = calendar.components(Date{utcNoon});
@@ -216,15 +194,13 @@ std::optional<Date> noon(const std::string& key, const Calendar& calendar)
                          c.hour * 3'600.0 + c.minute * 60.0 + c.second;
     const Date anchor{utcNoon - (local - utcNoon)};
     const Calendar::Components got = calendar.components(anchor);
-    if (got.year != numbers[0] || got.month != numbers[1] || got.day != numbers[2])
-        return std::nullopt;
+    if (got.year != numbers[0] || got.month != numbers[1] || got.day != numbers[2]) return std::nullopt;
     return anchor;
 }
 
 AppUsage app(std::string id, std::string name, std::string detail, AppCategory category,
              std::optional<std::string> bundlePath, std::optional<std::string> bundleIdentifier,
-             std::optional<std::string> workingDirectory, int processCount, std::uint64_t footprint,
-             double cores)
+             std::optional<std::string> workingDirectory, int processCount, std::uint64_t footprint, double cores)
 {
     return AppUsage{.id = std::move(id),
                     .name = std::move(name),
@@ -250,12 +226,16 @@ Snapshot snapshot(int i, Date time)
     Snapshot snap{.timestamp = time, .interval = 5.0};
     snap.memory = MemoryReading{
         .totalBytes = 17'179'869'184,
-        .usedBytes = peak ? 15'938'355'200 : ramp ? 13'631'488'000 : saturatingCast<std::uint64_t>((9.0 + 0.5 * s) * gib),
+        .usedBytes = peak   ? 15'938'355'200
+                     : ramp ? 13'631'488'000
+                            : saturatingCast<std::uint64_t>((9.0 + 0.5 * s) * gib),
         .compressedBytes = peak ? 7'413'432'320ULL : 2'097'152'000ULL,
         .swapUsedBytes = peak ? 15'728'640'000ULL : 2'097'152'000ULL,
         .swapInBytesPerSecond = peak ? 5'000'000.0 : 0.0,
         .swapOutBytesPerSecond = peak ? 20'000'000.0 : 0.0,
-        .pressureLevel = peak ? 4 : ramp ? 2 : 1,
+        .pressureLevel = peak   ? 4
+                         : ramp ? 2
+                                : 1,
     };
     snap.cpu = CPUReading{.busyFraction = burst ? 1.0 : 0.2 + 0.08 * s, .coreCount = 8};
     snap.disk = DiskReading{.freeBytes = 18'439'610'368,
@@ -275,8 +255,8 @@ Snapshot snapshot(int i, Date time)
             "/Applications/OrbStack.app", std::nullopt, std::nullopt, 2, 2'663'383'040, 0.1),
         app("app:/Applications/Claude.app", "Claude", "com.anthropic.claudefordesktop", AppCategory::ai,
             "/Applications/Claude.app", std::nullopt, std::nullopt, 15, 2'642'411'520, 0.2),
-        app("pid:61227", "node", "node .output/server/index.mjs", AppCategory::developer, std::nullopt,
-            std::nullopt, "/Users/me/code/site", 1, 2'362'441'728, burst ? 7.6 : 0.1),
+        app("pid:61227", "node", "node .output/server/index.mjs", AppCategory::developer, std::nullopt, std::nullopt,
+            "/Users/me/code/site", 1, 2'362'441'728, burst ? 7.6 : 0.1),
         app("app:/Applications/Slack.app", "Slack", "com.tinyspeck.slackmacgap", AppCategory::communication,
             "/Applications/Slack.app", std::nullopt, std::nullopt, 6, 859'832'320, 0.05),
     };
@@ -292,8 +272,7 @@ std::vector<DayRow> dayRows(const std::string& day, int k)
         memoryCauses = {Cause{"app:/Applications/Google Chrome.app", "Google Chrome", std::round(0.7 * memoryProblem)},
                         Cause{"pid:640", "python3.12", std::round(0.3 * memoryProblem)}};
     std::vector<Cause> cpuCauses;
-    if (k % 4 == 0)
-        cpuCauses = {Cause{"pid:61227", "node", 168}, Cause{"app:/Applications/Claude.app", "Claude", 72}};
+    if (k % 4 == 0) cpuCauses = {Cause{"pid:61227", "node", 168}, Cause{"app:/Applications/Claude.app", "Claude", 72}};
     return {
         DayRow{day, Resource::memory, double((937 * k) % 5'400 + 1'800), memoryProblem, memoryCauses},
         DayRow{day, Resource::cpu, double((173 * k) % 1'500 + 300), k % 4 == 0 ? 240.0 : 0.0, cpuCauses},
@@ -313,13 +292,11 @@ std::set<std::string> record(HistoryStore& store, Date start, const Calendar& ca
     std::set<std::string> days;
 
     auto keep = [&](const RollupOutput& out) {
-        for (const DayRow& row : out.days)
-            days.insert(row.day);
+        for (const DayRow& row : out.days) days.insert(row.day);
         store.write(out);
     };
     for (int i = 0; i < slotCount; ++i) {
-        if (between(i, gapFirst, gapLast))
-            continue;
+        if (between(i, gapFirst, gapLast)) continue;
         Snapshot snap = snapshot(i, start + 5.0 * i);
         window.append(snap);
         const HealthMap raw = diagnoser.health(window);
@@ -334,8 +311,7 @@ std::set<std::string> record(HistoryStore& store, Date start, const Calendar& ca
             if (const std::optional<Verdict> verdict = diagnoser.verdict(window, displayed)) {
                 tickLeads = leads(*verdict);
                 for (Resource r : due)
-                    if (std::optional<AlertNotice> sent = notice(*verdict, r))
-                        notices.push_back(std::move(*sent));
+                    if (std::optional<AlertNotice> sent = notice(*verdict, r)) notices.push_back(std::move(*sent));
             }
         }
         keep(rollup.ingest(snap, displayed, tickLeads, notices));
@@ -347,16 +323,13 @@ std::set<std::string> record(HistoryStore& store, Date start, const Calendar& ca
 void writeEarlierDays(HistoryStore& store, const std::set<std::string>& timelineDays, const Calendar& calendar)
 {
     const int n = static_cast<int>(timelineDays.size());
-    if (n >= 14 || n == 0)
-        return;
+    if (n >= 14 || n == 0) return;
     const std::optional<Date> anchor = noon(*timelineDays.begin(), calendar);
-    if (!anchor)
-        return;
+    if (!anchor) return;
     RollupOutput output;
     for (int k = 1; k <= 14 - n; ++k) {
         if (const std::optional<Date> day = calendar.addingDays(*anchor, -k)) {
-            for (DayRow& row : dayRows(DayRow::key(*day, calendar), k))
-                output.days.push_back(std::move(row));
+            for (DayRow& row : dayRows(DayRow::key(*day, calendar), k)) output.days.push_back(std::move(row));
         }
     }
     store.write(output);
@@ -367,8 +340,7 @@ int run(const std::string& path, const Setup& setup)
     std::error_code error;
     fs::path target = fs::absolute(fs::path(path), error).lexically_normal();
     // "h.sqlite/" names the file h.sqlite, not a folder to create.
-    if (target.has_parent_path() && !target.has_filename())
-        target = target.parent_path();
+    if (target.has_parent_path() && !target.has_filename()) target = target.parent_path();
     if (sameFile(target, fs::path(setup.realHistoryFile))) {
         *setup.err << refusedReal << '\n';
         return 2;
@@ -379,15 +351,12 @@ int run(const std::string& path, const Setup& setup)
     }
     try {
         std::optional<FolderLock> lock;
-        if (!target.empty())
-            lock.emplace(target.parent_path());
+        if (!target.empty()) lock.emplace(target.parent_path());
         // Whatever its name, a file that is not history of ours is neither
         // removed nor written into; only a ".sqlite" target is started afresh.
         std::int64_t version = 0;
         switch (inspect(target, version)) {
-            case Existing::foreign:
-                *setup.err << refusedForeign << '\n';
-                return 2;
+            case Existing::foreign: *setup.err << refusedForeign << '\n'; return 2;
             case Existing::newer:
                 *setup.err << "seeding failed: History was written by a newer Lumetry (version " << version << ")\n";
                 return 1;
@@ -407,8 +376,8 @@ int run(const std::string& path, const Setup& setup)
         const std::int64_t samples = store.rowCount(HistoryTable::samples);
         const std::int64_t episodes = store.rowCount(HistoryTable::episodes);
         const std::int64_t alerts = store.rowCount(HistoryTable::alerts);
-        *setup.out << "seeded " << samples << " samples, " << episodes << " episodes, " << alerts
-                   << " alerts, gap " << saturatingCast<std::int64_t>(start.secondsSince1970 + 40'000) << "-"
+        *setup.out << "seeded " << samples << " samples, " << episodes << " episodes, " << alerts << " alerts, gap "
+                   << saturatingCast<std::int64_t>(start.secondsSince1970 + 40'000) << "-"
                    << saturatingCast<std::int64_t>(start.secondsSince1970 + 42'705) << '\n';
         return 0;
     } catch (const std::exception& e) {

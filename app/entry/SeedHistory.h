@@ -38,8 +38,7 @@ int run(const std::string& path, const Setup& setup);
 // returns the day keys of every day row it wrote.
 std::set<std::string> record(HistoryStore& store, Date start, const Calendar& calendar);
 // Day rows for the days before the timeline, up to fourteen days in all.
-void writeEarlierDays(HistoryStore& store, const std::set<std::string>& timelineDays,
-                      const Calendar& calendar);
+void writeEarlierDays(HistoryStore& store, const std::set<std::string>& timelineDays, const Calendar& calendar);
 
 // The synthetic reading of five-second slot `slot` (0 to 17,279) stamped `time`;
 // the same slot always gives the same values.

@@ -29,10 +29,7 @@ SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent
     });
 }
 
-SingleInstance::~SingleInstance()
-{
-    server_.close();
-}
+SingleInstance::~SingleInstance() { server_.close(); }
 
 QString SingleInstance::defaultFolder()
 {

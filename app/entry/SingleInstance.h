@@ -19,9 +19,9 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Outcome {
-        primary,        // this process runs the application
-        handedOver,     // the running one was asked to show its window
-        unreachable,    // another holds the lock but did not answer
+        primary,      // this process runs the application
+        handedOver,   // the running one was asked to show its window
+        unreachable,  // another holds the lock but did not answer
     };
 
     explicit SingleInstance(QString folder, QObject* parent = nullptr);

@@ -1,18 +1,17 @@
 #include "app/entry/StorageCheck.h"
 
-
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <exception>
 #include <iostream>
 #include <thread>
 
-#include "app/entry/TerminalText.h"
 #include "app/entry/StorageCheckFlow.h"
+#include "app/entry/TerminalText.h"
 #include "app/entry/TrashSelfTest.h"
-#include "probe/AppDataFolder.h"
 #include "core/health/Format.h"
 #include "core/storage/ProjectAdvisor.h"
+#include "probe/AppDataFolder.h"
 #include "probe/SystemReader.h"
 #include "probe/disk/CleanerScanner.h"
 #include "probe/disk/DiskScanner.h"
@@ -26,10 +25,7 @@ using Clock = std::chrono::steady_clock;
 // File and folder names may hold line feeds or escape sequences.
 using TerminalText::printable;
 
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // Lets a progress line through at most every `every` seconds, none in the first.
 class Ticker {
@@ -39,8 +35,8 @@ public:
     {
         if (secondsSince(last_) < every_) return;
         last_ = Clock::now();
-        err_ << "  " << progress.items << " items, " << Format::disk(progress.bytes) << ", " << printable(progress.currentPath)
-             << "\n"
+        err_ << "  " << progress.items << " items, " << Format::disk(progress.bytes) << ", "
+             << printable(progress.currentPath) << "\n"
              << std::flush;
     }
 
@@ -68,7 +64,8 @@ void printRebuildPlan(const SizeNode& root, const std::string& home, std::int64_
     }
     for (std::size_t i = 0; i < listed(count, plan.items.size()); ++i) {
         const auto& item = plan.items[i];
-        out << Format::disk(item.bytes) << "\t" << printable(item.displayPath(root.path)) << "\t" << printable(item.reason) << "\n";
+        out << Format::disk(item.bytes) << "\t" << printable(item.displayPath(root.path)) << "\t"
+            << printable(item.reason) << "\n";
     }
     for (std::size_t i = 0; i < listed(count, plan.models.size()); ++i) {
         const auto& model = plan.models[i];
@@ -91,8 +88,7 @@ int scan(const std::string& path, std::int64_t count, bool rebuild, const Enviro
             tree = scanner.scan(path, std::nullopt, [&](const ScanProgress& p) { ticker.report(p); });
         } catch (const std::exception& e) {
             failure = e.what();
-        } catch (...) {
-        }
+        } catch (...) {}
     });
     walker.join();
     if (!tree) {
@@ -102,8 +98,8 @@ int scan(const std::string& path, std::int64_t count, bool rebuild, const Enviro
     std::int64_t nodes = 0;
     std::int64_t locked = 0;
     StorageCheckCommand::count(*tree, nodes, locked);
-    out << "scanned " << printable(path) << " in " << Format::fixed(secondsSince(start), 1) << " s, " << Format::disk(tree->bytes)
-        << ", " << nodes << " nodes, " << locked << " locked\n";
+    out << "scanned " << printable(path) << " in " << Format::fixed(secondsSince(start), 1) << " s, "
+        << Format::disk(tree->bytes) << ", " << nodes << " nodes, " << locked << " locked\n";
     for (std::size_t i = 0; i < listed(count, tree->children.size()); ++i) {
         out << tree->children[i].bytes << "\t" << printable(tree->children[i].path) << "\n";
     }
@@ -118,8 +114,8 @@ int cleanPlan(const Environment& env)
     const auto now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     const CleanPlan plan = CleanerScanner{.home = env.home}.plan(running, Date{now});
     for (const auto& group : plan.groups) {
-        *env.out << group.group.title << "\t" << Format::disk(group.bytes()) << "\t" << printable(group.detail()) << "\t"
-                 << rawValue(group.group.action) << "\n";
+        *env.out << group.group.title << "\t" << Format::disk(group.bytes()) << "\t" << printable(group.detail())
+                 << "\t" << rawValue(group.group.action) << "\n";
     }
     *env.out << "planned in " << Format::fixed(secondsSince(start), 1) << " s, nothing was changed\n";
     return 0;
@@ -129,7 +125,6 @@ bool has(const std::vector<std::string>& arguments, const char* flag)
 {
     return std::find(arguments.begin(), arguments.end(), flag) != arguments.end();
 }
-
 
 }  // namespace
 

@@ -138,7 +138,8 @@ int run(const Environment& env)
             return fail("Delete did not open the confirm window: " + (refusal ? refusal->reason : "no refusal"));
         }
         removal.moveToTrash();
-        if (!waitFor(limit(60), [&] { return removal.phase().kind == Phase::done; })) return fail("the move never finished");
+        if (!waitFor(limit(60), [&] { return removal.phase().kind == Phase::done; }))
+            return fail("the move never finished");
         const auto& results = removal.phase().results;
         if (results.empty()) return fail("no result");
         if (results.front().outcome.kind != TrashResult::Outcome::Kind::moved) {

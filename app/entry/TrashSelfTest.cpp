@@ -71,8 +71,8 @@ std::string randomUUID()
     b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
     b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
     char text[37];
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", b[0],
-                  b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", b[0], b[1],
+                  b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
     return text;
 }
 
@@ -104,8 +104,8 @@ int run(const Environment& env)
         }
         const std::string& moved = first.text;
         // Only an entry verified to be our folder in a trash is deleted again.
-        if (exists(old) || !exists(moved) || !landedInTrash(moved, "old-folder") ||
-            !FreedesktopTrash::erase(moved) || exists(moved)) {
+        if (exists(old) || !exists(moved) || !landedInTrash(moved, "old-folder") || !FreedesktopTrash::erase(moved) ||
+            exists(moved)) {
             err << "trash-test failed: the folder did not end up in the Trash\n";
             return 1;
         }

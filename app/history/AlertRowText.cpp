@@ -19,8 +19,7 @@ Texts of(const AlertRow& row, Date now, const Calendar& calendar)
         texts.causeName = parts.name;
         texts.causeValue = parts.value;
     }
-    if (row.cleared)
-        texts.ended = "Ended " + AlertDisplay::timeLabel(*row.cleared, calendar);
+    if (row.cleared) texts.ended = "Ended " + AlertDisplay::timeLabel(*row.cleared, calendar);
     return texts;
 }
 

@@ -20,12 +20,12 @@ inline constexpr const char* emptyMessage =
     "Lumetry tells you when something stays red for two minutes. Each notification it sends will be listed here.";
 
 struct Texts {
-    std::string time;     // "9:05 pm"
-    std::string type;     // "Memory"
+    std::string time;  // "9:05 pm"
+    std::string type;  // "Memory"
     std::string message;
     std::optional<std::string> causeName;
     std::optional<std::string> causeValue;
-    std::string lasted;   // "12 min"
+    std::string lasted;                // "12 min"
     std::optional<std::string> ended;  // "Ended 9:17 pm"; none: still happening
 
     bool operator==(const Texts&) const = default;

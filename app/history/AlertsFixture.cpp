@@ -34,10 +34,15 @@ std::unique_ptr<AlertsModel> model(Date now)
         const Date time = now - s.offset;
         const Date started = time - 120;
         std::optional<Date> cleared;
-        if (s.duration)
-            cleared = started + *s.duration;
-        rows.push_back({.id = s.id, .time = time, .started = started, .resource = s.resource, .message = s.message,
-                        .cause = s.cause, .cleared = cleared, .read = s.read});
+        if (s.duration) cleared = started + *s.duration;
+        rows.push_back({.id = s.id,
+                        .time = time,
+                        .started = started,
+                        .resource = s.resource,
+                        .message = s.message,
+                        .cause = s.cause,
+                        .cleared = cleared,
+                        .read = s.read});
     }
     return std::make_unique<AlertsModel>(std::move(rows), std::set<std::int64_t>{1, 2});
 }

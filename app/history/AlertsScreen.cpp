@@ -21,10 +21,7 @@ namespace lumetry {
 
 namespace {
 
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
+QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 // A row with a hairline along its top edge and an optional fill.
 class Ruled : public QWidget {
@@ -35,8 +32,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        if (fill_)
-            p.fillRect(rect(), *fill_);
+        if (fill_) p.fillRect(rect(), *fill_);
         p.fillRect(QRectF(0, 0, width(), 1), Theme::line());
     }
 
@@ -56,8 +52,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!color_)
-            return;
+        if (!color_) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
@@ -134,8 +129,7 @@ AlertsScreen::AlertsScreen(AlertsModel* model, Calendar calendar, bool marksRead
 void AlertsScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (model_ && readsOnShow_)
-        model_->open(marksRead_);
+    if (model_ && readsOnShow_) model_->open(marksRead_);
 }
 
 void AlertsScreen::setFailure(const std::optional<std::string>& failure)
@@ -146,26 +140,22 @@ void AlertsScreen::setFailure(const std::optional<std::string>& failure)
 
 void AlertsScreen::setUnread(std::int64_t unread)
 {
-    if (unread == unread_)
-        return;
+    if (unread == unread_) return;
     const bool first = !unread_;
     unread_ = unread;
-    if (model_ && !first)
-        model_->unreadChanged(unread, marksRead_);
+    if (model_ && !first) model_->unreadChanged(unread, marksRead_);
 }
 
 void AlertsScreen::setShellContext(const ShellContext& context)
 {
-    if (context.size == shell_)
-        return;
+    if (context.size == shell_) return;
     shell_ = context.size;
     refresh();
 }
 
 void AlertsScreen::refresh()
 {
-    if (!model_)
-        return;
+    if (!model_) return;
     const AlertsModel& model = *model_;
     if (failure_)
         state_ = State::failure;
@@ -174,8 +164,7 @@ void AlertsScreen::refresh()
     else
         state_ = State::list;
     pages_->setCurrentIndex(static_cast<int>(state_));
-    if (state_ != State::list)
-        return;
+    if (state_ != State::list) return;
 
     while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
         delete item->widget();
@@ -227,9 +216,9 @@ void AlertsScreen::refresh()
             db->addStretch(1);
             r->addWidget(fixedWidth(dotBox, 8));
 
-            r->addWidget(fixedWidth(new ThemedLabel(qs(texts.time), weighted(Theme::Fonts::body(), unread), strong),
-                                    70),
-                         0, Qt::AlignTop);
+            r->addWidget(
+                fixedWidth(new ThemedLabel(qs(texts.time), weighted(Theme::Fonts::body(), unread), strong), 70), 0,
+                Qt::AlignTop);
 
             auto* type = new QWidget;
             auto* t = new QHBoxLayout(type);
@@ -251,8 +240,8 @@ void AlertsScreen::refresh()
                 cause->addWidget(new IdentifierText(qs(*texts.causeName), Theme::Fonts::micro(), Theme::ink2,
                                                     Qt::ElideRight, false));
                 if (texts.causeValue) {
-                    auto* value = new ThemedLabel(qs(*texts.causeValue), Theme::font(11, QFont::Normal, true),
-                                                  Theme::ink2);
+                    auto* value =
+                        new ThemedLabel(qs(*texts.causeValue), Theme::font(11, QFont::Normal, true), Theme::ink2);
                     value->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
                     cause->addWidget(value);
                 }

@@ -25,10 +25,7 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
     }
-    void add(QWidget* view, int stretch)
-    {
-        static_cast<QHBoxLayout*>(layout())->addWidget(view, stretch);
-    }
+    void add(QWidget* view, int stretch) { static_cast<QHBoxLayout*>(layout())->addWidget(view, stretch); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -105,10 +102,7 @@ QWidget* historyOf(HistoryModel& model, Date now, const Calendar& calendar)
     return historyView(&model, &model, now, calendar);
 }
 
-QWidget* reportOf(ReportModel& model)
-{
-    return reportView(&model, {});
-}
+QWidget* reportOf(ReportModel& model) { return reportView(&model, {}); }
 
 }  // namespace HistoryCapture
 

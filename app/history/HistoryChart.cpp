@@ -15,10 +15,7 @@ namespace lumetry {
 
 namespace {
 
-QFont labelFont()
-{
-    return Theme::font(10, QFont::Normal, true);
-}
+QFont labelFont() { return Theme::font(10, QFont::Normal, true); }
 
 }  // namespace
 
@@ -73,14 +70,10 @@ double HistoryChart::heightFor(Resource resource)
 
 void HistoryChart::refit()
 {
-    if (model_)
-        setFixedHeight(static_cast<int>(heightFor(model_->resource())));
+    if (model_) setFixedHeight(static_cast<int>(heightFor(model_->resource())));
 }
 
-QSize HistoryChart::sizeHint() const
-{
-    return {600, model_ ? static_cast<int>(heightFor(model_->resource())) : 128};
-}
+QSize HistoryChart::sizeHint() const { return {600, model_ ? static_cast<int>(heightFor(model_->resource())) : 128}; }
 
 QRectF HistoryChart::plotRect() const
 {
@@ -98,8 +91,7 @@ Date HistoryChart::dateAt(double x) const
 
 void HistoryChart::paint(QPainter& painter, double width) const
 {
-    if (!model_)
-        return;
+    if (!model_) return;
     const HistoryModel& model = *model_;
     const HistoryRange range = model.range();
     const Resource resource = model.resource();
@@ -136,12 +128,10 @@ void HistoryChart::paint(QPainter& painter, double width) const
     // Slow periods of this resource, from the left edge when they began earlier.
     const QColor shade = Theme::coral.withOpacity(0.14);
     for (const EpisodeRow& episode : model.episodes()) {
-        if (episode.resource != resource)
-            continue;
+        if (episode.resource != resource) continue;
         const double x0 = xOf(std::max(episode.start, start));
         const double x1 = xOf(episode.end.value_or(end));
-        if (x1 > x0)
-            painter.fillRect(QRectF(x0, plot.top(), x1 - x0, plot.height()), shade);
+        if (x1 > x0) painter.fillRect(QRectF(x0, plot.top(), x1 - x0, plot.height()), shade);
     }
     // Band and average line, broken where a bucket has no average. The band
     // is filled one pixel column at a time and the line drawn with hairline
@@ -166,8 +156,7 @@ void HistoryChart::paint(QPainter& painter, double width) const
         for (std::size_t i = 1; i < highs.size(); ++i) {
             const QPointF h0 = highs[i - 1], h1 = highs[i], l0 = lows[i - 1], l1 = lows[i];
             const double span = h1.x() - h0.x();
-            if (span <= 0)
-                continue;
+            if (span <= 0) continue;
             // Each column belongs to the piece its left edge falls in.
             const double from = std::max(std::ceil(h0.x()), plot.left());
             const double to = std::min(h1.x(), plot.right());
@@ -175,8 +164,7 @@ void HistoryChart::paint(QPainter& painter, double width) const
                 const double u = (x - h0.x()) / span;
                 const double top = h0.y() + (h1.y() - h0.y()) * u;
                 const double bottom = l0.y() + (l1.y() - l0.y()) * u;
-                if (bottom > top)
-                    painter.fillRect(QRectF(x, top, 1, bottom - top), band);
+                if (bottom > top) painter.fillRect(QRectF(x, top, 1, bottom - top), band);
             }
         }
         if (line.size() > 1) {
@@ -231,8 +219,8 @@ void HistoryChart::paint(QPainter& painter, double width) const
     for (const HistoryDisplay::AxisTick& tick : HistoryDisplay::ticks(range, end, calendar_)) {
         const QString text = QString::fromStdString(tick.label);
         const double w = painter.fontMetrics().horizontalAdvance(text);
-        painter.drawText(QRectF(plot.left() + tick.fraction * plot.width() - w / 2, y, w, rowHeight),
-                         Qt::AlignCenter, text);
+        painter.drawText(QRectF(plot.left() + tick.fraction * plot.width() - w / 2, y, w, rowHeight), Qt::AlignCenter,
+                         text);
     }
     painter.restore();
 }
@@ -245,10 +233,8 @@ void HistoryChart::paintEvent(QPaintEvent*)
 
 void HistoryChart::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!model_ || event->button() != Qt::LeftButton)
-        return;
-    if (plotRect().contains(event->position()))
-        model_->select(dateAt(event->position().x()));
+    if (!model_ || event->button() != Qt::LeftButton) return;
+    if (plotRect().contains(event->position())) model_->select(dateAt(event->position().x()));
 }
 
 }  // namespace lumetry

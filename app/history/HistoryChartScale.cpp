@@ -23,8 +23,7 @@ std::vector<std::vector<ChartBucket>> segments(const std::vector<ChartBucket>& s
             run.clear();
         }
     }
-    if (!run.empty())
-        result.push_back(std::move(run));
+    if (!run.empty()) result.push_back(std::move(run));
     return result;
 }
 
@@ -40,22 +39,18 @@ double yMax(Resource resource, const std::vector<ChartBucket>& series, std::uint
     std::optional<double> highest;
     for (const ChartBucket& b : series) {
         // A damaged stored high must not make the scale useless.
-        if (b.high && std::isfinite(*b.high))
-            highest = highest ? std::max(*highest, *b.high) : *b.high;
+        if (b.high && std::isfinite(*b.high)) highest = highest ? std::max(*highest, *b.high) : *b.high;
     }
-    if (!highest)
-        return 1.15;
+    if (!highest) return 1.15;
     return std::max(1.15 * *highest, 1.0);
 }
 
 std::string label(Resource resource, double value)
 {
     switch (resource) {
-        case Resource::memory:
-            return value == 0 ? "0" : Format::ram(saturatingCast<std::uint64_t>(value));
+        case Resource::memory: return value == 0 ? "0" : Format::ram(saturatingCast<std::uint64_t>(value));
         case Resource::cpu: return Format::percent(value);
-        case Resource::diskSpace:
-            return value == 0 ? "0" : Format::disk(saturatingCast<std::uint64_t>(value));
+        case Resource::diskSpace: return value == 0 ? "0" : Format::disk(saturatingCast<std::uint64_t>(value));
         case Resource::diskActivity: return value == 0 ? "0" : Format::rate(value);
         case Resource::heat: {
             const double level = std::round(value);
@@ -72,8 +67,7 @@ std::string label(Resource resource, double value)
 std::vector<std::string> labels(Resource resource, double top)
 {
     std::vector<std::string> result;
-    for (int i = 0; i < 5; ++i)
-        result.push_back(label(resource, top * (4 - i) / 4));
+    for (int i = 0; i < 5; ++i) result.push_back(label(resource, top * (4 - i) / 4));
     return result;
 }
 
@@ -81,8 +75,7 @@ std::uint64_t installedMemory()
 {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long size = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || size <= 0)
-        return 0;
+    if (pages <= 0 || size <= 0) return 0;
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size);
 }
 

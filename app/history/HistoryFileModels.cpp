@@ -10,8 +10,7 @@ HistoryFileModels::HistoryFileModels(std::shared_ptr<HistoryRecorder> recorder, 
       day_(new HistoryModel(recorder, now, this)),
       week_(new HistoryModel(recorder, now, this)),
       report_(new ReportModel(recorder, calendar, now, this))
-{
-}
+{}
 
 void HistoryFileModels::start()
 {
@@ -31,11 +30,9 @@ void HistoryFileModels::pickMemoryMoment(HistoryModel& model)
     const EpisodeRow* latest = nullptr;
     for (const EpisodeRow& episode : model.episodes()) {
         // The first of equal starts wins.
-        if (episode.resource == Resource::memory && (!latest || episode.start > latest->start))
-            latest = &episode;
+        if (episode.resource == Resource::memory && (!latest || episode.start > latest->start)) latest = &episode;
     }
-    if (latest)
-        model.select(latest->start + 120);
+    if (latest) model.select(latest->start + 120);
 }
 
 }  // namespace lumetry

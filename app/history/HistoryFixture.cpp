@@ -8,10 +8,7 @@ namespace {
 
 constexpr double gigabyte = 1'073'741'824.0;
 
-bool within(int m, int low, int high)
-{
-    return m >= low && m <= high;
-}
+bool within(int m, int low, int high) { return m >= low && m <= high; }
 
 HistoryPoint point(Date end, int m)
 {
@@ -60,8 +57,8 @@ HistoryPoint point(Date end, int m)
 
 MinuteAppRow app(Date minute, AppRank rank, int position, const char* id, const char* name, double value)
 {
-    return MinuteAppRow{.minute = minute, .rank = rank, .position = position, .appID = id, .name = name,
-                        .value = value};
+    return MinuteAppRow{
+        .minute = minute, .rank = rank, .position = position, .appID = id, .name = name, .value = value};
 }
 
 }  // namespace
@@ -75,20 +72,39 @@ std::unique_ptr<HistoryModel> model(Date now)
     std::vector<HistoryPoint> points;
     points.reserve(973);
     for (int m = 1'440; m >= 1; --m) {
-        if (within(m, 450, 870) || within(m, 55, 100))
-            continue;
+        if (within(m, 450, 870) || within(m, 55, 100)) continue;
         points.push_back(point(e, m));
     }
 
     std::vector<EpisodeRow> episodes = {
-        {.resource = Resource::memory, .start = e - 660, .end = std::nullopt, .peak = 1.0, .peakText = "38 MB/s",
-         .topApp = "Google Chrome", .topValue = "11.0 GB"},
-        {.resource = Resource::cpu, .start = e - 12'360, .end = e - 11'880, .peak = 1.0, .peakText = "97%",
-         .topApp = "python3.12", .topValue = "62%"},
-        {.resource = Resource::memory, .start = e - 16'980, .end = e - 16'140, .peak = 1.0, .peakText = "44 MB/s",
-         .topApp = "Google Chrome", .topValue = "10.6 GB"},
-        {.resource = Resource::diskSpace, .start = e - 68'100, .end = e - 60'600, .peak = 1.0, .peakText = "9.4 GB",
-         .topApp = std::nullopt, .topValue = std::nullopt},
+        {.resource = Resource::memory,
+         .start = e - 660,
+         .end = std::nullopt,
+         .peak = 1.0,
+         .peakText = "38 MB/s",
+         .topApp = "Google Chrome",
+         .topValue = "11.0 GB"},
+        {.resource = Resource::cpu,
+         .start = e - 12'360,
+         .end = e - 11'880,
+         .peak = 1.0,
+         .peakText = "97%",
+         .topApp = "python3.12",
+         .topValue = "62%"},
+        {.resource = Resource::memory,
+         .start = e - 16'980,
+         .end = e - 16'140,
+         .peak = 1.0,
+         .peakText = "44 MB/s",
+         .topApp = "Google Chrome",
+         .topValue = "10.6 GB"},
+        {.resource = Resource::diskSpace,
+         .start = e - 68'100,
+         .end = e - 60'600,
+         .peak = 1.0,
+         .peakText = "9.4 GB",
+         .topApp = std::nullopt,
+         .topValue = std::nullopt},
     };
 
     const Date minute = e - 16'680;

@@ -19,10 +19,7 @@ namespace lumetry {
 
 namespace {
 
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
+QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 // A section of the panel with a hairline along its top edge.
 class Ruled : public QWidget {
@@ -59,8 +56,7 @@ QWidget* appSection(const char* title, const std::vector<HistoryInspectorContent
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
         std::optional<QString> identity;
-        if (line.bundleIdentifier)
-            identity = qs(*line.bundleIdentifier);
+        if (line.bundleIdentifier) identity = qs(*line.bundleIdentifier);
         const int tint = AppIconIdentity::colorIndex(line.appID, static_cast<int>(Theme::monogramPalette.size()));
         const QString name = qs(line.name);
         row->addWidget(new AppIdentityIcon(identity, name.isEmpty() ? QString() : AppIcon::monogramOf(name),
@@ -121,11 +117,9 @@ void HistoryInspector::paintEvent(QPaintEvent*)
 
 void HistoryInspector::refresh()
 {
-    if (!model_)
-        return;
+    if (!model_) return;
     HistoryInspectorContent::Content content = HistoryInspectorContent::of(*model_, now_(), calendar_);
-    if (content == content_ && scroll_->content())
-        return;
+    if (content == content_ && scroll_->content()) return;
     content_ = std::move(content);
 
     using HistoryInspectorContent::Body;
@@ -145,8 +139,8 @@ void HistoryInspector::refresh()
     header->addWidget(new ThemedLabel(qs(content_.heading), Theme::font(16, QFont::DemiBold), Theme::ink));
     if (content_.badge && content_.badgeHealth) {
         auto* badgeRow = new QHBoxLayout;
-        badgeRow->addWidget(new Badge(qs(*content_.badge), tint(*content_.badgeHealth), dim(*content_.badgeHealth),
-                                      true, false));
+        badgeRow->addWidget(
+            new Badge(qs(*content_.badge), tint(*content_.badgeHealth), dim(*content_.badgeHealth), true, false));
         badgeRow->addStretch(1);
         header->addLayout(badgeRow);
     }

@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/history/HistoryModel.h"
 #include "app/history/HistoryInspectorContent.h"
+#include "app/history/HistoryModel.h"
 #include "core/history/Calendar.h"
 
 class QVBoxLayout;

@@ -22,8 +22,7 @@ Content of(const HistoryModel& model, Date now, const Calendar& calendar)
 {
     Content content;
     const std::optional<Date> moment = model.moment();
-    if (!moment)
-        return content;
+    if (!moment) return content;
     content.heading = HistoryDisplay::momentHeading(*moment, now, calendar);
     if (const std::optional<StripCell> cell = model.momentCell(model.resource()); cell && cell->health) {
         content.badge = HistoryDisplay::stateBadge(model.resource(), *cell->health);
@@ -37,8 +36,7 @@ Content of(const HistoryModel& model, Date now, const Calendar& calendar)
         content.body = Body::noDetail;
     else
         content.body = Body::apps;
-    if (content.body != Body::apps)
-        return content;
+    if (content.body != Body::apps) return content;
     for (const MinuteAppRow& row : model.apps()) {
         AppLine line{.appID = row.appID, .name = row.name, .bundleIdentifier = row.bundleIdentifier};
         if (row.rank == AppRank::memory) {

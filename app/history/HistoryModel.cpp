@@ -28,8 +28,7 @@ Date HistoryModel::systemNow()
 
 HistoryModel::HistoryModel(std::shared_ptr<HistoryRecorder> recorder, Clock now, QObject* parent)
     : QObject(parent), recorder_(std::move(recorder)), now_(std::move(now)), end_(now_()), lastReload_(distantPast)
-{
-}
+{}
 
 HistoryModel::HistoryModel(std::vector<HistoryPoint> points, std::vector<EpisodeRow> episodes,
                            std::vector<MinuteAppRow> apps, Date end, Date moment, QObject* parent)
@@ -43,25 +42,15 @@ HistoryModel::HistoryModel(std::vector<HistoryPoint> points, std::vector<Episode
     rebuild();
 }
 
-const std::vector<HistoryPoint>& HistoryModel::points() const
-{
-    return loaded_ ? loaded_->points : noPoints;
-}
+const std::vector<HistoryPoint>& HistoryModel::points() const { return loaded_ ? loaded_->points : noPoints; }
 
-const std::vector<EpisodeRow>& HistoryModel::episodes() const
-{
-    return loaded_ ? loaded_->episodes : noEpisodes;
-}
+const std::vector<EpisodeRow>& HistoryModel::episodes() const { return loaded_ ? loaded_->episodes : noEpisodes; }
 
-double HistoryModel::reloadWait(HistoryRange range)
-{
-    return usesMinutes(range) ? 60.0 : 5.0;
-}
+double HistoryModel::reloadWait(HistoryRange range) { return usesMinutes(range) ? 60.0 : 5.0; }
 
 void HistoryModel::reload()
 {
-    if (!recorder_)
-        return;
+    if (!recorder_) return;
     const int tag = ++generation_;
     const HistoryRange range = range_;
     const Date end = now_();
@@ -76,8 +65,7 @@ void HistoryModel::reload()
             return loaded;
         },
         [self, tag, end](HistoryResult<Answer> result) {
-            if (!self || self->generation_ != tag || !result.ok())
-                return;
+            if (!self || self->generation_ != tag || !result.ok()) return;
             self->loaded_ = result.value();
             self->end_ = end;
             self->phase_ = Phase::ready;
@@ -87,14 +75,12 @@ void HistoryModel::reload()
 
 void HistoryModel::revisionChanged()
 {
-    if (now_() - lastReload_ >= reloadWait(range_))
-        reload();
+    if (now_() - lastReload_ >= reloadWait(range_)) reload();
 }
 
 void HistoryModel::setRange(HistoryRange range)
 {
-    if (range == range_)
-        return;
+    if (range == range_) return;
     range_ = range;
     moment_.reset();
     apps_.clear();
@@ -125,19 +111,15 @@ void HistoryModel::select(Date moment)
     apps_.clear();
     appsRead_ = false;
     emit momentChanged();
-    if (!recorder_)
-        return;
+    if (!recorder_) return;
     QPointer<HistoryModel> self(this);
-    recorder_->read<std::vector<MinuteAppRow>>(
-        [moment](HistoryStore& store) { return store.topApps(moment); },
-        [self, moment](HistoryResult<std::vector<MinuteAppRow>> result) {
-            if (!self || self->moment_ != moment)
-                return;
-            if (result.ok())
-                self->apps_ = result.value();
-            self->appsRead_ = true;
-            emit self->momentChanged();
-        });
+    recorder_->read<std::vector<MinuteAppRow>>([moment](HistoryStore& store) { return store.topApps(moment); },
+                                               [self, moment](HistoryResult<std::vector<MinuteAppRow>> result) {
+                                                   if (!self || self->moment_ != moment) return;
+                                                   if (result.ok()) self->apps_ = result.value();
+                                                   self->appsRead_ = true;
+                                                   emit self->momentChanged();
+                                               });
 }
 
 void HistoryModel::rebuild()
@@ -152,21 +134,17 @@ void HistoryModel::rebuild()
 
 std::optional<double> HistoryModel::momentFraction() const
 {
-    if (!moment_)
-        return std::nullopt;
+    if (!moment_) return std::nullopt;
     const double fraction = (*moment_ - (end_ - span(range_))) / span(range_);
-    if (fraction >= 0 && fraction <= 1)
-        return fraction;
+    if (fraction >= 0 && fraction <= 1) return fraction;
     return std::nullopt;
 }
 
 std::optional<StripCell> HistoryModel::momentCell(Resource resource) const
 {
-    if (!moment_)
-        return std::nullopt;
+    if (!moment_) return std::nullopt;
     const auto found = strips_.find(resource);
-    if (found == strips_.end() || found->second.empty())
-        return std::nullopt;
+    if (found == strips_.end() || found->second.empty()) return std::nullopt;
     const std::vector<StripCell>& strip = found->second;
     const double x = (*moment_ - (end_ - span(range_))) / bucket(range_);
     // Clamped while still a double, so a moment far outside the range never
@@ -180,8 +158,7 @@ bool HistoryModel::momentHasReadings() const
 {
     for (Resource resource : allCases<Resource>) {
         const std::optional<StripCell> cell = momentCell(resource);
-        if (cell && cell->health)
-            return true;
+        if (cell && cell->health) return true;
     }
     return false;
 }

@@ -36,8 +36,7 @@ public:
     // The wall clock.
     static Date systemNow();
     // A model that reads through `recorder`; it reads nothing until reload().
-    explicit HistoryModel(std::shared_ptr<HistoryRecorder> recorder, Clock now = systemNow,
-                          QObject* parent = nullptr);
+    explicit HistoryModel(std::shared_ptr<HistoryRecorder> recorder, Clock now = systemNow, QObject* parent = nullptr);
     // A model on sample data: no recorder, never reads.
     HistoryModel(std::vector<HistoryPoint> points, std::vector<EpisodeRow> episodes, std::vector<MinuteAppRow> apps,
                  Date end, Date moment, QObject* parent = nullptr);

@@ -26,10 +26,7 @@ namespace lumetry {
 
 namespace {
 
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
+QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 // A capsule toggle of the range row: the chosen one filled, the others outlined.
 class RangeButton : public QWidget {
@@ -70,8 +67,7 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-            onPress_();
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) onPress_();
     }
 
 private:
@@ -113,8 +109,7 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-            onPress_();
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) onPress_();
     }
 
 private:
@@ -182,8 +177,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!model_)
-            return;
+        if (!model_) return;
         QPainter p(this);
         p.setFont(Theme::font(10, QFont::Normal, true));
         p.setPen(Theme::ink3());
@@ -222,8 +216,7 @@ protected:
     {
         ThemedLabel::resizeEvent(event);
         const int needed = heightForWidth(width());
-        if (needed > 0 && needed != minimumHeight())
-            setMinimumHeight(needed);
+        if (needed > 0 && needed != minimumHeight()) setMinimumHeight(needed);
     }
 };
 
@@ -278,8 +271,7 @@ HistoryScreen::HistoryScreen(HistoryModel* model, Calendar calendar, HistoryMode
     ranges->setSpacing(6);
     for (HistoryRange range : allCases<HistoryRange>) {
         auto* button = new RangeButton(qs(std::string(rawValue(range))), [this, range] {
-            if (model_)
-                model_->setRange(range);
+            if (model_) model_->setRange(range);
         });
         rangeButtons_.push_back(button);
         ranges->addWidget(button);
@@ -300,14 +292,12 @@ HistoryScreen::HistoryScreen(HistoryModel* model, Calendar calendar, HistoryMode
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
         auto* button = new ResourceButton(qs(std::string(title(resource))), [this, resource] {
-            if (model_)
-                model_->setResource(resource);
+            if (model_) model_->setResource(resource);
         });
         resourceButtons_.push_back(button);
         auto* strip = new StatusStrip;
         connect(strip, &StatusStrip::picked, this, [this](double fraction) {
-            if (model_)
-                model_->pick(fraction);
+            if (model_) model_->pick(fraction);
         });
         strips_.push_back(strip);
         row->addWidget(button);
@@ -377,8 +367,7 @@ HistoryScreen::HistoryScreen(HistoryModel* model, Calendar calendar, HistoryMode
 void HistoryScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (model_ && readsOnShow_)
-        model_->reload();
+    if (model_ && readsOnShow_) model_->reload();
 }
 
 void HistoryScreen::setFailure(const std::optional<std::string>& failure)
@@ -387,44 +376,36 @@ void HistoryScreen::setFailure(const std::optional<std::string>& failure)
     pages_->setCurrentIndex(failure_ ? 0 : 1);
 }
 
-bool HistoryScreen::showsFailure() const
-{
-    return pages_->currentIndex() == 0;
-}
+bool HistoryScreen::showsFailure() const { return pages_->currentIndex() == 0; }
 
 void HistoryScreen::setRevision(std::int64_t revision)
 {
-    if (revision == revision_)
-        return;
+    if (revision == revision_) return;
     const bool first = !revision_;
     revision_ = revision;
-    if (model_ && !first)
-        model_->revisionChanged();
+    if (model_ && !first) model_->revisionChanged();
 }
 
 void HistoryScreen::setShellContext(const ShellContext& context)
 {
-    if (context.size == shell_)
-        return;
+    if (context.size == shell_) return;
     shell_ = context.size;
     rebuildSlowTable();
 }
 
 void HistoryScreen::refreshRange()
 {
-    if (!model_)
-        return;
+    if (!model_) return;
     for (std::size_t i = 0; i < rangeButtons_.size(); ++i)
         static_cast<RangeButton*>(rangeButtons_[i])->setChosen(allCases<HistoryRange>[i] == model_->range());
     for (std::size_t i = 0; i < strips_.size(); ++i)
-        strips_[i]->setAccessibleName(qs(HistoryScreenText::stripName(allCases<Resource>[i], model_->range())));
+        strips_[i]->setAccessibleName(qs(HistoryScreenText::stripName(allCases<Resource>[i], model_ -> range())));
     bucketLabel_->setText(qs("Each point is " + HistoryScreenText::bucketText(model_->range())));
 }
 
 void HistoryScreen::refreshResource()
 {
-    if (!model_)
-        return;
+    if (!model_) return;
     for (std::size_t i = 0; i < resourceButtons_.size(); ++i)
         static_cast<ResourceButton*>(resourceButtons_[i])->setChosen(allCases<Resource>[i] == model_->resource());
     chartHeader_->titleLabel()->setText(MicroLabel::caption(qs(HistoryDisplay::chartTitle(model_->resource()))));
@@ -432,16 +413,13 @@ void HistoryScreen::refreshResource()
 
 void HistoryScreen::refreshMoment()
 {
-    if (!model_)
-        return;
-    for (StatusStrip* strip : strips_)
-        strip->setMoment(model_->momentFraction());
+    if (!model_) return;
+    for (StatusStrip* strip : strips_) strip->setMoment(model_->momentFraction());
 }
 
 void HistoryScreen::refreshData()
 {
-    if (!model_)
-        return;
+    if (!model_) return;
     const HistoryModel& model = *model_;
     const bool reading = model.phase() == HistoryModel::Phase::reading;
     for (std::size_t i = 0; i < strips_.size(); ++i) {
@@ -458,16 +436,14 @@ void HistoryScreen::refreshData()
     chart_->setVisible(!empty);
 
     slowCaption_->setVisible(!reading);
-    slowCaption_->setText(
-        qs(HistoryDisplay::countCaption(static_cast<int>(model.episodes().size()), model.range())));
+    slowCaption_->setText(qs(HistoryDisplay::countCaption(static_cast<int>(model.episodes().size()), model.range())));
     refreshRange();
     rebuildSlowTable();
 }
 
 void HistoryScreen::rebuildSlowTable()
 {
-    if (!model_)
-        return;
+    if (!model_) return;
     const HistoryModel& model = *model_;
     while (QLayoutItem* item = slowTableLayout_->takeAt(0)) {
         delete item->widget();
@@ -477,8 +453,7 @@ void HistoryScreen::rebuildSlowTable()
     slowEmpty_->setVisible(none);
     slowTable_->setVisible(!none);
     slowEmpty_->setText(qs(HistoryScreenText::slowEmptyText(model.phase(), !model.points().empty())));
-    if (none)
-        return;
+    if (none) return;
 
     const bool compact = shell_ == ShellSize::compact;
     const int topAppWidth = compact ? 130 : 170;
@@ -490,8 +465,7 @@ void HistoryScreen::rebuildSlowTable()
     h->addWidget(fixedWidth(headerTitle("Type"), 96));
     h->addWidget(headerTitle("When"), 1);
     h->addWidget(fixedWidth(headerTitle("Lasted", Qt::AlignRight), 84));
-    if (!compact)
-        h->addWidget(fixedWidth(headerTitle("At its worst"), 184));
+    if (!compact) h->addWidget(fixedWidth(headerTitle("At its worst"), 184));
     h->addWidget(fixedWidth(headerTitle("Top app"), topAppWidth));
     slowTableLayout_->addWidget(header);
 
@@ -533,8 +507,7 @@ void HistoryScreen::rebuildSlowTable()
         t->setContentsMargins(0, 0, 0, 0);
         t->setSpacing(6);
         if (texts.topApp) {
-            t->addWidget(new IdentifierText(qs(*texts.topApp), Theme::Fonts::body(), Theme::ink, Qt::ElideRight,
-                                            false),
+            t->addWidget(new IdentifierText(qs(*texts.topApp), Theme::Fonts::body(), Theme::ink, Qt::ElideRight, false),
                          1);
             if (texts.topValue)
                 t->addWidget(new ThemedLabel(qs(*texts.topValue), Theme::font(11, QFont::Normal, true), Theme::ink2));
@@ -542,9 +515,9 @@ void HistoryScreen::rebuildSlowTable()
             t->addWidget(new ThemedLabel(QStringLiteral("No single app"), Theme::Fonts::body(), Theme::ink3), 1);
         }
         r->addWidget(fixedWidth(top, topAppWidth), 0, Qt::AlignTop);
-        row->setProperty("rowText", qs(texts.type + " | " + texts.when + " | " + texts.lasted + " | " +
-                                       (compact ? std::string() : texts.worst + " | ") +
-                                       texts.topApp.value_or("No single app")));
+        row->setProperty("rowText",
+                         qs(texts.type + " | " + texts.when + " | " + texts.lasted + " | " +
+                            (compact ? std::string() : texts.worst + " | ") + texts.topApp.value_or("No single app")));
         slowTableLayout_->addWidget(row);
     }
 }
@@ -553,8 +526,7 @@ std::vector<QString> HistoryScreen::slowRowTexts() const
 {
     std::vector<QString> texts;
     for (int i = 1; i < slowTableLayout_->count(); ++i)
-        if (QWidget* w = slowTableLayout_->itemAt(i)->widget())
-            texts.push_back(w->property("rowText").toString());
+        if (QWidget* w = slowTableLayout_->itemAt(i)->widget()) texts.push_back(w->property("rowText").toString());
     return texts;
 }
 

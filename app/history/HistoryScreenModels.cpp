@@ -7,8 +7,7 @@ namespace lumetry {
 
 HistoryScreenModels& HistoryScreenModels::of(HistoryFeed& feed)
 {
-    if (auto* models = feed.findChild<HistoryScreenModels*>(QString(), Qt::FindDirectChildrenOnly))
-        return *models;
+    if (auto* models = feed.findChild<HistoryScreenModels*>(QString(), Qt::FindDirectChildrenOnly)) return *models;
     return *new HistoryScreenModels(feed);
 }
 

@@ -31,10 +31,8 @@ std::string chartEmptyText(HistoryModel::Phase phase)
 
 std::string slowEmptyText(HistoryModel::Phase phase, bool hasPoints)
 {
-    if (phase == HistoryModel::Phase::reading)
-        return "Reading history…";
-    if (hasPoints)
-        return "No slow periods yet. A slow period is when something stays red for at least a minute.";
+    if (phase == HistoryModel::Phase::reading) return "Reading history…";
+    if (hasPoints) return "No slow periods yet. A slow period is when something stays red for at least a minute.";
     return "A slow period is when something stays red for at least a minute. None have been recorded yet.";
 }
 

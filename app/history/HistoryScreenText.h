@@ -30,11 +30,11 @@ std::string slowEmptyText(HistoryModel::Phase phase, bool hasPoints);
 
 // One row of the slow-periods table.
 struct SlowRow {
-    std::string type;    // "Memory"
-    std::string when;    // "Today, 9:05 – 9:40 pm"
+    std::string type;  // "Memory"
+    std::string when;  // "Today, 9:05 – 9:40 pm"
     bool stillHappening = false;
-    std::string lasted;  // "35 min"
-    std::string worst;   // "1.2 GB/s spilled to disk"
+    std::string lasted;                 // "35 min"
+    std::string worst;                  // "1.2 GB/s spilled to disk"
     std::optional<std::string> topApp;  // none: "No single app"
     std::optional<std::string> topValue;
 

@@ -18,8 +18,7 @@ namespace {
 
 std::optional<std::string> failureOf(const HistoryFeed& feed)
 {
-    if (const std::optional<QString> failure = feed.failure())
-        return failure->toStdString();
+    if (const std::optional<QString> failure = feed.failure()) return failure->toStdString();
     return std::nullopt;
 }
 
@@ -35,8 +34,7 @@ std::vector<std::string> tipsOf(const LiveModel* live)
 {
     std::vector<std::string> tips;
     if (live && live->verdict())
-        for (const Tip& tip : live->verdict()->tips)
-            tips.push_back(tip.text());
+        for (const Tip& tip : live->verdict()->tips) tips.push_back(tip.text());
     return tips;
 }
 
@@ -46,8 +44,7 @@ namespace HistorySections {
 
 QWidget* history(const SectionContext& context)
 {
-    if (!context.history)
-        return nullptr;
+    if (!context.history) return nullptr;
     HistoryFeed* feed = context.history;
     auto* screen = new HistoryScreen(&HistoryScreenModels::of(*feed).history(), LocalCalendar::current());
     screen->setReadsOnShow(!context.renderOnly);
@@ -60,15 +57,13 @@ QWidget* history(const SectionContext& context)
 
 QWidget* historyInspector(const SectionContext& context)
 {
-    if (!context.history || context.history->failure())
-        return nullptr;
+    if (!context.history || context.history->failure()) return nullptr;
     return new HistoryInspector(&HistoryScreenModels::of(*context.history).history(), LocalCalendar::current());
 }
 
 QWidget* alerts(const SectionContext& context)
 {
-    if (!context.history)
-        return nullptr;
+    if (!context.history) return nullptr;
     HistoryFeed* feed = context.history;
     auto* screen = new AlertsScreen(&HistoryScreenModels::of(*feed).alerts(), LocalCalendar::current());
     screen->setReadsOnShow(!context.renderOnly);
@@ -81,8 +76,7 @@ QWidget* alerts(const SectionContext& context)
 
 QWidget* report(const SectionContext& context)
 {
-    if (!context.history)
-        return nullptr;
+    if (!context.history) return nullptr;
     HistoryFeed* feed = context.history;
     auto* screen = new ReportScreen(&HistoryScreenModels::of(*feed).report());
     screen->setReadsOnShow(!context.renderOnly);

@@ -14,10 +14,12 @@ constexpr Date distantPast{std::numeric_limits<double>::lowest()};
 }
 
 ReportModel::ReportModel(std::shared_ptr<HistoryRecorder> recorder, Calendar calendar, Clock now, QObject* parent)
-    : QObject(parent), recorder_(std::move(recorder)), calendar_(calendar), now_(std::move(now)),
+    : QObject(parent),
+      recorder_(std::move(recorder)),
+      calendar_(calendar),
+      now_(std::move(now)),
       lastReload_(distantPast)
-{
-}
+{}
 
 ReportModel::ReportModel(const std::vector<DayRow>& days, Date now, Calendar calendar, QObject* parent)
     : QObject(parent), calendar_(calendar), lastReload_(distantPast)
@@ -28,8 +30,7 @@ ReportModel::ReportModel(const std::vector<DayRow>& days, Date now, Calendar cal
 
 void ReportModel::reload()
 {
-    if (!recorder_)
-        return;
+    if (!recorder_) return;
     const Date now = now_();
     lastReload_ = now;
     const Calendar calendar = calendar_;
@@ -37,21 +38,18 @@ void ReportModel::reload()
     const std::string from = DayRow::key(start, calendar);
     const std::string through = DayRow::key(now, calendar);
     QPointer<ReportModel> self(this);
-    recorder_->read<std::vector<DayRow>>(
-        [from, through](HistoryStore& store) { return store.days(from, through); },
-        [self, now, calendar](HistoryResult<std::vector<DayRow>> result) {
-            if (!self || !result.ok())
-                return;
-            self->report_ = ReportBuilder::build(result.value(), now, calendar);
-            self->loaded_ = true;
-            emit self->changed();
-        });
+    recorder_->read<std::vector<DayRow>>([from, through](HistoryStore& store) { return store.days(from, through); },
+                                         [self, now, calendar](HistoryResult<std::vector<DayRow>> result) {
+                                             if (!self || !result.ok()) return;
+                                             self->report_ = ReportBuilder::build(result.value(), now, calendar);
+                                             self->loaded_ = true;
+                                             emit self->changed();
+                                         });
 }
 
 void ReportModel::revisionChanged()
 {
-    if (recorder_ && now_() - lastReload_ >= reloadWait)
-        reload();
+    if (recorder_ && now_() - lastReload_ >= reloadWait) reload();
 }
 
 }  // namespace lumetry

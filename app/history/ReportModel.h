@@ -23,8 +23,7 @@ class ReportModel : public QObject {
 public:
     using Clock = std::function<Date()>;
 
-    ReportModel(std::shared_ptr<HistoryRecorder> recorder, Calendar calendar, Clock now,
-                QObject* parent = nullptr);
+    ReportModel(std::shared_ptr<HistoryRecorder> recorder, Calendar calendar, Clock now, QObject* parent = nullptr);
     // A report of sample rows as of `now`; no recorder, never reads.
     ReportModel(const std::vector<DayRow>& days, Date now, Calendar calendar, QObject* parent = nullptr);
 

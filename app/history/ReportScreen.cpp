@@ -24,10 +24,7 @@ namespace lumetry {
 
 namespace {
 
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
+QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 // The slow time of one resource: a coral and an amber segment, each at least
 // 2 px when there is any, scaled to the card's longest time.
@@ -100,10 +97,7 @@ private:
     Theme::Color color_;
 };
 
-QFont mono(double size)
-{
-    return Theme::font(size, QFont::Normal, true);
-}
+QFont mono(double size) { return Theme::font(size, QFont::Normal, true); }
 
 Card* card(double spacing)
 {
@@ -128,8 +122,7 @@ QWidget* periodCard(const char* heading, const PeriodSummary& period)
     Card* c = card(12);
     c->layout()->addWidget(new SectionHeader(QString::fromUtf8(heading)));
     double longest = 0;
-    for (Resource r : allCases<Resource>)
-        longest = std::max(longest, ReportText::slowSeconds(period, r));
+    for (Resource r : allCases<Resource>) longest = std::max(longest, ReportText::slowSeconds(period, r));
     for (Resource r : allCases<Resource>) {
         const auto found = period.slow.find(r);
         const SlowTime slow = found == period.slow.end() ? SlowTime{} : found->second;
@@ -146,13 +139,11 @@ QWidget* periodCard(const char* heading, const PeriodSummary& period)
             figures->setSpacing(12);
             if (slow.problem > 0)
                 figures->addLayout(figure(Format::elapsed(slow.problem), "slowing your Mac", Theme::coral));
-            if (slow.strain > 0)
-                figures->addLayout(figure(Format::elapsed(slow.strain), "getting busy", Theme::amber));
+            if (slow.strain > 0) figures->addLayout(figure(Format::elapsed(slow.strain), "getting busy", Theme::amber));
             line->addLayout(figures);
         }
         box->addLayout(line);
-        if (slow.strain + slow.problem > 0)
-            box->addWidget(new SlowBar(slow, longest));
+        if (slow.strain + slow.problem > 0) box->addWidget(new SlowBar(slow, longest));
         c->layout()->addLayout(box);
     }
     return c;
@@ -161,7 +152,8 @@ QWidget* periodCard(const char* heading, const PeriodSummary& period)
 QWidget* causesCard(const PeriodSummary& week)
 {
     Card* c = card(12);
-    c->layout()->addWidget(new SectionHeader(QStringLiteral("What slowed your Mac most"), QStringLiteral("Last 7 days")));
+    c->layout()->addWidget(
+        new SectionHeader(QStringLiteral("What slowed your Mac most"), QStringLiteral("Last 7 days")));
     if (week.causes.empty()) {
         c->layout()->addWidget(
             new ThemedLabel(QStringLiteral("Nothing has slowed your Mac yet"), Theme::Fonts::body(), Theme::ink2));
@@ -250,8 +242,7 @@ ReportScreen::ReportScreen(ReportModel* model, QWidget* parent) : QWidget(parent
 void ReportScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (model_ && readsOnShow_)
-        model_->reload();
+    if (model_ && readsOnShow_) model_->reload();
 }
 
 void ReportScreen::setFailure(const std::optional<std::string>& failure)
@@ -262,38 +253,32 @@ void ReportScreen::setFailure(const std::optional<std::string>& failure)
 
 void ReportScreen::setRevision(std::int64_t revision)
 {
-    if (revision == revision_)
-        return;
+    if (revision == revision_) return;
     const bool first = !revision_;
     revision_ = revision;
-    if (model_ && !first)
-        model_->revisionChanged();
+    if (model_ && !first) model_->revisionChanged();
 }
 
 void ReportScreen::setLiveTips(const std::vector<std::string>& tips)
 {
-    if (tips == liveTips_)
-        return;
+    if (tips == liveTips_) return;
     liveTips_ = tips;
     refresh();
 }
 
 void ReportScreen::setShellContext(const ShellContext& context)
 {
-    if (context.size == shell_)
-        return;
+    if (context.size == shell_) return;
     shell_ = context.size;
     refresh();
 }
 
 void ReportScreen::refresh()
 {
-    if (!model_)
-        return;
+    if (!model_) return;
     state_ = ReportText::state(failure_.has_value(), model_->report(), model_->loaded());
     pages_->setCurrentIndex(static_cast<int>(state_));
-    if (state_ != ReportText::State::report)
-        return;
+    if (state_ != ReportText::State::report) return;
 
     while (QLayoutItem* item = contentLayout_->takeAt(0)) {
         if (QWidget* w = item->widget())
@@ -318,8 +303,7 @@ void ReportScreen::refresh()
     pair(periodCard("Today", report.today), periodCard("Last 7 days", report.week));
     pair(causesCard(report.week), changeCard(report));
     const std::vector<std::string> tips = ReportText::tips(report, liveTips_);
-    if (!tips.empty())
-        contentLayout_->addWidget(tipsCard(tips));
+    if (!tips.empty()) contentLayout_->addWidget(tipsCard(tips));
     contentLayout_->addStretch(1);
 }
 

@@ -8,12 +8,9 @@ namespace lumetry::ReportText {
 
 State state(bool failed, const std::optional<HistoryReport>& report, bool loaded)
 {
-    if (failed)
-        return State::failure;
-    if (report && !report->isEmpty())
-        return State::report;
-    if (loaded)
-        return State::empty;
+    if (failed) return State::failure;
+    if (report && !report->isEmpty()) return State::report;
+    if (loaded) return State::empty;
     return State::blank;
 }
 
@@ -22,8 +19,7 @@ Change change(const HistoryReport& report, Resource resource)
     const auto found = report.change.find(resource);
     if (found == report.change.end() || std::abs(found->second) < ReportBuilder::quietChange)
         return {"About the same", "minus"};
-    if (found->second > 0)
-        return {"More than last week", "arrow.up"};
+    if (found->second > 0) return {"More than last week", "arrow.up"};
     return {"Less than last week", "arrow.down"};
 }
 
@@ -37,17 +33,14 @@ std::vector<Resource> activeResources(const HistoryReport& report)
 {
     std::vector<Resource> active;
     for (Resource r : allCases<Resource>)
-        if (slowSeconds(report.week, r) > 0 || slowSeconds(report.lastWeek, r) > 0)
-            active.push_back(r);
+        if (slowSeconds(report.week, r) > 0 || slowSeconds(report.lastWeek, r) > 0) active.push_back(r);
     return active;
 }
 
 std::string changeNote(const HistoryReport& report)
 {
-    if (report.lastWeek.recordedDays < ReportBuilder::minimumComparisonDays)
-        return "Not enough history to compare yet";
-    if (activeResources(report).empty())
-        return "Nothing slowed your Mac in either week";
+    if (report.lastWeek.recordedDays < ReportBuilder::minimumComparisonDays) return "Not enough history to compare yet";
+    if (activeResources(report).empty()) return "Nothing slowed your Mac in either week";
     return "";
 }
 

@@ -23,16 +23,14 @@ void StatusStrip::setCells(std::vector<StripCell> cells)
 
 void StatusStrip::setMoment(std::optional<double> fraction)
 {
-    if (moment_ == fraction)
-        return;
+    if (moment_ == fraction) return;
     moment_ = fraction;
     update();
 }
 
 QColor StatusStrip::color(std::optional<Health> health)
 {
-    if (!health)
-        return Theme::panel2();
+    if (!health) return Theme::panel2();
     switch (*health) {
         case Health::ok: return Theme::teal();
         case Health::strain: return Theme::amber();
@@ -41,10 +39,7 @@ QColor StatusStrip::color(std::optional<Health> health)
     return Theme::panel2();
 }
 
-double StatusStrip::fractionAt(double x, double width)
-{
-    return x / (width > 1 ? width : 1);
-}
+double StatusStrip::fractionAt(double x, double width) { return x / (width > 1 ? width : 1); }
 
 void StatusStrip::paint(QPainter& painter, const QRectF& rect, const std::vector<StripCell>& cells,
                         std::optional<double> moment)

@@ -50,32 +50,34 @@ AppIconResolver::CacheState AppIconResolver::peek(const QString& identity) const
     return {true, it->second};
 }
 
-void AppIconResolver::icon(const QString& identity, QObject* context,
-                           std::function<void(std::optional<QImage>)> done)
+void AppIconResolver::icon(const QString& identity, QObject* context, std::function<void(std::optional<QImage>)> done)
 {
     if (const CacheState state = peek(identity); state.cached) {
         done(state.icon);
         return;
     }
     QPointer<QObject> guard(context);
-    QMetaObject::invokeMethod(worker_, [this, identity, guard, done = std::move(done)] {
-        std::optional<QImage> answer;
-        // A request queued behind one for the same identity finds its answer here.
-        if (const CacheState state = peek(identity); state.cached) {
-            answer = state.icon;
-        } else {
-            answer = resolveIcon(identity);
-            std::lock_guard lock(lock_);
-            cache_.emplace(identity, answer);
-        }
-        if (!guard) return;
-        QMetaObject::invokeMethod(
-            guard.data(),
-            [guard, done, answer] {
-                if (guard) done(answer);
-            },
-            Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_,
+        [this, identity, guard, done = std::move(done)] {
+            std::optional<QImage> answer;
+            // A request queued behind one for the same identity finds its answer here.
+            if (const CacheState state = peek(identity); state.cached) {
+                answer = state.icon;
+            } else {
+                answer = resolveIcon(identity);
+                std::lock_guard lock(lock_);
+                cache_.emplace(identity, answer);
+            }
+            if (!guard) return;
+            QMetaObject::invokeMethod(
+                guard.data(),
+                [guard, done, answer] {
+                    if (guard) done(answer);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 int AppIconResolver::resolutions() const { return resolutions_.load(); }

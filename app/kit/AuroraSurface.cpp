@@ -7,10 +7,7 @@
 
 namespace lumetry {
 
-AuroraSurface::AuroraSurface(QWidget* parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
+AuroraSurface::AuroraSurface(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 void AuroraSurface::paint(QPainter& painter, const QRectF& area)
 {

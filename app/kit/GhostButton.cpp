@@ -6,8 +6,7 @@ namespace lumetry {
 
 GhostButton::GhostButton(const QString& text, const Theme::Color& tint, QWidget* parent)
     : CompactButton(text, 9, 3, parent), tint_(tint)
-{
-}
+{}
 
 void GhostButton::setTint(const Theme::Color& tint)
 {

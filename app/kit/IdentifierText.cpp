@@ -69,9 +69,7 @@ void IdentifierText::contextMenuEvent(QContextMenuEvent* event)
 {
     if (!selectable_) return QLabel::contextMenuEvent(event);
     QMenu menu(this);
-    menu.addAction("Copy", [value = value_] {
-        QGuiApplication::clipboard()->setText(value);
-    });
+    menu.addAction("Copy", [value = value_] { QGuiApplication::clipboard()->setText(value); });
     menu.exec(event->globalPos());
 }
 

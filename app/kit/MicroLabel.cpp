@@ -4,8 +4,7 @@ namespace lumetry {
 
 MicroLabel::MicroLabel(const QString& text, const Theme::Color& color, QWidget* parent)
     : ThemedLabel(caption(text), captionFont(), color, parent)
-{
-}
+{}
 
 QString MicroLabel::caption(const QString& text) { return text.toUpper(); }
 

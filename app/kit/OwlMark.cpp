@@ -10,10 +10,7 @@
 
 namespace lumetry {
 
-OwlMark::OwlMark(double size, QWidget* parent) : QWidget(parent), size_(size)
-{
-    setFixedSize(sizeHint());
-}
+OwlMark::OwlMark(double size, QWidget* parent) : QWidget(parent), size_(size) { setFixedSize(sizeHint()); }
 
 QSize OwlMark::sizeHint() const
 {

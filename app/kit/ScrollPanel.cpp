@@ -44,8 +44,10 @@ void ScrollPanel::setContent(QWidget* content)
     }
     const Qt::Alignment v = fillsHeight_ ? alignment_ & Qt::AlignVertical_Mask : Qt::AlignTop;
     if (v & (Qt::AlignVCenter | Qt::AlignBottom)) layout->addStretch(1);
-    if (axes_ & Qt::Horizontal) layout->addWidget(content_, 0, alignment_ & Qt::AlignHorizontal_Mask);
-    else layout->addWidget(content_, 0);
+    if (axes_ & Qt::Horizontal)
+        layout->addWidget(content_, 0, alignment_ & Qt::AlignHorizontal_Mask);
+    else
+        layout->addWidget(content_, 0);
     if (!(v & Qt::AlignBottom)) layout->addStretch(1);
 }
 

@@ -6,8 +6,7 @@ namespace lumetry {
 
 SecondaryCompactButton::SecondaryCompactButton(const QString& text, QWidget* parent)
     : CompactButton(text, 16, 8, parent)
-{
-}
+{}
 
 void SecondaryCompactButton::paintBackground(QPainter& painter, const QRectF& rect, bool pressed)
 {

@@ -10,8 +10,7 @@ namespace lumetry {
 
 Sparkline::Sparkline(const Theme::Color& color, bool fill, QWidget* parent)
     : QWidget(parent), color_(color), fill_(fill)
-{
-}
+{}
 
 void Sparkline::setPoints(std::vector<double> points)
 {

@@ -110,12 +110,12 @@ inline constexpr const char* fallbackMonoFamily = "DejaVu Sans Mono";
 QFont font(double pixelSize, QFont::Weight weight = QFont::Normal, bool mono = false);
 
 namespace Fonts {
-QFont rowTitle();   // 14 semibold
-QFont body();       // 13 regular
-QFont micro();      // 11 regular
-QFont badge();      // 12 medium
-QFont metaMono();   // 12 regular monospaced
-QFont kpiNum();     // 26 semibold
+QFont rowTitle();  // 14 semibold
+QFont body();      // 13 regular
+QFont micro();     // 11 regular
+QFont badge();     // 12 medium
+QFont metaMono();  // 12 regular monospaced
+QFont kpiNum();    // 26 semibold
 }  // namespace Fonts
 
 // The palette standard widgets (line edits, scroll bars, menus) use under a scheme.

@@ -9,9 +9,9 @@ namespace lumetry {
 // as a value so tests can point them at scratch folders.
 struct AppEnvironment {
     QString executablePath;
-    QString configHome;          // $XDG_CONFIG_HOME or ~/.config
-    QString dataHome;            // $XDG_DATA_HOME or ~/.local/share
-    QStringList dataDirs;        // $XDG_DATA_DIRS or /usr/local/share:/usr/share
+    QString configHome;    // $XDG_CONFIG_HOME or ~/.config
+    QString dataHome;      // $XDG_DATA_HOME or ~/.local/share
+    QStringList dataDirs;  // $XDG_DATA_DIRS or /usr/local/share:/usr/share
     // The installed application: only it sends notifications, checks for
     // updates and registers itself to open at login.
     bool installed = false;

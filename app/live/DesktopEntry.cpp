@@ -16,11 +16,16 @@ QString unescape(const QString& value)
             continue;
         }
         const QChar next = value[++i];
-        if (next == 's') out += ' ';
-        else if (next == 'n') out += '\n';
-        else if (next == 't') out += '\t';
-        else if (next == 'r') out += '\r';
-        else if (next == '\\') out += '\\';
+        if (next == 's')
+            out += ' ';
+        else if (next == 'n')
+            out += '\n';
+        else if (next == 't')
+            out += '\t';
+        else if (next == 'r')
+            out += '\r';
+        else if (next == '\\')
+            out += '\\';
         else {
             out += '\\';
             out += next;
@@ -65,11 +70,16 @@ QString escapeValue(const QString& value)
     QString out;
     out.reserve(value.size() + 8);
     for (const QChar c : value) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\r') out += "\\r";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
     }
     // A leading space would be dropped on reading.
     if (out.startsWith(' ')) out.replace(0, 1, "\\s");

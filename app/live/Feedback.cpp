@@ -33,10 +33,11 @@ QString address(const UserDefaults& defaults)
 QUrl mailURL(const QString& address, const QString& appVersion, int major, int minor, int patch)
 {
     const QString subject = "Lumetry " + appVersion + " feedback";
-    const QString body = "\n\n\nLumetry " + appVersion + ", macOS " + QString::number(major) + "."
-        + QString::number(minor) + "." + QString::number(patch) + "\n";
-    const QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(address, "@") + "?subject="
-        + QUrl::toPercentEncoding(subject) + "&body=" + QUrl::toPercentEncoding(body);
+    const QString body = "\n\n\nLumetry " + appVersion + ", macOS " + QString::number(major) + "." +
+                         QString::number(minor) + "." + QString::number(patch) + "\n";
+    const QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(address, "@") +
+                               "?subject=" + QUrl::toPercentEncoding(subject) +
+                               "&body=" + QUrl::toPercentEncoding(body);
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 
@@ -44,7 +45,8 @@ void compose()
 {
     int major = 0, minor = 0, patch = 0;
     systemVersion(major, minor, patch);
-    const QUrl url = mailURL(address(UserDefaults::standard()), Updater::shared().currentVersion(), major, minor, patch);
+    const QUrl url =
+        mailURL(address(UserDefaults::standard()), Updater::shared().currentVersion(), major, minor, patch);
     if (url.isValid()) QDesktopServices::openUrl(url);
 }
 

@@ -27,10 +27,7 @@ LiveModel& LiveModel::shared()
 }
 
 LiveModel::LiveModel(Services services, bool fixture, QObject* parent)
-    : QObject(parent),
-      services_(std::move(services)),
-      builder_(services_.bundleIdentifier),
-      isFixture_(fixture)
+    : QObject(parent), services_(std::move(services)), builder_(services_.bundleIdentifier), isFixture_(fixture)
 {
     sampler_.setObjectName("com.quillfen.sampler");
     samplerContext_ = new QObject;
@@ -114,17 +111,20 @@ void LiveModel::tick()
     // A slow reading makes later ticks skip instead of piling readings up.
     if (reading_) return;
     reading_ = true;
-    QMetaObject::invokeMethod(samplerContext_, [read = services_.read, model = this] {
-        SystemSample sample = read();
-        // The model joins this thread before it goes, so it is still there to post to.
-        QMetaObject::invokeMethod(
-            model,
-            [model, sample = std::move(sample)] {
-                model->ingest(sample);
-                model->reading_ = false;
-            },
-            Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        samplerContext_,
+        [read = services_.read, model = this] {
+            SystemSample sample = read();
+            // The model joins this thread before it goes, so it is still there to post to.
+            QMetaObject::invokeMethod(
+                model,
+                [model, sample = std::move(sample)] {
+                    model->ingest(sample);
+                    model->reading_ = false;
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void LiveModel::advance(const Snapshot& snapshot, HealthMap& displayed)
@@ -169,7 +169,8 @@ std::vector<AlertNotice> LiveModel::notifyDue(const Verdict& verdict, const Disp
     for (Resource resource : alerts_.due(displayed, now)) {
         const auto rv = verdict.resource(resource);
         if (!rv || rv->health != Health::problem) continue;
-        const QString key = QString("notify.") + QString::fromUtf8(rawValue(resource).data(), rawValue(resource).size());
+        const QString key =
+            QString("notify.") + QString::fromUtf8(rawValue(resource).data(), rawValue(resource).size());
         if (services_.defaults && services_.defaults->isBoolFalse(key)) continue;
         std::string body = rv->reason;
         if (!rv->contributors.empty()) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/live/TickClock.h"
 #include "core/health/BatterySession.h"
 #include "core/health/Diagnoser.h"
 #include "core/health/Snapshot.h"
@@ -20,9 +21,8 @@
 #include "core/health/Verdict.h"
 #include "core/history/AlertNotice.h"
 #include "core/history/AlertPolicy.h"
-#include "core/history/Lead.h"
 #include "core/history/DisplayedHealth.h"
-#include "app/live/TickClock.h"
+#include "core/history/Lead.h"
 
 namespace lumetry {
 

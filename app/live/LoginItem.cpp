@@ -88,8 +88,10 @@ LoginItemStatus status(const AppEnvironment& env)
 void set(bool enabled, const AppEnvironment& env, UserDefaults& defaults)
 {
     if (!env.installed) throw LoginItemError(notAnApp);
-    if (enabled) writeEntry(env);
-    else removeEntry(env);
+    if (enabled)
+        writeEntry(env);
+    else
+        removeEntry(env);
     defaults.setValue(optedOutKey, !enabled);
 }
 

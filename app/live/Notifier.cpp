@@ -24,15 +24,13 @@ void finish(const Notifier::Completion& completion, const NotificationResult& re
 
 Notifier& Notifier::shared()
 {
-    static Notifier* notifier =
-        new Notifier(QDBusConnection::sessionBus(), AppEnvironment::current().installed);
+    static Notifier* notifier = new Notifier(QDBusConnection::sessionBus(), AppEnvironment::current().installed);
     return *notifier;
 }
 
 Notifier::Notifier(const QDBusConnection& bus, bool installed, QObject* parent)
     : QObject(parent), bus_(bus), installed_(installed)
-{
-}
+{}
 
 void Notifier::post(const QString& title, const QString& body, Completion completion)
 {
@@ -75,8 +73,10 @@ void Notifier::send(const QString& title, const QString& body, Completion comple
             [completion = std::move(completion)](QDBusPendingCallWatcher* w) {
                 QDBusPendingReply<uint> reply = *w;
                 w->deleteLater();
-                if (reply.isError()) finish(completion, NotificationResult::failed(reply.error().message()));
-                else finish(completion, NotificationResult::delivered());
+                if (reply.isError())
+                    finish(completion, NotificationResult::failed(reply.error().message()));
+                else
+                    finish(completion, NotificationResult::delivered());
             });
 }
 

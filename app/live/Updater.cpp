@@ -81,8 +81,10 @@ void Updater::setChecksDaily(bool on)
     checksDaily_ = on;
     if (started_) {
         defaults_.setValue(checksDailyKey, on);
-        if (on) options_.clock->repeat(options_.lookEveryMs / 1000.0, guardedCheckIfDue());
-        else options_.clock->stopRepeating();
+        if (on)
+            options_.clock->repeat(options_.lookEveryMs / 1000.0, guardedCheckIfDue());
+        else
+            options_.clock->stopRepeating();
     }
     emit checksDailyChanged();
 }
@@ -136,8 +138,10 @@ void Updater::runCheck()
     QNetworkReply* reply = network_->get(request);
     reply_ = reply;
     connect(reply, &QNetworkReply::redirected, this, [reply](const QUrl& target) {
-        if (isAllowedURL(target)) emit reply->redirectAllowed();
-        else reply->abort();
+        if (isAllowedURL(target))
+            emit reply->redirectAllowed();
+        else
+            reply->abort();
     });
     connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
         if (received > options_.maxFeedBytes || total > options_.maxFeedBytes) reply->abort();
@@ -174,8 +178,8 @@ void Updater::finishCheck(QNetworkReply* reply)
     const auto order = compareVersions(version, currentVersion_);
     const QJsonValue notes = feed.value("notes");
     const QJsonValue page = feed.value("page");
-    if (!order || !(notes.isUndefined() || notes.isNull() || notes.isString())
-        || !(page.isUndefined() || page.isNull() || page.isString())) {
+    if (!order || !(notes.isUndefined() || notes.isNull() || notes.isString()) ||
+        !(page.isUndefined() || page.isNull() || page.isString())) {
         fail();
         return;
     }
@@ -188,10 +192,7 @@ void Updater::finishCheck(QNetworkReply* reply)
     setState(UpdateState::available(version, notes.isString() ? std::optional(plain(notes.toString())) : std::nullopt));
 }
 
-void Updater::fail()
-{
-    setState(UpdateState::failed("Couldn't reach " + options_.feed.host()));
-}
+void Updater::fail() { setState(UpdateState::failed("Couldn't reach " + options_.feed.host())); }
 
 void Updater::install()
 {

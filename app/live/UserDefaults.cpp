@@ -46,10 +46,7 @@ UserDefaults& UserDefaults::standard()
     return *defaults;
 }
 
-UserDefaults::UserDefaults(const QString& filePath)
-    : settings_(std::make_unique<QSettings>(filePath, jsonFormat()))
-{
-}
+UserDefaults::UserDefaults(const QString& filePath) : settings_(std::make_unique<QSettings>(filePath, jsonFormat())) {}
 
 QVariant UserDefaults::value(const QString& key) const { return settings_->value(key); }
 

@@ -8,8 +8,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <memory>
 #include <csignal>
+#include <memory>
 #include <unistd.h>
 
 #include "core/health/AppCategory.h"
@@ -113,15 +113,17 @@ AppQuitter::Confirmation AppQuitter::confirmation(const AppUsage& app, bool forc
     const std::string memory = Format::memory(app.footprintBytes);
     if (force) {
         return {.title = "Force quit " + app.name + "?",
-                .informative = "Anything you haven't saved in " + app.name + " is lost. This frees " + memory +
-                               " of memory.",
+                .informative =
+                    "Anything you haven't saved in " + app.name + " is lost. This frees " + memory + " of memory.",
                 .confirmButton = "Force quit",
                 .cancelButton = "Cancel",
                 .destructive = true};
     }
     return {.title = "Quit " + app.name + "?",
-            .informative = app.name + " closes the way it does with ⌘Q, and asks about unsaved work first. This frees "
-                                      "about " + memory + " of memory.",
+            .informative = app.name +
+                           " closes the way it does with ⌘Q, and asks about unsaved work first. This frees "
+                           "about " +
+                           memory + " of memory.",
             .confirmButton = "Quit",
             .cancelButton = "Cancel",
             .destructive = false};
@@ -136,8 +138,8 @@ AppQuitter::Result AppQuitter::outcome(const AppUsage& app, bool force, bool den
     } else if (denied && stillAlive == pidCount) {
         r.message = "macOS doesn't let Lumetry quit " + app.name + ". It runs as another user.";
     } else if (force) {
-        r.message = std::to_string(stillAlive) + " of " + app.name +
-                    "'s processes are still running. macOS keeps them alive.";
+        r.message =
+            std::to_string(stillAlive) + " of " + app.name + "'s processes are still running. macOS keeps them alive.";
     } else {
         r.message = app.name + " is still open. It may be asking about unsaved work.";
         r.offerForce = true;

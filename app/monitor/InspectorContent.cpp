@@ -13,8 +13,7 @@ std::string InspectorContent::memoryText(const AppUsage& app, const Snapshot& sn
     std::string text = Format::memory(app.footprintBytes);
     const std::uint64_t total = snapshot.memory.totalBytes;
     if (!snapshot.unavailable.contains(Resource::memory) && total != 0) {
-        text += " · " + Format::percent(double(app.footprintBytes) / double(total)) + " of your " +
-                Format::ram(total);
+        text += " · " + Format::percent(double(app.footprintBytes) / double(total)) + " of your " + Format::ram(total);
     }
     return text;
 }

@@ -90,9 +90,8 @@ void InspectorPanel::refresh()
         return;
     }
     std::optional<AppRole> role = live_.verdict() ? live_.verdict()->role(app->id) : std::nullopt;
-    const InspectorContent c =
-        InspectorContent::make(*app, *snapshot, role ? std::optional(role->text) : std::nullopt,
-                               role ? std::optional(role->health) : std::nullopt, quitter_);
+    const InspectorContent c = InspectorContent::make(*app, *snapshot, role ? std::optional(role->text) : std::nullopt,
+                                                      role ? std::optional(role->health) : std::nullopt, quitter_);
     if (shown_ && shown_->first == app->id && shown_->second == c) return;
     const bool sameApp = shown_ && shown_->first == app->id;
     if (sameApp && sameShape(shown_->second, c) && values_.size() == c.sections.size()) {
@@ -117,8 +116,8 @@ void InspectorPanel::refresh()
     header->setContentsMargins(16, 16, 16, 16);
     header->setSpacing(6);
     if (c.badge) {
-        header->addWidget(new Badge(qs(c.badge->text), toneColor(healthTone(c.badge->health)), healthDim(c.badge->health),
-                                    false, false, content),
+        header->addWidget(new Badge(qs(c.badge->text), toneColor(healthTone(c.badge->health)),
+                                    healthDim(c.badge->health), false, false, content),
                           0, Qt::AlignLeft);
     }
     header->addWidget(wrapped(qs(c.name), Theme::font(16, QFont::DemiBold), Theme::ink, content));
@@ -160,7 +159,8 @@ void InspectorPanel::refresh()
         box->setContentsMargins(16, 12, 16, 12);
         box->setSpacing(4);
         box->addWidget(new MicroLabel(qs(s.title), Theme::ink3, section));
-        auto* value = wrapped(qs(s.value), s.mono ? Theme::Fonts::metaMono() : Theme::Fonts::body(), Theme::ink, section);
+        auto* value =
+            wrapped(qs(s.value), s.mono ? Theme::Fonts::metaMono() : Theme::Fonts::body(), Theme::ink, section);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         box->addWidget(value);
         values_.push_back(value);

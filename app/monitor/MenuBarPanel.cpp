@@ -141,7 +141,8 @@ void MenuBarPanel::rebuild()
     column->setSpacing(0);
 
     if (c.reading) {
-        inset(column, 14, 14, 14, 14)->addWidget(wrapped("Reading your Mac…", Theme::Fonts::micro(), Theme::ink2, content));
+        inset(column, 14, 14, 14, 14)
+            ->addWidget(wrapped("Reading your Mac…", Theme::Fonts::micro(), Theme::ink2, content));
     } else {
         auto* ringRow = new Hairline(Hairline::bottom, content);
         auto* rings = new QHBoxLayout(ringRow);
@@ -197,7 +198,8 @@ void MenuBarPanel::rebuild()
 
     body_->setContent(content);
     const int available = width - (body_->verticalScrollBar()->isVisible() ? body_->verticalScrollBar()->width() : 0);
-    const int measured = content->hasHeightForWidth() ? content->heightForWidth(available) : content->sizeHint().height();
+    const int measured =
+        content->hasHeightForWidth() ? content->heightForWidth(available) : content->sizeHint().height();
     body_->setFixedHeight(bodyHeight(measured));
     body_->verticalScrollBar()->setValue(scroll);
     if (isWindow()) adjustSize();

@@ -47,7 +47,8 @@ public:
     void toggle(const QRect& iconGeometry);
     void popUp(const QRect& iconGeometry);
     // Where the panel goes for an icon rectangle on a screen's free area.
-    static QPoint placement(const QRect& iconGeometry, const QPoint& pointer, const QRect& available, const QSize& size);
+    static QPoint placement(const QRect& iconGeometry, const QPoint& pointer, const QRect& available,
+                            const QSize& size);
 
     // The body as built now, for tests and the capture.
     const std::vector<ContributorRow*>& contributorRows() const { return rows_; }

@@ -23,9 +23,6 @@ std::vector<Snapshot> snapshots(Date now)
     return result;
 }
 
-std::unique_ptr<LiveModel> model(Date now)
-{
-    return std::make_unique<LiveModel>(snapshots(now));
-}
+std::unique_ptr<LiveModel> model(Date now) { return std::make_unique<LiveModel>(snapshots(now)); }
 
 }  // namespace lumetry::MonitorFixture

@@ -25,8 +25,8 @@ std::vector<MonitorRow> MonitorListModel::rows(const Input& in)
     if (!in.snapshot) return out;
     const Snapshot& snapshot = *in.snapshot;
     const std::vector<AppGroup> groups = MonitorList::groups(snapshot.apps, in.sort, in.search);
-    const std::map<std::string, Health> marks = in.verdict ? MonitorText::highlights(*in.verdict)
-                                                           : std::map<std::string, Health>{};
+    const std::map<std::string, Health> marks =
+        in.verdict ? MonitorText::highlights(*in.verdict) : std::map<std::string, Health>{};
     std::size_t count = groups.size() + 2;
     for (const AppGroup& g : groups) count += g.apps.size();
     out.reserve(count);
@@ -126,10 +126,7 @@ void MonitorListModel::update(const Input& input)
     }
 }
 
-int MonitorListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(rows_.size());
-}
+int MonitorListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 
 QVariant MonitorListModel::data(const QModelIndex& index, int role) const
 {

@@ -49,9 +49,9 @@ public:
         const Snapshot* snapshot = nullptr;
         const Verdict* verdict = nullptr;
         MonitorSort sort = MonitorSort::memory;
-        std::string search;  // as typed
+        std::string search;                    // as typed
         std::optional<std::string> selection;  // the effective selection
-        std::string home;  // the user's home folder, for working folders
+        std::string home;                      // the user's home folder, for working folders
     };
     void update(const Input& input);
 

@@ -22,7 +22,8 @@ QFont valueFont() { return Theme::font(13, QFont::Normal, true); }
 
 int appHeight()
 {
-    const int text = QFontMetrics(Theme::Fonts::rowTitle()).height() + 1 + QFontMetrics(Theme::Fonts::metaMono()).height();
+    const int text =
+        QFontMetrics(Theme::Fonts::rowTitle()).height() + 1 + QFontMetrics(Theme::Fonts::metaMono()).height();
     return std::max(icon, text) + 2 * padY;
 }
 
@@ -55,7 +56,8 @@ int MonitorRowDelegate::height(MonitorRow::Kind kind)
     switch (kind) {
         case MonitorRow::Kind::header:
             return std::max(QFontMetrics(MicroLabel::captionFont()).height(),
-                            QFontMetrics(Theme::Fonts::metaMono()).height()) + 12;
+                            QFontMetrics(Theme::Fonts::metaMono()).height()) +
+                   12;
         case MonitorRow::Kind::app:
         case MonitorRow::Kind::remainder: return appHeight();
         case MonitorRow::Kind::noMatch: return QFontMetrics(Theme::Fonts::body()).height() + 32;
@@ -141,7 +143,8 @@ void MonitorRowDelegate::paintRow(QPainter& p, const QRect& r, const MonitorRow&
     if (row.longRunning)
         paintTag(p, qs(*row.longRunning), textLeft + tm.horizontalAdvance(shownName) + 6, top + tm.height() / 2);
 
-    const QString detail = app ? qs(row.detailLine) : QStringLiteral("Memory macOS keeps for itself and can't move to disk");
+    const QString detail =
+        app ? qs(row.detailLine) : QStringLiteral("Memory macOS keeps for itself and can't move to disk");
     p.setFont(second);
     p.setPen(Theme::ink2());
     p.drawText(QRect(textLeft, top + tm.height() + 1, textWidth, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,

@@ -6,10 +6,7 @@
 
 namespace lumetry::MonitorText {
 
-std::string processCount(int count)
-{
-    return std::to_string(count) + (count == 1 ? " process" : " processes");
-}
+std::string processCount(int count) { return std::to_string(count) + (count == 1 ? " process" : " processes"); }
 
 std::string caption(MonitorSort sort, const Snapshot& snapshot)
 {
@@ -20,10 +17,7 @@ std::string caption(MonitorSort sort, const Snapshot& snapshot)
     return std::to_string(apps) + (apps == 1 ? " app" : " apps") + " · " + processCount(processes);
 }
 
-std::string noMatch(std::string_view search)
-{
-    return "No app matches “" + std::string(search) + "”";
-}
+std::string noMatch(std::string_view search) { return "No app matches “" + std::string(search) + "”"; }
 
 bool showsRemainder(MonitorSort sort, std::string_view search, std::uint64_t remainderBytes)
 {

@@ -78,8 +78,7 @@ ProcessHandle::~ProcessHandle() { close(); }
 
 ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept
     : who_(other.who_), procRoot_(std::move(other.procRoot_)), pidfd_(std::exchange(other.pidfd_, -1))
-{
-}
+{}
 
 ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept
 {

@@ -27,7 +27,7 @@ public:
     // there is none (or it has already ended and waits to be reaped).
     struct Seen {
         ProcessIdentity identity;
-        std::string name;  // the kernel's short name (comm)
+        std::string name;            // the kernel's short name (comm)
         std::string executableName;  // file name of /proc/PID/exe; empty when refused
     };
     static std::optional<Seen> look(pid_t pid, const std::string& procRoot = "/proc");

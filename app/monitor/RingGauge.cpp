@@ -60,7 +60,8 @@ void RingGauge::paintEvent(QPaintEvent*)
     p.drawText(text, Qt::AlignHCenter | Qt::AlignVCenter, title_);
     if (!fraction_) {
         p.setPen(Theme::ink3());
-        p.drawText(text.translated(0, line + spacing), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Unavailable"));
+        p.drawText(text.translated(0, line + spacing), Qt::AlignHCenter | Qt::AlignVCenter,
+                   QStringLiteral("Unavailable"));
     }
 }
 

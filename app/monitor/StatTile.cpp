@@ -46,7 +46,8 @@ protected:
         const QFont f = kpi(valueSize(text_, width()));
         p.setFont(f);
         p.setPen(color_());
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(f).elidedText(text_, Qt::ElideRight, width()));
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(f).elidedText(text_, Qt::ElideRight, width()));
     }
 
 private:

@@ -34,9 +34,12 @@ void UpdateBanner::refresh()
     if (!texts) return;
     // Installing opens the release page; nothing downloaded is run.
     QPointer<Updater> updater = updater_;
-    row_ = new PanelMenuRow(texts->first, texts->second, std::nullopt, [updater] {
-        if (updater) updater->install();
-    }, this);
+    row_ = new PanelMenuRow(
+        texts->first, texts->second, std::nullopt,
+        [updater] {
+            if (updater) updater->install();
+        },
+        this);
     layout()->addWidget(row_);
 }
 

@@ -15,7 +15,7 @@ enum class AppSection { monitor, report, history, alerts, spaceMap, cleaner, set
 
 template <>
 inline constexpr std::array<AppSection, 7> allCases<AppSection>{
-    AppSection::monitor, AppSection::report,  AppSection::history,  AppSection::alerts,
+    AppSection::monitor,  AppSection::report,  AppSection::history, AppSection::alerts,
     AppSection::spaceMap, AppSection::cleaner, AppSection::settings};
 
 template <>

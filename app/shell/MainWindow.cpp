@@ -16,8 +16,8 @@
 #include "app/shell/SpotlightTourModel.h"
 #include "app/shell/SpotlightTourOverlay.h"
 #include "app/shell/StatusPill.h"
-#include "app/shell/TourAnchor.h"
 #include "app/shell/TopBar.h"
+#include "app/shell/TourAnchor.h"
 
 namespace lumetry {
 
@@ -35,7 +35,8 @@ MainWindow::MainWindow(SectionContext context, QWidget* parent)
     ShellState* state = context_.shell;
     connect(sidebar_, &Sidebar::sectionChosen, this, &MainWindow::setSection);
     connect(topBar_, &TopBar::searchTextEdited, state, &ShellState::setSearchText);
-    connect(state, &ShellState::searchTextChanged, this, [this, state] { topBar_->setSearchText(state->searchText()); });
+    connect(state, &ShellState::searchTextChanged, this,
+            [this, state] { topBar_->setSearchText(state->searchText()); });
     connect(topBar_, &TopBar::inspectorToggled, state, &ShellState::setInspectorOpen);
     connect(state, &ShellState::inspectorOpenChanged, this, &MainWindow::relayout);
     topBar_->setSearchText(state->searchText());
@@ -150,7 +151,8 @@ void MainWindow::relayout()
     const int inspectorWidth = inspectorShown ? int(ShellLayout::inspectorWidth) : 0;
     if (QWidget* screen = currentScreen()) {
         screen->setGeometry(sidebarWidth, top, std::max(0, available - inspectorWidth), std::max(0, h - top));
-        if (auto* sized = dynamic_cast<ShellSized*>(screen)) sized->setShellContext({layout_.inner, layout_.contentWidth});
+        if (auto* sized = dynamic_cast<ShellSized*>(screen))
+            sized->setShellContext({layout_.inner, layout_.contentWidth});
     }
     if (inspector) {
         inspector->setVisible(inspectorShown);

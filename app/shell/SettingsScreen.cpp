@@ -149,7 +149,8 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
     {
         QVBoxLayout* c = card(outer, "Updates");
         dailySwitch_ = new ToggleSwitch("Check for updates once a day");
-        connect(dailySwitch_, &QAbstractButton::toggled, this, [this](bool on) { services_.updater->setChecksDaily(on); });
+        connect(dailySwitch_, &QAbstractButton::toggled, this,
+                [this](bool on) { services_.updater->setChecksDaily(on); });
         c->addWidget(switchRow("Check for updates once a day", dailySwitch_));
         updateStatus_ = rowText({});
         c->addWidget(updateStatus_);
@@ -164,9 +165,9 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
         connect(install_, &QAbstractButton::clicked, this, &SettingsScreen::checkForUpdates);
         connect(check_, &QAbstractButton::clicked, this, &SettingsScreen::checkForUpdates);
         const QString host = Updater::feedURL(defaults).host();
-        c->addWidget(note("Lumetry asks " + host
-                          + " for the newest version number. The request carries no ID and nothing about your Mac. "
-                            "Updates are checked against Lumetry's signature before they install."));
+        c->addWidget(note("Lumetry asks " + host +
+                          " for the newest version number. The request carries no ID and nothing about your Mac. "
+                          "Updates are checked against Lumetry's signature before they install."));
         connect(services_.updater, &Updater::stateChanged, this, &SettingsScreen::refresh);
         connect(services_.updater, &Updater::checksDailyChanged, this, &SettingsScreen::refresh);
     }
@@ -248,7 +249,8 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
             addressCopied_ = true;
             refresh();
         });
-        c->addWidget(note("The draft includes your Lumetry and macOS versions. You can delete them before you send it."));
+        c->addWidget(
+            note("The draft includes your Lumetry and macOS versions. You can delete them before you send it."));
     }
 
     // History

@@ -26,8 +26,8 @@ struct SettingsServices {
     AppearanceController* appearance = nullptr;
     Notifier* notifier = nullptr;
     Updater* updater = nullptr;
-    HistoryFeed* history = nullptr;       // none: history isn't available
-    SpotlightTourModel* tour = nullptr;   // none: "Replay the tour" does nothing
+    HistoryFeed* history = nullptr;      // none: history isn't available
+    SpotlightTourModel* tour = nullptr;  // none: "Replay the tour" does nothing
     std::function<void()> composeFeedback;
 
     // The application's own services, with the window's recorder and tour.

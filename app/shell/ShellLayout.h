@@ -16,11 +16,11 @@ struct ShellLayout {
 
     double sidebarWidth = 0;
     bool docked = false;
-    double contentWidth = 0;     // what the screen's size class follows
+    double contentWidth = 0;  // what the screen's size class follows
     ShellSize outer = ShellSize::regular;
     ShellSize inner = ShellSize::regular;
     bool inspectorShown = false;
-    bool offersToggle = false;   // the top bar's inspector toggle
+    bool offersToggle = false;  // the top bar's inspector toggle
 
     // `windowWidth` is the window's content width; `inspectorOpen` the toggle's state.
     static ShellLayout compute(double windowWidth, AppSection section, bool inspectorOpen);

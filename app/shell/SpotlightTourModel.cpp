@@ -12,7 +12,8 @@ SpotlightTourModel& SpotlightTourModel::shared()
     return *model;
 }
 
-SpotlightTourModel::SpotlightTourModel(UserDefaults& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {}
+SpotlightTourModel::SpotlightTourModel(UserDefaults& defaults, QObject* parent) : QObject(parent), defaults_(defaults)
+{}
 
 const std::array<TourStop, 4>& SpotlightTourModel::stops()
 {
@@ -30,7 +31,10 @@ const std::array<TourStop, 4>& SpotlightTourModel::stops()
     return table;
 }
 
-const TourStop& SpotlightTourModel::currentStop() const { return stops()[std::size_t(std::clamp(index_, 0, lastStop))]; }
+const TourStop& SpotlightTourModel::currentStop() const
+{
+    return stops()[std::size_t(std::clamp(index_, 0, lastStop))];
+}
 
 void SpotlightTourModel::startIfNeeded()
 {

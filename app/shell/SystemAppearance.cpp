@@ -28,15 +28,13 @@ std::optional<unsigned> unwrap(QVariant v)
 
 SystemAppearance::SystemAppearance(bool platformPrefersDark, QObject* parent)
     : SystemAppearance(platformPrefersDark, QDBusConnection::sessionBus(), parent)
-{
-}
+{}
 
 SystemAppearance::SystemAppearance(bool platformPrefersDark, QDBusConnection bus, QObject* parent)
     : QObject(parent), platformPrefersDark_(platformPrefersDark)
 {
     if (!bus.isConnected()) return;
-    bus.connect(service, path, interface, "SettingChanged", this,
-                SLOT(settingChanged(QString, QString, QDBusVariant)));
+    bus.connect(service, path, interface, "SettingChanged", this, SLOT(settingChanged(QString, QString, QDBusVariant)));
     QDBusMessage read = QDBusMessage::createMethodCall(service, path, interface, "Read");
     read << QString("org.freedesktop.appearance") << QString("color-scheme");
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read, 2000), this);

@@ -99,8 +99,9 @@ ArcTooltip::Content ArcTooltip::content(const SunburstArc& arc, const SizeNode* 
         case SunburstKind::node: {
             c.kind = node ? q(StorageText::kind(*node)) : q(std::string(title(arc.category)));
             c.title = node ? SpaceText::displayName(*node) : q(arc.name);
-            c.size = !node ? q(Format::disk(arc.bytes)) : node->isLocked ? QStringLiteral("Locked")
-                                                                           : q(Format::disk(node->bytes));
+            c.size = !node            ? q(Format::disk(arc.bytes))
+                     : node->isLocked ? QStringLiteral("Locked")
+                                      : q(Format::disk(node->bytes));
             const SizeNode* parent = root ? root->node(StorageText::parentPath(arc.path)) : nullptr;
             if (parent) {
                 c.share = q(StorageText::share(arc.bytes, parent->bytes) + " of " +
@@ -157,14 +158,16 @@ int ArcTooltip::layout(QPainter* p) const
         p->drawText(QPointF(left + 15, y + micro.ascent()), content_.kind);
     }
     y += micro.height() + gap;
-    y += paragraph(p, content_.title, SpaceStyle::system(14, true), SpaceStyle::color(Color::ink), {left, y}, inner, 2) +
-         gap;
+    y +=
+        paragraph(p, content_.title, SpaceStyle::system(14, true), SpaceStyle::color(Color::ink), {left, y}, inner, 2) +
+        gap;
     const QFont mono = SpaceStyle::font(Font::metaMono);
     QFontMetricsF monoMetrics(mono);
     if (p) {
         p->setFont(mono);
         p->setPen(SpaceStyle::color(Color::ink3));
-        p->drawText(QPointF(left, y + monoMetrics.ascent()), monoMetrics.elidedText(content_.path, Qt::ElideMiddle, inner));
+        p->drawText(QPointF(left, y + monoMetrics.ascent()),
+                    monoMetrics.elidedText(content_.path, Qt::ElideMiddle, inner));
     }
     y += monoMetrics.height() + gap;
     const QFont sizeFont = SpaceStyle::system(15, true);

@@ -82,9 +82,8 @@ void ConfirmMoveSheet::refresh()
         b->setSpacing(4);
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(new ElidedLabel(q(item.name), SpaceStyle::font(Font::body), ink(Color::ink), Qt::ElideMiddle,
-                                       block),
-                       1);
+        row->addWidget(
+            new ElidedLabel(q(item.name), SpaceStyle::font(Font::body), ink(Color::ink), Qt::ElideMiddle, block), 1);
         row->addSpacing(8);
         row->addWidget(plainLabel(q(item.sizeLabel()), SpaceStyle::font(Font::metaMono), ink(Color::ink2), block));
         b->addLayout(row);
@@ -100,13 +99,13 @@ void ConfirmMoveSheet::refresh()
     items->setAutoFillBackground(false);
     const int listWidth = sheetWidth - 40;
     itemsLayout->activate();
-    const int listHeight = itemsLayout->hasHeightForWidth() ? itemsLayout->heightForWidth(listWidth)
-                                                            : itemsLayout->sizeHint().height();
+    const int listHeight =
+        itemsLayout->hasHeightForWidth() ? itemsLayout->heightForWidth(listWidth) : itemsLayout->sizeHint().height();
     scroll->setFixedHeight(std::min(180, listHeight));
     column->addWidget(scroll);
 
-    column->addWidget(plainLabel(q(summary(count, list.totalBytes())), SpaceStyle::system(13, true), ink(Color::ink),
-                                 content_));
+    column->addWidget(
+        plainLabel(q(summary(count, list.totalBytes())), SpaceStyle::system(13, true), ink(Color::ink), content_));
     column->addWidget(sentence(QStringLiteral("They go to the Trash, so you can put them back. Empty the Trash to "
                                               "free the space."),
                                SpaceStyle::font(Font::body), ink(Color::ink2), content_));

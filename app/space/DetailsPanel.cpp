@@ -76,14 +76,13 @@ protected:
 // One row of "What's inside": hover-linked to the rings, click to open.
 class InsideRow : public QWidget {
 public:
-    InsideRow(SpaceMapModel& model, SizeNode node, std::uint64_t top, std::function<void(QMenu&)> menu,
-              QWidget* parent)
+    InsideRow(SpaceMapModel& model, SizeNode node, std::uint64_t top, std::function<void(QMenu&)> menu, QWidget* parent)
         : QWidget(parent), model_(model), node_(std::move(node)), top_(top), menu_(std::move(menu))
     {
         setFixedHeight(36);
         setAttribute(Qt::WA_Hover);
-        setToolTip(SpaceText::tooltip(q(StorageText::kind(node_) + " \u00b7 " +
-                                        StorageText::explanation(node_, model_.home()))));
+        setToolTip(SpaceText::tooltip(
+            q(StorageText::kind(node_) + " \u00b7 " + StorageText::explanation(node_, model_.home()))));
     }
 
 protected:
@@ -102,7 +101,10 @@ protected:
         const QFont body = SpaceStyle::font(Font::body);
         const QFontMetrics bm(body);
         const int lineH = bm.height();
-        SpaceStyle::symbol(p, node_.isLocked ? "lock.fill" : node_.isDirectory ? "folder.fill" : "doc.fill",
+        SpaceStyle::symbol(p,
+                           node_.isLocked      ? "lock.fill"
+                           : node_.isDirectory ? "folder.fill"
+                                               : "doc.fill",
                            QRectF(inner.left(), inner.top() + (lineH - 12) / 2.0, 14, 12), tint);
         const QString size = node_.isLocked ? QStringLiteral("Locked") : q(Format::disk(node_.bytes));
         const QFont mono = SpaceStyle::font(Font::metaMono);
@@ -276,19 +278,22 @@ QWidget* DetailsPanel::header(const SizeNode& node)
     sizeRow->setSpacing(6);
     sizeRow->setContentsMargins(0, 2, 0, 0);
     sizeRow->addWidget(line(node.isLocked ? QStringLiteral("Locked") : q(Format::disk(node.bytes)),
-                            SpaceStyle::system(20, true), ink(Color::ink), box), 0, Qt::AlignBaseline);
+                            SpaceStyle::system(20, true), ink(Color::ink), box),
+                       0, Qt::AlignBaseline);
     if (hasParent) {
         const std::string of = parent->path == model_.home() ? std::string("Home") : parent->name;
         sizeRow->addWidget(line(q(StorageText::share(node.bytes, parent->bytes) + " of " + of),
-                                SpaceStyle::font(Font::body), ink(Color::ink2), box), 0, Qt::AlignBaseline);
+                                SpaceStyle::font(Font::body), ink(Color::ink2), box),
+                           0, Qt::AlignBaseline);
     }
     sizeRow->addStretch(1);
     column->addLayout(sizeRow);
     if (hasParent && parent->bytes != 0) {
-        column->addWidget(new ShareBar(static_cast<double>(node.bytes) / static_cast<double>(parent->bytes), tint, box));
+        column->addWidget(
+            new ShareBar(static_cast<double>(node.bytes) / static_cast<double>(parent->bytes), tint, box));
     }
-    QLabel* explanation = sentence(q(StorageText::explanation(node, model_.home())), SpaceStyle::font(Font::body),
-                                   ink(Color::ink2), box);
+    QLabel* explanation =
+        sentence(q(StorageText::explanation(node, model_.home())), SpaceStyle::font(Font::body), ink(Color::ink2), box);
     explanation->setContentsMargins(0, 4, 0, 0);
     column->addWidget(explanation);
     column->addWidget(line(q("Last used " + StorageText::lastUsed(node, model_.now())), SpaceStyle::font(Font::micro),
@@ -321,7 +326,8 @@ QWidget* DetailsPanel::actions(const SizeNode& node)
     if (auto refusal = removal.refusal(node)) {
         column->addWidget(sentence(q(cantDelete(node, refusal->reason)), body, ink(Color::ink2), box));
     } else if (auto covering = removal.selection().covering(node.path)) {
-        column->addWidget(sentence(q("Already in the delete list with " + covering->name), body, ink(Color::ink2), box));
+        column->addWidget(
+            sentence(q("Already in the delete list with " + covering->name), body, ink(Color::ink2), box));
     } else {
         for (const std::string& caution : removal.cautions(node)) {
             auto* row = new QHBoxLayout;
@@ -335,8 +341,8 @@ QWidget* DetailsPanel::actions(const SizeNode& node)
         }
         QAbstractButton* remove = filledButton(QStringLiteral("Delete"), box);
         const bool listed = removal.isSelected(node.path);
-        QAbstractButton* toggle = secondaryButton(listed ? QStringLiteral("Remove from list")
-                                                     : QStringLiteral("Add to delete list"), box);
+        QAbstractButton* toggle =
+            secondaryButton(listed ? QStringLiteral("Remove from list") : QStringLiteral("Add to delete list"), box);
         connect(remove, &QAbstractButton::clicked, this, [this, node] { model_.removal().deleteNow(node); });
         connect(toggle, &QAbstractButton::clicked, this, [this, node] { model_.removal().toggle(node); });
         // Side by side when they fit the panel, else stacked with "Delete" on top.
@@ -348,8 +354,8 @@ QWidget* DetailsPanel::actions(const SizeNode& node)
         buttons->addStretch(1);
         column->addLayout(buttons);
     }
-    QPushButton* show = linkButton(QStringLiteral("Show in Finder"), SpaceStyle::font(Font::badge),
-                                   ink(Color::accent), box);
+    QPushButton* show =
+        linkButton(QStringLiteral("Show in Finder"), SpaceStyle::font(Font::badge), ink(Color::accent), box);
     connect(show, &QPushButton::clicked, this, [path = node.path] { SpaceText::reveal(path); });
     column->addWidget(show, 0, Qt::AlignLeft);
     return box;
@@ -379,10 +385,12 @@ QWidget* DetailsPanel::rebuildSection(const SizeNode& node, const RebuildPlan& p
         auto* title = new QHBoxLayout;
         title->addWidget(microLabel(QStringLiteral("Can be rebuilt"), box));
         title->addStretch(1);
-        title->addWidget(line(q(Format::disk(plan.totalBytes())), SpaceStyle::font(Font::metaMono), ink(Color::ink2), box));
+        title->addWidget(
+            line(q(Format::disk(plan.totalBytes())), SpaceStyle::font(Font::metaMono), ink(Color::ink2), box));
         column->addLayout(title);
         column->addWidget(sentence(q(rebuildIntro(node, plan)), SpaceStyle::font(Font::micro), ink(Color::ink2), box));
-        for (std::size_t i = 0; i < plan.items.size() && i < 8; ++i) column->addWidget(rebuildRow(plan.items[i], node.path));
+        for (std::size_t i = 0; i < plan.items.size() && i < 8; ++i)
+            column->addWidget(rebuildRow(plan.items[i], node.path));
         if (plan.items.size() > 8) {
             column->addWidget(line(QString::number(plan.items.size() - 8) + QStringLiteral(" more, each smaller"),
                                    SpaceStyle::font(Font::micro), ink(Color::ink3), box));
@@ -402,9 +410,10 @@ QWidget* DetailsPanel::rebuildSection(const SizeNode& node, const RebuildPlan& p
         };
         const std::size_t count = addable().size();
         if (count >= 1) {
-            QAbstractButton* all = secondaryButton(count == 1 ? QStringLiteral("Add it to the delete list")
-                                                          : QStringLiteral("Add all %1 to the delete list").arg(count),
-                                               box);
+            QAbstractButton* all =
+                secondaryButton(count == 1 ? QStringLiteral("Add it to the delete list")
+                                           : QStringLiteral("Add all %1 to the delete list").arg(count),
+                                box);
             connect(all, &QAbstractButton::clicked, this, [this, addable] {
                 for (const SizeNode& n : addable()) model_.removal().add(n);
             });
@@ -415,7 +424,8 @@ QWidget* DetailsPanel::rebuildSection(const SizeNode& node, const RebuildPlan& p
     if (!plan.models.empty()) {
         if (!plan.items.empty()) column->addSpacing(8);
         column->addWidget(microLabel(QStringLiteral("AI models"), box));
-        for (std::size_t i = 0; i < plan.models.size() && i < 5; ++i) column->addWidget(rebuildRow(plan.models[i], node.path));
+        for (std::size_t i = 0; i < plan.models.size() && i < 5; ++i)
+            column->addWidget(rebuildRow(plan.models[i], node.path));
     }
     (void)removal;
     return box;
@@ -429,7 +439,7 @@ QWidget* DetailsPanel::rebuildRow(const RebuildItem& item, const std::string& ba
     const auto refusal = node ? removal.refusal(*node) : std::nullopt;
     const auto covering = removal.selection().covering(item.path);
     const bool disabled = !node || refusal || covering;
-    const QString reason = covering ? q("Already in the delete list with " + covering->name)
+    const QString reason = covering  ? q("Already in the delete list with " + covering->name)
                            : refusal ? q(refusal->reason)
                                      : QString();
     std::function<void(QMenu&)> menu;
@@ -439,20 +449,20 @@ QWidget* DetailsPanel::rebuildRow(const RebuildItem& item, const std::string& ba
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     const bool selected = removal.isSelected(item.path);
-    auto* box = new SymbolButton((selected || covering) ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
-                                 13,
-                                 disabled ? SpaceStyle::withAlpha(ink(Color::ink3)(), 0.5)
-                                 : selected ? ink(Color::accent)()
-                                            : ink(Color::ink3)(),
-                                 row);
+    auto* box = new SymbolButton(
+        (selected || covering) ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"), 13,
+        disabled   ? SpaceStyle::withAlpha(ink(Color::ink3)(), 0.5)
+        : selected ? ink(Color::accent)()
+                   : ink(Color::ink3)(),
+        row);
     box->setEnabled(!disabled);
     box->setToolTip(SpaceText::tooltip(reason.isEmpty() ? QStringLiteral("Add to delete list") : reason));
     if (node) connect(box, &QAbstractButton::clicked, this, [this, n = *node] { model_.removal().toggle(n); });
     layout->addWidget(box, 0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    text->addWidget(new ElidedLabel(q(item.displayPath(base)), SpaceStyle::font(Font::body), ink(Color::ink),
-                                    Qt::ElideLeft, row));
+    text->addWidget(
+        new ElidedLabel(q(item.displayPath(base)), SpaceStyle::font(Font::body), ink(Color::ink), Qt::ElideLeft, row));
     text->addWidget(sentence(q(item.reason), SpaceStyle::font(Font::micro), ink(Color::ink3), row));
     layout->addLayout(text, 1);
     layout->addSpacing(4);
@@ -489,15 +499,17 @@ QWidget* DetailsPanel::inside(const SizeNode& node)
     title->setContentsMargins(0, 0, 0, 6);
     title->addWidget(microLabel(QStringLiteral("What's inside"), box));
     title->addStretch(1);
-    title->addWidget(line(QString::number(static_cast<qint64>(entries.size()) + node.restCount) + QStringLiteral(" items"),
-                          SpaceStyle::font(Font::micro), ink(Color::ink3), box));
+    title->addWidget(
+        line(QString::number(static_cast<qint64>(entries.size()) + node.restCount) + QStringLiteral(" items"),
+             SpaceStyle::font(Font::micro), ink(Color::ink3), box));
     column->addLayout(title);
     if (entries.empty()) {
-        column->addWidget(line(QStringLiteral("Nothing over 1 MB in here"), SpaceStyle::font(Font::body), ink(Color::ink2), box));
+        column->addWidget(
+            line(QStringLiteral("Nothing over 1 MB in here"), SpaceStyle::font(Font::body), ink(Color::ink2), box));
     }
     for (std::size_t i = 0; i < entries.size() && i < 14; ++i) {
-        column->addWidget(new InsideRow(model_, *entries[i], top,
-                                        [this, n = *entries[i]](QMenu& m) { fillItemMenu(m, n); }, box));
+        column->addWidget(new InsideRow(
+            model_, *entries[i], top, [this, n = *entries[i]](QMenu& m) { fillItemMenu(m, n); }, box));
     }
     if (entries.size() >= 15) {
         QLabel* more = line(QString::number(entries.size() - 14) + QStringLiteral(" more, each smaller"),
@@ -506,7 +518,8 @@ QWidget* DetailsPanel::inside(const SizeNode& node)
         column->addWidget(more);
     }
     if (node.restCount >= 1) {
-        QLabel* small = sentence(q(StorageText::smallItems(node)), SpaceStyle::font(Font::micro), ink(Color::ink3), box);
+        QLabel* small =
+            sentence(q(StorageText::smallItems(node)), SpaceStyle::font(Font::micro), ink(Color::ink3), box);
         small->setContentsMargins(0, 4, 0, 0);
         column->addWidget(small);
     }
@@ -519,11 +532,11 @@ QWidget* DetailsPanel::files(const SizeNode& node)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(8);
-    column->addWidget(microLabel(node.isDirectory ? QStringLiteral("Biggest files anywhere inside")
-                                                  : QStringLiteral("This file"),
-                                 box));
+    column->addWidget(microLabel(
+        node.isDirectory ? QStringLiteral("Biggest files anywhere inside") : QStringLiteral("This file"), box));
     if (model_.biggestFiles().empty()) {
-        column->addWidget(line(QStringLiteral("No files over 1 MB in here"), SpaceStyle::font(Font::body), ink(Color::ink2), box));
+        column->addWidget(
+            line(QStringLiteral("No files over 1 MB in here"), SpaceStyle::font(Font::body), ink(Color::ink2), box));
     }
     for (const SizeNode& file : model_.biggestFiles()) column->addWidget(fileRow(file, node));
     return box;
@@ -535,7 +548,7 @@ QWidget* DetailsPanel::fileRow(const SizeNode& file, const SizeNode& folder)
     const auto covering = removal.selection().covering(file.path);
     const auto refusal = removal.refusal(file);
     const bool blocked = covering || refusal;
-    const QString reason = covering ? q("Already in the delete list with " + covering->name)
+    const QString reason = covering  ? q("Already in the delete list with " + covering->name)
                            : refusal ? q(refusal->reason)
                                      : QString();
     auto* row = new MenuRow([this, file](QMenu& m) { fillItemMenu(m, file); }, nullptr);
@@ -543,12 +556,12 @@ QWidget* DetailsPanel::fileRow(const SizeNode& file, const SizeNode& folder)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     const bool selected = removal.isSelected(file.path);
-    auto* box = new SymbolButton((selected || covering) ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
-                                 13,
-                                 blocked ? SpaceStyle::withAlpha(ink(Color::ink3)(), 0.5)
-                                 : selected ? ink(Color::accent)()
-                                            : ink(Color::ink3)(),
-                                 row);
+    auto* box = new SymbolButton(
+        (selected || covering) ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"), 13,
+        blocked    ? SpaceStyle::withAlpha(ink(Color::ink3)(), 0.5)
+        : selected ? ink(Color::accent)()
+                   : ink(Color::ink3)(),
+        row);
     box->setEnabled(!blocked);
     box->setToolTip(SpaceText::tooltip(reason.isEmpty() ? QStringLiteral("Add to delete list") : reason));
     connect(box, &QAbstractButton::clicked, this, [this, file] { model_.removal().toggle(file); });

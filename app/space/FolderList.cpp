@@ -25,8 +25,8 @@ using SpaceStyle::Color;
 using SpaceStyle::Font;
 
 namespace {
-constexpr int inset = 4;     // outside the row's background
-constexpr int padX = 12;     // inside it
+constexpr int inset = 4;  // outside the row's background
+constexpr int padX = 12;  // inside it
 constexpr int spacing = 10;
 constexpr int barWidth = 90;
 constexpr int sizeWidth = 72;
@@ -176,7 +176,8 @@ void FolderList::paintEvent(QPaintEvent*)
         p.setClipPath(shape);
         const int scroll = verticalScrollBar()->value();
         const int first = std::max(0, (scroll - topPadding) / rowHeight);
-        const int last = std::min<int>(static_cast<int>(rows_.size()) - 1, (scroll + viewport()->height()) / rowHeight + 1);
+        const int last =
+            std::min<int>(static_cast<int>(rows_.size()) - 1, (scroll + viewport()->height()) / rowHeight + 1);
         for (int i = first; i <= last; ++i) {
             paintRow(p, *rows_[static_cast<std::size_t>(i)], rowRect(static_cast<std::size_t>(i)),
                      hovering_ == static_cast<std::size_t>(i));
@@ -217,15 +218,16 @@ void FolderList::paintRow(QPainter& p, const SizeNode& node, const QRect& r, boo
     const bool disabled = controlsDisabled(node);
     const bool selected = removal.isSelected(node.path);
     const bool covered = removal.selection().covering(node.path).has_value();
-    const QColor boxColor = disabled ? SpaceStyle::withAlpha(SpaceStyle::color(Color::ink3), 0.4)
+    const QColor boxColor = disabled   ? SpaceStyle::withAlpha(SpaceStyle::color(Color::ink3), 0.4)
                             : selected ? SpaceStyle::color(Color::accent)
                                        : SpaceStyle::color(Color::ink3);
     SpaceStyle::symbol(p, (selected || covered) ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
                        checkboxRect(r), boxColor);
     int x = r.left() + padX + 16 + spacing;
-    SpaceStyle::symbol(p, node.isLocked ? QStringLiteral("lock.fill")
-                          : node.isDirectory ? QStringLiteral("folder.fill")
-                                             : QStringLiteral("doc.fill"),
+    SpaceStyle::symbol(p,
+                       node.isLocked      ? QStringLiteral("lock.fill")
+                       : node.isDirectory ? QStringLiteral("folder.fill")
+                                          : QStringLiteral("doc.fill"),
                        QRectF(x, r.center().y() - 7, iconWidth, 14), tint);
     x += iconWidth + spacing;
 
@@ -259,8 +261,8 @@ void FolderList::paintRow(QPainter& p, const SizeNode& node, const QRect& r, boo
     const bool tag = rebuildable(node);
     const QString tagText = QStringLiteral("Rebuildable");
     const int tagWidth = tag ? mm.horizontalAdvance(tagText) + 12 : 0;
-    const QString name = bm.elidedText(SpaceText::displayName(node), Qt::ElideMiddle,
-                                       std::max(0, textWidth - (tag ? tagWidth + 6 : 0)));
+    const QString name =
+        bm.elidedText(SpaceText::displayName(node), Qt::ElideMiddle, std::max(0, textWidth - (tag ? tagWidth + 6 : 0)));
     p.setFont(body);
     p.setPen(SpaceStyle::color(Color::ink));
     p.drawText(QPoint(x, top + bm.ascent()), name);
@@ -357,8 +359,10 @@ void FolderList::move(int step)
     // Scroll only as far as needed to show the row.
     const int y = topPadding + static_cast<int>(target) * rowHeight;
     QScrollBar* bar = verticalScrollBar();
-    if (y < bar->value()) bar->setValue(y);
-    else if (y + rowHeight > bar->value() + viewport()->height()) bar->setValue(y + rowHeight - viewport()->height());
+    if (y < bar->value())
+        bar->setValue(y);
+    else if (y + rowHeight > bar->value() + viewport()->height())
+        bar->setValue(y + rowHeight - viewport()->height());
 }
 
 void FolderList::keyPressEvent(QKeyEvent* event)
@@ -369,8 +373,10 @@ void FolderList::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
         case Qt::Key_Down: move(+1); return;
         case Qt::Key_Up:
-            if (ctrl) model_.zoomOut();
-            else move(-1);
+            if (ctrl)
+                model_.zoomOut();
+            else
+                move(-1);
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -433,8 +439,10 @@ bool FolderList::viewportEvent(QEvent* event)
                 text = SpaceText::text(StorageText::explanation(node, model_.home()));
             }
         }
-        if (text.isEmpty()) QToolTip::hideText();
-        else QToolTip::showText(help->globalPos(), SpaceText::tooltip(text), viewport());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), SpaceText::tooltip(text), viewport());
         return true;
     }
     if (event->type() == QEvent::Resize) updateScrollRange();

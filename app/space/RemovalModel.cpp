@@ -7,9 +7,12 @@
 
 namespace lumetry {
 
-RemovalModel::RemovalModel(std::string home, std::vector<std::string> extras, bool logsCleans,
-                           MovedHandler onMoved, QObject* parent)
-    : QObject(parent), home_(std::move(home)), extras_(std::move(extras)), logsCleans_(logsCleans),
+RemovalModel::RemovalModel(std::string home, std::vector<std::string> extras, bool logsCleans, MovedHandler onMoved,
+                           QObject* parent)
+    : QObject(parent),
+      home_(std::move(home)),
+      extras_(std::move(extras)),
+      logsCleans_(logsCleans),
       onMoved_(std::move(onMoved))
 {
     // The trasher gets its own copies: nothing is shared with the worker.
@@ -118,8 +121,8 @@ void RemovalModel::moveToTrash()
     // Qt drops a queued call whose receiver is gone.
     worker_ = std::jthread([this, runner = runner_, items = std::move(items)] {
         std::vector<TrashResult> results = runner(items);
-        QMetaObject::invokeMethod(this, [this, results = std::move(results)] { finish(results); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, results = std::move(results)] { finish(results); }, Qt::QueuedConnection);
     });
 }
 

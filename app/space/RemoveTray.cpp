@@ -44,7 +44,8 @@ std::string RemoveTray::headline(const std::vector<TrashResult>& results)
     std::int64_t removed = 0;
     std::uint64_t bytes = 0;
     for (const TrashResult& r : results) {
-        if (r.outcome.kind == TrashResult::Outcome::Kind::moved || r.outcome.kind == TrashResult::Outcome::Kind::deleted) {
+        if (r.outcome.kind == TrashResult::Outcome::Kind::moved ||
+            r.outcome.kind == TrashResult::Outcome::Kind::deleted) {
             ++removed;
             bytes += r.bytes;
         }
@@ -123,7 +124,8 @@ QWidget* RemoveTray::listView()
     header->addWidget(plainLabel(q("To delete: " + summary(static_cast<std::int64_t>(list.count()), list.totalBytes())),
                                  SpaceStyle::system(13, true), ink(Color::ink), box));
     header->addStretch(1);
-    QPushButton* clear = linkButton(QStringLiteral("Clear list"), SpaceStyle::font(Font::badge), ink(Color::accent), box);
+    QPushButton* clear =
+        linkButton(QStringLiteral("Clear list"), SpaceStyle::font(Font::badge), ink(Color::accent), box);
     connect(clear, &QPushButton::clicked, this, [this] { removal_.clearList(); });
     header->addWidget(clear);
     const auto count = static_cast<std::int64_t>(list.count());
@@ -148,7 +150,8 @@ QWidget* RemoveTray::listView()
         r->setSpacing(8);
         r->addWidget(plainLabel(q(item.name), SpaceStyle::font(Font::body), ink(Color::ink), row));
         r->addWidget(new ElidedLabel(q(shortPath(item.path, removal_.home())), SpaceStyle::font(Font::metaMono),
-                                     ink(Color::ink3), Qt::ElideMiddle, row), 1);
+                                     ink(Color::ink3), Qt::ElideMiddle, row),
+                     1);
         r->addSpacing(8);
         r->addWidget(plainLabel(q(item.sizeLabel()), SpaceStyle::font(Font::metaMono), ink(Color::ink2), row));
         auto* x = new SymbolButton(QStringLiteral("xmark"), 9, ink(Color::ink3)(), row);

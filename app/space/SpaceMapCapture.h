@@ -12,13 +12,13 @@ namespace lumetry {
 // image is drawn in rings mode with the pointer on the arc as laid out.
 namespace SpaceMapCapture {
 
-QWidget* map(Date now);       // the sample home in the list
-QWidget* tray(Date now);      // three items on the delete list
-QWidget* hover(Date now);     // the rings with a segment's card
-QWidget* appData(Date now);   // the list inside an app's data folder
-QWidget* rings(Date now);     // the sample home in rings
-QWidget* project(Date now);   // one app project with what can be rebuilt
-QWidget* confirm(Date now);   // the confirmation of two listed items
+QWidget* map(Date now);      // the sample home in the list
+QWidget* tray(Date now);     // three items on the delete list
+QWidget* hover(Date now);    // the rings with a segment's card
+QWidget* appData(Date now);  // the list inside an app's data folder
+QWidget* rings(Date now);    // the sample home in rings
+QWidget* project(Date now);  // one app project with what can be rebuilt
+QWidget* confirm(Date now);  // the confirmation of two listed items
 
 }  // namespace SpaceMapCapture
 }  // namespace lumetry

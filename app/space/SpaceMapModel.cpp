@@ -61,18 +61,20 @@ struct ProgressSlot {
 }  // namespace
 
 SpaceMapModel::SpaceMapModel(std::string home, ScanCache cache, bool logsCleans, Services services, QObject* parent)
-    : QObject(parent), home_(std::move(home)), cache_(std::move(cache)), logsCleans_(logsCleans),
+    : QObject(parent),
+      home_(std::move(home)),
+      cache_(std::move(cache)),
+      logsCleans_(logsCleans),
       services_(std::move(services))
 {
     if (!services_.access) services_.access = [](const std::string& h) { return FullDiskAccess::state(h); };
     if (!services_.now) services_.now = systemNow;
 }
 
-SpaceMapModel::SpaceMapModel(SizeNode fixture, Date scannedAt, std::string home,
-                             std::optional<std::string> inspecting, QObject* parent)
-    : SpaceMapModel(std::move(home),
-                    ScanCache{.path = QDir::temp().filePath("unused-space-map.json").toStdString()}, true, {},
-                    parent)
+SpaceMapModel::SpaceMapModel(SizeNode fixture, Date scannedAt, std::string home, std::optional<std::string> inspecting,
+                             QObject* parent)
+    : SpaceMapModel(std::move(home), ScanCache{.path = QDir::temp().filePath("unused-space-map.json").toStdString()},
+                    true, {}, parent)
 {
     isFixture_ = true;
     state_ = State::ready();
@@ -240,7 +242,10 @@ void SpaceMapModel::rescan()
                 Qt::QueuedConnection);
         } catch (const ScanCancelled&) {
             QMetaObject::invokeMethod(
-                this, [this, generation] { if (generation == scanGeneration_) finishCancelled(); },
+                this,
+                [this, generation] {
+                    if (generation == scanGeneration_) finishCancelled();
+                },
                 Qt::QueuedConnection);
         } catch (const std::exception& error) {
             QMetaObject::invokeMethod(
@@ -374,8 +379,9 @@ RemovalModel& SpaceMapModel::removal()
             if (std::string exe = executablePath(); !exe.empty()) extras.push_back(exe);
             for (std::string& path : DataFolder::protectedPaths(home_)) extras.push_back(std::move(path));
         }
-        removal_ = new RemovalModel(home_, std::move(extras), logsCleans_,
-                                    [this](const std::vector<std::string>& paths) { afterRemoval(paths); }, this);
+        removal_ = new RemovalModel(
+            home_, std::move(extras), logsCleans_,
+            [this](const std::vector<std::string>& paths) { afterRemoval(paths); }, this);
         if (services_.logClean) removal_->setCleanLogger(services_.logClean);
     }
     return *removal_;

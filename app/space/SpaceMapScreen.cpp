@@ -15,12 +15,10 @@
 #include "app/kit/AuroraSurface.h"
 #include "app/live/UserDefaults.h"
 #include "app/shell/HistoryFeed.h"
-#include "probe/AppDataFolder.h"
-#include "store/HistoryRecorder.h"
 #include "app/space/ConfirmMoveSheet.h"
 #include "app/space/DetailsPanel.h"
-#include "app/space/RemoveTray.h"
 #include "app/space/FolderList.h"
+#include "app/space/RemoveTray.h"
 #include "app/space/SpaceMapModel.h"
 #include "app/space/SpaceStyle.h"
 #include "app/space/SpaceText.h"
@@ -28,6 +26,8 @@
 #include "app/space/StorageText.h"
 #include "app/space/SunburstView.h"
 #include "core/health/Format.h"
+#include "probe/AppDataFolder.h"
+#include "store/HistoryRecorder.h"
 
 namespace lumetry {
 
@@ -152,7 +152,8 @@ SpaceMapScreen::SpaceMapScreen(SpaceMapModel& model, std::optional<bool> showsRi
     progressLayout->addStretch(1);
     progressLayout->addWidget(new Spinner(28, progressPage_), 0, Qt::AlignHCenter);
     progressLayout->addSpacing(12);
-    progressPageLabel_ = plain(QStringLiteral("Scanning"), SpaceStyle::font(Font::body), ink(Color::ink2), progressPage_);
+    progressPageLabel_ =
+        plain(QStringLiteral("Scanning"), SpaceStyle::font(Font::body), ink(Color::ink2), progressPage_);
     progressLayout->addWidget(progressPageLabel_, 0, Qt::AlignHCenter);
     progressLayout->addStretch(1);
     main_->addWidget(progressPage_);
@@ -244,7 +245,8 @@ QWidget* SpaceMapScreen::buildTreeArea()
     auto* overviewLayout = new QVBoxLayout(overviewColumn_);
     overviewLayout->setContentsMargins(0, 0, 0, 0);
     overviewLayout->setSpacing(6);
-    QLabel* caption = plain(QStringLiteral("OVERVIEW"), SpaceStyle::font(Font::microLabel), ink(Color::ink3), overviewColumn_);
+    QLabel* caption =
+        plain(QStringLiteral("OVERVIEW"), SpaceStyle::font(Font::microLabel), ink(Color::ink3), overviewColumn_);
     overviewLayout->addWidget(caption);
     overview_ = new SunburstView(model_, true, overviewColumn_);
     overview_->setFixedSize(210, 210);
@@ -341,8 +343,9 @@ void SpaceMapScreen::refresh()
 
     listButton_->setChecked(!showsRings_);
     ringsButton_->setChecked(showsRings_);
-    hint_->setText(showsRings_ ? QStringLiteral("Click a ring to look inside. Right-click to delete.")
-                               : QStringLiteral("Click a folder to open it. Arrow keys move, Return opens, Delete deletes."));
+    hint_->setText(showsRings_
+                       ? QStringLiteral("Click a ring to look inside. Right-click to delete.")
+                       : QStringLiteral("Click a folder to open it. Arrow keys move, Return opens, Delete deletes."));
     content_->setCurrentWidget(showsRings_ ? static_cast<QWidget*>(rings_) : list_->parentWidget());
     refreshBreadcrumb();
     refreshWidths();
@@ -368,7 +371,8 @@ void SpaceMapScreen::refreshBreadcrumb()
         entry->setEnabled(!last);
         connect(entry, &QPushButton::clicked, this, [this, path = chain[i]->path] {
             // The breadcrumb is rebuilt by the zoom; leave this button first.
-            QMetaObject::invokeMethod(this, [this, path] { model_.zoom(path); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, path] { model_.zoom(path); }, Qt::QueuedConnection);
         });
         breadcrumbLayout_->addWidget(entry);
     }

@@ -16,8 +16,23 @@ namespace lumetry {
 namespace SpaceStyle {
 
 enum class Color {
-    win, bar, panel, panel2, line, line2, ink, ink2, ink3, accent, accentInk,
-    palette0, palette1, palette2, palette3, palette4, palette5
+    win,
+    bar,
+    panel,
+    panel2,
+    line,
+    line2,
+    ink,
+    ink2,
+    ink3,
+    accent,
+    accentInk,
+    palette0,
+    palette1,
+    palette2,
+    palette3,
+    palette4,
+    palette5
 };
 enum class Font { rowTitle, body, badge, metaMono, micro, microLabel };
 

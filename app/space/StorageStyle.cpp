@@ -8,10 +8,7 @@ namespace lumetry::StorageStyle {
 
 using SpaceStyle::Color;
 
-double opacity(int ring)
-{
-    return ringOpacity[static_cast<std::size_t>(std::clamp(ring, 1, 5) - 1)];
-}
+double opacity(int ring) { return ringOpacity[static_cast<std::size_t>(std::clamp(ring, 1, 5) - 1)]; }
 
 QColor category(StorageCategory c)
 {
@@ -37,9 +34,6 @@ QColor fill(const SunburstArc& arc)
     return {};
 }
 
-QColor tint(StorageCategory c, bool locked)
-{
-    return locked ? SpaceStyle::color(Color::ink3) : category(c);
-}
+QColor tint(StorageCategory c, bool locked) { return locked ? SpaceStyle::color(Color::ink3) : category(c); }
 
 }  // namespace lumetry::StorageStyle

@@ -167,7 +167,9 @@ void SunburstView::drawCentre(QPainter& p, const SunburstGeometry& g)
     const SizeNode* focus = model_.focus();
     const double width = g.hole * 1.7;
     const QString name = focus ? SpaceText::displayName(*focus) : QString();
-    const QString size = !focus ? QString() : focus->isLocked ? QStringLiteral("Locked") : SpaceText::text(Format::disk(focus->bytes));
+    const QString size = !focus            ? QString()
+                         : focus->isLocked ? QStringLiteral("Locked")
+                                           : SpaceText::text(Format::disk(focus->bytes));
     const bool back = !compact_ && model_.breadcrumb().size() >= 2;
     const QFont nameFont = SpaceStyle::font(compact_ ? Font::micro : Font::rowTitle);
     QFont sizeFont = SpaceStyle::font(compact_ ? Font::micro : Font::metaMono);
@@ -181,7 +183,8 @@ void SunburstView::drawCentre(QPainter& p, const SunburstGeometry& g)
     QFontMetricsF nm(nameFont), sm(sizeFont), bm(backFont);
     double total = nm.height() + 2 + sm.height() + (back ? 2 + bm.height() : 0);
     double y = g.center.y() - total / 2;
-    const auto line = [&](const QString& text, const QFont& font, const QFontMetricsF& m, QColor color, Qt::TextElideMode mode) {
+    const auto line = [&](const QString& text, const QFont& font, const QFontMetricsF& m, QColor color,
+                          Qt::TextElideMode mode) {
         const QString shown = m.elidedText(text, mode, width);
         p.setFont(font);
         p.setPen(color);

@@ -5,8 +5,8 @@
 // time the window could not answer.
 #include "app/history/HistoryChart.h"
 #include "app/history/HistoryInspector.h"
-#include "app/history/HistoryScreen.h"
 #include "app/history/HistoryModel.h"
+#include "app/history/HistoryScreen.h"
 #include "bench/StoreBenchScratch.h"
 #include "store/HistoryRecorder.h"
 #include "store/HistoryStore.h"
@@ -19,8 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 namespace lumetry {
@@ -56,27 +56,26 @@ double longestAnswerMs = 0;
 
 std::shared_ptr<HistoryRecorder> makeRecorder()
 {
-    return HistoryRecorder::create(
-        monthDatabase(), {.post =
-                              [](std::function<void()> f) {
-                                  QMetaObject::invokeMethod(
-                                      qApp,
-                                      [f = std::move(f)] {
-                                          QElapsedTimer timer;
-                                          timer.start();
-                                          f();
-                                          longestAnswerMs = std::max(longestAnswerMs, timer.nsecsElapsed() / 1e6);
-                                      },
-                                      Qt::QueuedConnection);
-                              },
-                          .calendar = Calendar::utc(),
-                          .now = [] { return Date{now}; }});
+    return HistoryRecorder::create(monthDatabase(), {.post =
+                                                         [](std::function<void()> f) {
+                                                             QMetaObject::invokeMethod(
+                                                                 qApp,
+                                                                 [f = std::move(f)] {
+                                                                     QElapsedTimer timer;
+                                                                     timer.start();
+                                                                     f();
+                                                                     longestAnswerMs = std::max(
+                                                                         longestAnswerMs, timer.nsecsElapsed() / 1e6);
+                                                                 },
+                                                                 Qt::QueuedConnection);
+                                                         },
+                                                     .calendar = Calendar::utc(),
+                                                     .now = [] { return Date{now}; }});
 }
 
 void waitFor(const std::function<bool()>& done)
 {
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }
 
 void BM_SwitchToMonth(benchmark::State& state)
@@ -112,8 +111,7 @@ void BM_SwitchToMonth(benchmark::State& state)
         model.setRange(HistoryRange::month);
         longestPressMs = std::max(longestPressMs, press.nsecsElapsed() / 1e6);
         waitFor([&] { return answered; });
-        if (model.points().size() != 43'200)
-            state.SkipWithError("wrong point count");
+        if (model.points().size() != 43'200) state.SkipWithError("wrong point count");
     }
     state.counters["press_ms"] = longestPressMs;
     state.counters["longest_main_ms"] = std::max(longestPressMs, longestAnswerMs);

@@ -14,8 +14,8 @@
 
 #include "app/live/LiveModel.h"
 #include "app/live/UserDefaults.h"
-#include "tests/app/live/ManualClock.h"
 #include "probe/SystemReader.h"
+#include "tests/app/live/ManualClock.h"
 
 namespace {
 

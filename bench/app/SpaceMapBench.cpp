@@ -27,8 +27,13 @@ SizeNode folder(const std::string& path, std::vector<SizeNode> children, std::ui
     for (const SizeNode& c : children) bytes += c.bytes;
     std::stable_sort(children.begin(), children.end(),
                      [](const SizeNode& a, const SizeNode& b) { return a.bytes > b.bytes; });
-    return SizeNode{.name = path.substr(path.rfind('/') + 1), .path = path, .bytes = bytes, .isDirectory = true,
-                    .children = SizeNodeList(std::move(children)), .restBytes = rest, .restCount = rest ? 10 : 0};
+    return SizeNode{.name = path.substr(path.rfind('/') + 1),
+                    .path = path,
+                    .bytes = bytes,
+                    .isDirectory = true,
+                    .children = SizeNodeList(std::move(children)),
+                    .restBytes = rest,
+                    .restCount = rest ? 10 : 0};
 }
 
 SizeNode file(const std::string& path, std::uint64_t bytes)
@@ -46,8 +51,10 @@ SizeNode ringsTree()
         const int width = depth == 0 ? 9 : depth < 3 ? 2 : 3;
         for (int i = 0; i < width; ++i) {
             const std::string child = path + "/d" + std::to_string(i);
-            if (depth >= 4) kids.push_back(file(child, 50'000'000 + random() % 50'000'000));
-            else kids.push_back(build(child, depth + 1));
+            if (depth >= 4)
+                kids.push_back(file(child, 50'000'000 + random() % 50'000'000));
+            else
+                kids.push_back(build(child, depth + 1));
         }
         return folder(path, std::move(kids), 5'000'000);
     };
@@ -156,9 +163,8 @@ void BM_ScanUsrScreenVsCheck(benchmark::State& state)
         double longestPause = 0;
         QTimer timer;
         timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            longestPause = std::max(longestPause, static_cast<double>(ticks.restart()));
-        });
+        QObject::connect(&timer, &QTimer::timeout,
+                         [&] { longestPause = std::max(longestPause, static_cast<double>(ticks.restart())); });
         const auto start = std::chrono::steady_clock::now();
         ticks.start();
         timer.start();

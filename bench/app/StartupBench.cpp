@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QEvent>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -24,8 +24,7 @@ double sinceProcessStart()
 {
     std::ifstream stat("/proc/self/stat");
     std::string field;
-    for (int i = 0; i < 22 && stat >> field; ++i) {
-    }
+    for (int i = 0; i < 22 && stat >> field; ++i) {}
     std::ifstream uptime("/proc/uptime");
     double up = 0;
     uptime >> up;
@@ -48,7 +47,8 @@ void BM_StartToFirstPaintedWindow(benchmark::State& state)
 {
     QTemporaryDir scratch;
     for (const char* dir : {"/home", "/run"}) QDir().mkpath(scratch.path() + dir);
-    QFile::setPermissions(scratch.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(scratch.path() + "/run",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("HOME", (scratch.path() + "/home").toUtf8());
     qputenv("XDG_CONFIG_HOME", (scratch.path() + "/home/config").toUtf8());
     qputenv("XDG_DATA_HOME", (scratch.path() + "/home/data").toUtf8());

@@ -10,16 +10,16 @@ namespace {
 
 constexpr std::uint64_t gibibyte = 1'073'741'824;
 
-std::string cpuLine(const AppUsage& app) {
+std::string cpuLine(const AppUsage& app)
+{
     if (app.category == AppCategory::system) return systemLine(app);
     return "Quit " + app.name + " if it's not doing something you need.";
 }
 
-std::string coreShare(double cores, int coreCount) {
-    return Format::percent(cores / std::max(coreCount, 1));
-}
+std::string coreShare(double cores, int coreCount) { return Format::percent(cores / std::max(coreCount, 1)); }
 
-ResourceVerdict worded(Resource r, Health h, std::string headline, std::string shortStatus, std::string reason) {
+ResourceVerdict worded(Resource r, Health h, std::string headline, std::string shortStatus, std::string reason)
+{
     return ResourceVerdict{.resource = r,
                            .health = h,
                            .headline = std::move(headline),
@@ -27,7 +27,8 @@ ResourceVerdict worded(Resource r, Health h, std::string headline, std::string s
                            .reason = std::move(reason)};
 }
 
-std::vector<Contributor> cpuContributors(const std::vector<AppUsage>& apps, int coreCount) {
+std::vector<Contributor> cpuContributors(const std::vector<AppUsage>& apps, int coreCount)
+{
     std::vector<Contributor> list;
     for (const AppUsage& a : apps) {
         list.push_back({.appID = a.id, .name = a.name, .value = coreShare(a.cpuCores, coreCount)});
@@ -41,7 +42,8 @@ double byDisk(const AppUsage& a) { return a.diskBytesPerSecond; }
 
 }  // namespace
 
-std::vector<AppUsage> topApps(const Snapshot& snapshot, const std::function<double(const AppUsage&)>& key) {
+std::vector<AppUsage> topApps(const Snapshot& snapshot, const std::function<double(const AppUsage&)>& key)
+{
     std::vector<std::pair<double, const AppUsage*>> keyed;
     for (const AppUsage& a : snapshot.apps) {
         const double k = key(a);
@@ -53,19 +55,22 @@ std::vector<AppUsage> topApps(const Snapshot& snapshot, const std::function<doub
     return top;
 }
 
-std::string systemLine(const AppUsage& app) {
+std::string systemLine(const AppUsage& app)
+{
     if (app.explanation) return app.name + " is part of macOS. " + *app.explanation;
     return app.name + " is part of macOS and usually settles on its own.";
 }
 
-std::string quitLine(const AppUsage& app) {
+std::string quitLine(const AppUsage& app)
+{
     if (app.category == AppCategory::browsers && app.processCount >= 2)
         return "Close " + app.name + " tabs you don't need.";
     if (app.category == AppCategory::system) return systemLine(app);
     return "Quit " + app.name + " if it's not in use.";
 }
 
-std::string appHelp(const AppUsage& app) {
+std::string appHelp(const AppUsage& app)
+{
     if (app.category == AppCategory::system) {
         if (app.explanation) return *app.explanation;
         return app.name + " is part of macOS and usually settles on its own.";
@@ -75,7 +80,8 @@ std::string appHelp(const AppUsage& app) {
     return freed;
 }
 
-ResourceVerdict memory(Health health, const Snapshot& snapshot) {
+ResourceVerdict memory(Health health, const Snapshot& snapshot)
+{
     const MemoryReading& m = snapshot.memory;
     ResourceVerdict v;
     switch (health) {
@@ -106,7 +112,8 @@ ResourceVerdict memory(Health health, const Snapshot& snapshot) {
     return v;
 }
 
-ResourceVerdict cpu(Health health, const Snapshot& snapshot, const SnapshotWindow& window, const Diagnoser& diagnoser) {
+ResourceVerdict cpu(Health health, const Snapshot& snapshot, const SnapshotWindow& window, const Diagnoser& diagnoser)
+{
     const std::string busyText = Format::percent(diagnoser.busyAverage(window));
     const int cores = snapshot.cpu.coreCount;
     const std::string coresText = std::to_string(cores);
@@ -145,7 +152,8 @@ ResourceVerdict cpu(Health health, const Snapshot& snapshot, const SnapshotWindo
     return v;
 }
 
-ResourceVerdict diskSpace(Health health, const Snapshot& snapshot, const Thresholds& thresholds) {
+ResourceVerdict diskSpace(Health health, const Snapshot& snapshot, const Thresholds& thresholds)
+{
     const DiskReading& d = snapshot.disk;
     const std::string freeText = Format::disk(d.freeBytes);
     const std::string totalText = Format::disk(d.totalBytes);
@@ -173,17 +181,17 @@ ResourceVerdict diskSpace(Health health, const Snapshot& snapshot, const Thresho
 }
 
 ResourceVerdict diskActivity(Health health, const Snapshot& snapshot, const SnapshotWindow& window,
-                             const Thresholds& thresholds) {
+                             const Thresholds& thresholds)
+{
     static const std::set<Resource> excluding{Resource::diskActivity};
     const double rate = window.average(thresholds.averageWindow, excluding,
                                        [](const Snapshot& s) { return s.disk.trafficBytesPerSecond(); });
     const std::string rateText = Format::rate(rate);
-    ResourceVerdict v =
-        health == Health::ok
-            ? worded(Resource::diskActivity, health, "Disk activity is normal", "Healthy",
-                     rateText + " of reading and writing.")
-            : worded(Resource::diskActivity, health, "The disk is very busy", "Disk busy",
-                     rateText + " of reading and writing over the last minute.");
+    ResourceVerdict v = health == Health::ok
+                            ? worded(Resource::diskActivity, health, "Disk activity is normal", "Healthy",
+                                     rateText + " of reading and writing.")
+                            : worded(Resource::diskActivity, health, "The disk is very busy", "Disk busy",
+                                     rateText + " of reading and writing over the last minute.");
     for (const AppUsage& a : topApps(snapshot, byDisk)) {
         v.contributors.push_back({.appID = a.id, .name = a.name, .value = Format::rate(a.diskBytesPerSecond)});
     }
@@ -191,7 +199,8 @@ ResourceVerdict diskActivity(Health health, const Snapshot& snapshot, const Snap
     return v;
 }
 
-ResourceVerdict heat(Health health, const Snapshot& snapshot) {
+ResourceVerdict heat(Health health, const Snapshot& snapshot)
+{
     ResourceVerdict v;
     switch (health) {
         case Health::problem:

@@ -12,7 +12,7 @@ enum class AppCategory { browsers, developer, ai, communication, media, system, 
 
 template <>
 inline constexpr std::array<AppCategory, 7> allCases<AppCategory>{
-    AppCategory::browsers, AppCategory::developer, AppCategory::ai,     AppCategory::communication,
+    AppCategory::browsers, AppCategory::developer, AppCategory::ai,   AppCategory::communication,
     AppCategory::media,    AppCategory::system,    AppCategory::other};
 
 template <>
@@ -20,7 +20,8 @@ struct RawValueType<AppCategory> {
     using type = std::string_view;
 };
 
-constexpr std::string_view rawValue(AppCategory c) {
+constexpr std::string_view rawValue(AppCategory c)
+{
     switch (c) {
         case AppCategory::browsers: return "Browsers";
         case AppCategory::developer: return "Developer tools";

@@ -14,7 +14,8 @@ struct AppGroup {
     std::vector<AppUsage> apps;
 
     std::string_view id() const { return rawValue(category); }
-    int processCount() const {
+    int processCount() const
+    {
         int total = 0;
         for (const AppUsage& a : apps) total += a.processCount;
         return total;

@@ -19,7 +19,8 @@ namespace {
 
 constexpr std::size_t maxCommandLineCharacters = 160;
 
-std::string withoutExtension(std::string_view name) {
+std::string withoutExtension(std::string_view name)
+{
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return std::string(name);
     return std::string(name.substr(0, dot));
@@ -27,7 +28,8 @@ std::string withoutExtension(std::string_view name) {
 
 // Splits at every Unicode white space character and joins the pieces with
 // single spaces; malformed bytes become U+FFFD.
-std::string collapseWhiteSpace(std::string_view raw) {
+std::string collapseWhiteSpace(std::string_view raw)
+{
     const std::string text = Utf8::repaired(raw);
     std::string out;
     out.reserve(text.size());
@@ -51,7 +53,8 @@ std::string collapseWhiteSpace(std::string_view raw) {
 }
 
 // Cuts to at most 160 user-perceived characters, the last being "…".
-std::string cutToLength(std::string text) {
+std::string cutToLength(std::string text)
+{
     // Fewer bytes than the limit means fewer characters too.
     if (text.size() <= maxCommandLineCharacters) return text;
     // Making an iterator is costly; each thread keeps its own.
@@ -80,13 +83,15 @@ std::string cutToLength(std::string text) {
 
 }  // namespace
 
-std::optional<std::string> outermostBundlePath(std::string_view path) {
+std::optional<std::string> outermostBundlePath(std::string_view path)
+{
     const auto at = PathSearch::firstIndex(PathSearch::appMarker(), path);
     if (!at) return std::nullopt;
     return std::string(path.substr(0, *at + 4));
 }
 
-std::optional<KnownProcess> systemEntry(const ProcessSample& sample, const CatalogProfile& profile) {
+std::optional<KnownProcess> systemEntry(const ProcessSample& sample, const CatalogProfile& profile)
+{
     if (!sample.path.starts_with("/System/")) return std::nullopt;
     auto it = profile.known.find(sample.name);
     if (it == profile.known.end()) return std::nullopt;
@@ -94,7 +99,8 @@ std::optional<KnownProcess> systemEntry(const ProcessSample& sample, const Catal
 }
 
 std::string key(const ProcessSample& sample, bool python, const std::optional<std::string>& bundle,
-                const CatalogProfile& profile) {
+                const CatalogProfile& profile)
+{
     if (python) return "pid:" + std::to_string(sample.pid);
     if (bundle) {
         if (systemEntry(sample, profile)) return "proc:" + sample.name;
@@ -104,13 +110,15 @@ std::string key(const ProcessSample& sample, bool python, const std::optional<st
     return "proc:" + sample.name;
 }
 
-std::string key(const ProcessSample& sample, const CatalogProfile& profile) {
+std::string key(const ProcessSample& sample, const CatalogProfile& profile)
+{
     const bool python = ProcessCatalog::isFrameworkPython(sample.path);
     const std::optional<std::string> bundle = python ? std::nullopt : outermostBundlePath(sample.path);
     return key(sample, python, bundle, profile);
 }
 
-std::string commandLine(const ProcessSample& sample) {
+std::string commandLine(const ProcessSample& sample)
+{
     if (sample.arguments.empty()) return sample.name;
     std::string joined(PathParts::fileName(sample.arguments.front()));
     for (std::size_t i = 1; i < sample.arguments.size(); ++i) {
@@ -121,7 +129,8 @@ std::string commandLine(const ProcessSample& sample) {
 }
 
 std::vector<AppUsage> group(const std::vector<ProcessUsage>& usages, const BundleIdentifierLookup& bundleIdentifier,
-                            const CatalogProfile& profile) {
+                            const CatalogProfile& profile)
+{
     auto lookup = [&](const std::string& bundle) -> std::optional<std::string> {
         if (!bundleIdentifier) return std::nullopt;
         return bundleIdentifier(bundle);

@@ -4,7 +4,8 @@
 
 namespace lumetry {
 
-void BatterySession::ingest(const Snapshot& snapshot) {
+void BatterySession::ingest(const Snapshot& snapshot)
+{
     if (!snapshot.battery || !snapshot.battery->onBattery) {
         since_.reset();
         used_.clear();
@@ -22,7 +23,8 @@ void BatterySession::ingest(const Snapshot& snapshot) {
     }
 }
 
-std::vector<EnergyShare> BatterySession::leaders(int limit) const {
+std::vector<EnergyShare> BatterySession::leaders(int limit) const
+{
     double total = 0;
     for (const auto& [id, entry] : used_) total += entry.energy;
     if (!(total > 0) || limit <= 0) return {};
@@ -36,9 +38,8 @@ std::vector<EnergyShare> BatterySession::leaders(int limit) const {
 
     std::vector<EnergyShare> result;
     for (std::size_t i = 0; i < entries.size() && i < static_cast<std::size_t>(limit); ++i) {
-        result.push_back({.appID = *entries[i].first,
-                          .name = entries[i].second->name,
-                          .share = entries[i].second->energy / total});
+        result.push_back(
+            {.appID = *entries[i].first, .name = entries[i].second->name, .share = entries[i].second->energy / total});
     }
     return result;
 }

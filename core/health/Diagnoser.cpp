@@ -17,7 +17,8 @@ double diskTraffic(const Snapshot& s) { return s.disk.trafficBytesPerSecond(); }
 
 const std::set<Resource> nothing{};
 
-ResourceVerdict unavailableVerdict(Resource r) {
+ResourceVerdict unavailableVerdict(Resource r)
+{
     return ResourceVerdict{
         .resource = r,
         .health = Health::ok,
@@ -29,7 +30,8 @@ ResourceVerdict unavailableVerdict(Resource r) {
 
 }  // namespace
 
-HealthMap Diagnoser::health(const SnapshotWindow& window) const {
+HealthMap Diagnoser::health(const SnapshotWindow& window) const
+{
     HealthMap result;
     const Snapshot* latest = window.latest();
     if (!latest) return result;
@@ -39,7 +41,8 @@ HealthMap Diagnoser::health(const SnapshotWindow& window) const {
     return result;
 }
 
-Health Diagnoser::health(Resource resource, const SnapshotWindow& window, const Snapshot& latest) const {
+Health Diagnoser::health(Resource resource, const SnapshotWindow& window, const Snapshot& latest) const
+{
     const Thresholds& t = thresholds;
     switch (resource) {
         case Resource::memory: {
@@ -89,7 +92,8 @@ Health Diagnoser::health(Resource resource, const SnapshotWindow& window, const 
     return Health::ok;
 }
 
-double Diagnoser::busyAverage(const SnapshotWindow& window) const {
+double Diagnoser::busyAverage(const SnapshotWindow& window) const
+{
     static const std::set<Resource> excluding{Resource::cpu};
     const double mean =
         window.average(thresholds.averageWindow, excluding, [](const Snapshot& s) { return s.cpu.busyFraction; });
@@ -97,7 +101,8 @@ double Diagnoser::busyAverage(const SnapshotWindow& window) const {
     return std::nearbyint(mean * 100) / 100;
 }
 
-std::optional<AppUsage> Diagnoser::cpuHog(const SnapshotWindow& window) const {
+std::optional<AppUsage> Diagnoser::cpuHog(const SnapshotWindow& window) const
+{
     const Snapshot* latest = window.latest();
     if (!latest) return std::nullopt;
     const Thresholds& t = thresholds;
@@ -128,14 +133,16 @@ std::optional<AppUsage> Diagnoser::cpuHog(const SnapshotWindow& window) const {
     return std::nullopt;
 }
 
-bool Diagnoser::swapMoved(const SnapshotWindow& window) const {
+bool Diagnoser::swapMoved(const SnapshotWindow& window) const
+{
     for (const Snapshot* s : window.recent(thresholds.swapActivityLookback, nothing)) {
         if (swapTraffic(*s) > 0) return true;
     }
     return false;
 }
 
-std::vector<Tip> Diagnoser::tips(const SnapshotWindow& window) const {
+std::vector<Tip> Diagnoser::tips(const SnapshotWindow& window) const
+{
     std::vector<Tip> list;
     const Snapshot* latest = window.latest();
     if (!latest) return list;
@@ -150,7 +157,8 @@ std::vector<Tip> Diagnoser::tips(const SnapshotWindow& window) const {
     return list;
 }
 
-std::optional<Verdict> Diagnoser::verdict(const SnapshotWindow& window, const HealthMap& displayed) const {
+std::optional<Verdict> Diagnoser::verdict(const SnapshotWindow& window, const HealthMap& displayed) const
+{
     const Snapshot* latest = window.latest();
     if (!latest) return std::nullopt;
     Verdict v;

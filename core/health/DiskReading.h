@@ -11,7 +11,8 @@ struct DiskReading {
     double writeBytesPerSecond = 0;
 
     // A volume that reports no capacity counts as entirely free, not as full.
-    double freeFraction() const {
+    double freeFraction() const
+    {
         if (totalBytes == 0) return 1.0;
         return static_cast<double>(freeBytes) / static_cast<double>(totalBytes);
     }

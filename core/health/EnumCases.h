@@ -15,7 +15,8 @@ template <typename T>
 struct RawValueType;
 
 template <typename T>
-constexpr std::optional<T> fromRaw(typename RawValueType<T>::type raw) {
+constexpr std::optional<T> fromRaw(typename RawValueType<T>::type raw)
+{
     for (T value : allCases<T>) {
         if (rawValue(value) == raw) return value;
     }

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
-#include <system_error>
 #include <cmath>
+#include <system_error>
 
 #include "core/health/Saturating.h"
 
 namespace lumetry::Format {
 
-std::string fixed(double value, int decimals) {
+std::string fixed(double value, int decimals)
+{
     // to_chars rounds exactly as printf in the C locale does. The largest
     // double has 309 digits before the point, so this always fits.
     std::string text(320 + static_cast<std::size_t>(std::max(decimals, 0)), '\0');
@@ -18,19 +19,19 @@ std::string fixed(double value, int decimals) {
     return text;
 }
 
-std::string memory(std::uint64_t bytes) {
+std::string memory(std::uint64_t bytes)
+{
     const double mb = static_cast<double>(bytes) / 1'048'576.0;
     if (std::round(mb) >= 1024) return fixed(static_cast<double>(bytes) / 1'073'741'824.0, 1) + " GB";
     return fixed(mb, 0) + " MB";
 }
 
-std::string ram(std::uint64_t bytes) {
-    return fixed(static_cast<double>(bytes) / 1'073'741'824.0, 0) + " GB";
-}
+std::string ram(std::uint64_t bytes) { return fixed(static_cast<double>(bytes) / 1'073'741'824.0, 0) + " GB"; }
 
 std::string percent(double fraction) { return fixed(fraction * 100, 0) + "%"; }
 
-std::string disk(std::uint64_t bytes) {
+std::string disk(std::uint64_t bytes)
+{
     const double gb = static_cast<double>(bytes) / 1'000'000'000.0;
     if (std::round(gb * 10) >= 1000) return fixed(gb, 0) + " GB";
     const double mb = gb * 1000;
@@ -38,13 +39,15 @@ std::string disk(std::uint64_t bytes) {
     return fixed(mb, 0) + " MB";
 }
 
-std::string rate(double bytesPerSecond) {
+std::string rate(double bytesPerSecond)
+{
     const double kb = bytesPerSecond / 1000;
     if (std::round(kb) >= 1000) return fixed(bytesPerSecond / 1'000'000, 0) + " MB/s";
     return fixed(kb, 0) + " KB/s";
 }
 
-std::string duration(double seconds) {
+std::string duration(double seconds)
+{
     // Whole units by truncation; negative, NaN and out-of-range seconds saturate.
     const auto days = saturatingCast<std::int64_t>(seconds / 86'400);
     if (days >= 1) return days == 1 ? "1 day" : std::to_string(days) + " days";
@@ -54,7 +57,8 @@ std::string duration(double seconds) {
     return std::to_string(minutes) + " min";
 }
 
-std::string elapsed(double seconds) {
+std::string elapsed(double seconds)
+{
     const auto s = saturatingCast<std::int64_t>(seconds);
     if (s < 60) return std::to_string(s) + " s";
     if (s < 3'600) return std::to_string(s / 60) + " min";

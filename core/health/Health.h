@@ -21,7 +21,8 @@ struct RawValueType<Health> {
 
 constexpr int rawValue(Health h) { return static_cast<int>(h); }
 
-constexpr std::string_view label(Health h) {
+constexpr std::string_view label(Health h)
+{
     switch (h) {
         case Health::ok: return "Healthy";
         case Health::strain: return "Getting busy";

@@ -15,7 +15,8 @@ struct MemoryReading {
     int pressureLevel = 1;
 
     // 0 without a total; capped at 1.
-    double usedFraction() const {
+    double usedFraction() const
+    {
         if (totalBytes == 0) return 0;
         return std::min(1.0, static_cast<double>(usedBytes) / static_cast<double>(totalBytes));
     }

@@ -10,21 +10,24 @@ namespace lumetry::MonitorList {
 namespace {
 
 // Only spaces and tabs: a line break is kept.
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmed(std::string_view text)
+{
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
 }
 
-std::size_t categoryPosition(AppCategory c) {
+std::size_t categoryPosition(AppCategory c)
+{
     const auto& cases = allCases<AppCategory>;
     return static_cast<std::size_t>(std::find(cases.begin(), cases.end(), c) - cases.begin());
 }
 
 }  // namespace
 
-double value(const AppUsage& app, MonitorSort sort) {
+double value(const AppUsage& app, MonitorSort sort)
+{
     switch (sort) {
         case MonitorSort::memory: return static_cast<double>(app.footprintBytes);
         case MonitorSort::cpu: return app.cpuCores;
@@ -34,7 +37,8 @@ double value(const AppUsage& app, MonitorSort sort) {
     return 0;
 }
 
-std::string valueText(const AppUsage& app, MonitorSort sort, int coreCount) {
+std::string valueText(const AppUsage& app, MonitorSort sort, int coreCount)
+{
     switch (sort) {
         case MonitorSort::memory: return Format::memory(app.footprintBytes);
         case MonitorSort::cpu: return Format::fixed(app.cpuCores / std::max(coreCount, 1) * 100, 0) + "%";
@@ -44,7 +48,8 @@ std::string valueText(const AppUsage& app, MonitorSort sort, int coreCount) {
     return "";
 }
 
-std::vector<AppGroup> groups(const std::vector<AppUsage>& apps, MonitorSort sort, std::string_view search) {
+std::vector<AppGroup> groups(const std::vector<AppUsage>& apps, MonitorSort sort, std::string_view search)
+{
     const std::string q = lowerCase(trimmed(search));
 
     std::map<std::size_t, AppGroup> byCategory;  // keyed by category position
@@ -74,7 +79,8 @@ std::vector<AppGroup> groups(const std::vector<AppUsage>& apps, MonitorSort sort
     return result;
 }
 
-std::optional<std::string> longRunningLabel(const AppUsage& app, Date now) {
+std::optional<std::string> longRunningLabel(const AppUsage& app, Date now)
+{
     if (app.category != AppCategory::developer || app.bundlePath || !app.runningSince) return std::nullopt;
     const double running = now - *app.runningSince;
     if (!(running >= 86'400)) return std::nullopt;

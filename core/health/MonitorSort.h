@@ -12,14 +12,15 @@ enum class MonitorSort { memory, cpu, disk, energy };
 
 template <>
 inline constexpr std::array<MonitorSort, 4> allCases<MonitorSort>{MonitorSort::memory, MonitorSort::cpu,
-                                                                   MonitorSort::disk, MonitorSort::energy};
+                                                                  MonitorSort::disk, MonitorSort::energy};
 
 template <>
 struct RawValueType<MonitorSort> {
     using type = std::string_view;
 };
 
-constexpr std::string_view rawValue(MonitorSort s) {
+constexpr std::string_view rawValue(MonitorSort s)
+{
     switch (s) {
         case MonitorSort::memory: return "Memory";
         case MonitorSort::cpu: return "CPU";

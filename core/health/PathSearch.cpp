@@ -7,7 +7,8 @@ namespace lumetry::PathSearch {
 std::string_view appMarker() { return ".app/"; }
 std::string_view pythonFramework() { return "/Python.framework/"; }
 
-std::optional<std::size_t> firstIndex(std::string_view marker, std::string_view text) {
+std::optional<std::size_t> firstIndex(std::string_view marker, std::string_view text)
+{
     if (marker.empty() || marker.size() > text.size()) return std::nullopt;
     const std::size_t at = text.find(marker);
     if (at == std::string_view::npos) return std::nullopt;

@@ -10,13 +10,15 @@ namespace {
 bool startsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
 
 template <typename Map>
-auto find(const Map& map, std::string_view key) {
+auto find(const Map& map, std::string_view key)
+{
     return map.find(std::string(key));
 }
 
 }  // namespace
 
-const CatalogProfile& active() {
+const CatalogProfile& active()
+{
 #if defined(__APPLE__)
     return macProfile();
 #else
@@ -24,17 +26,20 @@ const CatalogProfile& active() {
 #endif
 }
 
-bool isFrameworkPython(std::string_view path) {
+bool isFrameworkPython(std::string_view path)
+{
     if (PathSearch::firstIndex(PathSearch::pythonFramework(), path)) return true;
     return path.ends_with("/Python.app/Contents/MacOS/Python");
 }
 
-bool isInterpreter(std::string_view processName, const CatalogProfile& profile) {
+bool isInterpreter(std::string_view processName, const CatalogProfile& profile)
+{
     return profile.interpreters.contains(std::string(processName)) || startsWith(processName, "python3.");
 }
 
 AppCategory category(std::string_view name, std::string_view processName, std::string_view path, bool python,
-                     const CatalogProfile& profile) {
+                     const CatalogProfile& profile)
+{
     if (auto it = find(profile.categories, name); it != profile.categories.end()) return it->second;
     if (profile.interpreters.contains(std::string(processName))) return AppCategory::developer;
     if (startsWith(processName, "python3.") || python) return AppCategory::developer;
@@ -51,7 +56,8 @@ AppCategory category(std::string_view name, std::string_view processName, std::s
 }
 
 AppCategory category(std::string_view name, std::string_view processName, std::string_view path,
-                     const CatalogProfile& profile) {
+                     const CatalogProfile& profile)
+{
     return category(name, processName, path, isFrameworkPython(path), profile);
 }
 

@@ -12,15 +12,16 @@ namespace lumetry {
 enum class Resource { memory, cpu, diskSpace, diskActivity, heat };
 
 template <>
-inline constexpr std::array<Resource, 5> allCases<Resource>{
-    Resource::memory, Resource::cpu, Resource::diskSpace, Resource::diskActivity, Resource::heat};
+inline constexpr std::array<Resource, 5> allCases<Resource>{Resource::memory, Resource::cpu, Resource::diskSpace,
+                                                            Resource::diskActivity, Resource::heat};
 
 template <>
 struct RawValueType<Resource> {
     using type = std::string_view;
 };
 
-constexpr std::string_view rawValue(Resource r) {
+constexpr std::string_view rawValue(Resource r)
+{
     switch (r) {
         case Resource::memory: return "memory";
         case Resource::cpu: return "cpu";
@@ -31,7 +32,8 @@ constexpr std::string_view rawValue(Resource r) {
     return "";
 }
 
-constexpr std::string_view title(Resource r) {
+constexpr std::string_view title(Resource r)
+{
     switch (r) {
         case Resource::memory: return "Memory";
         case Resource::cpu: return "CPU";
@@ -43,7 +45,8 @@ constexpr std::string_view title(Resource r) {
 }
 
 // The heat verdict names the apps using the most CPU, hence "CPU".
-constexpr std::string_view noun(Resource r) {
+constexpr std::string_view noun(Resource r)
+{
     switch (r) {
         case Resource::memory: return "memory";
         case Resource::cpu: return "CPU";

@@ -34,7 +34,8 @@ struct Snapshot {
     std::optional<BatteryReading> battery;
 
     // The first app with exactly this id.
-    std::optional<AppUsage> app(std::string_view id) const {
+    std::optional<AppUsage> app(std::string_view id) const
+    {
         for (const AppUsage& a : apps) {
             if (a.id == id) return a;
         }

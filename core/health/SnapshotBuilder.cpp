@@ -18,15 +18,18 @@ std::uint64_t delta(std::uint64_t older, std::uint64_t newer) { return newer >= 
 
 }  // namespace
 
-const std::set<Resource>& SnapshotBuilder::counterResources() {
+const std::set<Resource>& SnapshotBuilder::counterResources()
+{
     static const std::set<Resource> resources{Resource::memory, Resource::cpu, Resource::diskActivity};
     return resources;
 }
 
 SnapshotBuilder::SnapshotBuilder(BundleIdentifierLookup bundleIdentifier)
-    : bundleIdentifier_(std::move(bundleIdentifier)) {}
+    : bundleIdentifier_(std::move(bundleIdentifier))
+{}
 
-std::optional<Snapshot> SnapshotBuilder::ingest(SystemSample sample) {
+std::optional<Snapshot> SnapshotBuilder::ingest(SystemSample sample)
+{
     if (!previous_) {
         previous_ = std::move(sample);
         return std::nullopt;
@@ -58,8 +61,10 @@ std::optional<Snapshot> SnapshotBuilder::ingest(SystemSample sample) {
     m.swapUsedBytes = s.swapUsedBytes;
     m.pressureLevel = s.pressureLevel;
     if (measured(Resource::memory)) {
-        m.swapInBytesPerSecond = static_cast<double>(saturatingMultiply(delta(p.swapIns, s.swapIns), s.pageSize)) / interval;
-        m.swapOutBytesPerSecond = static_cast<double>(saturatingMultiply(delta(p.swapOuts, s.swapOuts), s.pageSize)) / interval;
+        m.swapInBytesPerSecond =
+            static_cast<double>(saturatingMultiply(delta(p.swapIns, s.swapIns), s.pageSize)) / interval;
+        m.swapOutBytesPerSecond =
+            static_cast<double>(saturatingMultiply(delta(p.swapOuts, s.swapOuts), s.pageSize)) / interval;
     }
 
     snap.cpu.coreCount = s.coreCount;

@@ -8,7 +8,8 @@ namespace {
 // Time a snapshot covers; a made-up snapshot with a negative or NaN interval covers none.
 double coveredSeconds(const Snapshot& s) { return s.interval > 0 ? s.interval : 0; }
 
-bool meets(const std::set<Resource>& unavailable, const std::set<Resource>& excluding) {
+bool meets(const std::set<Resource>& unavailable, const std::set<Resource>& excluding)
+{
     if (unavailable.empty()) return false;
     for (Resource r : excluding) {
         if (unavailable.contains(r)) return true;
@@ -20,11 +21,13 @@ bool meets(const std::set<Resource>& unavailable, const std::set<Resource>& excl
 
 SnapshotWindow::SnapshotWindow(double span) : span_(span) {}
 
-SnapshotWindow::SnapshotWindow(const std::vector<Snapshot>& snapshots, double span) : span_(span) {
+SnapshotWindow::SnapshotWindow(const std::vector<Snapshot>& snapshots, double span) : span_(span)
+{
     for (const Snapshot& s : snapshots) append(s);
 }
 
-void SnapshotWindow::append(Snapshot snapshot) {
+void SnapshotWindow::append(Snapshot snapshot)
+{
     if (!snapshots_.empty() && snapshot.timestamp < snapshots_.back().timestamp) snapshots_.clear();
     const Date cutoff = snapshot.timestamp - span_;
     snapshots_.push_back(std::move(snapshot));
@@ -32,20 +35,23 @@ void SnapshotWindow::append(Snapshot snapshot) {
     while (!snapshots_.empty() && snapshots_.front().timestamp < cutoff) snapshots_.pop_front();
 }
 
-void SnapshotWindow::appendKeepingOlderLean(Snapshot snapshot, double keepCores) {
+void SnapshotWindow::appendKeepingOlderLean(Snapshot snapshot, double keepCores)
+{
     if (!snapshots_.empty()) {
         std::erase_if(snapshots_.back().apps, [keepCores](const AppUsage& a) { return !(a.cpuCores >= keepCores); });
     }
     append(std::move(snapshot));
 }
 
-void SnapshotWindow::replaceLatest(Snapshot snapshot) {
+void SnapshotWindow::replaceLatest(Snapshot snapshot)
+{
     if (snapshots_.empty()) return;
     snapshots_.back() = std::move(snapshot);
 }
 
 template <typename Visit>
-void SnapshotWindow::forEachRecent(double seconds, const std::set<Resource>& excluding, Visit visit) const {
+void SnapshotWindow::forEachRecent(double seconds, const std::set<Resource>& excluding, Visit visit) const
+{
     if (snapshots_.empty()) return;
     const Date cutoff = snapshots_.back().timestamp - seconds;
     // Walk back to the first snapshot inside the look-back, then forward in order.
@@ -56,20 +62,23 @@ void SnapshotWindow::forEachRecent(double seconds, const std::set<Resource>& exc
     }
 }
 
-std::vector<const Snapshot*> SnapshotWindow::recent(double seconds, const std::set<Resource>& excluding) const {
+std::vector<const Snapshot*> SnapshotWindow::recent(double seconds, const std::set<Resource>& excluding) const
+{
     std::vector<const Snapshot*> list;
     forEachRecent(seconds, excluding, [&](const Snapshot& s) { list.push_back(&s); });
     return list;
 }
 
-double SnapshotWindow::covered(double seconds, const std::set<Resource>& excluding) const {
+double SnapshotWindow::covered(double seconds, const std::set<Resource>& excluding) const
+{
     double total = 0;
     forEachRecent(seconds, excluding, [&](const Snapshot& s) { total += coveredSeconds(s); });
     return total;
 }
 
 double SnapshotWindow::average(double seconds, const std::set<Resource>& excluding,
-                               const std::function<double(const Snapshot&)>& value) const {
+                               const std::function<double(const Snapshot&)>& value) const
+{
     const double total = covered(seconds, excluding);
     if (!(total > 0)) return 0;
     double sum = 0;

@@ -4,7 +4,8 @@ namespace lumetry {
 
 Stabilizer::Stabilizer(double hold) : hold_(hold) {}
 
-const HealthMap& Stabilizer::update(const HealthMap& judged, const std::set<Resource>& unavailable, Date now) {
+const HealthMap& Stabilizer::update(const HealthMap& judged, const std::set<Resource>& unavailable, Date now)
+{
     bool gap = false;
     if (lastUpdate_) {
         const double sinceLast = now - *lastUpdate_;

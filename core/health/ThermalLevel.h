@@ -11,8 +11,8 @@ namespace lumetry {
 enum class ThermalLevel : int { nominal = 0, fair = 1, serious = 2, critical = 3 };
 
 template <>
-inline constexpr std::array<ThermalLevel, 4> allCases<ThermalLevel>{
-    ThermalLevel::nominal, ThermalLevel::fair, ThermalLevel::serious, ThermalLevel::critical};
+inline constexpr std::array<ThermalLevel, 4> allCases<ThermalLevel>{ThermalLevel::nominal, ThermalLevel::fair,
+                                                                    ThermalLevel::serious, ThermalLevel::critical};
 
 template <>
 struct RawValueType<ThermalLevel> {
@@ -21,7 +21,8 @@ struct RawValueType<ThermalLevel> {
 
 constexpr int rawValue(ThermalLevel t) { return static_cast<int>(t); }
 
-constexpr std::string_view label(ThermalLevel t) {
+constexpr std::string_view label(ThermalLevel t)
+{
     switch (t) {
         case ThermalLevel::nominal: return "Normal";
         case ThermalLevel::fair: return "Warm";

@@ -7,7 +7,8 @@
 
 namespace lumetry {
 
-std::optional<AppUsage> busiestApp(const Snapshot& snapshot) {
+std::optional<AppUsage> busiestApp(const Snapshot& snapshot)
+{
     const AppUsage* best = nullptr;
     for (const AppUsage& a : snapshot.apps) {
         if (!best || a.cpuCores > best->cpuCores) best = &a;
@@ -16,7 +17,8 @@ std::optional<AppUsage> busiestApp(const Snapshot& snapshot) {
     return *best;
 }
 
-TileSummary tile(const Snapshot& snapshot, Resource resource) {
+TileSummary tile(const Snapshot& snapshot, Resource resource)
+{
     if (snapshot.unavailable.contains(resource)) {
         return {.label = std::string(title(resource)), .value = "\u2014", .caption = "Unavailable"};
     }
@@ -51,7 +53,8 @@ TileSummary tile(const Snapshot& snapshot, Resource resource) {
     return {};
 }
 
-std::optional<double> gauge(const Snapshot& snapshot, Resource resource) {
+std::optional<double> gauge(const Snapshot& snapshot, Resource resource)
+{
     if (snapshot.unavailable.contains(resource)) return std::nullopt;
     switch (resource) {
         case Resource::memory: return snapshot.memory.usedFraction();

@@ -4,7 +4,8 @@
 
 namespace lumetry {
 
-std::string Tip::text() const {
+std::string Tip::text() const
+{
     switch (kind) {
         case Kind::longUptime:
             return "On for " + std::to_string(days) + " days. A restart clears memory that spilled to disk";
@@ -16,7 +17,8 @@ std::string Tip::text() const {
     return "";
 }
 
-std::string Tip::symbol() const {
+std::string Tip::symbol() const
+{
     switch (kind) {
         case Kind::longUptime: return "arrow.clockwise";
         case Kind::idleSwap: return "memorychip";

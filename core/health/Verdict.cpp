@@ -2,13 +2,15 @@
 
 namespace lumetry {
 
-Health Verdict::overall() const {
+Health Verdict::overall() const
+{
     Health h = Health::ok;
     for (const ResourceVerdict& v : resources) h = worst(h, v.health);
     return h;
 }
 
-std::optional<ResourceVerdict> Verdict::lead() const {
+std::optional<ResourceVerdict> Verdict::lead() const
+{
     const Health o = overall();
     if (o == Health::ok) return std::nullopt;
     for (const ResourceVerdict& v : resources) {
@@ -17,24 +19,28 @@ std::optional<ResourceVerdict> Verdict::lead() const {
     return std::nullopt;
 }
 
-std::string Verdict::headline() const {
+std::string Verdict::headline() const
+{
     const auto l = lead();
     return l ? l->headline : "Your Mac is running fine";
 }
 
-std::string Verdict::shortStatus() const {
+std::string Verdict::shortStatus() const
+{
     const auto l = lead();
     return l ? l->shortStatus : "Healthy";
 }
 
-std::optional<ResourceVerdict> Verdict::resource(Resource r) const {
+std::optional<ResourceVerdict> Verdict::resource(Resource r) const
+{
     for (const ResourceVerdict& v : resources) {
         if (v.resource == r) return v;
     }
     return std::nullopt;
 }
 
-std::optional<AppRole> Verdict::role(std::string_view appID) const {
+std::optional<AppRole> Verdict::role(std::string_view appID) const
+{
     for (const ResourceVerdict& v : resources) {
         if (v.health != Health::ok && !v.contributors.empty() && v.contributors.front().appID == appID) {
             return AppRole{.text = "Using the most " + std::string(noun(v.resource)), .health = v.health};

@@ -10,14 +10,14 @@ namespace lumetry::AlertDisplay {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> lineTerminators{"\n", "\v", "\f", "\r", "\u0085",
-                                                          "\u2028", "\u2029"};
+constexpr std::array<std::string_view, 7> lineTerminators{"\n", "\v", "\f", "\r", "\u0085", "\u2028", "\u2029"};
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A number with an optional decimal part, then optionally a unit after an
 // optional space: "2.1 GB", "180%", "12".
-bool isValue(std::string_view v) {
+bool isValue(std::string_view v)
+{
     std::size_t i = 0;
     const auto digits = [&] {
         const std::size_t from = i;
@@ -38,7 +38,8 @@ bool isValue(std::string_view v) {
 
 }  // namespace
 
-std::string dayLabel(Date date, Date now, const Calendar& calendar) {
+std::string dayLabel(Date date, Date now, const Calendar& calendar)
+{
     if (calendar.isSameDay(date, now)) return "Today";
     if (const std::optional<Date> yesterday = calendar.addingDays(now, -1);
         yesterday && calendar.isSameDay(date, *yesterday)) {
@@ -47,11 +48,10 @@ std::string dayLabel(Date date, Date now, const Calendar& calendar) {
     return DateFormat::weekdayDayMonth(date, calendar);
 }
 
-std::string timeLabel(Date date, const Calendar& calendar) {
-    return DateFormat::clockTime(date, calendar);
-}
+std::string timeLabel(Date date, const Calendar& calendar) { return DateFormat::clockTime(date, calendar); }
 
-std::vector<Group> groups(const std::vector<AlertRow>& rows, Date now, const Calendar& calendar) {
+std::vector<Group> groups(const std::vector<AlertRow>& rows, Date now, const Calendar& calendar)
+{
     std::vector<Group> out;
     for (const AlertRow& row : rows) {
         std::string label = dayLabel(row.time, now, calendar);
@@ -61,12 +61,14 @@ std::vector<Group> groups(const std::vector<AlertRow>& rows, Date now, const Cal
     return out;
 }
 
-double lasted(const AlertRow& row, Date now) {
+double lasted(const AlertRow& row, Date now)
+{
     const double seconds = row.cleared.value_or(now) - row.started;
     return seconds > 0 ? seconds : 0;
 }
 
-CauseParts splitCause(const std::string& cause) {
+CauseParts splitCause(const std::string& cause)
+{
     const CauseParts whole{cause, std::nullopt};
     // The end of the text may sit before one final line break, as in a
     // regular expression's "$"; any other line break stops a match.

@@ -3,7 +3,8 @@
 namespace lumetry {
 
 AlertLog::Result AlertLog::ingest(const Snapshot& snapshot, const DisplayedHealth& displayed,
-                                  const std::vector<AlertNotice>& alerted) {
+                                  const std::vector<AlertNotice>& alerted)
+{
     Result result;
     const Date t = snapshot.timestamp;
     if (lastTimestamp_) {
@@ -26,20 +27,20 @@ AlertLog::Result AlertLog::ingest(const Snapshot& snapshot, const DisplayedHealt
     for (const AlertNotice& notice : alerted) {
         open_.insert(notice.resource);
         const auto run = red_.find(notice.resource);
-        result.alerts.push_back(AlertRow{
-            .id = std::nullopt,
-            .time = t,
-            .started = run != red_.end() ? run->second.start : t - snapshot.interval,
-            .resource = notice.resource,
-            .message = notice.message,
-            .cause = notice.cause,
-            .cleared = std::nullopt,
-            .read = false});
+        result.alerts.push_back(AlertRow{.id = std::nullopt,
+                                         .time = t,
+                                         .started = run != red_.end() ? run->second.start : t - snapshot.interval,
+                                         .resource = notice.resource,
+                                         .message = notice.message,
+                                         .cause = notice.cause,
+                                         .cleared = std::nullopt,
+                                         .read = false});
     }
     return result;
 }
 
-std::vector<AlertClear> AlertLog::closeOpen() {
+std::vector<AlertClear> AlertLog::closeOpen()
+{
     std::vector<AlertClear> cleared;
     for (Resource r : allCases<Resource>) {
         const auto run = red_.find(r);

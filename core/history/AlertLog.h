@@ -24,8 +24,7 @@ public:
         bool operator==(const Result&) const = default;
     };
 
-    Result ingest(const Snapshot& snapshot, const DisplayedHealth& displayed,
-                  const std::vector<AlertNotice>& alerted);
+    Result ingest(const Snapshot& snapshot, const DisplayedHealth& displayed, const std::vector<AlertNotice>& alerted);
     // Ends every open alert at its run's last red tick, and empties the log.
     std::vector<AlertClear> closeOpen();
     // The next snapshot starts afresh, without a gap test.

@@ -2,7 +2,8 @@
 
 namespace lumetry {
 
-std::optional<AlertNotice> notice(const Verdict& verdict, Resource resource) {
+std::optional<AlertNotice> notice(const Verdict& verdict, Resource resource)
+{
     const std::optional<ResourceVerdict> rv = verdict.resource(resource);
     if (!rv) return std::nullopt;
     AlertNotice out{.resource = resource, .message = rv->headline, .cause = std::nullopt};

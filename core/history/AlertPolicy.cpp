@@ -2,7 +2,8 @@
 
 namespace lumetry {
 
-std::vector<Resource> AlertPolicy::due(const DisplayedHealth& health, Date now) {
+std::vector<Resource> AlertPolicy::due(const DisplayedHealth& health, Date now)
+{
     if (lastUpdate_) {
         const double step = now - *lastUpdate_;
         if (step > maxGap || step < 0) {

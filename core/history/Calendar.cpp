@@ -31,7 +31,8 @@ struct Civil {
     int weekday;
 };
 
-Civil civilFromDays(long long days) {
+Civil civilFromDays(long long days)
+{
     using namespace std::chrono;
     const sys_days sd{std::chrono::days{days}};
     const year_month_day ymd{sd};
@@ -43,9 +44,10 @@ Civil civilFromDays(long long days) {
 
 Calendar::Calendar(std::shared_ptr<const Zone> zone) : zone_(std::move(zone)) {}
 
-std::optional<Calendar> Calendar::named(std::string_view timeZoneId) {
-    const icu::UnicodeString id = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(timeZoneId.data(), static_cast<int32_t>(timeZoneId.size())));
+std::optional<Calendar> Calendar::named(std::string_view timeZoneId)
+{
+    const icu::UnicodeString id =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(timeZoneId.data(), static_cast<int32_t>(timeZoneId.size())));
     std::unique_ptr<icu::TimeZone> tz(icu::TimeZone::createTimeZone(id));
     if (!tz) return std::nullopt;
     // An id the database lacks comes back as the "unknown" zone.
@@ -60,14 +62,16 @@ std::optional<Calendar> Calendar::named(std::string_view timeZoneId) {
     return Calendar(std::move(zone));
 }
 
-Calendar Calendar::utc() {
+Calendar Calendar::utc()
+{
     static const Calendar shared = *named("Etc/UTC");
     return shared;
 }
 
 const std::string& Calendar::timeZoneId() const { return zone_->id; }
 
-double Calendar::offsetSeconds(Date date) const {
+double Calendar::offsetSeconds(Date date) const
+{
     int32_t raw = 0;
     int32_t dst = 0;
     UErrorCode status = U_ZERO_ERROR;
@@ -76,7 +80,8 @@ double Calendar::offsetSeconds(Date date) const {
     return (raw + dst) / 1000.0;
 }
 
-Calendar::Components Calendar::components(Date date) const {
+Calendar::Components Calendar::components(Date date) const
+{
     double local = date.secondsSince1970 + offsetSeconds(date);
     if (!std::isfinite(local) || std::fabs(local) > farSeconds) local = 0;
     const double dayNumber = std::floor(local / secondsPerDay);
@@ -92,13 +97,15 @@ Calendar::Components Calendar::components(Date date) const {
                       .weekday = c.weekday};
 }
 
-bool Calendar::isSameDay(Date a, Date b) const {
+bool Calendar::isSameDay(Date a, Date b) const
+{
     const Components x = components(a);
     const Components y = components(b);
     return x.year == y.year && x.month == y.month && x.day == y.day;
 }
 
-std::optional<Date> Calendar::addingDays(Date date, int days) const {
+std::optional<Date> Calendar::addingDays(Date date, int days) const
+{
     if (!std::isfinite(date.secondsSince1970) || std::fabs(date.secondsSince1970) > farSeconds) return std::nullopt;
     if (std::abs(days) > maxDays) return std::nullopt;
     // ICU keeps milliseconds; the rest of the second is carried over as it is.
@@ -123,7 +130,8 @@ std::optional<Date> Calendar::addingDays(Date date, int days) const {
     return Date{(result + (ms - wholeMs)) / 1000.0};
 }
 
-std::optional<Date> Calendar::endOfHour(Date date) const {
+std::optional<Date> Calendar::endOfHour(Date date) const
+{
     const double offset = offsetSeconds(date);
     const double local = date.secondsSince1970 + offset;
     if (!std::isfinite(local)) return std::nullopt;

@@ -26,7 +26,8 @@ class CaseMap {
     static_assert(caseCount > 0 && caseCount <= 32, "one presence bit per case");
 
     // A case's slot is its position in the case order, which is its enum value.
-    static constexpr bool casesInValueOrder() {
+    static constexpr bool casesInValueOrder()
+    {
         for (std::size_t i = 0; i < caseCount; ++i) {
             if (static_cast<std::size_t>(allCases<Key>[i]) != i) return false;
         }
@@ -55,13 +56,15 @@ public:
         using reference = value_type;
 
         const_iterator() = default;
-        reference operator*() const { return {allCases<Key>[index_], map_->values_[index_]}; }
+        reference operator*() const { return {allCases<Key>[index_], map_ -> values_[index_]}; }
         pointer operator->() const { return Arrow{**this}; }
-        const_iterator& operator++() {
+        const_iterator& operator++()
+        {
             index_ = map_->nextPresent(index_ + 1);
             return *this;
         }
-        const_iterator operator++(int) {
+        const_iterator operator++(int)
+        {
             const_iterator before = *this;
             ++*this;
             return before;
@@ -78,11 +81,13 @@ public:
 
     CaseMap() = default;
     // As with std::map, the first of repeated keys wins.
-    CaseMap(std::initializer_list<value_type> entries) {
+    CaseMap(std::initializer_list<value_type> entries)
+    {
         for (const value_type& e : entries) emplace(e.first, e.second);
     }
     // The map it stands in for converts without ceremony.
-    CaseMap(const std::map<Key, Value>& map) {
+    CaseMap(const std::map<Key, Value>& map)
+    {
         for (const auto& [key, value] : map) emplace(key, value);
     }
 
@@ -96,14 +101,16 @@ public:
 
     const_iterator find(Key key) const { return contains(key) ? const_iterator{this, slot(key)} : end(); }
 
-    const Value& at(Key key) const {
+    const Value& at(Key key) const
+    {
         if (!contains(key)) throw std::out_of_range("CaseMap::at: no such key");
         return values_[slot(key)];
     }
     Value& at(Key key) { return const_cast<Value&>(std::as_const(*this).at(key)); }
 
     // A missing key gets a value-initialised entry, as with std::map.
-    Value& operator[](Key key) {
+    Value& operator[](Key key)
+    {
         const std::size_t i = checkedSlot(key);
         if (!(present_ & bit(i))) {
             values_[i] = Value{};
@@ -113,7 +120,8 @@ public:
     }
 
     // Keeps an existing entry, as std::map::emplace does.
-    std::pair<const_iterator, bool> emplace(Key key, const Value& value) {
+    std::pair<const_iterator, bool> emplace(Key key, const Value& value)
+    {
         const std::size_t i = checkedSlot(key);
         if (present_ & bit(i)) return {const_iterator{this, i}, false};
         values_[i] = value;
@@ -121,13 +129,15 @@ public:
         return {const_iterator{this, i}, true};
     }
     const_iterator emplace_hint(const_iterator, Key key, const Value& value) { return emplace(key, value).first; }
-    std::pair<const_iterator, bool> insert_or_assign(Key key, const Value& value) {
+    std::pair<const_iterator, bool> insert_or_assign(Key key, const Value& value)
+    {
         const bool inserted = !contains(key);
         operator[](key) = value;
         return {const_iterator{this, slot(key)}, inserted};
     }
 
-    size_type erase(Key key) {
+    size_type erase(Key key)
+    {
         const size_type erased = count(key);
         if (erased) present_ &= ~bit(slot(key));
         return erased;
@@ -135,7 +145,8 @@ public:
     void clear() { present_ = 0; }
 
     // Only present entries count; what an erased slot last held does not.
-    bool operator==(const CaseMap& other) const {
+    bool operator==(const CaseMap& other) const
+    {
         if (present_ != other.present_) return false;
         for (std::size_t i = 0; i < caseCount; ++i) {
             if ((present_ & bit(i)) && !(values_[i] == other.values_[i])) return false;
@@ -147,12 +158,14 @@ private:
     static constexpr std::size_t slot(Key key) { return static_cast<std::size_t>(key); }
     static constexpr bool inRange(Key key) { return slot(key) < caseCount; }
     // A value cast from outside the enumeration has no slot.
-    static std::size_t checkedSlot(Key key) {
+    static std::size_t checkedSlot(Key key)
+    {
         if (!inRange(key)) throw std::out_of_range("CaseMap: key outside its enumeration");
         return slot(key);
     }
     static constexpr std::uint32_t bit(std::size_t i) { return std::uint32_t{1} << i; }
-    std::size_t nextPresent(std::size_t from) const {
+    std::size_t nextPresent(std::size_t from) const
+    {
         const std::uint32_t rest = from < caseCount ? present_ >> from : 0;
         return rest == 0 ? caseCount : from + static_cast<std::size_t>(std::countr_zero(rest));
     }

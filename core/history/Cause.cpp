@@ -6,7 +6,8 @@
 
 namespace lumetry {
 
-std::optional<std::string> encodeCauses(const std::vector<Cause>& causes) {
+std::optional<std::string> encodeCauses(const std::vector<Cause>& causes)
+{
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     for (const Cause& c : causes) {
         // JSON has no NaN or infinity; writing null would not read back.
@@ -20,7 +21,8 @@ std::optional<std::string> encodeCauses(const std::vector<Cause>& causes) {
     }
 }
 
-std::optional<std::vector<Cause>> decodeCauses(std::string_view json) {
+std::optional<std::vector<Cause>> decodeCauses(std::string_view json)
+{
     const nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_array()) return std::nullopt;
     std::vector<Cause> causes;
@@ -33,8 +35,7 @@ std::optional<std::vector<Cause>> decodeCauses(std::string_view json) {
         if (appID == item.end() || name == item.end() || seconds == item.end()) return std::nullopt;
         // Booleans convert to numbers in the library; a cause must hold a real number.
         if (!appID->is_string() || !name->is_string() || !seconds->is_number()) return std::nullopt;
-        causes.push_back(Cause{appID->get<std::string>(), name->get<std::string>(),
-                               seconds->get<double>()});
+        causes.push_back(Cause{appID->get<std::string>(), name->get<std::string>(), seconds->get<double>()});
     }
     return causes;
 }

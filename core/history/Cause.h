@@ -22,7 +22,8 @@ struct Cause {
 // largest first: seconds, then name, then id, a total order whatever order
 // they came in.
 template <class C>
-void keepTopCauses(std::vector<C>& causes, std::size_t limit) {
+void keepTopCauses(std::vector<C>& causes, std::size_t limit)
+{
     std::stable_sort(causes.begin(), causes.end(), [](const C& a, const C& b) {
         if (a.seconds != b.seconds) return a.seconds > b.seconds;
         if (a.name != b.name) return a.name < b.name;

@@ -6,8 +6,8 @@
 
 namespace lumetry {
 
-DayTally::DayTally(Calendar calendar, const std::vector<DayRow>& seedDays)
-    : calendar_(std::move(calendar)) {
+DayTally::DayTally(Calendar calendar, const std::vector<DayRow>& seedDays) : calendar_(std::move(calendar))
+{
     for (const DayRow& row : seedDays) {
         Tally tally{.strain = row.strainSeconds, .problem = row.problemSeconds, .causes = {}};
         for (const Cause& c : row.causes) tally.causes.insert_or_assign(c.appID, c);
@@ -16,8 +16,9 @@ DayTally::DayTally(Calendar calendar, const std::vector<DayRow>& seedDays)
     }
 }
 
-std::vector<DayRow> DayTally::ingest(const Snapshot& snapshot, const DisplayedHealth& displayed,
-                                     const Leads& leads, bool minuteClosed) {
+std::vector<DayRow> DayTally::ingest(const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads,
+                                     bool minuteClosed)
+{
     std::string key = DayRow::key(snapshot.timestamp, calendar_);
     // A clock set back across midnight keeps counting into the day already
     // under way: a fresh tally of the earlier day would replace its stored
@@ -55,7 +56,8 @@ std::vector<DayRow> DayTally::ingest(const Snapshot& snapshot, const DisplayedHe
     return out;
 }
 
-std::vector<DayRow> DayTally::rows(const std::string& day) const {
+std::vector<DayRow> DayTally::rows(const std::string& day) const
+{
     std::vector<DayRow> out;
     out.reserve(allCases<Resource>.size());
     const auto dayEntry = days_.find(day);

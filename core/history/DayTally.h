@@ -25,8 +25,8 @@ public:
     // Returns the day's five rows as they stood before this snapshot when a
     // minute closed with it, the finished day's rows when the day changed,
     // else nothing.
-    std::vector<DayRow> ingest(const Snapshot& snapshot, const DisplayedHealth& displayed,
-                               const Leads& leads, bool minuteClosed);
+    std::vector<DayRow> ingest(const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads,
+                               bool minuteClosed);
 
     // The five rows of one day, in resource order, zeros included.
     std::vector<DayRow> rows(const std::string& day) const;

@@ -12,7 +12,8 @@ namespace lumetry {
 using DisplayedHealth = std::map<Resource, Health>;
 
 // Whether `r` was shown as a problem in a tick that had a reading for it.
-inline bool shownRed(const DisplayedHealth& displayed, Resource r, const std::set<Resource>& unavailable) {
+inline bool shownRed(const DisplayedHealth& displayed, Resource r, const std::set<Resource>& unavailable)
+{
     const auto shown = displayed.find(r);
     return shown != displayed.end() && shown->second == Health::problem && !unavailable.contains(r);
 }

@@ -8,13 +8,15 @@ namespace lumetry {
 namespace {
 
 // Less free space is worse; for every other reading more is worse.
-bool isWorse(Resource r, double candidate, double held) {
+bool isWorse(Resource r, double candidate, double held)
+{
     return r == Resource::diskSpace ? candidate < held : candidate > held;
 }
 
 }  // namespace
 
-double EpisodeTracker::reading(Resource r, const Snapshot& s) {
+double EpisodeTracker::reading(Resource r, const Snapshot& s)
+{
     switch (r) {
         case Resource::memory: return s.memory.swapTrafficBytesPerSecond();
         case Resource::cpu: return s.cpu.busyFraction;
@@ -25,7 +27,8 @@ double EpisodeTracker::reading(Resource r, const Snapshot& s) {
     return 0;
 }
 
-std::string EpisodeTracker::peakText(Resource r, double peak) {
+std::string EpisodeTracker::peakText(Resource r, double peak)
+{
     switch (r) {
         case Resource::memory:
         case Resource::diskActivity: return Format::rate(peak);
@@ -40,9 +43,9 @@ std::string EpisodeTracker::peakText(Resource r, double peak) {
     return "";
 }
 
-std::vector<EpisodeRow> EpisodeTracker::ingest(const Snapshot& snapshot,
-                                               const DisplayedHealth& displayed,
-                                               const Leads& leads) {
+std::vector<EpisodeRow> EpisodeTracker::ingest(const Snapshot& snapshot, const DisplayedHealth& displayed,
+                                               const Leads& leads)
+{
     std::vector<EpisodeRow> out;
     const Date t = snapshot.timestamp;
     // A long pause, or a clock set back, ends every run: time across it is unknown.
@@ -92,7 +95,8 @@ std::vector<EpisodeRow> EpisodeTracker::ingest(const Snapshot& snapshot,
     return out;
 }
 
-std::vector<EpisodeRow> EpisodeTracker::closeAll() {
+std::vector<EpisodeRow> EpisodeTracker::closeAll()
+{
     std::vector<EpisodeRow> out;
     for (const auto& [r, run] : runs_) {  // map order is resource order
         if (run.opened) out.push_back(row(r, run, true));
@@ -101,7 +105,8 @@ std::vector<EpisodeRow> EpisodeTracker::closeAll() {
     return out;
 }
 
-EpisodeRow EpisodeTracker::row(Resource r, const Run& run, bool closed) {
+EpisodeRow EpisodeTracker::row(Resource r, const Run& run, bool closed)
+{
     EpisodeRow episode{.resource = r,
                        .start = run.start,
                        .end = closed ? std::optional<Date>(run.last) : std::nullopt,

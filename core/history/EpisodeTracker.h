@@ -20,8 +20,7 @@ class EpisodeTracker {
 public:
     // Rows closed by a gap come first, then at most one row per resource in
     // resource order.
-    std::vector<EpisodeRow> ingest(const Snapshot& snapshot, const DisplayedHealth& displayed,
-                                   const Leads& leads);
+    std::vector<EpisodeRow> ingest(const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads);
     // Ends every opened run at its last red snapshot; unopened runs are dropped.
     std::vector<EpisodeRow> closeAll();
     // The next snapshot starts afresh, without a gap test.

@@ -12,7 +12,8 @@ namespace {
 constexpr double lowEdge = 0.02;
 constexpr double highEdge = 0.98;
 
-std::string rangeWords(HistoryRange range) {
+std::string rangeWords(HistoryRange range)
+{
     switch (range) {
         case HistoryRange::hour: return "hour";
         case HistoryRange::day: return "24 hours";
@@ -23,7 +24,8 @@ std::string rangeWords(HistoryRange range) {
 }
 
 // Whether an hourly candidate of the range gets a mark, and its label.
-std::optional<std::string> hourlyLabel(HistoryRange range, Date t, const Calendar& calendar) {
+std::optional<std::string> hourlyLabel(HistoryRange range, Date t, const Calendar& calendar)
+{
     const Calendar::Components c = calendar.components(t);
     if (c.minute != 0) return std::nullopt;
     switch (range) {
@@ -43,11 +45,13 @@ std::optional<std::string> hourlyLabel(HistoryRange range, Date t, const Calenda
 
 }  // namespace
 
-std::string countCaption(int count, HistoryRange range) {
+std::string countCaption(int count, HistoryRange range)
+{
     return (count == 0 ? std::string("None") : std::to_string(count)) + " in the last " + rangeWords(range);
 }
 
-std::string worstPoint(const EpisodeRow& episode) {
+std::string worstPoint(const EpisodeRow& episode)
+{
     switch (episode.resource) {
         case Resource::memory: return episode.peakText + " spilled to disk";
         case Resource::cpu: return episode.peakText + " busy";
@@ -58,8 +62,8 @@ std::string worstPoint(const EpisodeRow& episode) {
     return episode.peakText;
 }
 
-std::string timeRange(Date start, std::optional<Date> end, const Calendar& calendar,
-                      std::optional<Date> now) {
+std::string timeRange(Date start, std::optional<Date> end, const Calendar& calendar, std::optional<Date> now)
+{
     std::string s = DateFormat::clockTime(start, calendar);
     if (!end) return s + " \u2013 now";
     const std::string e = DateFormat::clockTime(*end, calendar);
@@ -73,13 +77,15 @@ std::string timeRange(Date start, std::optional<Date> end, const Calendar& calen
     return s + " \u2013 " + e;
 }
 
-std::string stateBadge(Resource resource, Health health) {
+std::string stateBadge(Resource resource, Health health)
+{
     std::string text(label(health));
     if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
     return std::string(title(resource)) + ": " + text;
 }
 
-HistoryMetric chartMetric(Resource resource) {
+HistoryMetric chartMetric(Resource resource)
+{
     switch (resource) {
         case Resource::memory: return HistoryMetric::memoryUsed;
         case Resource::cpu: return HistoryMetric::cpuBusy;
@@ -90,7 +96,8 @@ HistoryMetric chartMetric(Resource resource) {
     return HistoryMetric::memoryUsed;
 }
 
-std::string chartTitle(Resource resource) {
+std::string chartTitle(Resource resource)
+{
     switch (resource) {
         case Resource::memory: return "Memory used";
         case Resource::cpu: return "CPU busy";
@@ -101,11 +108,13 @@ std::string chartTitle(Resource resource) {
     return "";
 }
 
-std::string momentHeading(Date date, Date now, const Calendar& calendar) {
+std::string momentHeading(Date date, Date now, const Calendar& calendar)
+{
     return AlertDisplay::dayLabel(date, now, calendar) + ", " + AlertDisplay::timeLabel(date, calendar);
 }
 
-std::vector<AxisTick> ticks(HistoryRange range, Date end, const Calendar& calendar) {
+std::vector<AxisTick> ticks(HistoryRange range, Date end, const Calendar& calendar)
+{
     const double width = span(range);
     const Date start = end - width;
     std::vector<AxisTick> out;

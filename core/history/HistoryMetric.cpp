@@ -4,7 +4,8 @@ namespace lumetry {
 
 namespace {
 
-double reading(HistoryMetric m, const Snapshot& s) {
+double reading(HistoryMetric m, const Snapshot& s)
+{
     switch (m) {
         case HistoryMetric::memoryUsed: return static_cast<double>(s.memory.usedBytes);
         case HistoryMetric::compressed: return static_cast<double>(s.memory.compressedBytes);
@@ -25,7 +26,8 @@ double reading(HistoryMetric m, const Snapshot& s) {
 
 }  // namespace
 
-std::optional<double> value(HistoryMetric m, const Snapshot& snapshot) {
+std::optional<double> value(HistoryMetric m, const Snapshot& snapshot)
+{
     if (snapshot.unavailable.contains(resource(m))) return std::nullopt;
     return reading(m, snapshot);
 }

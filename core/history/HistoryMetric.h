@@ -30,10 +30,9 @@ enum class HistoryMetric {
 
 template <>
 inline constexpr std::array<HistoryMetric, 13> allCases<HistoryMetric>{
-    HistoryMetric::memoryUsed, HistoryMetric::compressed, HistoryMetric::swapUsed,
-    HistoryMetric::swapIn,     HistoryMetric::swapOut,    HistoryMetric::swapTraffic,
-    HistoryMetric::pressure,   HistoryMetric::cpuBusy,    HistoryMetric::diskFree,
-    HistoryMetric::diskRead,   HistoryMetric::diskWrite,  HistoryMetric::diskTraffic,
+    HistoryMetric::memoryUsed, HistoryMetric::compressed,  HistoryMetric::swapUsed,  HistoryMetric::swapIn,
+    HistoryMetric::swapOut,    HistoryMetric::swapTraffic, HistoryMetric::pressure,  HistoryMetric::cpuBusy,
+    HistoryMetric::diskFree,   HistoryMetric::diskRead,    HistoryMetric::diskWrite, HistoryMetric::diskTraffic,
     HistoryMetric::thermal};
 
 template <>
@@ -41,7 +40,8 @@ struct RawValueType<HistoryMetric> {
     using type = std::string_view;
 };
 
-constexpr std::string_view rawValue(HistoryMetric m) {
+constexpr std::string_view rawValue(HistoryMetric m)
+{
     switch (m) {
         case HistoryMetric::memoryUsed: return "memoryUsed";
         case HistoryMetric::compressed: return "compressed";
@@ -61,7 +61,8 @@ constexpr std::string_view rawValue(HistoryMetric m) {
 }
 
 // The resource a metric belongs to; an unavailable resource gives no value.
-constexpr Resource resource(HistoryMetric m) {
+constexpr Resource resource(HistoryMetric m)
+{
     switch (m) {
         case HistoryMetric::memoryUsed:
         case HistoryMetric::compressed:

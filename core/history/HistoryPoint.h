@@ -13,8 +13,8 @@ namespace lumetry {
 
 // One point of history as strips and charts use it.
 struct HistoryPoint {
-    Date time;         // END of the stretch the point stands for
-    double span = 0;   // seconds of readings behind it
+    Date time;        // END of the stretch the point stands for
+    double span = 0;  // seconds of readings behind it
     CaseMap<HistoryMetric, Stat> stats;
     CaseMap<Resource, Health> health;  // worst health per resource
 

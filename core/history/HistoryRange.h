@@ -11,15 +11,16 @@ namespace lumetry {
 enum class HistoryRange { hour, day, week, month };
 
 template <>
-inline constexpr std::array<HistoryRange, 4> allCases<HistoryRange>{
-    HistoryRange::hour, HistoryRange::day, HistoryRange::week, HistoryRange::month};
+inline constexpr std::array<HistoryRange, 4> allCases<HistoryRange>{HistoryRange::hour, HistoryRange::day,
+                                                                    HistoryRange::week, HistoryRange::month};
 
 template <>
 struct RawValueType<HistoryRange> {
     using type = std::string_view;
 };
 
-constexpr std::string_view rawValue(HistoryRange r) {
+constexpr std::string_view rawValue(HistoryRange r)
+{
     switch (r) {
         case HistoryRange::hour: return "1h";
         case HistoryRange::day: return "24h";
@@ -30,7 +31,8 @@ constexpr std::string_view rawValue(HistoryRange r) {
 }
 
 // Seconds the range shows.
-constexpr double span(HistoryRange r) {
+constexpr double span(HistoryRange r)
+{
     switch (r) {
         case HistoryRange::hour: return 3'600;
         case HistoryRange::day: return 86'400;
@@ -41,7 +43,8 @@ constexpr double span(HistoryRange r) {
 }
 
 // Seconds of one strip cell or chart bucket.
-constexpr double bucket(HistoryRange r) {
+constexpr double bucket(HistoryRange r)
+{
     switch (r) {
         case HistoryRange::hour: return 15;
         case HistoryRange::day: return 300;
@@ -55,8 +58,6 @@ constexpr double bucket(HistoryRange r) {
 constexpr int cellCount(HistoryRange r) { return static_cast<int>(span(r) / bucket(r)); }
 
 // Week and month read minute rows; hour and day read samples.
-constexpr bool usesMinutes(HistoryRange r) {
-    return r == HistoryRange::week || r == HistoryRange::month;
-}
+constexpr bool usesMinutes(HistoryRange r) { return r == HistoryRange::week || r == HistoryRange::month; }
 
 }  // namespace lumetry

@@ -16,14 +16,16 @@ struct Grid {
     int count;
 
     Grid(HistoryRange range, Date end)
-        : start(end - span(range)), end(end), bucket(lumetry::bucket(range)), count(cellCount(range)) {}
+        : start(end - span(range)), end(end), bucket(lumetry::bucket(range)), count(cellCount(range))
+    {}
 
     Date cellStart(int i) const { return start + i * bucket; }
     // The last cell ends exactly at the grid's end.
     Date cellEnd(int i) const { return i + 1 == count ? end : cellStart(i + 1); }
 
     // The cell holding a point that ends at `time`, if any.
-    std::optional<int> cellOf(Date time) const {
+    std::optional<int> cellOf(Date time) const
+    {
         const double c = std::ceil((time - start) / bucket);
         if (!(c >= 1 && c <= count)) return std::nullopt;  // NaN fails too
         return static_cast<int>(c) - 1;
@@ -32,8 +34,8 @@ struct Grid {
 
 }  // namespace
 
-std::vector<StripCell> strip(const std::vector<HistoryPoint>& points, Resource resource,
-                             HistoryRange range, Date end) {
+std::vector<StripCell> strip(const std::vector<HistoryPoint>& points, Resource resource, HistoryRange range, Date end)
+{
     const Grid grid(range, end);
     std::vector<StripCell> cells;
     cells.reserve(static_cast<std::size_t>(grid.count));
@@ -51,8 +53,9 @@ std::vector<StripCell> strip(const std::vector<HistoryPoint>& points, Resource r
     return cells;
 }
 
-std::vector<ChartBucket> series(const std::vector<HistoryPoint>& points, HistoryMetric metric,
-                                HistoryRange range, Date end) {
+std::vector<ChartBucket> series(const std::vector<HistoryPoint>& points, HistoryMetric metric, HistoryRange range,
+                                Date end)
+{
     const Grid grid(range, end);
     struct Sum {
         double weighted = 0;
@@ -86,13 +89,13 @@ std::vector<ChartBucket> series(const std::vector<HistoryPoint>& points, History
     buckets.reserve(sums.size());
     for (int i = 0; i < grid.count; ++i) {
         const Sum& sum = sums[static_cast<std::size_t>(i)];
-        buckets.push_back(ChartBucket{
-            .start = grid.cellStart(i),
-            .end = grid.cellEnd(i),
-            .avg = sum.weight > 0 ? std::optional<double>(sum.weighted / sum.weight) : std::nullopt,
-            .low = sum.low,
-            .high = sum.high,
-            .burst = sum.burst});
+        buckets.push_back(
+            ChartBucket{.start = grid.cellStart(i),
+                        .end = grid.cellEnd(i),
+                        .avg = sum.weight > 0 ? std::optional<double>(sum.weighted / sum.weight) : std::nullopt,
+                        .low = sum.low,
+                        .high = sum.high,
+                        .burst = sum.burst});
     }
     return buckets;
 }

@@ -17,11 +17,10 @@ namespace lumetry::HistoryShaping {
 // is before it; points at or before the grid's start or after `end` are left out.
 
 // The worst health of `resource` in every cell, in time order.
-std::vector<StripCell> strip(const std::vector<HistoryPoint>& points, Resource resource,
-                             HistoryRange range, Date end);
+std::vector<StripCell> strip(const std::vector<HistoryPoint>& points, Resource resource, HistoryRange range, Date end);
 
 // Span-weighted mean, low and high of `metric` in every bucket, in time order.
-std::vector<ChartBucket> series(const std::vector<HistoryPoint>& points, HistoryMetric metric,
-                                HistoryRange range, Date end);
+std::vector<ChartBucket> series(const std::vector<HistoryPoint>& points, HistoryMetric metric, HistoryRange range,
+                                Date end);
 
 }  // namespace lumetry::HistoryShaping

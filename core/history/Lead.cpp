@@ -2,7 +2,8 @@
 
 namespace lumetry {
 
-Leads leads(const Verdict& verdict) {
+Leads leads(const Verdict& verdict)
+{
     Leads out;
     for (const ResourceVerdict& rv : verdict.resources) {
         if (rv.contributors.empty()) continue;

@@ -9,7 +9,8 @@ namespace lumetry {
 namespace {
 
 // Metrics a sample keeps as their last value; the others are averaged over time.
-constexpr bool isLevel(HistoryMetric m) {
+constexpr bool isLevel(HistoryMetric m)
+{
     switch (m) {
         case HistoryMetric::memoryUsed:
         case HistoryMetric::compressed:
@@ -28,7 +29,8 @@ void raise(std::optional<Health>& slot, Health h) { slot = slot ? worst(*slot, h
 
 // Into a sample's std::map or a minute's CaseMap.
 template <typename HealthByResource>
-HealthByResource healthMap(const std::array<std::optional<Health>, 5>& slots) {
+HealthByResource healthMap(const std::array<std::optional<Health>, 5>& slots)
+{
     HealthByResource out;
     for (Resource r : allCases<Resource>) {
         if (slots[index(r)]) out.emplace(r, *slots[index(r)]);
@@ -38,7 +40,8 @@ HealthByResource healthMap(const std::array<std::optional<Health>, 5>& slots) {
 
 }  // namespace
 
-void MinuteRollup::Weighted::add(double v, double dt) {
+void MinuteRollup::Weighted::add(double v, double dt)
+{
     weight += dt;
     sum += dt * v;
     if (v < low) low = v;
@@ -47,7 +50,8 @@ void MinuteRollup::Weighted::add(double v, double dt) {
 
 Date MinuteRollup::minuteKey(Date t) { return Date{std::floor(t.secondsSince1970 / 60.0) * 60.0}; }
 
-SampleRow MinuteRollup::SampleAccumulator::row() const {
+SampleRow MinuteRollup::SampleAccumulator::row() const
+{
     SampleRow row{.time = end, .span = span, .values = {}, .health = healthMap<std::map<Resource, Health>>(health)};
     for (HistoryMetric m : allCases<HistoryMetric>) {
         if (isLevel(m)) {
@@ -59,7 +63,8 @@ SampleRow MinuteRollup::SampleAccumulator::row() const {
     return row;
 }
 
-MinuteRollupOutput MinuteRollup::ingest(const Snapshot& snapshot, const DisplayedHealth& displayed) {
+MinuteRollupOutput MinuteRollup::ingest(const Snapshot& snapshot, const DisplayedHealth& displayed)
+{
     MinuteRollupOutput out;
     const Date t = snapshot.timestamp;
     const Date key = minuteKey(t);
@@ -117,7 +122,8 @@ MinuteRollupOutput MinuteRollup::ingest(const Snapshot& snapshot, const Displaye
     return out;
 }
 
-MinuteRollupOutput MinuteRollup::flush() {
+MinuteRollupOutput MinuteRollup::flush()
+{
     MinuteRollupOutput out;
     closeSample(out);
     closeMinute(out);
@@ -125,13 +131,15 @@ MinuteRollupOutput MinuteRollup::flush() {
     return out;
 }
 
-void MinuteRollup::closeSample(MinuteRollupOutput& out) {
+void MinuteRollup::closeSample(MinuteRollupOutput& out)
+{
     if (!sample_) return;
     out.samples.push_back(sample_->row());
     sample_.reset();
 }
 
-void MinuteRollup::closeMinute(MinuteRollupOutput& out) {
+void MinuteRollup::closeMinute(MinuteRollupOutput& out)
+{
     if (!minute_) return;
     const MinuteAccumulator minute = std::move(*minute_);
     minute_.reset();
@@ -155,7 +163,8 @@ void MinuteRollup::closeMinute(MinuteRollupOutput& out) {
     for (auto& [id, totals] : apps_) totals = AppTotals{.seen = false, .name = std::move(totals.name)};
 }
 
-void MinuteRollup::rank(const MinuteAccumulator& minute, AppRank list, MinuteRollupOutput& out) const {
+void MinuteRollup::rank(const MinuteAccumulator& minute, AppRank list, MinuteRollupOutput& out) const
+{
     using Entry = const std::pair<const std::string, AppTotals>*;
     const auto total = [list](Entry e) { return list == AppRank::memory ? e->second.memory : e->second.cpu; };
 

@@ -11,8 +11,8 @@ namespace lumetry {
 
 // One wall-clock minute of readings (a row of `minutes`).
 struct MinuteRow {
-    Date minute;          // start: a whole multiple of 60 s since 1970
-    double covered = 0;   // seconds of readings in the minute, at most 60
+    Date minute;                         // start: a whole multiple of 60 s since 1970
+    double covered = 0;                  // seconds of readings in the minute, at most 60
     CaseMap<HistoryMetric, Stat> stats;  // absent when no time was covered
     CaseMap<Resource, Health> worst;
 

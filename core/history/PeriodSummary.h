@@ -15,7 +15,8 @@ struct PeriodSummary {
     std::vector<CauseTotal> causes;     // at most five, most seconds first
     int recordedDays = 0;               // distinct days with at least one row
 
-    double problemTotal() const {
+    double problemTotal() const
+    {
         double sum = 0;
         for (const auto& [r, s] : slow) sum += s.problem;
         return sum;

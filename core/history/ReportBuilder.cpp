@@ -14,7 +14,8 @@ namespace {
 
 constexpr std::size_t causeLimit = 5;
 
-PeriodSummary summary(const std::vector<DayRow>& days, const std::set<std::string>& keys) {
+PeriodSummary summary(const std::vector<DayRow>& days, const std::set<std::string>& keys)
+{
     PeriodSummary out;
     std::set<std::string> recorded;
     std::unordered_map<std::string, std::size_t> totalIndex;  // "resource|appID" -> position
@@ -41,12 +42,13 @@ PeriodSummary summary(const std::vector<DayRow>& days, const std::set<std::strin
     return out;
 }
 
-std::vector<std::string> tips(const HistoryReport& report) {
+std::vector<std::string> tips(const HistoryReport& report)
+{
     std::vector<std::string> out;
     if (!report.week.causes.empty()) {
         const CauseTotal& top = report.week.causes.front();
-        out.push_back(top.name + " was behind the most slow time this week: " + Format::elapsed(top.seconds) +
-                      " of " + std::string(noun(top.resource)) + " trouble");
+        out.push_back(top.name + " was behind the most slow time this week: " + Format::elapsed(top.seconds) + " of " +
+                      std::string(noun(top.resource)) + " trouble");
     }
     const double rise = report.week.problemTotal() - report.lastWeek.problemTotal();
     if (report.lastWeek.recordedDays >= minimumComparisonDays && rise >= quietChange) {
@@ -58,7 +60,8 @@ std::vector<std::string> tips(const HistoryReport& report) {
 
 }  // namespace
 
-HistoryReport build(const std::vector<DayRow>& days, Date now, const Calendar& calendar) {
+HistoryReport build(const std::vector<DayRow>& days, Date now, const Calendar& calendar)
+{
     std::set<std::string> today, week, lastWeek;
     for (int k = 0; k < 14; ++k) {
         const std::string key = DayRow::key(calendar.addingDays(now, -k).value_or(now), calendar);

@@ -17,7 +17,8 @@ struct Cutoffs {
     bool operator==(const Cutoffs&) const = default;
 };
 
-constexpr Cutoffs cutoffs(Date now, int days) {
+constexpr Cutoffs cutoffs(Date now, int days)
+{
     return Cutoffs{.samples = now - sampleSeconds, .minutes = now - days * 86'400.0};
 }
 

@@ -2,11 +2,11 @@
 
 namespace lumetry {
 
-Rollup::Rollup(Calendar calendar, const std::vector<DayRow>& seedDays)
-    : tally_(std::move(calendar), seedDays) {}
+Rollup::Rollup(Calendar calendar, const std::vector<DayRow>& seedDays) : tally_(std::move(calendar), seedDays) {}
 
-RollupOutput Rollup::ingest(const Snapshot& snapshot, const DisplayedHealth& displayed,
-                            const Leads& leads, const std::vector<AlertNotice>& alerted) {
+RollupOutput Rollup::ingest(const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads,
+                            const std::vector<AlertNotice>& alerted)
+{
     MinuteRollupOutput rows = minutes_.ingest(snapshot, displayed);
     const bool minuteClosed = !rows.minutes.empty();
     RollupOutput out{.samples = std::move(rows.samples),
@@ -22,7 +22,8 @@ RollupOutput Rollup::ingest(const Snapshot& snapshot, const DisplayedHealth& dis
     return out;
 }
 
-RollupOutput Rollup::flush() {
+RollupOutput Rollup::flush()
+{
     MinuteRollupOutput rows = minutes_.flush();
     RollupOutput out{.samples = std::move(rows.samples),
                      .minutes = std::move(rows.minutes),

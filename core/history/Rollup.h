@@ -23,8 +23,8 @@ public:
 
     // `leads` is empty for a tick without a verdict; `alerted` holds the
     // notices sent in this tick.
-    RollupOutput ingest(const Snapshot& snapshot, const DisplayedHealth& displayed,
-                        const Leads& leads, const std::vector<AlertNotice>& alerted);
+    RollupOutput ingest(const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads,
+                        const std::vector<AlertNotice>& alerted);
     // Everything still open: the sample and minute, the current day's rows,
     // ends of slow periods and alerts. Never alert rows.
     RollupOutput flush();

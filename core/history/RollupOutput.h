@@ -22,9 +22,10 @@ struct RollupOutput {
     std::vector<AlertRow> alerts;
     std::vector<AlertClear> cleared;
 
-    bool isEmpty() const {
-        return samples.empty() && minutes.empty() && apps.empty() && days.empty() &&
-               episodes.empty() && alerts.empty() && cleared.empty();
+    bool isEmpty() const
+    {
+        return samples.empty() && minutes.empty() && apps.empty() && days.empty() && episodes.empty() &&
+               alerts.empty() && cleared.empty();
     }
 
     bool operator==(const RollupOutput&) const = default;

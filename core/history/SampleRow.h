@@ -11,8 +11,8 @@ namespace lumetry {
 
 // One short sample of a few seconds of readings (a row of `samples`).
 struct SampleRow {
-    Date time;         // end of the sample: its last snapshot's timestamp
-    double span = 0;   // seconds of readings it covers
+    Date time;                               // end of the sample: its last snapshot's timestamp
+    double span = 0;                         // seconds of readings it covers
     std::map<HistoryMetric, double> values;  // absent when nothing is known
     std::map<Resource, Health> health;       // worst displayed health
 

@@ -18,7 +18,8 @@ struct RawValueType<CleanAction> {
     using type = std::string_view;
 };
 
-constexpr std::string_view rawValue(CleanAction a) {
+constexpr std::string_view rawValue(CleanAction a)
+{
     switch (a) {
         case CleanAction::delete_: return "delete";
         case CleanAction::trash: return "trash";

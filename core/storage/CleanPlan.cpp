@@ -6,7 +6,8 @@
 
 namespace lumetry {
 
-std::vector<CleanGroupPlan> CleanPlan::visibleGroups() const {
+std::vector<CleanGroupPlan> CleanPlan::visibleGroups() const
+{
     std::vector<CleanGroupPlan> shown;
     for (const CleanGroupPlan& plan : groups) {
         if (!plan.items.empty()) shown.push_back(plan);
@@ -25,7 +26,8 @@ std::vector<CleanGroupPlan> CleanPlan::visibleGroups() const {
     return shown;
 }
 
-std::set<std::string> CleanPlan::allItemIDs() const {
+std::set<std::string> CleanPlan::allItemIDs() const
+{
     std::set<std::string> ids;
     for (const CleanGroupPlan& plan : groups) {
         for (const CleanItem& item : plan.items) ids.insert(item.path);
@@ -33,7 +35,8 @@ std::set<std::string> CleanPlan::allItemIDs() const {
     return ids;
 }
 
-CleanTotals CleanPlan::totals(const CleanTicks& ticked) const {
+CleanTotals CleanPlan::totals(const CleanTicks& ticked) const
+{
     CleanTotals totals;
     for (const CleanGroupPlan& plan : groups) {
         for (const CleanItem& item : plan.items) {
@@ -46,7 +49,8 @@ CleanTotals CleanPlan::totals(const CleanTicks& ticked) const {
     return totals;
 }
 
-std::vector<CleanBatch> CleanPlan::batches(const CleanTicks& ticked) const {
+std::vector<CleanBatch> CleanPlan::batches(const CleanTicks& ticked) const
+{
     std::vector<CleanBatch> batches;
     for (CleanAction action : {CleanAction::delete_, CleanAction::trash}) {
         CleanBatch batch{action, {}};

@@ -3,36 +3,43 @@
 namespace lumetry::CleanerCatalog {
 namespace {
 
-CleanGroup developerCaches(std::vector<CleanSource> sources) {
+CleanGroup developerCaches(std::vector<CleanSource> sources)
+{
     return {"developer-caches", "Developer caches",
             "Downloads that npm, pip, Homebrew and other tools keep. They download again when needed",
             CleanAction::delete_, std::move(sources)};
 }
-CleanGroup appCaches(std::vector<CleanSource> sources) {
+CleanGroup appCaches(std::vector<CleanSource> sources)
+{
     return {"app-caches", "App caches",
             "Temporary files your apps rebuild when they need them. Apps that are open are skipped",
             CleanAction::delete_, std::move(sources)};
 }
-CleanGroup oldLogs(std::vector<CleanSource> sources) {
+CleanGroup oldLogs(std::vector<CleanSource> sources)
+{
     return {"old-logs", "Old logs", "Diagnostic logs that apps and macOS wrote more than a week ago",
             CleanAction::delete_, std::move(sources)};
 }
-CleanGroup xcodeBuild(std::vector<CleanSource> sources) {
+CleanGroup xcodeBuild(std::vector<CleanSource> sources)
+{
     return {"xcode-build", "Xcode build files",
-            "Build output Xcode makes again the next time you build. Skipped while Xcode is open",
-            CleanAction::trash, std::move(sources)};
+            "Build output Xcode makes again the next time you build. Skipped while Xcode is open", CleanAction::trash,
+            std::move(sources)};
 }
-CleanGroup deviceSupport(std::vector<CleanSource> sources) {
+CleanGroup deviceSupport(std::vector<CleanSource> sources)
+{
     return {"device-support", "Old iPhone and iPad support files",
             "Files Xcode copied from devices you connected. Xcode copies them again when you connect one",
             CleanAction::trash, std::move(sources)};
 }
 
-CleanSource whole(std::string path, std::string title, std::vector<std::string> tools) {
+CleanSource whole(std::string path, std::string title, std::vector<std::string> tools)
+{
     return {.path = std::move(path), .title = std::move(title), .tools = std::move(tools)};
 }
 
-std::vector<CleanGroup> macGroups() {
+std::vector<CleanGroup> macGroups()
+{
     return {
         developerCaches({
             whole(".npm/_cacache", "npm cache", {"npm", "npx"}),
@@ -49,9 +56,10 @@ std::vector<CleanGroup> macGroups() {
                     .eachChild = true,
                     .excludeChildren = {"yarn", "pip", "homebrew", "cocoapods", "go-build"}}}),
         oldLogs({{.path = "Library/Logs", .eachChild = true, .olderThanDays = 7}}),
-        xcodeBuild({{.path = "Library/Developer/Xcode/DerivedData", .eachChild = true,
-                     .bundleIDs = {"com.apple.dt.Xcode"}}}),
-        deviceSupport({{.path = "Library/Developer/Xcode/iOS DeviceSupport", .eachChild = true,
+        xcodeBuild(
+            {{.path = "Library/Developer/Xcode/DerivedData", .eachChild = true, .bundleIDs = {"com.apple.dt.Xcode"}}}),
+        deviceSupport({{.path = "Library/Developer/Xcode/iOS DeviceSupport",
+                        .eachChild = true,
                         .bundleIDs = {"com.apple.dt.Xcode"}}}),
     };
 }
@@ -60,7 +68,8 @@ std::vector<CleanGroup> macGroups() {
 // AI model caches stay out of the app caches: they are multi-gigabyte
 // downloads, not temporary files. There is no per-user log folder and no
 // Xcode, so those groups have nothing to search and never show.
-std::vector<CleanGroup> linuxGroups() {
+std::vector<CleanGroup> linuxGroups()
+{
     return {
         developerCaches({
             whole(".npm/_cacache", "npm cache", {"npm", "npx"}),
@@ -74,8 +83,7 @@ std::vector<CleanGroup> linuxGroups() {
         }),
         appCaches({{.path = ".cache",
                     .eachChild = true,
-                    .excludeChildren = {"yarn", "pip", "homebrew", "go-build", "huggingface", "lm-studio",
-                                        "torch"}}}),
+                    .excludeChildren = {"yarn", "pip", "homebrew", "go-build", "huggingface", "lm-studio", "torch"}}}),
         oldLogs({}),
         xcodeBuild({}),
         deviceSupport({}),
@@ -84,7 +92,8 @@ std::vector<CleanGroup> linuxGroups() {
 
 }  // namespace
 
-const std::vector<CleanGroup>& groups(PathProfile profile) {
+const std::vector<CleanGroup>& groups(PathProfile profile)
+{
     if (profile == PathProfile::mac) {
         static const std::vector<CleanGroup> mac = macGroups();
         return mac;

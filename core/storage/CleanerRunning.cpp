@@ -6,7 +6,8 @@
 namespace lumetry::CleanerRunning {
 namespace {
 
-std::string lastPart(const std::string& identifier) {
+std::string lastPart(const std::string& identifier)
+{
     std::string last;
     std::size_t start = 0;
     while (start <= identifier.size()) {
@@ -21,7 +22,8 @@ std::string lastPart(const std::string& identifier) {
 }  // namespace
 
 std::optional<std::string> pause(const CleanSource& source, const std::optional<std::string>& child,
-                                 const RunningSet& running) {
+                                 const RunningSet& running)
+{
     for (const std::string& tool : source.tools) {
         if (running.names.contains(lowerCase(tool))) return tool + " is running";
     }
@@ -37,7 +39,8 @@ std::optional<std::string> pause(const CleanSource& source, const std::optional<
     return std::nullopt;
 }
 
-std::optional<std::string> inUse(const std::string& path, const RunningSet& running) {
+std::optional<std::string> inUse(const std::string& path, const RunningSet& running)
+{
     if (path.empty()) return std::nullopt;
     const auto reason = [](const std::string& holder) {
         return (holder.empty() ? std::string("A program") : holder) + " is running";

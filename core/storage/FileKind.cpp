@@ -15,7 +15,8 @@
 namespace lumetry::FileKind {
 namespace {
 
-const std::vector<std::pair<std::string_view, std::vector<std::string_view>>>& groups() {
+const std::vector<std::pair<std::string_view, std::vector<std::string_view>>>& groups()
+{
     static const std::vector<std::pair<std::string_view, std::vector<std::string_view>>> table = {
         {"Disk image", {"img", "dmg", "iso", "raw", "qcow2", "vmdk", "vdi", "sparseimage", "sparsebundle"}},
         {"Video", {"mp4", "mov", "mkv", "avi", "m4v", "webm"}},
@@ -32,14 +33,16 @@ const std::vector<std::pair<std::string_view, std::vector<std::string_view>>>& g
     return table;
 }
 
-bool isNumber(UChar32 c) {
+bool isNumber(UChar32 c)
+{
     const int8_t type = u_charType(c);
     return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
 }
 
 }  // namespace
 
-std::string_view extension(std::string_view name) {
+std::string_view extension(std::string_view name)
+{
     name = PathParts::fileName(name);
     if (name == "." || name == "..") return {};
     const std::size_t dot = name.rfind('.');
@@ -47,7 +50,8 @@ std::string_view extension(std::string_view name) {
     return name.substr(dot + 1);
 }
 
-std::string describe(std::string_view name) {
+std::string describe(std::string_view name)
+{
     const std::string ext = lowerCase(extension(name));
     for (const auto& [label, extensions] : groups()) {
         if (std::find(extensions.begin(), extensions.end(), ext) != extensions.end()) return std::string(label);

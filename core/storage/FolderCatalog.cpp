@@ -8,11 +8,15 @@ namespace {
 using C = StorageCategory;
 using PathComponents::List;
 
-std::vector<FolderEntry> macRows() {
+std::vector<FolderEntry> macRows()
+{
     return {
         {"Library", "Data that your apps and macOS keep for you", C::appData, false, false},
-        {"Library/Application Support", "Settings, databases and downloaded content that apps keep. Deleting things here can break an app", C::appData, false, false},
-        {"Library/Containers", "Data for apps from the App Store. Deleting it resets the app", C::appData, false, false},
+        {"Library/Application Support",
+         "Settings, databases and downloaded content that apps keep. Deleting things here can break an app", C::appData,
+         false, false},
+        {"Library/Containers", "Data for apps from the App Store. Deleting it resets the app", C::appData, false,
+         false},
         {"Library/Group Containers", "Data shared between an app and its extensions", C::appData, false, false},
         {"Library/Preferences", "Settings files that apps read when they open", C::appData, false, false},
         {"Library/Mail", "Your Mail messages and attachments kept on this Mac", C::appData, false, false},
@@ -20,11 +24,14 @@ std::vector<FolderEntry> macRows() {
         {"Library/Keychains", "Your saved passwords and keys. Never remove these", C::appData, false, false},
         {"Library/Mobile Documents", "Files from iCloud Drive that are kept on this Mac", C::yourFiles, false, false},
         {"Library/Application Support/MobileSync", "Backups of your iPhone and iPad", C::appData, false, false},
-        {"Library/Application Support/Google/Chrome", "Chrome's bookmarks, history, extensions and saved sites", C::appData, false, false},
-        {"Library/Application Support/Code", "Visual Studio Code's settings and workspace state", C::developer, false, false},
+        {"Library/Application Support/Google/Chrome", "Chrome's bookmarks, history, extensions and saved sites",
+         C::appData, false, false},
+        {"Library/Application Support/Code", "Visual Studio Code's settings and workspace state", C::developer, false,
+         false},
         {"Library/Application Support/Slack", "Slack's downloaded files and settings", C::appData, false, false},
         {"Library/Application Support/Claude", "The Claude app's conversations and settings", C::appData, false, false},
-        {"Library/Application Support/Lumetry", "Lumetry's own history. Clear it from Settings", C::appData, false, false},
+        {"Library/Application Support/Lumetry", "Lumetry's own history. Clear it from Settings", C::appData, false,
+         false},
         {"Library/Caches", "Temporary files that apps rebuild when they need them", C::other, true, false},
         {"Library/Logs", "Diagnostic logs that apps and macOS write", C::other, true, false},
         {"Library/Caches/Homebrew", "Downloads Homebrew kept from past installs", C::developer, true, false},
@@ -34,22 +41,32 @@ std::vector<FolderEntry> macRows() {
         {"Library/Caches/go-build", "Compiled pieces Go reuses between builds", C::developer, true, false},
         {"Library/pnpm/store", "Packages pnpm shares between projects", C::developer, true, false},
         {"Library/Developer", "Xcode's tools, simulators and build files", C::developer, false, false},
-        {"Library/Developer/Xcode/DerivedData", "Build output Xcode makes again on the next build", C::developer, true, false},
-        {"Library/Developer/Xcode/iOS DeviceSupport", "Files Xcode copied from each iPhone or iPad you connected", C::developer, true, false},
+        {"Library/Developer/Xcode/DerivedData", "Build output Xcode makes again on the next build", C::developer, true,
+         false},
+        {"Library/Developer/Xcode/iOS DeviceSupport", "Files Xcode copied from each iPhone or iPad you connected",
+         C::developer, true, false},
         {"Library/Developer/Xcode/Archives", "Builds you archived for release", C::developer, false, false},
-        {"Library/Developer/CoreSimulator", "The iPhone and iPad simulators and their apps", C::developer, false, false},
-        {"Library/Containers/com.docker.docker", "Docker's disk image. Clear it with docker system prune", C::developer, false, false},
+        {"Library/Developer/CoreSimulator", "The iPhone and iPad simulators and their apps", C::developer, false,
+         false},
+        {"Library/Containers/com.docker.docker", "Docker's disk image. Clear it with docker system prune", C::developer,
+         false, false},
         {".npm", "npm's download cache", C::developer, true, false},
         {".cargo", "Rust packages and tools", C::developer, false, false},
         {".cargo/registry/cache", "Rust packages Cargo downloaded before", C::developer, true, false},
         {".gradle", "Gradle's downloads and build caches", C::developer, false, false},
         {".gradle/caches", "Libraries Gradle downloaded before", C::developer, true, false},
         {".cache", "Caches that command line tools keep", C::developer, true, false},
-        {".cache/huggingface", "AI models downloaded from Hugging Face. They download again when needed", C::developer, true, false},
+        {".cache/huggingface", "AI models downloaded from Hugging Face. They download again when needed", C::developer,
+         true, false},
         {".ollama", "AI models downloaded by Ollama", C::developer, false, false},
-        {".ollama/models", "AI models downloaded by Ollama. ollama rm removes one you don't use, and ollama pull gets it back", C::developer, false, false},
-        {".lmstudio", "AI models downloaded by LM Studio. Delete them in LM Studio, and download them again there", C::developer, false, false},
-        {".cache/lm-studio", "AI models downloaded by LM Studio. Delete them in LM Studio, and download them again there", C::developer, false, false},
+        {".ollama/models",
+         "AI models downloaded by Ollama. ollama rm removes one you don't use, and ollama pull gets it back",
+         C::developer, false, false},
+        {".lmstudio", "AI models downloaded by LM Studio. Delete them in LM Studio, and download them again there",
+         C::developer, false, false},
+        {".cache/lm-studio",
+         "AI models downloaded by LM Studio. Delete them in LM Studio, and download them again there", C::developer,
+         false, false},
         {".docker", "Docker's settings and command line data", C::developer, false, false},
         {".orbstack", "OrbStack's virtual machines and images", C::developer, false, false},
         {".rustup", "Rust toolchains", C::developer, false, false},
@@ -64,10 +81,12 @@ std::vector<FolderEntry> macRows() {
         {"Music", "Music and audio projects", C::yourFiles, false, false},
         {"Music/Music", "Your Apple Music library", C::yourFiles, false, false},
         {"Pictures", "Photos and images", C::yourFiles, false, false},
-        {"Pictures/Photos Library.photoslibrary", "Your Photos library, with every original", C::yourFiles, false, false},
+        {"Pictures/Photos Library.photoslibrary", "Your Photos library, with every original", C::yourFiles, false,
+         false},
         {"Public", "Files you share with other users of this Mac", C::yourFiles, false, false},
         {"Applications", "Apps installed just for you", C::other, false, false},
-        {"node_modules", "Packages a JavaScript project downloaded. npm or pnpm installs them again", C::developer, true, true},
+        {"node_modules", "Packages a JavaScript project downloaded. npm or pnpm installs them again", C::developer,
+         true, true},
         {".venv", "A Python project's own copy of Python and its packages", C::developer, true, true},
         {"venv", "A Python project's own copy of Python and its packages", C::developer, true, true},
         {".next", "Files Next.js builds, made again on the next build", C::developer, true, true},
@@ -86,10 +105,12 @@ std::vector<FolderEntry> macRows() {
 // The same kind of rows for a Linux home: XDG folders instead of Library, and
 // the caches that Linux tools keep under ~/.cache. Every quick-clean source
 // that deletes for good lies inside a cleanable row here.
-std::vector<FolderEntry> linuxRows() {
+std::vector<FolderEntry> linuxRows()
+{
     return {
         {".config", "Settings that your apps and the desktop keep", C::appData, false, false},
-        {".local/share", "Data, databases and downloaded content that apps keep. Deleting things here can break an app", C::appData, false, false},
+        {".local/share", "Data, databases and downloaded content that apps keep. Deleting things here can break an app",
+         C::appData, false, false},
         {".local/state", "History and state that apps keep between runs", C::appData, false, false},
         {".var/app", "Data for apps installed with Flatpak. Deleting it resets the app", C::appData, false, false},
         {"snap", "Data for apps installed as snaps", C::appData, false, false},
@@ -116,11 +137,17 @@ std::vector<FolderEntry> linuxRows() {
         {".cargo/registry/cache", "Rust packages Cargo downloaded before", C::developer, true, false},
         {".gradle", "Gradle's downloads and build caches", C::developer, false, false},
         {".gradle/caches", "Libraries Gradle downloaded before", C::developer, true, false},
-        {".cache/huggingface", "AI models downloaded from Hugging Face. They download again when needed", C::developer, true, false},
+        {".cache/huggingface", "AI models downloaded from Hugging Face. They download again when needed", C::developer,
+         true, false},
         {".ollama", "AI models downloaded by Ollama", C::developer, false, false},
-        {".ollama/models", "AI models downloaded by Ollama. ollama rm removes one you don't use, and ollama pull gets it back", C::developer, false, false},
-        {".lmstudio", "AI models downloaded by LM Studio. Delete them in LM Studio, and download them again there", C::developer, false, false},
-        {".cache/lm-studio", "AI models downloaded by LM Studio. Delete them in LM Studio, and download them again there", C::developer, false, false},
+        {".ollama/models",
+         "AI models downloaded by Ollama. ollama rm removes one you don't use, and ollama pull gets it back",
+         C::developer, false, false},
+        {".lmstudio", "AI models downloaded by LM Studio. Delete them in LM Studio, and download them again there",
+         C::developer, false, false},
+        {".cache/lm-studio",
+         "AI models downloaded by LM Studio. Delete them in LM Studio, and download them again there", C::developer,
+         false, false},
         {".docker", "Docker's settings and command line data", C::developer, false, false},
         {".local/share/containers", "Images and containers of Podman", C::developer, false, false},
         {".rustup", "Rust toolchains", C::developer, false, false},
@@ -137,7 +164,8 @@ std::vector<FolderEntry> linuxRows() {
         {"Pictures", "Photos and images", C::yourFiles, false, false},
         {"Public", "Files you share with other users of this computer", C::yourFiles, false, false},
         {"Templates", "Files that new documents start from", C::yourFiles, false, false},
-        {"node_modules", "Packages a JavaScript project downloaded. npm or pnpm installs them again", C::developer, true, true},
+        {"node_modules", "Packages a JavaScript project downloaded. npm or pnpm installs them again", C::developer,
+         true, true},
         {".venv", "A Python project's own copy of Python and its packages", C::developer, true, true},
         {"venv", "A Python project's own copy of Python and its packages", C::developer, true, true},
         {".next", "Files Next.js builds, made again on the next build", C::developer, true, true},
@@ -167,25 +195,25 @@ struct Table {
     bool fold;
 };
 
-Table makeTable(std::vector<FolderEntry> entries, std::vector<List> appOwned, bool fold) {
+Table makeTable(std::vector<FolderEntry> entries, std::vector<List> appOwned, bool fold)
+{
     Table table{std::move(entries), {}, std::move(appOwned), fold};
     for (const FolderEntry& entry : table.entries) {
-        table.rows.push_back(
-            {&entry, PathComponents::split(entry.path, fold), entry.path.starts_with("/")});
+        table.rows.push_back({&entry, PathComponents::split(entry.path, fold), entry.path.starts_with("/")});
     }
     return table;
 }
 
-const Table& table(PathProfile profile) {
+const Table& table(PathProfile profile)
+{
     if (profile == PathProfile::mac) {
         static const Table mac = makeTable(
-            macRows(),
-            {{"library", "application support"}, {"library", "containers"}, {"library", "group containers"}},
+            macRows(), {{"library", "application support"}, {"library", "containers"}, {"library", "group containers"}},
             true);
         return mac;
     }
-    static const Table linux_ = makeTable(
-        linuxRows(), {{".config"}, {".local", "share"}, {".var", "app"}, {"snap"}}, false);
+    static const Table linux_ =
+        makeTable(linuxRows(), {{".config"}, {".local", "share"}, {".var", "app"}, {"snap"}}, false);
     return linux_;
 }
 
@@ -199,7 +227,8 @@ struct Match {
 // it. A home without components ("/" or empty), with ".." or not absolute
 // holds nothing, and neither does a path with "..": such a path can't be
 // placed safely.
-std::optional<List> relative(const List& path, const List& home) {
+std::optional<List> relative(const List& path, const List& home)
+{
     if (home.empty() || PathComponents::contains(home, "..") || PathComponents::contains(path, "..")) {
         return std::nullopt;
     }
@@ -207,8 +236,8 @@ std::optional<List> relative(const List& path, const List& home) {
     return List(path.begin() + static_cast<std::ptrdiff_t>(home.size()), path.end());
 }
 
-std::optional<Match> best(std::string_view path, std::string_view home, PathProfile profile,
-                          bool* insideHome = nullptr) {
+std::optional<Match> best(std::string_view path, std::string_view home, PathProfile profile, bool* insideHome = nullptr)
+{
     const Table& t = table(profile);
     if (insideHome) *insideHome = false;
     // A relative path, or one with a NUL byte, names no known folder: a system
@@ -261,20 +290,23 @@ std::optional<Match> best(std::string_view path, std::string_view home, PathProf
 
 const std::vector<FolderEntry>& entries(PathProfile profile) { return table(profile).entries; }
 
-StorageCategory category(std::string_view path, std::string_view home, PathProfile profile) {
+StorageCategory category(std::string_view path, std::string_view home, PathProfile profile)
+{
     bool insideHome = false;
     const std::optional<Match> match = best(path, home, profile, &insideHome);
     if (!insideHome) return StorageCategory::system;
     return match ? match->entry->category : StorageCategory::other;
 }
 
-std::optional<std::string> explanation(std::string_view path, std::string_view home, PathProfile profile) {
+std::optional<std::string> explanation(std::string_view path, std::string_view home, PathProfile profile)
+{
     const std::optional<Match> match = best(path, home, profile);
     if (match && match->exact) return match->entry->explanation;
     return std::nullopt;
 }
 
-bool isCleanable(std::string_view path, std::string_view home, PathProfile profile) {
+bool isCleanable(std::string_view path, std::string_view home, PathProfile profile)
+{
     const std::optional<Match> match = best(path, home, profile);
     return match && match->entry->cleanable;
 }

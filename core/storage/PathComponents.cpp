@@ -7,7 +7,8 @@
 
 namespace lumetry::PathComponents {
 
-List split(std::string_view path, bool fold) {
+List split(std::string_view path, bool fold)
+{
     List pieces;
     for (const std::string_view piece : PathParts::pieces(path)) {
         pieces.push_back(fold ? lowerCase(piece) : std::string(piece));
@@ -15,7 +16,8 @@ List split(std::string_view path, bool fold) {
     return pieces;
 }
 
-List resolved(std::string_view path, bool fold) {
+List resolved(std::string_view path, bool fold)
+{
     List pieces;
     for (std::string& piece : split(path, fold)) {
         if (piece != "..") {
@@ -27,15 +29,15 @@ List resolved(std::string_view path, bool fold) {
     return pieces;
 }
 
-bool isAbsolute(std::string_view path) {
-    return path.starts_with('/') && path.find('\0') == std::string_view::npos;
-}
+bool isAbsolute(std::string_view path) { return path.starts_with('/') && path.find('\0') == std::string_view::npos; }
 
-bool beginsWith(const List& path, const List& prefix) {
+bool beginsWith(const List& path, const List& prefix)
+{
     return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
 }
 
-bool contains(const List& path, std::string_view piece) {
+bool contains(const List& path, std::string_view piece)
+{
     return std::find(path.begin(), path.end(), piece) != path.end();
 }
 

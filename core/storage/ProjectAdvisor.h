@@ -19,15 +19,34 @@ namespace lumetry {
 namespace ProjectAdvisor {
 
 enum class Kind {
-    node, gradle, cocoapods, xcode, swiftPackage, flutter, rust, python, maven, dotnet, elixir,
-    ruby, php, haskell, zig, cmake, unity, unreal, godot, terraform, go
+    node,
+    gradle,
+    cocoapods,
+    xcode,
+    swiftPackage,
+    flutter,
+    rust,
+    python,
+    maven,
+    dotnet,
+    elixir,
+    ruby,
+    php,
+    haskell,
+    zig,
+    cmake,
+    unity,
+    unreal,
+    godot,
+    terraform,
+    go
 };
 using Kinds = std::set<Kind>;
 
 inline constexpr std::uint64_t minimumBytes = 5'000'000;
 inline constexpr std::uint64_t minimumModelBytes = 50'000'000;
 inline constexpr std::array<std::string_view, 6> sealed = {"node_modules", "site-packages", "Pods",
-                                                           "vendor", "DerivedData", "Library"};
+                                                           "vendor",       "DerivedData",   "Library"};
 inline constexpr std::array<std::string_view, 11> modelExtensions = {
     "gguf", "ggml", "safetensors", "ckpt", "pt", "pth", "onnx", "tflite", "mlmodel", "h5", "keras"};
 inline constexpr std::string_view modelReason =

@@ -22,7 +22,8 @@ struct RebuildItem {
     const std::string& id() const { return path; }
 
     // The path below `base` when it lies there, else `relativePath`.
-    std::string displayPath(std::string_view base) const {
+    std::string displayPath(std::string_view base) const
+    {
         if (const auto rest = PathParts::below(path, base)) return std::string(*rest);
         return relativePath;
     }

@@ -17,7 +17,8 @@ struct RebuildPlan {
     std::vector<RebuildItem> models;  // AI model files
 
     // Rebuildable folders only; model files are not counted.
-    std::uint64_t totalBytes() const {
+    std::uint64_t totalBytes() const
+    {
         std::uint64_t total = 0;
         for (const RebuildItem& item : items) total = saturatingAdd(total, item.bytes);
         return total;

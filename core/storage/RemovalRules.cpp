@@ -11,25 +11,27 @@ namespace {
 
 using List = PathComponents::List;
 
-std::vector<List> under(const std::string& parent, const std::vector<std::string>& children) {
+std::vector<List> under(const std::string& parent, const std::vector<std::string>& children)
+{
     std::vector<List> lists;
     for (const std::string& child : children) lists.push_back({parent, child});
     return lists;
 }
 
-Tables macTables() {
-    const std::vector<std::string> perApp = {"application support", "containers", "group containers",
-                                             "preferences", "saved application state", "httpstorages",
-                                             "webkit", "cookies"};
+Tables macTables()
+{
+    const std::vector<std::string> perApp = {
+        "application support",     "containers",   "group containers", "preferences",
+        "saved application state", "httpstorages", "webkit",           "cookies"};
     Tables t;
     t.fold = true;
-    t.topLevel = {"desktop", "documents", "downloads", "library", "movies",
-                  "music", "pictures", "public", "applications"};
+    t.topLevel = {"desktop", "documents", "downloads", "library",     "movies",
+                  "music",   "pictures",  "public",    "applications"};
     t.trash = {{".trash"}};
     t.keys = {{".ssh"}, {".gnupg"}};
     t.passwords = {{"library", "keychains"}};
-    t.systemNeeds = under("library", {"accounts", "identityservices", "daemon containers", "security",
-                                      "biome", "trial"});
+    t.systemNeeds =
+        under("library", {"accounts", "identityservices", "daemon containers", "security", "biome", "trial"});
     t.shared = under("library", {"application support", "containers", "group containers", "preferences",
                                  "mobile documents", "cloudstorage"});
     for (const std::string& folder : perApp) {
@@ -45,11 +47,12 @@ Tables macTables() {
 
 // A Linux home: XDG user folders and dotfolders instead of Library. Names
 // compare exactly, as the file system does.
-Tables linuxTables() {
+Tables linuxTables()
+{
     Tables t;
     t.fold = false;
-    t.topLevel = {"Desktop", "Documents", "Downloads", "Music", "Pictures",
-                  "Public", "Templates", "Videos", ".config", ".local"};
+    t.topLevel = {"Desktop", "Documents", "Downloads", "Music",   "Pictures",
+                  "Public",  "Templates", "Videos",    ".config", ".local"};
     t.trash = {{".local", "share", "Trash"}};
     t.keys = {{".ssh"}, {".gnupg"}, {".pki"}};
     t.ownData = {{".local", "share", "Lumetry"}, {".local", "share", "Quillfen"}};
@@ -78,20 +81,22 @@ Tables linuxTables() {
     return t;
 }
 
-bool anyPrefix(const List& r, const std::vector<List>& prefixes) {
+bool anyPrefix(const List& r, const std::vector<List>& prefixes)
+{
     return std::any_of(prefixes.begin(), prefixes.end(),
                        [&r](const List& p) { return PathComponents::beginsWith(r, p); });
 }
 
-bool isIn(const std::string& piece, const std::vector<std::string>& set) {
+bool isIn(const std::string& piece, const std::vector<std::string>& set)
+{
     return std::find(set.begin(), set.end(), piece) != set.end();
 }
 
 std::optional<RemovalRefusal> refuse(std::string_view reason) { return RemovalRefusal{std::string(reason)}; }
 
 // One path against the rules; the first rule that holds wins.
-std::optional<RemovalRefusal> refusal(const List& p, const List& h, const std::vector<List>& extras,
-                                      const Tables& t) {
+std::optional<RemovalRefusal> refusal(const List& p, const List& h, const std::vector<List>& extras, const Tables& t)
+{
     if (PathComponents::contains(p, "..")) return refuse(invalidReason);
     // A home of "/" would put every system file "inside home".
     if (h.empty() || PathComponents::contains(h, "..")) return refuse(outsideHomeReason);
@@ -118,14 +123,13 @@ std::optional<RemovalRefusal> refusal(const List& p, const List& h, const std::v
     return std::nullopt;
 }
 
-std::string lowerIf(bool fold, const std::string& text) {
-    return fold ? lowerCase(text) : text;
-}
+std::string lowerIf(bool fold, const std::string& text) { return fold ? lowerCase(text) : text; }
 
 // An app's display name from its folder below an app-data root (`r` keeps
 // its letter case; the root has `depth` components).
-std::string displayName(const List& r, std::size_t depth, const Tables::AppDataRoot& root,
-                        bool fold, const AppNameLookup& lookup) {
+std::string displayName(const List& r, std::size_t depth, const Tables::AppDataRoot& root, bool fold,
+                        const AppNameLookup& lookup)
+{
     std::string name = r[depth];
     if (r.size() > depth + 1 && isIn(lowerIf(fold, r[depth]), root.perApp)) name = r[depth + 1];
     const std::string_view written = FileKind::extension(name);
@@ -152,12 +156,14 @@ std::string displayName(const List& r, std::size_t depth, const Tables::AppDataR
     return name;
 }
 
-std::string appCaution(const std::string& name) {
+std::string appCaution(const std::string& name)
+{
     return name + " keeps its data here. Deleting it resets " + name +
            ", so you may lose its settings, sign-ins or saved work. Quit " + name + " first.";
 }
 
-bool anyEndsWith(const List& pieces, const std::vector<std::string>& suffixes) {
+bool anyEndsWith(const List& pieces, const std::vector<std::string>& suffixes)
+{
     for (const std::string& piece : pieces) {
         for (const std::string& suffix : suffixes) {
             if (piece.ends_with(suffix)) return true;
@@ -168,7 +174,8 @@ bool anyEndsWith(const List& pieces, const std::vector<std::string>& suffixes) {
 
 }  // namespace
 
-const Tables& tables(PathProfile profile) {
+const Tables& tables(PathProfile profile)
+{
     if (profile == PathProfile::mac) {
         static const Tables mac = macTables();
         return mac;
@@ -177,7 +184,8 @@ const Tables& tables(PathProfile profile) {
     return linux_;
 }
 
-std::vector<Place> places(std::string_view home, std::string_view dataHome, PathProfile profile) {
+std::vector<Place> places(std::string_view home, std::string_view dataHome, PathProfile profile)
+{
     const Tables& t = tables(profile);
     const List usualDataHome = {".local", "share"};
     const List homeList = PathComponents::split(home, false);
@@ -214,7 +222,8 @@ std::vector<Place> places(std::string_view home, std::string_view dataHome, Path
 
 Judge::Judge(std::string_view home, const std::vector<std::string>& protectedExtras,
              const std::vector<Place>& morePlaces, PathProfile profile)
-    : Judge(home, protectedExtras, profile) {
+    : Judge(home, protectedExtras, profile)
+{
     for (const Place& place : morePlaces) {
         if (!PathComponents::isAbsolute(place.path)) continue;
         List split = PathComponents::resolved(place.path, tables_->fold);
@@ -224,7 +233,8 @@ Judge::Judge(std::string_view home, const std::vector<std::string>& protectedExt
 }
 
 Judge::Judge(std::string_view home, const std::vector<std::string>& protectedExtras, PathProfile profile)
-    : tables_(&tables(profile)) {
+    : tables_(&tables(profile))
+{
     // A relative home would make "home/me/x" count as inside /home/me; an
     // empty list refuses everything as outside the home folder.
     if (PathComponents::isAbsolute(home)) home_ = PathComponents::split(home, tables_->fold);
@@ -238,7 +248,8 @@ Judge::Judge(std::string_view home, const std::vector<std::string>& protectedExt
     }
 }
 
-std::optional<RemovalRefusal> Judge::refusal(std::string_view path) const {
+std::optional<RemovalRefusal> Judge::refusal(std::string_view path) const
+{
     if (!PathComponents::isAbsolute(path)) return refuse(invalidReason);
     const List p = PathComponents::split(path, tables_->fold);
     if (PathComponents::contains(p, "..")) return refuse(invalidReason);
@@ -249,7 +260,8 @@ std::optional<RemovalRefusal> Judge::refusal(std::string_view path) const {
 }
 
 std::optional<RemovalRefusal> Judge::verdict(std::string_view path, bool isSymlink,
-                                             const std::optional<std::string>& resolvedPath) const {
+                                             const std::optional<std::string>& resolvedPath) const
+{
     if (isSymlink) return refuse(shortcutReason);
     if (auto found = refusal(path)) return found;
     if (resolvedPath && *resolvedPath != path) {
@@ -258,7 +270,8 @@ std::optional<RemovalRefusal> Judge::verdict(std::string_view path, bool isSymli
     return std::nullopt;
 }
 
-std::optional<std::string> Judge::protectedInside(std::string_view folder) const {
+std::optional<std::string> Judge::protectedInside(std::string_view folder) const
+{
     const List inside = PathComponents::split(folder, tables_->fold);
     for (std::size_t i = 0; i < extras_.size(); ++i) {
         if (extras_[i].size() > inside.size() && PathComponents::beginsWith(extras_[i], inside)) {
@@ -270,14 +283,15 @@ std::optional<std::string> Judge::protectedInside(std::string_view folder) const
 
 std::optional<RemovalRefusal> verdict(std::string_view path, std::string_view home, bool isSymlink,
                                       const std::optional<std::string>& resolvedPath,
-                                      const std::vector<std::string>& protectedExtras,
-                                      PathProfile profile) {
+                                      const std::vector<std::string>& protectedExtras, PathProfile profile)
+{
     if (isSymlink) return refuse(shortcutReason);
     return Judge(home, protectedExtras, profile).verdict(path, false, resolvedPath);
 }
 
-std::optional<std::string> caution(std::string_view path, std::string_view home,
-                                   const AppNameLookup& appName, PathProfile profile) {
+std::optional<std::string> caution(std::string_view path, std::string_view home, const AppNameLookup& appName,
+                                   PathProfile profile)
+{
     const Tables& t = tables(profile);
     const std::size_t n = PathComponents::split(home, false).size();
     const List p = PathComponents::split(path, false);

@@ -30,8 +30,7 @@ inline constexpr std::string_view keysReason = "It holds your security keys";
 inline constexpr std::string_view neededReason = "Lumetry needs it to run";
 inline constexpr std::string_view passwordsReason = "It holds your passwords and keys";
 inline constexpr std::string_view systemNeedsReason = "macOS needs it to run";
-inline constexpr std::string_view sharedReason =
-    "It holds data for all your apps. Open it and pick one app's folder";
+inline constexpr std::string_view sharedReason = "It holds data for all your apps. Open it and pick one app's folder";
 inline constexpr std::string_view builtInReason = "It's part of macOS. Deleting it can break built-in apps";
 
 // The folder sets of one profile, as component lists below the home folder
@@ -43,20 +42,20 @@ struct Tables {
         std::vector<std::string> childPrefixes;  // app folders that belong to the system
     };
     struct AppDataRoot {
-        List folder;                        // where apps keep their folders
-        std::vector<std::string> quiet;     // children that never get a caution
-        std::vector<std::string> cloud;     // children synced to other devices
-        std::vector<std::string> perApp;    // children holding one folder per app
+        List folder;                      // where apps keep their folders
+        std::vector<std::string> quiet;   // children that never get a caution
+        std::vector<std::string> cloud;   // children synced to other devices
+        std::vector<std::string> perApp;  // children holding one folder per app
     };
 
     bool fold = true;
-    std::vector<std::string> topLevel;   // the home folder's main folders
-    std::vector<List> trash;             // refused at any depth
-    std::vector<List> keys;              // refused at any depth
-    std::vector<List> ownData;           // this application's data at its usual place
-    std::vector<List> passwords;         // refused at any depth
-    std::vector<List> systemNeeds;       // refused at any depth
-    std::vector<List> shared;            // refused only as the folder itself
+    std::vector<std::string> topLevel;  // the home folder's main folders
+    std::vector<List> trash;            // refused at any depth
+    std::vector<List> keys;             // refused at any depth
+    std::vector<List> ownData;          // this application's data at its usual place
+    std::vector<List> passwords;        // refused at any depth
+    std::vector<List> systemNeeds;      // refused at any depth
+    std::vector<List> shared;           // refused only as the folder itself
     std::vector<BuiltIn> builtIn;
     // Caution tables.
     std::vector<std::string> photosSuffixes;
@@ -83,8 +82,7 @@ struct Place {
 // use (`dataHome`, when it isn't the usual one: its Trash and keyrings, say).
 // The caller resolves them through links and hands the real spellings back
 // to a Judge, so a linked ~/.local or data home protects the same things.
-std::vector<Place> places(std::string_view home, std::string_view dataHome,
-                          PathProfile profile = currentPathProfile);
+std::vector<Place> places(std::string_view home, std::string_view dataHome, PathProfile profile = currentPathProfile);
 
 // None when the item may be removed. `resolvedPath` (already re-rooted under
 // `home` by the caller) is checked after `path` when it differs. A home folder
@@ -103,8 +101,8 @@ public:
     Judge(std::string_view home, const std::vector<std::string>& protectedExtras,
           PathProfile profile = currentPathProfile);
     // With further spellings of protected places (real paths of linked ones).
-    Judge(std::string_view home, const std::vector<std::string>& protectedExtras,
-          const std::vector<Place>& morePlaces, PathProfile profile = currentPathProfile);
+    Judge(std::string_view home, const std::vector<std::string>& protectedExtras, const std::vector<Place>& morePlaces,
+          PathProfile profile = currentPathProfile);
     std::optional<RemovalRefusal> verdict(std::string_view path, bool isSymlink = false,
                                           const std::optional<std::string>& resolvedPath = std::nullopt) const;
 
@@ -128,8 +126,7 @@ private:
 };
 
 // The one caution sentence for an allowed item, or none.
-std::optional<std::string> caution(std::string_view path, std::string_view home,
-                                   const AppNameLookup& appName,
+std::optional<std::string> caution(std::string_view path, std::string_view home, const AppNameLookup& appName,
                                    PathProfile profile = currentPathProfile);
 
 }  // namespace RemovalRules

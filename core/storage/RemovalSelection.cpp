@@ -11,7 +11,8 @@ namespace {
 
 bool inside(std::string_view path, std::string_view folder) { return PathParts::below(path, folder).has_value(); }
 
-std::optional<RemovalRefusal> insideRefusal(const SizeNode& node, const RemovalRules::Judge& judge) {
+std::optional<RemovalRefusal> insideRefusal(const SizeNode& node, const RemovalRules::Judge& judge)
+{
     if (!node.isDirectory) return std::nullopt;
     // Compared by components, so no spelling of an extra slips past.
     if (std::optional<std::string> held = judge.protectedInside(node.path)) {
@@ -31,7 +32,8 @@ std::optional<RemovalRefusal> insideRefusal(const SizeNode& node, const RemovalR
     return std::nullopt;
 }
 
-void sortItems(std::vector<SizeNode>& items) {
+void sortItems(std::vector<SizeNode>& items)
+{
     std::stable_sort(items.begin(), items.end(), [](const SizeNode& a, const SizeNode& b) {
         if (a.bytes != b.bytes) return a.bytes > b.bytes;
         return a.path < b.path;
@@ -40,17 +42,20 @@ void sortItems(std::vector<SizeNode>& items) {
 
 }  // namespace
 
-std::uint64_t RemovalSelection::totalBytes() const {
+std::uint64_t RemovalSelection::totalBytes() const
+{
     std::uint64_t total = 0;
     for (const SizeNode& item : items) total = saturatingAdd(total, item.bytes);
     return total;
 }
 
-bool RemovalSelection::contains(std::string_view path) const {
+bool RemovalSelection::contains(std::string_view path) const
+{
     return std::any_of(items.begin(), items.end(), [path](const SizeNode& i) { return i.path == path; });
 }
 
-std::optional<SizeNode> RemovalSelection::covering(std::string_view path) const {
+std::optional<SizeNode> RemovalSelection::covering(std::string_view path) const
+{
     for (const SizeNode& item : items) {
         if (inside(path, item.path)) return item;
     }
@@ -58,8 +63,8 @@ std::optional<SizeNode> RemovalSelection::covering(std::string_view path) const 
 }
 
 std::optional<RemovalRefusal> RemovalSelection::refusal(const SizeNode& node, std::string_view home,
-                                                        const std::vector<std::string>& extras,
-                                                        PathProfile profile) {
+                                                        const std::vector<std::string>& extras, PathProfile profile)
+{
     if (node.isLocked) return RemovalRefusal{std::string(lockedReason)};
     const RemovalRules::Judge judge(home, extras, profile);
     if (auto refused = judge.verdict(node.path)) return refused;
@@ -67,7 +72,8 @@ std::optional<RemovalRefusal> RemovalSelection::refusal(const SizeNode& node, st
 }
 
 std::optional<RemovalRefusal> RemovalSelection::add(const SizeNode& node, std::string_view home,
-                                                    const std::vector<std::string>& extras, PathProfile profile) {
+                                                    const std::vector<std::string>& extras, PathProfile profile)
+{
     if (auto refused = refusal(node, home, extras, profile)) return refused;
     for (const SizeNode& item : items) {
         if (item.path == node.path || inside(node.path, item.path)) return std::nullopt;
@@ -78,13 +84,14 @@ std::optional<RemovalRefusal> RemovalSelection::add(const SizeNode& node, std::s
     return std::nullopt;
 }
 
-void RemovalSelection::remove(std::string_view path) {
+void RemovalSelection::remove(std::string_view path)
+{
     std::erase_if(items, [path](const SizeNode& item) { return item.path == path; });
 }
 
 std::optional<RemovalRefusal> RemovalSelection::toggle(const SizeNode& node, std::string_view home,
-                                                       const std::vector<std::string>& extras,
-                                                       PathProfile profile) {
+                                                       const std::vector<std::string>& extras, PathProfile profile)
+{
     if (contains(node.path)) {
         remove(node.path);
         return std::nullopt;
@@ -92,8 +99,9 @@ std::optional<RemovalRefusal> RemovalSelection::toggle(const SizeNode& node, std
     return add(node, home, extras, profile);
 }
 
-void RemovalSelection::reconcile(const SizeNode& root, std::string_view home,
-                                 const std::vector<std::string>& extras, PathProfile profile) {
+void RemovalSelection::reconcile(const SizeNode& root, std::string_view home, const std::vector<std::string>& extras,
+                                 PathProfile profile)
+{
     const RemovalRules::Judge judge(home, extras, profile);
     std::vector<SizeNode> kept;
     for (const SizeNode& item : items) {
@@ -108,11 +116,12 @@ void RemovalSelection::reconcile(const SizeNode& root, std::string_view home,
 }
 
 std::vector<std::string> RemovalSelection::cautions(const SizeNode& node, std::string_view home,
-                                                    const RemovalRules::AppNameLookup& appName,
-                                                    PathProfile profile) {
+                                                    const RemovalRules::AppNameLookup& appName, PathProfile profile)
+{
     std::vector<std::string> lines;
     if (std::optional<std::string> projectLabel = ProjectAdvisor::label(node)) {
-        lines.push_back("Deleting this " + *projectLabel + " deletes its code too, not only the parts that can be rebuilt.");
+        lines.push_back("Deleting this " + *projectLabel +
+                        " deletes its code too, not only the parts that can be rebuilt.");
     }
     if (std::optional<std::string> own = RemovalRules::caution(node.path, home, appName, profile)) {
         lines.push_back(*own);

@@ -34,8 +34,7 @@ struct RemovalSelection {
     std::optional<SizeNode> covering(std::string_view path) const;
 
     std::optional<RemovalRefusal> add(const SizeNode& node, std::string_view home,
-                                      const std::vector<std::string>& extras,
-                                      PathProfile profile = currentPathProfile);
+                                      const std::vector<std::string>& extras, PathProfile profile = currentPathProfile);
     void remove(std::string_view path);
     std::optional<RemovalRefusal> toggle(const SizeNode& node, std::string_view home,
                                          const std::vector<std::string>& extras,

@@ -13,7 +13,8 @@ std::uint64_t subtractFloored(std::uint64_t a, std::uint64_t b) { return a > b ?
 
 // The node's own fields with children replaced: copies only the child
 // pointers, never the subtrees.
-SizeNode withChildren(const SizeNode& node, SizeNodeList children) {
+SizeNode withChildren(const SizeNode& node, SizeNodeList children)
+{
     SizeNode copy{.name = node.name,
                   .path = node.path,
                   .bytes = node.bytes,
@@ -33,7 +34,8 @@ SizeNode withChildren(const SizeNode& node, SizeNodeList children) {
 // Only folders whose path leads to a listed path are looked into: a child's
 // path always begins with its parent's path, so nothing else can hold one.
 std::optional<SizeNode> without(const SizeNode& node, const std::unordered_set<std::string>& paths,
-                                const std::unordered_set<std::string_view>& ancestors) {
+                                const std::unordered_set<std::string_view>& ancestors)
+{
     std::optional<SizeNodeList> kept;
     std::uint64_t removed = 0;
     const auto startCopy = [&](std::size_t upTo) {
@@ -48,9 +50,8 @@ std::optional<SizeNode> without(const SizeNode& node, const std::unordered_set<s
             removed = saturatingAdd(removed, child.bytes);
             continue;
         }
-        std::optional<SizeNode> changed = child.children.empty() || !ancestors.contains(child.path)
-                                              ? std::nullopt
-                                              : without(child, paths, ancestors);
+        std::optional<SizeNode> changed =
+            child.children.empty() || !ancestors.contains(child.path) ? std::nullopt : without(child, paths, ancestors);
         if (changed) {
             if (!kept) startCopy(i);
             removed = saturatingAdd(removed, subtractFloored(child.bytes, changed->bytes));
@@ -69,11 +70,10 @@ std::optional<SizeNode> without(const SizeNode& node, const std::unordered_set<s
 
 std::string SizeNode::sizeLabel() const { return isLocked ? "Locked" : Format::disk(bytes); }
 
-bool SizeNode::matches(std::string_view p) const {
-    return p == path || PathParts::below(p, path).has_value();
-}
+bool SizeNode::matches(std::string_view p) const { return p == path || PathParts::below(p, path).has_value(); }
 
-const SizeNode* SizeNode::node(std::string_view p) const {
+const SizeNode* SizeNode::node(std::string_view p) const
+{
     const SizeNode* current = this;
     while (current->path != p) {
         const auto next = std::find_if(current->children.begin(), current->children.end(),
@@ -84,12 +84,14 @@ const SizeNode* SizeNode::node(std::string_view p) const {
     return current;
 }
 
-std::optional<SizeNode> SizeNode::find(std::string_view p) const {
+std::optional<SizeNode> SizeNode::find(std::string_view p) const
+{
     const SizeNode* found = node(p);
     return found ? std::optional<SizeNode>(*found) : std::nullopt;
 }
 
-std::vector<SizeNode> SizeNode::chain(std::string_view p) const {
+std::vector<SizeNode> SizeNode::chain(std::string_view p) const
+{
     if (!matches(p)) return {};
     std::vector<SizeNode> nodes;
     const SizeNode* current = this;
@@ -103,7 +105,8 @@ std::vector<SizeNode> SizeNode::chain(std::string_view p) const {
     }
 }
 
-std::vector<SizeNode> SizeNode::biggestFiles(int limit) const {
+std::vector<SizeNode> SizeNode::biggestFiles(int limit) const
+{
     if (limit <= 0) return {};
     std::vector<const SizeNode*> files;
     // Depth first, a folder's files before its next sibling's.
@@ -132,7 +135,8 @@ std::vector<SizeNode> SizeNode::biggestFiles(int limit) const {
     return result;
 }
 
-SizeNode SizeNode::removing(const std::unordered_set<std::string>& paths) const {
+SizeNode SizeNode::removing(const std::unordered_set<std::string>& paths) const
+{
     if (paths.empty()) return *this;
     std::unordered_set<std::string_view> ancestors;
     for (const std::string& p : paths) {
@@ -145,7 +149,8 @@ SizeNode SizeNode::removing(const std::unordered_set<std::string>& paths) const 
     return changed ? std::move(*changed) : *this;
 }
 
-SizeNode SizeNode::replacing(std::string_view p, const SizeNode& replacement) const {
+SizeNode SizeNode::replacing(std::string_view p, const SizeNode& replacement) const
+{
     if (path == p) return replacement;
     for (std::size_t i = 0; i < children.size(); ++i) {
         const SizeNode& old = children[i];
@@ -164,11 +169,12 @@ SizeNode SizeNode::replacing(std::string_view p, const SizeNode& replacement) co
     return *this;
 }
 
-bool SizeNode::operator==(const SizeNode& other) const {
-    return name == other.name && path == other.path && bytes == other.bytes &&
-           isDirectory == other.isDirectory && children == other.children &&
-           restBytes == other.restBytes && restCount == other.restCount && isLocked == other.isLocked &&
-           lastUsed == other.lastUsed && category == other.category && markers == other.markers;
+bool SizeNode::operator==(const SizeNode& other) const
+{
+    return name == other.name && path == other.path && bytes == other.bytes && isDirectory == other.isDirectory &&
+           children == other.children && restBytes == other.restBytes && restCount == other.restCount &&
+           isLocked == other.isLocked && lastUsed == other.lastUsed && category == other.category &&
+           markers == other.markers;
 }
 
 }  // namespace lumetry

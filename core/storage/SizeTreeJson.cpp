@@ -6,21 +6,24 @@ namespace lumetry::SizeTreeJson {
 namespace {
 
 template <typename Json>
-const Json& required(const Json& object, const char* key) {
+const Json& required(const Json& object, const char* key)
+{
     const auto found = object.find(key);
     if (found == object.end()) throw SizeTreeDecodeError(std::string("missing \"") + key + "\"");
     return *found;
 }
 
 template <typename Json>
-std::string text(const Json& object, const char* key) {
+std::string text(const Json& object, const char* key)
+{
     const Json& value = required(object, key);
     if (!value.is_string()) throw SizeTreeDecodeError(std::string("\"") + key + "\" is not a string");
     return value.template get<std::string>();
 }
 
 template <typename Json>
-bool flag(const Json& object, const char* key) {
+bool flag(const Json& object, const char* key)
+{
     const Json& value = required(object, key);
     if (!value.is_boolean()) throw SizeTreeDecodeError(std::string("\"") + key + "\" is not true or false");
     return value.template get<bool>();
@@ -28,7 +31,8 @@ bool flag(const Json& object, const char* key) {
 
 // Whole numbers only, read as integers (a fraction or exponent is refused).
 template <typename Json>
-std::uint64_t unsignedNumber(const Json& object, const char* key) {
+std::uint64_t unsignedNumber(const Json& object, const char* key)
+{
     const Json& value = required(object, key);
     if (value.is_number_unsigned()) return value.template get<std::uint64_t>();
     if (value.is_number_integer() && value.template get<std::int64_t>() >= 0) {
@@ -38,7 +42,8 @@ std::uint64_t unsignedNumber(const Json& object, const char* key) {
 }
 
 template <typename Json>
-std::int64_t signedNumber(const Json& object, const char* key) {
+std::int64_t signedNumber(const Json& object, const char* key)
+{
     const Json& value = required(object, key);
     if (value.is_number_unsigned()) {
         const auto n = value.template get<std::uint64_t>();
@@ -53,7 +58,8 @@ std::int64_t signedNumber(const Json& object, const char* key) {
 
 // Every field but the children, which the caller reads one by one.
 template <typename Json>
-SizeNode decodeFields(const Json& value) {
+SizeNode decodeFields(const Json& value)
+{
     if (!value.is_object()) throw SizeTreeDecodeError("a node is not an object");
     SizeNode node{.name = text(value, "name"),
                   .path = text(value, "path"),
@@ -87,7 +93,8 @@ SizeNode decodeFields(const Json& value) {
 
 // Depth first with an explicit stack, so a deep file costs heap, not stack.
 template <typename Json>
-SizeNode decodeTree(const Json& root) {
+SizeNode decodeTree(const Json& root)
+{
     struct Frame {
         const Json* children;
         std::size_t next;
@@ -121,7 +128,8 @@ SizeNode decodeTree(const Json& root) {
 
 }  // namespace
 
-nlohmann::ordered_json encode(const SizeNode& node) {
+nlohmann::ordered_json encode(const SizeNode& node)
+{
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     object["name"] = node.name;
     object["path"] = node.path;

@@ -13,7 +13,8 @@ namespace lumetry {
 class SizeTreeDecodeError : public std::runtime_error {
 public:
     explicit SizeTreeDecodeError(const std::string& detail)
-        : std::runtime_error("The saved scan can't be read: " + detail) {}
+        : std::runtime_error("The saved scan can't be read: " + detail)
+    {}
 };
 
 // The JSON form of a size tree, the "tree" value of the saved scan. Sizes

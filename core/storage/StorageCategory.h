@@ -12,15 +12,16 @@ enum class StorageCategory { appData, developer, yourFiles, system, other };
 
 template <>
 inline constexpr std::array<StorageCategory, 5> allCases<StorageCategory>{
-    StorageCategory::appData, StorageCategory::developer, StorageCategory::yourFiles,
-    StorageCategory::system, StorageCategory::other};
+    StorageCategory::appData, StorageCategory::developer, StorageCategory::yourFiles, StorageCategory::system,
+    StorageCategory::other};
 
 template <>
 struct RawValueType<StorageCategory> {
     using type = std::string_view;
 };
 
-constexpr std::string_view rawValue(StorageCategory c) {
+constexpr std::string_view rawValue(StorageCategory c)
+{
     switch (c) {
         case StorageCategory::appData: return "appData";
         case StorageCategory::developer: return "developer";
@@ -31,7 +32,8 @@ constexpr std::string_view rawValue(StorageCategory c) {
     return "";
 }
 
-constexpr std::string_view title(StorageCategory c) {
+constexpr std::string_view title(StorageCategory c)
+{
     switch (c) {
         case StorageCategory::appData: return "App data";
         case StorageCategory::developer: return "Developer";

@@ -20,7 +20,8 @@ struct RawValueType<SunburstKind> {
     using type = std::string_view;
 };
 
-constexpr std::string_view rawValue(SunburstKind k) {
+constexpr std::string_view rawValue(SunburstKind k)
+{
     switch (k) {
         case SunburstKind::node: return "node";
         case SunburstKind::rest: return "rest";

@@ -13,12 +13,14 @@ struct Entry {
     double sweep;
 };
 
-std::string restName(std::int64_t count) {
+std::string restName(std::int64_t count)
+{
     return count == 1 ? "1 small item" : std::to_string(count) + " small items";
 }
 
 void place(const SizeNode& folder, int ring, double start, double end, int maxRings, double minDegrees,
-           std::vector<SunburstArc>& list) {
+           std::vector<SunburstArc>& list)
+{
     if (ring > maxRings) return;
 
     std::vector<const SizeNode*> locked;
@@ -69,8 +71,8 @@ void place(const SizeNode& folder, int ring, double start, double end, int maxRi
         } else {
             const SizeNode& child = *e.node;
             const double arcEnd = cursor + e.sweep;
-            list.push_back({child.path, ring, cursor, arcEnd, SunburstKind::node, child.name, child.bytes,
-                            child.category, false});
+            list.push_back(
+                {child.path, ring, cursor, arcEnd, SunburstKind::node, child.name, child.bytes, child.category, false});
             if (child.isDirectory && !child.isLocked) {
                 place(child, ring + 1, cursor, arcEnd, maxRings, minDegrees, list);
             }
@@ -78,8 +80,8 @@ void place(const SizeNode& folder, int ring, double start, double end, int maxRi
         }
     }
     for (const SizeNode* child : locked) {
-        list.push_back({child->path, ring, cursor, cursor + lockedSweep, SunburstKind::node, child->name,
-                        child->bytes, child->category, true});
+        list.push_back({child->path, ring, cursor, cursor + lockedSweep, SunburstKind::node, child->name, child->bytes,
+                        child->category, true});
         cursor += lockedSweep;
     }
     if (wideRest) {
@@ -88,14 +90,15 @@ void place(const SizeNode& folder, int ring, double start, double end, int maxRi
         cursor += wideRest->sweep;
     }
     if (anyNarrow) {
-        list.push_back({folder.path, ring, cursor, cursor + narrowSweep, SunburstKind::other, "Other",
-                        narrowBytes, folder.category, false});
+        list.push_back({folder.path, ring, cursor, cursor + narrowSweep, SunburstKind::other, "Other", narrowBytes,
+                        folder.category, false});
     }
 }
 
 }  // namespace
 
-std::vector<SunburstArc> arcs(const SizeNode& focus, int maxRings, double minDegrees) {
+std::vector<SunburstArc> arcs(const SizeNode& focus, int maxRings, double minDegrees)
+{
     std::vector<SunburstArc> list;
     place(focus, 1, 0.0, 360.0, maxRings, minDegrees, list);
     std::stable_sort(list.begin(), list.end(), [](const SunburstArc& a, const SunburstArc& b) {

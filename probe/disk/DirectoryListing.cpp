@@ -26,8 +26,8 @@ Result refused(int error)
     return r;
 }
 
-constexpr unsigned statxMask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_BLOCKS |
-                               STATX_ATIME | STATX_MTIME | STATX_MNT_ID;
+constexpr unsigned statxMask =
+    STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_MNT_ID;
 
 }  // namespace
 

@@ -31,8 +31,7 @@ public:
           progress_(progress),
           stop_(std::move(stop)),
           prefetcher_(std::move(bounds), threads)
-    {
-    }
+    {}
 
     SizeNode visit(const std::string& path, std::uint64_t ownSize, Date date, ListingPrefetcher::Key& key,
                    const std::optional<FileKey>& identity)
@@ -45,9 +44,17 @@ public:
         std::string name(PathParts::fileName(display));
         auto listing = prefetcher_.take(path, key, identity, stop_);
         if (!listing.hasEntries()) {
-            return SizeNode{.name = std::move(name), .path = std::move(display), .bytes = 0, .isDirectory = true,
-                            .children = {}, .restBytes = 0, .restCount = 0, .isLocked = true,
-                            .lastUsed = date, .category = StorageCategory::system, .markers = std::nullopt};
+            return SizeNode{.name = std::move(name),
+                            .path = std::move(display),
+                            .bytes = 0,
+                            .isDirectory = true,
+                            .children = {},
+                            .restBytes = 0,
+                            .restCount = 0,
+                            .isLocked = true,
+                            .lastUsed = date,
+                            .category = StorageCategory::system,
+                            .markers = std::nullopt};
         }
 
         std::uint64_t total = 0;
@@ -64,8 +71,8 @@ public:
                 if (!prefetcher_.enters(entry, childPath)) continue;
                 bytes_ += entry.allocatedBytes;
                 key.push_back(i);
-                SizeNode child = visit(childPath, entry.allocatedBytes, entry.accessed, key,
-                                       FileKey{entry.device, entry.inode});
+                SizeNode child =
+                    visit(childPath, entry.allocatedBytes, entry.accessed, key, FileKey{entry.device, entry.inode});
                 key.pop_back();
                 total += child.bytes;
                 // A name that isn't UTF-8 can't be stored or removed safely: folded.
@@ -91,9 +98,14 @@ public:
             if (entry.allocatedBytes >= DiskScanner::keepBytes && Utf8::isValid(entry.name)) {
                 children.push_back(SizeNode{.name = entry.name,
                                             .path = displayPath(PathParts::child(path, entry.name)),
-                                            .bytes = entry.allocatedBytes, .isDirectory = false, .children = {},
-                                            .restBytes = 0, .restCount = 0, .isLocked = false,
-                                            .lastUsed = entry.accessed, .category = StorageCategory::other,
+                                            .bytes = entry.allocatedBytes,
+                                            .isDirectory = false,
+                                            .children = {},
+                                            .restBytes = 0,
+                                            .restCount = 0,
+                                            .isLocked = false,
+                                            .lastUsed = entry.accessed,
+                                            .category = StorageCategory::other,
                                             .markers = std::nullopt});
                 children.back().category = FolderCatalog::category(children.back().path, home_);
             } else {
@@ -103,10 +115,17 @@ public:
         }
         SizeNodeList kept(std::move(children));
         kept.sortBySize();
-        SizeNode node{.name = std::move(name), .path = std::move(display), .bytes = ownSize + total,
-                      .isDirectory = true, .children = std::move(kept), .restBytes = restBytes,
-                      .restCount = restCount, .isLocked = false, .lastUsed = date,
-                      .category = StorageCategory::other, .markers = std::nullopt};
+        SizeNode node{.name = std::move(name),
+                      .path = std::move(display),
+                      .bytes = ownSize + total,
+                      .isDirectory = true,
+                      .children = std::move(kept),
+                      .restBytes = restBytes,
+                      .restCount = restCount,
+                      .isLocked = false,
+                      .lastUsed = date,
+                      .category = StorageCategory::other,
+                      .markers = std::nullopt};
         if (!markers.empty()) node.markers = std::move(markers);
         return node;
     }
@@ -159,8 +178,10 @@ WalkResult run(const std::string& home, const std::string& root, const std::opti
     // Mount points are listed with links resolved; the walk names folders
     // below the root as the root was given.
     std::unique_ptr<char, decltype(&::free)> real(::realpath(root.c_str(), nullptr), &::free);
-    ListingPrefetcher::Bounds bounds{.root = root, .realRoot = real ? std::string(real.get()) : root,
-                                     .rootDevice = st.st_dev, .mounts = MountTable::read(mountTable)};
+    ListingPrefetcher::Bounds bounds{.root = root,
+                                     .realRoot = real ? std::string(real.get()) : root,
+                                     .rootDevice = st.st_dev,
+                                     .mounts = MountTable::read(mountTable)};
     Walk walk(home, stripPrefix, progress, std::move(bounds), threads, std::move(stop));
     ListingPrefetcher::Key key;
     WalkResult result{walk.visit(root, own, date, key, std::nullopt), walk.sharesLinksOutside()};
@@ -182,8 +203,7 @@ DiskScanner::DiskScanner(std::string home, std::optional<unsigned> listingThread
     : home_(std::move(home)),
       listingThreads_(listingThreads.value_or(defaultThreads())),
       mountTable_(std::move(mountTable))
-{
-}
+{}
 
 SizeNode DiskScanner::scan(const std::string& root, const std::optional<std::string>& stripPrefix,
                            const Progress& progress, std::stop_token stop) const

@@ -38,8 +38,8 @@ public:
     // `stripPrefix`. `progress` is called on this thread, at most every 0.1 s,
     // on entering a folder. Throws ScanRootMissing when the root can't be
     // examined and ScanCancelled when `stop` is requested (checked at every folder).
-    SizeNode scan(const std::string& root, const std::optional<std::string>& stripPrefix,
-                  const Progress& progress, std::stop_token stop = {}) const;
+    SizeNode scan(const std::string& root, const std::optional<std::string>& stripPrefix, const Progress& progress,
+                  std::stop_token stop = {}) const;
 
     // Measures one folder again with full paths; nothing when it shares
     // hard-linked files with places outside it.

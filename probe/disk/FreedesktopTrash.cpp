@@ -63,7 +63,8 @@ constexpr const char* noTrashThere = "Lumetry couldn't find a Trash on that disk
 // written through.
 std::string folderError(int error)
 {
-    if (error == ENOTDIR || error == ELOOP) return "The Trash folder there is a link or a file, so Lumetry left it alone";
+    if (error == ENOTDIR || error == ELOOP)
+        return "The Trash folder there is a link or a file, so Lumetry left it alone";
     return systemErrorText(error);
 }
 
@@ -93,8 +94,8 @@ std::string FreedesktopTrash::encodePath(const std::string& path)
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : path) {
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                          c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+                          c == '-' || c == '_' || c == '.' || c == '~';
         if (keep) {
             out += static_cast<char>(c);
         } else {
@@ -107,8 +108,7 @@ std::string FreedesktopTrash::encodePath(const std::string& path)
 }
 
 // Opens files/ and info/ of the trash folder `trash` (closed here) into `place`.
-std::optional<FreedesktopTrash::Place> FreedesktopTrash::openParts(Place place, FileDescriptor trash,
-                                                                   std::string& why)
+std::optional<FreedesktopTrash::Place> FreedesktopTrash::openParts(Place place, FileDescriptor trash, std::string& why)
 {
     place.filesFd = openFolder(trash.get(), "files", true);
     place.infoFd = openFolder(trash.get(), "info", true);
@@ -119,9 +119,8 @@ std::optional<FreedesktopTrash::Place> FreedesktopTrash::openParts(Place place, 
     return place;
 }
 
-std::optional<FreedesktopTrash::Place> FreedesktopTrash::placeFor(const OpenedItem& item,
-                                                                  const std::string& originalPath,
-                                                                  std::string& why) const
+std::optional<FreedesktopTrash::Place>
+FreedesktopTrash::placeFor(const OpenedItem& item, const std::string& originalPath, std::string& why) const
 {
     const dev_t device = item.status().st_dev;
     // The top of a mounted file system can't be moved anywhere; no trash
@@ -139,8 +138,8 @@ std::optional<FreedesktopTrash::Place> FreedesktopTrash::placeFor(const OpenedIt
     }
     // The home trash takes what a rename can reach: the same mount, not just
     // the same device (a bind mount shares the device, yet refuses renames).
-    if (!dataHome_.empty() && ::stat(dataHome_.c_str(), &dataHomeStatus) == 0 &&
-        dataHomeStatus.st_dev == device && MountId::of(dataHome_.c_str()) == item.mount()) {
+    if (!dataHome_.empty() && ::stat(dataHome_.c_str(), &dataHomeStatus) == 0 && dataHomeStatus.st_dev == device &&
+        MountId::of(dataHome_.c_str()) == item.mount()) {
         const FileDescriptor base(::open(dataHome_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!base) {
             why = systemErrorText(errno);
@@ -212,14 +211,14 @@ std::optional<FreedesktopTrash::Place> FreedesktopTrash::placeFor(const OpenedIt
 }
 
 std::variant<std::string, FreedesktopTrash::Failure> FreedesktopTrash::move(const OpenedItem& item,
-                                                                             const std::string& originalPath) const
+                                                                            const std::string& originalPath) const
 {
     std::string why;
     auto place = placeFor(item, originalPath, why);
     if (!place) return Failure{why};
 
-    const std::string info =
-        "[Trash Info]\nPath=" + encodePath(recordedPath(originalPath, place->top)) + "\nDeletionDate=" + deletionDate() + "\n";
+    const std::string info = "[Trash Info]\nPath=" + encodePath(recordedPath(originalPath, place->top)) +
+                             "\nDeletionDate=" + deletionDate() + "\n";
     std::string result;
     int error = 0;
     for (int attempt = 1; attempt < 10000; ++attempt) {

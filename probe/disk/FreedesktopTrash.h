@@ -53,8 +53,7 @@ private:
     };
     // Opens files/ and info/ of the trash folder `trash` (closed here) into `place`.
     static std::optional<Place> openParts(Place place, FileDescriptor trash, std::string& why);
-    std::optional<Place> placeFor(const OpenedItem& item, const std::string& originalPath,
-                                  std::string& why) const;
+    std::optional<Place> placeFor(const OpenedItem& item, const std::string& originalPath, std::string& why) const;
 
     std::string dataHome_;
     uid_t uid_;

@@ -91,7 +91,7 @@ void ListingPrefetcher::work()
 }
 
 DirectoryListing::Result ListingPrefetcher::take(const std::string& path, const Key& key,
-                                                const std::optional<FileKey>& identity, std::stop_token stop)
+                                                 const std::optional<FileKey>& identity, std::stop_token stop)
 {
     std::unique_lock lock(mutex_);
     auto it = jobs_.find(path);

@@ -19,7 +19,8 @@ std::optional<std::uint64_t> read(int dirFd, const char* name, int flags)
     } buffer{};
     buffer.handle.handle_bytes = MAX_HANDLE_SZ;
     int mount = 0;
-    const int handleFlags = (flags & AT_EMPTY_PATH) ? AT_EMPTY_PATH : ((flags & AT_SYMLINK_NOFOLLOW) ? 0 : AT_SYMLINK_FOLLOW);
+    const int handleFlags =
+        (flags & AT_EMPTY_PATH) ? AT_EMPTY_PATH : ((flags & AT_SYMLINK_NOFOLLOW) ? 0 : AT_SYMLINK_FOLLOW);
     if (::name_to_handle_at(dirFd, name, &buffer.handle, &mount, handleFlags) != 0) return std::nullopt;
     return static_cast<std::uint64_t>(mount);
 }
@@ -32,9 +33,6 @@ std::optional<std::uint64_t> at(int dirFd, const char* name)
     return read(dirFd, name, AT_SYMLINK_NOFOLLOW);
 }
 
-std::optional<std::uint64_t> of(const char* path)
-{
-    return read(AT_FDCWD, path, 0);
-}
+std::optional<std::uint64_t> of(const char* path) { return read(AT_FDCWD, path, 0); }
 
 }  // namespace lumetry::MountId

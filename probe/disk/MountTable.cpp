@@ -15,8 +15,8 @@ std::string unescaped(std::string_view field)
         if (field[i] == '\\' && i + 3 < field.size()) {
             const auto octal = [](char c) { return c >= '0' && c <= '7'; };
             if (octal(field[i + 1]) && octal(field[i + 2]) && octal(field[i + 3])) {
-                out.push_back(static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
-                                                (field[i + 3] - '0')));
+                out.push_back(
+                    static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0')));
                 i += 3;
                 continue;
             }

@@ -54,8 +54,7 @@ int emptyFolder(FileDescriptor fd, const Bounds& bounds, const std::string& path
 // The status and mount of `name`, never following a link.
 bool look(int dirFd, const char* name, struct statx& sx)
 {
-    return ::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                   STATX_TYPE | STATX_INO | STATX_MNT_ID, &sx) == 0;
+    return ::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_INO | STATX_MNT_ID, &sx) == 0;
 }
 
 bool otherMount(const struct statx& sx, int dirFd, const char* name, std::uint64_t mount)
@@ -85,8 +84,8 @@ int remove(int parentFd, const std::string& name, const Bounds& bounds, const st
     if (!fd) return errno;
     struct stat opened;
     const auto openedMount = MountId::at(fd.get(), "");
-    if (::fstat(fd.get(), &opened) != 0 || opened.st_dev != device || opened.st_ino != sx.stx_ino ||
-        !openedMount || *openedMount != bounds.mount) {
+    if (::fstat(fd.get(), &opened) != 0 || opened.st_dev != device || opened.st_ino != sx.stx_ino || !openedMount ||
+        *openedMount != bounds.mount) {
         return EAGAIN;  // swapped between the status and the open
     }
     if (const int error = emptyFolder(std::move(fd), bounds, path, check); error != 0) return error;

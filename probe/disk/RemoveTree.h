@@ -20,8 +20,7 @@ using FolderCheck = std::function<bool(const std::string& path, const std::strin
 // another device than `device` or another mount than `parentFd`, ECANCELED
 // when `check` refused a folder), leaving the rest in place.
 int removeAt(int parentFd, const std::string& name, dev_t device);
-int removeAt(int parentFd, const std::string& name, dev_t device, const std::string& path,
-             const FolderCheck& check);
+int removeAt(int parentFd, const std::string& name, dev_t device, const std::string& path, const FolderCheck& check);
 
 // Whether anything at `name` inside the folder open at `parentFd`, the item
 // itself included, is on another mount than `parentFd` (a bind mount of a

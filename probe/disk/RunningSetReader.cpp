@@ -118,8 +118,8 @@ std::set<std::string> desktopIDs(const std::vector<ProcessSample>& processes, co
     return ids;
 }
 
-std::map<std::string, std::string> openPaths(const std::vector<ProcessSample>& processes,
-                                             const std::string& procRoot, uid_t user)
+std::map<std::string, std::string> openPaths(const std::vector<ProcessSample>& processes, const std::string& procRoot,
+                                             uid_t user)
 {
     std::map<std::string, std::string> held;
     const FileSource files;

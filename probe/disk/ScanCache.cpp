@@ -53,10 +53,7 @@ std::string ScanCache::defaultPath(const std::string& dataHome)
     return dataHome + "/" + std::string(DataFolder::name) + "/space-map.json";
 }
 
-std::string ScanCache::defaultPath()
-{
-    return defaultPath(AppDataFolder::applicationSupport());
-}
+std::string ScanCache::defaultPath() { return defaultPath(AppDataFolder::applicationSupport()); }
 
 void ScanCache::save(const CachedScan& scan) const
 {

@@ -68,8 +68,8 @@ std::string resolvedOr(const std::string& path)
 // the data home's Trash and keyrings, the program's own paths) protected at
 // its real location too: a dotfile manager may have made ~/.local, the data
 // home or any of them a link.
-RemovalRules::Judge judgeFor(const std::string& home, const std::string& resolvedHome,
-                             std::vector<std::string> extras, const std::string& dataHome)
+RemovalRules::Judge judgeFor(const std::string& home, const std::string& resolvedHome, std::vector<std::string> extras,
+                             const std::string& dataHome)
 {
     std::vector<RemovalRules::Place> places;
     for (const RemovalRules::Place& place : RemovalRules::places(home, dataHome)) {
@@ -96,8 +96,7 @@ Trasher::Trasher(std::string home, std::vector<std::string> protectedExtras)
     // The home trash lives in the data home of the user whose home this is.
     : Trasher(home, withDataFolder(std::move(protectedExtras), AppDataFolder::applicationSupportFor(home)),
               FreedesktopTrash(AppDataFolder::applicationSupportFor(home), ::getuid()))
-{
-}
+{}
 
 Trasher::Trasher(std::string home, std::vector<std::string> protectedExtras, FreedesktopTrash trash)
     // A home from the password database may end in "/"; every comparison
@@ -107,8 +106,7 @@ Trasher::Trasher(std::string home, std::vector<std::string> protectedExtras, Fre
       protectedExtras_(std::move(protectedExtras)),
       trash_(std::move(trash)),
       judge_(judgeFor(home_, resolvedHome_, protectedExtras_, trash_.dataHome()))
-{
-}
+{}
 
 std::vector<TrashResult> Trasher::perform(const std::vector<TrashItem>& items, CleanAction action) const
 {
@@ -120,10 +118,7 @@ std::vector<TrashResult> Trasher::perform(const std::vector<TrashItem>& items, C
     return results;
 }
 
-std::string Trasher::reroot(const std::string& resolved) const
-{
-    return rerootUnder(resolved, home_, resolvedHome_);
-}
+std::string Trasher::reroot(const std::string& resolved) const { return rerootUnder(resolved, home_, resolvedHome_); }
 
 TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction action) const
 {
@@ -172,8 +167,7 @@ TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction 
         // appeared since the check above is deleted unseen.
         std::string refusedName;
         const auto check = [&](const std::string& folder, const std::string& name) {
-            if (Utf8::isValid(name) && !judge_.verdict(folder) &&
-                FolderCatalog::isCleanable(folder, home_)) {
+            if (Utf8::isValid(name) && !judge_.verdict(folder) && FolderCatalog::isCleanable(folder, home_)) {
                 return true;
             }
             refusedName = name;
@@ -217,8 +211,7 @@ std::optional<std::string> Trasher::nestedRefusal(int folderFd, const std::strin
         const std::string child = PathParts::child(path, entry.name);
         if (!Utf8::isValid(entry.name)) return keepsSafe(entry.name);
         if (judge_.verdict(child)) return keepsSafe(entry.name);
-        if (action == CleanAction::delete_ &&
-            (entry.device != device || !FolderCatalog::isCleanable(child, home_))) {
+        if (action == CleanAction::delete_ && (entry.device != device || !FolderCatalog::isCleanable(child, home_))) {
             return keepsSafe(entry.name);
         }
         const FileDescriptor childFd(

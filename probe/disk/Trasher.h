@@ -35,8 +35,8 @@ public:
 private:
     TrashResult::Outcome one(const std::string& path, CleanAction action) const;
     std::string reroot(const std::string& resolved) const;
-    std::optional<std::string> nestedRefusal(int folderFd, const std::string& path, dev_t device,
-                                             std::uint64_t mount, CleanAction action) const;
+    std::optional<std::string> nestedRefusal(int folderFd, const std::string& path, dev_t device, std::uint64_t mount,
+                                             CleanAction action) const;
 
     std::string home_;
     std::string resolvedHome_;

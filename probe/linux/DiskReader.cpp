@@ -9,7 +9,7 @@ namespace lumetry::DiskReader {
 
 std::optional<VolumeSpace> space(const std::string& path)
 {
-    struct statvfs st{};
+    struct statvfs st {};
     if (::statvfs(path.c_str(), &st) != 0) return std::nullopt;
     return VolumeSpace{.free = static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize,
                        .total = static_cast<std::uint64_t>(st.f_blocks) * st.f_frsize};

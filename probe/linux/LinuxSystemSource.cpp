@@ -22,17 +22,20 @@ std::uint64_t machinePageSize()
 }  // namespace
 
 LinuxSystemSource::LinuxSystemSource(SystemRoots roots)
-    : ownFiles_(std::make_unique<FileSource>()), files_(*ownFiles_), roots_(std::move(roots)),
-      pageSize_(machinePageSize()), processes_(files_, roots_.proc)
-{
-}
+    : ownFiles_(std::make_unique<FileSource>()),
+      files_(*ownFiles_),
+      roots_(std::move(roots)),
+      pageSize_(machinePageSize()),
+      processes_(files_, roots_.proc)
+{}
 
 LinuxSystemSource::LinuxSystemSource(const FileSource& files, SystemRoots roots, std::uint64_t pageSize,
                                      long ticksPerSecond)
-    : files_(files), roots_(std::move(roots)), pageSize_(pageSize ? pageSize : machinePageSize()),
+    : files_(files),
+      roots_(std::move(roots)),
+      pageSize_(pageSize ? pageSize : machinePageSize()),
       processes_(files_, roots_.proc, ticksPerSecond)
-{
-}
+{}
 
 std::optional<MemoryCounters> LinuxSystemSource::memory() { return MemoryReader::read(files_, roots_, pageSize_); }
 

@@ -16,8 +16,7 @@ public:
     explicit LinuxSystemSource(SystemRoots roots = {});
     // Reads through `files`, which must outlive the source; `pageSize` and
     // `ticksPerSecond` of 0 mean the machine's own.
-    LinuxSystemSource(const FileSource& files, SystemRoots roots, std::uint64_t pageSize = 0,
-                      long ticksPerSecond = 0);
+    LinuxSystemSource(const FileSource& files, SystemRoots roots, std::uint64_t pageSize = 0, long ticksPerSecond = 0);
 
     std::optional<MemoryCounters> memory() override;
     std::optional<CpuTicks> cpuTicks() override;

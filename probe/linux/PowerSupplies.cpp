@@ -73,15 +73,18 @@ std::vector<PowerSourceDescription> read(const FileSource& files, const SystemRo
     for (const Supply& s : supplies) {
         PowerSourceDescription d;
         auto scope = text(files, s.folder + "/scope");
-        if (s.type == "Battery" && scope != "Device") d.type = "InternalBattery";
-        else d.type = s.type;
+        if (s.type == "Battery" && scope != "Device")
+            d.type = "InternalBattery";
+        else
+            d.type = s.type;
         if (auto present = number(files, s.folder + "/present")) d.isPresent = *present != 0;
         auto status = text(files, s.folder + "/status");
         if (auto capacity = number(files, s.folder + "/capacity")) {
             d.currentCapacity = capacity;
             d.maxCapacity = 100;
         } else {
-            for (auto [now, full] : {std::pair{"/energy_now", "/energy_full"}, std::pair{"/charge_now", "/charge_full"}}) {
+            for (auto [now, full] :
+                 {std::pair{"/energy_now", "/energy_full"}, std::pair{"/charge_now", "/charge_full"}}) {
                 auto a = number(files, s.folder + now), m = number(files, s.folder + full);
                 if (a && m) {
                     d.currentCapacity = a;

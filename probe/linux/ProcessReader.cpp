@@ -136,8 +136,7 @@ ProcessIdentity ProcessReader::makeIdentity(const std::string& dir, std::string_
 {
     ProcessIdentity id;
     if (bootTime)
-        id.startTime = Date{std::floor(bootTime->secondsSince1970) +
-                            static_cast<double>(started / ticksPerSecond_)};
+        id.startTime = Date{std::floor(bootTime->secondsSince1970) + static_cast<double>(started / ticksPerSecond_)};
     if (kernelThread) {
         id.name = kernelThreadName;
         return id;

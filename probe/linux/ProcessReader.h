@@ -16,8 +16,7 @@ namespace lumetry {
 class ProcessReader {
 public:
     // `files` must outlive the reader.
-    explicit ProcessReader(const FileSource& files, std::string procRoot = "/proc",
-                           long ticksPerSecond = 0);
+    explicit ProcessReader(const FileSource& files, std::string procRoot = "/proc", long ticksPerSecond = 0);
 
     // One sample per process whose stat and status could be read, in the
     // order /proc lists them; a process that vanishes mid-read is left out.

@@ -29,10 +29,7 @@ std::optional<std::int64_t> readTemperature(const FileSource& files, const std::
     return v;
 }
 
-void keepLowest(std::optional<std::int64_t>& slot, std::int64_t value)
-{
-    slot = slot ? std::min(*slot, value) : value;
-}
+void keepLowest(std::optional<std::int64_t>& slot, std::int64_t value) { slot = slot ? std::min(*slot, value) : value; }
 
 int zoneLevel(const FileSource& files, const std::string& zone, std::string& text)
 {
@@ -45,9 +42,12 @@ int zoneLevel(const FileSource& files, const std::string& zone, std::string& tex
         std::string type(ProcText::trimmed(text));
         auto limit = readLimit(files, trip + "_temp", text);
         if (!limit) continue;
-        if (type == "passive") keepLowest(passive, *limit);
-        else if (type == "hot") keepLowest(hot, *limit);
-        else if (type == "critical") keepLowest(critical, *limit);
+        if (type == "passive")
+            keepLowest(passive, *limit);
+        else if (type == "hot")
+            keepLowest(hot, *limit);
+        else if (type == "critical")
+            keepLowest(critical, *limit);
     }
     return level(*temperature, passive, hot, critical);
 }
@@ -93,7 +93,8 @@ int state(const FileSource& files, const SystemRoots& roots)
     const std::string hwmon = roots.sys + "/class/hwmon";
     if (files.list(hwmon, entries))
         for (const std::string& e : entries)
-            if (files.list(hwmon + "/" + e, inner)) worst = std::max(worst, hwmonLevel(files, hwmon + "/" + e, inner, text));
+            if (files.list(hwmon + "/" + e, inner))
+                worst = std::max(worst, hwmonLevel(files, hwmon + "/" + e, inner, text));
     return worst;
 }
 

@@ -1,9 +1,9 @@
 #include "probe/AppDataFolder.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,7 +127,7 @@ TEST(AppDataFolderTest, CreateMakesPrivateFolders)
     std::string made = AppDataFolder::create(d / "xdg/data");
     EXPECT_EQ(made, d / "xdg/data/Lumetry");
     for (const std::string& p : {d / "xdg", d / "xdg/data", made}) {
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
         EXPECT_EQ(st.st_mode & 0777, 0700u) << p;
     }

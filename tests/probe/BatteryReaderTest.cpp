@@ -16,10 +16,14 @@ PowerSourceDescription internal(std::int64_t current, std::int64_t max = 100)
 TEST(BatteryReaderTest, PercentIsTruncatedAndClamped)
 {
     using Row = std::tuple<std::int64_t, std::int64_t, int>;
-    for (auto [current, max, percent] : std::initializer_list<Row>{
-             {57, 100, 57}, {101, 100, 100}, {-5, 100, 0}, {2, 3, 66},
-             // capacities whose product with 100 would not fit
-             {INT64_MAX, 1, 100}, {INT64_MIN, 1, 0}, {INT64_MAX - 1, INT64_MAX, 99}}) {
+    for (auto [current, max, percent] : std::initializer_list<Row>{{57, 100, 57},
+                                                                   {101, 100, 100},
+                                                                   {-5, 100, 0},
+                                                                   {2, 3, 66},
+                                                                   // capacities whose product with 100 would not fit
+                                                                   {INT64_MAX, 1, 100},
+                                                                   {INT64_MIN, 1, 0},
+                                                                   {INT64_MAX - 1, INT64_MAX, 99}}) {
         auto r = BatteryReader::read({internal(current, max)});
         ASSERT_TRUE(r);
         EXPECT_EQ(r->percent, percent) << current << "/" << max;
@@ -60,7 +64,9 @@ TEST(BatteryReaderTest, MinutesLeftOnlyOnBatteryAndOnceEstimated)
 TEST(BatteryReaderTest, LinuxSuppliesDescribeTheMachinesBattery)
 {
     test::TempDir d;
-    auto put = [&](const std::string& rel, const std::string& v) { d.write("sys/class/power_supply/" + rel, v + "\n"); };
+    auto put = [&](const std::string& rel, const std::string& v) {
+        d.write("sys/class/power_supply/" + rel, v + "\n");
+    };
     put("AC/type", "Mains");
     put("AC/online", "0");
     put("hidpp_battery_0/type", "Battery");  // a mouse

@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <future>
 #include <gtest/gtest.h>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 #include "probe/BundleInfo.h"
@@ -23,8 +23,7 @@ TEST(BundleIdentifierCacheTest, ConcurrentFirstRequestsMakeOneLookup)
         return "com.example.app";
     });
     std::vector<std::thread> threads;
-    for (int i = 0; i < 8; ++i)
-        threads.emplace_back([&] { EXPECT_EQ(cache.identifier("/A.app"), "com.example.app"); });
+    for (int i = 0; i < 8; ++i) threads.emplace_back([&] { EXPECT_EQ(cache.identifier("/A.app"), "com.example.app"); });
     for (auto& t : threads) t.join();
     EXPECT_EQ(lookups, 1);
 }
@@ -35,7 +34,8 @@ TEST(BundleIdentifierCacheTest, ReadsTheBundlesPropertyList)
     d.write("Foo.app/Contents/Info.plist",
             "<?xml version=\"1.0\"?>\n<plist><dict>\n\t<key>CFBundleName</key>\n\t<string>Foo</string>\n"
             "\t<key>CFBundleIdentifier</key>\n\t<string>com.example.foo&amp;bar</string>\n</dict></plist>\n");
-    d.write("Empty.app/Contents/Info.plist", "<plist><dict><key>CFBundleIdentifier</key><string></string></dict></plist>");
+    d.write("Empty.app/Contents/Info.plist",
+            "<plist><dict><key>CFBundleIdentifier</key><string></string></dict></plist>");
     BundleIdentifierCache cache;
     EXPECT_EQ(cache.identifier(d / "Foo.app"), "com.example.foo&bar");
     EXPECT_EQ(cache.identifier(d / "Empty.app"), std::nullopt);

@@ -30,9 +30,8 @@ TEST(DataFolderTest, MoveRule)
         bool former, current;
         DataFolderMove expected;
     };
-    for (Case c : {Case{false, false, DataFolderMove::nothingToMove},
-                   Case{false, true, DataFolderMove::nothingToMove}, Case{true, false, DataFolderMove::move},
-                   Case{true, true, DataFolderMove::keepBoth}}) {
+    for (Case c : {Case{false, false, DataFolderMove::nothingToMove}, Case{false, true, DataFolderMove::nothingToMove},
+                   Case{true, false, DataFolderMove::move}, Case{true, true, DataFolderMove::keepBoth}}) {
         EXPECT_EQ(DataFolder::move(c.current, c.former), c.expected) << c.former << c.current;
     }
 }

@@ -39,7 +39,9 @@ TEST(FileDescriptor, ClosesExactlyOnceWhereverItEnds)
 
     FileDescriptor kept(openNull());
     const int released = kept.release();
-    { FileDescriptor gone = std::move(kept); }
+    {
+        FileDescriptor gone = std::move(kept);
+    }
     EXPECT_TRUE(isOpen(released));
     ::close(released);
 }
@@ -63,7 +65,7 @@ TEST(FileDescriptor, CloseReportsItsOwnFailure)
     const int raw = fd.get();
     EXPECT_EQ(fd.close(), 0);
     EXPECT_FALSE(isOpen(raw));
-    EXPECT_EQ(fd.close(), 0);  // nothing held any more
+    EXPECT_EQ(fd.close(), 0);   // nothing held any more
     FileDescriptor stale(raw);  // already closed: the kernel says so
     EXPECT_EQ(stale.close(), EBADF);
 }

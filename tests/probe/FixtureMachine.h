@@ -50,17 +50,15 @@ struct FixtureMachine {
                   "PageTables:        32768 kB\nSecPageTables:         0 kB\nSUnreclaim:       131072 kB\n"
                   "Percpu:             4096 kB\nZswap:              8192 kB\n");
         dir.write("proc/vmstat", "nr_free_pages 1\npswpin 123\npswpout 456\npswpin_extra 9\n");
-        dir.write("proc/swaps",
-                  "Filename\t\t\t\tType\t\tSize\t\tUsed\t\tPriority\n"
-                  "/swapfile                               file\t\t2097148\t\t1024\t\t-2\n"
-                  "/dev/zram0                              partition\t4194300\t\t999\t\t100\n");
+        dir.write("proc/swaps", "Filename\t\t\t\tType\t\tSize\t\tUsed\t\tPriority\n"
+                                "/swapfile                               file\t\t2097148\t\t1024\t\t-2\n"
+                                "/dev/zram0                              partition\t4194300\t\t999\t\t100\n");
         dir.write("proc/pressure/memory",
                   "some avg10=0.00 avg60=0.00 avg300=0.00 total=0\nfull avg10=0.00 avg60=0.00 avg300=0.00 total=0\n");
-        dir.write("proc/stat",
-                  "cpu  30 6 12 300 4 2 2 1 0 0\n"
-                  "cpu0 10 2 5 100 1 1 1 0 0 0\n"
-                  "cpu1 20 4 7 200 3 1 1 1 5 0\n"
-                  "intr 1 2 3\nbtime 1700000000\nprocesses 9\n");
+        dir.write("proc/stat", "cpu  30 6 12 300 4 2 2 1 0 0\n"
+                               "cpu0 10 2 5 100 1 1 1 0 0 0\n"
+                               "cpu1 20 4 7 200 3 1 1 1 5 0\n"
+                               "intr 1 2 3\nbtime 1700000000\nprocesses 9\n");
         dir.write("sys/block/vda/stat", "  74708 14751 3000 15398 14238 12080 1000 5406 0 10788 21412\n");
         dir.mkdir("sys/block/vda/device");
         dir.write("sys/block/loop0/stat", "  1 1 7777 1 1 1 7777 1 0 1 1\n");

@@ -10,8 +10,8 @@ namespace {
 
 std::string psi(double some, double full)
 {
-    return "some avg10=" + std::to_string(some) + " avg60=0.00 avg300=0.00 total=0\nfull avg10=" +
-           std::to_string(full) + " avg60=0.00 avg300=0.00 total=0\n";
+    return "some avg10=" + std::to_string(some) +
+           " avg60=0.00 avg300=0.00 total=0\nfull avg10=" + std::to_string(full) + " avg60=0.00 avg300=0.00 total=0\n";
 }
 
 TEST(LinuxReadingRulesTest, PressureLevel)
@@ -23,9 +23,12 @@ TEST(LinuxReadingRulesTest, PressureLevel)
         int level;
     };
     const std::vector<Case> cases = {
-        {psi(0, 0), 0.5, 1},   {psi(9.99, 0.99), 0.5, 1}, {psi(10, 0), 0.5, 2},  {psi(0, 1), 0.5, 2},
-        {psi(0, 10), 0.5, 4},  {psi(0, 0), 0.099, 2},     {psi(0, 0), 0.029, 4}, {"", 0.5, 1},
-        {"", 0.05, 2},         {"", 0.01, 4},             {"", std::nullopt, 1}, {"garbage", std::nullopt, 1},
+        {psi(0, 0), 0.5, 1},   {psi(9.99, 0.99), 0.5, 1},
+        {psi(10, 0), 0.5, 2},  {psi(0, 1), 0.5, 2},
+        {psi(0, 10), 0.5, 4},  {psi(0, 0), 0.099, 2},
+        {psi(0, 0), 0.029, 4}, {"", 0.5, 1},
+        {"", 0.05, 2},         {"", 0.01, 4},
+        {"", std::nullopt, 1}, {"garbage", std::nullopt, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pressureLevel(c.text, c.share), c.level) << c.text << " share " << c.share.value_or(-1);
@@ -40,10 +43,10 @@ TEST(LinuxReadingRulesTest, ThermalLevelOfOneSensor)
         std::optional<std::int64_t> passive, hot, critical;
         int expected;
     };
-    for (Case c : {Case{40000, 85000, none, 105000, 0}, Case{75000, 85000, none, 105000, 1},
-                   Case{85000, 85000, none, 105000, 2}, Case{100000, 85000, none, 105000, 3},
-                   Case{90000, none, 90000, none, 3}, Case{80000, 95000, 90000, none, 1},
-                   Case{99000, none, none, none, 0}}) {
+    for (Case c :
+         {Case{40000, 85000, none, 105000, 0}, Case{75000, 85000, none, 105000, 1}, Case{85000, 85000, none, 105000, 2},
+          Case{100000, 85000, none, 105000, 3}, Case{90000, none, 90000, none, 3}, Case{80000, 95000, 90000, none, 1},
+          Case{99000, none, none, none, 0}}) {
         EXPECT_EQ(level(c.t, c.passive, c.hot, c.critical), c.expected) << c.t;
     }
 }

@@ -205,7 +205,7 @@ TEST(LinuxSystemSourceTest, SwapCountsOnlyRealDevices)
 {
     struct Case {
         std::string what;
-        std::string swaps;                                  // entries after the header
+        std::string swaps;                                      // entries after the header
         std::vector<std::pair<std::string, std::string>> zram;  // device, stat
         std::uint64_t swapIns, swapOuts, swapUsedBytes;
     };
@@ -214,8 +214,12 @@ TEST(LinuxSystemSourceTest, SwapCountsOnlyRealDevices)
     const std::string zram1 = "/dev/zram1 partition 4194300 5 100\n";
     // vmstat: pswpin 500, pswpout 900; sectors of 512 bytes, pages of 4096.
     const Case cases[] = {
-        {"zram only", zram0 + zram1, {{"zram0", "1 1 2400 1 1 1 4000 1 0 1 1"}, {"zram1", "1 1 1600 1 1 1 3200 1 0 1 1"}},
-         0, 0, 0},
+        {"zram only",
+         zram0 + zram1,
+         {{"zram0", "1 1 2400 1 1 1 4000 1 0 1 1"}, {"zram1", "1 1 1600 1 1 1 3200 1 0 1 1"}},
+         0,
+         0,
+         0},
         // zram read a moment after vmstat, already a little ahead
         {"zram ahead", zram0, {{"zram0", "1 1 4008 1 1 1 7208 1 0 1 1"}}, 0, 0, 0},
         {"disk only", file, {}, 500, 900, 1024 * 1024},
@@ -246,7 +250,8 @@ TEST(LinuxSystemSourceTest, SwapToZramNeverTurnsDiskActivityNegative)
     SystemReader reader(std::make_unique<LinuxSystemSource>(files, m.roots(), 4096, 100),
                         {.now = [&] { return Date{wall}; }, .monotonic = [&] { return wall; }});
     auto machineAt = [&](std::uint64_t swapPages, std::uint64_t diskSectors) {
-        m.dir.write("proc/vmstat", "pswpin " + std::to_string(swapPages) + "\npswpout " + std::to_string(swapPages) + "\n");
+        m.dir.write("proc/vmstat",
+                    "pswpin " + std::to_string(swapPages) + "\npswpout " + std::to_string(swapPages) + "\n");
         const std::string zramSectors = std::to_string(swapPages * 8);
         m.dir.write("sys/block/zram0/stat", "1 1 " + zramSectors + " 1 1 1 " + zramSectors + " 1 0 1 1\n");
         const std::string disk = std::to_string(diskSectors);

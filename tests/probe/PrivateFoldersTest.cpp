@@ -15,7 +15,7 @@ using test::TempDir;
 
 mode_t modeOf(const std::string& p)
 {
-    struct stat st{};
+    struct stat st {};
     return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
 }
 

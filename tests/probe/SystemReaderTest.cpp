@@ -73,8 +73,8 @@ TEST(SystemReaderTest, FailedGroupsKeepStartValuesAndNameTheirResource)
     h.source->boot.reset();
     h.source->thermal = 4;
     SystemSample s = h.reader.read();
-    EXPECT_EQ(s.unavailable, (std::set<Resource>{Resource::memory, Resource::cpu, Resource::diskSpace,
-                                                 Resource::diskActivity}));
+    EXPECT_EQ(s.unavailable,
+              (std::set<Resource>{Resource::memory, Resource::cpu, Resource::diskSpace, Resource::diskActivity}));
     EXPECT_EQ(s.pageSize, 16384u);
     EXPECT_EQ(s.physicalMemoryBytes, 0u);
     EXPECT_EQ(s.coreCount, 1);

@@ -27,10 +27,8 @@ public:
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            if (!runOne())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (!runOne()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }
@@ -39,8 +37,7 @@ public:
         std::function<void()> f;
         {
             std::lock_guard lock(mutex_);
-            if (tasks_.empty())
-                return false;
+            if (tasks_.empty()) return false;
             f = std::move(tasks_.front());
             tasks_.pop_front();
         }
@@ -65,10 +62,9 @@ protected:
 
     void start()
     {
-        recorder = HistoryRecorder::create(
-            path, {.post = [this](std::function<void()> f) { main.post(std::move(f)); },
-                   .calendar = Calendar::utc(),
-                   .now = [this] { return Date{clock}; }});
+        recorder = HistoryRecorder::create(path, {.post = [this](std::function<void()> f) { main.post(std::move(f)); },
+                                                  .calendar = Calendar::utc(),
+                                                  .now = [this] { return Date{clock}; }});
         ASSERT_TRUE(settled());
     }
 
@@ -198,8 +194,7 @@ TEST_F(HistoryRecorderTest, CompletionsRunEvenWhenRecorderIsGone)
     ASSERT_TRUE(main.runUntil([&] { return read && cleared; }));
     EXPECT_EQ(read->value(), 0);
     EXPECT_TRUE(cleared->ok());
-    while (main.runOne()) {
-    }
+    while (main.runOne()) {}
 }
 
 TEST_F(HistoryRecorderTest, PrunesAtOpenThenOnceAnHourOfSnapshotTime)
@@ -212,7 +207,8 @@ TEST_F(HistoryRecorderTest, PrunesAtOpenThenOnceAnHourOfSnapshotTime)
     auto oldSamples = [&] {
         return query<std::int64_t>([ten](HistoryStore& s) {
                    return static_cast<std::int64_t>(s.samples(Date{0}, Date{ten - 86'000}).size());
-               }).value();
+               })
+            .value();
     };
     recorder->record(snapshot(ten - 1), {}, {}, {});
     ASSERT_TRUE(settled());
@@ -265,8 +261,7 @@ TEST_F(HistoryRecorderTest, TodaysTotalsContinueFromStoreAndStartOverAfterCleari
     auto memoryStrain = [&] {
         auto rows = query<std::vector<DayRow>>([today](HistoryStore& s) { return s.days(today, today); }).value();
         for (const DayRow& row : rows)
-            if (row.resource == Resource::memory)
-                return row.strainSeconds;
+            if (row.resource == Resource::memory) return row.strainSeconds;
         return -1.0;
     };
     // A minute of memory strain; day rows are written as the minute closes.
@@ -299,8 +294,7 @@ TEST(HistoryRecorderPathTest, HistoryDbSwitchNeedsAPathAfterIt)
         {{"lumetry", "--history-db", "a", "--history-db", "b"}, "a"},
         {{"lumetry", "--history-db", "--capture"}, "--capture"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(HistoryRecorder::storePath(c.arguments, folder), c.path);
+    for (const Case& c : cases) EXPECT_EQ(HistoryRecorder::storePath(c.arguments, folder), c.path);
 }
 
 }  // namespace

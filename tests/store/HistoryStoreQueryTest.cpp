@@ -19,13 +19,15 @@ protected:
 
 TEST_F(HistoryStoreQueryTest, DamagedValuesDropRowOrKeyNeverTheQuery)
 {
-    exec("INSERT INTO episodes (resource, start, \"end\", peak, peak_text) VALUES ('bogus', 1, 2, 0, 'x'), ('cpu', 3, NULL, 0, 'y')");
+    exec("INSERT INTO episodes (resource, start, \"end\", peak, peak_text) VALUES ('bogus', 1, 2, 0, 'x'), ('cpu', 3, "
+         "NULL, 0, 'y')");
     exec("INSERT INTO days VALUES ('2024-01-01', 'Memory', 1, 1, '[]'), ('2024-01-01', 'heat', 1, 1, 'not json'),"
          " ('2024-01-01', 'cpu', 2, 0, '[{\"appID\":\"a\",\"name\":\"b\"}]')");
     exec("INSERT INTO alerts (time, started, resource, message) VALUES (1, 1, '', 'm'), (2, 1, 'cpu', 'n')");
     exec("INSERT INTO minute_apps VALUES (60, 2, 1, 'a', 'a', NULL, 1), (60, -1, 1, 'b', 'b', NULL, 1),"
          " (60, 0, 1, 'c', 'c', NULL, 1)");
-    exec("INSERT INTO samples (time, span, h_memory, h_cpu, h_heat) VALUES (5, 5, 3, -1, 2), (10, 5, NULL, NULL, NULL)");
+    exec(
+        "INSERT INTO samples (time, span, h_memory, h_cpu, h_heat) VALUES (5, 5, 3, -1, 2), (10, 5, NULL, NULL, NULL)");
     exec("INSERT INTO minutes (minute, covered, cpuBusy_avg, cpuBusy_low, cpuBusy_high, thermal_avg, thermal_high,"
          " w_memory) VALUES (0, 60, 0.5, 0.1, 0.9, 1, 1, 7)");
 
@@ -70,15 +72,15 @@ TEST_F(HistoryStoreQueryTest, DamagedValuesDropRowOrKeyNeverTheQuery)
 TEST_F(HistoryStoreQueryTest, TopAppsReadsTheMinuteHoldingTheMoment)
 {
     const double minute = 45'240;  // 12:34:00
-    store.write(RollupOutput{.apps = {
-                                 MinuteAppRow{.minute = Date{minute}, .rank = AppRank::cpu, .position = 1, .appID = "c1"},
-                                 MinuteAppRow{.minute = Date{minute}, .rank = AppRank::memory, .position = 2, .appID = "m2"},
-                                 MinuteAppRow{.minute = Date{minute}, .rank = AppRank::memory, .position = 1, .appID = "m1"},
-                                 MinuteAppRow{.minute = Date{minute + 60}, .rank = AppRank::memory, .position = 1, .appID = "next"},
-                             }});
+    store.write(RollupOutput{
+        .apps = {
+            MinuteAppRow{.minute = Date{minute}, .rank = AppRank::cpu, .position = 1, .appID = "c1"},
+            MinuteAppRow{.minute = Date{minute}, .rank = AppRank::memory, .position = 2, .appID = "m2"},
+            MinuteAppRow{.minute = Date{minute}, .rank = AppRank::memory, .position = 1, .appID = "m1"},
+            MinuteAppRow{.minute = Date{minute + 60}, .rank = AppRank::memory, .position = 1, .appID = "next"},
+        }});
     std::vector<std::string> ids;
-    for (const MinuteAppRow& row : store.topApps(Date{minute + 56.7}))
-        ids.push_back(row.appID);
+    for (const MinuteAppRow& row : store.topApps(Date{minute + 56.7})) ids.push_back(row.appID);
     EXPECT_EQ(ids, (std::vector<std::string>{"m1", "m2", "c1"}));
 }
 
@@ -91,8 +93,7 @@ TEST_F(HistoryStoreQueryTest, EpisodesOverlappingTheIntervalNewestFirst)
                                  EpisodeRow{.resource = Resource::diskSpace, .start = Date{201}},
                              }});
     std::vector<Resource> got;
-    for (const EpisodeRow& e : store.episodes(Date{100}, Date{200}))
-        got.push_back(e.resource);
+    for (const EpisodeRow& e : store.episodes(Date{100}, Date{200})) got.push_back(e.resource);
     EXPECT_EQ(got, (std::vector<Resource>{Resource::heat, Resource::cpu}));
 }
 
@@ -117,8 +118,7 @@ TEST_F(HistoryStoreQueryTest, AlertsNewestFirstTiesByHigherIdAndLimited)
     };
     store.write(RollupOutput{.alerts = {alert(5, "a"), alert(9, "b"), alert(9, "c")}});
     std::vector<std::string> got;
-    for (const AlertRow& a : store.alerts(2))
-        got.push_back(a.message);
+    for (const AlertRow& a : store.alerts(2)) got.push_back(a.message);
     EXPECT_EQ(got, (std::vector<std::string>{"c", "b"}));
     EXPECT_TRUE(store.alerts(0).empty());
 }
@@ -161,12 +161,21 @@ TEST_F(HistoryStoreQueryTest, MinutePointsAreTheMinutesAsPoints)
         exec("INSERT INTO minutes (minute, covered, memoryUsed_avg, memoryUsed_low, memoryUsed_high, cpuBusy_avg,"
              " cpuBusy_low, cpuBusy_high, swapIn_avg, swapIn_low, thermal_avg, thermal_low, thermal_high, w_memory,"
              " w_cpu, w_heat) VALUES"
-             " (" + std::to_string(from - 61) + ", 60, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1, 1, 1),"
-             " (" + std::to_string(from - 60) + ", 42, 0, 0, 0, 0.5, 0.1, 0.9, 3, 2, 0, -1, 1, 0, 2, 9),"
-             " (" + std::to_string(from + 600) + ", 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+             " (" +
+             std::to_string(from - 61) +
+             ", 60, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1, 1, 1),"
+             " (" +
+             std::to_string(from - 60) +
+             ", 42, 0, 0, 0, 0.5, 0.1, 0.9, 3, 2, 0, -1, 1, 0, 2, 9),"
+             " (" +
+             std::to_string(from + 600) +
+             ", 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
              " NULL, NULL, NULL),"
-             " (" + std::to_string(end) + ", 60, 7, 'x', 8, 1e300, -0.0, 1e-300, 1, 1, 1, 1, 1, -1, 0, 0),"
-             " (" + std::to_string(end + 1) + ", 60, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 2, 2, 2)");
+             " (" +
+             std::to_string(end) +
+             ", 60, 7, 'x', 8, 1e300, -0.0, 1e-300, 1, 1, 1, 1, 1, -1, 0, 0),"
+             " (" +
+             std::to_string(end + 1) + ", 60, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 2, 2, 2)");
         std::vector<HistoryPoint> expected;
         for (const MinuteRow& minute : store.minutes(Date{from - 60}, Date{end}))
             expected.push_back(HistoryPoint::from(minute));

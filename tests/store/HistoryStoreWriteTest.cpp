@@ -38,13 +38,20 @@ protected:
     }
     static MinuteAppRow app(double t, int position)
     {
-        return MinuteAppRow{.minute = Date{t}, .rank = AppRank::cpu, .position = position,
-                            .appID = "proc:node", .name = "node", .value = 0.25};
+        return MinuteAppRow{.minute = Date{t},
+                            .rank = AppRank::cpu,
+                            .position = position,
+                            .appID = "proc:node",
+                            .name = "node",
+                            .value = 0.25};
     }
     static AlertRow alert(double t, Resource r = Resource::memory)
     {
-        return AlertRow{.time = Date{t}, .started = Date{t - 120}, .resource = r,
-                        .message = "Memory is full", .cause = "Chrome 4 GB"};
+        return AlertRow{.time = Date{t},
+                        .started = Date{t - 120},
+                        .resource = r,
+                        .message = "Memory is full",
+                        .cause = "Chrome 4 GB"};
     }
     // One output with a row in every list.
     static RollupOutput full()
@@ -53,10 +60,13 @@ protected:
             .samples = {sample(1000)},
             .minutes = {minute(960)},
             .apps = {app(960, 1)},
-            .days = {DayRow{.day = "2024-03-05", .resource = Resource::memory, .strainSeconds = 10,
-                            .problemSeconds = 5, .causes = {Cause{"pid:1", "a", 5}}}},
-            .episodes = {EpisodeRow{.resource = Resource::cpu, .start = Date{900}, .peak = 0.95,
-                                    .peakText = "95%", .topApp = "node"}},
+            .days = {DayRow{.day = "2024-03-05",
+                            .resource = Resource::memory,
+                            .strainSeconds = 10,
+                            .problemSeconds = 5,
+                            .causes = {Cause{"pid:1", "a", 5}}}},
+            .episodes = {EpisodeRow{
+                .resource = Resource::cpu, .start = Date{900}, .peak = 0.95, .peakText = "95%", .topApp = "node"}},
             .alerts = {alert(1000)},
             .cleared = {AlertClear{.resource = Resource::memory, .at = Date{990}}},
         };
@@ -86,8 +96,7 @@ TEST_F(HistoryStoreWriteTest, FailureAtLastRowRollsBackWholeOutput)
 {
     store.write(RollupOutput{.alerts = {alert(500)}});
     // Any later row failing must take the clears, alerts and everything else with it.
-    store.database().exec(
-        "CREATE TRIGGER refuse BEFORE INSERT ON samples BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    store.database().exec("CREATE TRIGGER refuse BEFORE INSERT ON samples BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     try {
         store.write(full());
         FAIL() << "written";
@@ -96,8 +105,8 @@ TEST_F(HistoryStoreWriteTest, FailureAtLastRowRollsBackWholeOutput)
     }
     EXPECT_EQ(count(HistoryTable::alerts), 1);
     EXPECT_EQ(integer("SELECT COUNT(*) FROM alerts WHERE cleared IS NULL"), 1);
-    for (HistoryTable t : {HistoryTable::samples, HistoryTable::minutes, HistoryTable::minuteApps,
-                           HistoryTable::days, HistoryTable::episodes})
+    for (HistoryTable t : {HistoryTable::samples, HistoryTable::minutes, HistoryTable::minuteApps, HistoryTable::days,
+                           HistoryTable::episodes})
         EXPECT_EQ(count(t), 0) << rawValue(t);
 }
 
@@ -165,8 +174,7 @@ TEST_F(HistoryStoreWriteTest, ClearAllKeepsCleansAndAlertIdsKeepGrowing)
     const std::int64_t firstID = *store.alerts(1).at(0).id;
     store.logClean(Date{5}, "disk cleanup", std::numeric_limits<std::uint64_t>::max(), 7, 2);
     store.clearAll();
-    for (HistoryTable t : allCases<HistoryTable>)
-        EXPECT_EQ(count(t), t == HistoryTable::cleans ? 1 : 0) << rawValue(t);
+    for (HistoryTable t : allCases<HistoryTable>) EXPECT_EQ(count(t), t == HistoryTable::cleans ? 1 : 0) << rawValue(t);
     EXPECT_EQ(integer("SELECT bytes_deleted FROM cleans"), std::numeric_limits<std::int64_t>::max());
     store.write(RollupOutput{.alerts = {alert(2000)}});
     EXPECT_GT(*store.alerts(1).at(0).id, firstID);
@@ -197,8 +205,7 @@ TEST_F(HistoryStoreWriteTest, MarkAllAlertsReadClearsUnreadCount)
 
 TEST_F(HistoryStoreWriteTest, CausesThatCannotBeEncodedAreStoredAsEmptyList)
 {
-    DayRow day{.day = "2024-03-05", .resource = Resource::memory,
-               .causes = {Cause{"pid:1", "bad \xff name", 3}}};
+    DayRow day{.day = "2024-03-05", .resource = Resource::memory, .causes = {Cause{"pid:1", "bad \xff name", 3}}};
     store.write(RollupOutput{.days = {day}});
     EXPECT_EQ(store.database().query("SELECT causes FROM days", {},
                                      [](const SQLiteStatement& s) { return std::optional(s.text(0)); }),

@@ -45,9 +45,8 @@ TEST_F(SQLiteDatabaseTest, OpeningInsideMissingFolderFails)
 TEST_F(SQLiteDatabaseTest, BindsAllKindsInOrderAndReadsThemBack)
 {
     db->exec("CREATE TABLE t (i INTEGER, r REAL, s TEXT, n TEXT)");
-    db->run("INSERT INTO t VALUES (?, ?, ?, ?)",
-            {SQLiteValue::integer(-9007199254740993), SQLiteValue::real(1.25),
-             SQLiteValue::text(std::string("a\0b", 3)), SQLiteValue::null()});
+    db->run("INSERT INTO t VALUES (?, ?, ?, ?)", {SQLiteValue::integer(-9007199254740993), SQLiteValue::real(1.25),
+                                                  SQLiteValue::text(std::string("a\0b", 3)), SQLiteValue::null()});
     struct Row {
         std::int64_t i;
         double r;
@@ -75,9 +74,12 @@ TEST_F(SQLiteDatabaseTest, OptionalReadersTellZeroFromNull)
         bool operator==(const Read&) const = default;
     };
     const auto read = [&](const std::string& value) {
-        return db->query("SELECT " + value + ", " + value, {}, [](const SQLiteStatement& s) {
-            return std::optional(Read{s.optionalReal(0), s.optionalInteger(1)});
-        }).at(0);
+        return db
+            ->query("SELECT " + value + ", " + value, {},
+                    [](const SQLiteStatement& s) {
+                        return std::optional(Read{s.optionalReal(0), s.optionalInteger(1)});
+                    })
+            .at(0);
     };
     EXPECT_EQ(read("NULL"), (Read{std::nullopt, std::nullopt}));
     EXPECT_EQ(read("0"), (Read{0.0, 0}));
@@ -91,8 +93,7 @@ TEST_F(SQLiteDatabaseTest, OptionalReadersTellZeroFromNull)
 TEST_F(SQLiteDatabaseTest, QuerySkipsAbsentRowsAndKeepsOrder)
 {
     db->exec("CREATE TABLE t (v INTEGER)");
-    for (int v : {1, 2, 3, 4, 5})
-        db->run("INSERT INTO t VALUES (?)", {SQLiteValue::integer(v)});
+    for (int v : {1, 2, 3, 4, 5}) db->run("INSERT INTO t VALUES (?)", {SQLiteValue::integer(v)});
     auto odd = db->query("SELECT v FROM t ORDER BY v DESC", {}, [](const SQLiteStatement& s) {
         return s.integer(0) % 2 ? std::optional(s.integer(0)) : std::nullopt;
     });
@@ -105,8 +106,7 @@ TEST_F(SQLiteDatabaseTest, ReaderFailureEndsQueryWithItsError)
     db->exec("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1), (2)");
     EXPECT_THROW(db->query("SELECT v FROM t", {},
                            [](const SQLiteStatement& s) -> std::optional<int> {
-                               if (s.integer(0) == 2)
-                                   throw std::runtime_error("bad row");
+                               if (s.integer(0) == 2) throw std::runtime_error("bad row");
                                return 1;
                            }),
                  std::runtime_error);

@@ -67,7 +67,9 @@ TEST(Capture, AFittedRowTakesTheHeightItAsksForAndAFailedWriteIsNamed)
     const auto rows = rowsOf({
         {.prefix = "tall-", .size = {288, 1}, .fitted = true, .make = [](const CaptureContext&) { return new Tall; }},
         {.prefix = "gone/x-", .size = {10, 10}, .make = [](const CaptureContext&) { return new QWidget; }},
-        {.prefix = "history-only-", .size = {10, 10}, .onlyWithHistory = true,
+        {.prefix = "history-only-",
+         .size = {10, 10},
+         .onlyWithHistory = true,
          .make = [](const CaptureContext&) { return new QWidget; }},
     });
     Capture::renderPass(rows, {}, Theme::Scheme::light, dir.path(), err);

@@ -100,8 +100,9 @@ TEST(LaunchChecks, AnOutcomeBeforeTheDelayIsWrittenOnce)
     EXPECT_EQ(fake.posted[0], "Lumetry notifications work|This is the test from the launch check.");
     fake.pendingOutcome(NotificationResult::failed("Lumetry isn't running as an app"));
     ASSERT_TRUE(waitFor([&] { return QFile::exists(path); }));
-    EXPECT_EQ(readAll(path),
-              "login-item: notFound\nnotifications: authorized\nwindows-visible: 1\ntest-notification: not delivered\n");
+    EXPECT_EQ(
+        readAll(path),
+        "login-item: notFound\nnotifications: authorized\nwindows-visible: 1\ntest-notification: not delivered\n");
 }
 
 TEST(LaunchChecks, ALateOutcomeRewritesThePendingFile)

@@ -45,19 +45,20 @@ const HealthMap allHealthy = {{Resource::memory, Health::ok},
 
 TEST(LiveCheckTest, LinesInOrder)
 {
-    EXPECT_EQ(LiveCheck::lines(snapshot(), allHealthy),
-              (std::vector<std::string>{
-                  "memory  used 6.0 GB of 16 GB \u00B7 compressed 512 MB \u00B7 spilled to disk 0 MB \u00B7 moving in 0 "
-                  "KB/s out 3 KB/s \u00B7 pressure 1",
-                  "cpu     25% busy \u00B7 8 cores",
-                  "disk    120 GB free of 500 GB \u00B7 read 2 MB/s \u00B7 write 0 KB/s",
-                  "heat    Warm \u00B7 Low Power Mode off \u00B7 up 3 days",
-                  "apps    2 apps from 5 readable processes \u00B7 macOS system remainder 1.0 GB",
-                  "  1.5 GB    25%   3    Firefox \u00B7 firefox-esr",
-                  "  4 MB      0%    2    bash \u00B7 /usr/bin/bash",
-                  "health  Memory Healthy \u00B7 CPU Healthy \u00B7 Disk space Healthy \u00B7 Disk activity Healthy \u00B7 "
-                  "Heat Healthy",
-              }));
+    EXPECT_EQ(
+        LiveCheck::lines(snapshot(), allHealthy),
+        (std::vector<std::string>{
+            "memory  used 6.0 GB of 16 GB \u00B7 compressed 512 MB \u00B7 spilled to disk 0 MB \u00B7 moving in 0 "
+            "KB/s out 3 KB/s \u00B7 pressure 1",
+            "cpu     25% busy \u00B7 8 cores",
+            "disk    120 GB free of 500 GB \u00B7 read 2 MB/s \u00B7 write 0 KB/s",
+            "heat    Warm \u00B7 Low Power Mode off \u00B7 up 3 days",
+            "apps    2 apps from 5 readable processes \u00B7 macOS system remainder 1.0 GB",
+            "  1.5 GB    25%   3    Firefox \u00B7 firefox-esr",
+            "  4 MB      0%    2    bash \u00B7 /usr/bin/bash",
+            "health  Memory Healthy \u00B7 CPU Healthy \u00B7 Disk space Healthy \u00B7 Disk activity Healthy \u00B7 "
+            "Heat Healthy",
+        }));
 }
 
 TEST(LiveCheckTest, UnavailableLineAndMissingHealth)
@@ -96,10 +97,14 @@ TEST(LiveCheckTest, AppRowsAreFittedAndLimitedToTen)
 TEST(LiveCheckTest, ControlCharactersInNamesStayOnTheirRow)
 {
     Snapshot s = snapshot();
-    s.apps = {app("evil\n\x1b[2Jname", "cmd\targ\x7f \xC2\x9B" "31m caf\xC3\xA9", 1, 1ull << 20, 0)};
+    s.apps = {app("evil\n\x1b[2Jname",
+                  "cmd\targ\x7f \xC2\x9B"
+                  "31m caf\xC3\xA9",
+                  1, 1ull << 20, 0)};
     auto out = LiveCheck::lines(s, allHealthy);
     ASSERT_EQ(out.size(), 7u);
-    EXPECT_EQ(out[5], "  1 MB      0%    1    evil?" "?[2Jname \u00B7 cmd?arg? ?31m caf\xC3\xA9");
+    EXPECT_EQ(out[5], "  1 MB      0%    1    evil?"
+                      "?[2Jname \u00B7 cmd?arg? ?31m caf\xC3\xA9");
 }
 
 // A machine whose clock stands still: the second reading makes no snapshot.
@@ -121,11 +126,13 @@ TEST(LiveCheckTest, RunPrintsADiagnosisOrSaysTheSecondReadingFailed)
     SystemReader reader(std::make_unique<FrozenSource>(),
                         {.now = [&] { return Date{wall}; }, .monotonic = [] { return 0.0; }});
     std::ostringstream frozen;
-    LiveCheck::run(reader, [] {}, frozen);
+    LiveCheck::run(
+        reader, [] {}, frozen);
     EXPECT_EQ(frozen.str(), "No snapshot: the second reading failed.\n");
 
     std::ostringstream moved;
-    LiveCheck::run(reader, [&] { wall += 2; }, moved);
+    LiveCheck::run(
+        reader, [&] { wall += 2; }, moved);
     std::string text = moved.str();
     EXPECT_TRUE(text.starts_with("memory  used 0 MB of 0 GB")) << text;
     EXPECT_NE(text.find("\nunavailable: cpu, diskActivity, diskSpace, memory\n"), std::string::npos) << text;

@@ -11,10 +11,10 @@
 #include <fstream>
 #include <regex>
 
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <sstream>
 
 namespace lumetry {
 namespace {
@@ -40,8 +40,12 @@ protected:
     {
         out.str("");
         err.str("");
-        return SeedHistory::run(path, {.realHistoryFile = real, .now = Date{at}, .calendar = Calendar::utc(),
-                                       .out = &out, .err = &err, .dataHomes = std::move(dataHomes)});
+        return SeedHistory::run(path, {.realHistoryFile = real,
+                                       .now = Date{at},
+                                       .calendar = Calendar::utc(),
+                                       .out = &out,
+                                       .err = &err,
+                                       .dataHomes = std::move(dataHomes)});
     }
 
     std::string realContents()
@@ -104,7 +108,8 @@ TEST_F(SeedHistoryTest, NewerHistoryIsRefusedWithItsTablesUnchanged)
     EXPECT_EQ(seed(path), 1);
     EXPECT_EQ(err.str(), "seeding failed: History was written by a newer Lumetry (version 2)\n");
     auto db = SQLiteDatabase::open(path);
-    EXPECT_EQ(db->query("SELECT COUNT(*) FROM samples", {}, [](const SQLiteStatement& s) { return std::optional(s.integer(0)); }),
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM samples", {},
+                        [](const SQLiteStatement& s) { return std::optional(s.integer(0)); }),
               std::vector<std::int64_t>{1});
 }
 
@@ -136,7 +141,8 @@ TEST_F(SeedHistoryTest, OnlyOurWholeSchemaCountsAsHistoryAndNothingIsWrittenBefo
         db->exec("CREATE TABLE samples (time REAL PRIMARY KEY); INSERT INTO samples VALUES (1)");
         db->setUserVersion(2);
     }
-    for (const auto& [path, status] : std::vector<std::pair<std::string, int>>{{lookalike, 2}, {extended, 2}, {newer, 1}}) {
+    for (const auto& [path, status] :
+         std::vector<std::pair<std::string, int>>{{lookalike, 2}, {extended, 2}, {newer, 1}}) {
         const std::string before = bytesOf(path);
         EXPECT_EQ(seed(path), status) << path << ": " << err.str();
         EXPECT_EQ(bytesOf(path), before) << path;
@@ -148,8 +154,8 @@ TEST_F(SeedHistoryTest, NeverWipesInsideADataFolderOfAnyDataHome)
 {
     const std::string dataHome = (dir.path() / "share").string();
     const std::vector<std::string> paths = {
-        dataHome + "/Quillfen/history.sqlite",                       // the former data folder
-        dataHome + "/Lumetry/scratch.sqlite",                        // beside the real one's name
+        dataHome + "/Quillfen/history.sqlite",                                // the former data folder
+        dataHome + "/Lumetry/scratch.sqlite",                                 // beside the real one's name
         (dir.path() / "other/.local/share/Lumetry/history.sqlite").string(),  // another account's
     };
     for (const std::string& path : paths) {
@@ -183,8 +189,9 @@ TEST_F(SeedHistoryTest, ConcurrentRunsOnOnePathLeaveASoundDatabase)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     auto db = SQLiteDatabase::openReadOnly(path);
-    EXPECT_EQ(db->query("PRAGMA integrity_check", {}, [](const SQLiteStatement& s) { return std::optional(s.text(0)); }),
-              std::vector<std::string>{"ok"});
+    EXPECT_EQ(
+        db->query("PRAGMA integrity_check", {}, [](const SQLiteStatement& s) { return std::optional(s.text(0)); }),
+        std::vector<std::string>{"ok"});
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM samples", {},
                         [](const SQLiteStatement& s) { return std::optional(s.integer(0)); }),
               std::vector<std::int64_t>{16'740});
@@ -203,7 +210,8 @@ TEST_F(SeedHistoryTest, AReadOnlyHistoryIsCalledReadOnlyNotForeign)
     const int answer = testing::asNobody([&] {
         const int status = seed(path);
         if (status != 1) return 10 + status;
-        return err.str().rfind("seeding failed: ", 0) == 0 && err.str().find("isn't a Lumetry history") == std::string::npos
+        return err.str().rfind("seeding failed: ", 0) == 0 &&
+                       err.str().find("isn't a Lumetry history") == std::string::npos
                    ? 0
                    : 3;
     });
@@ -222,7 +230,8 @@ TEST_F(SeedHistoryTest, SeedsADayAndTwoWeeksAndASecondRunGivesTheSameCounts)
     ASSERT_EQ(seed(path), 0) << err.str();
     const std::string first = out.str();
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(first, m, std::regex(R"(seeded (\d+) samples, (\d+) episodes, (\d+) alerts, gap (\d+)-(\d+)\n)")))
+    ASSERT_TRUE(std::regex_match(
+        first, m, std::regex(R"(seeded (\d+) samples, (\d+) episodes, (\d+) alerts, gap (\d+)-(\d+)\n)")))
         << first;
     EXPECT_EQ(m[1], "16740");
     const long long start = 1'700'000'000 - 86'395;
@@ -280,8 +289,7 @@ TEST_F(SeedHistoryTest, EarlierDaysFillTwoWeeksBeforeTheTimeline)
     // Fourteen days already, or a key that does not read: nothing more.
     SeedHistory::writeEarlierDays(store, {"1999-01", "2024-03-05"}, Calendar::utc());
     std::set<std::string> fourteen;
-    for (int d = 1; d <= 14; ++d)
-        fourteen.insert("1999-02-" + std::string(d < 10 ? "0" : "") + std::to_string(d));
+    for (int d = 1; d <= 14; ++d) fourteen.insert("1999-02-" + std::string(d < 10 ? "0" : "") + std::to_string(d));
     SeedHistory::writeEarlierDays(store, fourteen, Calendar::utc());
     EXPECT_EQ(store.days("0000", "9999").size(), 65u);
 }
@@ -306,7 +314,7 @@ TEST(SeedHistoryRowsTest, DayRowsFollowTheirOffset)
     EXPECT_EQ(one[0].strainSeconds, 2'737);
     EXPECT_EQ(one[0].problemSeconds, 211);
     EXPECT_EQ(one[0].causes, (std::vector<Cause>{{"app:/Applications/Google Chrome.app", "Google Chrome", 148},
-                                                  {"pid:640", "python3.12", 63}}));
+                                                 {"pid:640", "python3.12", 63}}));
     EXPECT_EQ(one[1].strainSeconds, 473);
     EXPECT_EQ(one[1].problemSeconds, 0);
     EXPECT_EQ(one[2].strainSeconds, 60'331);
@@ -316,8 +324,8 @@ TEST(SeedHistoryRowsTest, DayRowsFollowTheirOffset)
     EXPECT_EQ(twelve[0].problemSeconds, 0);  // a multiple of 3
     EXPECT_TRUE(twelve[0].causes.empty());
     EXPECT_EQ(twelve[1].problemSeconds, 240);  // a multiple of 4
-    EXPECT_EQ(twelve[1].causes, (std::vector<Cause>{{"pid:61227", "node", 168},
-                                                    {"app:/Applications/Claude.app", "Claude", 72}}));
+    EXPECT_EQ(twelve[1].causes,
+              (std::vector<Cause>{{"pid:61227", "node", 168}, {"app:/Applications/Claude.app", "Claude", 72}}));
 }
 
 TEST(SeedHistorySnapshotTest, PhasesGiveTheirReadings)

@@ -25,8 +25,10 @@ public:
     }
     ~ScopedDataHome()
     {
-        if (previous_) ::setenv("XDG_DATA_HOME", previous_->c_str(), 1);
-        else ::unsetenv("XDG_DATA_HOME");
+        if (previous_)
+            ::setenv("XDG_DATA_HOME", previous_->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
     }
 
 private:

@@ -37,8 +37,14 @@ protected:
         env.out = &out;
         env.err = &err;
         env.running = [] { return RunningSet{{}, {"npm"}}; };
-        env.trashTest = [&] { calls.push_back("trash"); return 3; };
-        env.flowTest = [&] { calls.push_back("flow"); return 4; };
+        env.trashTest = [&] {
+            calls.push_back("trash");
+            return 3;
+        };
+        env.flowTest = [&] {
+            calls.push_back("flow");
+            return 4;
+        };
         env.progressEvery = progressEvery;
         Outcome r;
         r.status = StorageCheckCommand::run(arguments, env);
@@ -91,12 +97,14 @@ TEST_F(StorageCheckTest, ScanWithTopAndRebuild)
     EXPECT_EQ(r.err, "");
     const auto l = lines(r.out);
     ASSERT_EQ(l.size(), 7u) << r.out;
-    EXPECT_TRUE(std::regex_match(l[0], std::regex("scanned " + home + " in [0-9]+\\.[0-9] s, 7[0-9] MB, [0-9]+ nodes, 0 locked")))
+    EXPECT_TRUE(std::regex_match(
+        l[0], std::regex("scanned " + home + " in [0-9]+\\.[0-9] s, 7[0-9] MB, [0-9]+ nodes, 0 locked")))
         << l[0];
     EXPECT_TRUE(std::regex_match(l[1], std::regex("[0-9]+\t" + home + "/models"))) << l[1];
     EXPECT_TRUE(std::regex_match(l[2], std::regex("[0-9]+\t" + home + "/code"))) << l[2];
     EXPECT_TRUE(std::regex_match(
-        l[3], std::regex("rebuild plan in [0-9]+\\.[0-9]{3} s: 6 MB in 1 folders across 1 projects, nothing was changed")))
+        l[3],
+        std::regex("rebuild plan in [0-9]+\\.[0-9]{3} s: 6 MB in 1 folders across 1 projects, nothing was changed")))
         << l[3];
     EXPECT_EQ(l[4], "project\tJavaScript project\t" + home + "/code/app");
     EXPECT_TRUE(l[5].starts_with("6 MB\tcode/app/node_modules\t")) << l[5];
@@ -141,14 +149,14 @@ TEST_F(StorageCheckTest, ArgumentsPickPathAndCount)
     const std::string home = t.path("home");
     const std::string docs = t.path("home/Documents");
     const std::vector<Case> cases = {
-        {{}, home, 1 + 3},                              // home, count 5, three kept children
-        {{"--top", "abc"}, home, 4},                    // abc is neither count nor path
+        {{}, home, 1 + 3},            // home, count 5, three kept children
+        {{"--top", "abc"}, home, 4},  // abc is neither count nor path
         {{"--top", ""}, home, 4},
         {{"--top", "3", "--top", "x"}, home, 4},
         {{"--top", "+1"}, home, 2},
         {{"--top", "1", "--top", "2"}, home, 3},
-        {{t.path("nowhere"), docs}, docs, 2},           // the last plain argument wins
-        {{docs, "--top"}, docs, 2},                     // a final --top is ignored
+        {{t.path("nowhere"), docs}, docs, 2},  // the last plain argument wins
+        {{docs, "--top"}, docs, 2},            // a final --top is ignored
         {{"--unknown", docs}, docs, 2},
     };
     for (const auto& c : cases) {

@@ -54,8 +54,7 @@ TEST_F(AlertsModelTest, AVisitKeepsItsUnreadMarksWhileTheStoreAndCountAreMarkedR
 
     ASSERT_TRUE(model->loaded());
     ASSERT_FALSE(model->rows().empty());
-    for (const AlertRow& row : model->rows())
-        EXPECT_TRUE(model->isUnread(row));
+    for (const AlertRow& row : model->rows()) EXPECT_TRUE(model->isUnread(row));
     EXPECT_EQ(storedUnread(), 0);
 
     // A new alert during the visit joins the marks; the earlier ones keep theirs.
@@ -66,8 +65,7 @@ TEST_F(AlertsModelTest, AVisitKeepsItsUnreadMarksWhileTheStoreAndCountAreMarkedR
     model->unreadChanged(1, true);
     history.settle();
     ASSERT_EQ(model->rows().size(), before + 1);
-    for (const AlertRow& row : model->rows())
-        EXPECT_TRUE(model->isUnread(row));
+    for (const AlertRow& row : model->rows()) EXPECT_TRUE(model->isUnread(row));
 
     // The next visit forgets them.
     model->open(true);
@@ -79,8 +77,7 @@ TEST_F(AlertsModelTest, AVisitKeepsItsUnreadMarksWhileTheStoreAndCountAreMarkedR
 
 TEST_F(AlertsModelTest, OnlyTheNewest300AreListedNewestFirst)
 {
-    for (int i = 0; i < 310; ++i)
-        addAlert(i);
+    for (int i = 0; i < 310; ++i) addAlert(i);
     model->open(false);
     history.settle();
     ASSERT_EQ(model->rows().size(), 300u);

@@ -35,8 +35,7 @@ TEST(HistoryChartScaleTest, ScaleTopsByResource)
     EXPECT_DOUBLE_EQ(HistoryChartScale::yMax(Resource::diskSpace, {b(1e9, 2e9), b(1e9)}, 0), 2.3e9);
     // A damaged high is left out rather than making the scale infinite.
     EXPECT_DOUBLE_EQ(
-        HistoryChartScale::yMax(Resource::diskActivity, {b(1, std::numeric_limits<double>::infinity()), b(2)}, 0),
-        2.3);
+        HistoryChartScale::yMax(Resource::diskActivity, {b(1, std::numeric_limits<double>::infinity()), b(2)}, 0), 2.3);
 }
 
 TEST(HistoryChartScaleTest, LabelsFromTheTopDown)

@@ -21,10 +21,7 @@ struct BadFile {
     std::string failure;
 };
 
-void PrintTo(const BadFile& file, std::ostream* out)
-{
-    *out << file.name;
-}
+void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
 
 class HistoryFileFailureTest : public ::testing::TestWithParam<BadFile> {};
 
@@ -61,18 +58,19 @@ TEST_P(HistoryFileFailureTest, ScreensGetTheTextAndTheFileIsLeftAlone)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, HistoryFileFailureTest,
-    ::testing::Values(
-        BadFile{"damaged",
-                [](const std::string& path) {
-                    std::ofstream(path, std::ios::binary) << std::string(4096, 'x') << "not a history file";
-                },
-                "SQLite error 26: file is not a database"},
-        BadFile{"newer",
-                [](const std::string& path) {
-                    auto db = SQLiteDatabase::open(path);
-                    db->exec("PRAGMA journal_mode = DELETE; CREATE TABLE future (x); PRAGMA user_version = 7");
-                },
-                "History was written by a newer Lumetry (version 7)"}),
+    ::testing::Values(BadFile{"damaged",
+                              [](const std::string& path) {
+                                  std::ofstream(path, std::ios::binary)
+                                      << std::string(4096, 'x') << "not a history file";
+                              },
+                              "SQLite error 26: file is not a database"},
+                      BadFile{"newer",
+                              [](const std::string& path) {
+                                  auto db = SQLiteDatabase::open(path);
+                                  db->exec(
+                                      "PRAGMA journal_mode = DELETE; CREATE TABLE future (x); PRAGMA user_version = 7");
+                              },
+                              "History was written by a newer Lumetry (version 7)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

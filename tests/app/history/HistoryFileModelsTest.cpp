@@ -19,8 +19,7 @@ TEST(HistoryFileModelsTest, PicksTwoMinutesIntoTheLatestMemorySlowPeriod)
     history.settle();
     Date latest{0};
     for (const EpisodeRow& e : model.episodes())
-        if (e.resource == Resource::memory && e.start > latest)
-            latest = e.start;
+        if (e.resource == Resource::memory && e.start > latest) latest = e.start;
     ASSERT_GT(latest.secondsSince1970, 0);
     HistoryFileModels::pickMemoryMoment(model);
     EXPECT_EQ(model.moment(), latest + 120);

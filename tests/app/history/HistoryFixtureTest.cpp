@@ -11,7 +11,7 @@ constexpr double gigabyte = 1'073'741'824.0;
 
 TEST(HistoryFixtureTest, ADayOfMinutesWithTwoGapsEndingAtTheWholeMinute)
 {
-    const double e = 1'700'038'800 + 3'600 + 7 * 60;  // 10:07:00 UTC
+    const double e = 1'700'038'800 + 3'600 + 7 * 60;   // 10:07:00 UTC
     auto model = HistoryFixture::model(Date{e + 42});  // 10:07:42
     EXPECT_EQ(model->end(), Date{e});
     const auto& points = model->points();

@@ -42,8 +42,7 @@ TEST_F(HistoryModelTest, ReloadShowsTheSeededDayWithItsGapAndMemorySlowPeriod)
     EXPECT_EQ(model->end(), Date{test::seededNow});
     EXPECT_FALSE(model->points().empty());
     ASSERT_EQ(model->strips().size(), 5u);
-    for (const auto& [resource, cells] : model->strips())
-        EXPECT_EQ(cells.size(), 288u);
+    for (const auto& [resource, cells] : model->strips()) EXPECT_EQ(cells.size(), 288u);
     EXPECT_EQ(model->series().size(), 288u);
 
     // The seeded gap has no readings; the time around it has.
@@ -57,8 +56,8 @@ TEST_F(HistoryModelTest, ReloadShowsTheSeededDayWithItsGapAndMemorySlowPeriod)
         return e.resource == Resource::memory && e.start > Date{test::seededMemoryPeak - 600} &&
                e.start < Date{test::seededMemoryPeak + 600};
     }));
-    EXPECT_TRUE(std::any_of(memory.begin(), memory.end(),
-                            [](const StripCell& c) { return c.health == Health::problem; }));
+    EXPECT_TRUE(
+        std::any_of(memory.begin(), memory.end(), [](const StripCell& c) { return c.health == Health::problem; }));
 }
 
 TEST_F(HistoryModelTest, OnlyTheLatestReloadIsApplied)
@@ -136,8 +135,7 @@ TEST_F(HistoryModelTest, PickingReadsThatMinutesBusiestAppsAndDropsLateAnswers)
     EXPECT_TRUE(model->appsRead());
     ASSERT_FALSE(model->apps().empty());
     const Date minute{std::floor(second.secondsSince1970 / 60) * 60};
-    for (const MinuteAppRow& row : model->apps())
-        EXPECT_EQ(row.minute, minute);
+    for (const MinuteAppRow& row : model->apps()) EXPECT_EQ(row.minute, minute);
     EXPECT_EQ(model->apps().front().rank, AppRank::memory);
     EXPECT_TRUE(model->momentHasReadings());
 
@@ -221,8 +219,7 @@ TEST_F(HistoryModelTest, NewRevisionsReloadOnlyAfterTheRangesWait)
         const int generation = model->generation();
         history.clock += c.after;
         model->revisionChanged();
-        EXPECT_EQ(model->generation(), generation + (c.reloads ? 1 : 0))
-            << rawValue(c.range) << " after " << c.after;
+        EXPECT_EQ(model->generation(), generation + (c.reloads ? 1 : 0)) << rawValue(c.range) << " after " << c.after;
         history.settle();
     }
 }
@@ -261,10 +258,8 @@ TEST(HistoryModelEmptyTest, NoPointsMeansNoHealthAnywhere)
     history.settle();
     EXPECT_EQ(model.phase(), HistoryModel::Phase::ready);
     for (const auto& [resource, cells] : model.strips())
-        for (const StripCell& cell : cells)
-            EXPECT_FALSE(cell.health);
-    for (const ChartBucket& b : model.series())
-        EXPECT_FALSE(b.avg);
+        for (const StripCell& cell : cells) EXPECT_FALSE(cell.health);
+    for (const ChartBucket& b : model.series()) EXPECT_FALSE(b.avg);
     model.select(model.end() - 100);
     EXPECT_FALSE(model.momentHasReadings());
 }

@@ -68,8 +68,11 @@ inline const std::string& seededHistory()
     static const std::string path = [] {
         const std::string file = dir.file("seeded.sqlite");
         std::ostringstream out, err;
-        SeedHistory::run(file, {.realHistoryFile = dir.file("real/history.sqlite"), .now = Date{seededNow},
-                                .calendar = Calendar::utc(), .out = &out, .err = &err});
+        SeedHistory::run(file, {.realHistoryFile = dir.file("real/history.sqlite"),
+                                .now = Date{seededNow},
+                                .calendar = Calendar::utc(),
+                                .out = &out,
+                                .err = &err});
         return file;
     }();
     return path;
@@ -81,16 +84,14 @@ class ScratchHistory {
 public:
     explicit ScratchHistory(bool seeded = true)
     {
-        if (seeded)
-            std::filesystem::copy_file(seededHistory(), path);
+        if (seeded) std::filesystem::copy_file(seededHistory(), path);
     }
 
     std::shared_ptr<HistoryRecorder> start(const std::string& file)
     {
-        recorder = HistoryRecorder::create(
-            file, {.post = [this](std::function<void()> f) { main.post(std::move(f)); },
-                   .calendar = Calendar::utc(),
-                   .now = [this] { return Date{clock}; }});
+        recorder = HistoryRecorder::create(file, {.post = [this](std::function<void()> f) { main.post(std::move(f)); },
+                                                  .calendar = Calendar::utc(),
+                                                  .now = [this] { return Date{clock}; }});
         // The opening's outcome.
         main.runOne();
         return recorder;
@@ -102,8 +103,7 @@ public:
     {
         bool done = false;
         recorder->read<int>([](HistoryStore&) { return 0; }, [&](HistoryResult<int>) { done = true; });
-        while (!done && main.runOne()) {
-        }
+        while (!done && main.runOne()) {}
     }
 
     std::string bytes(const std::string& file) const

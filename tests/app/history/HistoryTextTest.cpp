@@ -1,7 +1,7 @@
 #include "app/history/AlertRowText.h"
 #include "app/history/HistoryFixture.h"
-#include "app/history/HistoryScreenText.h"
 #include "app/history/HistoryInspectorContent.h"
+#include "app/history/HistoryScreenText.h"
 #include "app/history/ReportText.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,11 @@ constexpr double noon = 1'700'049'600;  // 2023-11-15 12:00 UTC
 
 TEST(HistoryScreenTextTest, SlowRowsOpenAndClosed)
 {
-    const EpisodeRow open{.resource = Resource::memory, .start = Date{noon - 660}, .peakText = "38 MB/s",
-                          .topApp = "Google Chrome", .topValue = "11.0 GB"};
+    const EpisodeRow open{.resource = Resource::memory,
+                          .start = Date{noon - 660},
+                          .peakText = "38 MB/s",
+                          .topApp = "Google Chrome",
+                          .topValue = "11.0 GB"};
     const auto row = HistoryScreenText::slowRow(open, Date{noon}, utc);
     EXPECT_EQ(row.when, "Today, 11:49 am – now");
     EXPECT_TRUE(row.stillHappening);
@@ -23,8 +26,10 @@ TEST(HistoryScreenTextTest, SlowRowsOpenAndClosed)
     EXPECT_EQ(row.worst, "38 MB/s spilled to disk");
     EXPECT_EQ(row.topValue, "11.0 GB");
 
-    const EpisodeRow closed{.resource = Resource::diskSpace, .start = Date{noon - 86'400 - 3'600},
-                            .end = Date{noon - 86'400}, .peakText = "9.4 GB"};
+    const EpisodeRow closed{.resource = Resource::diskSpace,
+                            .start = Date{noon - 86'400 - 3'600},
+                            .end = Date{noon - 86'400},
+                            .peakText = "9.4 GB"};
     const auto old = HistoryScreenText::slowRow(closed, Date{noon}, utc);
     EXPECT_EQ(old.when, "Yesterday, 11:00 am – 12:00 pm");
     EXPECT_EQ(old.lasted, "1 h");
@@ -78,8 +83,13 @@ TEST(HistoryInspectorContentTest, FollowsThePickThroughItsStates)
 
 TEST(AlertRowTextTest, ClearedOpenAndOddRows)
 {
-    const AlertRow cleared{.id = 1, .time = Date{noon}, .started = Date{noon - 120}, .resource = Resource::cpu,
-                           .message = "m", .cause = "python3.12 62%", .cleared = Date{noon + 360}};
+    const AlertRow cleared{.id = 1,
+                           .time = Date{noon},
+                           .started = Date{noon - 120},
+                           .resource = Resource::cpu,
+                           .message = "m",
+                           .cause = "python3.12 62%",
+                           .cleared = Date{noon + 360}};
     auto t = AlertRowText::of(cleared, Date{noon + 3'600}, utc);
     EXPECT_EQ(t.time, "12:00 pm");
     EXPECT_EQ(t.causeName, "python3.12");

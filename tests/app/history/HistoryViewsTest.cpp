@@ -44,8 +44,7 @@ QImage render(QWidget* view, QSize size, const char* name)
     view->show();
     QApplication::processEvents();
     QImage image = view->grab().toImage();
-    if (const char* folder = std::getenv("LUMETRY_SHOTS"))
-        image.save(QString::fromUtf8(folder) + "/" + name + ".png");
+    if (const char* folder = std::getenv("LUMETRY_SHOTS")) image.save(QString::fromUtf8(folder) + "/" + name + ".png");
     return image;
 }
 

@@ -17,8 +17,8 @@ protected:
     void SetUp() override
     {
         history.start();
-        model = std::make_unique<ReportModel>(history.recorder, Calendar::utc(),
-                                              [this] { return Date{history.clock}; });
+        model =
+            std::make_unique<ReportModel>(history.recorder, Calendar::utc(), [this] { return Date{history.clock}; });
     }
     void TearDown() override { model.reset(); }
 };

@@ -20,14 +20,13 @@ TEST(AppIconIdentity, ColourIndexIsDjb2OfTheUtf8Bytes)
         int index;
     };
     const Row rows[] = {
-        {"abc", 6, 3},   // h = 193485963
-        {"", 6, 5},      // 5381 % 6
-        {"abc", 1, 0},
-        {"abc", 0, 0},
-        {"abc", -4, 0},
-        {"org.mozilla.firefox", 6, AppIconIdentity::colorIndex("org.mozilla.firefox", 6)},
+        {"abc", 6, 3},  // h = 193485963
+        {"", 6, 5},     // 5381 % 6
+        {"abc", 1, 0},  {"abc", 0, 0},
+        {"abc", -4, 0}, {"org.mozilla.firefox", 6, AppIconIdentity::colorIndex("org.mozilla.firefox", 6)},
     };
-    for (const Row& row : rows) EXPECT_EQ(AppIconIdentity::colorIndex(row.identity, row.count), row.index) << row.identity;
+    for (const Row& row : rows)
+        EXPECT_EQ(AppIconIdentity::colorIndex(row.identity, row.count), row.index) << row.identity;
     // Bytes above 127 count as unsigned: "é" is C3 A9.
     EXPECT_EQ(AppIconIdentity::colorIndex("\xC3\xA9", 1000), int(((5381u * 33 + 0xC3) * 33 + 0xA9) % 1000));
 }

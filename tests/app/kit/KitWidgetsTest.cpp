@@ -66,8 +66,8 @@ TEST(KitLabels, IdentifierTextElidesWhereToldAndKeepsTheWholeValueReadable)
         bool startsWithEllipsis;
         bool endsWithEllipsis;
     };
-    for (const Row& row : {Row{Qt::ElideLeft, true, false}, Row{Qt::ElideMiddle, false, false},
-                           Row{Qt::ElideRight, false, true}}) {
+    for (const Row& row :
+         {Row{Qt::ElideLeft, true, false}, Row{Qt::ElideMiddle, false, false}, Row{Qt::ElideRight, false, true}}) {
         IdentifierText text(path, Theme::Fonts::metaMono(), Theme::ink3, row.mode, true, QString("Path"));
         text.resize(140, text.sizeHint().height());
         grabOf(text);

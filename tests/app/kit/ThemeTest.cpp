@@ -93,8 +93,7 @@ TEST(Theme, ChangingTheSchemeAnnouncesItOnceAndOnlyForARealChange)
 {
     Theme::setScheme(Scheme::light);
     int changes = 0;
-    const auto connection =
-        QObject::connect(&SchemeSignal::shared(), &SchemeSignal::schemeChanged, [&] { ++changes; });
+    const auto connection = QObject::connect(&SchemeSignal::shared(), &SchemeSignal::schemeChanged, [&] { ++changes; });
     Theme::setScheme(Scheme::light);
     EXPECT_EQ(changes, 0);
     Theme::setScheme(Scheme::dark);

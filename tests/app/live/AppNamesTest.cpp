@@ -69,10 +69,14 @@ TEST(AppNames, ANameAndAnAbsenceAreLookedUpOncePerRun)
     writeEntry(data + "/applications/org.example.Later.desktop", "[Desktop Entry]\nName=Later\n");
     EXPECT_EQ(AppNames::name("org.example.Cached"), QString("Cached"));
     EXPECT_EQ(AppNames::name("org.example.Later"), std::nullopt);
-    if (hadHome) qputenv("XDG_DATA_HOME", savedHome);
-    else qunsetenv("XDG_DATA_HOME");
-    if (hadDirs) qputenv("XDG_DATA_DIRS", savedDirs);
-    else qunsetenv("XDG_DATA_DIRS");
+    if (hadHome)
+        qputenv("XDG_DATA_HOME", savedHome);
+    else
+        qunsetenv("XDG_DATA_HOME");
+    if (hadDirs)
+        qputenv("XDG_DATA_DIRS", savedDirs);
+    else
+        qunsetenv("XDG_DATA_DIRS");
 }
 
 TEST(Feedback, TheMailCarriesBothVersionsEncodedForAURL)
@@ -104,8 +108,10 @@ TEST(Feedback, TheAddressIsASettingWithABuiltInDefault)
         {true, Feedback::defaultAddress},
     };
     for (const auto& [stored, expected] : cases) {
-        if (stored.isValid()) defaults.setValue(Feedback::addressKey, stored);
-        else defaults.remove(Feedback::addressKey);
+        if (stored.isValid())
+            defaults.setValue(Feedback::addressKey, stored);
+        else
+            defaults.remove(Feedback::addressKey);
         EXPECT_EQ(Feedback::address(defaults), expected) << stored.toString().toStdString();
     }
 

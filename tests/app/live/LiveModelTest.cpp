@@ -15,10 +15,10 @@
 #include "WaitFor.h"
 #include "app/live/LiveModel.h"
 #include "app/live/LiveServices.h"
+#include "app/live/UserDefaults.h"
 #include "probe/SystemReader.h"
 #include "store/HistoryRecorder.h"
 #include "store/LocalCalendar.h"
-#include "app/live/UserDefaults.h"
 
 using namespace lumetry;
 
@@ -47,10 +47,16 @@ SystemSample sampleAt(const Step& step, int index)
     s.diskFreeBytes = 400'000'000'000;
     s.diskTotalBytes = 1'000'000'000'000;
     s.bootTime = Date{1'799'990'000.0};
-    ProcessSample hog{.pid = 4242, .name = "hog<b>&", .path = "/usr/bin/hog<b>&",
-                      .footprintBytes = 5ull << 30, .cpuTimeNanos = std::uint64_t(step.t * 1e8),
+    ProcessSample hog{.pid = 4242,
+                      .name = "hog<b>&",
+                      .path = "/usr/bin/hog<b>&",
+                      .footprintBytes = 5ull << 30,
+                      .cpuTimeNanos = std::uint64_t(step.t * 1e8),
                       .startTime = Date{1'799'999'000.0}};
-    ProcessSample shell{.pid = 4243, .name = "bash", .path = "/usr/bin/bash", .footprintBytes = 8ull << 20,
+    ProcessSample shell{.pid = 4243,
+                        .name = "bash",
+                        .path = "/usr/bin/bash",
+                        .footprintBytes = 8ull << 20,
                         .startTime = Date{1'799'999'000.0}};
     if (step.apps) s.processes = {hog, shell};
     if (step.onBattery) s.battery = BatteryReading{.percent = 80, .onBattery = true};
@@ -85,8 +91,7 @@ struct ScriptedReader {
     {
         const int now = ++inFlight;
         int seen = maxInFlight.load();
-        while (now > seen && !maxInFlight.compare_exchange_weak(seen, now)) {
-        }
+        while (now > seen && !maxInFlight.compare_exchange_weak(seen, now)) {}
         const int i = calls++;
         {
             std::unique_lock lock(mutex);
@@ -133,7 +138,8 @@ protected:
                     p.expectedTitle = rv->headline;
                     p.expectedBody = rv->reason;
                     if (!rv->contributors.empty()) {
-                        p.expectedBody += " " + rv->contributors[0].name + " is using " + rv->contributors[0].value + ".";
+                        p.expectedBody +=
+                            " " + rv->contributors[0].name + " is using " + rv->contributors[0].value + ".";
                     }
                 }
             }
@@ -141,7 +147,9 @@ protected:
         };
         services.historyFailed = [this] { return historyFailed; };
         services.record = [this](const Snapshot& s, const DisplayedHealth& d, const Leads& l,
-                                 const std::vector<AlertNotice>& a) { recorded.push_back({s.timestamp, d, l, a}); };
+                                 const std::vector<AlertNotice>& a) {
+            recorded.push_back({s.timestamp, d, l, a});
+        };
         services.defaults = &defaults;
         services.clock = clock;
         auto m = std::make_unique<LiveModel>(std::move(services));
@@ -150,7 +158,10 @@ protected:
     }
 
     // Waits until the reading in flight, if any, is published.
-    static bool idle(const LiveModel& live) { return waitFor([&] { return !live.reading(); }, 10000); }
+    static bool idle(const LiveModel& live)
+    {
+        return waitFor([&] { return !live.reading(); }, 10000);
+    }
 
     // Beats the clock until the model has read the whole script once.
     void runScript(LiveModel& live)
@@ -325,7 +336,8 @@ TEST_F(LiveModelRun, EveryTickReachesTheRecorderInOrderAndAGapRecordsNothing)
     for (Step s : every(5, 105, 130, 1)) reader->steps.push_back(s);
     std::vector<double> published;
     auto live = start();
-    QObject::connect(live.get(), &LiveModel::snapshotChanged, [&] { published.push_back(seconds(live->snapshot()->timestamp)); });
+    QObject::connect(live.get(), &LiveModel::snapshotChanged,
+                     [&] { published.push_back(seconds(live->snapshot()->timestamp)); });
     runScript(*live);
     std::vector<double> times;
     for (const Recorded& r : recorded) times.push_back(seconds(r.timestamp));
@@ -446,8 +458,10 @@ TEST_F(LiveModelRun, AStoredFalseSilencesAResourceButAnyOtherValueDoesNot)
         posted.clear();
         reader = std::make_shared<ScriptedReader>();
         reader->steps = every(25, 0, 300, 4);
-        if (value.isValid()) defaults.setValue("notify.memory", value);
-        else defaults.remove("notify.memory");
+        if (value.isValid())
+            defaults.setValue("notify.memory", value);
+        else
+            defaults.remove("notify.memory");
         auto live = start();
         runScript(*live);
         std::size_t notices = 0;

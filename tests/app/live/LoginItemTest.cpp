@@ -91,8 +91,8 @@ TEST_F(InstalledApp, RegisteringWritesAValidEntryAndUnregisteringRemovesIt)
         QProcess validate;
         validate.start(validator, {path});
         ASSERT_TRUE(validate.waitForFinished(20000));
-        EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString()
-                                          << validate.readAllStandardError().toStdString();
+        EXPECT_EQ(validate.exitCode(), 0)
+            << validate.readAllStandardOutput().toStdString() << validate.readAllStandardError().toStdString();
         EXPECT_TRUE(validate.readAllStandardOutput().trimmed().isEmpty());
     }
 

@@ -70,8 +70,7 @@ protected:
         if (daemon.isEmpty()) GTEST_FAIL() << "dbus-daemon is not installed (package dbus)";
         // The socket stays in this test's own folder, which goes with it.
         ASSERT_TRUE(socketDir.isValid());
-        process.start(daemon, {"--session", "--nofork", "--print-address=1",
-                               "--address=unix:dir=" + socketDir.path()});
+        process.start(daemon, {"--session", "--nofork", "--print-address=1", "--address=unix:dir=" + socketDir.path()});
         ASSERT_TRUE(process.waitForStarted(10000));
         ASSERT_TRUE(waitFor([&] { return process.canReadLine(); }, 10000)) << "the bus did not start";
         address = QString::fromUtf8(process.readLine()).trimmed();

@@ -13,8 +13,8 @@
 
 #include "ManualClock.h"
 #include "WaitFor.h"
-#include "app/live/UserDefaults.h"
 #include "app/live/Updater.h"
+#include "app/live/UserDefaults.h"
 
 using namespace lumetry;
 
@@ -54,8 +54,9 @@ public:
 
     static QByteArray http(const QByteArray& status, const QByteArray& body)
     {
-        return "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: "
-            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        return "HTTP/1.1 " + status +
+               "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+               "\r\nConnection: close\r\n\r\n" + body;
     }
 
 private:
@@ -77,7 +78,8 @@ protected:
     std::unique_ptr<Updater> makeUpdater(const QUrl& feed)
     {
         auto updater = std::make_unique<Updater>(
-            Updater::Options{.feed = feed, .currentVersion = "1.4", .installed = true, .timeoutMs = 5000, .clock = clock},
+            Updater::Options{
+                .feed = feed, .currentVersion = "1.4", .installed = true, .timeoutMs = 5000, .clock = clock},
             defaults);
         updater->start();
         return updater;
@@ -87,7 +89,8 @@ protected:
     std::vector<UpdateState> check(Updater& updater)
     {
         std::vector<UpdateState> states;
-        const auto seen = QObject::connect(&updater, &Updater::stateChanged, [&] { states.push_back(updater.state()); });
+        const auto seen =
+            QObject::connect(&updater, &Updater::stateChanged, [&] { states.push_back(updater.state()); });
         updater.checkNow();
         waitFor([&] { return updater.canCheck(); }, 10000);
         QObject::disconnect(seen);
@@ -118,7 +121,8 @@ protected:
 TEST_F(UpdaterCheck, ANewerVersionIsOfferedWithItsNotesAsPlainText)
 {
     feed.response = LoopbackFeed::http(
-        "200 OK", R"({"version": "1.10", "notes": "<h1>New</h1>\n<p>Faster &amp; calmer</p>\n", "page": "https://example.org/r/1.10"})");
+        "200 OK",
+        R"({"version": "1.10", "notes": "<h1>New</h1>\n<p>Faster &amp; calmer</p>\n", "page": "https://example.org/r/1.10"})");
     auto updater = makeUpdater(feed.url());
     const auto states = check(*updater);
     ASSERT_EQ(states.size(), 2u);
@@ -175,7 +179,8 @@ TEST_F(UpdaterCheck, ASilentServerEndsInAFailureAtTheTimeout)
     EXPECT_EQ(states, std::vector<UpdateState>{UpdateState::checking()});
     ASSERT_TRUE(runTimeout());
     ASSERT_TRUE(waitFor([&] { return updater->canCheck(); }, 10000));
-    EXPECT_EQ(states, (std::vector<UpdateState>{UpdateState::checking(), UpdateState::failed("Couldn't reach 127.0.0.1")}));
+    EXPECT_EQ(states,
+              (std::vector<UpdateState>{UpdateState::checking(), UpdateState::failed("Couldn't reach 127.0.0.1")}));
 }
 
 TEST_F(UpdaterCheck, TheTimeOutOfAFinishedCheckLeavesTheNextOneAlone)
@@ -262,16 +267,16 @@ TEST_F(UpdaterCheck, TheDailyCheckRunsOnlyWhenADayHasPassed)
         int requests;
     };
     const Case cases[] = {
-        {QVariant(), true, 1},
-        {now - 2 * 86400, true, 1},
-        {now - 600, true, 0},
-        {now + 86400, true, 1},  // a clock set back
+        {QVariant(), true, 1},  {now - 2 * 86400, true, 1},
+        {now - 600, true, 0},   {now + 86400, true, 1},  // a clock set back
         {QVariant(), false, 0},
     };
     for (const Case& c : cases) {
         feed.requests = 0;
-        if (c.lastCheck.isValid()) defaults.setValue(Updater::lastCheckKey, c.lastCheck);
-        else defaults.remove(Updater::lastCheckKey);
+        if (c.lastCheck.isValid())
+            defaults.setValue(Updater::lastCheckKey, c.lastCheck);
+        else
+            defaults.remove(Updater::lastCheckKey);
         defaults.setValue(Updater::checksDailyKey, c.checksDaily);
         auto schedule = std::make_shared<test::ManualClock>();
         Updater updater({.feed = feed.url(), .currentVersion = "1.4", .installed = true, .clock = schedule}, defaults);
@@ -309,8 +314,10 @@ TEST(Updater, TheFeedIsASettingWithABuiltInDefault)
         {42, QUrl(Updater::defaultFeed)},
     };
     for (const auto& [stored, expected] : cases) {
-        if (stored.isValid()) defaults.setValue(Updater::feedKey, stored);
-        else defaults.remove(Updater::feedKey);
+        if (stored.isValid())
+            defaults.setValue(Updater::feedKey, stored);
+        else
+            defaults.remove(Updater::feedKey);
         EXPECT_EQ(Updater::feedURL(defaults), expected) << stored.toString().toStdString();
     }
 }

@@ -18,8 +18,12 @@ namespace {
 
 AppUsage appOf(const std::string& name, std::vector<std::int32_t> pids, std::uint64_t bytes = 512ull << 20)
 {
-    return AppUsage{.id = "proc:" + name, .name = name, .detail = name, .processCount = int(pids.size()),
-                    .footprintBytes = bytes, .pids = std::move(pids)};
+    return AppUsage{.id = "proc:" + name,
+                    .name = name,
+                    .detail = name,
+                    .processCount = int(pids.size()),
+                    .footprintBytes = bytes,
+                    .pids = std::move(pids)};
 }
 
 // A quitter that answers the confirmation as told and watches quickly.

@@ -8,8 +8,13 @@ namespace {
 
 AppUsage sample()
 {
-    return AppUsage{.id = "app:x", .name = "Editor", .detail = "editor --wait", .processCount = 2,
-                    .footprintBytes = 2ull << 30, .cpuCores = 1.5, .pids = {10, 11}};
+    return AppUsage{.id = "app:x",
+                    .name = "Editor",
+                    .detail = "editor --wait",
+                    .processCount = 2,
+                    .footprintBytes = 2ull << 30,
+                    .cpuCores = 1.5,
+                    .pids = {10, 11}};
 }
 
 Snapshot machine()
@@ -46,7 +51,8 @@ TEST(InspectorContentTest, MemoryAndCpuTexts)
 
 TEST(InspectorContentTest, Sections)
 {
-    InspectorContent c = InspectorContent::make(sample(), machine(), std::nullopt, std::nullopt, 1, false, std::nullopt);
+    InspectorContent c =
+        InspectorContent::make(sample(), machine(), std::nullopt, std::nullopt, 1, false, std::nullopt);
     EXPECT_EQ(titles(c), (std::vector<std::string>{"Memory", "CPU", "Processes", "What helps"}));
     EXPECT_EQ(c.sections[2].value, "2");
     EXPECT_EQ(c.sections[3].value, "Quitting Editor would free about 2.0 GB.");
@@ -73,7 +79,8 @@ TEST(InspectorContentTest, BadgeNeedsRoleAndHealth)
 
 TEST(InspectorContentTest, ActionsFollowPolicyWorkAndResult)
 {
-    InspectorContent c = InspectorContent::make(sample(), machine(), std::nullopt, std::nullopt, 11, false, std::nullopt);
+    InspectorContent c =
+        InspectorContent::make(sample(), machine(), std::nullopt, std::nullopt, 11, false, std::nullopt);
     EXPECT_EQ(c.refusal, "This is Lumetry. Use Quit Lumetry in the menu bar panel.");
 
     const AppQuitter::Result mine{"app:x", "Editor is still open. It may be asking about unsaved work.", true};

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/live/WaitFor.h"
 #include "app/kit/EmptyState.h"
 #include "app/live/LiveModel.h"
+#include "app/live/WaitFor.h"
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/InspectorPanel.h"
 #include "app/monitor/MonitorFixture.h"
@@ -68,8 +68,8 @@ TEST(InspectorPanelTest, ExplainsTheSelectedAppAndAsksTheQuitter)
         shell.setSelectedAppID(a.id);
         spin(10);  // the former content goes on the next turn
         EXPECT_FALSE(panel.findChild<QAbstractButton*>("quit"));
-        EXPECT_TRUE(texts(panel).contains(
-            QString::fromStdString(a.name + " is part of macOS. Quitting it can log you out or it starts again straight away.")));
+        EXPECT_TRUE(texts(panel).contains(QString::fromStdString(
+            a.name + " is part of macOS. Quitting it can log you out or it starts again straight away.")));
         break;
     }
 }

@@ -1,13 +1,13 @@
 #include <QApplication>
 #include <QEnterEvent>
-#include <QShortcut>
 #include <QLabel>
+#include <QShortcut>
 
 #include <gtest/gtest.h>
 
-#include "app/live/WaitFor.h"
 #include "app/kit/Theme.h"
 #include "app/live/LiveModel.h"
+#include "app/live/WaitFor.h"
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/ContributorRow.h"
 #include "app/monitor/MenuBarPanel.h"

@@ -12,10 +12,15 @@ namespace {
 
 AppUsage app(std::string id, AppCategory category, std::uint64_t mb, double cores = 0)
 {
-    return AppUsage{.id = id, .name = id, .detail = id + " detail", .category = category, .processCount = 1,
-                    .footprintBytes = mb << 20, .cpuCores = cores, .pids = {1000}};
+    return AppUsage{.id = id,
+                    .name = id,
+                    .detail = id + " detail",
+                    .category = category,
+                    .processCount = 1,
+                    .footprintBytes = mb << 20,
+                    .cpuCores = cores,
+                    .pids = {1000}};
 }
-
 
 std::vector<std::string> keys(const std::vector<MonitorRow>& rows)
 {
@@ -33,12 +38,12 @@ TEST(MonitorListModelTest, RowsFollowTheGroupsThenTheRemainder)
     s.systemRemainderBytes = 2ull << 30;
     s.apps = {app("firefox", AppCategory::browsers, 900, 1.0), app("code", AppCategory::developer, 1200, 0.5),
               app("chrome", AppCategory::browsers, 300, 2.0)};
-    Verdict v{.resources = {ResourceVerdict{.resource = Resource::memory, .health = Health::strain,
-                                            .contributors = {{.appID = "code"}}}}};
+    Verdict v{.resources = {ResourceVerdict{
+                  .resource = Resource::memory, .health = Health::strain, .contributors = {{.appID = "code"}}}}};
     MonitorListModel::Input in{.snapshot = &s, .verdict = &v, .selection = "firefox"};
     auto rows = MonitorListModel::rows(in);
-    EXPECT_EQ(keys(rows), (std::vector<std::string>{"group:Developer tools", "app:code", "group:Browsers", "app:firefox",
-                                                    "app:chrome", "remainder"}));
+    EXPECT_EQ(keys(rows), (std::vector<std::string>{"group:Developer tools", "app:code", "group:Browsers",
+                                                    "app:firefox", "app:chrome", "remainder"}));
     EXPECT_EQ(rows[0].title, "Developer tools");
     EXPECT_EQ(rows[0].trailing, "1 process");
     EXPECT_EQ(rows[2].trailing, "2 processes");
@@ -51,8 +56,8 @@ TEST(MonitorListModelTest, RowsFollowTheGroupsThenTheRemainder)
 
     in.sort = MonitorSort::cpu;
     rows = MonitorListModel::rows(in);
-    EXPECT_EQ(keys(rows), (std::vector<std::string>{"group:Browsers", "app:chrome", "app:firefox", "group:Developer tools",
-                                                    "app:code"}));
+    EXPECT_EQ(keys(rows), (std::vector<std::string>{"group:Browsers", "app:chrome", "app:firefox",
+                                                    "group:Developer tools", "app:code"}));
     EXPECT_EQ(rows[1].value, "50%");
 
     in.sort = MonitorSort::memory;

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/live/WaitFor.h"
 #include "app/kit/EmptyState.h"
 #include "app/live/LiveModel.h"
+#include "app/live/WaitFor.h"
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/MonitorFixture.h"
 #include "app/monitor/MonitorListModel.h"
@@ -54,8 +54,8 @@ TEST(MonitorScreenTest, ListsEveryAppGroupedWithTheLeadSelected)
     const std::string lead = f.live->verdict()->lead()->contributors.front().appID;
     EXPECT_TRUE(m.row(m.rowOf(lead)).selected);
 
-    const std::string other = m.rows().back().kind == MonitorRow::Kind::app ? m.rows().back().app.id
-                                                                            : m.row(m.rowCount() - 2).app.id;
+    const std::string other =
+        m.rows().back().kind == MonitorRow::Kind::app ? m.rows().back().app.id : m.row(m.rowCount() - 2).app.id;
     emit screen.listView().appClicked(other);
     EXPECT_EQ(f.shell.selectedAppID(), other);
     EXPECT_TRUE(m.row(m.rowOf(other)).selected);

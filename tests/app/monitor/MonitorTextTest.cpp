@@ -82,10 +82,8 @@ TEST(MonitorTextTest, Monogram)
 
 TEST(MonitorTextTest, HighlightsTheWorstHealthAnAppLeads)
 {
-    Verdict v{.resources = {rv(Resource::memory, Health::strain, {"a", "b"}),
-                            rv(Resource::cpu, Health::problem, {"a"}),
-                            rv(Resource::diskSpace, Health::ok, {"c"}),
-                            rv(Resource::diskActivity, Health::problem, {}),
+    Verdict v{.resources = {rv(Resource::memory, Health::strain, {"a", "b"}), rv(Resource::cpu, Health::problem, {"a"}),
+                            rv(Resource::diskSpace, Health::ok, {"c"}), rv(Resource::diskActivity, Health::problem, {}),
                             rv(Resource::heat, Health::strain, {"b"})}};
     const auto marks = MonitorText::highlights(v);
     EXPECT_EQ(marks, (std::map<std::string, Health>{{"a", Health::problem}, {"b", Health::strain}}));
@@ -96,7 +94,8 @@ TEST(MonitorTextTest, EffectiveSelection)
     Snapshot s;
     s.apps = {app("first"), app("lead"), app("picked")};
     const Verdict calm{.resources = {rv(Resource::memory, Health::ok, {"picked"})}};
-    const Verdict slow{.resources = {rv(Resource::memory, Health::ok, {"x"}), rv(Resource::cpu, Health::problem, {"lead"})}};
+    const Verdict slow{
+        .resources = {rv(Resource::memory, Health::ok, {"x"}), rv(Resource::cpu, Health::problem, {"lead"})}};
     EXPECT_EQ(MonitorText::effectiveSelection(std::nullopt, slow, "picked"), std::nullopt);
     EXPECT_EQ(MonitorText::effectiveSelection(s, slow, "picked"), "picked");
     EXPECT_EQ(MonitorText::effectiveSelection(s, slow, "gone"), "lead");

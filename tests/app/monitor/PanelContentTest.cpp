@@ -10,8 +10,11 @@ constexpr std::int32_t ownPID = 777;
 
 ResourceVerdict rv(Resource r, Health h, std::vector<std::string> ids = {}, std::vector<std::string> advice = {})
 {
-    ResourceVerdict v{.resource = r, .health = h, .headline = "headline " + std::string(rawValue(r)),
-                      .shortStatus = "status " + std::string(rawValue(r)), .reason = "reason " + std::string(rawValue(r)),
+    ResourceVerdict v{.resource = r,
+                      .health = h,
+                      .headline = "headline " + std::string(rawValue(r)),
+                      .shortStatus = "status " + std::string(rawValue(r)),
+                      .reason = "reason " + std::string(rawValue(r)),
                       .advice = std::move(advice)};
     for (const std::string& id : ids) v.contributors.push_back({.appID = id, .name = "name " + id, .value = "1 GB"});
     return v;
@@ -86,12 +89,14 @@ TEST(PanelContentTest, LeadProblemColoursOnlyItsFirstRow)
 
 TEST(PanelContentTest, QuitOnlyForAppsStillRunningThatMayBeQuit)
 {
-    const PanelContent c = PanelContent::make(snapshotOf(), verdictOf(Health::problem, Health::ok), std::nullopt, ownPID);
+    const PanelContent c =
+        PanelContent::make(snapshotOf(), verdictOf(Health::problem, Health::ok), std::nullopt, ownPID);
     ASSERT_EQ(c.rows.size(), 3u);
     EXPECT_TRUE(c.rows[0].quittable);
     EXPECT_EQ(c.rows[0].quittable->pids, std::vector<std::int32_t>{10});
     EXPECT_FALSE(c.rows[2].quittable);  // "c" has left the snapshot
-    const PanelContent cpu = PanelContent::make(snapshotOf(), verdictOf(Health::ok, Health::problem), std::nullopt, ownPID);
+    const PanelContent cpu =
+        PanelContent::make(snapshotOf(), verdictOf(Health::ok, Health::problem), std::nullopt, ownPID);
     EXPECT_FALSE(cpu.rows[1].quittable);  // ourselves
 }
 

@@ -1,8 +1,8 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusVariant>
-#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -120,7 +120,6 @@ private:
     std::unique_ptr<QDBusConnection> client_;
 };
 
-
 using namespace lumetry;
 
 namespace {
@@ -236,8 +235,8 @@ TEST_F(Settings, TheLoginSwitchWritesAValidAutostartEntryAndRemovesIt)
 TEST_F(Settings, AnEntryTurnedOffInTheDesktopShowsOffAndOnlyTheSwitchTurnsItOnAgain)
 {
     const QString entry = LoginItem::entryText(services.environment.executablePath);
-    writeFile(entryPath(), QString(entry).replace("X-GNOME-Autostart-enabled=true", "X-GNOME-Autostart-enabled=false")
-                               .toUtf8());
+    writeFile(entryPath(),
+              QString(entry).replace("X-GNOME-Autostart-enabled=true", "X-GNOME-Autostart-enabled=false").toUtf8());
     EXPECT_FALSE(screen().loginSwitch()->isChecked());
     // Later launches leave it off.
     LoginItem::ensureRegistered(services.environment, defaults);
@@ -435,8 +434,8 @@ TEST_F(ClearHistory, ConfirmedClearingEmptiesTheTablesAndKeepsWhatCameAfter)
     ASSERT_TRUE(waitFor([&] { return screen().historyCleared(); }, 10000));
     EXPECT_TRUE(screen().clearedLine()->isVisibleTo(&screen()));
     EXPECT_EQ(rows(HistoryTable::samples), 4);  // what came after, only
-    for (HistoryTable t : {HistoryTable::minutes, HistoryTable::minuteApps, HistoryTable::days,
-                           HistoryTable::episodes, HistoryTable::alerts}) {
+    for (HistoryTable t : {HistoryTable::minutes, HistoryTable::minuteApps, HistoryTable::days, HistoryTable::episodes,
+                           HistoryTable::alerts}) {
         EXPECT_EQ(rows(t), 0) << rawValue(t);
     }
     EXPECT_EQ(rows(HistoryTable::cleans), 1);  // the cleanup log stays

@@ -1,7 +1,7 @@
 #include <QAbstractButton>
-#include <QLineEdit>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -27,8 +27,8 @@ TEST(Sidebar, UnreadCountReadsAsDigitsUpTo99AndTheTrueCountForAccessibility)
         long long unread;
         std::optional<QString> text;
     };
-    for (const Row& r : {Row{-1, std::nullopt}, Row{0, std::nullopt}, Row{1, "1"}, Row{99, "99"}, Row{100, "99+"},
-                         Row{250, "99+"}}) {
+    for (const Row& r :
+         {Row{-1, std::nullopt}, Row{0, std::nullopt}, Row{1, "1"}, Row{99, "99"}, Row{100, "99+"}, Row{250, "99+"}}) {
         EXPECT_EQ(Sidebar::unreadText(r.unread), r.text) << r.unread;
     }
     Sidebar sidebar;

@@ -80,8 +80,9 @@ TEST_F(RemovalModelTest, MovedAndGoneLeaveTheListFailuresStayWithTheirReasons)
     ASSERT_EQ(model.selection().count(), 1u) << "only the failed item stays";
     EXPECT_EQ(model.selection().items[0].path, "/Users/me/Movies/trip.mov");
     ASSERT_EQ(moved.size(), 1u);
-    EXPECT_EQ(moved[0], (std::vector<std::string>{"/Users/me/Downloads/installer.dmg", "/Users/me/Downloads/old-project",
-                                                  "/Users/me/Downloads/archive.zip"}));
+    EXPECT_EQ(moved[0],
+              (std::vector<std::string>{"/Users/me/Downloads/installer.dmg", "/Users/me/Downloads/old-project",
+                                        "/Users/me/Downloads/archive.zip"}));
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0], std::make_pair(std::uint64_t{2'100'000'000}, std::int64_t{2}));
 
@@ -167,11 +168,15 @@ TEST(RemovalModelTrash, TrashToolsListAndRestoreWhatTheListMoved)
     std::ifstream in(listing);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find(old), std::string::npos) << text;
-    ASSERT_EQ(std::system(("cd '" + home + "' && echo 0 | " + env + "trash-restore '" + old + "' >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("cd '" + home + "' && echo 0 | " + env + "trash-restore '" + old + "' >/dev/null 2>&1").c_str()),
+        0);
     EXPECT_TRUE(std::filesystem::exists(old + "/data.bin"));
 
-    if (previous) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    if (previous)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

@@ -44,10 +44,7 @@ protected:
         return std::make_unique<SpaceMapModel>(home, ScanCache{.path = cachePath}, false, services);
     }
 
-    static bool settled(const SpaceMapModel& m)
-    {
-        return m.state().kind != Kind::scanning && !m.remeasuring();
-    }
+    static bool settled(const SpaceMapModel& m) { return m.state().kind != Kind::scanning && !m.remeasuring(); }
 
     TempTree t;
     std::string home;
@@ -164,7 +161,8 @@ TEST_F(FixtureHome, AnUnreadableRootFailsWithTheSystemsTextAndKeepsTheTree)
 TEST_F(FixtureHome, BrokenOrOldSavedScanIsIgnoredAndReplaced)
 {
     std::filesystem::create_directories(std::filesystem::path(cachePath).parent_path());
-    for (const char* content : {"{not json", R"({"version":1,"tree":{},"scannedAt":0,"root":"/","access":"unknown"})"}) {
+    for (const char* content :
+         {"{not json", R"({"version":1,"tree":{},"scannedAt":0,"root":"/","access":"unknown"})"}) {
         std::ofstream(cachePath) << content;
         auto model = live();
         model->appear();

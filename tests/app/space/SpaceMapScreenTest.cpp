@@ -12,10 +12,10 @@
 #include "app/entry/Capture.h"
 #include "app/entry/CaptureRows.h"
 #include "app/kit/Theme.h"
-#include "app/space/SpaceMapCapture.h"
 #include "app/live/UserDefaults.h"
 #include "app/space/DetailsPanel.h"
 #include "app/space/FolderList.h"
+#include "app/space/SpaceMapCapture.h"
 #include "app/space/SpaceMapFixture.h"
 #include "app/space/SpaceText.h"
 #include "app/space/SunburstView.h"
@@ -47,9 +47,14 @@ TEST(SpaceMapScreen, TextsOfTheHeader)
         std::int64_t n;
         const char* text;
     };
-    for (const CountCase& c : std::initializer_list<CountCase>{
-             {0, "0"}, {999, "999"}, {1'000, "1k"}, {1'999, "1k"}, {999'999, "999k"}, {1'000'000, "1.0M"},
-             {2'500'000, "2.5M"}, {12'345'678, "12.3M"}}) {
+    for (const CountCase& c : std::initializer_list<CountCase>{{0, "0"},
+                                                               {999, "999"},
+                                                               {1'000, "1k"},
+                                                               {1'999, "1k"},
+                                                               {999'999, "999k"},
+                                                               {1'000'000, "1.0M"},
+                                                               {2'500'000, "2.5M"},
+                                                               {12'345'678, "12.3M"}}) {
         EXPECT_EQ(SpaceMapScreen::count(c.n), c.text);
     }
     const std::string home = "/Users/me";

@@ -12,32 +12,37 @@ TEST(StorageText, ShareRoundsHalvesAwayAndWordsTinyShares)
         const char* text;
     };
     for (const Case& c : std::initializer_list<Case>{{0, 0, ""},
-                                                    {0, 100, "under 1%"},
-                                                    {995, 100'000, "under 1%"},
-                                                    {1, 100, "1%"},
-                                                    {996, 1'000, "100%"},
-                                                    {5, 200, "3%"},
-                                                    {300, 100, "300%"}}) {
+                                                     {0, 100, "under 1%"},
+                                                     {995, 100'000, "under 1%"},
+                                                     {1, 100, "1%"},
+                                                     {996, 1'000, "100%"},
+                                                     {5, 200, "3%"},
+                                                     {300, 100, "300%"}}) {
         EXPECT_EQ(StorageText::share(c.part, c.whole), c.text) << c.part << "/" << c.whole;
     }
 }
 
 TEST(StorageText, KindAndExplanationFollowLockProjectCatalogueAndCategory)
 {
-    SizeNode locked{.name = "Mail", .path = "/Users/me/Library/Mail", .isDirectory = true, .isLocked = true,
+    SizeNode locked{.name = "Mail",
+                    .path = "/Users/me/Library/Mail",
+                    .isDirectory = true,
+                    .isLocked = true,
                     .category = StorageCategory::system,
                     .markers = std::vector<std::string>{"package.json"}};
     EXPECT_EQ(StorageText::kind(locked), "Private folder");
     EXPECT_EQ(StorageText::explanation(locked, "/Users/me"),
               "macOS keeps this folder private. Allow whole-disk scan to see inside");
 
-    SizeNode project{.name = "site", .path = "/Users/me/work/site", .isDirectory = true,
+    SizeNode project{.name = "site",
+                     .path = "/Users/me/work/site",
+                     .isDirectory = true,
                      .markers = std::vector<std::string>{"Cargo.toml"}};
     EXPECT_EQ(StorageText::kind(project), "Project");
     EXPECT_EQ(StorageText::explanation(project, "/Users/me"), "Rust project. Your own code lives here");
 
-    SizeNode dmg{.name = "installer.dmg", .path = "/Users/me/Downloads/installer.dmg",
-                 .category = StorageCategory::yourFiles};
+    SizeNode dmg{
+        .name = "installer.dmg", .path = "/Users/me/Downloads/installer.dmg", .category = StorageCategory::yourFiles};
     EXPECT_EQ(StorageText::kind(dmg), "Disk image");
     EXPECT_EQ(StorageText::explanation(dmg, "/Users/me"), "One of your own files");
     SizeNode folder{.name = "x", .path = "/Users/me/x", .isDirectory = true, .category = StorageCategory::other};

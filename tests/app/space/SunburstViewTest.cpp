@@ -30,10 +30,10 @@ TEST(SunburstGeometry, RingsAngleAndEdgesOfASmallView)
         bool centre;
     };
     for (const Case& c : std::initializer_list<Case>{
-             {{50, 20}, "/r1", false},     // exactly at the hole's edge: ring 1
-             {{50, 25 - 9.5}, "/top", false},  // straight up in ring 2: angle 0
-             {{50 - 9.5, 25}, "/left", false}, // straight left: 270
-             {{50, 25 + 9.5}, "/down", false}, // straight down: 180
+             {{50, 20}, "/r1", false},          // exactly at the hole's edge: ring 1
+             {{50, 25 - 9.5}, "/top", false},   // straight up in ring 2: angle 0
+             {{50 - 9.5, 25}, "/left", false},  // straight left: 270
+             {{50, 25 + 9.5}, "/down", false},  // straight down: 180
              {{50, 24}, "", true},
              {{70, 25}, "", false},  // exactly on the outer edge
          }) {
@@ -57,8 +57,13 @@ TEST(ArcTooltip, ContentForNodeRestAndOtherArcs)
     const std::string home = "/Users/me";
     const auto node = [&](const std::string& path, SunburstKind kind = SunburstKind::node) {
         const SizeNode* n = tree.node(path);
-        return SunburstArc{.path = path, .ring = 1, .kind = kind, .name = n ? n->name : "", .bytes = n ? n->bytes : 0,
-                           .category = n ? n->category : StorageCategory::other, .isLocked = n && n->isLocked};
+        return SunburstArc{.path = path,
+                           .ring = 1,
+                           .kind = kind,
+                           .name = n ? n->name : "",
+                           .bytes = n ? n->bytes : 0,
+                           .category = n ? n->category : StorageCategory::other,
+                           .isLocked = n && n->isLocked};
     };
     const auto downloads = ArcTooltip::content(node(home + "/Downloads"), &tree, home, Date{2e9});
     EXPECT_EQ(downloads.path, "~/Downloads");

@@ -30,12 +30,22 @@ TEST(Utf8, RepairMarksEachMalformedSequenceOnce)
 {
     const std::vector<Case> cases = {
         {"ASCII", "plain/path-1", "plain/path-1"},
-        {"two, three and four bytes", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"two, three and four bytes", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+         "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
         {"empty", "", ""},
-        {"a stray continuation byte", "a\x80" "b", "a" + mark + "b"},
-        {"a byte that starts nothing", "a\xFF" "b", "a" + mark + "b"},
+        {"a stray continuation byte",
+         "a\x80"
+         "b",
+         "a" + mark + "b"},
+        {"a byte that starts nothing",
+         "a\xFF"
+         "b",
+         "a" + mark + "b"},
         {"a three-byte start cut at the end", "\xE2\x82", marks(1)},
-        {"a three-byte start cut by ASCII", "\xE2\x82" "A", mark + "A"},
+        {"a three-byte start cut by ASCII",
+         "\xE2\x82"
+         "A",
+         mark + "A"},
         {"a four-byte start cut after three", "x\xF0\x9F\x98", "x" + mark},
         {"a four-byte start cut after three, then a valid one", "\xF0\x9F\x98\xC3\xA9", mark + "\xC3\xA9"},
         {"a two-byte start at the end", "x\xC3", "x" + mark},

@@ -11,7 +11,8 @@ namespace {
 const CatalogProfile& mac = ProcessCatalog::macProfile();
 
 ProcessUsage usage(std::int32_t pid, std::string name, std::string path, std::uint64_t footprint = 0,
-                   std::vector<std::string> arguments = {}, double cpu = 0) {
+                   std::vector<std::string> arguments = {}, double cpu = 0)
+{
     return ProcessUsage{.sample = ProcessSample{.pid = pid,
                                                 .name = std::move(name),
                                                 .path = std::move(path),
@@ -25,13 +26,15 @@ ProcessUsage usage(std::int32_t pid, std::string name, std::string path, std::ui
 
 std::optional<std::string> noIdentifier(const std::string&) { return std::nullopt; }
 
-std::map<std::string, AppUsage> byID(const std::vector<AppUsage>& rows) {
+std::map<std::string, AppUsage> byID(const std::vector<AppUsage>& rows)
+{
     std::map<std::string, AppUsage> m;
     for (const AppUsage& r : rows) m.emplace(r.id, r);
     return m;
 }
 
-TEST(AppGrouper, BundleFoldsHelpersIntoOutermostApp) {
+TEST(AppGrouper, BundleFoldsHelpersIntoOutermostApp)
+{
     int lookups = 0;
     auto lookup = [&](const std::string& bundle) -> std::optional<std::string> {
         ++lookups;
@@ -70,7 +73,8 @@ TEST(AppGrouper, BundleFoldsHelpersIntoOutermostApp) {
     EXPECT_EQ(lookups, 3);  // once per new row, never per merge
 }
 
-TEST(AppGrouper, PythonAndInterpretersAreRowsOfTheirOwn) {
+TEST(AppGrouper, PythonAndInterpretersAreRowsOfTheirOwn)
+{
     auto rows = byID(AppGrouper::group(
         {usage(100, "python3", "/Library/Frameworks/Python.framework/Versions/3.12/bin/python3", 5,
                {"python3", "train.py", "--epochs", "3"}),
@@ -97,7 +101,8 @@ TEST(AppGrouper, PythonAndInterpretersAreRowsOfTheirOwn) {
     EXPECT_EQ(rows.at("pid:300").detail, "python3.12 -m http.server");
 }
 
-TEST(AppGrouper, KnownProcessesAndPaths) {
+TEST(AppGrouper, KnownProcessesAndPaths)
+{
     auto rows = byID(AppGrouper::group(
         {usage(1, "mdworker_shared", "/System/Library/Frameworks/CoreServices.framework/mdworker_shared"),
          usage(2, "mdworker_shared", "/System/Library/Frameworks/CoreServices.framework/mdworker_shared"),
@@ -136,7 +141,8 @@ TEST(AppGrouper, KnownProcessesAndPaths) {
     EXPECT_EQ(rows.at("proc:nopath").detail, "nopath");
 }
 
-TEST(AppGrouper, RunningSinceIsTheEarliestStart) {
+TEST(AppGrouper, RunningSinceIsTheEarliestStart)
+{
     std::vector<ProcessUsage> list;
     for (std::optional<double> start : {std::optional<double>(), std::optional<double>(36'000),
                                         std::optional<double>(32'400), std::optional<double>()}) {
@@ -144,22 +150,24 @@ TEST(AppGrouper, RunningSinceIsTheEarliestStart) {
         if (start) u.sample.startTime = Date{*start};
         list.push_back(u);
         EXPECT_EQ(AppGrouper::group(list, noIdentifier, mac).at(0).runningSince,
-                  list.size() == 1 ? std::nullopt
+                  list.size() == 1   ? std::nullopt
                   : list.size() == 2 ? std::optional<Date>(Date{36'000})
                                      : std::optional<Date>(Date{32'400}));
     }
 }
 
-TEST(AppGrouper, SortedByFootprintLargestFirst) {
-    auto rows = AppGrouper::group({usage(1, "a", "/a", 5), usage(2, "b", "/b", 9), usage(3, "c", "/c", 5),
-                                   usage(4, "a", "/a", 1)},
-                                  noIdentifier, mac);
+TEST(AppGrouper, SortedByFootprintLargestFirst)
+{
+    auto rows = AppGrouper::group(
+        {usage(1, "a", "/a", 5), usage(2, "b", "/b", 9), usage(3, "c", "/c", 5), usage(4, "a", "/a", 1)}, noIdentifier,
+        mac);
     std::vector<std::string> ids;
     for (const auto& r : rows) ids.push_back(r.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"proc:b", "proc:a", "proc:c"}));
 }
 
-TEST(AppGrouper, CommandLineCollapsesWhiteSpaceAndCutsCharacters) {
+TEST(AppGrouper, CommandLineCollapsesWhiteSpaceAndCutsCharacters)
+{
     auto line = [](std::vector<std::string> args) {
         return AppGrouper::commandLine(ProcessSample{.name = "proc", .arguments = std::move(args)});
     };
@@ -171,9 +179,9 @@ TEST(AppGrouper, CommandLineCollapsesWhiteSpaceAndCutsCharacters) {
         std::string what;
         std::string unit;  // one user-perceived character
     };
-    for (const Case& c : {Case{"ASCII", "x"}, Case{"accented, precomposed", "\u00e9"},
-                          Case{"accented, combining", "e\u0301"}, Case{"emoji", "\U0001F600"},
-                          Case{"family emoji", "\U0001F468\u200D\U0001F469\u200D\U0001F467"}}) {
+    for (const Case& c :
+         {Case{"ASCII", "x"}, Case{"accented, precomposed", "\u00e9"}, Case{"accented, combining", "e\u0301"},
+          Case{"emoji", "\U0001F600"}, Case{"family emoji", "\U0001F468\u200D\U0001F469\u200D\U0001F467"}}) {
         // "tool " is five characters.
         std::string exact = "tool ", over = "tool ";
         for (int i = 0; i < 155; ++i) exact += c.unit;
@@ -186,12 +194,17 @@ TEST(AppGrouper, CommandLineCollapsesWhiteSpaceAndCutsCharacters) {
     }
 }
 
-TEST(AppGrouper, MalformedBytesBecomeReplacementCharacters) {
-    EXPECT_EQ(PathSearch::native("a\xff" "b"), "a\uFFFD" "b");
+TEST(AppGrouper, MalformedBytesBecomeReplacementCharacters)
+{
+    EXPECT_EQ(PathSearch::native("a\xff"
+                                 "b"),
+              "a\uFFFD"
+              "b");
     EXPECT_EQ(AppGrouper::commandLine(ProcessSample{.arguments = {"x", "\xc3"}}), "x \uFFFD");
 }
 
-TEST(PathSearch, ByteSearch) {
+TEST(PathSearch, ByteSearch)
+{
     EXPECT_FALSE(PathSearch::firstIndex("", "/A.app/B"));
     EXPECT_FALSE(PathSearch::firstIndex("/a-long-marker/", "/a"));
     EXPECT_EQ(PathSearch::firstIndex(PathSearch::appMarker(), "/A.app/B"), 2u);
@@ -200,7 +213,8 @@ TEST(PathSearch, ByteSearch) {
     EXPECT_FALSE(AppGrouper::outermostBundlePath("/Applications/Foo.APP/x"));
 }
 
-TEST(AppGrouper, KeysFollowTheRules) {
+TEST(AppGrouper, KeysFollowTheRules)
+{
     ProcessSample s{.pid = 5, .name = "node", .path = "/usr/local/bin/node"};
     EXPECT_EQ(AppGrouper::key(s, mac), "pid:5");
     EXPECT_EQ(AppGrouper::key(s, true, std::nullopt, mac), "pid:5");

@@ -6,14 +6,16 @@ namespace lumetry {
 namespace {
 
 Snapshot snap(double t, std::optional<bool> onBattery, std::vector<std::pair<std::string, double>> energy = {},
-              double interval = 2) {
+              double interval = 2)
+{
     Snapshot s{.timestamp = Date{t}, .interval = interval};
     if (onBattery) s.battery = BatteryReading{.percent = 80, .onBattery = *onBattery, .charging = !*onBattery};
     for (auto& [id, e] : energy) s.apps.push_back(AppUsage{.id = id, .name = "name of " + id, .energyImpact = e});
     return s;
 }
 
-TEST(BatterySession, NoBatteryNeverCounts) {
+TEST(BatterySession, NoBatteryNeverCounts)
+{
     BatterySession b;
     b.ingest(snap(0, std::nullopt, {{"a", 50}}));
     b.ingest(snap(2, std::nullopt, {{"a", 50}}));
@@ -21,7 +23,8 @@ TEST(BatterySession, NoBatteryNeverCounts) {
     EXPECT_TRUE(b.leaders(3).empty());
 }
 
-TEST(BatterySession, CountsFromTheSecondSnapshotOnBattery) {
+TEST(BatterySession, CountsFromTheSecondSnapshotOnBattery)
+{
     BatterySession b;
     b.ingest(snap(36'000, true, {{"a", 50}}));
     EXPECT_EQ(b.since(), Date{36'000});
@@ -30,7 +33,8 @@ TEST(BatterySession, CountsFromTheSecondSnapshotOnBattery) {
     EXPECT_EQ(b.leaders(3), (std::vector<EnergyShare>{{"app:A", "name of app:A", 1.0}}));
 }
 
-TEST(BatterySession, OrderSharesAndLimits) {
+TEST(BatterySession, OrderSharesAndLimits)
+{
     BatterySession b;
     b.ingest(snap(0, true));
     b.ingest(snap(2, true, {{"pid:9", 10}, {"app:Z", 10}, {"c", 40}, {"d", 20}, {"e", 20}}));
@@ -47,7 +51,8 @@ TEST(BatterySession, OrderSharesAndLimits) {
     EXPECT_TRUE(b.leaders(0).empty());
 }
 
-TEST(BatterySession, NewestNameWins) {
+TEST(BatterySession, NewestNameWins)
+{
     BatterySession b;
     b.ingest(snap(0, true));
     b.ingest(snap(2, true, {{"a", 10}}));
@@ -57,7 +62,8 @@ TEST(BatterySession, NewestNameWins) {
     EXPECT_EQ(b.leaders(1).at(0).name, "Renamed");
 }
 
-TEST(BatterySession, PluggingInClearsEverything) {
+TEST(BatterySession, PluggingInClearsEverything)
+{
     BatterySession b;
     b.ingest(snap(0, true));
     b.ingest(snap(2, true, {{"a", 10}}));

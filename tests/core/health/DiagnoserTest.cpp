@@ -12,7 +12,8 @@ namespace {
 constexpr std::uint64_t GB = 1'000'000'000;
 
 // Snapshots every 2 s covering `seconds`, the newest at t = 1000.
-SnapshotWindow window(double seconds, const std::function<void(Snapshot&, int index)>& fill = {}) {
+SnapshotWindow window(double seconds, const std::function<void(Snapshot&, int index)>& fill = {})
+{
     SnapshotWindow w(600);
     const int count = static_cast<int>(seconds / 2);
     for (int i = 0; i < count; ++i) {
@@ -34,7 +35,8 @@ struct Case {
     Health expected;
 };
 
-std::vector<Case> cases() {
+std::vector<Case> cases()
+{
     auto memory = [](double seconds, int pressure, double swapTraffic, std::uint64_t swapUsed) {
         return window(seconds, [=](Snapshot& s, int) {
             s.memory.pressureLevel = pressure;
@@ -64,7 +66,11 @@ std::vector<Case> cases() {
         {"pressure 2", Resource::memory, memory(2, 2, 0, 0), Health::strain},
         {"pressure 1", Resource::memory, memory(2, 1, 0, 0), Health::ok},
         {"memory unavailable at pressure 4", Resource::memory,
-         window(2, [](Snapshot& s, int) { s.memory.pressureLevel = 4; s.unavailable = {Resource::memory}; }),
+         window(2,
+                [](Snapshot& s, int) {
+                    s.memory.pressureLevel = 4;
+                    s.unavailable = {Resource::memory};
+                }),
          Health::ok},
         {"swap traffic at the limit over 30 s", Resource::memory, memory(30, 1, 1e7, 0), Health::problem},
         {"swap traffic just below the limit", Resource::memory, memory(30, 1, 9'999'999, 0), Health::ok},
@@ -73,7 +79,11 @@ std::vector<Case> cases() {
         {"swap used above a quarter, moving", Resource::memory, memory(60, 1, 10, quarter + 1), Health::strain},
         {"half in swap, idle", Resource::memory, memory(300, 1, 0, 8 * GB), Health::ok},
         {"half in swap, moved once 250 s ago", Resource::memory,
-         window(300, [](Snapshot& s, int i) { s.memory.swapUsedBytes = 8 * GB; if (i == 25) s.memory.swapInBytesPerSecond = 1; }),
+         window(300,
+                [](Snapshot& s, int i) {
+                    s.memory.swapUsedBytes = 8 * GB;
+                    if (i == 25) s.memory.swapInBytesPerSecond = 1;
+                }),
          Health::strain},
 
         {"CPU 0.69 over 60 s", Resource::cpu, cpu(60, 0.69), Health::ok},
@@ -105,10 +115,11 @@ std::vector<Case> cases() {
         {"500 MB/s over 28 s", Resource::diskActivity, activity(28, 500e6, 0), Health::ok},
         {"500 MB/s over exactly 30 s", Resource::diskActivity, activity(30, 500e6, 0), Health::strain},
         {"snapshots without memory left out", Resource::diskActivity,
-         window(60, [](Snapshot& s, int i) {
-             s.disk.readBytesPerSecond = 200e6;
-             if (i >= 10) s.unavailable = {Resource::memory};
-         }),
+         window(60,
+                [](Snapshot& s, int i) {
+                    s.disk.readBytesPerSecond = 200e6;
+                    if (i >= 10) s.unavailable = {Resource::memory};
+                }),
          Health::ok},
 
         {"nominal", Resource::heat, heat(ThermalLevel::nominal), Health::ok},
@@ -118,13 +129,15 @@ std::vector<Case> cases() {
     };
 }
 
-TEST(Diagnoser, ThresholdBoundaries) {
+TEST(Diagnoser, ThresholdBoundaries)
+{
     for (const Case& c : cases()) {
         EXPECT_EQ(static_cast<int>(judge(c.resource, c.window)), static_cast<int>(c.expected)) << c.what;
     }
 }
 
-TEST(Diagnoser, EmptyWindow) {
+TEST(Diagnoser, EmptyWindow)
+{
     const SnapshotWindow empty(600);
     const Diagnoser d;
     EXPECT_TRUE(d.health(empty).empty());
@@ -135,14 +148,16 @@ TEST(Diagnoser, EmptyWindow) {
     EXPECT_FALSE(d.verdict(empty, {}));
 }
 
-TEST(Diagnoser, BusyAverageRoundsHalvesToEven) {
+TEST(Diagnoser, BusyAverageRoundsHalvesToEven)
+{
     EXPECT_EQ(Diagnoser{}.busyAverage(window(60, [](Snapshot& s, int) { s.cpu.busyFraction = 0.125; })), 0.12);
     EXPECT_EQ(Diagnoser{}.busyAverage(window(60, [](Snapshot& s, int) { s.cpu.busyFraction = 0.375; })), 0.38);
 }
 
 AppUsage app(std::string id, double cores) { return AppUsage{.id = std::move(id), .name = "App", .cpuCores = cores}; }
 
-TEST(Diagnoser, CPUHogCountsSnapshots) {
+TEST(Diagnoser, CPUHogCountsSnapshots)
+{
     // 150 snapshots of 2 s: the app must be busy in 90 % of them (135).
     auto hogWindow = [](int busyCount, double seconds = 300) {
         return window(seconds, [=](Snapshot& s, int i) {
@@ -167,11 +182,15 @@ TEST(Diagnoser, CPUHogCountsSnapshots) {
     EXPECT_EQ(Diagnoser{}.cpuHog(two(1.0, 1.0))->id, "proc:a");
 
     // Qualifies by count but missing from the newest snapshot.
-    auto gone = window(300, [](Snapshot& s, int i) { s.apps = {app("proc:gone", i < 149 ? 1.0 : 0)}; if (i == 149) s.apps.clear(); });
+    auto gone = window(300, [](Snapshot& s, int i) {
+        s.apps = {app("proc:gone", i < 149 ? 1.0 : 0)};
+        if (i == 149) s.apps.clear();
+    });
     EXPECT_FALSE(Diagnoser{}.cpuHog(gone));
 }
 
-TEST(Diagnoser, TipsInOrder) {
+TEST(Diagnoser, TipsInOrder)
+{
     auto tips = [](double uptime, bool lowPower, double seconds, std::uint64_t swap) {
         return Diagnoser{}.tips(window(seconds, [=](Snapshot& s, int) {
             s.uptime = uptime;

@@ -23,7 +23,8 @@ struct Case {
     std::string expected;
 };
 
-std::vector<Case> cases() {
+std::vector<Case> cases()
+{
     auto mem = [](std::uint64_t b) { return [b] { return Format::memory(b); }; };
     auto ram = [](std::uint64_t b) { return [b] { return Format::ram(b); }; };
     auto disk = [](std::uint64_t b) { return [b] { return Format::disk(b); }; };
@@ -84,7 +85,8 @@ std::vector<Case> cases() {
     };
 }
 
-void expectAll(const char* setting) {
+void expectAll(const char* setting)
+{
     for (const Case& c : cases()) EXPECT_EQ(c.call(), c.expected) << c.function << " under " << setting;
 }
 
@@ -92,7 +94,8 @@ TEST(Format, TableOfTexts) { expectAll("the C locale"); }
 
 // Any precision a caller asks for gives the whole printf text, never a cut or
 // an unfilled buffer.
-TEST(Format, FixedWritesWholeTextAtAnyPrecision) {
+TEST(Format, FixedWritesWholeTextAtAnyPrecision)
+{
     EXPECT_EQ(Format::fixed(1.5, 500), "1.5" + std::string(499, '0'));
     const std::string huge = Format::fixed(-1.7976931348623157e308, 3);
     EXPECT_EQ(huge.size(), 1u + 309u + 4u);
@@ -105,7 +108,8 @@ TEST(Format, FixedWritesWholeTextAtAnyPrecision) {
 // not change any text.
 class FormatUnderCommaLocale : public ::testing::Test {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         std::setlocale(LC_ALL, "C");
         std::locale::global(std::locale::classic());
     }
@@ -113,16 +117,17 @@ protected:
 
 // Generates a German locale into a scratch folder when none is installed and
 // the locale sources are there; the C library finds it through LOCPATH.
-std::string generatedCommaLocale(const std::string& folder) {
+std::string generatedCommaLocale(const std::string& folder)
+{
     if (!std::filesystem::exists("/usr/share/i18n/locales/de_DE")) return {};
-    const std::string command =
-        "localedef -i de_DE -f UTF-8 '" + folder + "/lumetry_comma' >/dev/null 2>&1";
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + folder + "/lumetry_comma' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return {};
     ::setenv("LOCPATH", folder.c_str(), 1);
     return "lumetry_comma";
 }
 
-TEST_F(FormatUnderCommaLocale, CLibraryLocale) {
+TEST_F(FormatUnderCommaLocale, CLibraryLocale)
+{
     std::string found;
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"}) {
         if (std::setlocale(LC_ALL, name)) {
@@ -156,7 +161,8 @@ struct CommaPoint : std::numpunct<char> {
     std::string do_grouping() const override { return "\3"; }
 };
 
-TEST_F(FormatUnderCommaLocale, GlobalCppLocale) {
+TEST_F(FormatUnderCommaLocale, GlobalCppLocale)
+{
     std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
     expectAll("a global C++ locale with a decimal comma");
 }

@@ -7,7 +7,8 @@ namespace lumetry {
 namespace {
 
 AppUsage app(std::string id, std::string name, AppCategory category, double cores, std::uint64_t footprint = 0,
-             std::string detail = "") {
+             std::string detail = "")
+{
     return AppUsage{.id = std::move(id),
                     .name = std::move(name),
                     .detail = std::move(detail),
@@ -17,7 +18,8 @@ AppUsage app(std::string id, std::string name, AppCategory category, double core
                     .cpuCores = cores};
 }
 
-std::vector<std::string> names(const std::vector<AppGroup>& groups) {
+std::vector<std::string> names(const std::vector<AppGroup>& groups)
+{
     std::vector<std::string> out;
     for (const AppGroup& g : groups) {
         out.push_back(std::string(g.id()));
@@ -26,12 +28,14 @@ std::vector<std::string> names(const std::vector<AppGroup>& groups) {
     return out;
 }
 
-TEST(MonitorSort, RawValues) {
+TEST(MonitorSort, RawValues)
+{
     EXPECT_EQ(fromRaw<MonitorSort>("Memory"), MonitorSort::memory);
     EXPECT_FALSE(fromRaw<MonitorSort>("memory"));
 }
 
-TEST(MonitorList, SearchFindsNameOrDetailIgnoringCase) {
+TEST(MonitorList, SearchFindsNameOrDetailIgnoringCase)
+{
     const std::vector<AppUsage> apps{
         app("app:/G.app", "Google Chrome", AppCategory::browsers, 1, 0, "com.google.Chrome"),
         app("proc:z", "Zed", AppCategory::developer, 1, 0, "/usr/bin/zed"),
@@ -46,11 +50,13 @@ TEST(MonitorList, SearchFindsNameOrDetailIgnoringCase) {
     EXPECT_TRUE(MonitorList::groups({}, MonitorSort::cpu, "").empty());
 }
 
-TEST(MonitorList, SortWithinAndAcrossGroups) {
-    const std::vector<AppUsage> apps{
-        app("proc:b2", "Beta", AppCategory::developer, 0.5, 10), app("proc:b1", "Beta", AppCategory::developer, 0.5, 10),
-        app("proc:a", "Alpha", AppCategory::developer, 0.5, 10), app("proc:top", "Top", AppCategory::developer, 0.1, 900),
-        app("app:/F.app", "Firefox", AppCategory::browsers, 0.2, 500)};
+TEST(MonitorList, SortWithinAndAcrossGroups)
+{
+    const std::vector<AppUsage> apps{app("proc:b2", "Beta", AppCategory::developer, 0.5, 10),
+                                     app("proc:b1", "Beta", AppCategory::developer, 0.5, 10),
+                                     app("proc:a", "Alpha", AppCategory::developer, 0.5, 10),
+                                     app("proc:top", "Top", AppCategory::developer, 0.1, 900),
+                                     app("app:/F.app", "Firefox", AppCategory::browsers, 0.2, 500)};
     EXPECT_EQ(names(MonitorList::groups(apps, MonitorSort::cpu, "")),
               (std::vector<std::string>{"Developer tools", "proc:a", "proc:b1", "proc:b2", "proc:top", "Browsers",
                                         "app:/F.app"}));
@@ -61,7 +67,8 @@ TEST(MonitorList, SortWithinAndAcrossGroups) {
     EXPECT_EQ(MonitorList::groups(apps, MonitorSort::cpu, "")[0].processCount(), 8);
 }
 
-TEST(MonitorList, ValueTexts) {
+TEST(MonitorList, ValueTexts)
+{
     AppUsage a = app("x", "x", AppCategory::other, 2, 1'610'612'736);
     a.diskBytesPerSecond = 2'500;
     a.energyImpact = 12.345;
@@ -72,7 +79,8 @@ TEST(MonitorList, ValueTexts) {
     EXPECT_EQ(MonitorList::valueText(a, MonitorSort::disk, 8), "2 KB/s");
 }
 
-TEST(MonitorList, LongRunningLabel) {
+TEST(MonitorList, LongRunningLabel)
+{
     AppUsage tool = app("pid:1", "node", AppCategory::developer, 0);
     tool.runningSince = Date{0};
     EXPECT_EQ(MonitorList::longRunningLabel(tool, Date{25 * 3600}), "running 1 day");
@@ -81,7 +89,8 @@ TEST(MonitorList, LongRunningLabel) {
     EXPECT_FALSE(MonitorList::longRunningLabel(tool, Date{25 * 3600}));
 }
 
-TEST(TileSummary, TilesAndGauges) {
+TEST(TileSummary, TilesAndGauges)
+{
     Snapshot s;
     s.memory = MemoryReading{.totalBytes = 17'179'869'184, .usedBytes = 8'589'934'592, .swapUsedBytes = 1'048'576};
     s.cpu = CPUReading{.busyFraction = 0.125, .coreCount = 8};

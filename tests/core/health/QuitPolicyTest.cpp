@@ -5,11 +5,13 @@
 namespace lumetry {
 namespace {
 
-AppUsage row(std::string name, std::string detail, AppCategory category, std::vector<std::int32_t> pids) {
+AppUsage row(std::string name, std::string detail, AppCategory category, std::vector<std::int32_t> pids)
+{
     return AppUsage{.id = "proc:" + name, .name = name, .detail = detail, .category = category, .pids = pids};
 }
 
-TEST(QuitPolicy, Sentences) {
+TEST(QuitPolicy, Sentences)
+{
     struct Case {
         AppUsage app;
         std::optional<std::string> expected;
@@ -23,18 +25,21 @@ TEST(QuitPolicy, Sentences) {
         {row("Thing", "thing", AppCategory::system, {3}), "Thing" + macOS},
         {row("Safari", "com.apple.Safari", AppCategory::browsers, {3}), std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(QuitPolicy::refusal(c.app, 99, QuitPolicy::macEssentials()), c.expected) << c.app.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(QuitPolicy::refusal(c.app, 99, QuitPolicy::macEssentials()), c.expected) << c.app.name;
 }
 
-TEST(QuitPolicy, EssentialRows) {
+TEST(QuitPolicy, EssentialRows)
+{
     EXPECT_EQ(QuitPolicy::macEssentials(),
               (std::unordered_set<std::string>{"Finder", "Dock", "WindowServer", "loginwindow", "SystemUIServer",
-                                                "ControlCenter", "kernel_task", "launchd", "Lumetry"}));
+                                               "ControlCenter", "kernel_task", "launchd", "Lumetry"}));
     // A Linux build refuses the desktop's own session processes.
     for (const char* name : {"gnome-shell", "Xorg", "plasmashell", "systemd"}) {
         EXPECT_TRUE(QuitPolicy::refusal(row("Desktop", name, AppCategory::other, {3}), 99)) << name;
     }
-    EXPECT_FALSE(QuitPolicy::refusal(row("firefox-esr", "/usr/lib/firefox-esr/firefox-esr", AppCategory::browsers, {3}), 99));
+    EXPECT_FALSE(
+        QuitPolicy::refusal(row("firefox-esr", "/usr/lib/firefox-esr/firefox-esr", AppCategory::browsers, {3}), 99));
 }
 
 }  // namespace

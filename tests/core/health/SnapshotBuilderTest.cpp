@@ -10,19 +10,21 @@ namespace {
 
 SystemSample at(double t) { return SystemSample(Date{t}); }
 
-ProcessSample process(std::int32_t pid, std::string path, std::uint64_t cpuNanos = 0) {
+ProcessSample process(std::int32_t pid, std::string path, std::uint64_t cpuNanos = 0)
+{
     std::string name = path.substr(path.rfind('/') + 1);
     return ProcessSample{.pid = pid, .name = name, .path = path, .cpuTimeNanos = cpuNanos};
 }
 
-TEST(SnapshotBuilder, IntervalBounds) {
+TEST(SnapshotBuilder, IntervalBounds)
+{
     struct Case {
         double second;
         bool yields;
     };
     // Exactly 30 s still counts; a clock set back or standing still never does.
-    for (Case c : {Case{1002, true}, Case{1030, true}, Case{1030.001, false}, Case{1000, false},
-                   Case{990, false}, Case{std::nan(""), false}}) {
+    for (Case c : {Case{1002, true}, Case{1030, true}, Case{1030.001, false}, Case{1000, false}, Case{990, false},
+                   Case{std::nan(""), false}}) {
         SnapshotBuilder b;
         EXPECT_FALSE(b.ingest(at(1000)));
         auto s = b.ingest(at(c.second));
@@ -39,7 +41,8 @@ TEST(SnapshotBuilder, IntervalBounds) {
     }
 }
 
-TEST(SnapshotBuilder, ClockSetBackYieldsNothingThenResumes) {
+TEST(SnapshotBuilder, ClockSetBackYieldsNothingThenResumes)
+{
     SnapshotBuilder b;
     b.ingest(at(5000));
     EXPECT_TRUE(b.ingest(at(5002)));
@@ -49,7 +52,8 @@ TEST(SnapshotBuilder, ClockSetBackYieldsNothingThenResumes) {
     EXPECT_DOUBLE_EQ(s->interval, 2);
 }
 
-TEST(SnapshotBuilder, UnavailableCountersCarryOverOneSnapshot) {
+TEST(SnapshotBuilder, UnavailableCountersCarryOverOneSnapshot)
+{
     SnapshotBuilder b;
     SystemSample p = at(0);
     p.unavailable = {Resource::cpu, Resource::diskSpace};
@@ -64,7 +68,8 @@ TEST(SnapshotBuilder, UnavailableCountersCarryOverOneSnapshot) {
     EXPECT_EQ(snap->cpu.busyFraction, 0);
 }
 
-TEST(SnapshotBuilder, MemoryLevelsAndSwapRates) {
+TEST(SnapshotBuilder, MemoryLevelsAndSwapRates)
+{
     SnapshotBuilder b;
     SystemSample p = at(0);
     p.swapIns = 10;
@@ -101,7 +106,8 @@ TEST(SnapshotBuilder, MemoryLevelsAndSwapRates) {
     EXPECT_EQ(snap->memory.swapInBytesPerSecond, 0);
 }
 
-TEST(SnapshotBuilder, HugePageCountsSaturateInsteadOfWrapping) {
+TEST(SnapshotBuilder, HugePageCountsSaturateInsteadOfWrapping)
+{
     SnapshotBuilder b;
     b.ingest(at(0));
     SystemSample s = at(2);
@@ -115,7 +121,8 @@ TEST(SnapshotBuilder, HugePageCountsSaturateInsteadOfWrapping) {
     EXPECT_EQ(snap->systemRemainderBytes, std::numeric_limits<std::uint64_t>::max());
 }
 
-TEST(SnapshotBuilder, CPUBusyFraction) {
+TEST(SnapshotBuilder, CPUBusyFraction)
+{
     struct Case {
         std::uint64_t busy0, total0, busy1, total1;
         double expected;
@@ -134,7 +141,8 @@ TEST(SnapshotBuilder, CPUBusyFraction) {
     }
 }
 
-TEST(SnapshotBuilder, DiskAndLevels) {
+TEST(SnapshotBuilder, DiskAndLevels)
+{
     SnapshotBuilder b;
     SystemSample p = at(100);
     p.diskReadBytes = 1000;
@@ -162,7 +170,8 @@ TEST(SnapshotBuilder, DiskAndLevels) {
     EXPECT_EQ(b.ingest(at(106))->uptime, 0);
 }
 
-TEST(SnapshotBuilder, ProcessesMatchByPidAndPath) {
+TEST(SnapshotBuilder, ProcessesMatchByPidAndPath)
+{
     SnapshotBuilder b;
     SystemSample p = at(0);
     p.processes = {process(42, "/usr/bin/a", 1'000'000'000), process(42, "/usr/bin/a", 0),
@@ -183,7 +192,8 @@ TEST(SnapshotBuilder, ProcessesMatchByPidAndPath) {
     EXPECT_EQ(snap->app("proc:fresh")->cpuCores, 0);
 }
 
-TEST(SnapshotBuilder, OneBusyCoreScoresOneHundred) {
+TEST(SnapshotBuilder, OneBusyCoreScoresOneHundred)
+{
     SnapshotBuilder b;
     SystemSample p = at(0);
     p.processes = {process(1, "/x/p", 0)};

@@ -7,17 +7,20 @@
 namespace lumetry {
 namespace {
 
-Snapshot at(double t, double interval = 2, std::set<Resource> unavailable = {}) {
+Snapshot at(double t, double interval = 2, std::set<Resource> unavailable = {})
+{
     return Snapshot{.timestamp = Date{t}, .interval = interval, .unavailable = std::move(unavailable)};
 }
 
-std::vector<double> times(const SnapshotWindow& w) {
+std::vector<double> times(const SnapshotWindow& w)
+{
     std::vector<double> t;
     for (const Snapshot& s : w.snapshots()) t.push_back(s.timestamp.secondsSince1970);
     return t;
 }
 
-TEST(SnapshotWindow, PrunesStrictlyOlderThanSpan) {
+TEST(SnapshotWindow, PrunesStrictlyOlderThanSpan)
+{
     SnapshotWindow w(600);
     w.append(at(0));
     w.append(at(600));
@@ -27,7 +30,8 @@ TEST(SnapshotWindow, PrunesStrictlyOlderThanSpan) {
     EXPECT_EQ(times(SnapshotWindow({at(0), at(300), at(700)}, 600)), (std::vector<double>{300, 700}));
 }
 
-TEST(SnapshotWindow, ReplaceLatest) {
+TEST(SnapshotWindow, ReplaceLatest)
+{
     SnapshotWindow empty(600);
     empty.replaceLatest(at(5));
     EXPECT_FALSE(empty.latest());
@@ -36,10 +40,12 @@ TEST(SnapshotWindow, ReplaceLatest) {
     EXPECT_EQ(times(w), (std::vector<double>{0, 900}));  // no pruning
 }
 
-TEST(SnapshotWindow, RecentCoveredAndAverage) {
+TEST(SnapshotWindow, RecentCoveredAndAverage)
+{
     SnapshotWindow w(600);
-    for (int t = 0; t <= 200; t += 2) w.append(at(t, 2, t == 200 || t == 150 ? std::set{Resource::memory} : std::set<Resource>{}));
-    EXPECT_EQ(w.recent(60, {}).size(), 30u);  // the one exactly 60 s older is left out
+    for (int t = 0; t <= 200; t += 2)
+        w.append(at(t, 2, t == 200 || t == 150 ? std::set{Resource::memory} : std::set<Resource>{}));
+    EXPECT_EQ(w.recent(60, {}).size(), 30u);                  // the one exactly 60 s older is left out
     EXPECT_EQ(w.recent(60, {Resource::memory}).size(), 28u);  // newest included in the skip
     EXPECT_EQ(w.covered(60, {}), 60);
     EXPECT_EQ(w.covered(60, {Resource::memory}), 56);
@@ -56,7 +62,8 @@ TEST(SnapshotWindow, RecentCoveredAndAverage) {
     EXPECT_TRUE(empty.recent(60, {}).empty());
 }
 
-TEST(SnapshotWindow, OlderSnapshotsKeepOnlyBusyApps) {
+TEST(SnapshotWindow, OlderSnapshotsKeepOnlyBusyApps)
+{
     SnapshotWindow w(600);
     Snapshot first = at(0);
     first.apps = {AppUsage{.id = "idle", .cpuCores = 0.89}, AppUsage{.id = "busy", .cpuCores = 0.9}};
@@ -70,7 +77,8 @@ TEST(SnapshotWindow, OlderSnapshotsKeepOnlyBusyApps) {
     EXPECT_EQ(w.latest()->apps.size(), 2u);
 }
 
-TEST(SnapshotWindow, ClockSetBackDropsWhatLiesInTheNewFuture) {
+TEST(SnapshotWindow, ClockSetBackDropsWhatLiesInTheNewFuture)
+{
     SnapshotWindow w(600);
     for (int t = 5000; t <= 5100; t += 2) w.append(at(t));
     w.append(at(1002));
@@ -78,7 +86,8 @@ TEST(SnapshotWindow, ClockSetBackDropsWhatLiesInTheNewFuture) {
     EXPECT_EQ(w.covered(60, {}), 2);
 }
 
-TEST(SnapshotWindow, NegativeIntervalsCoverNoTime) {
+TEST(SnapshotWindow, NegativeIntervalsCoverNoTime)
+{
     SnapshotWindow w({at(0, 2), at(2, -50), at(4, std::nan(""))}, 600);
     EXPECT_EQ(w.covered(60, {}), 2);
     EXPECT_EQ(w.average(60, {}, [](const Snapshot& s) { return s.timestamp.secondsSince1970; }), 0);

@@ -5,7 +5,8 @@
 namespace lumetry {
 namespace {
 
-TEST(Thresholds, StandardSetHoldsTheSixteenLimits) {
+TEST(Thresholds, StandardSetHoldsTheSixteenLimits)
+{
     const Thresholds& t = Thresholds::standard;
     EXPECT_EQ(t, Thresholds{});
     EXPECT_EQ(t.averageWindow, 60);

@@ -16,7 +16,8 @@
 namespace lumetry {
 namespace {
 
-TEST(ValueTypes, FreshSystemSampleHasNonZeroDefaults) {
+TEST(ValueTypes, FreshSystemSampleHasNonZeroDefaults)
+{
     SystemSample s(Date{1000});
     EXPECT_EQ(s.pageSize, 16384u);
     EXPECT_EQ(s.pressureLevel, 1);
@@ -30,7 +31,8 @@ TEST(ValueTypes, FreshSystemSampleHasNonZeroDefaults) {
     EXPECT_EQ(s.bootTime, s.timestamp);
 }
 
-TEST(ValueTypes, FractionsGuardZeroTotals) {
+TEST(ValueTypes, FractionsGuardZeroTotals)
+{
     EXPECT_EQ((MemoryReading{.totalBytes = 0, .usedBytes = 5}.usedFraction()), 0.0);
     EXPECT_EQ((MemoryReading{.totalBytes = 10, .usedBytes = 15}.usedFraction()), 1.0);
     EXPECT_EQ((DiskReading{.freeBytes = 0, .totalBytes = 0}.freeFraction()), 1.0);
@@ -38,7 +40,8 @@ TEST(ValueTypes, FractionsGuardZeroTotals) {
     EXPECT_EQ((MemoryReading{.swapInBytesPerSecond = 1, .swapOutBytesPerSecond = 2}.swapTrafficBytesPerSecond()), 3.0);
 }
 
-TEST(ValueTypes, RawValuesRoundTripAndRejectStrangers) {
+TEST(ValueTypes, RawValuesRoundTripAndRejectStrangers)
+{
     for (Resource r : allCases<Resource>) EXPECT_EQ(fromRaw<Resource>(rawValue(r)), r);
     for (Health h : allCases<Health>) EXPECT_EQ(fromRaw<Health>(rawValue(h)), h);
     for (ThermalLevel t : allCases<ThermalLevel>) EXPECT_EQ(fromRaw<ThermalLevel>(rawValue(t)), t);
@@ -52,7 +55,8 @@ TEST(ValueTypes, RawValuesRoundTripAndRejectStrangers) {
     EXPECT_EQ(fromRaw<AppCategory>("Developer tools"), AppCategory::developer);
 }
 
-TEST(ValueTypes, TextsAndOrder) {
+TEST(ValueTypes, TextsAndOrder)
+{
     EXPECT_EQ(noun(Resource::heat), "CPU");
     EXPECT_EQ(noun(Resource::diskActivity), "disk");
     EXPECT_EQ(title(Resource::diskSpace), "Disk space");
@@ -65,7 +69,8 @@ TEST(ValueTypes, TextsAndOrder) {
     EXPECT_EQ(allCases<Resource>.back(), Resource::heat);
 }
 
-TEST(ValueTypes, SnapshotAppLookupIsExact) {
+TEST(ValueTypes, SnapshotAppLookupIsExact)
+{
     Snapshot s;
     EXPECT_FALSE(s.app("proc:a"));
     s.apps = {AppUsage{.id = "proc:a", .name = "first"}, AppUsage{.id = "proc:a", .name = "second"}};
@@ -73,7 +78,8 @@ TEST(ValueTypes, SnapshotAppLookupIsExact) {
     EXPECT_FALSE(s.app("proc:A"));
 }
 
-TEST(ValueTypes, DateArithmetic) {
+TEST(ValueTypes, DateArithmetic)
+{
     Date a{100.5}, b{98};
     EXPECT_DOUBLE_EQ(a - b, 2.5);
     EXPECT_DOUBLE_EQ(b - a, -2.5);
@@ -82,7 +88,8 @@ TEST(ValueTypes, DateArithmetic) {
     EXPECT_DOUBLE_EQ(Date::fromSecondsSinceReferenceDate(0).secondsSince1970, 978307200.0);
 }
 
-TEST(Saturating, ClampsEveryOddValue) {
+TEST(Saturating, ClampsEveryOddValue)
+{
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     constexpr double inf = std::numeric_limits<double>::infinity();
     EXPECT_EQ(saturatingCast<std::uint64_t>(nan), 0u);

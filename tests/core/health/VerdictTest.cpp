@@ -12,7 +12,8 @@ namespace {
 constexpr std::uint64_t GiB = 1'073'741'824;
 
 AppUsage app(std::string id, std::string name, std::uint64_t footprint, double cores, double disk = 0,
-             AppCategory category = AppCategory::other, int processes = 1) {
+             AppCategory category = AppCategory::other, int processes = 1)
+{
     return AppUsage{.id = std::move(id),
                     .name = std::move(name),
                     .category = category,
@@ -24,13 +25,15 @@ AppUsage app(std::string id, std::string name, std::uint64_t footprint, double c
 }
 
 // 60 s of steady readings: 8 cores 45 % busy, 16 GiB with 6 GiB used, 40 of 500 GB free, 2.5 MB/s disk.
-SnapshotWindow steady(const std::function<void(Snapshot&)>& change = {}) {
+SnapshotWindow steady(const std::function<void(Snapshot&)>& change = {})
+{
     SnapshotWindow w(600);
     for (int i = 0; i < 30; ++i) {
         Snapshot s{.timestamp = Date{1000.0 + 2 * i}, .interval = 2};
         s.memory = MemoryReading{.totalBytes = 16 * GiB, .usedBytes = 6 * GiB};
         s.cpu = CPUReading{.busyFraction = 0.45, .coreCount = 8};
-        s.disk = DiskReading{.freeBytes = 40'000'000'000, .totalBytes = 500'000'000'000, .readBytesPerSecond = 2'500'000};
+        s.disk =
+            DiskReading{.freeBytes = 40'000'000'000, .totalBytes = 500'000'000'000, .readBytesPerSecond = 2'500'000};
         s.apps = {app("app:/A.app", "Alpha", 3 * GiB, 1.5, 1'000'000, AppCategory::browsers, 3),
                   app("proc:b", "Beta", GiB, 0.2, 2'000'000), app("proc:c", "Gamma", 100, 0.1)};
         if (change) change(s);
@@ -45,7 +48,8 @@ struct TextCase {
     std::string headline, shortStatus, reason;
 };
 
-TEST(Verdict, TextsForEachResourceAndHealth) {
+TEST(Verdict, TextsForEachResourceAndHealth)
+{
     const std::vector<TextCase> cases{
         {Resource::memory, Health::problem, "Your Mac is slow because memory is full", "Memory full",
          "Apps want more than your 16 GB, so macOS keeps moving data to disk and back. That's the stutter."},
@@ -86,18 +90,21 @@ TEST(Verdict, TextsForEachResourceAndHealth) {
     }
 }
 
-TEST(Verdict, DiskSpaceProblemBelowTenGigabytes) {
+TEST(Verdict, DiskSpaceProblemBelowTenGigabytes)
+{
     const auto v = Diagnoser{}.verdict(steady([](Snapshot& s) {
-        s.disk.freeBytes = 9'000'000'000;
-        s.disk.totalBytes = 1'000'000'000'000;
-    }), {{Resource::diskSpace, Health::problem}});
+                                           s.disk.freeBytes = 9'000'000'000;
+                                           s.disk.totalBytes = 1'000'000'000'000;
+                                       }),
+                                       {{Resource::diskSpace, Health::problem}});
     EXPECT_EQ(v->resource(Resource::diskSpace)->reason,
               "Only 9.0 GB free. Below 10 GB, macOS slows down and updates fail.");
     EXPECT_EQ(v->resource(Resource::diskSpace)->advice,
               std::vector<std::string>{"Empty the Trash and delete big files you don't need."});
 }
 
-TEST(Verdict, OverallLeadAndRoles) {
+TEST(Verdict, OverallLeadAndRoles)
+{
     const SnapshotWindow w = steady();
     auto v = Diagnoser{}.verdict(w, {{Resource::memory, Health::problem}, {Resource::cpu, Health::problem}});
     EXPECT_EQ(v->overall(), Health::problem);
@@ -119,7 +126,8 @@ TEST(Verdict, OverallLeadAndRoles) {
     EXPECT_EQ(v->role("app:/A.app"), (AppRole{"Using the most CPU", Health::problem}));
 }
 
-TEST(Verdict, UnavailableResourceCannotLead) {
+TEST(Verdict, UnavailableResourceCannotLead)
+{
     auto v = Diagnoser{}.verdict(steady([](Snapshot& s) { s.unavailable = {Resource::diskActivity}; }),
                                  {{Resource::diskActivity, Health::strain}});
     const ResourceVerdict r = *v->resource(Resource::diskActivity);
@@ -131,14 +139,16 @@ TEST(Verdict, UnavailableResourceCannotLead) {
     EXPECT_FALSE(v->lead());
 }
 
-TEST(Verdict, ContributorsAndAdvice) {
+TEST(Verdict, ContributorsAndAdvice)
+{
     auto v = Diagnoser{}.verdict(steady(), {{Resource::memory, Health::problem}, {Resource::cpu, Health::problem}});
     const ResourceVerdict mem = *v->resource(Resource::memory);
     ASSERT_EQ(mem.contributors.size(), 3u);
     EXPECT_EQ(mem.contributors[0], (Contributor{"app:/A.app", "Alpha", "3.0 GB", "3 processes"}));
     EXPECT_FALSE(mem.contributors[1].detail);
     // The second app holds exactly 1 GiB: it gets a line too.
-    EXPECT_EQ(mem.advice, (std::vector<std::string>{"Close Alpha tabs you don't need.", "Quit Beta if it's not in use."}));
+    EXPECT_EQ(mem.advice,
+              (std::vector<std::string>{"Close Alpha tabs you don't need.", "Quit Beta if it's not in use."}));
 
     const ResourceVerdict cpu = *v->resource(Resource::cpu);
     EXPECT_EQ(cpu.contributors[0].value, "19%");  // 1.5 cores of 8
@@ -148,17 +158,21 @@ TEST(Verdict, ContributorsAndAdvice) {
                             {{Resource::memory, Health::problem}});
     EXPECT_EQ(v->resource(Resource::memory)->advice.size(), 1u);
 
-    v = Diagnoser{}.verdict(steady([](Snapshot& s) { s.apps.clear(); }),
-                            {{Resource::memory, Health::problem}, {Resource::cpu, Health::problem},
-                             {Resource::diskActivity, Health::strain}, {Resource::heat, Health::strain}});
+    v = Diagnoser{}.verdict(steady([](Snapshot& s) { s.apps.clear(); }), {{Resource::memory, Health::problem},
+                                                                          {Resource::cpu, Health::problem},
+                                                                          {Resource::diskActivity, Health::strain},
+                                                                          {Resource::heat, Health::strain}});
     for (const ResourceVerdict& r : v->resources) EXPECT_TRUE(r.contributors.empty());
     EXPECT_TRUE(v->resource(Resource::memory)->advice.empty());
     EXPECT_TRUE(v->resource(Resource::cpu)->advice.empty());
-    EXPECT_EQ(v->resource(Resource::diskActivity)->advice, std::vector<std::string>{"This usually settles on its own."});
-    EXPECT_EQ(v->resource(Resource::heat)->advice, std::vector<std::string>{"Close heavy apps and keep the vents clear."});
+    EXPECT_EQ(v->resource(Resource::diskActivity)->advice,
+              std::vector<std::string>{"This usually settles on its own."});
+    EXPECT_EQ(v->resource(Resource::heat)->advice,
+              std::vector<std::string>{"Close heavy apps and keep the vents clear."});
 }
 
-TEST(Verdict, CPUHogWording) {
+TEST(Verdict, CPUHogWording)
+{
     SnapshotWindow w(600);
     for (int i = 0; i < 150; ++i) {
         Snapshot s{.timestamp = Date{1000.0 + 2 * i}, .interval = 2, .cpu = {.busyFraction = 0.3, .coreCount = 8}};
@@ -178,7 +192,8 @@ TEST(Verdict, CPUHogWording) {
               std::vector<std::string>{"Quit Example if it's not doing something you need."});
 }
 
-TEST(Verdict, DiskActivityWithoutMeasuredReadings) {
+TEST(Verdict, DiskActivityWithoutMeasuredReadings)
+{
     // Only the newest snapshot measured disk activity, and it covers no time.
     SnapshotWindow w(600);
     w.append(Snapshot{.timestamp = Date{0}, .interval = 2, .unavailable = {Resource::diskActivity}});
@@ -187,7 +202,8 @@ TEST(Verdict, DiskActivityWithoutMeasuredReadings) {
     EXPECT_EQ(Diagnoser{}.verdict(w, {})->resource(Resource::diskActivity)->reason, "0 KB/s of reading and writing.");
 }
 
-TEST(Advice, AppLines) {
+TEST(Advice, AppLines)
+{
     AppUsage browser = app("app:/B.app", "Example", 2 * GiB, 0, 0, AppCategory::browsers, 3);
     AppUsage single = app("app:/B.app", "Example", 2 * GiB, 0, 0, AppCategory::browsers, 1);
     AppUsage known = app("proc:mds", "Spotlight", GiB, 0, 0, AppCategory::system);
@@ -203,7 +219,8 @@ TEST(Advice, AppLines) {
     EXPECT_EQ(Advice::appHelp(single), "Quitting Example would free about 2.0 GB.");
 }
 
-TEST(Tip, Texts) {
+TEST(Tip, Texts)
+{
     EXPECT_EQ(Tip::longUptime(14).text(), "On for 14 days. A restart clears memory that spilled to disk");
     EXPECT_EQ(Tip::idleSwap(2'147'483'648).text(),
               "2.0 GB of memory that spilled to disk is idle. Harmless now, and a restart clears it");

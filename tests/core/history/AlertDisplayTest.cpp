@@ -12,12 +12,20 @@ const Calendar kolkata = *Calendar::named("Asia/Kolkata");
 // 2024-03-08 21:05 in New York (Friday), 2024-03-09 07:35 in Kolkata.
 constexpr Date now{1'709'949'900};
 
-AlertRow sentAt(Date time, std::optional<Date> cleared = std::nullopt) {
-    return AlertRow{.id = 1, .time = time, .started = time - 120, .resource = Resource::cpu,
-                    .message = "CPU", .cause = std::nullopt, .cleared = cleared, .read = false};
+AlertRow sentAt(Date time, std::optional<Date> cleared = std::nullopt)
+{
+    return AlertRow{.id = 1,
+                    .time = time,
+                    .started = time - 120,
+                    .resource = Resource::cpu,
+                    .message = "CPU",
+                    .cause = std::nullopt,
+                    .cleared = cleared,
+                    .read = false};
 }
 
-TEST(AlertDisplayTest, DayLabelsFollowTheCalendarNotTwentyFourHours) {
+TEST(AlertDisplayTest, DayLabelsFollowTheCalendarNotTwentyFourHours)
+{
     EXPECT_EQ(dayLabel(now - 3600, now, newYork), "Today");
     // 21:10 the day before: under 24 hours ago, still yesterday.
     EXPECT_EQ(dayLabel(now - 23 * 3600, now, newYork), "Yesterday");
@@ -29,9 +37,9 @@ TEST(AlertDisplayTest, DayLabelsFollowTheCalendarNotTwentyFourHours) {
     EXPECT_EQ(timeLabel(now, newYork), "9:05 pm");
 }
 
-TEST(AlertDisplayTest, GroupsFollowRunsOfEqualLabels) {
-    const std::vector<AlertRow> rows{sentAt(now - 60), sentAt(now - 120), sentAt(now - 86'400),
-                                     sentAt(now - 180)};
+TEST(AlertDisplayTest, GroupsFollowRunsOfEqualLabels)
+{
+    const std::vector<AlertRow> rows{sentAt(now - 60), sentAt(now - 120), sentAt(now - 86'400), sentAt(now - 180)};
     const auto g = groups(rows, now, newYork);
     ASSERT_EQ(g.size(), 3u);
     EXPECT_EQ(g[0], (Group{"Today", {rows[0], rows[1]}}));
@@ -40,13 +48,15 @@ TEST(AlertDisplayTest, GroupsFollowRunsOfEqualLabels) {
     EXPECT_TRUE(groups({}, now, newYork).empty());
 }
 
-TEST(AlertDisplayTest, LastedRunsToTheClearOrNow) {
+TEST(AlertDisplayTest, LastedRunsToTheClearOrNow)
+{
     EXPECT_EQ(lasted(sentAt(now - 600, now - 300), now), 420);
     EXPECT_EQ(lasted(sentAt(now - 600), now), 720);
     EXPECT_EQ(lasted(sentAt(now + 600), now), 0) << "started in the future";
 }
 
-TEST(AlertDisplayTest, SplitCauseTakesTheLongestNameLeavingAValue) {
+TEST(AlertDisplayTest, SplitCauseTakesTheLongestNameLeavingAValue)
+{
     const std::tuple<const char*, const char*, std::optional<const char*>> table[] = {
         {"Activity Monitor 2.1 GB", "Activity Monitor", "2.1 GB"},
         {"Xcode 180%", "Xcode", "180%"},

@@ -13,7 +13,8 @@ constexpr double t0 = 1'700'000'000;
 const DisplayedHealth memoryRed{{Resource::memory, Health::problem}};
 const AlertNotice memoryNotice{Resource::memory, "Memory is full", "Safari 2.1 GB"};
 
-TEST(AlertLogTest, NoticeBecomesARowStartedAtTheRunsStart) {
+TEST(AlertLogTest, NoticeBecomesARowStartedAtTheRunsStart)
+{
     AlertLog log;
     log.ingest(snapshotAt(t0, 4), memoryRed, {});
     log.ingest(snapshotAt(t0 + 5), memoryRed, {});
@@ -29,32 +30,34 @@ TEST(AlertLogTest, NoticeBecomesARowStartedAtTheRunsStart) {
                                                      .read = false}}));
 }
 
-TEST(AlertLogTest, NoticeWithoutARunStartsAtThisTick) {
+TEST(AlertLogTest, NoticeWithoutARunStartsAtThisTick)
+{
     AlertLog log;
     const auto result = log.ingest(snapshotAt(t0, 3), {}, {memoryNotice});
     ASSERT_EQ(result.alerts.size(), 1u);
     EXPECT_EQ(result.alerts[0].started, Date{t0 - 3});
 }
 
-TEST(AlertLogTest, LeavingRedClearsOnlyOpenAlerts) {
+TEST(AlertLogTest, LeavingRedClearsOnlyOpenAlerts)
+{
     AlertLog log;
-    log.ingest(snapshotAt(t0), {{Resource::memory, Health::problem}, {Resource::cpu, Health::problem}},
-               {memoryNotice});
+    log.ingest(snapshotAt(t0), {{Resource::memory, Health::problem}, {Resource::cpu, Health::problem}}, {memoryNotice});
     const auto result = log.ingest(snapshotAt(t0 + 5), {{Resource::cpu, Health::ok}}, {});
     EXPECT_EQ(result.cleared, (std::vector<AlertClear>{{Resource::memory, Date{t0 + 5}}}));
     EXPECT_TRUE(log.ingest(snapshotAt(t0 + 10), {}, {}).cleared.empty());
 }
 
-TEST(AlertLogTest, UnavailableCountsAsNotRed) {
+TEST(AlertLogTest, UnavailableCountsAsNotRed)
+{
     AlertLog log;
     log.ingest(snapshotAt(t0), memoryRed, {memoryNotice});
     Snapshot s = snapshotAt(t0 + 5);
     s.unavailable = {Resource::memory};
-    EXPECT_EQ(log.ingest(s, memoryRed, {}).cleared,
-              (std::vector<AlertClear>{{Resource::memory, Date{t0 + 5}}}));
+    EXPECT_EQ(log.ingest(s, memoryRed, {}).cleared, (std::vector<AlertClear>{{Resource::memory, Date{t0 + 5}}}));
 }
 
-TEST(AlertLogTest, GapClearsAtTheLastRedTickFirst) {
+TEST(AlertLogTest, GapClearsAtTheLastRedTickFirst)
+{
     for (const double jump : {31.0, -600.0}) {
         AlertLog log;
         log.ingest(snapshotAt(t0), memoryRed, {memoryNotice});
@@ -67,7 +70,8 @@ TEST(AlertLogTest, GapClearsAtTheLastRedTickFirst) {
     }
 }
 
-TEST(AlertLogTest, CloseOpenUsesTheLastRedTick) {
+TEST(AlertLogTest, CloseOpenUsesTheLastRedTick)
+{
     AlertLog log;
     log.ingest(snapshotAt(t0), memoryRed, {memoryNotice});
     log.ingest(snapshotAt(t0 + 5), memoryRed, {});

@@ -12,7 +12,8 @@ const std::vector<Resource> memoryDue{Resource::memory};
 
 // Feeds the policy from `from` to `to` every `step` seconds; returns the times it was due.
 std::vector<double> dueTimes(AlertPolicy& policy, double from, double to, double step,
-                             const DisplayedHealth& health = memoryRed) {
+                             const DisplayedHealth& health = memoryRed)
+{
     std::vector<double> times;
     for (double t = from; t <= to; t += step) {
         if (!policy.due(health, Date{t}).empty()) times.push_back(t);
@@ -20,14 +21,16 @@ std::vector<double> dueTimes(AlertPolicy& policy, double from, double to, double
     return times;
 }
 
-TEST(AlertPolicyTest, DueAfterTwoMinutesOfRedOncePerRun) {
+TEST(AlertPolicyTest, DueAfterTwoMinutesOfRedOncePerRun)
+{
     AlertPolicy policy(120, 3600);
     EXPECT_EQ(dueTimes(policy, t0, t0 + 600, 2), (std::vector<double>{t0 + 120}));
     AlertPolicy odd(120, 3600);
     EXPECT_EQ(dueTimes(odd, t0, t0 + 300, 7), (std::vector<double>{t0 + 126}));
 }
 
-TEST(AlertPolicyTest, OnceAnHourAcrossRuns) {
+TEST(AlertPolicyTest, OnceAnHourAcrossRuns)
+{
     AlertPolicy policy(120, 3600);
     EXPECT_EQ(dueTimes(policy, t0, t0 + 130, 10), (std::vector<double>{t0 + 120}));
     policy.due(calm, Date{t0 + 140});
@@ -35,7 +38,8 @@ TEST(AlertPolicyTest, OnceAnHourAcrossRuns) {
     EXPECT_EQ(dueTimes(policy, t0 + 200, t0 + 3'800, 10), (std::vector<double>{t0 + 3'720}));
 }
 
-TEST(AlertPolicyTest, PauseOverThirtySecondsRestartsTheRedTimer) {
+TEST(AlertPolicyTest, PauseOverThirtySecondsRestartsTheRedTimer)
+{
     for (const double pause : {30.0, 31.0}) {
         AlertPolicy policy(120, 3600);
         dueTimes(policy, t0, t0 + 100, 10);
@@ -46,22 +50,25 @@ TEST(AlertPolicyTest, PauseOverThirtySecondsRestartsTheRedTimer) {
     }
 }
 
-TEST(AlertPolicyTest, EmptyMapEndsEveryRun) {
+TEST(AlertPolicyTest, EmptyMapEndsEveryRun)
+{
     AlertPolicy policy(120, 3600);
     dueTimes(policy, t0, t0 + 100, 10);
     EXPECT_TRUE(policy.due({}, Date{t0 + 110}).empty());
     EXPECT_EQ(dueTimes(policy, t0 + 120, t0 + 400, 10), (std::vector<double>{t0 + 240}));
 }
 
-TEST(AlertPolicyTest, ResourcesComeInResourceOrder) {
+TEST(AlertPolicyTest, ResourcesComeInResourceOrder)
+{
     AlertPolicy policy(0, 3600);
-    const DisplayedHealth all{{Resource::heat, Health::problem}, {Resource::memory, Health::problem},
-                              {Resource::diskSpace, Health::problem}};
+    const DisplayedHealth all{
+        {Resource::heat, Health::problem}, {Resource::memory, Health::problem}, {Resource::diskSpace, Health::problem}};
     EXPECT_EQ(policy.due(all, Date{t0}),
               (std::vector<Resource>{Resource::memory, Resource::diskSpace, Resource::heat}));
 }
 
-TEST(AlertPolicyTest, ClockSetBackIsAGapAndKeepsTheCooldownsRemainder) {
+TEST(AlertPolicyTest, ClockSetBackIsAGapAndKeepsTheCooldownsRemainder)
+{
     AlertPolicy policy(120, 3600);
     EXPECT_EQ(dueTimes(policy, t0, t0 + 200, 10), (std::vector<double>{t0 + 120}));
     // Set back by a day after the tick at t0 + 200: the run restarts, and the
@@ -71,7 +78,8 @@ TEST(AlertPolicyTest, ClockSetBackIsAGapAndKeepsTheCooldownsRemainder) {
     EXPECT_EQ(times, (std::vector<double>{back + 3'520}));
 }
 
-TEST(AlertPolicyTest, ClockSetBackRestartsAnUnnotifiedRun) {
+TEST(AlertPolicyTest, ClockSetBackRestartsAnUnnotifiedRun)
+{
     AlertPolicy policy(120, 3600);
     dueTimes(policy, t0, t0 + 100, 10);
     EXPECT_EQ(dueTimes(policy, t0 + 50, t0 + 300, 10), (std::vector<double>{t0 + 170}));

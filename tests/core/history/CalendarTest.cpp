@@ -10,25 +10,25 @@ namespace {
 // 2024-03-05 00:30 in New York (UTC-5) is 05:30 UTC.
 constexpr Date march5NewYork0030{1'709'616'600};
 
-TEST(CalendarTest, UnknownZoneIsRefused) {
+TEST(CalendarTest, UnknownZoneIsRefused)
+{
     EXPECT_FALSE(Calendar::named("Mars/Olympus_Mons"));
     EXPECT_FALSE(Calendar::named(""));
     ASSERT_TRUE(Calendar::named("Asia/Kolkata"));
     EXPECT_EQ(Calendar::named("Asia/Kolkata")->timeZoneId(), "Asia/Kolkata");
 }
 
-TEST(CalendarTest, LocalComponentsFollowTheZone) {
+TEST(CalendarTest, LocalComponentsFollowTheZone)
+{
     const Calendar ny = *Calendar::named("America/New_York");
     const Calendar kolkata = *Calendar::named("Asia/Kolkata");
-    EXPECT_EQ(ny.components(march5NewYork0030),
-              (Calendar::Components{2024, 3, 5, 0, 30, 0, 3}));  // a Tuesday
-    EXPECT_EQ(kolkata.components(march5NewYork0030),
-              (Calendar::Components{2024, 3, 5, 11, 0, 0, 3}));
-    EXPECT_EQ(Calendar::utc().components(Date{-1}),
-              (Calendar::Components{1969, 12, 31, 23, 59, 59, 4}));
+    EXPECT_EQ(ny.components(march5NewYork0030), (Calendar::Components{2024, 3, 5, 0, 30, 0, 3}));  // a Tuesday
+    EXPECT_EQ(kolkata.components(march5NewYork0030), (Calendar::Components{2024, 3, 5, 11, 0, 0, 3}));
+    EXPECT_EQ(Calendar::utc().components(Date{-1}), (Calendar::Components{1969, 12, 31, 23, 59, 59, 4}));
 }
 
-TEST(CalendarTest, DayKeysRunFromLocalMidnight) {
+TEST(CalendarTest, DayKeysRunFromLocalMidnight)
+{
     const Calendar ny = *Calendar::named("America/New_York");
     EXPECT_EQ(DayRow::key(march5NewYork0030, ny), "2024-03-05");
     EXPECT_EQ(DayRow::key(march5NewYork0030 - 31 * 60, ny), "2024-03-04");  // 23:59
@@ -37,7 +37,8 @@ TEST(CalendarTest, DayKeysRunFromLocalMidnight) {
     EXPECT_FALSE(ny.isSameDay(march5NewYork0030, march5NewYork0030 - 1800.5));
 }
 
-TEST(CalendarTest, AddingDaysKeepsWallTimeAcrossClockChanges) {
+TEST(CalendarTest, AddingDaysKeepsWallTimeAcrossClockChanges)
+{
     const Calendar ny = *Calendar::named("America/New_York");
     // 2024-03-09 12:00 EST; the clocks go forward on 10 March.
     const Date saturdayNoon{1'710'003'600};
@@ -53,7 +54,8 @@ TEST(CalendarTest, AddingDaysKeepsWallTimeAcrossClockChanges) {
 
 // Cases where adding whole days of elapsed time and mending the clock time
 // after lands elsewhere: the same wall time on the later calendar day counts.
-TEST(CalendarTest, AddingDaysKeepsTheWallTimeAcrossOddChanges) {
+TEST(CalendarTest, AddingDaysKeepsTheWallTimeAcrossOddChanges)
+{
     const Calendar ny = *Calendar::named("America/New_York");
     // 01:30 on 3 November 2024 happens twice; from either side the first one.
     const Date firstOneThirty{1'730'611'800};
@@ -73,7 +75,8 @@ TEST(CalendarTest, AddingDaysKeepsTheWallTimeAcrossOddChanges) {
     EXPECT_EQ(Calendar::utc().components(Date{-12'219'379'200.25}).day, 13);
 }
 
-TEST(CalendarTest, EndOfHourFollowsHalfHourZones) {
+TEST(CalendarTest, EndOfHourFollowsHalfHourZones)
+{
     const Calendar kolkata = *Calendar::named("Asia/Kolkata");
     // 11:00 local is 05:30 UTC; 11:20 local ends at 12:00 local.
     EXPECT_EQ(kolkata.endOfHour(march5NewYork0030 + 1200), march5NewYork0030 + 3600);

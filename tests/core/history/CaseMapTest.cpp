@@ -17,14 +17,16 @@ namespace {
 using Pairs = std::vector<std::pair<Resource, Health>>;
 
 template <typename Map>
-Pairs pairsOf(const Map& map) {
+Pairs pairsOf(const Map& map)
+{
     Pairs out;
     for (const auto& [key, value] : map) out.emplace_back(key, value);
     return out;
 }
 
 // The same edits on a CaseMap and a std::map leave the same contents, size and lookups.
-TEST(CaseMapTest, EditsMatchStdMap) {
+TEST(CaseMapTest, EditsMatchStdMap)
+{
     CaseMap<Resource, Health> flat;
     std::map<Resource, Health> tree;
     const auto same = [&](const char* step) {
@@ -65,7 +67,8 @@ TEST(CaseMapTest, EditsMatchStdMap) {
     same("clear");
 }
 
-TEST(CaseMapTest, EqualityLooksOnlyAtPresentEntries) {
+TEST(CaseMapTest, EqualityLooksOnlyAtPresentEntries)
+{
     CaseMap<HistoryMetric, Stat> a{{HistoryMetric::cpuBusy, Stat{1, 2, 3}}};
     CaseMap<HistoryMetric, Stat> b = a;
     b[HistoryMetric::thermal] = Stat{9, 9, 9};
@@ -80,7 +83,8 @@ TEST(CaseMapTest, EqualityLooksOnlyAtPresentEntries) {
         << "the first of repeated keys wins";
 }
 
-TEST(CaseMapTest, MissingOrForeignKeysThrowOrAreAbsent) {
+TEST(CaseMapTest, MissingOrForeignKeysThrowOrAreAbsent)
+{
     CaseMap<Resource, Health> map{{Resource::cpu, Health::ok}};
     EXPECT_THROW((void)map.at(Resource::heat), std::out_of_range);
     const auto foreign = static_cast<Resource>(7);

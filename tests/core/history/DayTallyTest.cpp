@@ -13,11 +13,10 @@ using testing::snapshotAt;
 constexpr double march5 = 1'709'616'600;
 const Calendar newYork = *Calendar::named("America/New_York");
 
-const DayRow& rowOf(const std::vector<DayRow>& rows, Resource r) {
-    return rows.at(static_cast<std::size_t>(r));
-}
+const DayRow& rowOf(const std::vector<DayRow>& rows, Resource r) { return rows.at(static_cast<std::size_t>(r)); }
 
-TEST(DayTallyTest, MinuteCloseReturnsTotalsBeforeThisSnapshot) {
+TEST(DayTallyTest, MinuteCloseReturnsTotalsBeforeThisSnapshot)
+{
     DayTally tally(newYork, {});
     const DisplayedHealth red{{Resource::cpu, Health::problem}};
     EXPECT_TRUE(tally.ingest(snapshotAt(march5), red, {}, true).empty()) << "the first snapshot emits nothing";
@@ -30,17 +29,17 @@ TEST(DayTallyTest, MinuteCloseReturnsTotalsBeforeThisSnapshot) {
     EXPECT_EQ(rowOf(tally.rows("2024-03-05"), Resource::cpu).problemSeconds, 15);
 }
 
-TEST(DayTallyTest, OnlyShownStrainAndProblemOfAvailableResourcesCount) {
+TEST(DayTallyTest, OnlyShownStrainAndProblemOfAvailableResourcesCount)
+{
     DayTally tally(newYork, {});
     Snapshot s = snapshotAt(march5, 5);
     s.unavailable = {Resource::diskActivity};
     const Leads leads{{Resource::memory, Lead{"proc:a", "A", "1 GB"}},
                       {Resource::diskActivity, Lead{"proc:b", "B", "9 MB/s"}},
                       {Resource::cpu, Lead{"proc:c", "C", "90%"}}};
-    tally.ingest(s, {{Resource::memory, Health::ok},
-                     {Resource::cpu, Health::strain},
-                     {Resource::diskActivity, Health::problem}},
-                 leads, false);
+    tally.ingest(
+        s, {{Resource::memory, Health::ok}, {Resource::cpu, Health::strain}, {Resource::diskActivity, Health::problem}},
+        leads, false);
     Snapshot negative = snapshotAt(march5 + 5, -3);
     tally.ingest(negative, {{Resource::heat, Health::problem}}, {}, false);
     const auto rows = tally.rows("2024-03-05");
@@ -51,7 +50,8 @@ TEST(DayTallyTest, OnlyShownStrainAndProblemOfAvailableResourcesCount) {
     EXPECT_EQ(rowOf(rows, Resource::heat).problemSeconds, 0);
 }
 
-TEST(DayTallyTest, CausesKeepTheNewestNameAndTheFiveLargest) {
+TEST(DayTallyTest, CausesKeepTheNewestNameAndTheFiveLargest)
+{
     DayTally tally(newYork, {});
     const DisplayedHealth red{{Resource::memory, Health::problem}};
     double t = march5;
@@ -76,7 +76,8 @@ TEST(DayTallyTest, CausesKeepTheNewestNameAndTheFiveLargest) {
                                               {"proc:z", "Beta", 20}}));
 }
 
-TEST(DayTallyTest, MidnightEmitsTheFinishedDayAndStartsTheNext) {
+TEST(DayTallyTest, MidnightEmitsTheFinishedDayAndStartsTheNext)
+{
     DayTally tally(newYork, {});
     const DisplayedHealth red{{Resource::heat, Health::problem}};
     const double beforeMidnight = march5 + 23 * 3600 + 25 * 60;  // 23:55
@@ -91,7 +92,8 @@ TEST(DayTallyTest, MidnightEmitsTheFinishedDayAndStartsTheNext) {
     EXPECT_EQ(rowOf(tally.rows("2024-03-05"), Resource::heat).problemSeconds, 0) << "forgotten";
 }
 
-TEST(DayTallyTest, ClockSetBackAcrossMidnightKeepsCountingIntoTheCurrentDay) {
+TEST(DayTallyTest, ClockSetBackAcrossMidnightKeepsCountingIntoTheCurrentDay)
+{
     DayTally tally(newYork, {});
     const DisplayedHealth red{{Resource::cpu, Health::problem}};
     tally.ingest(snapshotAt(march5 + 3600), red, {}, false);
@@ -107,7 +109,8 @@ TEST(DayTallyTest, ClockSetBackAcrossMidnightKeepsCountingIntoTheCurrentDay) {
     EXPECT_EQ(tally.current(), "2024-03-05");
 }
 
-TEST(DayTallyTest, SeedsContinueTodayAndAreNeverStartedOverByAnEarlierDay) {
+TEST(DayTallyTest, SeedsContinueTodayAndAreNeverStartedOverByAnEarlierDay)
+{
     const std::vector<DayRow> seed{
         {"2024-03-05", Resource::memory, 100, 50, {{"proc:a", "A", 40}, {"proc:b", "B", 10}}}};
     DayTally tally(newYork, seed);
@@ -119,7 +122,8 @@ TEST(DayTallyTest, SeedsContinueTodayAndAreNeverStartedOverByAnEarlierDay) {
     EXPECT_EQ(row.causes, (std::vector<Cause>{{"proc:a", "A", 40}, {"proc:b", "B", 15}}));
 }
 
-TEST(DayTallyTest, SeededOtherDayIsNeverEmitted) {
+TEST(DayTallyTest, SeededOtherDayIsNeverEmitted)
+{
     DayTally tally(newYork, {{"2024-03-04", Resource::cpu, 1, 2, {}}});
     tally.ingest(snapshotAt(march5), {}, {}, false);
     const auto rows = tally.ingest(snapshotAt(march5 + 60), {}, {}, true);

@@ -15,15 +15,17 @@ const DisplayedHealth calm{{Resource::cpu, Health::ok}};
 
 struct Feed {
     EpisodeTracker tracker;
-    std::vector<EpisodeRow> at(double t, const DisplayedHealth& shown, const Leads& leads = {},
-                               double interval = 5, double busy = 0.95) {
+    std::vector<EpisodeRow> at(double t, const DisplayedHealth& shown, const Leads& leads = {}, double interval = 5,
+                               double busy = 0.95)
+    {
         Snapshot s = snapshotAt(t, interval);
         s.cpu.busyFraction = busy;
         return tracker.ingest(s, shown, leads);
     }
 };
 
-TEST(EpisodeTrackerTest, OpensAtSixtySecondsOfRed) {
+TEST(EpisodeTrackerTest, OpensAtSixtySecondsOfRed)
+{
     for (const double step : {5.0, 2.0}) {
         Feed feed;
         int ticks = 0;
@@ -43,7 +45,8 @@ TEST(EpisodeTrackerTest, OpensAtSixtySecondsOfRed) {
     }
 }
 
-TEST(EpisodeTrackerTest, ShortRunLeavesNothingAndEndIsTheLastRedSnapshot) {
+TEST(EpisodeTrackerTest, ShortRunLeavesNothingAndEndIsTheLastRedSnapshot)
+{
     Feed shortRun;
     for (double t = t0; t < t0 + 50; t += 5) EXPECT_TRUE(shortRun.at(t, cpuRed).empty());
     EXPECT_TRUE(shortRun.at(t0 + 50, calm).empty());
@@ -56,7 +59,8 @@ TEST(EpisodeTrackerTest, ShortRunLeavesNothingAndEndIsTheLastRedSnapshot) {
     EXPECT_EQ(rows[0].end, Date{t0 + 100});
 }
 
-TEST(EpisodeTrackerTest, GapOverThirtySecondsEndsTheRun) {
+TEST(EpisodeTrackerTest, GapOverThirtySecondsEndsTheRun)
+{
     for (const double gap : {30.0, 30.5}) {
         Feed feed;
         for (double t = t0; t <= t0 + 60; t += 5) feed.at(t, cpuRed);
@@ -74,7 +78,8 @@ TEST(EpisodeTrackerTest, GapOverThirtySecondsEndsTheRun) {
     }
 }
 
-TEST(EpisodeTrackerTest, ClockSetBackEndsTheRunLikeAGap) {
+TEST(EpisodeTrackerTest, ClockSetBackEndsTheRunLikeAGap)
+{
     Feed feed;
     for (double t = t0; t <= t0 + 60; t += 5) feed.at(t, cpuRed);
     const auto rows = feed.at(t0 - 7'200, cpuRed);
@@ -83,7 +88,8 @@ TEST(EpisodeTrackerTest, ClockSetBackEndsTheRunLikeAGap) {
     EXPECT_EQ(rows[0].end, Date{t0 + 60});
 }
 
-TEST(EpisodeTrackerTest, PeakAndTopValueFollowTheWorstReading) {
+TEST(EpisodeTrackerTest, PeakAndTopValueFollowTheWorstReading)
+{
     // Disk space: lower free space is worse.
     EpisodeTracker tracker;
     const DisplayedHealth full{{Resource::diskSpace, Health::problem}};
@@ -106,7 +112,8 @@ TEST(EpisodeTrackerTest, PeakAndTopValueFollowTheWorstReading) {
     EXPECT_EQ(rows[0].topValue, "1") << "A's lowest free space was 3 GB at value 1";
 }
 
-TEST(EpisodeTrackerTest, EqualSecondsGoToTheNameSortingFirst) {
+TEST(EpisodeTrackerTest, EqualSecondsGoToTheNameSortingFirst)
+{
     Feed feed;
     double t = t0;
     for (int i = 0; i < 14; ++i, t += 5) {
@@ -119,7 +126,8 @@ TEST(EpisodeTrackerTest, EqualSecondsGoToTheNameSortingFirst) {
     EXPECT_EQ(rows[0].topValue, "9%");
 }
 
-TEST(EpisodeTrackerTest, RunWithoutLeadsHasNoTopApp) {
+TEST(EpisodeTrackerTest, RunWithoutLeadsHasNoTopApp)
+{
     Feed feed;
     for (double t = t0; t <= t0 + 60; t += 5) feed.at(t, cpuRed);
     const auto rows = feed.at(t0 + 65, {});
@@ -128,7 +136,8 @@ TEST(EpisodeTrackerTest, RunWithoutLeadsHasNoTopApp) {
     EXPECT_EQ(rows[0].topValue, std::nullopt);
 }
 
-TEST(EpisodeTrackerTest, GapRowsComeFirstThenResourceOrder) {
+TEST(EpisodeTrackerTest, GapRowsComeFirstThenResourceOrder)
+{
     EpisodeTracker tracker;
     const DisplayedHealth both{{Resource::memory, Health::problem}, {Resource::heat, Health::problem}};
     double t = t0;
@@ -153,7 +162,8 @@ TEST(EpisodeTrackerTest, GapRowsComeFirstThenResourceOrder) {
     EXPECT_EQ(opened[1].peakText, "Normal");
 }
 
-TEST(EpisodeTrackerTest, UnavailableResourceIsNotRed) {
+TEST(EpisodeTrackerTest, UnavailableResourceIsNotRed)
+{
     Feed feed;
     for (double t = t0; t <= t0 + 60; t += 5) feed.at(t, cpuRed);
     Snapshot s = snapshotAt(t0 + 65);
@@ -161,7 +171,8 @@ TEST(EpisodeTrackerTest, UnavailableResourceIsNotRed) {
     EXPECT_EQ(feed.tracker.ingest(s, cpuRed, {}).size(), 1u);
 }
 
-TEST(EpisodeTrackerTest, PeakTexts) {
+TEST(EpisodeTrackerTest, PeakTexts)
+{
     EXPECT_EQ(EpisodeTracker::peakText(Resource::cpu, 0.934), "93%");
     EXPECT_EQ(EpisodeTracker::peakText(Resource::diskSpace, -5), "0 MB");
     EXPECT_EQ(EpisodeTracker::peakText(Resource::diskActivity, 123'456'789), "123 MB/s");

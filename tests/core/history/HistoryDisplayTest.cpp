@@ -14,14 +14,16 @@ const Calendar kolkata = *Calendar::named("Asia/Kolkata");
 // 2024-03-08 21:05 in New York (Friday), 2024-03-09 07:35 in Kolkata.
 constexpr Date nineOhFivePm{1'709'949'900};
 
-TEST(HistoryDisplayTest, CountCaptions) {
+TEST(HistoryDisplayTest, CountCaptions)
+{
     EXPECT_EQ(countCaption(0, HistoryRange::day), "None in the last 24 hours");
     EXPECT_EQ(countCaption(1, HistoryRange::hour), "1 in the last hour");
     EXPECT_EQ(countCaption(3, HistoryRange::week), "3 in the last 7 days");
     EXPECT_EQ(countCaption(12, HistoryRange::month), "12 in the last 30 days");
 }
 
-TEST(HistoryDisplayTest, BadgesTitlesAndWorstPoints) {
+TEST(HistoryDisplayTest, BadgesTitlesAndWorstPoints)
+{
     EXPECT_EQ(stateBadge(Resource::diskSpace, Health::problem), "Disk space: slowing your Mac");
     EXPECT_EQ(stateBadge(Resource::memory, Health::ok), "Memory: healthy");
     EXPECT_EQ(stateBadge(Resource::cpu, Health::strain), "CPU: getting busy");
@@ -38,7 +40,8 @@ TEST(HistoryDisplayTest, BadgesTitlesAndWorstPoints) {
     }
 }
 
-TEST(HistoryDisplayTest, TimeRangesInTwoZones) {
+TEST(HistoryDisplayTest, TimeRangesInTwoZones)
+{
     EXPECT_EQ(timeRange(nineOhFivePm, nineOhFivePm + 35 * 60, newYork), "9:05 \u2013 9:40 pm");
     EXPECT_EQ(timeRange(nineOhFivePm, std::nullopt, newYork), "9:05 pm \u2013 now");
     EXPECT_EQ(timeRange(nineOhFivePm, nineOhFivePm + 35 * 60, kolkata), "7:35 \u2013 8:10 am");
@@ -52,14 +55,16 @@ TEST(HistoryDisplayTest, TimeRangesInTwoZones) {
     EXPECT_EQ(timeRange(nineOhFivePm - 9 * 3600, nineOhFivePm, kolkata), "10:35 pm \u2013 Sat 9 Mar, 7:35 am");
 }
 
-TEST(HistoryDisplayTest, MomentHeadings) {
+TEST(HistoryDisplayTest, MomentHeadings)
+{
     const Date now = nineOhFivePm + 3 * 3600;  // 00:05 on Saturday in New York
     EXPECT_EQ(momentHeading(nineOhFivePm, now, newYork), "Yesterday, 9:05 pm");
     EXPECT_EQ(momentHeading(nineOhFivePm, now, kolkata), "Today, 7:35 am");
     EXPECT_EQ(momentHeading(nineOhFivePm - 2 * 86'400, now, newYork), "Wed 6 Mar, 9:05 pm");
 }
 
-TEST(HistoryDisplayTest, HourTicksEveryQuarterInsideTheEdges) {
+TEST(HistoryDisplayTest, HourTicksEveryQuarterInsideTheEdges)
+{
     // 10:07 in New York.
     const Date tenOhSeven = nineOhFivePm - 11 * 3600 + 2 * 60;
     const auto ticks7 = ticks(HistoryRange::hour, tenOhSeven, newYork);
@@ -78,7 +83,8 @@ TEST(HistoryDisplayTest, HourTicksEveryQuarterInsideTheEdges) {
     EXPECT_EQ(ticks(HistoryRange::hour, tenOhSeven, kolkata).front().label, "7:45 pm");
 }
 
-TEST(HistoryDisplayTest, DayTicksAtSixHourMarks) {
+TEST(HistoryDisplayTest, DayTicksAtSixHourMarks)
+{
     const auto ny = ticks(HistoryRange::day, nineOhFivePm, newYork);
     std::vector<std::string> labels;
     for (const auto& t : ny) labels.push_back(t.label);
@@ -93,7 +99,8 @@ TEST(HistoryDisplayTest, DayTicksAtSixHourMarks) {
     EXPECT_NEAR(in.front().fraction, (4.0 + 25.0 / 60) / 24, 1e-12);
 }
 
-TEST(HistoryDisplayTest, WeekAndMonthTicksAtMidnights) {
+TEST(HistoryDisplayTest, WeekAndMonthTicksAtMidnights)
+{
     std::vector<std::string> week;
     for (const auto& t : ticks(HistoryRange::week, nineOhFivePm, newYork)) week.push_back(t.label);
     // Saturday's midnight lies 2 h 55 min after the start, inside the 2% edge.
@@ -107,7 +114,8 @@ TEST(HistoryDisplayTest, WeekAndMonthTicksAtMidnights) {
     }
 }
 
-TEST(HistoryDisplayTest, TicksEndEvenFarFromNineteenSeventy) {
+TEST(HistoryDisplayTest, TicksEndEvenFarFromNineteenSeventy)
+{
     // So far out a 15-minute or hourly step is lost in rounding; the axis
     // must still come back, with its marks inside the edges.
     for (const double far : {1.5e19, 1e20, 4e20, -1.5e19, 1e300}) {
@@ -120,7 +128,8 @@ TEST(HistoryDisplayTest, TicksEndEvenFarFromNineteenSeventy) {
     }
 }
 
-TEST(DateFormatTest, FixedEnglishPatterns) {
+TEST(DateFormatTest, FixedEnglishPatterns)
+{
     const Date midnight{1'709'874'000};  // 2024-03-08 00:00 in New York
     EXPECT_EQ(DateFormat::clockTime(midnight, newYork), "12:00 am");
     EXPECT_EQ(DateFormat::clockTime(midnight + 12 * 3600 + 7 * 60 + 59.9, newYork), "12:07 pm");

@@ -9,7 +9,8 @@
 namespace lumetry {
 namespace {
 
-Snapshot busySnapshot() {
+Snapshot busySnapshot()
+{
     Snapshot s;
     s.timestamp = Date{1'000};
     s.interval = 5;
@@ -21,21 +22,20 @@ Snapshot busySnapshot() {
                              .swapOutBytesPerSecond = 500,
                              .pressureLevel = 4};
     s.cpu = CPUReading{.busyFraction = 0.75, .coreCount = 8};
-    s.disk = DiskReading{.freeBytes = 9'000, .totalBytes = 50'000, .readBytesPerSecond = 200,
-                         .writeBytesPerSecond = 50};
+    s.disk =
+        DiskReading{.freeBytes = 9'000, .totalBytes = 50'000, .readBytesPerSecond = 200, .writeBytesPerSecond = 50};
     s.thermal = ThermalLevel::serious;
     return s;
 }
 
-TEST(HistoryMetricTest, ValuesComeFromTheSnapshot) {
+TEST(HistoryMetricTest, ValuesComeFromTheSnapshot)
+{
     const Snapshot s = busySnapshot();
     const std::pair<HistoryMetric, double> expected[] = {
-        {HistoryMetric::memoryUsed, 12'000}, {HistoryMetric::compressed, 3'000},
-        {HistoryMetric::swapUsed, 700},      {HistoryMetric::swapIn, 1'000},
-        {HistoryMetric::swapOut, 500},       {HistoryMetric::swapTraffic, 1'500},
-        {HistoryMetric::pressure, 4},        {HistoryMetric::cpuBusy, 0.75},
-        {HistoryMetric::diskFree, 9'000},    {HistoryMetric::diskRead, 200},
-        {HistoryMetric::diskWrite, 50},      {HistoryMetric::diskTraffic, 250},
+        {HistoryMetric::memoryUsed, 12'000}, {HistoryMetric::compressed, 3'000}, {HistoryMetric::swapUsed, 700},
+        {HistoryMetric::swapIn, 1'000},      {HistoryMetric::swapOut, 500},      {HistoryMetric::swapTraffic, 1'500},
+        {HistoryMetric::pressure, 4},        {HistoryMetric::cpuBusy, 0.75},     {HistoryMetric::diskFree, 9'000},
+        {HistoryMetric::diskRead, 200},      {HistoryMetric::diskWrite, 50},     {HistoryMetric::diskTraffic, 250},
         {HistoryMetric::thermal, 2}};
     ASSERT_EQ(std::size(expected), allCases<HistoryMetric>.size());
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -44,7 +44,8 @@ TEST(HistoryMetricTest, ValuesComeFromTheSnapshot) {
     }
 }
 
-TEST(HistoryMetricTest, UnavailableResourceGivesNoValueForItsMetricsOnly) {
+TEST(HistoryMetricTest, UnavailableResourceGivesNoValueForItsMetricsOnly)
+{
     Snapshot s = busySnapshot();
     s.unavailable = {Resource::diskActivity};
     for (HistoryMetric m : allCases<HistoryMetric>) {
@@ -56,7 +57,8 @@ TEST(HistoryMetricTest, UnavailableResourceGivesNoValueForItsMetricsOnly) {
     EXPECT_EQ(resource(HistoryMetric::thermal), Resource::heat);
 }
 
-TEST(HistoryMetricTest, RawValuesAreExact) {
+TEST(HistoryMetricTest, RawValuesAreExact)
+{
     EXPECT_EQ(fromRaw<HistoryMetric>("swapTraffic"), HistoryMetric::swapTraffic);
     EXPECT_EQ(fromRaw<HistoryMetric>("Thermal"), std::nullopt);
     EXPECT_EQ(fromRaw<HistoryMetric>(""), std::nullopt);
@@ -67,7 +69,8 @@ TEST(HistoryMetricTest, RawValuesAreExact) {
     EXPECT_EQ(fromRaw<AppRank>(-1), std::nullopt);
 }
 
-TEST(HistoryRangeTest, GridOfEachRange) {
+TEST(HistoryRangeTest, GridOfEachRange)
+{
     struct Case {
         HistoryRange range;
         double span, bucket;
@@ -86,7 +89,8 @@ TEST(HistoryRangeTest, GridOfEachRange) {
     }
 }
 
-TEST(HistoryPointTest, MinuteStandsAtItsEndAndSampleKeepsItsValue) {
+TEST(HistoryPointTest, MinuteStandsAtItsEndAndSampleKeepsItsValue)
+{
     const MinuteRow minute{.minute = Date{43'200},
                            .covered = 55,
                            .stats = {{HistoryMetric::cpuBusy, Stat{0.5, 0.1, 0.9}}},

@@ -11,17 +11,20 @@ constexpr double noon = 1'709'640'000;  // 12:00:00 UTC
 using HistoryShaping::series;
 using HistoryShaping::strip;
 
-HistoryPoint pointAt(double t, std::map<Resource, Health> health = {}, double span = 5) {
+HistoryPoint pointAt(double t, std::map<Resource, Health> health = {}, double span = 5)
+{
     return HistoryPoint{.time = Date{t}, .span = span, .stats = {}, .health = std::move(health)};
 }
 
-HistoryPoint valueAt(double t, HistoryMetric m, double v, double span) {
+HistoryPoint valueAt(double t, HistoryMetric m, double v, double span)
+{
     HistoryPoint p = pointAt(t, {}, span);
     p.stats[m] = Stat{v, v, v};
     return p;
 }
 
-TEST(HistoryShapingTest, EmptyGridOfEveryRange) {
+TEST(HistoryShapingTest, EmptyGridOfEveryRange)
+{
     for (HistoryRange range : allCases<HistoryRange>) {
         const auto cells = strip({}, Resource::cpu, range, Date{noon});
         const auto buckets = series({}, HistoryMetric::cpuBusy, range, Date{noon});
@@ -35,35 +38,36 @@ TEST(HistoryShapingTest, EmptyGridOfEveryRange) {
     }
 }
 
-TEST(HistoryShapingTest, PointsBelongToTheCellEndingAtOrAfterThem) {
+TEST(HistoryShapingTest, PointsBelongToTheCellEndingAtOrAfterThem)
+{
     const double start = noon - 3'600;
     struct Case {
         double time;
         int cell;  // -1: left out
     };
-    const Case cases[] = {{start + 15, 0}, {start + 15.001, 1}, {start, -1}, {start - 1, -1},
-                          {noon, 239},     {noon + 0.001, -1}, {start + 7.5, 0}};
+    const Case cases[] = {{start + 15, 0}, {start + 15.001, 1}, {start, -1},     {start - 1, -1},
+                          {noon, 239},     {noon + 0.001, -1},  {start + 7.5, 0}};
     for (const Case& c : cases) {
-        const auto cells = strip({pointAt(c.time, {{Resource::cpu, Health::strain}})}, Resource::cpu,
-                                 HistoryRange::hour, Date{noon});
+        const auto cells =
+            strip({pointAt(c.time, {{Resource::cpu, Health::strain}})}, Resource::cpu, HistoryRange::hour, Date{noon});
         for (int i = 0; i < 240; ++i) {
             EXPECT_EQ(cells[i].health.has_value(), i == c.cell) << c.time - start << " cell " << i;
         }
     }
-    const auto nan = strip({pointAt(std::nan(""), {{Resource::cpu, Health::ok}})}, Resource::cpu,
-                           HistoryRange::hour, Date{noon});
+    const auto nan =
+        strip({pointAt(std::nan(""), {{Resource::cpu, Health::ok}})}, Resource::cpu, HistoryRange::hour, Date{noon});
     for (const StripCell& c : nan) EXPECT_EQ(c.health, std::nullopt);
 }
 
-TEST(HistoryShapingTest, BoundariesOfEveryRange) {
+TEST(HistoryShapingTest, BoundariesOfEveryRange)
+{
     for (HistoryRange range : allCases<HistoryRange>) {
         const double start = noon - span(range);
         const double w = bucket(range);
-        const std::vector<HistoryPoint> points{valueAt(start + w, HistoryMetric::diskFree, 1, 5),
-                                               valueAt(start + w + 0.5, HistoryMetric::diskFree, 2, 5),
-                                               valueAt(start + 3 * w, HistoryMetric::diskFree, 3, 5),
-                                               valueAt(noon, HistoryMetric::diskFree, 4, 5),
-                                               valueAt(start, HistoryMetric::diskFree, 99, 5)};
+        const std::vector<HistoryPoint> points{
+            valueAt(start + w, HistoryMetric::diskFree, 1, 5), valueAt(start + w + 0.5, HistoryMetric::diskFree, 2, 5),
+            valueAt(start + 3 * w, HistoryMetric::diskFree, 3, 5), valueAt(noon, HistoryMetric::diskFree, 4, 5),
+            valueAt(start, HistoryMetric::diskFree, 99, 5)};
         const auto buckets = series(points, HistoryMetric::diskFree, range, Date{noon});
         const int n = cellCount(range);
         for (int i = 0; i < n; ++i) {
@@ -78,15 +82,18 @@ TEST(HistoryShapingTest, BoundariesOfEveryRange) {
     }
 }
 
-TEST(HistoryShapingTest, MinuteEndingAtTheGridsEndLandsInTheLastCell) {
-    const MinuteRow minute{.minute = Date{noon - 60}, .covered = 60, .stats = {}, .worst = {{Resource::heat, Health::problem}}};
+TEST(HistoryShapingTest, MinuteEndingAtTheGridsEndLandsInTheLastCell)
+{
+    const MinuteRow minute{
+        .minute = Date{noon - 60}, .covered = 60, .stats = {}, .worst = {{Resource::heat, Health::problem}}};
     for (HistoryRange range : {HistoryRange::week, HistoryRange::month}) {
         const auto cells = strip({HistoryPoint::from(minute)}, Resource::heat, range, Date{noon});
         EXPECT_EQ(cells.back().health, Health::problem);
     }
 }
 
-TEST(HistoryShapingTest, StripKeepsTheWorstHealthInAnyOrder) {
+TEST(HistoryShapingTest, StripKeepsTheWorstHealthInAnyOrder)
+{
     const double t = noon - 100;
     for (const bool reversed : {false, true}) {
         std::vector<HistoryPoint> points{pointAt(t, {{Resource::memory, Health::strain}}),
@@ -95,27 +102,29 @@ TEST(HistoryShapingTest, StripKeepsTheWorstHealthInAnyOrder) {
         if (reversed) std::reverse(points.begin(), points.end());
         const auto cells = strip(points, Resource::memory, HistoryRange::day, Date{noon});
         EXPECT_EQ(cells.back().health, Health::problem);
-        const auto cpuCells = strip({pointAt(t, {{Resource::cpu, Health::ok}})}, Resource::cpu,
-                                    HistoryRange::day, Date{noon});
+        const auto cpuCells =
+            strip({pointAt(t, {{Resource::cpu, Health::ok}})}, Resource::cpu, HistoryRange::day, Date{noon});
         EXPECT_EQ(cpuCells.back().health, Health::ok) << "ok is a health, not an empty cell";
     }
 }
 
-TEST(HistoryShapingTest, SeriesWeighsBySpanAndGathersLowAndHigh) {
-    const auto buckets = series({valueAt(noon - 10, HistoryMetric::cpuBusy, 10, 5),
-                                 valueAt(noon - 5, HistoryMetric::cpuBusy, 40, 15)},
-                                HistoryMetric::cpuBusy, HistoryRange::day, Date{noon});
+TEST(HistoryShapingTest, SeriesWeighsBySpanAndGathersLowAndHigh)
+{
+    const auto buckets =
+        series({valueAt(noon - 10, HistoryMetric::cpuBusy, 10, 5), valueAt(noon - 5, HistoryMetric::cpuBusy, 40, 15)},
+               HistoryMetric::cpuBusy, HistoryRange::day, Date{noon});
     EXPECT_EQ(buckets.back().avg, 32.5);
     EXPECT_EQ(buckets.back().low, 10);
     EXPECT_EQ(buckets.back().high, 40);
 
-    const auto zeroSpan = series({valueAt(noon - 10, HistoryMetric::cpuBusy, 10, 0),
-                                  valueAt(noon - 5, HistoryMetric::cpuBusy, 40, 3)},
-                                 HistoryMetric::cpuBusy, HistoryRange::day, Date{noon});
+    const auto zeroSpan =
+        series({valueAt(noon - 10, HistoryMetric::cpuBusy, 10, 0), valueAt(noon - 5, HistoryMetric::cpuBusy, 40, 3)},
+               HistoryMetric::cpuBusy, HistoryRange::day, Date{noon});
     EXPECT_EQ(zeroSpan.back().avg, 32.5) << "a zero span counts with weight 1";
 }
 
-TEST(HistoryShapingTest, MinutePointsCombineTheirOwnStats) {
+TEST(HistoryShapingTest, MinutePointsCombineTheirOwnStats)
+{
     HistoryPoint a = pointAt(noon - 60, {}, 60);
     a.stats[HistoryMetric::diskFree] = Stat{100, 50, 150};
     HistoryPoint b = pointAt(noon, {}, 20);
@@ -124,7 +133,8 @@ TEST(HistoryShapingTest, MinutePointsCombineTheirOwnStats) {
     EXPECT_EQ(buckets.back(), (ChartBucket{Date{noon - 1'800}, Date{noon}, 125, 50, 220, false}));
 }
 
-TEST(HistoryShapingTest, BurstFollowsSwapTrafficWhateverIsCharted) {
+TEST(HistoryShapingTest, BurstFollowsSwapTrafficWhateverIsCharted)
+{
     for (const double high : {1e7, 1e7 - 1}) {
         HistoryPoint p = pointAt(noon - 1, {}, 5);
         p.stats[HistoryMetric::swapTraffic] = Stat{1, 0, high};

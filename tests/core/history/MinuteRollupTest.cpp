@@ -13,7 +13,8 @@ using testing::snapshotAt;
 constexpr double t0 = 1'700'000'000;  // 22:13:20 UTC, 20 s into a minute
 const DisplayedHealth healthy{{Resource::memory, Health::ok}, {Resource::cpu, Health::ok}};
 
-TEST(MinuteRollupTest, FiveSecondReadingsCloseOneSampleEach) {
+TEST(MinuteRollupTest, FiveSecondReadingsCloseOneSampleEach)
+{
     MinuteRollup rollup;
     for (int i = 0; i < 3; ++i) {
         const MinuteRollupOutput out = rollup.ingest(snapshotAt(t0 + 5 * i), healthy);
@@ -23,7 +24,8 @@ TEST(MinuteRollupTest, FiveSecondReadingsCloseOneSampleEach) {
     }
 }
 
-TEST(MinuteRollupTest, TwoSecondReadingsCloseOnTheThird) {
+TEST(MinuteRollupTest, TwoSecondReadingsCloseOnTheThird)
+{
     MinuteRollup rollup;
     EXPECT_TRUE(rollup.ingest(snapshotAt(t0, 2), healthy).samples.empty());
     EXPECT_TRUE(rollup.ingest(snapshotAt(t0 + 2, 2), healthy).samples.empty());
@@ -33,14 +35,16 @@ TEST(MinuteRollupTest, TwoSecondReadingsCloseOnTheThird) {
     EXPECT_EQ(out.samples[0].time, Date{t0 + 4});
 }
 
-TEST(MinuteRollupTest, SampleClosesAtExactlyFourAndAHalfSeconds) {
+TEST(MinuteRollupTest, SampleClosesAtExactlyFourAndAHalfSeconds)
+{
     MinuteRollup rollup;
     EXPECT_TRUE(rollup.ingest(snapshotAt(t0, 4.4999), healthy).samples.empty());
     MinuteRollup exact;
     EXPECT_EQ(exact.ingest(snapshotAt(t0, 4.5), healthy).samples.size(), 1u);
 }
 
-TEST(MinuteRollupTest, GapOverThirtySecondsClosesTheSampleEarly) {
+TEST(MinuteRollupTest, GapOverThirtySecondsClosesTheSampleEarly)
+{
     for (const double gap : {40.0, 30.0}) {
         MinuteRollup rollup;
         rollup.ingest(snapshotAt(t0, 2), healthy);
@@ -57,7 +61,8 @@ TEST(MinuteRollupTest, GapOverThirtySecondsClosesTheSampleEarly) {
     }
 }
 
-TEST(MinuteRollupTest, ClockSetBackClosesTheSampleLikeAGap) {
+TEST(MinuteRollupTest, ClockSetBackClosesTheSampleLikeAGap)
+{
     MinuteRollup rollup;
     rollup.ingest(snapshotAt(t0, 2), healthy);
     const auto out = rollup.ingest(snapshotAt(t0 - 3'600, 2), healthy);
@@ -66,7 +71,8 @@ TEST(MinuteRollupTest, ClockSetBackClosesTheSampleLikeAGap) {
     EXPECT_EQ(out.samples[0].span, 2);
 }
 
-TEST(MinuteRollupTest, NewMinuteClosesThePreviousWithItsApps) {
+TEST(MinuteRollupTest, NewMinuteClosesThePreviousWithItsApps)
+{
     MinuteRollup rollup;
     const double minute = 1'700'000'040;  // hh:mm:00
     Snapshot a = snapshotAt(minute + 58);
@@ -79,16 +85,17 @@ TEST(MinuteRollupTest, NewMinuteClosesThePreviousWithItsApps) {
     EXPECT_EQ(out.minutes[0].minute, Date{minute});
     EXPECT_EQ(out.minutes[0].covered, 5);
     EXPECT_EQ(out.samples.size(), 1u);
-    EXPECT_EQ(out.apps, (std::vector<MinuteAppRow>{
-                            {Date{minute}, AppRank::memory, 1, "proc:a", "A", std::nullopt, 1'000},
-                            {Date{minute}, AppRank::cpu, 1, "proc:a", "A", std::nullopt, 0.125}}));
+    EXPECT_EQ(out.apps,
+              (std::vector<MinuteAppRow>{{Date{minute}, AppRank::memory, 1, "proc:a", "A", std::nullopt, 1'000},
+                                         {Date{minute}, AppRank::cpu, 1, "proc:a", "A", std::nullopt, 0.125}}));
     const auto rest = rollup.flush();
     ASSERT_EQ(rest.minutes.size(), 1u);
     EXPECT_EQ(rest.minutes[0].minute, Date{minute + 60});
     EXPECT_EQ(rest.apps.at(0).value, 3'000) << "the 5 s of b count towards its own minute";
 }
 
-TEST(MinuteRollupTest, CoveredIsCappedButAppMeansUseTheWholeSum) {
+TEST(MinuteRollupTest, CoveredIsCappedButAppMeansUseTheWholeSum)
+{
     MinuteRollup rollup;
     const double minute = 1'700'000'040;
     for (double t : {2.0, 10.0, 18.0, 26.0, 34.0, 42.0, 50.0, 58.0}) {
@@ -103,7 +110,8 @@ TEST(MinuteRollupTest, CoveredIsCappedButAppMeansUseTheWholeSum) {
     EXPECT_EQ(out.apps[0].value, 1'000);
 }
 
-TEST(MinuteRollupTest, WeightedStatsAndSampleLevels) {
+TEST(MinuteRollupTest, WeightedStatsAndSampleLevels)
+{
     MinuteRollup rollup;
     Snapshot a = snapshotAt(t0, 2);
     a.cpu.busyFraction = 0.1;
@@ -117,14 +125,14 @@ TEST(MinuteRollupTest, WeightedStatsAndSampleLevels) {
     const SampleRow& s = out.samples[0];
     EXPECT_DOUBLE_EQ(s.values.at(HistoryMetric::cpuBusy), (0.1 * 2 + 0.5 * 6) / 8);
     EXPECT_EQ(s.values.at(HistoryMetric::memoryUsed), 300) << "a level keeps its last value";
-    EXPECT_EQ(s.health, (std::map<Resource, Health>{{Resource::memory, Health::ok},
-                                                   {Resource::cpu, Health::strain}}));
+    EXPECT_EQ(s.health, (std::map<Resource, Health>{{Resource::memory, Health::ok}, {Resource::cpu, Health::strain}}));
     const MinuteRow m = rollup.flush().minutes.at(0);
     EXPECT_EQ(m.stats.at(HistoryMetric::memoryUsed), (Stat{(100.0 * 2 + 300 * 6) / 8, 100, 300}));
     EXPECT_EQ(m.stats.size(), allCases<HistoryMetric>.size());
 }
 
-TEST(MinuteRollupTest, UnavailableInTheLastSnapshotDropsLevelsButKeepsRates) {
+TEST(MinuteRollupTest, UnavailableInTheLastSnapshotDropsLevelsButKeepsRates)
+{
     MinuteRollup rollup;
     Snapshot a = snapshotAt(t0, 2);
     a.memory.swapInBytesPerSecond = 100;
@@ -142,7 +150,8 @@ TEST(MinuteRollupTest, UnavailableInTheLastSnapshotDropsLevelsButKeepsRates) {
     EXPECT_EQ(m.stats.at(HistoryMetric::memoryUsed).avg, 8'000'000'000);
 }
 
-TEST(MinuteRollupTest, NegativeIntervalAddsNoTimeButStillLevelsAndHealth) {
+TEST(MinuteRollupTest, NegativeIntervalAddsNoTimeButStillLevelsAndHealth)
+{
     MinuteRollup rollup;
     Snapshot s = snapshotAt(t0, -2);
     s.cpu.busyFraction = 0.9;
@@ -161,13 +170,13 @@ TEST(MinuteRollupTest, NegativeIntervalAddsNoTimeButStillLevelsAndHealth) {
     EXPECT_EQ(rollup.flush(), MinuteRollupOutput{}) << "a second flush returns nothing";
 }
 
-TEST(MinuteRollupTest, TopFiveOrderedByTotalThenNameThenId) {
+TEST(MinuteRollupTest, TopFiveOrderedByTotalThenNameThenId)
+{
     MinuteRollup rollup;
     Snapshot s = snapshotAt(t0, 5);
     s.cpu.coreCount = 0;  // counts as one core
-    s.apps = {app("proc:g", "G", 100, 0),      app("proc:f", "F", 700, 0.1),
-              app("proc:e2", "E", 500, 0),     app("proc:e1", "E", 500, 0),
-              app("proc:d", "D", 500, 0),      app("proc:b", "B", 900, 0.2),
+    s.apps = {app("proc:g", "G", 100, 0),  app("proc:f", "F", 700, 0.1), app("proc:e2", "E", 500, 0),
+              app("proc:e1", "E", 500, 0), app("proc:d", "D", 500, 0),   app("proc:b", "B", 900, 0.2),
               app("proc:c", "C", 200, 0)};
     s.apps[0].bundleIdentifier = "com.example.g";
     rollup.ingest(s, healthy);
@@ -189,7 +198,8 @@ TEST(MinuteRollupTest, TopFiveOrderedByTotalThenNameThenId) {
     EXPECT_EQ(out.apps[4].position, 5);
 }
 
-TEST(MinuteRollupTest, BundleIdentifierSurvivesAnAbsentOne) {
+TEST(MinuteRollupTest, BundleIdentifierSurvivesAnAbsentOne)
+{
     MinuteRollup rollup;
     Snapshot a = snapshotAt(t0, 2);
     a.apps = {app("app:/A.app", "A", 10, 0)};
@@ -203,7 +213,8 @@ TEST(MinuteRollupTest, BundleIdentifierSurvivesAnAbsentOne) {
     EXPECT_EQ(out.apps.at(0).bundleIdentifier, "com.example.a");
 }
 
-TEST(MinuteRollupTest, EachMinuteStartsItsAppTotalsAfresh) {
+TEST(MinuteRollupTest, EachMinuteStartsItsAppTotalsAfresh)
+{
     MinuteRollup rollup;
     const double minute = 1'700'000'040;
     Snapshot a = snapshotAt(minute + 30, 5);
@@ -215,8 +226,8 @@ TEST(MinuteRollupTest, EachMinuteStartsItsAppTotalsAfresh) {
     const auto first = rollup.ingest(b, healthy);
     EXPECT_EQ(first.apps.size(), 3u);
     const auto second = rollup.flush();
-    EXPECT_EQ(second.apps, (std::vector<MinuteAppRow>{
-                               {Date{minute + 60}, AppRank::memory, 1, "app:/A.app", "A", std::nullopt, 30}}))
+    EXPECT_EQ(second.apps,
+              (std::vector<MinuteAppRow>{{Date{minute + 60}, AppRank::memory, 1, "app:/A.app", "A", std::nullopt, 30}}))
         << "no identifier, no CPU and no app of the minute before";
 }
 

@@ -9,18 +9,21 @@ const Calendar newYork = *Calendar::named("America/New_York");
 // Friday 2024-03-08 21:05 in New York; Saturday 07:35 in Kolkata.
 constexpr Date now{1'709'949'900};
 
-DayRow day(std::string key, Resource r, double strain, double problem, std::vector<Cause> causes = {}) {
+DayRow day(std::string key, Resource r, double strain, double problem, std::vector<Cause> causes = {})
+{
     return DayRow{std::move(key), r, strain, problem, std::move(causes)};
 }
 
-TEST(ReportBuilderTest, NoRowsGiveAnEmptyReport) {
+TEST(ReportBuilderTest, NoRowsGiveAnEmptyReport)
+{
     const HistoryReport report = ReportBuilder::build({}, now, newYork);
     EXPECT_EQ(report, HistoryReport{});
     EXPECT_TRUE(report.isEmpty());
     EXPECT_FALSE(report.canCompare());
 }
 
-TEST(ReportBuilderTest, RowsOfTodayOnly) {
+TEST(ReportBuilderTest, RowsOfTodayOnly)
+{
     const std::vector<DayRow> rows{
         day("2024-03-08", Resource::memory, 60, 3'660, {{"app:/Safari.app", "Safari", 3'600}}),
         day("2024-03-08", Resource::cpu, 0, 0)};
@@ -31,16 +34,15 @@ TEST(ReportBuilderTest, RowsOfTodayOnly) {
     EXPECT_EQ(report.today.recordedDays, 1);
     EXPECT_EQ(report.lastWeek, PeriodSummary{});
     EXPECT_EQ(report.change, (std::map<Resource, double>{{Resource::memory, 3'720}, {Resource::cpu, 0}}));
-    EXPECT_EQ(report.tips, (std::vector<std::string>{
-                               "Safari was behind the most slow time this week: 1 h of memory trouble"}));
+    EXPECT_EQ(report.tips,
+              (std::vector<std::string>{"Safari was behind the most slow time this week: 1 h of memory trouble"}));
     EXPECT_FALSE(report.isEmpty());
 }
 
-TEST(ReportBuilderTest, PeriodsFollowLocalDayKeys) {
-    const std::vector<DayRow> rows{day("2024-03-09", Resource::heat, 0, 10),
-                                   day("2024-03-02", Resource::heat, 0, 20),
-                                   day("2024-03-01", Resource::heat, 0, 40),
-                                   day("2024-02-24", Resource::heat, 0, 80),
+TEST(ReportBuilderTest, PeriodsFollowLocalDayKeys)
+{
+    const std::vector<DayRow> rows{day("2024-03-09", Resource::heat, 0, 10), day("2024-03-02", Resource::heat, 0, 20),
+                                   day("2024-03-01", Resource::heat, 0, 40), day("2024-02-24", Resource::heat, 0, 80),
                                    day("2024-02-23", Resource::heat, 0, 160)};  // 14 days back in New York
     const HistoryReport ny = ReportBuilder::build(rows, now, newYork);
     EXPECT_EQ(ny.today.recordedDays, 0) << "9 March has not begun in New York";
@@ -53,18 +55,19 @@ TEST(ReportBuilderTest, PeriodsFollowLocalDayKeys) {
     EXPECT_EQ(in.lastWeek.slow.at(Resource::heat).problem, 60) << "2 March to 25 February";
 }
 
-TEST(ReportBuilderTest, CausesAddUpPerResourceAndApp) {
-    const std::vector<DayRow> rows{
-        day("2024-03-04", Resource::memory, 0, 100, {{"proc:x", "X old", 100}}),
-        day("2024-03-05", Resource::memory, 0, 50, {{"proc:x", "X", 50}}),
-        day("2024-03-05", Resource::cpu, 0, 70, {{"proc:x", "X", 70}})};
+TEST(ReportBuilderTest, CausesAddUpPerResourceAndApp)
+{
+    const std::vector<DayRow> rows{day("2024-03-04", Resource::memory, 0, 100, {{"proc:x", "X old", 100}}),
+                                   day("2024-03-05", Resource::memory, 0, 50, {{"proc:x", "X", 50}}),
+                                   day("2024-03-05", Resource::cpu, 0, 70, {{"proc:x", "X", 70}})};
     const HistoryReport report = ReportBuilder::build(rows, now, newYork);
-    EXPECT_EQ(report.week.causes, (std::vector<CauseTotal>{{Resource::memory, "proc:x", "X", 150},
-                                                           {Resource::cpu, "proc:x", "X", 70}}));
+    EXPECT_EQ(report.week.causes,
+              (std::vector<CauseTotal>{{Resource::memory, "proc:x", "X", 150}, {Resource::cpu, "proc:x", "X", 70}}));
     EXPECT_EQ(report.week.recordedDays, 2);
 }
 
-TEST(ReportBuilderTest, FiveLargestCausesWithTiesByNameThenId) {
+TEST(ReportBuilderTest, FiveLargestCausesWithTiesByNameThenId)
+{
     const std::vector<DayRow> rows{day("2024-03-06", Resource::cpu, 0, 2'500,
                                        {{"proc:f", "F", 200},
                                         {"proc:b2", "B", 500},
@@ -78,7 +81,8 @@ TEST(ReportBuilderTest, FiveLargestCausesWithTiesByNameThenId) {
     EXPECT_EQ(ids, (std::vector<std::string>{"proc:a", "proc:b1", "proc:b2", "proc:c", "proc:e"}));
 }
 
-TEST(ReportBuilderTest, WeekOnWeekTipNeedsThreeDaysAndAFiveMinuteRise) {
+TEST(ReportBuilderTest, WeekOnWeekTipNeedsThreeDaysAndAFiveMinuteRise)
+{
     struct Case {
         int lastWeekDays;
         double rise;
@@ -104,7 +108,8 @@ TEST(ReportBuilderTest, WeekOnWeekTipNeedsThreeDaysAndAFiveMinuteRise) {
     }
 }
 
-TEST(ReportBuilderTest, HeatTipSaysCPU) {
+TEST(ReportBuilderTest, HeatTipSaysCPU)
+{
     const std::vector<DayRow> rows{day("2024-03-08", Resource::heat, 0, 90, {{"proc:x", "Xcode", 90}})};
     EXPECT_EQ(ReportBuilder::build(rows, now, newYork).tips,
               (std::vector<std::string>{"Xcode was behind the most slow time this week: 1 min of CPU trouble"}));

@@ -29,7 +29,8 @@ bool memoryRed(double t) { return t >= T0 + 305 && t <= T0 + 480; }
 bool cpuRed(double t) { return t >= T0 + 545 && t <= T0 + 600; }
 bool cpuStrain(double t) { return t >= T0 + 65 && t <= T0 + 120; }
 
-Tick tickAt(double t) {
+Tick tickAt(double t)
+{
     Tick tick{t, testing::snapshotAt(t, 5), {}, {}};
     Snapshot& s = tick.snapshot;
     s.apps = {testing::app("proc:alpha", "Alpha", 2'000'000'000, 1.0),
@@ -49,7 +50,8 @@ Tick tickAt(double t) {
     return tick;
 }
 
-std::vector<Tick> script() {
+std::vector<Tick> script()
+{
     std::vector<Tick> ticks;
     for (double t = T0 + 5; t <= T0 + 600; t += 5) ticks.push_back(tickAt(t));
     for (double t = wake; t <= T0 + 900; t += 5) ticks.push_back(tickAt(t));
@@ -62,7 +64,8 @@ struct ScriptedRun {
     RollupOutput all;                       // everything, in order, flush included
     RollupOutput flushed;
 
-    ScriptedRun() {
+    ScriptedRun()
+    {
         Rollup rollup(newYork, {});
         AlertPolicy policy(120, 3600);
         for (const Tick& tick : ticks) {
@@ -77,7 +80,8 @@ struct ScriptedRun {
         flushed = rollup.flush();
         append(flushed);
     }
-    void append(const RollupOutput& out) {
+    void append(const RollupOutput& out)
+    {
         const auto add = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
         add(all.samples, out.samples);
         add(all.minutes, out.minutes);
@@ -89,12 +93,14 @@ struct ScriptedRun {
     }
 };
 
-const ScriptedRun& run() {
+const ScriptedRun& run()
+{
     static const ScriptedRun shared;
     return shared;
 }
 
-TEST(RollupScenarioTest, OneSamplePerSnapshot) {
+TEST(RollupScenarioTest, OneSamplePerSnapshot)
+{
     const ScriptedRun& r = run();
     ASSERT_EQ(r.ticks.size(), 160u);
     ASSERT_EQ(r.all.samples.size(), r.ticks.size());
@@ -110,10 +116,10 @@ TEST(RollupScenarioTest, OneSamplePerSnapshot) {
     EXPECT_TRUE(r.flushed.samples.empty()) << "every sample closed with its own snapshot";
 }
 
-TEST(RollupScenarioTest, MinutesWithCoverageStatsAndWorstHealth) {
+TEST(RollupScenarioTest, MinutesWithCoverageStatsAndWorstHealth)
+{
     const ScriptedRun& r = run();
-    const std::vector<double> starts{0,   60,  120, 180, 240, 300, 360, 420,
-                                     480, 540, 600, 660, 720, 780, 840, 900};
+    const std::vector<double> starts{0, 60, 120, 180, 240, 300, 360, 420, 480, 540, 600, 660, 720, 780, 840, 900};
     const std::vector<double> covered{55, 60, 60, 60, 60, 60, 60, 60, 60, 60, 5, 15, 60, 60, 60, 5};
     ASSERT_EQ(r.all.minutes.size(), starts.size());
     for (std::size_t i = 0; i < starts.size(); ++i) {
@@ -148,22 +154,23 @@ TEST(RollupScenarioTest, MinutesWithCoverageStatsAndWorstHealth) {
     EXPECT_EQ(r.byTick.at(wake).minutes[0].minute, Date{T0 + 600});
 }
 
-TEST(RollupScenarioTest, BusiestAppsOfEveryMinute) {
+TEST(RollupScenarioTest, BusiestAppsOfEveryMinute)
+{
     const ScriptedRun& r = run();
     ASSERT_EQ(r.all.apps.size(), 4 * r.all.minutes.size());
     for (std::size_t i = 0; i < r.all.minutes.size(); ++i) {
         const Date minute = r.all.minutes[i].minute;
-        const std::vector<MinuteAppRow> expected{
-            {minute, AppRank::memory, 1, "proc:alpha", "Alpha", std::nullopt, 2e9},
-            {minute, AppRank::memory, 2, "proc:beta", "Beta", std::nullopt, 1e9},
-            {minute, AppRank::cpu, 1, "proc:alpha", "Alpha", std::nullopt, 0.25},
-            {minute, AppRank::cpu, 2, "proc:beta", "Beta", std::nullopt, 0.125}};
+        const std::vector<MinuteAppRow> expected{{minute, AppRank::memory, 1, "proc:alpha", "Alpha", std::nullopt, 2e9},
+                                                 {minute, AppRank::memory, 2, "proc:beta", "Beta", std::nullopt, 1e9},
+                                                 {minute, AppRank::cpu, 1, "proc:alpha", "Alpha", std::nullopt, 0.25},
+                                                 {minute, AppRank::cpu, 2, "proc:beta", "Beta", std::nullopt, 0.125}};
         const std::vector<MinuteAppRow> got(r.all.apps.begin() + 4 * i, r.all.apps.begin() + 4 * i + 4);
         EXPECT_EQ(got, expected) << i;
     }
 }
 
-TEST(RollupScenarioTest, DayRowsAtEveryMinuteAndAtTheEnd) {
+TEST(RollupScenarioTest, DayRowsAtEveryMinuteAndAtTheEnd)
+{
     const ScriptedRun& r = run();
     ASSERT_EQ(r.all.days.size(), 5u * 16);  // 15 closed minutes and the flush
     // At 10:07:00 the totals stand as before that snapshot: memory red from
@@ -171,18 +178,18 @@ TEST(RollupScenarioTest, DayRowsAtEveryMinuteAndAtTheEnd) {
     const RollupOutput& at0700 = r.byTick.at(T0 + 420);
     EXPECT_EQ(at0700.days[0], (DayRow{"2024-03-05", Resource::memory, 0, 115, {{"proc:alpha", "Alpha", 115}}}));
     EXPECT_EQ(at0700.days[1], (DayRow{"2024-03-05", Resource::cpu, 60, 0, {}}));
-    const std::vector<DayRow> final{
-        {"2024-03-05", Resource::memory, 0, 180, {{"proc:alpha", "Alpha", 180}}},
-        {"2024-03-05", Resource::cpu, 60, 60, {{"proc:beta", "Beta", 60}}},
-        {"2024-03-05", Resource::diskSpace, 0, 0, {}},
-        {"2024-03-05", Resource::diskActivity, 0, 0, {}},
-        {"2024-03-05", Resource::heat, 0, 0, {}}};
+    const std::vector<DayRow> final{{"2024-03-05", Resource::memory, 0, 180, {{"proc:alpha", "Alpha", 180}}},
+                                    {"2024-03-05", Resource::cpu, 60, 60, {{"proc:beta", "Beta", 60}}},
+                                    {"2024-03-05", Resource::diskSpace, 0, 0, {}},
+                                    {"2024-03-05", Resource::diskActivity, 0, 0, {}},
+                                    {"2024-03-05", Resource::heat, 0, 0, {}}};
     EXPECT_EQ(r.flushed.days, final);
     const std::vector<DayRow> first(r.all.days.begin(), r.all.days.begin() + 5);
     for (const DayRow& row : first) EXPECT_EQ(row.strainSeconds + row.problemSeconds, 0);
 }
 
-TEST(RollupScenarioTest, SlowPeriodsOpenCloseAndEndAtTheSleep) {
+TEST(RollupScenarioTest, SlowPeriodsOpenCloseAndEndAtTheSleep)
+{
     const ScriptedRun& r = run();
     const EpisodeRow memoryOpen{Resource::memory, Date{T0 + 300}, std::nullopt, 2e7, "20 MB/s", "Alpha", "2.0 GB"};
     const EpisodeRow memoryClosed{Resource::memory, Date{T0 + 300}, Date{T0 + 480}, 3e7, "30 MB/s", "Alpha", "3.0 GB"};
@@ -197,7 +204,8 @@ TEST(RollupScenarioTest, SlowPeriodsOpenCloseAndEndAtTheSleep) {
     EXPECT_TRUE(r.flushed.episodes.empty());
 }
 
-TEST(RollupScenarioTest, OneAlertAfterTwoMinutesClearedWhenMemoryRecovers) {
+TEST(RollupScenarioTest, OneAlertAfterTwoMinutesClearedWhenMemoryRecovers)
+{
     const ScriptedRun& r = run();
     const AlertRow alert{.id = std::nullopt,
                          .time = Date{T0 + 425},
@@ -213,7 +221,8 @@ TEST(RollupScenarioTest, OneAlertAfterTwoMinutesClearedWhenMemoryRecovers) {
     EXPECT_EQ(r.byTick.at(T0 + 485).cleared.size(), 1u);
 }
 
-TEST(RollupScenarioTest, EveryTickWritesSomething) {
+TEST(RollupScenarioTest, EveryTickWritesSomething)
+{
     // 5-second readings close a sample each time, so no output is empty.
     EXPECT_EQ(run().byTick.size(), run().ticks.size());
 }

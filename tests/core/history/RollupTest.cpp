@@ -14,14 +14,16 @@ using testing::snapshotAt;
 constexpr double lateEvening = 1'709'701'080;
 const Calendar newYork = *Calendar::named("America/New_York");
 
-TEST(RollupTest, QuietTickReturnsNothing) {
+TEST(RollupTest, QuietTickReturnsNothing)
+{
     Rollup rollup(newYork, {});
     EXPECT_TRUE(rollup.flush().isEmpty()) << "a rollup that never took a snapshot";
     EXPECT_TRUE(rollup.ingest(snapshotAt(lateEvening + 2, 2), {}, {}, {}).isEmpty());
     EXPECT_TRUE(rollup.ingest(snapshotAt(lateEvening + 4, 2), {}, {}, {}).isEmpty());
 }
 
-TEST(RollupTest, NewMinuteBringsItsRowsAppsAndTheDay) {
+TEST(RollupTest, NewMinuteBringsItsRowsAppsAndTheDay)
+{
     Rollup rollup(newYork, {});
     Snapshot a = snapshotAt(lateEvening + 50, 2);
     a.apps = {testing::app("proc:a", "A", 100, 0.5)};
@@ -34,7 +36,8 @@ TEST(RollupTest, NewMinuteBringsItsRowsAppsAndTheDay) {
     EXPECT_EQ(out.days[1], (DayRow{"2024-03-05", Resource::cpu, 2, 0, {}}));
 }
 
-TEST(RollupTest, FirstSnapshotAfterMidnightReturnsThePreviousDay) {
+TEST(RollupTest, FirstSnapshotAfterMidnightReturnsThePreviousDay)
+{
     Rollup rollup(newYork, {});
     const DisplayedHealth red{{Resource::memory, Health::problem}};
     const Leads leads{{Resource::memory, Lead{"proc:a", "A", "1.0 GB"}}};
@@ -47,19 +50,22 @@ TEST(RollupTest, FirstSnapshotAfterMidnightReturnsThePreviousDay) {
     EXPECT_EQ(flushed.days[0], (DayRow{"2024-03-06", Resource::memory, 0, 2, {{"proc:a", "A", 2}}}));
 }
 
-TEST(RollupTest, GapClosesPeriodsAndAlertsBesidesTheSample) {
+TEST(RollupTest, GapClosesPeriodsAndAlertsBesidesTheSample)
+{
     Rollup rollup(newYork, {});
     const DisplayedHealth red{{Resource::heat, Health::problem}};
     const AlertNotice notice{Resource::heat, "Your Mac is hot", std::nullopt};
     double t = lateEvening - 600;
-    for (int i = 0; i < 14; ++i, t += 5) rollup.ingest(snapshotAt(t), red, {}, i == 13 ? std::vector{notice} : std::vector<AlertNotice>{});
+    for (int i = 0; i < 14; ++i, t += 5)
+        rollup.ingest(snapshotAt(t), red, {}, i == 13 ? std::vector{notice} : std::vector<AlertNotice>{});
     const RollupOutput out = rollup.ingest(snapshotAt(t + 40, 2), {}, {}, {});
     ASSERT_EQ(out.episodes.size(), 1u);
     EXPECT_EQ(out.episodes[0].end, Date{t - 5});
     EXPECT_EQ(out.cleared, (std::vector<AlertClear>{{Resource::heat, Date{t - 5}}}));
 }
 
-TEST(RollupTest, FlushEndsOpenThingsButSendsNoAlerts) {
+TEST(RollupTest, FlushEndsOpenThingsButSendsNoAlerts)
+{
     Rollup rollup(newYork, {});
     const DisplayedHealth red{{Resource::cpu, Health::problem}};
     const AlertNotice notice{Resource::cpu, "CPU is maxed out", "Xcode 180%"};
@@ -79,7 +85,8 @@ TEST(RollupTest, FlushEndsOpenThingsButSendsNoAlerts) {
     EXPECT_EQ(rollup.flush().days.at(1).problemSeconds, 70);
 }
 
-TEST(RetentionTest, CutoffsOfAPrune) {
+TEST(RetentionTest, CutoffsOfAPrune)
+{
     EXPECT_EQ(Retention::cutoffs(Date{10'000'000}, Retention::defaultDays),
               (Retention::Cutoffs{Date{10'000'000 - 86'400}, Date{10'000'000 - 30 * 86'400}}));
     EXPECT_EQ(Retention::cutoffs(Date{10'000'000}, 7).minutes, Date{10'000'000 - 7 * 86'400});

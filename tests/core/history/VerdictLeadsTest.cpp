@@ -6,28 +6,31 @@
 namespace lumetry {
 namespace {
 
-Verdict sampleVerdict() {
+Verdict sampleVerdict()
+{
     Verdict v;
-    v.resources = {
-        ResourceVerdict{.resource = Resource::memory,
-                        .health = Health::problem,
-                        .headline = "Memory is full",
-                        .contributors = {{"app:/A.app", "Activity Monitor", "2.1 GB", std::nullopt},
-                                         {"proc:b", "B", "1.0 GB", std::nullopt}}},
-        ResourceVerdict{.resource = Resource::cpu, .health = Health::ok, .headline = "CPU is fine",
-                        .contributors = {{"proc:c", "C", "3%", "detail"}}},
-        ResourceVerdict{.resource = Resource::heat, .health = Health::problem, .headline = "Hot"}};
+    v.resources = {ResourceVerdict{.resource = Resource::memory,
+                                   .health = Health::problem,
+                                   .headline = "Memory is full",
+                                   .contributors = {{"app:/A.app", "Activity Monitor", "2.1 GB", std::nullopt},
+                                                    {"proc:b", "B", "1.0 GB", std::nullopt}}},
+                   ResourceVerdict{.resource = Resource::cpu,
+                                   .health = Health::ok,
+                                   .headline = "CPU is fine",
+                                   .contributors = {{"proc:c", "C", "3%", "detail"}}},
+                   ResourceVerdict{.resource = Resource::heat, .health = Health::problem, .headline = "Hot"}};
     return v;
 }
 
-TEST(VerdictLeadsTest, FirstContributorOfEveryResourceWhateverItsHealth) {
-    EXPECT_EQ(leads(sampleVerdict()),
-              (Leads{{Resource::memory, Lead{"app:/A.app", "Activity Monitor", "2.1 GB"}},
-                     {Resource::cpu, Lead{"proc:c", "C", "3%"}}}));
+TEST(VerdictLeadsTest, FirstContributorOfEveryResourceWhateverItsHealth)
+{
+    EXPECT_EQ(leads(sampleVerdict()), (Leads{{Resource::memory, Lead{"app:/A.app", "Activity Monitor", "2.1 GB"}},
+                                             {Resource::cpu, Lead{"proc:c", "C", "3%"}}}));
     EXPECT_TRUE(leads(Verdict{}).empty());
 }
 
-TEST(VerdictLeadsTest, NoticeTakesHeadlineAndFirstContributor) {
+TEST(VerdictLeadsTest, NoticeTakesHeadlineAndFirstContributor)
+{
     const Verdict v = sampleVerdict();
     EXPECT_EQ(notice(v, Resource::memory),
               (AlertNotice{Resource::memory, "Memory is full", "Activity Monitor 2.1 GB"}));

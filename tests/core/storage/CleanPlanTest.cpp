@@ -7,13 +7,15 @@
 namespace lumetry {
 namespace {
 
-CleanPlan emptyPlan() {
+CleanPlan emptyPlan()
+{
     CleanPlan plan;
     for (const CleanGroup& g : CleanerCatalog::groups(PathProfile::mac)) plan.groups.push_back({g, {}, {}});
     return plan;
 }
 
-TEST(CleanPlan, EmptyPlan) {
+TEST(CleanPlan, EmptyPlan)
+{
     const CleanPlan plan = emptyPlan();
     EXPECT_TRUE(plan.visibleGroups().empty());
     EXPECT_TRUE(plan.batches({"/x"}).empty());
@@ -21,7 +23,8 @@ TEST(CleanPlan, EmptyPlan) {
     EXPECT_EQ(plan.totals({"/x"}), CleanTotals{});
 }
 
-TEST(CleanPlan, GroupLines) {
+TEST(CleanPlan, GroupLines)
+{
     CleanGroupPlan g{CleanerCatalog::groups(PathProfile::mac)[1], {}, {{"Slack", "Slack is open"}}};
     EXPECT_EQ(g.detail(), "0 items, 1 skipped because it is open");
     g.skipped = {{"npm cache", "npm is running"}};
@@ -40,7 +43,8 @@ TEST(CleanPlan, GroupLines) {
     EXPECT_TRUE(plan.visibleGroups().empty());
 }
 
-TEST(CleanPlan, TicksTotalsAndBatches) {
+TEST(CleanPlan, TicksTotalsAndBatches)
+{
     CleanPlan plan = emptyPlan();
     plan.groups[0].items = {{"/dev/a", "a", 10}, {"/dev/B", "B", 10}};
     plan.groups[2].items = {{"/logs/x", "x", 5}};
@@ -66,7 +70,8 @@ TEST(CleanPlan, TicksTotalsAndBatches) {
     const auto batches = plan.batches(plan.allItemIDs());
     ASSERT_EQ(batches.size(), 2u);
     EXPECT_EQ(batches[0].action, CleanAction::delete_);  // deletions first, though Xcode shows first
-    EXPECT_EQ(batches[0].items, (std::vector<CleanItem>{{"/dev/a", "a", 10}, {"/dev/B", "B", 10}, {"/logs/x", "x", 5}}));
+    EXPECT_EQ(batches[0].items,
+              (std::vector<CleanItem>{{"/dev/a", "a", 10}, {"/dev/B", "B", 10}, {"/logs/x", "x", 5}}));
     EXPECT_EQ(batches[1].action, CleanAction::trash);
 
     const auto trashOnly = plan.batches({"/xcode/d"});
@@ -74,7 +79,8 @@ TEST(CleanPlan, TicksTotalsAndBatches) {
     EXPECT_EQ(trashOnly[0].action, CleanAction::trash);
 }
 
-TEST(CleanPlan, SizesStopAtTheLargestValue) {
+TEST(CleanPlan, SizesStopAtTheLargestValue)
+{
     CleanPlan plan = emptyPlan();
     plan.groups[0].items = {{"/a", "a", UINT64_MAX}, {"/b", "b", 2}};
     plan.groups[3].items = {{"/c", "c", 3}};
@@ -85,7 +91,8 @@ TEST(CleanPlan, SizesStopAtTheLargestValue) {
     EXPECT_EQ(totals.bytes(), UINT64_MAX);
 }
 
-TEST(CleanPlan, EqualGroupsOrderByTitle) {
+TEST(CleanPlan, EqualGroupsOrderByTitle)
+{
     CleanPlan plan = emptyPlan();
     plan.groups[0].items = {{"/a", "a", 5}};
     plan.groups[1].items = {{"/b", "b", 5}};
@@ -94,7 +101,8 @@ TEST(CleanPlan, EqualGroupsOrderByTitle) {
     EXPECT_EQ(visible[1].group.title, "Developer caches");
 }
 
-TEST(CleanerRunning, Pauses) {
+TEST(CleanerRunning, Pauses)
+{
     const auto& groups = CleanerCatalog::groups(PathProfile::mac);
     const CleanSource& npm = groups[0].sources[0];
     const CleanSource& appCaches = groups[1].sources[0];
@@ -120,8 +128,10 @@ TEST(CleanerRunning, Pauses) {
     EXPECT_EQ(CleanerRunning::pause(odd, std::nullopt, {{".."}, {}}), ".. is open");
 }
 
-TEST(CleanerRunning, InUseWhenAProcessHoldsTheItemOrSomethingInsideIt) {
-    const RunningSet running{.bundleIDs = {}, .names = {},
+TEST(CleanerRunning, InUseWhenAProcessHoldsTheItemOrSomethingInsideIt)
+{
+    const RunningSet running{.bundleIDs = {},
+                             .names = {},
                              .openPaths = {{"/h/.cache/mozilla/firefox/cache2/entries/A1", "firefox"},
                                            {"/h/.cache/tool", "make"},
                                            {"/h/.cache", "bash"},
@@ -132,11 +142,11 @@ TEST(CleanerRunning, InUseWhenAProcessHoldsTheItemOrSomethingInsideIt) {
     } cases[] = {
         {"/h/.cache/mozilla", "firefox is running"},
         {"/h/.cache/mozilla/firefox", "firefox is running"},
-        {"/h/.cache/tool", "make is running"},     // a working folder itself
-        {"/h/.cache/moz", std::nullopt},           // a shared name prefix is not "inside"
+        {"/h/.cache/tool", "make is running"},  // a working folder itself
+        {"/h/.cache/moz", std::nullopt},        // a shared name prefix is not "inside"
         {"/h/.cache/mozilla-old", std::nullopt},
         {"/h/.cache/tool2", std::nullopt},
-        {"/h/.cache/other", std::nullopt},         // holding the parent holds no child
+        {"/h/.cache/other", std::nullopt},  // holding the parent holds no child
         {"/h/.cache/nameless", "A program is running"},
         {"", std::nullopt},
     };

@@ -8,13 +8,15 @@
 namespace lumetry {
 namespace {
 
-std::size_t sourceCount(const std::vector<CleanGroup>& groups) {
+std::size_t sourceCount(const std::vector<CleanGroup>& groups)
+{
     std::size_t n = 0;
     for (const CleanGroup& g : groups) n += g.sources.size();
     return n;
 }
 
-TEST(CleanerCatalogMac, SpecifiedGroups) {
+TEST(CleanerCatalogMac, SpecifiedGroups)
+{
     const auto& groups = CleanerCatalog::groups(PathProfile::mac);
     ASSERT_EQ(groups.size(), 5u);
     EXPECT_EQ(sourceCount(groups), 13u);
@@ -23,7 +25,8 @@ TEST(CleanerCatalogMac, SpecifiedGroups) {
     EXPECT_EQ(groups[4].title, "Old iPhone and iPad support files");
     EXPECT_EQ(groups[3].action, CleanAction::trash);
     EXPECT_EQ(groups[1].sources[0],
-              (CleanSource{.path = "Library/Caches", .eachChild = true,
+              (CleanSource{.path = "Library/Caches",
+                           .eachChild = true,
                            .excludeChildren = {"yarn", "pip", "homebrew", "cocoapods", "go-build"}}));
     EXPECT_EQ(groups[0].sources[3],
               (CleanSource{.path = "Library/Caches/pip", .title = "pip cache", .tools = {"pip", "pip3"}}));
@@ -43,7 +46,8 @@ TEST(CleanerCatalogMac, SpecifiedGroups) {
 // deletes for good lies inside a cleanable catalogue row; whole-folder
 // sources carry a title and tools; excluded names are the lower-cased
 // developer caches inside the app-cache folder.
-TEST(CleanerCatalog, InvariantsHoldForBothProfiles) {
+TEST(CleanerCatalog, InvariantsHoldForBothProfiles)
+{
     for (PathProfile profile : {PathProfile::mac, PathProfile::linuxHome}) {
         const auto& groups = CleanerCatalog::groups(profile);
         ASSERT_EQ(groups.size(), 5u);

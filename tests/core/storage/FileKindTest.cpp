@@ -5,7 +5,8 @@
 namespace lumetry {
 namespace {
 
-TEST(FileKind, Describes) {
+TEST(FileKind, Describes)
+{
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Movie.MOV", "Video"},
         {"backup.tar.gz", "Archive"},
@@ -21,8 +22,8 @@ TEST(FileKind, Describes) {
         {"/Users/me/Downloads/disk.ISO", "Disk image"},
         {".bashrc", "File"},
         {"trailing.", "File"},
-        {"x.émoi", "ÉMOI file"},      // letters of any script, counted as characters
-        {"x.абвгде", "File"},         // six characters
+        {"x.émoi", "ÉMOI file"},  // letters of any script, counted as characters
+        {"x.абвгде", "File"},     // six characters
         {"x.a²", "A² file"},
         {"dir.d/README", "File"},
     };

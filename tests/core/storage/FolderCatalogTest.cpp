@@ -14,7 +14,8 @@ struct Answer {
     bool cleanable;
 };
 
-void expectAnswers(const std::vector<Answer>& answers, const std::string& home, PathProfile profile) {
+void expectAnswers(const std::vector<Answer>& answers, const std::string& home, PathProfile profile)
+{
     for (const Answer& a : answers) {
         EXPECT_EQ(FolderCatalog::category(a.path, home, profile), a.category) << a.path;
         EXPECT_EQ(FolderCatalog::explanation(a.path, home, profile), a.explanation) << a.path;
@@ -24,7 +25,8 @@ void expectAnswers(const std::vector<Answer>& answers, const std::string& home, 
 
 using C = StorageCategory;
 
-TEST(FolderCatalogMac, SpecifiedAnswers) {
+TEST(FolderCatalogMac, SpecifiedAnswers)
+{
     const std::string caches = "Temporary files that apps rebuild when they need them";
     const std::string modules = "Packages a JavaScript project downloaded. npm or pnpm installs them again";
     expectAnswers(
@@ -52,7 +54,8 @@ TEST(FolderCatalogMac, SpecifiedAnswers) {
         "/Users/me", PathProfile::mac);
 }
 
-TEST(FolderCatalogMac, TableHasSeventyRows) {
+TEST(FolderCatalogMac, TableHasSeventyRows)
+{
     const auto& rows = FolderCatalog::entries(PathProfile::mac);
     ASSERT_EQ(rows.size(), 70u);
     EXPECT_EQ(rows.front().path, "Library");
@@ -62,7 +65,8 @@ TEST(FolderCatalogMac, TableHasSeventyRows) {
     EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const FolderEntry& e) { return e.anywhere; }), 6);
 }
 
-TEST(FolderCatalogLinux, Answers) {
+TEST(FolderCatalogLinux, Answers)
+{
     expectAnswers(
         {
             {"/home/me", C::other, std::nullopt, false},
@@ -105,7 +109,8 @@ TEST(FolderCatalogLinux, Answers) {
     EXPECT_EQ(FolderCatalog::explanation("etc", "/home/me", PathProfile::linuxHome), std::nullopt);
 }
 
-TEST(FolderCatalog, RowsAreUniquePerProfile) {
+TEST(FolderCatalog, RowsAreUniquePerProfile)
+{
     for (PathProfile profile : {PathProfile::mac, PathProfile::linuxHome}) {
         std::set<std::string> paths;
         for (const FolderEntry& e : FolderCatalog::entries(profile)) {

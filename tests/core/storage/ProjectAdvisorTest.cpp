@@ -8,12 +8,17 @@ namespace {
 
 using K = ProjectAdvisor::Kind;
 
-SizeNode folderWith(const std::string& path, std::vector<std::string> markers, std::uint64_t bytes = 10) {
-    return {.name = path.substr(path.rfind('/') + 1), .path = path, .bytes = bytes, .isDirectory = true,
+SizeNode folderWith(const std::string& path, std::vector<std::string> markers, std::uint64_t bytes = 10)
+{
+    return {.name = path.substr(path.rfind('/') + 1),
+            .path = path,
+            .bytes = bytes,
+            .isDirectory = true,
             .markers = std::move(markers)};
 }
 
-TEST(ProjectRules, Markers) {
+TEST(ProjectRules, Markers)
+{
     EXPECT_FALSE(ProjectRules::isMarker("android", false));
     EXPECT_TRUE(ProjectRules::isMarker("android", true));
     EXPECT_FALSE(ProjectRules::isMarker("package.json", true));
@@ -25,7 +30,8 @@ TEST(ProjectRules, Markers) {
     EXPECT_FALSE(ProjectRules::isMarker("podfile", false));  // names compare exactly
 }
 
-TEST(ProjectAdvisor, Labels) {
+TEST(ProjectAdvisor, Labels)
+{
     struct Case {
         std::string name;
         std::vector<std::string> markers;
@@ -56,10 +62,12 @@ TEST(ProjectAdvisor, Labels) {
     file.isDirectory = false;
     EXPECT_FALSE(ProjectAdvisor::label(file));
     EXPECT_FALSE(ProjectAdvisor::label(SizeNode{.name = "x", .path = "/x", .isDirectory = true}));
-    EXPECT_EQ(ProjectAdvisor::kinds({"Cargo.toml", "pom.xml", "Gemfile"}), (ProjectAdvisor::Kinds{K::rust, K::maven, K::ruby}));
+    EXPECT_EQ(ProjectAdvisor::kinds({"Cargo.toml", "pom.xml", "Gemfile"}),
+              (ProjectAdvisor::Kinds{K::rust, K::maven, K::ruby}));
 }
 
-TEST(ProjectAdvisor, RebuildReasons) {
+TEST(ProjectAdvisor, RebuildReasons)
+{
     const auto reasonOf = [](const std::string& child, std::vector<std::string> parentMarkers,
                              std::vector<std::string> childMarkers = {}) {
         SizeNode node = folderWith("/p/" + child, std::move(childMarkers));
@@ -86,33 +94,37 @@ TEST(ProjectAdvisor, RebuildReasons) {
     EXPECT_EQ(reasonOf("obj", {"a.csproj"}), ".NET build output. dotnet build makes it again.");
 }
 
-SizeNode dir(const std::string& path, std::uint64_t bytes, SizeNodeList children = {}) {
-    return {.name = path.substr(path.rfind('/') + 1), .path = path, .bytes = bytes, .isDirectory = true,
+SizeNode dir(const std::string& path, std::uint64_t bytes, SizeNodeList children = {})
+{
+    return {.name = path.substr(path.rfind('/') + 1),
+            .path = path,
+            .bytes = bytes,
+            .isDirectory = true,
             .children = std::move(children)};
 }
-SizeNode file(const std::string& path, std::uint64_t bytes) {
+SizeNode file(const std::string& path, std::uint64_t bytes)
+{
     return {.name = path.substr(path.rfind('/') + 1), .path = path, .bytes = bytes};
 }
 
-TEST(RebuildPlan, NestedProjectBelongsToTheOuterOne) {
+TEST(RebuildPlan, NestedProjectBelongsToTheOuterOne)
+{
     SizeNode web = dir("/home/me/code/app/packages/web", 210'000'000,
                        {dir("/home/me/code/app/packages/web/node_modules", 200'000'000)});
     web.markers = std::vector<std::string>{"package.json"};
     SizeNode app = dir("/home/me/code/app", 300'000'000,
                        {dir("/home/me/code/app/packages", 210'000'000, {web}),
-                        dir("/home/me/code/app/node_modules", 4'999'999),
-                        dir("/home/me/code/app/dist", 5'000'000)});
+                        dir("/home/me/code/app/node_modules", 4'999'999), dir("/home/me/code/app/dist", 5'000'000)});
     app.markers = std::vector<std::string>{"package.json"};
     const SizeNode home = dir("/home/me", 1'000'000'000,
-                              {dir("/home/me/code", 300'000'000, {app}),
-                               file("/home/me/weights.GGUF", 50'000'000), file("/home/me/small.gguf", 49'999'999),
-                               file("/home/me/pytorch_model.bin", 60'000'000), file("/home/me/weights.bin", 60'000'000),
-                               file("/home/me/ggml-base.bin", 60'000'000)});
+                              {dir("/home/me/code", 300'000'000, {app}), file("/home/me/weights.GGUF", 50'000'000),
+                               file("/home/me/small.gguf", 49'999'999), file("/home/me/pytorch_model.bin", 60'000'000),
+                               file("/home/me/weights.bin", 60'000'000), file("/home/me/ggml-base.bin", 60'000'000)});
     const RebuildPlan plan = ProjectAdvisor::plan(home, "/home/me");
     ASSERT_EQ(plan.items.size(), 2u);
-    EXPECT_EQ(plan.items[0], (RebuildItem{"/home/me/code/app/packages/web/node_modules", "node_modules",
-                                          "packages/web/node_modules", 200'000'000,
-                                          "Packages the project downloaded. Run npm install to get them back.", "app"}));
+    EXPECT_EQ(plan.items[0],
+              (RebuildItem{"/home/me/code/app/packages/web/node_modules", "node_modules", "packages/web/node_modules",
+                           200'000'000, "Packages the project downloaded. Run npm install to get them back.", "app"}));
     EXPECT_EQ(plan.items[1].relativePath, "dist");
     EXPECT_EQ(plan.projects, (std::vector<ProjectSummary>{{"/home/me/code/app", "app", "JavaScript project"}}));
     EXPECT_EQ(plan.totalBytes(), 205'000'000u);
@@ -127,11 +139,12 @@ TEST(RebuildPlan, NestedProjectBelongsToTheOuterOne) {
     EXPECT_EQ(plan.items[0].displayPath("/home/me/code"), "app/packages/web/node_modules");
 }
 
-TEST(RebuildPlan, EmptyWhereNothingMayBeExamined) {
+TEST(RebuildPlan, EmptyWhereNothingMayBeExamined)
+{
     const SizeNode big = dir("/home/me/x", 100'000'000, {file("/home/me/x/m.gguf", 90'000'000)});
     EXPECT_FALSE(ProjectAdvisor::plan(big, "/home/me").isEmpty());
-    for (const char* path : {"/home/me/Library/x", "/home/me/.hidden/x", "/home/me/A.app/x",
-                             "/home/me/code/node_modules/x", "/srv/x"}) {
+    for (const char* path :
+         {"/home/me/Library/x", "/home/me/.hidden/x", "/home/me/A.app/x", "/home/me/code/node_modules/x", "/srv/x"}) {
         SizeNode moved = big;
         moved.path = path;
         EXPECT_TRUE(ProjectAdvisor::plan(moved, "/home/me").isEmpty()) << path;
@@ -142,7 +155,8 @@ TEST(RebuildPlan, EmptyWhereNothingMayBeExamined) {
     EXPECT_TRUE(ProjectAdvisor::plan(file("/home/me/m.gguf", 90'000'000), "/home/me").isEmpty());
 }
 
-TEST(RebuildPlan, WalksTwelveLevelsDeep) {
+TEST(RebuildPlan, WalksTwelveLevelsDeep)
+{
     const auto chainOf = [](int levels) {
         std::string path = "/home/me";
         std::vector<std::string> paths;

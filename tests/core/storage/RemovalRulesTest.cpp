@@ -16,12 +16,12 @@ struct VerdictCase {
 };
 
 void expectVerdicts(const std::vector<VerdictCase>& cases, const std::string& defaultHome,
-                    const std::vector<std::string>& extras, PathProfile profile) {
+                    const std::vector<std::string>& extras, PathProfile profile)
+{
     for (const VerdictCase& c : cases) {
         const std::string home = c.home.empty() ? defaultHome : c.home;
         const auto got = RemovalRules::verdict(c.path, home, c.isSymlink, c.resolved, extras, profile);
-        const std::optional<std::string> reason =
-            got ? std::optional<std::string>(got->reason) : std::nullopt;
+        const std::optional<std::string> reason = got ? std::optional<std::string>(got->reason) : std::nullopt;
         EXPECT_EQ(reason, c.refusal) << "path " << c.path << " home " << home;
     }
 }
@@ -31,7 +31,8 @@ std::optional<std::string> because(std::string_view reason) { return std::string
 
 using namespace RemovalRules;
 
-TEST(RemovalRulesMac, SpecifiedVerdicts) {
+TEST(RemovalRulesMac, SpecifiedVerdicts)
+{
     const std::vector<std::string> extras = {"/Applications/Lumetry.app",
                                              "/Users/me/Library/Application Support/Lumetry",
                                              "/Users/me/Library/Application Support/Quillfen"};
@@ -82,13 +83,15 @@ TEST(RemovalRulesMac, SpecifiedVerdicts) {
         "/Users/me", extras, PathProfile::mac);
 }
 
-TEST(RemovalRulesMac, RootAsProtectedExtraCoversEverything) {
+TEST(RemovalRulesMac, RootAsProtectedExtraCoversEverything)
+{
     EXPECT_EQ(verdict("/Users/me/code", "/Users/me", false, std::nullopt, {"/"}, PathProfile::mac),
               RemovalRefusal{std::string(neededReason)});
 }
 
 // Mended: a home of "/" or "" refuses all, and spelling never dodges a rule.
-TEST(RemovalRulesMac, MendedCases) {
+TEST(RemovalRulesMac, MendedCases)
+{
     expectVerdicts(
         {
             {"/etc/hosts", because(outsideHomeReason), "/"},
@@ -116,7 +119,8 @@ TEST(RemovalRulesMac, MendedCases) {
 }
 
 // An extra protects the folder it names, however it is spelled.
-TEST(RemovalRulesMac, ExtrasProtectWhatTheyName) {
+TEST(RemovalRulesMac, ExtrasProtectWhatTheyName)
+{
     const std::vector<std::string> extras = {"/Users/me/Library/Application Support/x/../Lumetry",
                                              "//Users/me/./Apps//Lumetry.app/"};
     expectVerdicts(
@@ -133,7 +137,8 @@ TEST(RemovalRulesMac, ExtrasProtectWhatTheyName) {
               RemovalRefusal{std::string(neededReason)});
 }
 
-TEST(RemovalRulesLinux, Verdicts) {
+TEST(RemovalRulesLinux, Verdicts)
+{
     const std::vector<std::string> extras = {"/usr/bin/lumetry", "/home/me/xdg/Lumetry", "/srv/data/Lumetry"};
     expectVerdicts(
         {
@@ -222,12 +227,14 @@ struct CautionCase {
     std::optional<std::string> caution;
 };
 
-std::optional<std::string> knowsNotes(const std::string& name) {
+std::optional<std::string> knowsNotes(const std::string& name)
+{
     if (name == "com.example.Notes") return "Notes App";
     return std::nullopt;
 }
 
-std::string appCaution(const std::string& name) {
+std::string appCaution(const std::string& name)
+{
     return name + " keeps its data here. Deleting it resets " + name +
            ", so you may lose its settings, sign-ins or saved work. Quit " + name + " first.";
 }
@@ -238,7 +245,8 @@ const std::string orb = "OrbStack keeps its machines and containers here. Deleti
 const std::string history = "This is the project's change history. Your code stays, but past versions are lost.";
 const std::string cloud = "This is in iCloud Drive. Deleting it also removes it from iCloud on your other devices.";
 
-TEST(RemovalRulesMac, Cautions) {
+TEST(RemovalRulesMac, Cautions)
+{
     const std::vector<CautionCase> cases = {
         {"/Users/me", std::nullopt},
         {"/Users", std::nullopt},
@@ -265,15 +273,15 @@ TEST(RemovalRulesMac, Cautions) {
     for (const CautionCase& c : cases) {
         EXPECT_EQ(caution(c.path, "/Users/me", nullptr, PathProfile::mac), c.caution) << c.path;
     }
-    EXPECT_EQ(caution("/Users/me/Library/Containers/com.example.Notes/Data", "/Users/me", knowsNotes,
-                      PathProfile::mac),
+    EXPECT_EQ(caution("/Users/me/Library/Containers/com.example.Notes/Data", "/Users/me", knowsNotes, PathProfile::mac),
               appCaution("Notes App"));
-    EXPECT_EQ(caution("/Users/me/Library/Preferences/com.example.Notes.plist", "/Users/me", knowsNotes,
-                      PathProfile::mac),
-              appCaution("Notes App"));
+    EXPECT_EQ(
+        caution("/Users/me/Library/Preferences/com.example.Notes.plist", "/Users/me", knowsNotes, PathProfile::mac),
+        appCaution("Notes App"));
 }
 
-TEST(RemovalRulesLinux, Cautions) {
+TEST(RemovalRulesLinux, Cautions)
+{
     const std::vector<CautionCase> cases = {
         {"/home/me/.config/Slack", appCaution("Slack")},
         {"/home/me/.var/app/org.mozilla.firefox", appCaution("firefox")},
@@ -290,7 +298,8 @@ TEST(RemovalRulesLinux, Cautions) {
     }
 }
 
-TEST(RemovalRulesLinux, PlacesNameEveryProtectedFolderAndThoseOfTheDataHomeInUse) {
+TEST(RemovalRulesLinux, PlacesNameEveryProtectedFolderAndThoseOfTheDataHomeInUse)
+{
     const auto usual = places("/home/me/", "/home/me/.local/share", PathProfile::linuxHome);
     const auto has = [](const std::vector<Place>& list, const Place& place) {
         return std::find(list.begin(), list.end(), place) != list.end();
@@ -299,8 +308,8 @@ TEST(RemovalRulesLinux, PlacesNameEveryProtectedFolderAndThoseOfTheDataHomeInUse
     EXPECT_TRUE(has(usual, {"/home/me/.ssh", std::string(keysReason), false}));
     EXPECT_TRUE(has(usual, {"/home/me/Documents", std::string(mainFolderReason), true}));
     EXPECT_TRUE(has(usual, {"/home/me/.local/share", std::string(sharedReason), true}));
-    EXPECT_FALSE(std::any_of(usual.begin(), usual.end(),
-                             [](const Place& p) { return !p.path.starts_with("/home/me/"); }));
+    EXPECT_FALSE(
+        std::any_of(usual.begin(), usual.end(), [](const Place& p) { return !p.path.starts_with("/home/me/"); }));
 
     const auto other = places("/home/me", "/data/me", PathProfile::linuxHome);
     EXPECT_TRUE(has(other, {"/data/me/Trash", std::string(trashReason), false}));
@@ -310,7 +319,8 @@ TEST(RemovalRulesLinux, PlacesNameEveryProtectedFolderAndThoseOfTheDataHomeInUse
     EXPECT_TRUE(places("", "/data/me", PathProfile::linuxHome).empty());
 }
 
-TEST(RemovalRulesLinux, AJudgeRefusesMorePlacesAsTheirOwnRule) {
+TEST(RemovalRulesLinux, AJudgeRefusesMorePlacesAsTheirOwnRule)
+{
     const std::vector<Place> more = {{"/home/me/dots/share/Trash", std::string(trashReason), false},
                                      {"/home/me/dots/docs", std::string(mainFolderReason), true},
                                      {"/", "covers everything", false},
@@ -330,7 +340,8 @@ TEST(RemovalRulesLinux, AJudgeRefusesMorePlacesAsTheirOwnRule) {
     }
 }
 
-TEST(RemovalRulesLinux, AppDataInHomeDotFoldersGetsTheAppCaution) {
+TEST(RemovalRulesLinux, AppDataInHomeDotFoldersGetsTheAppCaution)
+{
     const std::vector<CautionCase> cases = {
         {"/home/me/.mozilla", appCaution("mozilla")},
         {"/home/me/.mozilla/firefox/abc.default-release", appCaution("mozilla")},
@@ -338,7 +349,7 @@ TEST(RemovalRulesLinux, AppDataInHomeDotFoldersGetsTheAppCaution) {
         {"/home/me/.steam/steam", appCaution("steam")},
         {"/home/me/.local/state/wireplumber", appCaution("wireplumber")},  // a folder per app
         {"/home/me/.local/state/wireplumber/stream-properties", appCaution("wireplumber")},
-        {"/home/me/.mozillas", std::nullopt},         // no catalogue row
+        {"/home/me/.mozillas", std::nullopt},              // no catalogue row
         {"/home/me/.cargo/registry/index", std::nullopt},  // developer data, not app data
         {"/home/me/.cache/thumbnails", std::nullopt},
         {"/home/me/.ollama/models", std::nullopt},
@@ -353,7 +364,8 @@ TEST(RemovalRulesLinux, AppDataInHomeDotFoldersGetsTheAppCaution) {
     EXPECT_EQ(caution("/home/me/.thunderbird", "/home/me", named, PathProfile::linuxHome), appCaution("Thunderbird"));
 }
 
-TEST(RemovalRules, TablesHaveTheSpecifiedSizes) {
+TEST(RemovalRules, TablesHaveTheSpecifiedSizes)
+{
     const Tables& mac = tables(PathProfile::mac);
     EXPECT_EQ(mac.topLevel.size(), 9u);
     EXPECT_EQ(mac.shared.size(), 6u);

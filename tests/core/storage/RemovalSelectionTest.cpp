@@ -5,22 +5,27 @@
 namespace lumetry {
 namespace {
 
-SizeNode dir(const std::string& path, std::uint64_t bytes, SizeNodeList children = {}) {
-    return {.name = path.substr(path.rfind('/') + 1), .path = path, .bytes = bytes, .isDirectory = true,
+SizeNode dir(const std::string& path, std::uint64_t bytes, SizeNodeList children = {})
+{
+    return {.name = path.substr(path.rfind('/') + 1),
+            .path = path,
+            .bytes = bytes,
+            .isDirectory = true,
             .children = std::move(children)};
 }
 
 const std::string home = "/Users/me";
-const std::vector<std::string> extras = {"/Users/me/Apps/Lumetry.app",
-                                         "/Users/me/Library/Application Support/Lumetry"};
+const std::vector<std::string> extras = {"/Users/me/Apps/Lumetry.app", "/Users/me/Library/Application Support/Lumetry"};
 
-std::vector<std::string> paths(const RemovalSelection& list) {
+std::vector<std::string> paths(const RemovalSelection& list)
+{
     std::vector<std::string> out;
     for (const SizeNode& n : list.items) out.push_back(n.path);
     return out;
 }
 
-TEST(RemovalSelection, NoItemLiesInsideAnother) {
+TEST(RemovalSelection, NoItemLiesInsideAnother)
+{
     RemovalSelection list;
     EXPECT_FALSE(list.add(dir("/Users/me/a/b", 10), home, extras, PathProfile::mac));
     EXPECT_FALSE(list.add(dir("/Users/me/c", 30), home, extras, PathProfile::mac));
@@ -42,7 +47,8 @@ TEST(RemovalSelection, NoItemLiesInsideAnother) {
     EXPECT_EQ(RemovalSelection{}.totalBytes(), 0u);
 }
 
-TEST(RemovalSelection, RefusesLockedRuledAndHoldingProtectedFolders) {
+TEST(RemovalSelection, RefusesLockedRuledAndHoldingProtectedFolders)
+{
     RemovalSelection list;
     SizeNode locked = dir("/Users/me/private", 0);
     locked.isLocked = true;
@@ -51,9 +57,9 @@ TEST(RemovalSelection, RefusesLockedRuledAndHoldingProtectedFolders) {
     EXPECT_EQ(list.add(dir("/Users/me/Documents", 5), home, extras, PathProfile::mac)->reason,
               "It's one of your main folders");
 
-    const SizeNode webkit = dir("/Users/me/Library/WebKit", 9,
-                                {dir("/Users/me/Library/WebKit/big", 5),
-                                 dir("/Users/me/Library/WebKit/com.apple.Safari", 4)});
+    const SizeNode webkit =
+        dir("/Users/me/Library/WebKit", 9,
+            {dir("/Users/me/Library/WebKit/big", 5), dir("/Users/me/Library/WebKit/com.apple.Safari", 4)});
     EXPECT_EQ(list.add(webkit, home, extras, PathProfile::mac)->reason,
               "It holds com.apple.Safari, which Lumetry keeps safe");
     EXPECT_EQ(list.add(dir("/Users/me/Apps", 9), home, extras, PathProfile::mac)->reason,
@@ -63,13 +69,15 @@ TEST(RemovalSelection, RefusesLockedRuledAndHoldingProtectedFolders) {
     // Linux: a folder that holds ~/.ssh can't go either.
     const SizeNode dotfiles = dir("/home/me/old", 9, {dir("/home/me/old/x", 9)});
     EXPECT_FALSE(RemovalSelection::refusal(dotfiles, "/home/me", {}, PathProfile::linuxHome));
-    EXPECT_EQ(RemovalSelection::refusal(dir("/home/me/.local/share/Trash", 1), "/home/me", {}, PathProfile::linuxHome)->reason,
+    EXPECT_EQ(RemovalSelection::refusal(dir("/home/me/.local/share/Trash", 1), "/home/me", {}, PathProfile::linuxHome)
+                  ->reason,
               "It's your Trash");
 }
 
 // The folder holding an extra is found by components, whatever the spelling
 // of either, and names the extra's last component as written.
-TEST(RemovalSelection, InsideTestReadsExtrasByComponents) {
+TEST(RemovalSelection, InsideTestReadsExtrasByComponents)
+{
     struct Case {
         std::string folder;
         std::vector<std::string> extras;
@@ -85,7 +93,9 @@ TEST(RemovalSelection, InsideTestReadsExtrasByComponents) {
         {"/Users/me/apps", {"/Users/me/Apps/Lumetry.app"}, PathProfile::mac, holdsApp},
         {"/Users/me/Apps", {"/Users/me/Apps"}, PathProfile::mac, "Lumetry needs it to run"},
         {"/Users/me/Ap", {"/Users/me/Apps/Lumetry.app"}, PathProfile::mac, std::nullopt},
-        {"/home/me/apps", {"/home/me/apps//lumetry/bin/lumetry"}, PathProfile::linuxHome,
+        {"/home/me/apps",
+         {"/home/me/apps//lumetry/bin/lumetry"},
+         PathProfile::linuxHome,
          "It holds lumetry, which Lumetry keeps safe"},
         {"/home/me/Apps", {"/home/me/apps/lumetry/bin/lumetry"}, PathProfile::linuxHome, std::nullopt},
     };
@@ -96,14 +106,16 @@ TEST(RemovalSelection, InsideTestReadsExtrasByComponents) {
     }
 }
 
-TEST(RemovalSelection, TotalStopsAtTheLargestSize) {
+TEST(RemovalSelection, TotalStopsAtTheLargestSize)
+{
     RemovalSelection list;
     ASSERT_FALSE(list.add(dir("/Users/me/a", UINT64_MAX), home, extras, PathProfile::mac));
     ASSERT_FALSE(list.add(dir("/Users/me/b", 2), home, extras, PathProfile::mac));
     EXPECT_EQ(list.totalBytes(), UINT64_MAX);
 }
 
-TEST(RemovalSelection, ToggleAndOrder) {
+TEST(RemovalSelection, ToggleAndOrder)
+{
     RemovalSelection list;
     const SizeNode b = dir("/Users/me/b", 10);
     EXPECT_FALSE(list.add(b, home, extras, PathProfile::mac));
@@ -119,17 +131,18 @@ TEST(RemovalSelection, ToggleAndOrder) {
     EXPECT_TRUE(list.isEmpty());
 }
 
-TEST(RemovalSelection, ReconcileFollowsTheNewTree) {
+TEST(RemovalSelection, ReconcileFollowsTheNewTree)
+{
     RemovalSelection list;
-    for (const char* p : {"/Users/me/gone", "/Users/me/locked", "/Users/me/grew", "/Users/me/now-unsafe", "/Users/me/same"}) {
+    for (const char* p :
+         {"/Users/me/gone", "/Users/me/locked", "/Users/me/grew", "/Users/me/now-unsafe", "/Users/me/same"}) {
         ASSERT_FALSE(list.add(dir(p, 10), home, extras, PathProfile::mac));
     }
     SizeNode locked = dir("/Users/me/locked", 0);
     locked.isLocked = true;
-    const SizeNode root = dir("/Users/me", 500,
-                              {dir("/Users/me/grew", 300), locked,
-                               dir("/Users/me/now-unsafe", 20),
-                               dir("/Users/me/same", 10)});
+    const SizeNode root =
+        dir("/Users/me", 500,
+            {dir("/Users/me/grew", 300), locked, dir("/Users/me/now-unsafe", 20), dir("/Users/me/same", 10)});
     std::vector<std::string> laterExtras = extras;
     laterExtras.push_back("/Users/me/now-unsafe/Lumetry.app");
     list.reconcile(root, home, laterExtras, PathProfile::mac);
@@ -137,7 +150,8 @@ TEST(RemovalSelection, ReconcileFollowsTheNewTree) {
     EXPECT_EQ(list.items[0].bytes, 300u);
 }
 
-TEST(RemovalSelection, Cautions) {
+TEST(RemovalSelection, Cautions)
+{
     SizeNode project = dir("/Users/me/code/app", 100, {dir("/Users/me/code/app/.git", 50)});
     project.markers = std::vector<std::string>{"package.json"};
     EXPECT_EQ(RemovalSelection::cautions(project, home, nullptr, PathProfile::mac),
@@ -152,8 +166,7 @@ TEST(RemovalSelection, Cautions) {
                              {dir("/Users/me/old/Library", 100,
                                   {locked, dir("/Users/me/old/Library/A", 1), dir("/Users/me/old/Library/B", 1),
                                    dir("/Users/me/old/Library/C", 1), dir("/Users/me/old/Library/D", 1)})});
-    const SizeNode nested = dir("/Users/me/Library/Stuff", 100,
-                                {locked, dir("/Users/me/Library/Stuff/x", 1)});
+    const SizeNode nested = dir("/Users/me/Library/Stuff", 100, {locked, dir("/Users/me/Library/Stuff/x", 1)});
     const auto lines = RemovalSelection::cautions(nested, home, nullptr, PathProfile::mac);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Stuff keeps its data here. Deleting it resets Stuff, so you may lose its settings, "

@@ -5,13 +5,15 @@
 namespace lumetry {
 namespace {
 
-SizeNode file(std::string parent, std::string name, std::uint64_t bytes) {
+SizeNode file(std::string parent, std::string name, std::uint64_t bytes)
+{
     std::string path = parent.ends_with("/") ? parent + name : parent + "/" + name;
     return {.name = name, .path = path, .bytes = bytes};
 }
 
 SizeNode folder(std::string parent, std::string name, std::uint64_t bytes, SizeNodeList children = {},
-                std::uint64_t restBytes = 0) {
+                std::uint64_t restBytes = 0)
+{
     SizeNode node = file(std::move(parent), std::move(name), bytes);
     node.isDirectory = true;
     node.children = std::move(children);
@@ -20,17 +22,20 @@ SizeNode folder(std::string parent, std::string name, std::uint64_t bytes, SizeN
 }
 
 // /r (100): a (60: a/x 40 file, a/y 15 folder: a/y/z 10 file), ab (30 file), locked
-SizeNode sample() {
+SizeNode sample()
+{
     SizeNode locked = folder("/r", "locked", 0);
     locked.isLocked = true;
     locked.category = StorageCategory::system;
-    SizeNode root = folder("/", "r", 100,
-                           {folder("/r", "a", 60, {file("/r/a", "x", 40), folder("/r/a", "y", 15, {file("/r/a/y", "z", 10)})}),
-                            file("/r", "ab", 30), locked});
+    SizeNode root =
+        folder("/", "r", 100,
+               {folder("/r", "a", 60, {file("/r/a", "x", 40), folder("/r/a", "y", 15, {file("/r/a/y", "z", 10)})}),
+                file("/r", "ab", 30), locked});
     return root;
 }
 
-TEST(SizeNode, FindFollowsTheFirstMatchingChild) {
+TEST(SizeNode, FindFollowsTheFirstMatchingChild)
+{
     const SizeNode root = sample();
     EXPECT_EQ(root.find("/r"), root);
     EXPECT_EQ(root.find("/r/a/y/z")->bytes, 10u);
@@ -40,7 +45,8 @@ TEST(SizeNode, FindFollowsTheFirstMatchingChild) {
     EXPECT_FALSE(file("/r", "f", 1).find("/r/f/x"));
 }
 
-TEST(SizeNode, ChainIsTheBreadcrumb) {
+TEST(SizeNode, ChainIsTheBreadcrumb)
+{
     const SizeNode root = sample();
     const auto chain = root.chain("/r/a/y/z");
     ASSERT_EQ(chain.size(), 4u);
@@ -51,7 +57,8 @@ TEST(SizeNode, ChainIsTheBreadcrumb) {
     EXPECT_TRUE(root.chain("/r/a/folded").empty());
 }
 
-TEST(SizeNode, RootOfWholeDiskFormsNoDoubleSlash) {
+TEST(SizeNode, RootOfWholeDiskFormsNoDoubleSlash)
+{
     SizeNode root = folder("/", "usr", 10, {folder("/", "usr", 8, {file("/usr", "lib", 5)})});
     root.name = "/";
     root.path = "/";
@@ -63,7 +70,8 @@ TEST(SizeNode, RootOfWholeDiskFormsNoDoubleSlash) {
     EXPECT_EQ(trimmed.find("/usr")->bytes, 3u);
 }
 
-TEST(SizeNode, BiggestFiles) {
+TEST(SizeNode, BiggestFiles)
+{
     const SizeNode root = sample();
     const auto files = root.biggestFiles(10);
     ASSERT_EQ(files.size(), 3u);
@@ -80,7 +88,8 @@ TEST(SizeNode, BiggestFiles) {
     EXPECT_EQ(tied[2].path, "/t/b");
 }
 
-TEST(SizeNode, RemovingReducesAncestorsWithoutResorting) {
+TEST(SizeNode, RemovingReducesAncestorsWithoutResorting)
+{
     const SizeNode root = sample();
     EXPECT_EQ(root.removing({}), root);
     EXPECT_EQ(root.removing({"/r"}), root);
@@ -99,12 +108,14 @@ TEST(SizeNode, RemovingReducesAncestorsWithoutResorting) {
     EXPECT_FALSE(deep.find("/r/ab"));
 }
 
-TEST(SizeNode, RemovingFloorsAtZero) {
+TEST(SizeNode, RemovingFloorsAtZero)
+{
     const SizeNode odd = folder("/", "p", 20, {file("/p", "big", 30)});
     EXPECT_EQ(odd.removing({"/p/big"}).bytes, 0u);
 }
 
-TEST(SizeNode, EditsShareUntouchedSubtrees) {
+TEST(SizeNode, EditsShareUntouchedSubtrees)
+{
     const SizeNode root = sample();
     const SizeNode trimmed = root.removing({"/r/ab"});
     EXPECT_EQ(trimmed.children.pointer(0), root.children.pointer(0));
@@ -112,7 +123,8 @@ TEST(SizeNode, EditsShareUntouchedSubtrees) {
     EXPECT_EQ(replaced.children.pointer(0), root.children.pointer(0));
 }
 
-TEST(SizeNode, ReplacingResumsAndResorts) {
+TEST(SizeNode, ReplacingResumsAndResorts)
+{
     const SizeNode root = sample();
     EXPECT_EQ(root.replacing("/r", file("/", "q", 1)), file("/", "q", 1));
     EXPECT_EQ(root.replacing("/r/none", file("/r", "none", 5)), root);
@@ -136,7 +148,8 @@ TEST(SizeNode, ReplacingResumsAndResorts) {
     EXPECT_EQ(odd.replacing("/p/big", file("/p", "big", 5)).bytes, 5u);
 }
 
-TEST(SizeNode, SizeLabelAndEquality) {
+TEST(SizeNode, SizeLabelAndEquality)
+{
     SizeNode locked = folder("/r", "l", 5'000'000'000);
     locked.isLocked = true;
     EXPECT_EQ(locked.sizeLabel(), "Locked");
@@ -148,7 +161,8 @@ TEST(SizeNode, SizeLabelAndEquality) {
     EXPECT_NE(sample().replacing("/r/a/y/z", file("/r/a/y", "z", 11)), sample());
 }
 
-TEST(StorageCategory, RawValuesAndTitles) {
+TEST(StorageCategory, RawValuesAndTitles)
+{
     EXPECT_EQ(fromRaw<StorageCategory>("yourFiles"), StorageCategory::yourFiles);
     EXPECT_EQ(fromRaw<StorageCategory>("YourFiles"), std::nullopt);
     EXPECT_EQ(title(StorageCategory::appData), "App data");

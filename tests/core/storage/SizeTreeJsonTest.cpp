@@ -5,7 +5,8 @@
 namespace lumetry {
 namespace {
 
-SizeNode tree() {
+SizeNode tree()
+{
     SizeNode child{.name = "big.iso",
                    .path = "/home/me/big.iso",
                    .bytes = 18'446'744'073'709'551'615ull,
@@ -22,7 +23,8 @@ SizeNode tree() {
                     .markers = std::vector<std::string>{"package.json", "go.mod"}};
 }
 
-TEST(SizeTreeJson, RoundTripsExactly) {
+TEST(SizeTreeJson, RoundTripsExactly)
+{
     const std::string text = SizeTreeJson::encode(tree()).dump();
     EXPECT_EQ(SizeTreeJson::decode(nlohmann::json::parse(text)), tree());
     EXPECT_NE(text.find("\"bytes\":18446744073709551615"), std::string::npos);
@@ -30,14 +32,16 @@ TEST(SizeTreeJson, RoundTripsExactly) {
     EXPECT_NE(text.find("\"lastUsed\":725846400.25"), std::string::npos);
 }
 
-TEST(SizeTreeJson, WritesKeysInOrderAndOmitsAbsentOptionals) {
+TEST(SizeTreeJson, WritesKeysInOrderAndOmitsAbsentOptionals)
+{
     const SizeNode leaf{.name = "f", .path = "/f", .bytes = 1};
     EXPECT_EQ(SizeTreeJson::encode(leaf).dump(),
               R"({"name":"f","path":"/f","bytes":1,"isDirectory":false,"children":[],"restBytes":0,)"
               R"("restCount":0,"isLocked":false,"category":"other"})");
 }
 
-const char* leafWith(const char* extra) {
+const char* leafWith(const char* extra)
+{
     static std::string text;
     text = std::string(R"({"category":"system","name":"f","path":"/f","bytes":1,"isDirectory":false,)"
                        R"("children":[],"restBytes":0,"restCount":0,"isLocked":false)") +
@@ -45,9 +49,10 @@ const char* leafWith(const char* extra) {
     return text.c_str();
 }
 
-TEST(SizeTreeJson, ReadsAnyKeyOrderNullsAndUnknownKeys) {
-    const SizeNode node = SizeTreeJson::decode(
-        nlohmann::json::parse(leafWith(R"(,"lastUsed":null,"markers":null,"extra":{"a":[1]})")));
+TEST(SizeTreeJson, ReadsAnyKeyOrderNullsAndUnknownKeys)
+{
+    const SizeNode node =
+        SizeTreeJson::decode(nlohmann::json::parse(leafWith(R"(,"lastUsed":null,"markers":null,"extra":{"a":[1]})")));
     EXPECT_EQ(node.category, StorageCategory::system);
     EXPECT_FALSE(node.lastUsed);
     EXPECT_FALSE(node.markers);
@@ -55,7 +60,8 @@ TEST(SizeTreeJson, ReadsAnyKeyOrderNullsAndUnknownKeys) {
               Date::fromSecondsSinceReferenceDate(-10));
 }
 
-TEST(SizeTreeJson, RejectsBadInput) {
+TEST(SizeTreeJson, RejectsBadInput)
+{
     const std::vector<std::string> bad = {
         R"({"name":"f"})",
         R"([])",
@@ -81,7 +87,8 @@ TEST(SizeTreeJson, RejectsBadInput) {
     }
 }
 
-std::string nested(int levels) {
+std::string nested(int levels)
+{
     const std::string open =
         R"({"name":"d","path":"/d","bytes":1,"isDirectory":true,"restBytes":0,"restCount":0,"isLocked":false,"category":"other","children":[)";
     std::string text;
@@ -91,12 +98,12 @@ std::string nested(int levels) {
     return text;
 }
 
-TEST(SizeTreeJson, RefusesTenThousandLevelsWithoutCrashing) {
+TEST(SizeTreeJson, RefusesTenThousandLevelsWithoutCrashing)
+{
     const nlohmann::json deep = nlohmann::json::parse(nested(10'000));
     EXPECT_THROW(SizeTreeJson::decode(deep), SizeTreeDecodeError);
     EXPECT_NO_THROW(SizeTreeJson::decode(nlohmann::json::parse(nested(SizeTreeJson::maxDepth))));
-    EXPECT_THROW(SizeTreeJson::decode(nlohmann::json::parse(nested(SizeTreeJson::maxDepth + 1))),
-                 SizeTreeDecodeError);
+    EXPECT_THROW(SizeTreeJson::decode(nlohmann::json::parse(nested(SizeTreeJson::maxDepth + 1))), SizeTreeDecodeError);
 }
 
 }  // namespace

@@ -5,19 +5,25 @@
 namespace lumetry {
 namespace {
 
-SizeNode item(const std::string& path, std::uint64_t bytes, bool isDirectory = true, SizeNodeList children = {}) {
-    return {.name = path.substr(path.rfind('/') + 1), .path = path, .bytes = bytes, .isDirectory = isDirectory,
+SizeNode item(const std::string& path, std::uint64_t bytes, bool isDirectory = true, SizeNodeList children = {})
+{
+    return {.name = path.substr(path.rfind('/') + 1),
+            .path = path,
+            .bytes = bytes,
+            .isDirectory = isDirectory,
             .children = std::move(children)};
 }
 
-SizeNode lockedFolder(const std::string& path) {
+SizeNode lockedFolder(const std::string& path)
+{
     SizeNode node = item(path, 0);
     node.isLocked = true;
     node.category = StorageCategory::system;
     return node;
 }
 
-TEST(SunburstLayout, EmptyFocusAndRestOnly) {
+TEST(SunburstLayout, EmptyFocusAndRestOnly)
+{
     EXPECT_TRUE(SunburstLayout::arcs(item("/f", 0), 5, 1.0).empty());
     SizeNode focus = item("/f", 10);
     focus.restBytes = 10;
@@ -25,13 +31,15 @@ TEST(SunburstLayout, EmptyFocusAndRestOnly) {
     focus.category = StorageCategory::developer;
     const auto arcs = SunburstLayout::arcs(focus, 5, 1.0);
     ASSERT_EQ(arcs.size(), 1u);
-    EXPECT_EQ(arcs[0], (SunburstArc{"/f", 1, 0, 360, SunburstKind::rest, "1 small item", 10,
-                                    StorageCategory::developer, false}));
+    EXPECT_EQ(arcs[0], (SunburstArc{"/f", 1, 0, 360, SunburstKind::rest, "1 small item", 10, StorageCategory::developer,
+                                    false}));
     EXPECT_EQ(arcs[0].id(), "1:rest:/f");
 }
 
-TEST(SunburstLayout, SharesInProportion) {
-    const auto arcs = SunburstLayout::arcs(item("/f", 4'000'000, true, {item("/f/a", 3'000'000), item("/f/b", 1'000'000)}), 5, 1.0);
+TEST(SunburstLayout, SharesInProportion)
+{
+    const auto arcs =
+        SunburstLayout::arcs(item("/f", 4'000'000, true, {item("/f/a", 3'000'000), item("/f/b", 1'000'000)}), 5, 1.0);
     ASSERT_EQ(arcs.size(), 2u);
     EXPECT_EQ(arcs[0].path, "/f/a");
     EXPECT_DOUBLE_EQ(arcs[0].endDegrees, 270);
@@ -39,8 +47,10 @@ TEST(SunburstLayout, SharesInProportion) {
     EXPECT_DOUBLE_EQ(arcs[1].endDegrees, 360);
 }
 
-TEST(SunburstLayout, LockedFoldersGetThinFixedSweeps) {
-    auto arcs = SunburstLayout::arcs(item("/f", 1'000'000, true, {lockedFolder("/f/l"), item("/f/a", 1'000'000)}), 5, 1.0);
+TEST(SunburstLayout, LockedFoldersGetThinFixedSweeps)
+{
+    auto arcs =
+        SunburstLayout::arcs(item("/f", 1'000'000, true, {lockedFolder("/f/l"), item("/f/a", 1'000'000)}), 5, 1.0);
     ASSERT_EQ(arcs.size(), 2u);
     EXPECT_DOUBLE_EQ(arcs[0].endDegrees, 358);
     EXPECT_EQ(arcs[1].path, "/f/l");
@@ -64,10 +74,12 @@ TEST(SunburstLayout, LockedFoldersGetThinFixedSweeps) {
     EXPECT_DOUBLE_EQ(arcs[1].endDegrees, 4);
 }
 
-TEST(SunburstLayout, NarrowItemsGatherIntoOther) {
+TEST(SunburstLayout, NarrowItemsGatherIntoOther)
+{
     // b is 0.5 degrees of a's 10-degree arc: it joins a's "Other" in ring 2.
-    SizeNode a = item("/f/a", 1000, true, {item("/f/a/big", 950, true, {item("/f/a/big/x", 950)}),
-                                           item("/f/a/b", 50, true, {item("/f/a/b/deep", 50)})});
+    SizeNode a = item(
+        "/f/a", 1000, true,
+        {item("/f/a/big", 950, true, {item("/f/a/big/x", 950)}), item("/f/a/b", 50, true, {item("/f/a/b/deep", 50)})});
     SizeNode focus = item("/f", 36000, true, {item("/f/z", 35000, false), a, item("/f/zero", 0)});
     focus.restBytes = 0;
     const auto arcs = SunburstLayout::arcs(focus, 5, 1.0);
@@ -79,7 +91,8 @@ TEST(SunburstLayout, NarrowItemsGatherIntoOther) {
     EXPECT_EQ(arcs[3].bytes, 50u);
 }
 
-TEST(SunburstLayout, RestComesAfterWideAndLockedItems) {
+TEST(SunburstLayout, RestComesAfterWideAndLockedItems)
+{
     SizeNode focus = item("/f", 10'000, true, {item("/f/a", 1000), lockedFolder("/f/l")});
     focus.restBytes = 9000;
     focus.restCount = 12;
@@ -100,7 +113,8 @@ TEST(SunburstLayout, RestComesAfterWideAndLockedItems) {
     EXPECT_EQ(arcs[1].bytes, 10u);
 }
 
-TEST(SunburstLayout, RingLimitAndTies) {
+TEST(SunburstLayout, RingLimitAndTies)
+{
     const SizeNode focus = item("/f", 20, true, {item("/f/b", 10, true, {item("/f/b/x", 10)}), item("/f/a", 10)});
     EXPECT_TRUE(SunburstLayout::arcs(focus, 0, 1.0).empty());
     const auto one = SunburstLayout::arcs(focus, 1, 1.0);

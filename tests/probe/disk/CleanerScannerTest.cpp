@@ -55,7 +55,7 @@ TEST(CleanerScanner, EveryEntrySourceFiltersExcludesAgesAndPauses)
     TempTree t;
     const Date now{1'700'000'000};
     t.file("Library/Caches/com.example.editor/blob", 50'000);
-    t.file("Library/Caches/Yarn/pkg", 50'000);           // offered whole by the developer group
+    t.file("Library/Caches/Yarn/pkg", 50'000);  // offered whole by the developer group
     t.file("Library/Caches/small/x", 4096);
     t.file("Library/Caches/big/x", 200'000);
     t.file("Library/Caches/loose.bin", 8192);
@@ -73,8 +73,8 @@ TEST(CleanerScanner, EveryEntrySourceFiltersExcludesAgesAndPauses)
     EXPECT_EQ(caches.skipped[0].name, "com.example.editor");
     EXPECT_EQ(caches.skipped[0].reason, "com.example.editor is open");
     EXPECT_EQ(caches.items[0].path, t.path("Library/Caches/big"));
-    EXPECT_EQ(caches.items[0].bytes, testing::allocated(t.path("Library/Caches/big")) +
-                                         testing::allocated(t.path("Library/Caches/big/x")));
+    EXPECT_EQ(caches.items[0].bytes,
+              testing::allocated(t.path("Library/Caches/big")) + testing::allocated(t.path("Library/Caches/big/x")));
     EXPECT_EQ(names(group(plan, "old-logs")), (std::vector<std::string>{"old.log"}));
     EXPECT_EQ(names(group(plan, "developer-caches")), (std::vector<std::string>{"Yarn cache"}));
 }
@@ -98,8 +98,8 @@ TEST(CleanerScanner, XcodeOpenSkipsEveryDerivedDataChildInNameOrder)
     TempTree t;
     t.file("Library/Developer/Xcode/DerivedData/b-proj/x", 10);
     t.file("Library/Developer/Xcode/DerivedData/A-proj/x", 10);
-    const auto plan = CleanerScanner{t.root(), PathProfile::mac}.plan(RunningSet{{"com.apple.dt.xcode"}, {}},
-                                                                      Date{1'700'000'000});
+    const auto plan =
+        CleanerScanner{t.root(), PathProfile::mac}.plan(RunningSet{{"com.apple.dt.xcode"}, {}}, Date{1'700'000'000});
     const auto& xcode = group(plan, "xcode-build");
     EXPECT_TRUE(xcode.items.empty());
     ASSERT_EQ(xcode.skipped.size(), 2u);
@@ -165,8 +165,7 @@ public:
             if (open < 0 || map == MAP_FAILED || ::chdir(workFolder.c_str()) != 0) ::_exit(1);
             char c = 1;
             if (::write(ready[1], &c, 1) != 1) ::_exit(1);
-            while (::read(release[0], &c, 1) > 0) {
-            }
+            while (::read(release[0], &c, 1) > 0) {}
             ::_exit(0);
         }
         ::close(ready[1]);
@@ -232,7 +231,7 @@ TEST(CleanerScanner, EmptyFoldersAreNeverOffered)
 {
     TempTree t;
     t.dir(".cache/empty");
-    t.dir(".cache/yarn");                 // a whole-folder source with nothing in it
+    t.dir(".cache/yarn");  // a whole-folder source with nothing in it
     t.file(".cache/kept/x", 1);
     t.file(".cache/pip/wheel", 1);
     const auto plan = CleanerScanner{t.root(), PathProfile::linuxHome}.plan(RunningSet{}, Date{1'700'000'000});

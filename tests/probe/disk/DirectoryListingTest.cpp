@@ -1,7 +1,7 @@
 #include "probe/disk/DirectoryListing.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -63,9 +63,7 @@ TEST(DirectoryListing, FolderWithoutPermissionIsLocked)
     TempTree t;
     t.file("locked/inside", 10);
     ::chmod(t.path("locked").c_str(), 0);
-    const int kind = testing::asNobody([&] {
-        return static_cast<int>(DirectoryListing::list(t.path("locked")).kind);
-    });
+    const int kind = testing::asNobody([&] { return static_cast<int>(DirectoryListing::list(t.path("locked")).kind); });
     ASSERT_NE(kind, -1) << "could not run as an unprivileged user";
     EXPECT_EQ(kind, static_cast<int>(Kind::locked));
 }
@@ -101,10 +99,9 @@ TEST(FolderSize, FilesFoldersLinksAndMissing)
     t.link("top/link", t.path("top/sub"));
     EXPECT_EQ(FolderSize::allocatedBytes(f), testing::allocated(f));
     EXPECT_EQ(FolderSize::allocatedBytes(t.path("missing")), std::nullopt);
-    const std::uint64_t expected = testing::allocated(t.path("top")) + testing::allocated(f) +
-                                   testing::allocated(t.path("top/sub")) +
-                                   testing::allocated(t.path("top/sub/small.bin")) +
-                                   testing::allocated(t.path("top/link"));
+    const std::uint64_t expected =
+        testing::allocated(t.path("top")) + testing::allocated(f) + testing::allocated(t.path("top/sub")) +
+        testing::allocated(t.path("top/sub/small.bin")) + testing::allocated(t.path("top/link"));
     EXPECT_EQ(FolderSize::allocatedBytes(t.path("top")), expected);
     EXPECT_EQ(FolderSize::allocatedBytes(t.path("top/link")), testing::allocated(t.path("top/link")));
 }

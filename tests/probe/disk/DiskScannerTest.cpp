@@ -1,7 +1,7 @@
 #include "probe/disk/DiskScanner.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,8 +20,8 @@
 namespace lumetry {
 namespace {
 
-using testing::TempTree;
 using testing::allocated;
+using testing::TempTree;
 
 // What `du -s -B1` says about a tree (hard links once, no other devices).
 std::uint64_t du(const std::string& path)
@@ -195,12 +195,13 @@ TEST_P(DiskScannerTest, AStopRequestedDuringTheWalkEndsItBeforeTheNextFolder)
     for (int i = 0; i < 20; ++i) t.file("root/d" + std::to_string(i) + "/e/x", 10);
     std::stop_source stop;
     int reports = 0;
-    EXPECT_THROW(scanner().scan(t.path("root"), std::nullopt,
-                                [&](const ScanProgress&) {
-                                    ++reports;
-                                    stop.request_stop();
-                                },
-                                stop.get_token()),
+    EXPECT_THROW(scanner().scan(
+                     t.path("root"), std::nullopt,
+                     [&](const ScanProgress&) {
+                         ++reports;
+                         stop.request_stop();
+                     },
+                     stop.get_token()),
                  ScanCancelled);
     EXPECT_EQ(reports, 1);
 }
@@ -243,10 +244,7 @@ TEST_P(DiskScannerTest, CategoriesComeFromTheFolderCatalogue)
 }
 
 // The real path of a folder, as the mount table names it.
-std::string real(const std::string& path)
-{
-    return std::filesystem::canonical(path).string();
-}
+std::string real(const std::string& path) { return std::filesystem::canonical(path).string(); }
 
 // One mountinfo line mounting something at `point`, escaped as the kernel does.
 std::string mountLine(const std::string& point)
@@ -273,8 +271,8 @@ TEST_P(DiskScannerTest, StaysOnTheFileSystemByTheMountTableNotByTheDevice)
         t.file("root/mounted/big.bin", 2'000'000);
         int failures = 0;
         for (const std::string& root : {t.path("root"), t.path("linked-root")}) {
-            const auto tree = DiskScanner("/nonexistent-home", threads, t.path("mountinfo"))
-                                  .scan(root, std::nullopt, {});
+            const auto tree =
+                DiskScanner("/nonexistent-home", threads, t.path("mountinfo")).scan(root, std::nullopt, {});
             if (tree.children.size() != 1 || tree.children[0].name != "subvolume") failures |= 1;
             if (tree.bytes != allocated(t.path("root")) + allocated(t.path("root/a.bin")) +
                                   allocated(t.path("root/subvolume")) + allocated(t.path("root/subvolume/big.bin"))) {

@@ -98,7 +98,8 @@ TEST(FreedesktopTrash, ItemOnAnotherMountGoesToThatMountsTrash)
         if (!FreedesktopTrash::isTrashedItem(moved)) failures |= 2;
         // Recorded relative to the mount's top, so it restores wherever the disk is mounted.
         const std::string name = moved.substr(moved.rfind('/') + 1);
-        if (read(expectedFolder + "/info/" + name + ".trashinfo").rfind("[Trash Info]\nPath=sub/item\nDeletionDate=", 0) != 0) {
+        if (read(expectedFolder + "/info/" + name + ".trashinfo")
+                .rfind("[Trash Info]\nPath=sub/item\nDeletionDate=", 0) != 0) {
             failures |= 4;
         }
         if (!FreedesktopTrash::erase(moved)) failures |= 8;

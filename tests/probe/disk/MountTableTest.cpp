@@ -7,15 +7,15 @@ namespace {
 
 TEST(MountTable, MountPointsAreTheFifthFieldWithEscapesUndone)
 {
-    const auto table = MountTable::parse(
-        "22 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw\n"
-        "40 22 0:35 /@home /home rw,relatime shared:20 - btrfs /dev/sda2 rw,subvol=/@home\n"
-        "41 22 8:17 / /media/me/USB\\040Stick rw - vfat /dev/sdb1 rw\n"
-        "42 22 8:18 / /mnt/back\\134slash rw - vfat /dev/sdb2 rw\n"
-        "43 22 0:50 / relative rw - tmpfs none rw\n"
-        "short line\n"
-        "\n"
-        "44 22 0:51 / /last/without/newline rw - tmpfs none rw");
+    const auto table =
+        MountTable::parse("22 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw\n"
+                          "40 22 0:35 /@home /home rw,relatime shared:20 - btrfs /dev/sda2 rw,subvol=/@home\n"
+                          "41 22 8:17 / /media/me/USB\\040Stick rw - vfat /dev/sdb1 rw\n"
+                          "42 22 8:18 / /mnt/back\\134slash rw - vfat /dev/sdb2 rw\n"
+                          "43 22 0:50 / relative rw - tmpfs none rw\n"
+                          "short line\n"
+                          "\n"
+                          "44 22 0:51 / /last/without/newline rw - tmpfs none rw");
     for (const char* point : {"/", "/home", "/media/me/USB Stick", "/mnt/back\\slash", "/last/without/newline"}) {
         EXPECT_TRUE(table.isMountPoint(point)) << point;
     }

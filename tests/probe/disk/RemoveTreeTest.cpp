@@ -8,8 +8,8 @@
 namespace lumetry {
 namespace {
 
-using testing::TempTree;
 using testing::exists;
+using testing::TempTree;
 
 int removeWith(const std::string& path, const RemoveTree::FolderCheck& check = {})
 {
@@ -42,9 +42,8 @@ TEST(RemoveTree, ARefusedFolderStopsTheRemovalAndStays)
 {
     TempTree t;
     t.file("doomed/keep/state.db", 10);
-    const int result = removeWith(t.path("doomed"), [](const std::string&, const std::string& name) {
-        return name != "keep";
-    });
+    const int result =
+        removeWith(t.path("doomed"), [](const std::string&, const std::string& name) { return name != "keep"; });
     EXPECT_EQ(result, ECANCELED);
     EXPECT_TRUE(exists(t.path("doomed/keep/state.db")));
 }

@@ -32,8 +32,8 @@ TEST(RunningSetReader, InterpretersAlsoNameTheScriptTheyRun)
         process(6, "bash", {"bash"}),
         process(7, "cargo", {"cargo", "/tmp/not-a-script"}),
     });
-    const std::set<std::string> expected = {"node", "npm-cli.js", "npx", "python3.12", "pip",
-                                            "python3", "firefox", "bash", "cargo"};
+    const std::set<std::string> expected = {"node",    "npm-cli.js", "npx",  "python3.12", "pip",
+                                            "python3", "firefox",    "bash", "cargo"};
     EXPECT_EQ(names, expected);
 }
 
@@ -50,9 +50,9 @@ TEST(RunningSetReader, DesktopIDsFromTheProcessEnvironment)
     // An empty launcher entry names no app (not "/").
     t.dir("proc/13");
     std::ofstream(t.path("proc/13/environ"), std::ios::binary) << "GIO_LAUNCHED_DESKTOP_FILE=\0"s;
-    const auto ids = RunningSetReader::desktopIDs({process(10, "nautilus", {}), process(11, "slack", {}),
-                                                   process(12, "gone", {}), process(13, "odd", {})},
-                                                  t.path("proc"));
+    const auto ids = RunningSetReader::desktopIDs(
+        {process(10, "nautilus", {}), process(11, "slack", {}), process(12, "gone", {}), process(13, "odd", {})},
+        t.path("proc"));
     EXPECT_EQ(ids, (std::set<std::string>{"org.gnome.nautilus", "com.slack.slack"}));
 }
 

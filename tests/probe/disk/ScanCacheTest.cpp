@@ -14,20 +14,28 @@ using testing::TempTree;
 
 CachedScan sample()
 {
-    SizeNode child{.name = "big.bin", .path = "/home/me/big.bin", .bytes = 18'000'000'000'000'000'000ull,
-                   .isDirectory = false, .lastUsed = Date{1'700'000'000.25}};
-    SizeNode root{.name = "me", .path = "/home/me", .bytes = 18'000'000'000'000'000'123ull, .isDirectory = true,
-                  .children = SizeNodeList({child}), .restBytes = 123, .restCount = -1,
-                  .lastUsed = Date{1'700'000'000}, .category = StorageCategory::other,
+    SizeNode child{.name = "big.bin",
+                   .path = "/home/me/big.bin",
+                   .bytes = 18'000'000'000'000'000'000ull,
+                   .isDirectory = false,
+                   .lastUsed = Date{1'700'000'000.25}};
+    SizeNode root{.name = "me",
+                  .path = "/home/me",
+                  .bytes = 18'000'000'000'000'000'123ull,
+                  .isDirectory = true,
+                  .children = SizeNodeList({child}),
+                  .restBytes = 123,
+                  .restCount = -1,
+                  .lastUsed = Date{1'700'000'000},
+                  .category = StorageCategory::other,
                   .markers = std::vector<std::string>{"package.json"}};
-    return CachedScan{.tree = root, .scannedAt = Date::fromSecondsSinceReferenceDate(0.5), .root = "/home/me",
+    return CachedScan{.tree = root,
+                      .scannedAt = Date::fromSecondsSinceReferenceDate(0.5),
+                      .root = "/home/me",
                       .access = FullDiskAccess::State::denied};
 }
 
-void write(const std::string& path, const std::string& text)
-{
-    std::ofstream(path) << text;
-}
+void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 TEST(ScanCache, SaveCreatesTheFolderAndLoadGivesTheSameScan)
 {

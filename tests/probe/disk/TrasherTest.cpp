@@ -12,8 +12,8 @@
 namespace lumetry {
 namespace {
 
-using testing::TempTree;
 using testing::exists;
+using testing::TempTree;
 using Outcome = TrashResult::Outcome;
 
 class TrasherTest : public ::testing::Test {
@@ -69,9 +69,8 @@ TEST_F(TrasherTest, MovesToTheTrashAndKeepsRequestOrder)
     t.file("home/Downloads/old/file.bin", 4096);
     t.file("home/Downloads/old/sub/deeper/x", 10);
     t.file("outside.txt", 4);
-    const auto results = trasher().trash({{home() + "/Downloads/missing", 1},
-                                          {home() + "/Downloads/old", 2},
-                                          {t.path("outside.txt"), 3}});
+    const auto results = trasher().trash(
+        {{home() + "/Downloads/missing", 1}, {home() + "/Downloads/old", 2}, {t.path("outside.txt"), 3}});
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[0].outcome, Outcome::alreadyGone());
     EXPECT_EQ(results[1].outcome, Outcome::moved(t.path("data/Trash/files/old")));
@@ -181,7 +180,8 @@ TEST_F(TrasherTest, NothingIsRemovedAcrossDevices)
         t.file("home/.cache/tool/inner/precious.txt", 10);
         int failures = 0;
         // A folder that is itself another file system's top is not deleted for good,
-        if (perform(mounted, CleanAction::delete_) != Outcome::refused("Lumetry only deletes caches and logs for good")) {
+        if (perform(mounted, CleanAction::delete_) !=
+            Outcome::refused("Lumetry only deletes caches and logs for good")) {
             failures |= 1;
         }
         // nor does a move to the Trash leave trash folders beside it,
@@ -325,7 +325,6 @@ TEST(TrashResult, DefaultTextualForm)
     EXPECT_EQ(Outcome::alreadyGone().description(), "alreadyGone");
 }
 
-
 TEST_F(TrasherTest, TheDataFolderStaysWhereverTheDataHomeIs)
 {
     // A data home inside the home folder, away from the usual place: only the
@@ -335,10 +334,13 @@ TEST_F(TrasherTest, TheDataFolderStaysWhereverTheDataHomeIs)
     const char* saved = std::getenv("XDG_DATA_HOME");
     const std::string previous = saved ? saved : "";
     ::setenv("XDG_DATA_HOME", (home() + "/elsewhere").c_str(), 1);
-    const auto results = Trasher(home(), {}).trash(
-        {TrashItem{home() + "/elsewhere/Lumetry", 1}, TrashItem{home() + "/elsewhere/Quillfen", 1}});
-    if (saved) ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    const auto results =
+        Trasher(home(), {})
+            .trash({TrashItem{home() + "/elsewhere/Lumetry", 1}, TrashItem{home() + "/elsewhere/Quillfen", 1}});
+    if (saved)
+        ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
     ASSERT_EQ(results.size(), 2u);
     for (const auto& r : results) EXPECT_EQ(r.outcome.kind, Outcome::Kind::refused) << r.path;
     EXPECT_TRUE(exists(t.path("home/elsewhere/Lumetry")));

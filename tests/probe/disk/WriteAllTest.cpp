@@ -20,7 +20,8 @@ TEST(WriteAll, WritesEverythingOrGivesTheSystemsReason)
     ::close(ends[1]);
     std::string read(4000, '\0');
     std::size_t used = 0;
-    for (ssize_t n; (n = ::read(ends[0], read.data() + used, read.size() - used)) > 0;) used += static_cast<std::size_t>(n);
+    for (ssize_t n; (n = ::read(ends[0], read.data() + used, read.size() - used)) > 0;)
+        used += static_cast<std::size_t>(n);
     ::close(ends[0]);
     EXPECT_EQ(read.substr(0, used), text);
 

@@ -19,8 +19,8 @@ public:
 public slots:
     QStringList GetCapabilities() { return {"body"}; }
 
-    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
-                const QStringList&, const QVariantMap&, int)
+    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body, const QStringList&,
+                const QVariantMap&, int)
     {
         QFile f(log_);
         if (f.open(QIODevice::Append)) f.write((summary + "\t" + body + "\n").toUtf8());
