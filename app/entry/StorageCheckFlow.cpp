@@ -11,25 +11,19 @@
 #include <iostream>
 #include <memory>
 
+#include "app/entry/SelfTestScratch.h"
 #include "app/entry/TrashSelfTest.h"
 #include "app/space/SpaceMapModel.h"
 #include "core/health/Format.h"
 #include "probe/disk/FreedesktopTrash.h"
-#include "probe/disk/OpenedItem.h"
-#include "probe/disk/RemoveTree.h"
 
 namespace lumetry::StorageCheckFlow {
 
 namespace {
 
+using namespace SelfTestScratch;
 namespace fs = std::filesystem;
 using Phase = RemovalModel::Phase::Kind;
-
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
 
 void writeFile(const std::string& path, std::size_t size, char byte, std::error_code& ec)
 {
@@ -57,17 +51,6 @@ bool waitFor(double seconds, Condition condition)
         while (!slice.hasExpired() && !condition()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return condition();
-}
-
-void removeScratch(const std::string& root)
-{
-    std::error_code ec;
-    const fs::path parent = fs::canonical(fs::path(root).parent_path(), ec);
-    if (ec) return;
-    int error = 0;
-    if (auto item = OpenedItem::open((parent / fs::path(root).filename()).string(), error)) {
-        RemoveTree::removeAt(item->parentFd(), item->name(), item->status().st_dev);
-    }
 }
 
 bool drawn(const SpaceMapModel& model, const std::string& path)
@@ -204,22 +187,13 @@ int run(const Environment& env)
 
 bool eraseMoved(const std::string& location, const std::string& originalName)
 {
-    if (location.empty() || location.front() != '/') return false;
-    struct stat st;
-    const std::string name = fs::path(location).filename().string();
-    if (!FreedesktopTrash::isTrashedItem(location) || ::lstat(location.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        name.rfind(originalName, 0) != 0) {
-        return false;
-    }
-    return FreedesktopTrash::erase(location);
+    return landedInTrash(location, originalName) && FreedesktopTrash::erase(location);
 }
 
 Environment systemEnvironment()
 {
     Environment env;
-    const char* tmp = std::getenv("TMPDIR");
-    env.temporaryFolder = (tmp && tmp[0] == '/') ? tmp : "/tmp";
-    while (env.temporaryFolder.size() > 1 && env.temporaryFolder.back() == '/') env.temporaryFolder.pop_back();
+    env.temporaryFolder = temporaryFolder();
     env.uuid = TrashSelfTest::randomUUID;
     env.out = &std::cout;
     env.err = &std::cerr;

@@ -11,52 +11,23 @@
 #include <iostream>
 #include <random>
 
+#include "app/entry/SelfTestScratch.h"
 #include "probe/AppDataFolder.h"
 #include "probe/disk/FreedesktopTrash.h"
-#include "probe/disk/OpenedItem.h"
-#include "probe/disk/RemoveTree.h"
 #include "probe/disk/Trasher.h"
 
 namespace lumetry::TrashSelfTest {
 
 namespace {
 
+using namespace SelfTestScratch;
 namespace fs = std::filesystem;
-
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
 
 void writeFile(const std::string& path, const std::string& bytes, std::error_code& ec)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) ec = std::error_code(errno ? errno : EIO, std::generic_category());
-}
-
-// Removes the scratch root through descriptors, ignoring every error. The
-// temporary folder may be reached through a link; the root itself never is.
-void removeScratch(const std::string& root)
-{
-    std::error_code ec;
-    const fs::path parent = fs::canonical(fs::path(root).parent_path(), ec);
-    if (ec) return;
-    int error = 0;
-    if (auto item = OpenedItem::open((parent / fs::path(root).filename()).string(), error)) {
-        RemoveTree::removeAt(item->parentFd(), item->name(), item->status().st_dev);
-    }
-}
-
-// The moved folder as the test put it: directly in a trash's files/ with its
-// .trashinfo, still a folder, named after the folder it was.
-bool landedInTrash(const std::string& path, const std::string& originalName)
-{
-    struct stat st;
-    const std::string name = fs::path(path).filename().string();
-    return FreedesktopTrash::isTrashedItem(path) && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-           name.rfind(originalName, 0) == 0;
 }
 
 }  // namespace
@@ -124,9 +95,7 @@ int run(const Environment& env)
 Environment systemEnvironment(const std::string& userHome)
 {
     Environment env;
-    const char* tmp = std::getenv("TMPDIR");
-    env.temporaryFolder = (tmp && tmp[0] == '/') ? tmp : "/tmp";
-    while (env.temporaryFolder.size() > 1 && env.temporaryFolder.back() == '/') env.temporaryFolder.pop_back();
+    env.temporaryFolder = temporaryFolder();
     const std::string dataHome = AppDataFolder::applicationSupportFor(userHome);
     env.trash = [dataHome](const std::string& home, const std::vector<TrashItem>& items) {
         return Trasher(home, {}, FreedesktopTrash(dataHome, ::getuid())).trash(items);
