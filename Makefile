@@ -23,7 +23,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 $(SANITIZE_BUILD)/build.ninja: | deps
-	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DLUMETRY_ASAN=ON -DCMAKE_BUILD_TYPE=None \
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DLUMETRY_ASAN=ON -DLUMETRY_BENCH=OFF -DCMAKE_BUILD_TYPE=None \
 	  -DCMAKE_CXX_FLAGS="-O0 -fno-sanitize-recover=undefined"
 
 test-sanitize: $(SANITIZE_BUILD)/build.ninja
