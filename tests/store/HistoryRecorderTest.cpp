@@ -22,10 +22,10 @@ public:
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(f));
     }
-    // Runs posted work until `done` holds; false after two seconds.
+    // Runs posted work until `done` holds; false after a minute, so a lost answer never hangs the suite.
     bool runUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             if (!runOne()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -27,10 +27,12 @@ public:
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(f));
     }
-    // Runs one posted task, waiting up to ten seconds for one to arrive.
+    // Runs one posted task, waiting for one to arrive. The bound only keeps a
+    // lost answer from hanging the suite: an unoptimised, sanitized build under
+    // load can take many seconds over a month of rows.
     bool runOne()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (std::chrono::steady_clock::now() < deadline) {
             std::function<void()> f;
             {

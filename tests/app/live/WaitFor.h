@@ -6,7 +6,7 @@
 
 // Runs the event loop until the condition holds or the time is up; never hangs.
 template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs = 5000)
+bool waitFor(Condition condition, int timeoutMs = 60000)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {

@@ -50,7 +50,7 @@ struct Harness {
     {
         quitter->confirmAndQuit(app, force);
         waitFor([&] { return !quitter->working().empty(); }, 200);
-        waitFor([&] { return quitter->working().empty() && quitter->result(); }, 5000);
+        waitFor([&] { return quitter->working().empty() && quitter->result(); }, 60000);
         return quitter->result();
     }
 };

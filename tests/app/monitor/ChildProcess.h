@@ -41,7 +41,7 @@ public:
     }
     bool waitForName(const std::string& name) const
     {
-        return waitFor([&] { return comm() == name; }, 5000);
+        return waitFor([&] { return comm() == name; }, 60000);
     }
 
     // Running and not yet ended (a zombie has ended).

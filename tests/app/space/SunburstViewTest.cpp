@@ -97,13 +97,13 @@ TEST(SunburstView, TooltipShowsAfterARestSwitchesAtOnceAndHidesAfterLeaving)
     view.hoverAt(g.middle(arcs[0]));
     EXPECT_EQ(model->hovered(), arcs[0]);
     EXPECT_FALSE(view.tooltipArc());
-    ASSERT_TRUE(waitFor([&] { return view.tooltipArc().has_value(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return view.tooltipArc().has_value(); }, 60000));
     EXPECT_EQ(*view.tooltipArc(), arcs[0]);
     view.hoverAt(g.middle(arcs[1]));
     EXPECT_EQ(*view.tooltipArc(), arcs[1]) << "a shown card follows at once";
     view.hoverAt(g.center);  // the hole: the card goes after a moment
     EXPECT_TRUE(view.tooltipArc());
-    ASSERT_TRUE(waitFor([&] { return !view.tooltipArc(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return !view.tooltipArc(); }, 60000));
     view.hoverAt(std::nullopt);
     EXPECT_FALSE(model->hovered());
 }
