@@ -12,6 +12,7 @@
 #include "app/space/SpaceText.h"
 #include "app/space/SpaceWidgets.h"
 #include "app/space/StorageText.h"
+#include "core/base/PathParts.h"
 #include "core/health/Format.h"
 
 namespace lumetry {
@@ -24,14 +25,6 @@ namespace {
 QString q(const std::string& s) { return SpaceText::text(s); }
 const Theme::Color& ink(Color c) { return SpaceStyle::token(c); }
 std::string items(std::int64_t n) { return n == 1 ? "item" : "items"; }
-// The last component of the listed path (not its place in the Trash).
-std::string nameOf(const std::string& path)
-{
-    std::string_view p = path;
-    while (p.size() > 1 && p.back() == '/') p.remove_suffix(1);
-    return std::string(p.substr(p.rfind('/') + 1));
-}
-
 }  // namespace
 
 std::string summary(std::int64_t count, std::uint64_t bytes)
@@ -60,11 +53,12 @@ std::vector<std::string> RemoveTray::problemLines(const std::vector<TrashResult>
     using Kind = TrashResult::Outcome::Kind;
     std::vector<std::string> lines;
     for (const TrashResult& r : results) {
-        if (r.outcome.kind == Kind::alreadyGone) lines.push_back(nameOf(r.path) + " was already gone.");
+        if (r.outcome.kind == Kind::alreadyGone)
+            lines.push_back(std::string(PathParts::fileName(r.path)) + " was already gone.");
     }
     for (const TrashResult& r : results) {
         if (r.outcome.kind == Kind::refused || r.outcome.kind == Kind::failed) {
-            lines.push_back(nameOf(r.path) + " wasn't deleted. " + r.outcome.text);
+            lines.push_back(std::string(PathParts::fileName(r.path)) + " wasn't deleted. " + r.outcome.text);
         }
     }
     return lines;
