@@ -2,11 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/kit/SchemeSignal.h"
+#include "app/space/RemovalList.h"
 #include "app/space/RemovalModel.h"
 #include "app/space/SpaceStyle.h"
 #include "app/space/SpaceText.h"
@@ -132,38 +132,7 @@ QWidget* RemoveTray::listView()
     header->addWidget(remove);
     column->addLayout(header);
 
-    auto* rows = new QWidget;
-    auto* rowsLayout = new QVBoxLayout(rows);
-    rowsLayout->setContentsMargins(0, 0, 0, 0);
-    rowsLayout->setSpacing(2);
-    for (const SizeNode& item : list.items) {
-        auto* row = new QWidget(rows);
-        row->setFixedHeight(22);
-        auto* r = new QHBoxLayout(row);
-        r->setContentsMargins(0, 0, 0, 0);
-        r->setSpacing(8);
-        r->addWidget(plainLabel(q(item.name), SpaceStyle::font(Font::body), ink(Color::ink), row));
-        r->addWidget(new ElidedLabel(q(shortPath(item.path, removal_.home())), SpaceStyle::font(Font::metaMono),
-                                     ink(Color::ink3), Qt::ElideMiddle, row),
-                     1);
-        r->addSpacing(8);
-        r->addWidget(plainLabel(q(item.sizeLabel()), SpaceStyle::font(Font::metaMono), ink(Color::ink2), row));
-        auto* x = new SymbolButton(QStringLiteral("xmark"), 9, ink(Color::ink3)(), row);
-        x->setToolTip(QStringLiteral("Remove from delete list"));
-        connect(x, &QAbstractButton::clicked, this, [this, path = item.path] { removal_.removeItem(path); });
-        r->addWidget(x);
-        rowsLayout->addWidget(row);
-    }
-    auto* scroll = new QScrollArea(box);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(rows);
-    scroll->viewport()->setAutoFillBackground(false);
-    rows->setAutoFillBackground(false);
-    const int n = static_cast<int>(list.count());
-    scroll->setFixedHeight(std::min(72, n * 22 + std::max(0, n - 1) * 2));
-    column->addWidget(scroll);
+    column->addWidget(new RemovalList(removal_, list.items, box));
     return box;
 }
 

@@ -1,0 +1,191 @@
+#include "app/space/RemovalList.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+
+#include <algorithm>
+
+#include "app/space/RemovalModel.h"
+#include "app/space/RemoveTray.h"
+#include "app/space/SpaceStyle.h"
+#include "app/space/SpaceText.h"
+
+namespace lumetry {
+
+using SpaceStyle::Color;
+using SpaceStyle::Font;
+
+namespace {
+
+constexpr int gap = 8;          // between the parts of a row
+constexpr int pathToSize = 16;  // the gap and the least flexible space before the size
+constexpr int pitch = RemovalList::rowHeight + RemovalList::rowSpacing;
+
+int textWidth(const QFontMetrics& m, const QString& text)
+{
+    return m.boundingRect(QRect(), Qt::AlignLeft | Qt::AlignVCenter, text).width();
+}
+
+}  // namespace
+
+RemovalList::RemovalList(RemovalModel& removal, const std::vector<SizeNode>& items, QWidget* parent)
+    : QAbstractScrollArea(parent), removal_(removal)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
+    rows_.reserve(items.size());
+    for (const SizeNode& item : items) {
+        rows_.push_back({.path = item.path,
+                         .name = SpaceText::text(item.name),
+                         .shownPath = SpaceText::text(RemoveTray::shortPath(item.path, removal_.home())),
+                         .size = SpaceText::text(item.sizeLabel())});
+    }
+    setFixedHeight(std::min(maxHeight, contentHeight()));
+    verticalScrollBar()->setSingleStep(pitch);
+    updateScrollRange();
+}
+
+int RemovalList::contentHeight() const
+{
+    const int n = static_cast<int>(rows_.size());
+    return n * rowHeight + std::max(0, n - 1) * rowSpacing;
+}
+
+QSize RemovalList::sizeHint() const { return {QAbstractScrollArea::sizeHint().width(), height()}; }
+
+void RemovalList::updateScrollRange()
+{
+    const int visible = viewport()->height();
+    verticalScrollBar()->setPageStep(visible);
+    verticalScrollBar()->setRange(0, std::max(0, contentHeight() - visible));
+}
+
+void RemovalList::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRange();
+}
+
+RemovalList::Parts RemovalList::parts(const Row& row, int width) const
+{
+    const QFontMetrics body(SpaceStyle::font(Font::body));
+    const QFontMetrics mono(SpaceStyle::font(Font::metaMono));
+    const int button = symbolSize + 4;
+    Parts p;
+    p.remove = QRect(width - button, (rowHeight - button) / 2, button, button);
+    const int sizeWidth = textWidth(mono, row.size);
+    p.size = QRect(p.remove.left() - gap - sizeWidth, 0, sizeWidth, rowHeight);
+    p.name = QRect(0, 0, textWidth(body, row.name), rowHeight);
+    const int pathLeft = p.name.right() + 1 + gap;
+    p.path = QRect(pathLeft, (rowHeight - mono.height()) / 2, std::max(0, p.size.left() - pathToSize - pathLeft),
+                   mono.height());
+    return p;
+}
+
+int RemovalList::rowAt(QPoint point) const
+{
+    const int y = point.y() + verticalScrollBar()->value();
+    if (y < 0 || point.x() < 0 || point.x() >= viewport()->width()) return -1;
+    const int row = y / pitch;
+    if (row >= static_cast<int>(rows_.size()) || y - row * pitch >= rowHeight) return -1;
+    return row;
+}
+
+QRect RemovalList::removeButton(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
+    const QRect button = parts(rows_[static_cast<std::size_t>(row)], viewport()->width())
+                             .remove.translated(0, row * pitch - verticalScrollBar()->value());
+    return button.intersected(viewport()->rect());
+}
+
+int RemovalList::removeButtonAt(QPoint point) const
+{
+    const int row = rowAt(point);
+    return row >= 0 && removeButton(row).contains(point) ? row : -1;
+}
+
+void RemovalList::paintEvent(QPaintEvent* event)
+{
+    QPainter p(viewport());
+    const int width = viewport()->width();
+    const int top = verticalScrollBar()->value();
+    const QRect dirty = event->rect();
+    const QFont body = SpaceStyle::font(Font::body);
+    const QFont mono = SpaceStyle::font(Font::metaMono);
+    const QFontMetrics monoMetrics(mono);
+    const int first = std::max(0, (top + dirty.top()) / pitch);
+    const int last = std::min(static_cast<int>(rows_.size()) - 1, (top + dirty.bottom()) / pitch);
+    for (int i = first; i <= last; ++i) {
+        const Row& row = rows_[static_cast<std::size_t>(i)];
+        const Parts parts = this->parts(row, width);
+        p.save();
+        p.translate(0, i * pitch - top);
+        p.setFont(body);
+        p.setPen(SpaceStyle::color(Color::ink));
+        p.drawText(parts.name, Qt::AlignLeft | Qt::AlignVCenter, row.name);
+        p.setFont(mono);
+        p.setPen(SpaceStyle::color(Color::ink3));
+        p.drawText(parts.path, Qt::AlignLeft | Qt::AlignVCenter,
+                   monoMetrics.elidedText(row.shownPath, Qt::ElideMiddle, parts.path.width()));
+        p.setPen(SpaceStyle::color(Color::ink2));
+        p.drawText(parts.size, Qt::AlignLeft | Qt::AlignVCenter, row.size);
+        SpaceStyle::symbol(p, QStringLiteral("xmark"), QRectF(parts.remove).adjusted(2, 2, -2, -2),
+                           SpaceStyle::color(Color::ink3));
+        p.restore();
+    }
+}
+
+bool RemovalList::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int row = removeButtonAt(help->pos());
+        if (row >= 0) {
+            QToolTip::showText(help->globalPos(), QString::fromUtf8(removeHelp), viewport(), removeButton(row));
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void RemovalList::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool onButton = removeButtonAt(event->position().toPoint()) >= 0;
+    if (onButton) {
+        viewport()->setCursor(Qt::PointingHandCursor);
+    } else {
+        viewport()->unsetCursor();
+    }
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void RemovalList::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton ? removeButtonAt(event->position().toPoint()) : -1;
+    if (pressed_ < 0) QAbstractScrollArea::mousePressEvent(event);
+}
+
+void RemovalList::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A click: pressed and released on the same button, as a push button takes it.
+    const int row = event->button() == Qt::LeftButton ? removeButtonAt(event->position().toPoint()) : -1;
+    const bool clicked = row >= 0 && row == pressed_;
+    pressed_ = -1;
+    if (!clicked) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    // The model's change rebuilds the tray and this list with it.
+    removal_.removeItem(rows_[static_cast<std::size_t>(row)].path);
+}
+
+}  // namespace lumetry
