@@ -56,12 +56,14 @@ const std::vector<QPainterPath>& SunburstView::paths()
 {
     if (!pathsValid_) {
         const SunburstGeometry g = geometry();
+        const auto& arcs = model_.arcs();
         paths_.clear();
-        batches_.clear();
+        fills_.clear();
         gaps_.clear();
-        edges_ = QPainterPath();
-        paths_.reserve(model_.arcs().size());
-        // Arcs of one colour share a fill: locked, or kind, category and depth.
+        edges_.assign(SunburstGeometry::rings + 1, QPainterPath());
+        paths_.reserve(arcs.size());
+        gaps_.reserve(arcs.size() * 2);
+        // Arcs of one colour: locked, or kind, category and depth.
         const auto key = [](const SunburstArc& a) {
             if (a.isLocked) return -1;
             if (a.kind == SunburstKind::rest) return -2;
@@ -69,23 +71,43 @@ const std::vector<QPainterPath>& SunburstView::paths()
             if (a.kind == SunburstKind::other) return -10 - ring;
             return static_cast<int>(a.category) * 10 + ring;
         };
-        std::vector<int> keys;
-        for (const SunburstArc& arc : model_.arcs()) {
-            paths_.push_back(g.sector(arc));
-            const int k = key(arc);
-            auto at = std::find(keys.begin(), keys.end(), k);
-            if (at == keys.end()) {
-                keys.push_back(k);
-                batches_.emplace_back(arc, QPainterPath());
-                at = keys.end() - 1;
-            }
-            batches_[static_cast<std::size_t>(at - keys.begin())].second.addPath(paths_.back());
-            const double inner = g.hole + g.ringWidth * (arc.ring - 1);
-            for (const double radius : {inner, inner + g.ringWidth}) {
+        // The arcs come by ring and angle. Neighbours in a ring are filled as one
+        // sector while their colour holds, and their curved edges are drawn as one
+        // curve: a few long curves rasterise far faster than hundreds of short ones,
+        // and the gap lines cover the seams all the same.
+        const auto touches = [](const SunburstArc& a, const SunburstArc& b) {
+            return a.ring == b.ring && std::abs(b.startDegrees - a.endDegrees) < 1e-9;
+        };
+        const auto span = [](const SunburstArc& first, double end) {
+            SunburstArc run = first;
+            run.endDegrees = end;
+            return run;
+        };
+        const auto addEdges = [&](const SunburstArc& run) {
+            const int ring = std::clamp(run.ring, 1, SunburstGeometry::rings);
+            for (const int boundary : {ring - 1, ring}) {
+                const double radius = g.hole + g.ringWidth * boundary;
                 const QRectF box(g.center.x() - radius, g.center.y() - radius, 2 * radius, 2 * radius);
-                edges_.arcMoveTo(box, 90.0 - arc.startDegrees);
-                edges_.arcTo(box, 90.0 - arc.startDegrees, -arc.sweepDegrees());
+                QPainterPath& edge = edges_[static_cast<std::size_t>(boundary)];
+                edge.arcMoveTo(box, 90.0 - run.startDegrees);
+                edge.arcTo(box, 90.0 - run.startDegrees, -run.sweepDegrees());
             }
+        };
+        std::size_t fillFrom = 0, edgeFrom = 0;
+        for (std::size_t i = 0; i < arcs.size(); ++i) {
+            const SunburstArc& arc = arcs[i];
+            paths_.push_back(g.sector(arc));
+            const bool joined = i + 1 < arcs.size() && touches(arc, arcs[i + 1]);
+            if (!joined || key(arcs[i + 1]) != key(arc)) {
+                fills_.emplace_back(arcs[fillFrom], fillFrom == i ? paths_.back()
+                                                                  : g.sector(span(arcs[fillFrom], arc.endDegrees)));
+                fillFrom = i + 1;
+            }
+            if (!joined) {
+                addEdges(span(arcs[edgeFrom], arc.endDegrees));
+                edgeFrom = i + 1;
+            }
+            const double inner = g.hole + g.ringWidth * (arc.ring - 1);
             for (const double degrees : {arc.startDegrees, arc.endDegrees}) {
                 const double a = (degrees - 90.0) * M_PI / 180.0;
                 const QPointF direction(std::cos(a), std::sin(a));
@@ -146,13 +168,20 @@ void SunburstView::paintEvent(QPaintEvent*)
 void SunburstView::drawRings(QPainter& p, const SunburstGeometry& g)
 {
     const auto& arcs = model_.arcs();
-    for (const auto& [sample, path] : batches_) p.fillPath(path, StorageStyle::fill(sample));
+    // The sectors are copied onto the empty image rather than blended: with
+    // nothing beneath, both give the same pixels (they meet only at seams that
+    // the gap lines cover), and blending a translucent colour sends every batch
+    // of spans to the painter's worker threads, which costs more than the fill.
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const auto& [sample, path] : fills_) p.fillPath(path, StorageStyle::fill(sample));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     // The gaps between segments and rings in the window's colour: a radial line
-    // at both ends of every arc and its two curved edges, drawn in two calls.
+    // at both ends of every arc, and the curved edges, one call per radius so that
+    // the edges two rings share are drawn as one shape.
     p.setPen(QPen(SpaceStyle::color(Color::win), 1.2));
     p.setBrush(Qt::NoBrush);
     p.drawLines(gaps_.data(), static_cast<int>(gaps_.size()));
-    p.drawPath(edges_);
+    for (const QPainterPath& edge : edges_) p.drawPath(edge);
     for (const SunburstArc& arc : arcs) {
         if (arc.isLocked && arc.sweepDegrees() >= 2.0) {
             const QPointF c = g.middle(arc);

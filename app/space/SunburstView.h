@@ -71,11 +71,12 @@ private:
     ArcTooltip* tooltip_ = nullptr;
     // Sectors of the model's arcs at the current size; dropped when either changes.
     std::vector<QPainterPath> paths_;
-    // The same sectors gathered by colour, each with one arc that stands for its colour,
-    // and the radial gap lines: a few fills instead of one per arc.
-    std::vector<std::pair<SunburstArc, QPainterPath>> batches_;
+    // The sectors to fill, neighbours of one colour joined, each with an arc
+    // that stands for its colour; the radial gap lines; the curved gap lines
+    // at each ring boundary, from the hole outward.
+    std::vector<std::pair<SunburstArc, QPainterPath>> fills_;
     std::vector<QLineF> gaps_;
-    QPainterPath edges_;
+    std::vector<QPainterPath> edges_;
     bool pathsValid_ = false;
     std::optional<SunburstArc> restingOn_;
     // The filled rings as last drawn, so that hovering repaints only outlines and the label.

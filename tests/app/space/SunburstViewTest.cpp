@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <cmath>
+
 #include "app/space/ArcTooltip.h"
 #include "app/space/SpaceMapFixture.h"
+#include "app/space/SpaceStyle.h"
+#include "app/space/StorageStyle.h"
 #include "tests/app/live/WaitFor.h"
 
 namespace lumetry {
@@ -106,6 +112,49 @@ TEST(SunburstView, TooltipShowsAfterARestSwitchesAtOnceAndHidesAfterLeaving)
     ASSERT_TRUE(waitFor([&] { return !view.tooltipArc(); }, 60000));
     view.hoverAt(std::nullopt);
     EXPECT_FALSE(model->hovered());
+}
+
+// Neighbouring segments are filled and edged together: each must still show its
+// own colour, with the window's colour on every seam and ring edge between them.
+TEST(SunburstView, EverySegmentHasItsColourAndEverySeamTheGap)
+{
+    auto model = SpaceMapFixture::model({}, Date{2e9});
+    model->setInspectedPath(model->focusPath());  // no outline over the segments
+    SunburstView view(*model, false);
+    view.resize(842, 578);
+    QImage image(842, 578, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    view.render(&image, {}, {}, {});  // the rings alone, on nothing
+    const SunburstGeometry g = view.geometry();
+    const QColor win = SpaceStyle::color(SpaceStyle::Color::win);
+    const auto at = [&](double radius, double degrees) {
+        const double a = (degrees - 90) * M_PI / 180;
+        return image.pixelColor(QPoint(static_cast<int>(std::floor(g.center.x() + std::cos(a) * radius)),
+                                       static_cast<int>(std::floor(g.center.y() + std::sin(a) * radius))));
+    };
+    const auto distance = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) +
+               std::abs(a.alpha() - b.alpha());
+    };
+    const auto& arcs = model->arcs();
+    int seams = 0;
+    for (std::size_t i = 0; i < arcs.size(); ++i) {
+        const SunburstArc& arc = arcs[i];
+        if (arc.isLocked || arc.sweepDegrees() < 4) continue;
+        const double inner = g.hole + g.ringWidth * (arc.ring - 1);
+        const double middle = (arc.startDegrees + arc.endDegrees) / 2;
+        const QColor fill = StorageStyle::fill(arc);
+        EXPECT_LE(distance(at(inner + g.ringWidth / 2, middle), fill), 8) << arc.id();
+        EXPECT_LT(distance(at(inner + g.ringWidth, middle), win), distance(at(inner + g.ringWidth, middle), fill))
+            << "outer edge of " << arc.id();
+        if (i + 1 < arcs.size() && arcs[i + 1].ring == arc.ring && arcs[i + 1].startDegrees == arc.endDegrees &&
+            arcs[i + 1].sweepDegrees() >= 4) {
+            ++seams;
+            const QColor seam = at(inner + g.ringWidth / 2, arc.endDegrees);
+            EXPECT_LT(distance(seam, win), distance(seam, fill)) << "seam after " << arc.id();
+        }
+    }
+    EXPECT_GE(seams, 5);
 }
 
 TEST(SunburstView, ClicksOpenInspectGoUpAndCtrlLists)
