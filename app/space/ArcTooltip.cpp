@@ -9,6 +9,7 @@
 #include "app/space/SpaceText.h"
 #include "app/space/StorageStyle.h"
 #include "app/space/StorageText.h"
+#include "core/base/PathParts.h"
 #include "core/health/Format.h"
 
 namespace lumetry {
@@ -102,7 +103,7 @@ ArcTooltip::Content ArcTooltip::content(const SunburstArc& arc, const SizeNode* 
             c.size = !node            ? q(Format::disk(arc.bytes))
                      : node->isLocked ? QStringLiteral("Locked")
                                       : q(Format::disk(node->bytes));
-            const SizeNode* parent = root ? root->node(StorageText::parentPath(arc.path)) : nullptr;
+            const SizeNode* parent = root ? root->node(std::string(PathParts::parent(arc.path))) : nullptr;
             if (parent) {
                 c.share = q(StorageText::share(arc.bytes, parent->bytes) + " of " +
                             (parent->path == home ? std::string("Home") : parent->name));

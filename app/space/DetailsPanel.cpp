@@ -23,6 +23,7 @@
 #include "app/space/SpaceWidgets.h"
 #include "app/space/StorageStyle.h"
 #include "app/space/StorageText.h"
+#include "core/base/PathParts.h"
 #include "core/health/Format.h"
 #include "core/storage/FileKind.h"
 
@@ -270,7 +271,7 @@ QWidget* DetailsPanel::header(const SizeNode& node)
 
     const SizeNode* parent = nullptr;
     if (model_.root()) {
-        parent = model_.root()->node(StorageText::parentPath(node.path));
+        parent = model_.root()->node(std::string(PathParts::parent(node.path)));
         if (!parent) parent = &*model_.root();
     }
     const bool hasParent = parent && parent->path != node.path;

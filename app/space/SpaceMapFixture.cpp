@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "core/base/PathParts.h"
+
 namespace lumetry::SpaceMapFixture {
 
 namespace {
@@ -15,14 +17,6 @@ Date clockNow()
     return Date{std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()};
 }
 
-std::string nameOf(const std::string& path)
-{
-    std::string_view p = path;
-    while (!p.empty() && p.back() == '/') p.remove_suffix(1);
-    const auto slash = p.rfind('/');
-    return std::string(slash == std::string_view::npos ? p : p.substr(slash + 1));
-}
-
 // Paths are given below the home folder; "" is the home folder itself.
 std::string under(const std::string& relative)
 {
@@ -32,7 +26,7 @@ std::string under(const std::string& relative)
 SizeNode file(const std::string& relative, std::uint64_t bytes, StorageCategory category, double days, Date now)
 {
     const std::string path = under(relative);
-    return SizeNode{.name = nameOf(path),
+    return SizeNode{.name = std::string(PathParts::fileName(path)),
                     .path = path,
                     .bytes = bytes,
                     .isDirectory = false,
@@ -46,7 +40,7 @@ SizeNode folder(const std::string& relative, std::uint64_t restBytes, std::int64
     const std::string path = under(relative);
     std::uint64_t bytes = restBytes;
     for (const SizeNode& child : children) bytes += child.bytes;
-    return SizeNode{.name = nameOf(path),
+    return SizeNode{.name = std::string(PathParts::fileName(path)),
                     .path = path,
                     .bytes = bytes,
                     .isDirectory = true,
@@ -60,7 +54,7 @@ SizeNode folder(const std::string& relative, std::uint64_t restBytes, std::int64
 SizeNode locked(const std::string& relative)
 {
     const std::string path = under(relative);
-    return SizeNode{.name = nameOf(path),
+    return SizeNode{.name = std::string(PathParts::fileName(path)),
                     .path = path,
                     .bytes = 0,
                     .isDirectory = true,
@@ -193,7 +187,7 @@ std::unique_ptr<SpaceMapModel> projectModel(Date now)
         const auto given = static_cast<std::uint64_t>(std::llround(gigabytes * 1'000'000'000.0));
         const std::uint64_t bytes = std::max(given, sum);
         const bool hasChildren = !kids.empty();
-        return SizeNode{.name = nameOf(path),
+        return SizeNode{.name = std::string(PathParts::fileName(path)),
                         .path = path,
                         .bytes = bytes,
                         .isDirectory = true,
@@ -231,7 +225,7 @@ std::unique_ptr<SpaceMapModel> projectModel(Date now)
                             });
     const std::uint64_t bytes = fernwick.bytes;
     const auto wrap = [&](std::string path, SizeNode child) {
-        return SizeNode{.name = nameOf(path),
+        return SizeNode{.name = std::string(PathParts::fileName(path)),
                         .path = path,
                         .bytes = bytes,
                         .isDirectory = true,

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <unistd.h>
 
-#include "app/space/StorageText.h"
+#include "core/base/PathParts.h"
 #include "core/storage/ProjectAdvisor.h"
 #include "core/storage/SunburstLayout.h"
 #include "probe/DataFolder.h"
@@ -392,7 +392,7 @@ std::string SpaceMapModel::survivor(std::string_view vanished, const SizeNode& t
     std::string candidate(vanished);
     while (candidate.size() > tree.path.size()) {
         if (tree.node(candidate)) return candidate;
-        std::string parent = StorageText::parentPath(candidate);
+        std::string parent(PathParts::parent(candidate));
         if (parent == candidate) break;
         candidate = std::move(parent);
     }
@@ -415,14 +415,14 @@ void SpaceMapModel::afterRemoval(const std::vector<std::string>& paths)
     // Measure again only the outermost folders that held what went, inside the scan root.
     std::vector<std::string> folders;
     for (const std::string& path : paths) {
-        std::string parent = StorageText::parentPath(path);
-        if (!StorageText::isInside(parent, root_->path)) continue;
+        std::string parent(PathParts::parent(path));
+        if (!PathParts::below(parent, root_->path)) continue;
         if (std::find(folders.begin(), folders.end(), parent) == folders.end()) folders.push_back(std::move(parent));
     }
     std::vector<std::string> outermost;
     for (const std::string& folder : folders) {
         const bool nested = std::any_of(folders.begin(), folders.end(), [&](const std::string& other) {
-            return other != folder && StorageText::isInside(folder, other);
+            return other != folder && PathParts::below(folder, other);
         });
         if (!nested) outermost.push_back(folder);
     }

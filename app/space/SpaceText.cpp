@@ -9,6 +9,7 @@
 
 #include "app/live/AppNames.h"
 #include "app/space/StorageText.h"
+#include "core/base/PathParts.h"
 
 namespace lumetry::SpaceText {
 
@@ -48,7 +49,7 @@ void reveal(const std::string& path)
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QString::fromLatin1(fileUri(path))} << QString();
-    const QUrl folder = QUrl::fromEncoded(fileUri(StorageText::parentPath(path)));
+    const QUrl folder = QUrl::fromEncoded(fileUri(std::string(PathParts::parent(path))));
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         QDesktopServices::openUrl(folder);

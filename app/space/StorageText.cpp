@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/base/PathParts.h"
 #include "core/health/Format.h"
 #include "core/storage/FileKind.h"
 #include "core/storage/FolderCatalog.h"
@@ -64,7 +65,7 @@ std::string smallItems(const SizeNode& node)
 
 std::string location(const SizeNode& item, const SizeNode& folder)
 {
-    const std::string parent = parentPath(item.path);
+    const std::string parent(PathParts::parent(item.path));
     if (parent == folder.path) return "in this folder";
     const std::string prefix = folder.path + "/";
     if (parent.starts_with(prefix)) return "in " + parent.substr(prefix.size());
@@ -78,21 +79,6 @@ std::string tildePath(std::string_view path, std::string_view home)
         return "~" + std::string(path.substr(home.size()));
     }
     return std::string(path);
-}
-
-std::string parentPath(std::string_view path)
-{
-    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-    const auto slash = path.rfind('/');
-    if (slash == std::string_view::npos) return std::string(path);
-    if (slash == 0) return "/";
-    return std::string(path.substr(0, slash));
-}
-
-bool isInside(std::string_view path, std::string_view folder)
-{
-    if (folder == "/") return path.size() > 1 && path.front() == '/';
-    return path.size() > folder.size() + 1 && path.starts_with(folder) && path[folder.size()] == '/';
 }
 
 bool looksLikeAppID(std::string_view name)

@@ -35,12 +35,6 @@ std::string location(const SizeNode& item, const SizeNode& folder);
 // "~" for the home folder itself, "~/rest" inside it, else the path unchanged.
 std::string tildePath(std::string_view path, std::string_view home);
 
-// The folder holding a path ("/" for "/a"); the root stays the root.
-std::string parentPath(std::string_view path);
-
-// Whether `path` lies strictly below `folder` ("/" holds every other absolute path).
-bool isInside(std::string_view path, std::string_view folder);
-
 // A name of three or more non-empty dot-separated parts reads as an app id.
 bool looksLikeAppID(std::string_view name);
 

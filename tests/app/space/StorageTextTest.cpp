@@ -81,13 +81,6 @@ TEST(StorageText, PathsAndAppIds)
     EXPECT_EQ(StorageText::tildePath("/Users/me", "/Users/me"), "~");
     EXPECT_EQ(StorageText::tildePath("/Users/me/Downloads/x", "/Users/me"), "~/Downloads/x");
     EXPECT_EQ(StorageText::tildePath("/Users/mea/x", "/Users/me"), "/Users/mea/x");
-    EXPECT_EQ(StorageText::parentPath("/a"), "/");
-    EXPECT_EQ(StorageText::parentPath("/a/b/"), "/a");
-    EXPECT_EQ(StorageText::parentPath("/"), "/");
-    EXPECT_TRUE(StorageText::isInside("/a/b", "/a"));
-    EXPECT_FALSE(StorageText::isInside("/ab", "/a"));
-    EXPECT_FALSE(StorageText::isInside("/a", "/a"));
-    EXPECT_TRUE(StorageText::isInside("/a", "/"));
     EXPECT_TRUE(StorageText::looksLikeAppID("com.tinyspeck.slackmacgap"));
     EXPECT_TRUE(StorageText::looksLikeAppID("a..b.c"));
     EXPECT_FALSE(StorageText::looksLikeAppID("archive.tar"));
