@@ -241,3 +241,41 @@ TEST(CleanerScanner, EmptyFoldersAreNeverOffered)
 
 }  // namespace
 }  // namespace lumetry
+
+namespace lumetry {
+namespace {
+
+TEST(CleanerScanner, HeldBackJudgesAPlannedItemAgainstWhatRunsNow)
+{
+    testing::TempTree t;
+    t.file("home/.cache/tool/blob", 20'000);
+    t.file("home/.cache/pip/wheel", 20'000);
+    t.file("home/.cache/idle/x", 20'000);
+    const CleanerScanner scanner{t.path("home"), PathProfile::linuxHome};
+    const auto plan = scanner.plan(RunningSet{}, Date{1'700'000'000});
+    const auto item = [&](const std::string& relative) {
+        for (const auto& g : plan.groups)
+            for (const auto& i : g.items)
+                if (i.path == t.path("home/" + relative)) return i;
+        throw std::runtime_error("not planned: " + relative);
+    };
+
+    Holder holder(t.path("home/.cache/tool/blob"), t.path("home"), t.path("home/.cache/tool/blob"));
+    ASSERT_TRUE(holder.ready());
+    ProcessSample sample;
+    sample.pid = holder.pid();
+    sample.name = "tool-daemon";
+    RunningSet running = RunningSetReader::read({sample});
+    running.names.insert("pip");
+
+    EXPECT_EQ(scanner.heldBack(item(".cache/tool"), running), "tool-daemon is running");
+    EXPECT_EQ(scanner.heldBack(item(".cache/pip"), running), "pip is running");
+    EXPECT_EQ(scanner.heldBack(item(".cache/idle"), running), std::nullopt);
+    EXPECT_EQ(scanner.heldBack(item(".cache/idle"), RunningSet{.bundleIDs = {"idle"}}), "idle is open");
+    // Nothing the catalogue offers: no opinion.
+    EXPECT_EQ(scanner.heldBack(CleanItem{.path = t.path("home/Documents/x")}, running), std::nullopt);
+    EXPECT_EQ(scanner.heldBack(CleanItem{.path = t.path("home/.cache/tool/blob")}, running), std::nullopt);
+}
+
+}  // namespace
+}  // namespace lumetry
