@@ -56,6 +56,9 @@ TEST(CleanConfirmSheet, ListsTickedGroupsAndSaysWhatIsDeletedAndWhatIsMoved)
         EXPECT_EQ(sheet.groupLines(), c.groups) << c.name;
         EXPECT_EQ(sheet.sentences(), c.sentences) << c.name;
         EXPECT_EQ(sheet.width(), 440);
+        if (const QByteArray dir = qgetenv("LUMETRY_SHOTS"); !dir.isEmpty()) {
+            sheet.grab().save(QString::fromLocal8Bit(dir) + "/clean-confirm-" + QString::fromUtf8(c.name) + ".png");
+        }
     }
 }
 
