@@ -1,8 +1,6 @@
 #include "app/space/CleanerModel.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +13,7 @@
 #include "probe/disk/RunningSetReader.h"
 #include "probe/disk/Trasher.h"
 #include "tests/app/live/WaitFor.h"
+#include "tests/probe/disk/FileHolder.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -24,52 +23,19 @@ using Kind = CleanerModel::Phase::Kind;
 using Outcome = TrashResult::Outcome;
 namespace fs = std::filesystem;
 
-// A real process that keeps a file open until the test lets it go.
-class Holder {
-public:
-    explicit Holder(const std::string& file, std::string name) : name_(std::move(name))
-    {
-        int ready[2], release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            if (::open(file.c_str(), O_RDONLY) < 0) ::_exit(1);
-            char c = 1;
-            if (::write(ready[1], &c, 1) != 1) ::_exit(1);
-            while (::read(release[0], &c, 1) > 0) {}
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        release_ = release[1];
-        char c = 0;
-        ready_ = pid_ > 0 && ::read(ready[0], &c, 1) == 1;
-        ::close(ready[0]);
-    }
-    ~Holder()
-    {
-        if (release_ >= 0) ::close(release_);
-        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-    }
-    Holder(const Holder&) = delete;
-    Holder& operator=(const Holder&) = delete;
-
-    bool ready() const { return ready_; }
+// A process of this name holding `file` open, working in its folder and mapping it.
+struct Holder : testing::FileHolder {
+    Holder(const std::string& file, std::string name)
+        : FileHolder(file, fs::path(file).parent_path().string(), file), name(std::move(name))
+    {}
     ProcessSample sample() const
     {
         ProcessSample s;
-        s.pid = pid_;
-        s.name = name_;
+        s.pid = pid();
+        s.name = name;
         return s;
     }
-
-private:
-    std::string name_;
-    pid_t pid_ = -1;
-    int release_ = -1;
-    bool ready_ = false;
+    std::string name;
 };
 
 const CleanGroupPlan& group(const CleanPlan& plan, const std::string& id)
