@@ -14,6 +14,7 @@
 #include "app/kit/CapsuleToggle.h"
 #include "app/kit/Card.h"
 #include "app/kit/EmptyState.h"
+#include "app/kit/Hairline.h"
 #include "app/kit/IdentifierText.h"
 #include "app/kit/MicroLabel.h"
 #include "app/kit/ReadableWidth.h"
@@ -170,19 +171,6 @@ protected:
         ThemedLabel::resizeEvent(event);
         const int needed = heightForWidth(width());
         if (needed > 0 && needed != minimumHeight()) setMinimumHeight(needed);
-    }
-};
-
-// A table row with a hairline along its top edge.
-class RuledRow : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(QRectF(0, 0, width(), 1), Theme::line());
     }
 };
 
@@ -411,7 +399,7 @@ void HistoryScreen::rebuildSlowTable()
 
     const bool compact = shell_ == ShellSize::compact;
     const int topAppWidth = compact ? 130 : 170;
-    auto* header = new RuledRow;
+    auto* header = new Hairline(Hairline::top);
     auto* h = new QHBoxLayout(header);
     h->setContentsMargins(16, 6, 16, 6);
     h->setSpacing(12);
@@ -426,7 +414,7 @@ void HistoryScreen::rebuildSlowTable()
     const Date now = now_();
     for (const EpisodeRow& episode : model.episodes()) {
         const HistoryScreenText::SlowRow texts = HistoryScreenText::slowRow(episode, now, calendar_);
-        auto* row = new RuledRow;
+        auto* row = new Hairline(Hairline::top);
         auto* r = new QHBoxLayout(row);
         r->setContentsMargins(16, 10, 16, 10);
         r->setSpacing(12);

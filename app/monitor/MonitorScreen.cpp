@@ -14,7 +14,7 @@
 #include "app/kit/ThemedLabel.h"
 #include "app/live/LiveModel.h"
 #include "app/monitor/AppQuitter.h"
-#include "app/monitor/Hairline.h"
+#include "app/kit/Hairline.h"
 #include "app/monitor/MonitorListModel.h"
 #include "app/monitor/MonitorListView.h"
 #include "app/monitor/MonitorText.h"
