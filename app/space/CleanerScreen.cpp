@@ -13,6 +13,7 @@
 #include "app/kit/AuroraSurface.h"
 #include "app/kit/Card.h"
 #include "app/kit/EmptyState.h"
+#include "app/kit/Hairline.h"
 #include "app/kit/ReadableWidth.h"
 #include "app/kit/SchemeSignal.h"
 #include "app/kit/ScrollPanel.h"
@@ -72,7 +73,7 @@ SymbolButton* newCheckbox(CleanTickState state, QWidget* parent)
 void hairline(QWidget& w)
 {
     QPainter p(&w);
-    p.fillRect(QRect(0, 0, w.width(), 1), SpaceStyle::color(Color::line));
+    Hairline::paint(p, w.rect(), Hairline::top);
 }
 
 }  // namespace
