@@ -206,11 +206,11 @@ CleanerScreen::ItemRow::ItemRow(CleanerModel& model, CleanItem item, std::uint64
     size_ = label(q(Format::disk(item_.bytes)), mono(12), ink(Color::ink2), this);
     size_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(size_);
-    auto* show = new SymbolButton(QStringLiteral("magnifyingglass"), 10, SpaceStyle::color(Color::ink3), this);
-    show->setToolTip(QStringLiteral("Show in Finder"));
-    show->setAccessibleName(QStringLiteral("Show in Finder"));
-    connect(show, &QAbstractButton::clicked, this, [path = item_.path] { SpaceText::reveal(path); });
-    row->addWidget(show);
+    show_ = new SymbolButton(QStringLiteral("magnifyingglass"), 10, SpaceStyle::color(Color::ink3), this);
+    show_->setToolTip(QStringLiteral("Show in Finder"));
+    show_->setAccessibleName(QStringLiteral("Show in Finder"));
+    connect(show_, &QAbstractButton::clicked, this, [path = item_.path] { SpaceText::reveal(path); });
+    row->addWidget(show_);
     row->addSpacing(10 + 18);  // the width of a group's fold button, as in the header above
     refresh();
 }
@@ -228,6 +228,7 @@ void CleanerScreen::ItemRow::refresh()
     const double fraction = static_cast<double>(item_.bytes) / static_cast<double>(top_);
     bar_->set(fraction, on ? Theme::accent.withOpacity(0.7) : Theme::ink3.withOpacity(0.4));
     size_->setColor(on ? Theme::ink2 : Theme::ink3);
+    show_->setSymbol(QStringLiteral("magnifyingglass"), SpaceStyle::color(Color::ink3));
 }
 
 // ---------------------------------------------------------------------------

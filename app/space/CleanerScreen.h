@@ -128,6 +128,7 @@ private:
     QString name_;
     QString path_;
     SymbolButton* checkbox_ = nullptr;
+    SymbolButton* show_ = nullptr;
     NameLine* line_ = nullptr;
     ShareBar* bar_ = nullptr;
     ThemedLabel* size_ = nullptr;
