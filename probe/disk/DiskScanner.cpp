@@ -52,7 +52,7 @@ public:
 
         std::string display = displayPath(path);
         std::string name(PathParts::fileName(display));
-        auto folder = prefetcher_.take(job);
+        auto folder = prefetcher_.take(job, stop_);
         job.reset();
         const FolderSummary& summary = folder.summary;
         if (!summary.hasEntries()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/base/PathParts.h"
+#include "probe/disk/ScanErrors.h"
 
 namespace lumetry {
 
@@ -107,7 +108,10 @@ void ListingPrefetcher::readAhead(const JobPtr& job, std::unique_lock<std::mutex
     queueLocked(job->folder.children);
     ++buffered_;
     job->state.store(Job::done);
-    if (awaited_.load() == job.get()) job->state.notify_one();
+    if (awaited_.load() == job.get()) {
+        ++signal_;
+        signal_.notify_all();
+    }
 }
 
 void ListingPrefetcher::work()
@@ -140,7 +144,7 @@ void ListingPrefetcher::consumed()
     }
 }
 
-ListingPrefetcher::Folder ListingPrefetcher::take(const JobPtr& job)
+ListingPrefetcher::Folder ListingPrefetcher::take(const JobPtr& job, std::stop_token stop)
 {
     if (threads_.empty()) return read(*job);
     std::unique_lock lock(mutex_);
@@ -154,14 +158,20 @@ ListingPrefetcher::Folder ListingPrefetcher::take(const JobPtr& job)
     }
     // A worker is reading it. Rather than wait, read ahead like a worker
     // while there is something to read.
+    std::stop_callback wake(stop, [this] {
+        ++signal_;
+        signal_.notify_all();
+    });
     while (job->state.load() != Job::done) {
+        if (stop.stop_requested()) throw ScanCancelled();
         if (JobPtr other = popLocked()) {
             readAhead(other, lock);
             continue;
         }
         lock.unlock();
+        const int seen = signal_.load();
         awaited_.store(job.get());
-        for (int state; (state = job->state.load()) != Job::done;) job->state.wait(state);
+        if (job->state.load() != Job::done && !stop.stop_requested()) signal_.wait(seen);
         awaited_.store(nullptr);
         lock.lock();
     }

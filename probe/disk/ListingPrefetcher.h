@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,8 +57,9 @@ public:
     // The job of the walk's root, read through links.
     JobPtr root() const;
 
-    // The folder of `job`, read here unless a worker has read or is reading it.
-    Folder take(const JobPtr& job);
+    // The folder of `job`, read here unless a worker has read or is reading
+    // it. Throws ScanCancelled when `stop` is requested while waiting.
+    Folder take(const JobPtr& job, std::stop_token stop);
 
     // The folders a walk enters: real folders on the root's file system with
     // their contents present. `path` is the entry's path in the walk.
@@ -89,7 +91,10 @@ private:
     bool stopping_ = false;
     std::atomic<int> sleepers_ = 0;
     std::atomic<std::int64_t> buffered_ = 0;
+    // The job the walk sleeps on, and what wakes it: a worker that finished
+    // that job, or a stop request.
     std::atomic<Job*> awaited_ = nullptr;
+    std::atomic<int> signal_ = 0;
     std::vector<std::thread> threads_;
 };
 
