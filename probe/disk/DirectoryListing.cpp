@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,10 +27,27 @@ Result refused(int error)
     return r;
 }
 
+Result::Kind refusedKind(int error) { return refused(error).kind; }
+
+// Folders are read straight from the kernel in large batches: no stream to
+// allocate and no extra status calls that opening one makes.
+constexpr std::size_t direntBufferSize = 64 * 1024;
+
 constexpr unsigned statxMask =
     STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_MNT_ID;
 
 }  // namespace
+
+Result::Kind visitAt(int dirFd, const std::string& name, const FileKey& expected, const Visitor& visit)
+{
+    FileDescriptor fd(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) return refusedKind(errno);
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || st.st_dev != expected.device || st.st_ino != expected.inode) {
+        return refusedKind(ESTALE);
+    }
+    return visitDescriptor(fd.release(), visit);
+}
 
 Result listAt(int dirFd, const std::string& name, const FileKey& expected)
 {
@@ -85,26 +103,47 @@ bool describe(int dirFd, const char* name, DirectoryEntry& entry)
     return true;
 }
 
-Result listDescriptor(int fd)
+Result::Kind visitDescriptor(int fd, const Visitor& visit)
 {
     FileDescriptor owned(fd);
-    if (!owned) return refused(EBADF);
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) return refused(errno);
-    owned.release();  // the stream owns it now
-    Result result;
-    result.kind = Result::Kind::entries;
-    while (const dirent* d = ::readdir(dir)) {
-        const char* name = d->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-        DirectoryEntry entry;
-        // An entry that vanished between the listing and its status is left out.
-        if (!describe(fd, name, entry)) continue;
-        entry.name = name;
-        result.entries.push_back(std::move(entry));
+    if (!owned) return refusedKind(EBADF);
+    thread_local std::unique_ptr<char[]> buffer;
+    if (!buffer) buffer = std::make_unique<char[]>(direntBufferSize);
+    DirectoryEntry entry;
+    while (true) {
+        const ssize_t got = ::getdents64(fd, buffer.get(), direntBufferSize);
+        // Not a folder at all: nothing was read. A failure part way ends the
+        // listing with what was read, as a stream would.
+        if (got < 0 && errno == ENOTDIR) return refusedKind(ENOTDIR);
+        if (got <= 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* d = reinterpret_cast<const struct dirent64*>(buffer.get() + at);
+            at += d->d_reclen;
+            const char* name = d->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+            // An entry that vanished between the listing and its status is left out.
+            if (!describe(fd, name, entry)) continue;
+            visit(std::string_view(name), entry);
+        }
     }
-    ::closedir(dir);
+    return Result::Kind::entries;
+}
+
+Result listDescriptor(int fd)
+{
+    Result result;
+    result.kind = visitDescriptor(fd, [&](std::string_view name, const DirectoryEntry& entry) {
+        result.entries.push_back(entry);
+        result.entries.back().name = name;
+    });
     return result;
+}
+
+Result::Kind visit(const std::string& path, const Visitor& visit)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return refusedKind(errno);
+    return visitDescriptor(fd, visit);
 }
 
 Result list(const std::string& path)

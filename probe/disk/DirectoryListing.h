@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "probe/disk/DirectoryEntry.h"
@@ -35,6 +37,15 @@ Result listAt(int dirFd, const std::string& name);
 // as its parent's listing gave them): a folder reached through a link that
 // replaced any folder on the way is `unreadable`, never listed.
 Result listAt(int dirFd, const std::string& name, const FileKey& expected);
+
+// Calls `visit` with the name and status of every entry, in the order the
+// directory gives them, without collecting them: what the listing functions
+// above return, for walks that keep only sums of most entries. The name is
+// only valid during the call; the entry's own name is left empty.
+using Visitor = std::function<void(std::string_view name, const DirectoryEntry& entry)>;
+Result::Kind visit(const std::string& path, const Visitor& visit);
+Result::Kind visitDescriptor(int fd, const Visitor& visit);
+Result::Kind visitAt(int dirFd, const std::string& name, const FileKey& expected, const Visitor& visit);
 
 // Whether `path` is a folder, not reached through a link at its last
 // component, that lists without error and holds no entries. Decided by the

@@ -1,5 +1,6 @@
 #include "probe/disk/DiskScanner.h"
 
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -22,6 +23,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Beyond this many readers the kernel's own locks, not the cores, set the pace.
+constexpr unsigned maxThreads = 8;
+
 class Walk {
 public:
     Walk(const std::string& home, const std::optional<std::string>& stripPrefix, const DiskScanner::Progress& progress,
@@ -30,11 +34,17 @@ public:
           stripPrefix_(stripPrefix),
           progress_(progress),
           stop_(std::move(stop)),
-          prefetcher_(std::move(bounds), threads)
+          prefetcher_(std::move(bounds), threads, DiskScanner::keepBytes)
     {}
 
-    SizeNode visit(const std::string& path, std::uint64_t ownSize, Date date, ListingPrefetcher::Key& key,
-                   const std::optional<FileKey>& identity)
+    SizeNode visitRoot(const std::string& root, std::uint64_t ownSize, Date date)
+    {
+        return visit(prefetcher_.root(), root, ownSize, date);
+    }
+
+    // `job` is dropped once its folder is taken, so the walk holds only the
+    // jobs of folders it has yet to enter.
+    SizeNode visit(ListingPrefetcher::JobPtr job, const std::string& path, std::uint64_t ownSize, Date date)
     {
         if (stop_.stop_requested()) throw ScanCancelled();
         emit(path);
@@ -42,8 +52,10 @@ public:
 
         std::string display = displayPath(path);
         std::string name(PathParts::fileName(display));
-        auto listing = prefetcher_.take(path, key, identity, stop_);
-        if (!listing.hasEntries()) {
+        auto folder = prefetcher_.take(job, stop_);
+        job.reset();
+        const FolderSummary& summary = folder.summary;
+        if (!summary.hasEntries()) {
             return SizeNode{.name = std::move(name),
                             .path = std::move(display),
                             .bytes = 0,
@@ -57,62 +69,59 @@ public:
                             .markers = std::nullopt};
         }
 
-        std::uint64_t total = 0;
-        std::uint64_t restBytes = 0;
-        std::int64_t restCount = 0;
+        // Small files arrive as sums; large ones, links and folders one by one,
+        // each taken where it stood in the listing.
+        std::uint64_t total = summary.fileBytes;
+        std::uint64_t restBytes = summary.restBytes;
+        std::int64_t restCount = summary.restCount;
         std::vector<SizeNode> children;
-        std::vector<std::string> markers;
-        for (std::uint32_t i = 0; i < listing.entries.size(); ++i) {
-            const auto& entry = listing.entries[i];
-            ++items_;
-            if (ProjectRules::isMarker(entry.name, entry.isDirectory)) markers.push_back(entry.name);
-            if (entry.isDirectory) {
-                std::string childPath = PathParts::child(path, entry.name);
-                if (!prefetcher_.enters(entry, childPath)) continue;
-                bytes_ += entry.allocatedBytes;
-                key.push_back(i);
-                SizeNode child =
-                    visit(childPath, entry.allocatedBytes, entry.accessed, key, FileKey{entry.device, entry.inode});
-                key.pop_back();
-                total += child.bytes;
-                // A name that isn't UTF-8 can't be stored or removed safely: folded.
-                if ((child.isLocked || child.bytes >= DiskScanner::keepBytes) && Utf8::isValid(entry.name)) {
-                    // Categorised only when kept: folded folders never need it.
-                    if (!child.isLocked) child.category = FolderCatalog::category(child.path, home_);
-                    children.push_back(std::move(child));
-                } else {
-                    restBytes += child.bytes;
-                    ++restCount;
-                }
-                continue;
-            }
-            if (!entry.isSymlink && entry.linkCount >= 2) {
-                auto [it, first] = linksLeft_.try_emplace(FileKey{entry.device, entry.inode}, entry.linkCount - 1);
+        for (const auto& file : summary.files) children.push_back(fileNode(path, file));
+        std::size_t nextLink = 0;
+        const auto takeLinks = [&](std::size_t foldersBefore) {
+            for (; nextLink < summary.links.size() && summary.links[nextLink].foldersBefore <= foldersBefore;
+                 ++nextLink) {
+                const auto& link = summary.links[nextLink];
+                auto [it, first] = linksLeft_.try_emplace(link.key, link.linkCount - 1);
                 if (!first) {
                     if (it->second > 0) --it->second;
                     continue;
                 }
+                total += link.file.allocatedBytes;
+                bytes_ += link.file.allocatedBytes;
+                if (link.file.allocatedBytes >= DiskScanner::keepBytes && Utf8::isValid(link.file.name)) {
+                    children.push_back(fileNode(path, link.file));
+                } else {
+                    restBytes += link.file.allocatedBytes;
+                    ++restCount;
+                }
             }
-            total += entry.allocatedBytes;
-            bytes_ += entry.allocatedBytes;
-            if (entry.allocatedBytes >= DiskScanner::keepBytes && Utf8::isValid(entry.name)) {
-                children.push_back(SizeNode{.name = entry.name,
-                                            .path = displayPath(PathParts::child(path, entry.name)),
-                                            .bytes = entry.allocatedBytes,
-                                            .isDirectory = false,
-                                            .children = {},
-                                            .restBytes = 0,
-                                            .restCount = 0,
-                                            .isLocked = false,
-                                            .lastUsed = entry.accessed,
-                                            .category = StorageCategory::other,
-                                            .markers = std::nullopt});
-                children.back().category = FolderCatalog::category(children.back().path, home_);
+        };
+        std::int64_t itemsDone = 0;
+        std::uint64_t bytesDone = 0;
+        for (std::size_t i = 0; i < summary.folders.size(); ++i) {
+            const auto& sub = summary.folders[i];
+            takeLinks(i);
+            items_ += sub.itemsBefore - itemsDone;
+            itemsDone = sub.itemsBefore;
+            bytes_ += sub.bytesBefore - bytesDone;
+            bytesDone = sub.bytesBefore;
+            bytes_ += sub.allocatedBytes;
+            SizeNode child = visit(std::move(folder.children[i]), sub.path, sub.allocatedBytes, sub.accessed);
+            total += child.bytes;
+            // A name that isn't UTF-8 can't be stored or removed safely: folded.
+            if ((child.isLocked || child.bytes >= DiskScanner::keepBytes) && Utf8::isValid(sub.name())) {
+                // Categorised only when kept: folded folders never need it.
+                if (!child.isLocked) child.category = FolderCatalog::category(child.path, home_);
+                children.push_back(std::move(child));
             } else {
-                restBytes += entry.allocatedBytes;
+                restBytes += child.bytes;
                 ++restCount;
             }
         }
+        takeLinks(summary.folders.size());
+        items_ += summary.items - itemsDone;
+        bytes_ += summary.fileBytes - bytesDone;
+
         SizeNodeList kept(std::move(children));
         kept.sortBySize();
         SizeNode node{.name = std::move(name),
@@ -126,7 +135,7 @@ public:
                       .lastUsed = date,
                       .category = StorageCategory::other,
                       .markers = std::nullopt};
-        if (!markers.empty()) node.markers = std::move(markers);
+        if (!summary.markers.empty()) node.markers = std::move(folder.summary.markers);
         return node;
     }
 
@@ -136,6 +145,23 @@ public:
     }
 
 private:
+    SizeNode fileNode(const std::string& folder, const FolderSummary::File& file) const
+    {
+        SizeNode node{.name = file.name,
+                      .path = displayPath(PathParts::child(folder, file.name)),
+                      .bytes = file.allocatedBytes,
+                      .isDirectory = false,
+                      .children = {},
+                      .restBytes = 0,
+                      .restCount = 0,
+                      .isLocked = false,
+                      .lastUsed = file.accessed,
+                      .category = StorageCategory::other,
+                      .markers = std::nullopt};
+        node.category = FolderCatalog::category(node.path, home_);
+        return node;
+    }
+
     std::string displayPath(const std::string& path) const
     {
         if (!stripPrefix_ || path.compare(0, stripPrefix_->size(), *stripPrefix_) != 0) return path;
@@ -183,18 +209,21 @@ WalkResult run(const std::string& home, const std::string& root, const std::opti
                                      .rootDevice = st.st_dev,
                                      .mounts = MountTable::read(mountTable)};
     Walk walk(home, stripPrefix, progress, std::move(bounds), threads, std::move(stop));
-    ListingPrefetcher::Key key;
-    WalkResult result{walk.visit(root, own, date, key, std::nullopt), walk.sharesLinksOutside()};
+    WalkResult result{walk.visitRoot(root, own, date), walk.sharesLinksOutside()};
     if (!result.tree.isLocked) result.tree.category = FolderCatalog::category(result.tree.path, home);
     return result;
 }
 
 unsigned defaultThreads()
 {
-    const unsigned cores = std::thread::hardware_concurrency();
-    // One or two helpers only trade places with the walk; from three on they
-    // list ahead of it.
-    return cores < 4 ? 0 : std::min(cores - 1, 4u);
+    // The cores this process may run on (taskset narrows them), not the machine's.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const unsigned cores = ::sched_getaffinity(0, sizeof(set), &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set))
+                                                                         : std::thread::hardware_concurrency();
+    // The walk itself only adds up summaries; it reads a folder when no worker
+    // has, so one worker fewer than cores keeps every core busy.
+    return cores < 2 ? 0 : std::min(cores - 1, maxThreads);
 }
 
 }  // namespace

@@ -24,9 +24,9 @@ public:
     // The smallest allocated size of a child that keeps a node of its own.
     static constexpr std::uint64_t keepBytes = 1'000'000;
 
-    // `listingThreads` folders are listed ahead of the walk in parallel;
-    // by default one fewer than the machine's cores, at most 4 (more only
-    // contend for the walk's order), and none below 4 cores. `mountTable` is
+    // `listingThreads` workers read folders ahead of the walk in parallel;
+    // by default one fewer than the cores this process may run on, at most
+    // 8, and none on a single core. `mountTable` is
     // the mountinfo file read at every walk; when it can't be read, the walk
     // stays on the root's device instead.
     explicit DiskScanner(std::string home, std::optional<unsigned> listingThreads = std::nullopt,

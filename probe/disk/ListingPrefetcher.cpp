@@ -1,7 +1,5 @@
 #include "probe/disk/ListingPrefetcher.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 
 #include "core/base/PathParts.h"
@@ -9,19 +7,24 @@
 
 namespace lumetry {
 
-namespace {
+class ListingPrefetcher::Job {
+public:
+    enum State : int { pending, reading, done };
 
-// The root may be reached through a link; a folder below it never is, even
-// when a link took its place, or the place of a folder above it, after its
-// parent was listed.
-DirectoryListing::Result listing(const std::string& path, const std::optional<FileKey>& identity)
-{
-    return identity ? DirectoryListing::listAt(AT_FDCWD, path, *identity) : DirectoryListing::list(path);
-}
+    // Position in the walk: the subfolder index at every level.
+    std::vector<std::uint32_t> key;
+    std::string path;
+    std::optional<FileKey> identity;
+    std::atomic<int> state = pending;
+    Folder folder;
+};
 
-}  // namespace
+bool ListingPrefetcher::Earlier::operator()(const JobPtr& a, const JobPtr& b) const { return a->key < b->key; }
 
-ListingPrefetcher::ListingPrefetcher(Bounds bounds, unsigned workers) : bounds_(std::move(bounds))
+ListingPrefetcher::ListingPrefetcher(Bounds bounds, unsigned workers, std::uint64_t keepBytes)
+    : bounds_(std::move(bounds)),
+      keepBytes_(keepBytes),
+      enters_([this](const DirectoryEntry& entry, const std::string& path) { return enters(entry, path); })
 {
     for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
 }
@@ -36,6 +39,13 @@ ListingPrefetcher::~ListingPrefetcher()
     for (auto& t : threads_) t.join();
 }
 
+ListingPrefetcher::JobPtr ListingPrefetcher::root() const
+{
+    auto job = std::make_shared<Job>();
+    job->path = bounds_.root;
+    return job;
+}
+
 bool ListingPrefetcher::enters(const DirectoryEntry& entry, const std::string& path) const
 {
     if (!entry.isDirectory || entry.isDataless) return false;
@@ -45,73 +55,129 @@ bool ListingPrefetcher::enters(const DirectoryEntry& entry, const std::string& p
     return !bounds_.mounts->isMountPoint(PathParts::child(bounds_.realRoot, rest));
 }
 
-void ListingPrefetcher::spawnChildren(const Key& key, const std::string& path, const DirectoryListing::Result& result)
+ListingPrefetcher::Folder ListingPrefetcher::read(Job& job)
 {
-    // Without workers nothing is listed ahead, and nothing needs remembering.
-    if (threads_.empty()) return;
-    std::size_t added = 0;
-    for (std::uint32_t i = 0; i < result.entries.size(); ++i) {
-        const auto& entry = result.entries[i];
-        std::string child = PathParts::child(path, entry.name);
-        if (!enters(entry, child)) continue;
-        auto job = std::make_shared<Job>();
-        job->key = key;
-        job->key.push_back(i);
-        job->path = std::move(child);
-        job->identity = FileKey{entry.device, entry.inode};
-        jobs_[job->path] = job;
-        pending_.emplace(job->key, job);
-        ++added;
+    Folder folder{FolderSummary::read(job.path, job.identity, enters_, keepBytes_), {}};
+    folder.children.reserve(folder.summary.folders.size());
+    for (std::uint32_t i = 0; i < folder.summary.folders.size(); ++i) {
+        const auto& sub = folder.summary.folders[i];
+        auto child = std::make_shared<Job>();
+        child->key.reserve(job.key.size() + 1);
+        child->key = job.key;
+        child->key.push_back(i);
+        child->path = sub.path;
+        child->identity = sub.identity;
+        folder.children.push_back(std::move(child));
     }
-    // Wake only as many workers as there is new work for.
-    for (std::size_t i = 0; i < added && i < threads_.size(); ++i) workReady_.notify_one();
+    return folder;
+}
+
+void ListingPrefetcher::queueLocked(const std::vector<JobPtr>& children)
+{
+    for (const auto& child : children) pending_.insert(child);
+    // Wake only as many sleeping workers as there is new work for.
+    const int wake = std::min<int>(sleepers_.load(), static_cast<int>(children.size()));
+    for (int i = 0; i < wake; ++i) workReady_.notify_one();
+}
+
+void ListingPrefetcher::queue(const std::vector<JobPtr>& children)
+{
+    // Without workers nothing is read ahead, and nothing needs remembering.
+    if (threads_.empty() || children.empty()) return;
+    std::lock_guard lock(mutex_);
+    queueLocked(children);
+}
+
+ListingPrefetcher::JobPtr ListingPrefetcher::popLocked()
+{
+    if (pending_.empty() || buffered_.load() >= bufferLimit) return nullptr;
+    // The folder the walk will need soonest comes first.
+    JobPtr job = *pending_.begin();
+    pending_.erase(pending_.begin());
+    job->state.store(Job::reading);
+    return job;
+}
+
+void ListingPrefetcher::readAhead(const JobPtr& job, std::unique_lock<std::mutex>& lock)
+{
+    lock.unlock();
+    job->folder = read(*job);
+    lock.lock();
+    // The children are queued in the same hold of the lock as the next job
+    // is taken: one lock per folder.
+    queueLocked(job->folder.children);
+    ++buffered_;
+    job->state.store(Job::done);
+    if (awaited_.load() == job.get()) {
+        ++signal_;
+        signal_.notify_all();
+    }
 }
 
 void ListingPrefetcher::work()
 {
     std::unique_lock lock(mutex_);
     while (true) {
-        workReady_.wait(lock, [this] { return stopping_ || (!pending_.empty() && buffered_ < bufferLimit); });
+        JobPtr job;
+        while (true) {
+            // Counted as asleep before the buffer is read: a walk that frees
+            // room after that read sees the sleeper and wakes it.
+            ++sleepers_;
+            if (stopping_ || (job = popLocked())) {
+                --sleepers_;
+                break;
+            }
+            workReady_.wait(lock);
+            --sleepers_;
+        }
         if (stopping_) return;
-        // The folder the walk will need soonest comes first.
-        auto first = pending_.begin();
-        auto job = first->second;
-        pending_.erase(first);
-        job->state = Job::State::running;
-        lock.unlock();
-        auto result = listing(job->path, job->identity);
-        lock.lock();
-        spawnChildren(job->key, job->path, result);
-        job->weight = std::max<std::size_t>(1, result.entries.size());
-        job->result = std::move(result);
-        job->state = Job::State::done;
-        buffered_ += job->weight;
-        jobDone_.notify_all();
+        readAhead(job, lock);
     }
 }
 
-DirectoryListing::Result ListingPrefetcher::take(const std::string& path, const Key& key,
-                                                 const std::optional<FileKey>& identity, std::stop_token stop)
+void ListingPrefetcher::consumed()
 {
+    // Workers held back by a full buffer go on once it is below the limit.
+    if (buffered_.fetch_sub(1) == bufferLimit && sleepers_.load() > 0) {
+        std::lock_guard lock(mutex_);
+        workReady_.notify_all();
+    }
+}
+
+ListingPrefetcher::Folder ListingPrefetcher::take(const JobPtr& job, std::stop_token stop)
+{
+    if (threads_.empty()) return read(*job);
     std::unique_lock lock(mutex_);
-    auto it = jobs_.find(path);
-    if (it == jobs_.end() || it->second->state == Job::State::pending) {
-        if (it != jobs_.end()) {
-            pending_.erase(it->second->key);
-            jobs_.erase(it);
+    if (job->state.load() == Job::pending) {
+        pending_.erase(job);
+        job->state.store(Job::reading);
+        lock.unlock();
+        Folder folder = read(*job);
+        queue(folder.children);
+        return folder;
+    }
+    // A worker is reading it. Rather than wait, read ahead like a worker
+    // while there is something to read.
+    std::stop_callback wake(stop, [this] {
+        ++signal_;
+        signal_.notify_all();
+    });
+    while (job->state.load() != Job::done) {
+        if (stop.stop_requested()) throw ScanCancelled();
+        if (JobPtr other = popLocked()) {
+            readAhead(other, lock);
+            continue;
         }
         lock.unlock();
-        auto result = listing(path, identity);
+        const int seen = signal_.load();
+        awaited_.store(job.get());
+        if (job->state.load() != Job::done && !stop.stop_requested()) signal_.wait(seen);
+        awaited_.store(nullptr);
         lock.lock();
-        spawnChildren(key, path, result);
-        return result;
     }
-    auto job = it->second;
-    if (!jobDone_.wait(lock, stop, [&] { return job->state == Job::State::done; })) throw ScanCancelled();
-    jobs_.erase(path);
-    buffered_ -= job->weight;
-    workReady_.notify_one();
-    return std::move(job->result);
+    lock.unlock();
+    consumed();
+    return std::move(job->folder);
 }
 
 }  // namespace lumetry

@@ -1,34 +1,34 @@
 #pragma once
 
-#include <sys/types.h>
-
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
-#include "probe/disk/DirectoryListing.h"
 #include "probe/disk/FileKey.h"
+#include "probe/disk/FolderSummary.h"
 #include "probe/disk/MountTable.h"
 
 namespace lumetry {
 
-// Lists folders of a walk ahead of it on worker threads. Listings are handed
+// Reads folders of a walk ahead of it on worker threads. Summaries are handed
 // out in the walk's own depth-first order, and the walk consumes every folder
 // it is given, so the tree, its order and hard-link "first sight" do not
-// depend on thread timing. Without workers it lists on the caller's thread.
+// depend on thread timing. Without workers it reads on the caller's thread.
+//
+// Workers take the pending folder the walk will need soonest. The walk reads
+// a folder itself when no worker has started it; while a worker reads the one
+// it needs, it reads ahead like a worker, and sleeps only when there is
+// nothing left to read.
 class ListingPrefetcher {
 public:
-    // Position of a folder in the walk: the entry index at every level.
-    using Key = std::vector<std::uint32_t>;
-
     // Where a walk stops: at the folders `mounts` lists, found by the path
     // with links resolved (`realRoot` for `root`); without a mount table, at
     // every folder on a device other than `rootDevice`.
@@ -39,46 +39,62 @@ public:
         std::optional<MountTable> mounts;
     };
 
-    ListingPrefetcher(Bounds bounds, unsigned workers);
+    class Job;
+    using JobPtr = std::shared_ptr<Job>;
+
+    // What the walk gets for one folder: its summary, and the jobs of the
+    // subfolders it enters, one for each of `summary.folders`.
+    struct Folder {
+        FolderSummary summary;
+        std::vector<JobPtr> children;
+    };
+
+    ListingPrefetcher(Bounds bounds, unsigned workers, std::uint64_t keepBytes);
     ~ListingPrefetcher();
     ListingPrefetcher(const ListingPrefetcher&) = delete;
     ListingPrefetcher& operator=(const ListingPrefetcher&) = delete;
 
-    // The listing of the folder at `path` with position `key`, which must
-    // still be the folder its parent listed as `identity` (nothing for the
-    // root). Throws ScanCancelled when `stop` is requested while waiting.
-    DirectoryListing::Result take(const std::string& path, const Key& key, const std::optional<FileKey>& identity,
-                                  std::stop_token stop);
+    // The job of the walk's root, read through links.
+    JobPtr root() const;
+
+    // The folder of `job`, read here unless a worker has read or is reading
+    // it. Throws ScanCancelled when `stop` is requested while waiting.
+    Folder take(const JobPtr& job, std::stop_token stop);
 
     // The folders a walk enters: real folders on the root's file system with
     // their contents present. `path` is the entry's path in the walk.
     bool enters(const DirectoryEntry& entry, const std::string& path) const;
 
 private:
-    struct Job {
-        Key key;
-        std::string path;
-        FileKey identity;
-        enum class State { pending, running, done } state = State::pending;
-        DirectoryListing::Result result;
-        std::size_t weight = 1;
+    struct Earlier {
+        bool operator()(const JobPtr& a, const JobPtr& b) const;
     };
 
     void work();
-    void spawnChildren(const Key& key, const std::string& path, const DirectoryListing::Result& result);
+    Folder read(Job& job);
+    void queue(const std::vector<JobPtr>& children);
+    void queueLocked(const std::vector<JobPtr>& children);
+    JobPtr popLocked();
+    void readAhead(const JobPtr& job, std::unique_lock<std::mutex>& lock);
+    void consumed();
 
-    // Entries listed ahead but not yet taken: bounds the memory of reading
+    // Folders read ahead but not yet taken: bounds the memory of reading
     // ahead, so a walk's memory follows the kept nodes, not the files seen.
-    static constexpr std::size_t bufferLimit = 65'536;
+    static constexpr std::int64_t bufferLimit = 16'384;
 
     Bounds bounds_;
+    std::uint64_t keepBytes_;
+    FolderSummary::Enters enters_;
     std::mutex mutex_;
     std::condition_variable workReady_;
-    std::condition_variable_any jobDone_;
-    std::map<Key, std::shared_ptr<Job>> pending_;
-    std::unordered_map<std::string, std::shared_ptr<Job>> jobs_;
-    std::size_t buffered_ = 0;
+    std::set<JobPtr, Earlier> pending_;
     bool stopping_ = false;
+    std::atomic<int> sleepers_ = 0;
+    std::atomic<std::int64_t> buffered_ = 0;
+    // The job the walk sleeps on, and what wakes it: a worker that finished
+    // that job, or a stop request.
+    std::atomic<Job*> awaited_ = nullptr;
+    std::atomic<int> signal_ = 0;
     std::vector<std::thread> threads_;
 };
 

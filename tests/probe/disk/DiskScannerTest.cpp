@@ -12,9 +12,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "core/storage/FolderCatalog.h"
+#include "probe/disk/DirectoryListing.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -307,6 +310,61 @@ TEST_P(DiskScannerTest, NeverFollowsALinkSwappedInForAFolderOnTheWay)
     done = true;
     swapper.join();
     EXPECT_LT(largest, 1'000'000u);
+}
+
+// Folder sizes as an entry-by-entry walk in listing order gives them: a
+// hard-linked file counts in the folder where the walk meets it first.
+std::uint64_t referenceBytes(const std::string& path, std::uint64_t own, std::set<std::pair<std::uint64_t, std::uint64_t>>& seen,
+                             std::map<std::string, std::uint64_t>& sizes)
+{
+    const auto listing = DirectoryListing::list(path);
+    if (!listing.hasEntries()) return sizes[path] = 0;
+    std::uint64_t total = own;
+    for (const auto& entry : listing.entries) {
+        const std::string child = path + "/" + entry.name;
+        if (entry.isDirectory) {
+            total += referenceBytes(child, entry.allocatedBytes, seen, sizes);
+        } else if (entry.isSymlink || entry.linkCount < 2 || seen.insert({entry.device, entry.inode}).second) {
+            total += entry.allocatedBytes;
+        }
+    }
+    return sizes[path] = total;
+}
+
+void expectSizes(const SizeNode& node, const std::map<std::string, std::uint64_t>& sizes, int& folders)
+{
+    if (!node.isDirectory) return;
+    ++folders;
+    EXPECT_EQ(node.bytes, sizes.at(node.path)) << node.path;
+    for (const auto& child : node.children) expectSizes(child, sizes, folders);
+}
+
+TEST_P(DiskScannerTest, HardLinksCountWhereTheWalkFirstMeetsThemAmongSubfolders)
+{
+    // Each folder holds subfolders and links to files deep in its neighbour,
+    // so which folder counts a file (and keeps a node) depends on whether the
+    // walk meets a link before or after the subfolder that holds another.
+    TempTree t;
+    for (int d = 0; d < 6; ++d) {
+        for (int s = 0; s < 4; ++s) t.file("root/d" + std::to_string(d) + "/s" + std::to_string(s) + "/own.bin", 4096);
+    }
+    for (int d = 0; d < 6; ++d) {
+        for (int s = 0; s < 4; ++s) {
+            const auto target = t.file("root/d" + std::to_string(d) + "/s" + std::to_string(s) + "/shared.bin",
+                                       1'200'000 + 4096 * static_cast<std::size_t>(s));
+            const std::string here = "root/d" + std::to_string((d + 1) % 6);
+            ASSERT_EQ(::link(target.c_str(), t.path(here + "/l" + std::to_string(s) + ".bin").c_str()), 0);
+            ASSERT_EQ(::link(target.c_str(), t.path(here + "/s" + std::to_string(s) + "/m.bin").c_str()), 0);
+        }
+    }
+    std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
+    std::map<std::string, std::uint64_t> sizes;
+    referenceBytes(t.path("root"), allocated(t.path("root")), seen, sizes);
+    const auto tree = scanner().scan(t.path("root"), std::nullopt, {});
+    int folders = 0;
+    expectSizes(tree, sizes, folders);
+    EXPECT_GT(folders, 6);
+    EXPECT_EQ(tree.bytes, du(t.path("root")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, DiskScannerTest, ::testing::Values(0u, 4u));

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/health/Date.h"
+#include "probe/disk/DirectoryListing.h"
+#include "probe/disk/FileKey.h"
+
+namespace lumetry {
+
+// One folder of a disk scan, read and boiled down to what the walk decides
+// on: small files become two sums, and only subfolders, large files and
+// hard-linked files stay one by one. Every record knows where it stood in the
+// listing, so a walk that takes summaries gives the same tree, totals and
+// progress as one that goes entry by entry.
+struct FolderSummary {
+    // A subfolder the walk enters.
+    struct Folder {
+        std::string path;  // the folder's path + "/" + its name
+        std::size_t nameLength = 0;
+        FileKey identity;
+        std::uint64_t allocatedBytes = 0;
+        Date accessed;
+        std::int64_t itemsBefore = 0;   // entries up to and including this one
+        std::uint64_t bytesBefore = 0;  // `fileBytes` of the entries before it
+
+        std::string_view name() const { return std::string_view(path).substr(path.size() - nameLength); }
+    };
+    // A file of at least the keep size, with a name that can be stored.
+    struct File {
+        std::string name;
+        std::uint64_t allocatedBytes = 0;
+        Date accessed;
+    };
+    // A file with more than one link: counted only at its first sight in the walk.
+    struct Link {
+        File file;
+        FileKey key;
+        std::uint32_t linkCount = 0;
+        std::size_t foldersBefore = 0;  // subfolders listed before it
+    };
+
+    DirectoryListing::Result::Kind kind = DirectoryListing::Result::Kind::unreadable;
+    std::int64_t items = 0;        // every entry that could be examined
+    std::uint64_t fileBytes = 0;   // all entries but folders and hard links
+    std::uint64_t restBytes = 0;   // the part of `fileBytes` not in `files`
+    std::int64_t restCount = 0;
+    std::vector<File> files;
+    std::vector<Link> links;       // in listing order
+    std::vector<std::string> markers;
+    std::vector<Folder> folders;   // in listing order
+
+    bool hasEntries() const { return kind == DirectoryListing::Result::Kind::entries; }
+
+    // Whether the walk enters a folder entry found at `path`.
+    using Enters = std::function<bool(const DirectoryEntry& entry, const std::string& path)>;
+
+    // Reads the folder at `path`: through links when `identity` is absent (the
+    // root), otherwise only when it still is the folder `identity` names.
+    // Files of `keepBytes` or more are kept one by one.
+    static FolderSummary read(const std::string& path, const std::optional<FileKey>& identity, const Enters& enters,
+                              std::uint64_t keepBytes);
+};
+
+}  // namespace lumetry
