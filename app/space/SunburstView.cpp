@@ -52,16 +52,14 @@ SunburstView::SunburstView(SpaceMapModel& model, bool compact, QWidget* parent)
 
 bool SunburstView::tooltipVisible() const { return tooltip_ && tooltip_->isVisible(); }
 
-const std::vector<QPainterPath>& SunburstView::paths()
+void SunburstView::layOut()
 {
     if (!pathsValid_) {
         const SunburstGeometry g = geometry();
         const auto& arcs = model_.arcs();
-        paths_.clear();
         fills_.clear();
         gaps_.clear();
         edges_.assign(SunburstGeometry::rings + 1, QPainterPath());
-        paths_.reserve(arcs.size());
         gaps_.reserve(arcs.size() * 2);
         // Arcs of one colour: locked, or kind, category and depth.
         const auto key = [](const SunburstArc& a) {
@@ -96,11 +94,9 @@ const std::vector<QPainterPath>& SunburstView::paths()
         std::size_t fillFrom = 0, edgeFrom = 0;
         for (std::size_t i = 0; i < arcs.size(); ++i) {
             const SunburstArc& arc = arcs[i];
-            paths_.push_back(g.sector(arc));
             const bool joined = i + 1 < arcs.size() && touches(arc, arcs[i + 1]);
             if (!joined || key(arcs[i + 1]) != key(arc)) {
-                fills_.emplace_back(arcs[fillFrom], fillFrom == i ? paths_.back()
-                                                                  : g.sector(span(arcs[fillFrom], arc.endDegrees)));
+                fills_.emplace_back(arcs[fillFrom], g.sector(span(arcs[fillFrom], arc.endDegrees)));
                 fillFrom = i + 1;
             }
             if (!joined) {
@@ -116,7 +112,6 @@ const std::vector<QPainterPath>& SunburstView::paths()
         }
         pathsValid_ = true;
     }
-    return paths_;
 }
 
 void SunburstView::resizeEvent(QResizeEvent* event)
@@ -134,7 +129,7 @@ void SunburstView::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const SunburstGeometry g = geometry();
     const auto& arcs = model_.arcs();
-    const auto& sectors = paths();
+    layOut();
     // The fills change with the focus, the size and the appearance only.
     const QRgb inkNow = SpaceStyle::color(Color::win).rgba() ^ SpaceStyle::color(Color::palette0).rgba();
     const qreal ratio = devicePixelRatioF();
@@ -150,9 +145,9 @@ void SunburstView::paintEvent(QPaintEvent*)
     p.drawImage(QPointF(0, 0), cache_);
     const QColor accent = SpaceStyle::color(Color::accent);
     const auto outline = [&](const std::string& path, double width) {
-        for (std::size_t i = 0; i < arcs.size() && i < sectors.size(); ++i) {
-            if (arcs[i].kind == SunburstKind::node && arcs[i].path == path) {
-                p.strokePath(sectors[i], QPen(accent, width));
+        for (const SunburstArc& arc : arcs) {
+            if (arc.kind == SunburstKind::node && arc.path == path) {
+                p.strokePath(g.sector(arc), QPen(accent, width));
                 return;
             }
         }

@@ -58,7 +58,7 @@ private:
     void scheduleTooltip(std::optional<SunburstArc> arc);
     void placeTooltip();
     void drawCentre(QPainter& painter, const SunburstGeometry& g);
-    const std::vector<QPainterPath>& paths();
+    void layOut();
     void drawRings(QPainter& painter, const SunburstGeometry& g);
 
     SpaceMapModel& model_;
@@ -69,8 +69,7 @@ private:
     std::optional<SunburstArc> pending_;
     QTimer tooltipTimer_;
     ArcTooltip* tooltip_ = nullptr;
-    // Sectors of the model's arcs at the current size; dropped when either changes.
-    std::vector<QPainterPath> paths_;
+    // What the rings are drawn from at the current size; dropped when the arcs or the size change.
     // The sectors to fill, neighbours of one colour joined, each with an arc
     // that stands for its colour; the radial gap lines; the curved gap lines
     // at each ring boundary, from the hole outward.
