@@ -200,7 +200,10 @@ std::vector<HistoryPoint> HistoryStore::minutePoints(Date from, Date to)
 std::optional<std::vector<HistoryPoint>> HistoryStore::minutePointsInParts(Date from, Date to, std::size_t parts)
 {
     while (readers_.size() < parts) {
-        std::shared_ptr<SQLiteDatabase> reader = SQLiteDatabase::openReadOnly(path_);
+        // The file the main connection has open, by its full name: the path it
+        // was given may be relative to a folder that is no longer current.
+        const char* file = sqlite3_db_filename(db_->handle(), "main");
+        std::shared_ptr<SQLiteDatabase> reader = SQLiteDatabase::openReadOnly(file ? file : path_);
         reader->exec("PRAGMA mmap_size = 268435456");
         readers_.push_back(std::move(reader));
     }
