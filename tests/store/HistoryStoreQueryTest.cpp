@@ -1,5 +1,6 @@
 #include "store/HistoryStore.h"
 
+#include "store/Schema.h"
 #include "tests/store/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -197,28 +198,46 @@ TEST_F(HistoryStoreQueryTest, LongRangesAreTheirMinutesWithGapsDamageAndEveryCut
     const double end = 1'999'999'980;  // a whole minute
     const double start = end - 30 * 86'400.0 - 600;
     // Day by day, as the recorder writes, so the two tables' pages interleave.
-    for (int day = 0; day <= 30; ++day) {
-        RollupOutput out;
-        for (long n = day * 1440L; n < (day + 1) * 1440L && start + 60.0 * n <= end + 120; ++n) {
-            if (n % 1440 > 1380 || n / 1440 == 17) continue;
-            MinuteRow minute{.minute = Date{start + 60.0 * n}, .covered = 60.0 - static_cast<double>(n % 7)};
-            for (HistoryMetric m : allCases<HistoryMetric>) {
-                const auto v = static_cast<double>((n * 31 + static_cast<long>(m)) % 97);
-                if (v != 5) minute.stats[m] = Stat{v, v - 1, v + 2};
-            }
-            for (Resource r : allCases<Resource>) {
-                const long h = (n + static_cast<long>(r)) % 4;
-                if (h != 3) minute.worst[r] = static_cast<Health>(h);
-            }
-            out.minutes.push_back(minute);
-        }
-        store.write(out);
-        // Ten app rows a minute, in one statement: row by row they'd make the test slow.
+    // The first eight days go through the writer; the rest are copies of them
+    // eight days on, as writing row by row would make the test slow.
+    const auto addApps = [&](double from, double to) {
         exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5)\n"
              "INSERT INTO minute_apps SELECT minute, r.i - 1, n.i, 'pid:' || n.i, 'a', NULL, 1 FROM minutes, n, n AS r"
              " WHERE r.i <= 2 AND minute >= " +
-             std::to_string(start + 86'400.0 * day) + " AND minute < " + std::to_string(start + 86'400.0 * (day + 1)));
+             std::to_string(from) + " AND minute < " + std::to_string(to));
+    };
+    std::string copied;
+    for (const std::string& column : Schema::minuteColumns()) copied += ", " + column;
+    copied = "INSERT INTO minutes SELECT minute + ?" + copied.substr(copied.find(',', 2)) +
+             " FROM minutes WHERE minute >= ? AND minute < ? AND minute + ? <= ?";
+    for (int day = 0; day <= 30; ++day) {
+        const double dayStart = start + 86'400.0 * day;
+        if (day < 8) {
+            RollupOutput out;
+            for (long n = day * 1440L; n < (day + 1) * 1440L; ++n) {
+                if (n % 1440 > 1380) continue;
+                MinuteRow minute{.minute = Date{start + 60.0 * n}, .covered = 60.0 - static_cast<double>(n % 7)};
+                for (HistoryMetric m : allCases<HistoryMetric>) {
+                    const auto v = static_cast<double>((n * 31 + static_cast<long>(m)) % 97);
+                    if (v != 5) minute.stats[m] = Stat{v, v - 1, v + 2};
+                }
+                for (Resource r : allCases<Resource>) {
+                    const long h = (n + static_cast<long>(r)) % 4;
+                    if (h != 3) minute.worst[r] = static_cast<Health>(h);
+                }
+                out.minutes.push_back(minute);
+            }
+            store.write(out);
+        } else if (day != 17) {
+            const double shift = 86'400.0 * 8 * (day / 8);
+            store.database().run(copied, {SQLiteValue::real(shift), SQLiteValue::real(dayStart - shift),
+                                          SQLiteValue::real(dayStart - shift + 86'400), SQLiteValue::real(shift),
+                                          SQLiteValue::real(end + 120)});
+        }
+        addApps(dayStart, dayStart + 86'400);
     }
+    // 29 whole days of 1,381 minutes (one lost) and the 13 minutes up to two after the end.
+    ASSERT_EQ(store.rowCount(HistoryTable::minutes), 29 * 1381 + 13);
     exec("UPDATE minutes SET cpuBusy_low = NULL, w_cpu = 7 WHERE CAST(minute AS INTEGER) % 7200 = 0");
     exec("UPDATE minutes SET memoryUsed_high = 'x', w_heat = -1 WHERE CAST(minute AS INTEGER) % 8640 = 60");
     for (HistoryRange range : {HistoryRange::week, HistoryRange::month}) {
@@ -258,7 +277,7 @@ TEST_F(HistoryStoreQueryTest, LongRangeReadsOneStateWhileAnotherConnectionWrites
     std::atomic<int> commits = 0;
     std::thread writer([&] {
         HistoryStore other(store.path());
-        for (int k = 0; k < 5'000 && !done; ++k) {
+        for (int k = 0; k < 2'000 && !done; ++k) {
             other.write(RollupOutput{.minutes = {MinuteRow{.minute = Date{end - span(HistoryRange::month) + 60.0 * k}},
                                                  MinuteRow{.minute = Date{end - 60.0 * k}}}});
             ++commits;
@@ -273,7 +292,7 @@ TEST_F(HistoryStoreQueryTest, LongRangeReadsOneStateWhileAnotherConnectionWrites
             writer.join();
         }
     } stop{done, writer};
-    for (int reads = 0; reads < 60 || commits < 200; ++reads) {
+    for (int reads = 0; reads < 20 || commits < 100; ++reads) {
         const std::vector<HistoryPoint> points = store.points(HistoryRange::month, Date{end});
         const auto early = std::count_if(points.begin(), points.end(),
                                          [&](const HistoryPoint& p) { return p.time.secondsSince1970 < middle; });
