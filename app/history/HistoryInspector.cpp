@@ -9,6 +9,7 @@
 #include "app/kit/AppIdentityIcon.h"
 #include "app/kit/Badge.h"
 #include "app/kit/EmptyState.h"
+#include "app/kit/Hairline.h"
 #include "app/kit/IdentifierText.h"
 #include "app/kit/MicroLabel.h"
 #include "app/kit/ScrollPanel.h"
@@ -21,22 +22,9 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-// A section of the panel with a hairline along its top edge.
-class Ruled : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(QRectF(0, 0, width(), 1), Theme::line());
-    }
-};
-
 QWidget* note(const std::string& text)
 {
-    auto* box = new Ruled;
+    auto* box = new Hairline(Hairline::top);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(16, 12, 16, 12);
     auto* label = new ThemedLabel(qs(text), Theme::Fonts::body(), Theme::ink2);
@@ -47,7 +35,7 @@ QWidget* note(const std::string& text)
 
 QWidget* appSection(const char* title, const std::vector<HistoryInspectorContent::AppLine>& lines)
 {
-    auto* box = new Ruled;
+    auto* box = new Hairline(Hairline::top);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(8);

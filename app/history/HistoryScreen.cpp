@@ -11,8 +11,10 @@
 #include "app/history/HistoryScreenText.h"
 #include "app/history/StatusStrip.h"
 #include "app/kit/Badge.h"
+#include "app/kit/CapsuleToggle.h"
 #include "app/kit/Card.h"
 #include "app/kit/EmptyState.h"
+#include "app/kit/Hairline.h"
 #include "app/kit/IdentifierText.h"
 #include "app/kit/MicroLabel.h"
 #include "app/kit/ReadableWidth.h"
@@ -27,54 +29,6 @@ namespace lumetry {
 namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-// A capsule toggle of the range row: the chosen one filled, the others outlined.
-class RangeButton : public QWidget {
-public:
-    RangeButton(QString text, std::function<void()> onPress, QWidget* parent = nullptr)
-        : QWidget(parent), text_(std::move(text)), onPress_(std::move(onPress))
-    {
-        setCursor(Qt::PointingHandCursor);
-        setAccessibleName(text_);
-        const QFontMetricsF m(Theme::Fonts::badge());
-        setFixedSize(static_cast<int>(std::ceil(m.horizontalAdvance(text_) + 20)),
-                     static_cast<int>(std::ceil(m.height() + 6)));
-    }
-    void setChosen(bool chosen)
-    {
-        chosen_ = chosen;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const double radius = r.height() / 2;
-        if (chosen_) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(Theme::panel());
-        } else {
-            p.setPen(QPen(Theme::line(), 1));
-            p.setBrush(Qt::NoBrush);
-        }
-        p.drawRoundedRect(r, radius, radius);
-        p.setFont(Theme::Fonts::badge());
-        p.setPen(chosen_ ? Theme::ink() : Theme::ink2());
-        p.drawText(rect(), Qt::AlignCenter, text_);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) onPress_();
-    }
-
-private:
-    QString text_;
-    std::function<void()> onPress_;
-    bool chosen_ = false;
-};
 
 // A resource's name before its strip; the charted one is highlighted.
 class ResourceButton : public QWidget {
@@ -220,19 +174,6 @@ protected:
     }
 };
 
-// A table row with a hairline along its top edge.
-class RuledRow : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(QRectF(0, 0, width(), 1), Theme::line());
-    }
-};
-
 QWidget* fixedWidth(QWidget* w, int width)
 {
     w->setFixedWidth(width);
@@ -270,7 +211,8 @@ HistoryScreen::HistoryScreen(HistoryModel* model, Calendar calendar, HistoryMode
     auto* ranges = new QHBoxLayout;
     ranges->setSpacing(6);
     for (HistoryRange range : allCases<HistoryRange>) {
-        auto* button = new RangeButton(qs(std::string(rawValue(range))), [this, range] {
+        auto* button = new CapsuleToggle(qs(std::string(rawValue(range))));
+        connect(button, &QAbstractButton::clicked, this, [this, range] {
             if (model_) model_->setRange(range);
         });
         rangeButtons_.push_back(button);
@@ -397,7 +339,7 @@ void HistoryScreen::refreshRange()
 {
     if (!model_) return;
     for (std::size_t i = 0; i < rangeButtons_.size(); ++i)
-        static_cast<RangeButton*>(rangeButtons_[i])->setChosen(allCases<HistoryRange>[i] == model_->range());
+        rangeButtons_[i]->setChecked(allCases<HistoryRange>[i] == model_->range());
     for (std::size_t i = 0; i < strips_.size(); ++i)
         strips_[i]->setAccessibleName(qs(HistoryScreenText::stripName(allCases<Resource>[i], model_ -> range())));
     bucketLabel_->setText(qs("Each point is " + HistoryScreenText::bucketText(model_->range())));
@@ -457,7 +399,7 @@ void HistoryScreen::rebuildSlowTable()
 
     const bool compact = shell_ == ShellSize::compact;
     const int topAppWidth = compact ? 130 : 170;
-    auto* header = new RuledRow;
+    auto* header = new Hairline(Hairline::top);
     auto* h = new QHBoxLayout(header);
     h->setContentsMargins(16, 6, 16, 6);
     h->setSpacing(12);
@@ -472,7 +414,7 @@ void HistoryScreen::rebuildSlowTable()
     const Date now = now_();
     for (const EpisodeRow& episode : model.episodes()) {
         const HistoryScreenText::SlowRow texts = HistoryScreenText::slowRow(episode, now, calendar_);
-        auto* row = new RuledRow;
+        auto* row = new Hairline(Hairline::top);
         auto* r = new QHBoxLayout(row);
         r->setContentsMargins(16, 10, 16, 10);
         r->setSpacing(12);

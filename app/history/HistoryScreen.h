@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
@@ -66,7 +67,7 @@ private:
 
     QStackedLayout* pages_ = nullptr;
     EmptyState* failureState_ = nullptr;
-    std::vector<QWidget*> rangeButtons_;
+    std::vector<QAbstractButton*> rangeButtons_;
     std::vector<QWidget*> resourceButtons_;
     std::vector<StatusStrip*> strips_;
     QWidget* axis_ = nullptr;

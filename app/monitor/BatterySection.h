@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/monitor/Hairline.h"
+#include "app/kit/Hairline.h"
 #include "core/health/BatteryReading.h"
 #include "core/health/BatterySession.h"
 

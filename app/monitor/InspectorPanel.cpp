@@ -17,7 +17,7 @@
 #include "app/kit/ThemedLabel.h"
 #include "app/live/LiveModel.h"
 #include "app/monitor/AppQuitter.h"
-#include "app/monitor/Hairline.h"
+#include "app/kit/Hairline.h"
 #include "app/monitor/InspectorContent.h"
 #include "app/monitor/MonitorText.h"
 #include "app/monitor/ToneColor.h"

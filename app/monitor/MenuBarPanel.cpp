@@ -23,7 +23,7 @@
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/BatterySection.h"
 #include "app/monitor/ContributorRow.h"
-#include "app/monitor/Hairline.h"
+#include "app/kit/Hairline.h"
 #include "app/monitor/PanelContent.h"
 #include "app/monitor/RingGauge.h"
 #include "app/monitor/UpdateBanner.h"

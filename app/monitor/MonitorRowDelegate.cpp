@@ -7,7 +7,7 @@
 #include "app/kit/AppIconIdentity.h"
 #include "app/kit/MicroLabel.h"
 #include "app/kit/Theme.h"
-#include "app/monitor/Hairline.h"
+#include "app/kit/Hairline.h"
 #include "app/monitor/MonitorText.h"
 #include "app/monitor/ToneColor.h"
 

@@ -9,11 +9,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/kit/CapsuleToggle.h"
 #include "app/kit/EmptyState.h"
 #include "app/kit/ThemedLabel.h"
 #include "app/live/LiveModel.h"
 #include "app/monitor/AppQuitter.h"
-#include "app/monitor/Hairline.h"
+#include "app/kit/Hairline.h"
 #include "app/monitor/MonitorListModel.h"
 #include "app/monitor/MonitorListView.h"
 #include "app/monitor/MonitorText.h"
@@ -26,44 +27,6 @@ namespace lumetry {
 namespace {
 
 constexpr Resource tileResources[] = {Resource::memory, Resource::cpu, Resource::diskSpace, Resource::heat};
-
-// A sort choice: a capsule, filled when chosen, outlined otherwise.
-class SortButton : public QAbstractButton {
-public:
-    SortButton(const QString& text, QWidget* parent) : QAbstractButton(parent)
-    {
-        setText(text);
-        setCheckable(true);
-        setAutoExclusive(true);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics m(Theme::Fonts::badge());
-        return {m.horizontalAdvance(text()) + 20, m.height() + 6};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const double radius = r.height() / 2;
-        if (isChecked()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(Theme::panel());
-        } else {
-            p.setPen(QPen(Theme::line(), 1));
-            p.setBrush(Qt::NoBrush);
-        }
-        p.drawRoundedRect(r, radius, radius);
-        p.setFont(Theme::Fonts::badge());
-        p.setPen(isChecked() ? Theme::ink() : Theme::ink2());
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
 
 }  // namespace
 
@@ -96,7 +59,8 @@ MonitorScreen::MonitorScreen(LiveModel& live, ShellState& shell, AppQuitter& qui
     sortBar->addWidget(new ThemedLabel("Sort by", Theme::Fonts::body(), Theme::ink2, content_));
     for (std::size_t i = 0; i < allCases<MonitorSort>.size(); ++i) {
         const MonitorSort s = allCases<MonitorSort>[i];
-        auto* button = new SortButton(QString::fromUtf8(rawValue(s).data(), qsizetype(rawValue(s).size())), content_);
+        auto* button =
+            new CapsuleToggle(QString::fromUtf8(rawValue(s).data(), qsizetype(rawValue(s).size())), content_);
         button->setChecked(s == sort_);
         connect(button, &QAbstractButton::clicked, this, [this, s] { setSort(s); });
         sortButtons_[i] = button;

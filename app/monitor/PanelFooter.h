@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/monitor/Hairline.h"
+#include "app/kit/Hairline.h"
 
 namespace lumetry {
 

@@ -8,7 +8,7 @@
 #include "app/kit/MicroLabel.h"
 #include "app/kit/Sparkline.h"
 #include "app/kit/ThemedLabel.h"
-#include "app/monitor/Hairline.h"
+#include "app/kit/Hairline.h"
 #include "app/monitor/ToneColor.h"
 
 namespace lumetry {

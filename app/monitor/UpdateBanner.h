@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/live/UpdateState.h"
-#include "app/monitor/Hairline.h"
+#include "app/kit/Hairline.h"
 
 namespace lumetry {
 

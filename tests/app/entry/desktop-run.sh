@@ -8,36 +8,8 @@
 set -eu
 lumetry=$1
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumetry-desktop.XXXXXX")
-pids=""
-cleanup() {
-    for p in $pids; do kill "$p" 2>/dev/null || true; done
-    [ -n "${KEEP:-}" ] || rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-within() {
-    n=$1; shift
-    i=0
-    until "$@"; do
-        i=$((i + 1)); [ "$i" -lt "$n" ] || return 1; sleep 0.1
-    done
-}
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$scratch/display" 2> "$scratch/xvfb.log" &
-pids="$pids $!"
-within 100 test -s "$scratch/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$scratch/display")"
-trayer --edge top --align right --widthtype request --height 24 > "$scratch/trayer.log" 2>&1 &
-tray=$!; pids="$pids $tray"
-within 100 sh -c 'xwininfo -name panel > /dev/null 2>&1' || fail "the tray host did not start"
-
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/config" XDG_DATA_HOME="$scratch/home/data" \
-    XDG_CACHE_HOME="$scratch/home/cache" XDG_RUNTIME_DIR="$scratch/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
+desktop_name=desktop
+. "$(dirname "$0")/../../support/x-desktop.sh"
 
 window_shown() { [ -n "$(xdotool search --onlyvisible --name '^Lumetry$' 2>/dev/null)" ]; }
 tray_icon_shown() { xwininfo -tree -name panel 2>/dev/null | grep -q '("lumetry"'; }

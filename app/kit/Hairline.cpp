@@ -1,4 +1,4 @@
-#include "app/monitor/Hairline.h"
+#include "app/kit/Hairline.h"
 
 #include <QPainter>
 

@@ -1,0 +1,46 @@
+#include "app/kit/CapsuleToggle.h"
+
+#include <QPainter>
+#include <cmath>
+
+#include "app/kit/Theme.h"
+
+namespace lumetry {
+
+CapsuleToggle::CapsuleToggle(const QString& text, QWidget* parent) : QAbstractButton(parent)
+{
+    setText(text);
+    setAccessibleName(text);
+    setCheckable(true);
+    setAutoExclusive(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize CapsuleToggle::sizeHint() const
+{
+    const QFontMetricsF m(Theme::Fonts::badge());
+    return {static_cast<int>(std::ceil(m.horizontalAdvance(text()) + 20)), static_cast<int>(std::ceil(m.height() + 6))};
+}
+
+void CapsuleToggle::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = r.height() / 2;
+    if (isChecked()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::panel());
+    } else {
+        p.setPen(QPen(Theme::line(), 1));
+        p.setBrush(Qt::NoBrush);
+    }
+    p.drawRoundedRect(r, radius, radius);
+    p.setFont(Theme::Fonts::badge());
+    p.setPen(isChecked() ? Theme::ink() : Theme::ink2());
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+}  // namespace lumetry

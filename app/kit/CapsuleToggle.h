@@ -1,0 +1,23 @@
+#pragma once
+
+// One choice of a row of choices (a sort order, a history range): a capsule
+// filled in `panel` when chosen, outlined in `line` otherwise. The toggles
+// of one parent are exclusive, and a click can't unchoose the chosen one.
+
+#include <QAbstractButton>
+
+namespace lumetry {
+
+class CapsuleToggle : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit CapsuleToggle(const QString& text, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace lumetry
