@@ -47,6 +47,8 @@ public:
     // Queries (HistoryStoreQueries.cpp). Damaged stored values drop the row or key.
     std::vector<SampleRow> samples(Date from, Date to);
     std::vector<MinuteRow> minutes(Date from, Date to);
+    // Week and month are read in parts on threads of their own, all parts from
+    // one committed state; the rows and their order are those of one query.
     std::vector<HistoryPoint> points(HistoryRange range, Date end);
     std::vector<MinuteAppRow> topApps(Date at);
     std::vector<EpisodeRow> episodes(Date from, Date to);
