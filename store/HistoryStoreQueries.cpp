@@ -13,6 +13,8 @@
 #include <system_error>
 #include <thread>
 
+#include <sched.h>
+
 // Readers never fail on what they find: a value that no longer reads as its type
 // drops the row (resource, rank) or the key (health, stat), never the query.
 
@@ -117,11 +119,19 @@ const std::string& minutesFromUntil()
 }
 
 // Reading a row costs about a microsecond, nearly all of it inside SQLite taking
-// the 46 columns apart, so a week or a month is read in parts side by side: on
-// half the cores, at most four, leaving the others to drawing and sampling.
+// the 46 columns apart, so a week or a month is read in parts side by side, one
+// per core up to four. The threads inherit the history queue's lowered priority,
+// so drawing and sampling still come first.
 std::size_t partCount()
 {
-    static const std::size_t count = std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
+    static const std::size_t count = [] {
+        // The cores this process may run on, which taskset or a container may limit.
+        cpu_set_t allowed;
+        const std::size_t cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                                      ? static_cast<std::size_t>(CPU_COUNT(&allowed))
+                                      : std::thread::hardware_concurrency();
+        return std::clamp<std::size_t>(cores, 1, 4);
+    }();
     return count;
 }
 
