@@ -18,6 +18,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuBarLabel.h"
 #include "app/shell/SettingsScreen.h"
+#include "app/space/CleanerCapture.h"
 #include "app/space/SpaceMapCapture.h"
 #include "store/LocalCalendar.h"
 
@@ -112,7 +113,7 @@ const std::vector<CaptureRow>& captureRows()
              }},
 
         // 8: quick clean.
-        {.prefix = "cleaner-", .size = {1180, 726}, .make = [](const CaptureContext&) { return nullptr; }},
+        {.prefix = "cleaner-", .size = {1180, 726}, .make = [](const CaptureContext&) { return CleanerCapture::sample(); }},
 
         // 9: the weekly report.
         {.prefix = "report-",

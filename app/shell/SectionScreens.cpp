@@ -21,6 +21,7 @@
 #include "app/space/SpaceMapScreen.h"
 
 // Quick clean:
+#include "app/space/CleanerScreen.h"
 
 // Settings:
 #include "app/shell/SettingsScreen.h"
@@ -44,7 +45,7 @@ QWidget* alerts(const SectionContext& context) { return HistorySections::alerts(
 
 QWidget* spaceMap(const SectionContext& context) { return SpaceMapScreen::forWindow(context); }
 
-QWidget* cleaner(const SectionContext&) { return nullptr; }
+QWidget* cleaner(const SectionContext& context) { return CleanerScreen::forWindow(context); }
 
 QWidget* settings(const SectionContext& context) { return new SettingsScreen(SettingsServices::standard(context)); }
 

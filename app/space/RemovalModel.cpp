@@ -1,11 +1,46 @@
 #include "app/space/RemovalModel.h"
 
+#include <QCoreApplication>
 #include <QString>
 
+#include <climits>
+#include <cstdlib>
+#include <unistd.h>
+
 #include "app/live/AppNames.h"
+#include "probe/DataFolder.h"
 #include "probe/disk/Trasher.h"
 
 namespace lumetry {
+
+namespace {
+
+// This program's own executable: never something a clean-up may take away.
+std::string executablePath()
+{
+    std::string path;
+    if (QCoreApplication::instance()) path = QCoreApplication::applicationFilePath().toStdString();
+    if (path.empty()) {
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        if (length > 0) path.assign(buffer, static_cast<std::size_t>(length));
+    }
+    if (char* resolved = path.empty() ? nullptr : ::realpath(path.c_str(), nullptr)) {
+        path = resolved;
+        std::free(resolved);
+    }
+    return path;
+}
+
+}  // namespace
+
+std::vector<std::string> RemovalModel::protectedExtras(const std::string& home)
+{
+    std::vector<std::string> extras;
+    if (std::string exe = executablePath(); !exe.empty()) extras.push_back(std::move(exe));
+    for (std::string& path : DataFolder::protectedPaths(home)) extras.push_back(std::move(path));
+    return extras;
+}
 
 RemovalModel::RemovalModel(std::string home, std::vector<std::string> extras, bool logsCleans, MovedHandler onMoved,
                            QObject* parent)

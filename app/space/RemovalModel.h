@@ -77,6 +77,10 @@ public:
     // A move to the Trash is under way.
     bool isRunning() const { return phase_.kind == Phase::Kind::running; }
 
+    // What every removal of this application keeps besides the rules: its own
+    // program and its data folders.
+    static std::vector<std::string> protectedExtras(const std::string& home);
+
 signals:
     void selectionChanged();
     void phaseChanged();

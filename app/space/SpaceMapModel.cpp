@@ -14,7 +14,6 @@
 #include "app/space/StorageText.h"
 #include "core/storage/ProjectAdvisor.h"
 #include "core/storage/SunburstLayout.h"
-#include "probe/DataFolder.h"
 #include "probe/disk/DiskScanner.h"
 #include "probe/disk/ScanErrors.h"
 
@@ -25,23 +24,6 @@ namespace {
 Date systemNow()
 {
     return Date{std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()};
-}
-
-// This program's own executable: never something a clean-up may take away.
-std::string executablePath()
-{
-    std::string path;
-    if (QCoreApplication::instance()) path = QCoreApplication::applicationFilePath().toStdString();
-    if (path.empty()) {
-        char buffer[PATH_MAX];
-        const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-        if (length > 0) path.assign(buffer, static_cast<std::size_t>(length));
-    }
-    if (char* resolved = path.empty() ? nullptr : ::realpath(path.c_str(), nullptr)) {
-        path = resolved;
-        std::free(resolved);
-    }
-    return path;
 }
 
 // Whether a child's path leads to `target`, as the tree's own lookup decides.
@@ -375,10 +357,7 @@ RemovalModel& SpaceMapModel::removal()
 {
     if (!removal_) {
         std::vector<std::string> extras = services_.extras;
-        if (extras.empty()) {
-            if (std::string exe = executablePath(); !exe.empty()) extras.push_back(exe);
-            for (std::string& path : DataFolder::protectedPaths(home_)) extras.push_back(std::move(path));
-        }
+        if (extras.empty()) extras = RemovalModel::protectedExtras(home_);
         removal_ = new RemovalModel(
             home_, std::move(extras), logsCleans_,
             [this](const std::vector<std::string>& paths) { afterRemoval(paths); }, this);

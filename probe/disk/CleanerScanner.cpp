@@ -51,6 +51,31 @@ CleanPlan CleanerScanner::plan(const RunningSet& running, Date now) const
     return result;
 }
 
+std::optional<std::string> CleanerScanner::heldBack(const CleanItem& item, const RunningSet& running) const
+{
+    for (const auto& group : CleanerCatalog::groups(profile)) {
+        for (const auto& source : group.sources) {
+            const std::string folder = home + "/" + source.path;
+            std::optional<std::string> child;
+            if (source.eachChild) {
+                const auto name = PathParts::below(item.path, folder);
+                if (!name || name->empty() || name->find('/') != std::string_view::npos) continue;
+                const auto& excluded = source.excludeChildren;
+                if (std::find(excluded.begin(), excluded.end(), lowerCase(std::string(*name))) != excluded.end()) {
+                    continue;
+                }
+                child = std::string(*name);
+            } else if (item.path != folder) {
+                continue;
+            }
+            if (auto reason = CleanerRunning::pause(source, child, running)) return reason;
+            const std::string heldFolder = running.openPaths.empty() ? folder : resolved(folder);
+            return CleanerRunning::inUse(child ? heldFolder + "/" + *child : heldFolder, running);
+        }
+    }
+    return std::nullopt;
+}
+
 CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RunningSet& running, Date now) const
 {
     std::vector<CleanItem> items;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/health/Date.h"
@@ -18,6 +19,11 @@ struct CleanerScanner {
     // One group plan per catalogue group, in catalogue order. Never fails:
     // what can't be read yields no items.
     CleanPlan plan(const RunningSet& running, Date now) const;
+
+    // Why an item of this home's plan must be left alone now: what the plan
+    // would skip it for with `running`. None when it may go, or when no
+    // catalogue source offers that path.
+    std::optional<std::string> heldBack(const CleanItem& item, const RunningSet& running) const;
 
 private:
     CleanGroupPlan plan(const CleanGroup& group, const RunningSet& running, Date now) const;

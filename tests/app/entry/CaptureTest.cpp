@@ -41,11 +41,13 @@ TEST(Capture, EachBuiltRowIsWrittenAtItsSizeAndUnbuiltRowsAreLeftOut)
     QStringList written = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     // The disk-space images are checked with their screens (tests/app/space).
     written.removeIf([](const QString& f) { return f.startsWith("space-map-") || f.startsWith("confirm-delete-"); });
-    EXPECT_EQ(written, (QStringList{"alerts-dark.png", "alerts-light.png", "history-dark.png", "history-light.png",
+    EXPECT_EQ(written, (QStringList{"alerts-dark.png", "alerts-light.png", "cleaner-dark.png", "cleaner-light.png",
+                                    "history-dark.png", "history-light.png",
                                     "menubar-dark.png", "menubar-light.png", "panel-dark.png", "panel-light.png",
                                     "report-dark.png", "report-light.png", "settings-dark.png", "settings-light.png",
                                     "window-dark.png", "window-light.png"}));
     EXPECT_EQ(QImage(dir.filePath("panel-dark.png")).size(), QSize(288, 640));
+    EXPECT_EQ(QImage(dir.filePath("cleaner-light.png")).size(), QSize(1180, 726));
     EXPECT_EQ(QImage(dir.filePath("settings-light.png")).size(), QSize(1180, 1700));
     EXPECT_EQ(QImage(dir.filePath("settings-dark.png")).size(), QSize(1180, 1700));
     const QImage menubarLight(dir.filePath("menubar-light.png")), menubarDark(dir.filePath("menubar-dark.png"));

@@ -10,11 +10,13 @@
 #include <algorithm>
 
 #include "probe/disk/RunningSetReader.h"
+#include "tests/probe/disk/FileHolder.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
 namespace {
 
+using testing::FileHolder;
 using testing::TempTree;
 
 const CleanGroupPlan& group(const CleanPlan& plan, const std::string& id)
@@ -146,52 +148,6 @@ TEST(CleanerScanner, OffersNoItemThatHoldsOrIsABindMount)
     EXPECT_EQ(answer, 0);
 }
 
-// A real process that keeps one file open, works in a folder and maps a file
-// whose descriptor it has closed, until the test lets it go.
-class Holder {
-public:
-    Holder(const std::string& openFile, const std::string& workFolder, const std::string& mappedFile)
-    {
-        int ready[2], release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            const int open = ::open(openFile.c_str(), O_RDONLY);
-            const int mapped = ::open(mappedFile.c_str(), O_RDONLY);
-            void* map = ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE, mapped, 0);
-            ::close(mapped);
-            if (open < 0 || map == MAP_FAILED || ::chdir(workFolder.c_str()) != 0) ::_exit(1);
-            char c = 1;
-            if (::write(ready[1], &c, 1) != 1) ::_exit(1);
-            while (::read(release[0], &c, 1) > 0) {}
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        release_ = release[1];
-        char c = 0;
-        ready_ = pid_ > 0 && ::read(ready[0], &c, 1) == 1;
-        ::close(ready[0]);
-    }
-    ~Holder()
-    {
-        if (release_ >= 0) ::close(release_);
-        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-    }
-    Holder(const Holder&) = delete;
-    Holder& operator=(const Holder&) = delete;
-
-    bool ready() const { return ready_; }
-    pid_t pid() const { return pid_; }
-
-private:
-    pid_t pid_ = -1;
-    int release_ = -1;
-    bool ready_ = false;
-};
-
 TEST(CleanerScanner, CachesHeldByARunningProcessAreSkippedWhateverTheirName)
 {
     TempTree t;
@@ -199,8 +155,8 @@ TEST(CleanerScanner, CachesHeldByARunningProcessAreSkippedWhateverTheirName)
     t.file("home/.cache/tool/build/out.o", 20'000);
     t.file("home/.cache/fontconfig/x.cache-9", 20'000);
     t.file("home/.cache/idle/x", 20'000);
-    Holder holder(t.path("home/.cache/mozilla/firefox/abc.default/cache2/entries/A1"), t.path("home/.cache/tool/build"),
-                  t.path("home/.cache/fontconfig/x.cache-9"));
+    FileHolder holder(t.path("home/.cache/mozilla/firefox/abc.default/cache2/entries/A1"),
+                      t.path("home/.cache/tool/build"), t.path("home/.cache/fontconfig/x.cache-9"));
     ASSERT_TRUE(holder.ready());
     ProcessSample browser;
     browser.pid = holder.pid();
@@ -237,6 +193,44 @@ TEST(CleanerScanner, EmptyFoldersAreNeverOffered)
     const auto plan = CleanerScanner{t.root(), PathProfile::linuxHome}.plan(RunningSet{}, Date{1'700'000'000});
     EXPECT_EQ(names(group(plan, "app-caches")), (std::vector<std::string>{"kept"}));
     EXPECT_EQ(names(group(plan, "developer-caches")), (std::vector<std::string>{"pip cache"}));
+}
+
+}  // namespace
+}  // namespace lumetry
+
+namespace lumetry {
+namespace {
+
+TEST(CleanerScanner, HeldBackJudgesAPlannedItemAgainstWhatRunsNow)
+{
+    testing::TempTree t;
+    t.file("home/.cache/tool/blob", 20'000);
+    t.file("home/.cache/pip/wheel", 20'000);
+    t.file("home/.cache/idle/x", 20'000);
+    const CleanerScanner scanner{t.path("home"), PathProfile::linuxHome};
+    const auto plan = scanner.plan(RunningSet{}, Date{1'700'000'000});
+    const auto item = [&](const std::string& relative) {
+        for (const auto& g : plan.groups)
+            for (const auto& i : g.items)
+                if (i.path == t.path("home/" + relative)) return i;
+        throw std::runtime_error("not planned: " + relative);
+    };
+
+    FileHolder holder(t.path("home/.cache/tool/blob"), t.path("home"), t.path("home/.cache/tool/blob"));
+    ASSERT_TRUE(holder.ready());
+    ProcessSample sample;
+    sample.pid = holder.pid();
+    sample.name = "tool-daemon";
+    RunningSet running = RunningSetReader::read({sample});
+    running.names.insert("pip");
+
+    EXPECT_EQ(scanner.heldBack(item(".cache/tool"), running), "tool-daemon is running");
+    EXPECT_EQ(scanner.heldBack(item(".cache/pip"), running), "pip is running");
+    EXPECT_EQ(scanner.heldBack(item(".cache/idle"), running), std::nullopt);
+    EXPECT_EQ(scanner.heldBack(item(".cache/idle"), RunningSet{.bundleIDs = {"idle"}}), "idle is open");
+    // Nothing the catalogue offers: no opinion.
+    EXPECT_EQ(scanner.heldBack(CleanItem{.path = t.path("home/Documents/x")}, running), std::nullopt);
+    EXPECT_EQ(scanner.heldBack(CleanItem{.path = t.path("home/.cache/tool/blob")}, running), std::nullopt);
 }
 
 }  // namespace

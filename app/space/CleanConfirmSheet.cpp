@@ -1,0 +1,126 @@
+#include "app/space/CleanConfirmSheet.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "app/kit/SchemeSignal.h"
+#include "app/space/CleanerModel.h"
+#include "app/space/SpaceStyle.h"
+#include "app/space/SpaceText.h"
+#include "app/space/SpaceWidgets.h"
+#include "core/health/Format.h"
+
+namespace lumetry {
+
+using SpaceStyle::Color;
+using SpaceStyle::Font;
+
+namespace {
+
+QString q(const std::string& s) { return SpaceText::text(s); }
+const Theme::Color& ink(Color c) { return SpaceStyle::token(c); }
+
+}  // namespace
+
+CleanConfirmSheet::CleanConfirmSheet(CleanerModel& model, QWidget* parent) : QWidget(parent), model_(model)
+{
+    setFixedWidth(sheetWidth);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    connect(&model_, &CleanerModel::tickedChanged, this, &CleanConfirmSheet::refresh);
+    connect(&model_, &CleanerModel::planChanged, this, &CleanConfirmSheet::refresh);
+    connect(&SchemeSignal::shared(), &SchemeSignal::schemeChanged, this, &CleanConfirmSheet::refresh);
+    refresh();
+}
+
+void CleanConfirmSheet::refresh()
+{
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+    }
+    content_ = new QWidget(this);
+    layout()->addWidget(content_);
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(14);
+    const CleanTotals totals = model_.totals();
+    title_ = q("Clean up " + Format::disk(totals.bytes()) + "?");
+    column->addWidget(plainLabel(title_, SpaceStyle::system(16, true), ink(Color::ink), content_));
+
+    groupLines_.clear();
+    auto* groups = new QVBoxLayout;
+    groups->setSpacing(6);
+    if (const auto& plan = model_.plan()) {
+        for (const CleanGroupPlan& group : plan->visibleGroups()) {
+            if (group.tickState(model_.ticked()) == CleanTickState::none) continue;
+            std::int64_t count = 0;
+            for (const CleanItem& item : group.items) count += model_.ticked().contains(item.id()) ? 1 : 0;
+            const std::string what = std::to_string(count) + (count == 1 ? " item, " : " items, ") +
+                                     (group.group.action == CleanAction::delete_ ? "deleted" : "to the Trash");
+            const std::string size = Format::disk(group.tickedBytes(model_.ticked()));
+            groupLines_.push_back(q(group.group.title + "\t" + what + "\t" + size));
+            auto* line = new QHBoxLayout;
+            line->setSpacing(8);
+            line->addWidget(plainLabel(q(group.group.title), SpaceStyle::font(Font::body), ink(Color::ink), content_));
+            line->addWidget(plainLabel(q(what), SpaceStyle::font(Font::micro), ink(Color::ink3), content_));
+            line->addStretch(1);
+            line->addWidget(plainLabel(q(size), SpaceStyle::font(Font::metaMono), ink(Color::ink2), content_));
+            groups->addLayout(line);
+        }
+    }
+    column->addLayout(groups);
+
+    sentences_.clear();
+    if (totals.deleteBytes != 0) {
+        sentences_.push_back(q("Delete " + Format::disk(totals.deleteBytes) +
+                               ". This can't be undone, and the files rebuild on their own."));
+    }
+    if (totals.trashBytes != 0) {
+        sentences_.push_back(q("Move " + Format::disk(totals.trashBytes) +
+                               " to the Trash. You can put it back, and emptying the Trash frees the space."));
+    }
+    for (const QString& text : sentences_)
+        column->addWidget(sentence(text, SpaceStyle::font(Font::body), ink(Color::ink2), content_));
+
+    column->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    QAbstractButton* cancel = secondaryButton(QStringLiteral("Cancel"), content_);
+    connect(cancel, &QAbstractButton::clicked, this, [this] {
+        model_.setConfirming(false);
+        emit cancelled();
+    });
+    buttons->addWidget(cancel);
+    QAbstractButton* clean = filledButton(QStringLiteral("Clean up"), content_);
+    connect(clean, &QAbstractButton::clicked, this, [this] { model_.clean(); });
+    buttons->addWidget(clean);
+    column->addLayout(buttons);
+    adjustSize();
+}
+
+void CleanConfirmSheet::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), SpaceStyle::color(Color::win));
+}
+
+CleanConfirmDialog::CleanConfirmDialog(CleanerModel& model, QWidget* parent)
+    : QDialog(parent), sheet_(new CleanConfirmSheet(model, this))
+{
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(QStringLiteral("Quick clean"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(sheet_);
+    // Escape closes like "Cancel"; any way of closing ends the confirmation.
+    connect(sheet_, &CleanConfirmSheet::cancelled, this, &QDialog::reject);
+    connect(this, &QDialog::finished, this, [&model] { model.setConfirming(false); });
+    connect(&model, &CleanerModel::confirmingChanged, this, [this, &model] {
+        if (!model.confirming()) accept();
+    });
+}
+
+}  // namespace lumetry

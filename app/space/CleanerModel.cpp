@@ -1,0 +1,241 @@
+#include "app/space/CleanerModel.h"
+
+#include <QString>
+
+#include <chrono>
+
+#include "app/live/AppNames.h"
+#include "app/space/RemovalModel.h"
+#include "app/space/StorageText.h"
+#include "core/base/PathParts.h"
+#include "probe/SystemReader.h"
+#include "probe/disk/CleanerScanner.h"
+#include "probe/disk/RunningSetReader.h"
+#include "probe/disk/Trasher.h"
+
+namespace lumetry {
+
+namespace {
+
+Date systemNow()
+{
+    return Date{std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()};
+}
+
+}  // namespace
+
+CleanerModel::CleanerModel(std::string home, QObject* parent) : QObject(parent), home_(std::move(home))
+{
+    running_ = [] {
+        SystemReader reader;
+        return RunningSetReader::read(reader.read().processes);
+    };
+    // The trasher gets its own copies: nothing is shared with the worker.
+    runner_ = [home = home_, extras = RemovalModel::protectedExtras(home_)](const std::vector<TrashItem>& items,
+                                                                            CleanAction action) {
+        return Trasher(home, extras).perform(items, action);
+    };
+    appName_ = [](const std::string& id) -> std::optional<std::string> {
+        if (auto name = AppNames::name(QString::fromStdString(id))) return name->toStdString();
+        return std::nullopt;
+    };
+}
+
+CleanerModel::CleanerModel(std::string home, CleanPlan fixturePlan, QObject* parent)
+    : CleanerModel(std::move(home), parent)
+{
+    isFixture_ = true;
+    running_ = nullptr;
+    runner_ = nullptr;
+    ticked_ = fixturePlan.allItemIDs();
+    plan_ = std::move(fixturePlan);
+    phase_ = {.kind = Phase::Kind::ready};
+}
+
+CleanerModel::~CleanerModel()
+{
+    // Planning and cleaning can't be stopped; wait so the work never outlives its model.
+    if (worker_.joinable()) worker_.join();
+}
+
+CleanTotals CleanerModel::totals() const { return plan_ ? plan_->totals(ticked_) : CleanTotals{}; }
+
+std::string CleanerModel::displayName(const std::string& name) const
+{
+    if (appName_ && StorageText::looksLikeAppID(name)) {
+        if (auto app = appName_(name)) return *app;
+    }
+    return name;
+}
+
+void CleanerModel::scan()
+{
+    if (isFixture_ || phase_.kind == Phase::Kind::scanning || phase_.kind == Phase::Kind::cleaning) return;
+    setPhase({.kind = Phase::Kind::scanning});
+    startWorker([this, running = running_, home = home_, profile = profile_] {
+        const RunningSet now = running ? running() : RunningSet{};
+        CleanPlan plan = CleanerScanner{home, profile}.plan(now, systemNow());
+        QMetaObject::invokeMethod(
+            this, [this, plan = std::move(plan)]() mutable { adopt(std::move(plan)); }, Qt::QueuedConnection);
+    });
+}
+
+void CleanerModel::adopt(CleanPlan plan)
+{
+    ticked_ = plan.allItemIDs();
+    plan_ = std::move(plan);
+    emit planChanged();
+    emit tickedChanged();
+    setPhase({.kind = Phase::Kind::ready});
+}
+
+void CleanerModel::toggle(const std::string& itemID)
+{
+    if (phase_.kind != Phase::Kind::ready) return;
+    if (!ticked_.erase(itemID)) ticked_.insert(itemID);
+    emit tickedChanged();
+}
+
+void CleanerModel::toggleGroup(const CleanGroupPlan& group)
+{
+    if (phase_.kind != Phase::Kind::ready) return;
+    const bool all = group.tickState(ticked_) == CleanTickState::all;
+    for (const CleanItem& item : group.items) {
+        if (all)
+            ticked_.erase(item.id());
+        else
+            ticked_.insert(item.id());
+    }
+    emit tickedChanged();
+}
+
+void CleanerModel::toggleCollapsed(const std::string& groupID)
+{
+    if (!collapsed_.erase(groupID)) collapsed_.insert(groupID);
+    emit collapsedChanged();
+}
+
+void CleanerModel::toggleShowingAll(const std::string& groupID)
+{
+    if (!showingAll_.erase(groupID)) showingAll_.insert(groupID);
+    emit showingAllChanged();
+}
+
+void CleanerModel::askToConfirm()
+{
+    if (phase_.kind != Phase::Kind::ready || totals().items < 1) return;
+    setConfirming(true);
+}
+
+void CleanerModel::setConfirming(bool confirming)
+{
+    if (confirming_ == confirming) return;
+    confirming_ = confirming;
+    emit confirmingChanged();
+}
+
+void CleanerModel::clean()
+{
+    if (phase_.kind != Phase::Kind::ready || !plan_) return;
+    std::vector<CleanBatch> batches = plan_->batches(ticked_);
+    if (batches.empty()) return;
+    setConfirming(false);
+    setPhase({.kind = Phase::Kind::cleaning});
+    if (isFixture_) {
+        // A sample removes nothing: every ticked item simply counts as gone.
+        std::vector<TrashResult> results;
+        for (const CleanBatch& batch : batches)
+            for (const CleanItem& item : batch.items)
+                results.push_back({item.path, item.bytes, TrashResult::Outcome::alreadyGone()});
+        QMetaObject::invokeMethod(
+            this, [this, results = std::move(results)] { finish(results); }, Qt::QueuedConnection);
+        return;
+    }
+    startWorker(
+        [this, batches = std::move(batches), running = running_, runner = runner_, home = home_, profile = profile_] {
+            // The plan may be old: whatever started using an item since then keeps it.
+            const RunningSet now = running ? running() : RunningSet{};
+            const CleanerScanner scanner{home, profile};
+            std::vector<TrashResult> results;
+            for (const CleanBatch& batch : batches) {
+                std::vector<TrashItem> going;
+                std::vector<std::optional<TrashResult>> held;
+                for (const CleanItem& item : batch.items) {
+                    if (auto reason = scanner.heldBack(item, now)) {
+                        held.push_back(TrashResult{item.path, item.bytes, TrashResult::Outcome::refused(*reason)});
+                    } else {
+                        held.push_back(std::nullopt);
+                        going.push_back({.path = item.path, .bytes = item.bytes});
+                    }
+                }
+                std::vector<TrashResult> done =
+                    going.empty() || !runner ? std::vector<TrashResult>{} : runner(going, batch.action);
+                std::size_t next = 0;
+                for (std::size_t i = 0; i < batch.items.size(); ++i) {
+                    if (held[i]) {
+                        results.push_back(std::move(*held[i]));
+                    } else if (next < done.size() && done[next].path == batch.items[i].path) {
+                        results.push_back(std::move(done[next++]));
+                    } else {
+                        // A runner that answered for fewer items: this one is still in place.
+                        results.push_back(TrashResult{batch.items[i].path, batch.items[i].bytes,
+                                                      TrashResult::Outcome::failed("It wasn't removed")});
+                    }
+                }
+            }
+            QMetaObject::invokeMethod(
+                this, [this, results = std::move(results)] { finish(results); }, Qt::QueuedConnection);
+        });
+}
+
+void CleanerModel::finish(const std::vector<TrashResult>& results)
+{
+    using Kind = TrashResult::Outcome::Kind;
+    Summary summary;
+    for (const TrashResult& result : results) {
+        const std::string name(PathParts::fileName(result.path));
+        switch (result.outcome.kind) {
+            case Kind::moved:
+                summary.trashed += result.bytes;
+                ++summary.cleaned;
+                break;
+            case Kind::deleted:
+                summary.freed += result.bytes;
+                ++summary.cleaned;
+                break;
+            case Kind::alreadyGone: ++summary.cleaned; break;
+            case Kind::refused: summary.problems.push_back(name + " was left alone. " + result.outcome.text); break;
+            case Kind::failed: summary.problems.push_back(name + " wasn't cleaned. " + result.outcome.text); break;
+        }
+    }
+    const int cleaned = summary.cleaned;
+    const std::uint64_t freed = summary.freed, trashed = summary.trashed;
+    setPhase({.kind = Phase::Kind::done, .summary = std::move(summary)});
+    if (cleaned >= 1 && !isFixture_ && logger_) logger_(freed, trashed, cleaned);
+}
+
+void CleanerModel::startOver()
+{
+    if (phase_.kind != Phase::Kind::done) return;
+    setPhase({});
+    plan_.reset();
+    emit planChanged();
+    scan();
+}
+
+void CleanerModel::setPhase(Phase phase)
+{
+    phase_ = std::move(phase);
+    emit phaseChanged();
+}
+
+void CleanerModel::startWorker(std::function<void()> work)
+{
+    // A scan and a clean never overlap, so the one before has finished its work.
+    if (worker_.joinable()) worker_.join();
+    // The destructor joins this thread, so `this` outlives every post from it;
+    // Qt drops a queued call whose receiver is gone.
+    worker_ = std::jthread(std::move(work));
+}
+
+}  // namespace lumetry

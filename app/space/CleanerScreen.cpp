@@ -1,0 +1,596 @@
+#include "app/space/CleanerScreen.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/kit/AuroraSurface.h"
+#include "app/kit/Card.h"
+#include "app/kit/EmptyState.h"
+#include "app/kit/Hairline.h"
+#include "app/kit/ReadableWidth.h"
+#include "app/kit/SchemeSignal.h"
+#include "app/kit/ScrollPanel.h"
+#include "app/kit/ThemedLabel.h"
+#include "app/shell/HistoryFeed.h"
+#include "app/shell/SectionContext.h"
+#include "app/space/CleanConfirmSheet.h"
+#include "app/space/RemoveTray.h"
+#include "app/space/ShareBar.h"
+#include "app/space/SpaceStyle.h"
+#include "app/space/SpaceText.h"
+#include "app/space/SpaceWidgets.h"
+#include "core/health/Format.h"
+#include "probe/AppDataFolder.h"
+#include "store/HistoryRecorder.h"
+
+namespace lumetry {
+
+using Kind = CleanerModel::Phase::Kind;
+using SpaceStyle::Color;
+using SpaceStyle::Font;
+
+namespace {
+
+QString q(const std::string& s) { return SpaceText::text(s); }
+const Theme::Color& ink(Color c) { return SpaceStyle::token(c); }
+QFont mono(int pixelSize) { return Theme::font(pixelSize, QFont::Normal, true); }
+
+ThemedLabel* label(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
+{
+    return static_cast<ThemedLabel*>(plainLabel(text, font, color, parent));
+}
+
+QString checkboxSymbol(CleanTickState state)
+{
+    switch (state) {
+        case CleanTickState::all: return QStringLiteral("checkmark.square.fill");
+        case CleanTickState::some: return QStringLiteral("minus.square.fill");
+        case CleanTickState::none: return QStringLiteral("square");
+    }
+    return QStringLiteral("square");
+}
+
+QColor checkboxColor(CleanTickState state)
+{
+    return state == CleanTickState::none ? SpaceStyle::color(Color::ink3) : SpaceStyle::color(Color::accent);
+}
+
+// The model decides what a press does; the box is never disabled.
+SymbolButton* newCheckbox(CleanTickState state, QWidget* parent)
+{
+    auto* box = new SymbolButton(checkboxSymbol(state), 16, checkboxColor(state), parent);
+    box->setCheckable(false);
+    return box;
+}
+
+void hairline(QWidget& w)
+{
+    QPainter p(&w);
+    Hairline::paint(p, w.rect(), Hairline::top);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Texts
+
+std::string CleanerScreen::doneText(const CleanerModel::Summary& summary)
+{
+    if (summary.cleaned == 0) return "Nothing was cleaned.";
+    std::string text = "Freed " + Format::disk(summary.freed) + ".";
+    if (summary.trashed != 0) {
+        text += " " + Format::disk(summary.trashed) + " is in the Trash; empty the Trash to free that space too.";
+    }
+    return text;
+}
+
+std::string CleanerScreen::skippedText(const std::vector<CleanSkip>& skipped, const CleanerModel& model)
+{
+    std::string list;
+    for (std::size_t i = 0; i < skipped.size() && i < 4; ++i) {
+        if (i > 0) list += ", ";
+        list += model.displayName(skipped[i].name);
+    }
+    if (skipped.size() > 4) list += " and " + std::to_string(skipped.size() - 4) + " more";
+    return std::string("Left alone because ") + (skipped.size() == 1 ? "it's" : "they're") + " open: " + list;
+}
+
+std::string CleanerScreen::shortPath(const std::string& path, const std::string& home)
+{
+    return RemoveTray::shortPath(path, home);
+}
+
+// ---------------------------------------------------------------------------
+// The name and short path on one line, each cut in the middle where both
+// don't fit; the shorter keeps its whole width when it can.
+
+class CleanerScreen::ItemRow::NameLine : public QWidget {
+public:
+    NameLine(const QString& name, const QString& path, QWidget* parent)
+        : QWidget(parent), name_(name), path_(path), pathFont_(mono(11))
+    {
+        setFont(SpaceStyle::font(Font::body));
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setTicked(bool ticked)
+    {
+        ticked_ = ticked;
+        update();
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics n(font()), p(pathFont_);
+        return {n.horizontalAdvance(name_) + gap + p.horizontalAdvance(path_), std::max(n.height(), p.height())};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QFontMetrics nm(font()), pm(pathFont_);
+        QString name = name_, path = path_;
+        const int nameWidth = nm.horizontalAdvance(name_), pathWidth = pm.horizontalAdvance(path_);
+        const int room = std::max(0, width() - gap);
+        if (nameWidth + pathWidth > room) {
+            const int half = room / 2;
+            int nameRoom = half, pathRoom = room - half;
+            if (nameWidth <= half) {
+                nameRoom = nameWidth + 1;
+                pathRoom = room - nameRoom;
+            } else if (pathWidth <= half) {
+                pathRoom = pathWidth + 1;
+                nameRoom = room - pathRoom;
+            }
+            name = nameWidth <= nameRoom ? name_ : nm.elidedText(name_, Qt::ElideMiddle, nameRoom);
+            path = pathWidth <= pathRoom ? path_ : pm.elidedText(path_, Qt::ElideMiddle, pathRoom);
+        }
+        const int baseline = (height() + nm.ascent() - nm.descent()) / 2;
+        p.setFont(font());
+        p.setPen(SpaceStyle::color(ticked_ ? Color::ink : Color::ink3));
+        p.drawText(QPoint(0, baseline), name);
+        p.setFont(pathFont_);
+        p.setPen(SpaceStyle::color(Color::ink3));
+        p.drawText(QPoint(nm.horizontalAdvance(name) + gap, baseline), path);
+    }
+
+private:
+    static constexpr int gap = 8;
+    QString name_, path_;
+    QFont pathFont_;
+    bool ticked_ = true;
+};
+
+// ---------------------------------------------------------------------------
+// Item row
+
+CleanerScreen::ItemRow::ItemRow(CleanerModel& model, CleanItem item, std::uint64_t top, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      item_(std::move(item)),
+      top_(top),
+      name_(q(model.displayName(item_.name))),
+      path_(q(CleanerScreen::shortPath(item_.path, model.home())))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 5, 0, 5);
+    row->setSpacing(10);
+    checkbox_ = newCheckbox(CleanTickState::all, this);
+    checkbox_->setAccessibleName(q("Clean " + item_.name));
+    connect(checkbox_, &QAbstractButton::clicked, this, [this] { model_.toggle(item_.id()); });
+    row->addWidget(checkbox_);
+
+    auto* text = new QVBoxLayout;
+    text->setSpacing(3);
+    line_ = new NameLine(name_, path_, this);
+    text->addWidget(line_);
+    bar_ = new ShareBar(0, QColor(), this);
+    bar_->setMaximumWidth(260);
+    // Beside a stretch, so the bar's limit doesn't narrow the name above it.
+    auto* barRow = new QHBoxLayout;
+    barRow->setSpacing(0);
+    barRow->addWidget(bar_, 1);
+    barRow->addStretch(0);
+    text->addLayout(barRow);
+    row->addLayout(text, 1);
+    row->addSpacing(12);  // a spacer takes no layout spacing beside it
+
+    size_ = label(q(Format::disk(item_.bytes)), mono(12), ink(Color::ink2), this);
+    size_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(size_);
+    show_ = new SymbolButton(QStringLiteral("magnifyingglass"), 10, SpaceStyle::color(Color::ink3), this);
+    show_->setToolTip(QStringLiteral("Show in Finder"));
+    show_->setAccessibleName(QStringLiteral("Show in Finder"));
+    connect(show_, &QAbstractButton::clicked, this, [path = item_.path] { SpaceText::reveal(path); });
+    row->addWidget(show_);
+    row->addSpacing(10 + 18);  // the width of a group's fold button, as in the header above
+    refresh();
+}
+
+bool CleanerScreen::ItemRow::ticked() const { return model_.ticked().contains(item_.id()); }
+
+QAbstractButton* CleanerScreen::ItemRow::checkbox() const { return checkbox_; }
+
+void CleanerScreen::ItemRow::refresh()
+{
+    const bool on = ticked();
+    const CleanTickState state = on ? CleanTickState::all : CleanTickState::none;
+    checkbox_->setSymbol(checkboxSymbol(state), checkboxColor(state));
+    line_->setTicked(on);
+    const double fraction = static_cast<double>(item_.bytes) / static_cast<double>(top_);
+    bar_->set(fraction, on ? Theme::accent.withOpacity(0.7) : Theme::ink3.withOpacity(0.4));
+    size_->setColor(on ? Theme::ink2 : Theme::ink3);
+    show_->setSymbol(QStringLiteral("magnifyingglass"), SpaceStyle::color(Color::ink3));
+}
+
+// ---------------------------------------------------------------------------
+// Group row
+
+CleanerScreen::GroupRow::GroupRow(CleanerModel& model, CleanGroupPlan group, QWidget* parent)
+    : QWidget(parent), model_(model), group_(std::move(group))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(18, 12, 18, 12);
+    header->setSpacing(12);
+    checkbox_ = newCheckbox(CleanTickState::all, this);
+    checkbox_->setAccessibleName(q("Clean all " + group_.group.title));
+    connect(checkbox_, &QAbstractButton::clicked, this, [this] { model_.toggleGroup(group_); });
+    header->addWidget(checkbox_, 0, Qt::AlignTop);
+
+    auto* text = new QVBoxLayout;
+    text->setSpacing(3);
+    auto* titleLine = new QHBoxLayout;
+    titleLine->setSpacing(6);
+    titleLine->addWidget(label(q(group_.group.title), SpaceStyle::system(14, true), ink(Color::ink), this));
+    titleLine->addWidget(label(q("\u00b7 " + group_.detail()), SpaceStyle::font(Font::body), ink(Color::ink2), this));
+    titleLine->addStretch(1);
+    text->addLayout(titleLine);
+    text->addWidget(sentence(q(group_.group.explanation), SpaceStyle::font(Font::micro), ink(Color::ink2), this));
+    text->addWidget(label(group_.group.action == CleanAction::trash
+                              ? QStringLiteral("Moved to the Trash, so you can get it back.")
+                              : QStringLiteral("Deleted for good. It rebuilds on its own."),
+                          SpaceStyle::font(Font::micro), ink(Color::ink3), this));
+    header->addLayout(text, 1);
+    header->addSpacing(12);
+
+    auto* sizes = new QVBoxLayout;
+    sizes->setSpacing(3);
+    size_ = label(QString(), mono(13), ink(Color::ink), this);
+    size_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sizes->addWidget(size_, 0, Qt::AlignRight);
+    of_ = label(QString(), SpaceStyle::font(Font::micro), ink(Color::ink3), this);
+    of_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sizes->addWidget(of_, 0, Qt::AlignRight);
+    sizes->addStretch(1);
+    header->addLayout(sizes);
+
+    const bool folded = model_.collapsed().contains(group_.id());
+    auto* foldFrame = new QWidget(this);
+    foldFrame->setFixedSize(18, 18);
+    fold_ = new SymbolButton(folded ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down"), 11,
+                             SpaceStyle::color(Color::ink3), foldFrame);
+    fold_->setGeometry(QRect(QPoint(0, 0), fold_->sizeHint())
+                           .translated((18 - fold_->sizeHint().width()) / 2, (18 - fold_->sizeHint().height()) / 2));
+    fold_->setToolTip(folded ? QStringLiteral("Show what's inside") : QStringLiteral("Hide the list"));
+    fold_->setAccessibleName(fold_->toolTip());
+    connect(fold_, &QAbstractButton::clicked, this, [this] { model_.toggleCollapsed(group_.id()); });
+    header->addWidget(foldFrame, 0, Qt::AlignTop);
+    column->addLayout(header);
+
+    if (!folded) {
+        auto* list = new QVBoxLayout;
+        list->setContentsMargins(46, 0, 18, 12);
+        list->setSpacing(0);
+        const bool all = model_.showingAll().contains(group_.id());
+        const std::size_t shown =
+            all || group_.items.size() <= shownItems ? group_.items.size() : static_cast<std::size_t>(shownItems);
+        const std::uint64_t top = group_.items.empty() || group_.items[0].bytes == 0 ? 1 : group_.items[0].bytes;
+        for (std::size_t i = 0; i < shown; ++i) {
+            auto* item = new ItemRow(model_, group_.items[i], top, this);
+            items_.push_back(item);
+            list->addWidget(item);
+        }
+        const bool long_ = group_.items.size() > shownItems;
+        if (long_ || !group_.skipped.empty()) {
+            auto* more = new QHBoxLayout;
+            more->setContentsMargins(0, 6, 0, 0);
+            more->setSpacing(12);
+            if (long_) {
+                showAll_ = linkButton(showAllText(), SpaceStyle::font(Font::badge), ink(Color::accent), this);
+                connect(showAll_, &QAbstractButton::clicked, this, [this] { model_.toggleShowingAll(group_.id()); });
+                more->addWidget(showAll_);
+            }
+            if (!group_.skipped.empty()) {
+                skipped_ = static_cast<ThemedLabel*>(
+                    sentence(skippedLine(), SpaceStyle::font(Font::micro), ink(Color::ink3), this));
+                skipped_->setMaximumHeight(2 * QFontMetrics(skipped_->font()).lineSpacing());
+                more->addWidget(skipped_, 1);
+            } else {
+                more->addStretch(1);
+            }
+            list->addLayout(more);
+        }
+        column->addLayout(list);
+    }
+    refresh();
+}
+
+QAbstractButton* CleanerScreen::GroupRow::checkbox() const { return checkbox_; }
+QAbstractButton* CleanerScreen::GroupRow::foldButton() const { return fold_; }
+
+QString CleanerScreen::GroupRow::sizeText() const
+{
+    const bool some = group_.tickState(model_.ticked()) == CleanTickState::some;
+    return q(Format::disk(some ? group_.tickedBytes(model_.ticked()) : group_.bytes()));
+}
+
+QString CleanerScreen::GroupRow::ofText() const
+{
+    if (group_.tickState(model_.ticked()) != CleanTickState::some) return {};
+    return q("of " + Format::disk(group_.bytes()));
+}
+
+QString CleanerScreen::GroupRow::showAllText() const
+{
+    if (group_.items.size() <= shownItems) return {};
+    if (model_.showingAll().contains(group_.id())) return QStringLiteral("Show fewer");
+    return q("Show all " + std::to_string(group_.items.size()));
+}
+
+QString CleanerScreen::GroupRow::skippedLine() const
+{
+    return group_.skipped.empty() ? QString() : q(CleanerScreen::skippedText(group_.skipped, model_));
+}
+
+void CleanerScreen::GroupRow::refresh()
+{
+    const CleanTickState state = group_.tickState(model_.ticked());
+    checkbox_->setSymbol(checkboxSymbol(state), checkboxColor(state));
+    fold_->setSymbol(model_.collapsed().contains(group_.id()) ? QStringLiteral("chevron.right")
+                                                              : QStringLiteral("chevron.down"),
+                     SpaceStyle::color(Color::ink3));
+    size_->setText(sizeText());
+    of_->setText(ofText());
+    of_->setVisible(!of_->text().isEmpty());
+    for (ItemRow* item : items_) item->refresh();
+}
+
+void CleanerScreen::GroupRow::paintEvent(QPaintEvent*) { hairline(*this); }
+
+// ---------------------------------------------------------------------------
+// Footer
+
+CleanerScreen::Footer::Footer(CleanerModel& model, QWidget* parent) : QWidget(parent), model_(model)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    refresh();
+}
+
+QString CleanerScreen::Footer::selectedText() const { return q(Format::disk(model_.totals().bytes()) + " selected"); }
+
+void CleanerScreen::Footer::refresh()
+{
+    const Kind kind = model_.phase().kind;
+    const auto family = [](Kind k) { return k == Kind::idle || k == Kind::scanning || k == Kind::ready ? 0 : int(k); };
+    if (built_ && family(kind) == family(builtFor_) && kind != Kind::done) {
+        // Only the selection changed.
+        if (selected_) {
+            selected_->setText(selectedText());
+            button_->setText(q("Clean up " + Format::disk(model_.totals().bytes())));
+            button_->setEnabled(model_.totals().items != 0);
+            button_->updateGeometry();
+        }
+        return;
+    }
+    built_ = true;
+    builtFor_ = kind;
+    selected_ = nullptr;
+    button_ = nullptr;
+    lines_.clear();
+    if (content_) {
+        // The old buttons may be the ones being pressed right now.
+        content_->hide();
+        content_->deleteLater();
+    }
+    content_ = new QWidget(this);
+    layout()->addWidget(content_);
+    auto* row = new QHBoxLayout(content_);
+    row->setContentsMargins(18, 12, 18, 12);
+    row->setSpacing(12);
+    switch (kind) {
+        case Kind::idle:
+        case Kind::scanning:
+        case Kind::ready: {
+            row->addStretch(1);
+            selected_ = label(selectedText(), SpaceStyle::font(Font::micro), ink(Color::ink2), content_);
+            row->addWidget(selected_);
+            button_ = filledButton(q("Clean up " + Format::disk(model_.totals().bytes())), content_);
+            button_->setEnabled(model_.totals().items != 0);
+            connect(button_, &QAbstractButton::clicked, this, [this] { model_.askToConfirm(); });
+            row->addWidget(button_);
+            break;
+        }
+        case Kind::cleaning:
+            row->addWidget(new Spinner(14, content_));
+            row->addWidget(label(QStringLiteral("Cleaning"), SpaceStyle::font(Font::body), ink(Color::ink2), content_));
+            row->addStretch(1);
+            break;
+        case Kind::done: {
+            const CleanerModel::Summary& summary = model_.phase().summary;
+            auto* lines = new QVBoxLayout;
+            lines->setSpacing(4);
+            lines_.push_back(q(CleanerScreen::doneText(summary)));
+            lines->addWidget(sentence(lines_.back(), SpaceStyle::system(13, true), ink(Color::ink), content_));
+            for (const std::string& problem : summary.problems) {
+                lines_.push_back(q(problem));
+                lines->addWidget(sentence(lines_.back(), SpaceStyle::font(Font::micro), ink(Color::ink2), content_));
+            }
+            row->addLayout(lines, 1);
+            button_ = secondaryButton(QStringLiteral("Done"), content_);
+            connect(button_, &QAbstractButton::clicked, this, [this] { model_.startOver(); });
+            row->addWidget(button_, 0, Qt::AlignVCenter);
+            break;
+        }
+    }
+}
+
+void CleanerScreen::Footer::paintEvent(QPaintEvent*) { hairline(*this); }
+
+// ---------------------------------------------------------------------------
+// Screen
+
+CleanerScreen::CleanerScreen(CleanerModel& model, QWidget* parent) : QWidget(parent), model_(model)
+{
+    pages_ = new QStackedLayout(this);
+
+    auto* progress = new QWidget(this);
+    auto* progressLayout = new QVBoxLayout(progress);
+    progressLayout->setSpacing(12);
+    progressLayout->addStretch(1);
+    progressLayout->addWidget(new Spinner(28, progress), 0, Qt::AlignHCenter);
+    progressLayout->addWidget(label(QStringLiteral("Looking through your caches and logs"),
+                                    SpaceStyle::font(Font::body), ink(Color::ink2), progress),
+                              0, Qt::AlignHCenter);
+    progressLayout->addStretch(1);
+    pages_->addWidget(progress);
+
+    pages_->addWidget(new EmptyState("sparkles", QStringLiteral("Nothing to clean"),
+                                     QStringLiteral("Your caches and logs are already small, or the apps that use "
+                                                    "them are open."),
+                                     Theme::accent, this));
+
+    scroll_ = new ScrollPanel(Qt::Vertical, true, false, Qt::AlignTop, this);
+    pages_->addWidget(scroll_);
+    pages_->addWidget(new QWidget(this));
+
+    connect(&model_, &CleanerModel::planChanged, this, &CleanerScreen::rebuild);
+    connect(&model_, &CleanerModel::collapsedChanged, this, &CleanerScreen::rebuild);
+    connect(&model_, &CleanerModel::showingAllChanged, this, &CleanerScreen::rebuild);
+    connect(&model_, &CleanerModel::tickedChanged, this, &CleanerScreen::refreshTicks);
+    connect(&model_, &CleanerModel::phaseChanged, this, &CleanerScreen::refreshPhase);
+    connect(&model_, &CleanerModel::confirmingChanged, this, &CleanerScreen::openSheet);
+    // Resolved colours (checkboxes, bars) follow the appearance.
+    connect(&SchemeSignal::shared(), &SchemeSignal::schemeChanged, this, &CleanerScreen::refreshTicks);
+    rebuild();
+}
+
+void CleanerScreen::rebuild()
+{
+    rows_.clear();
+    footer_ = nullptr;
+    if (!model_.plan()) {
+        if (QWidget* old = scroll_->content()) old->hide();
+        scroll_->setContent(nullptr);
+        refreshPhase();
+        return;
+    }
+    const int scrolled = scroll_->verticalScrollBar()->value();
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(label(QStringLiteral("Quick clean"), SpaceStyle::system(20, true), ink(Color::ink), column), 0,
+                      Qt::AlignBottom);
+    header->addStretch(1);
+    header->addWidget(label(QStringLiteral("Nothing happens until you confirm"), SpaceStyle::font(Font::micro),
+                            ink(Color::ink3), column),
+                      0, Qt::AlignBottom);
+    layout->addLayout(header);
+
+    auto* card = new Card(0, Theme::bar, column);
+    card->layout()->setSpacing(0);
+    for (const CleanGroupPlan& group : model_.plan()->visibleGroups()) {
+        auto* row = new GroupRow(model_, group, card);
+        rows_.push_back(row);
+        card->layout()->addWidget(row);
+    }
+    footer_ = new Footer(model_, card);
+    card->layout()->addWidget(footer_);
+    layout->addWidget(card);
+    layout->addStretch(1);
+
+    if (QWidget* old = scroll_->content()) old->hide();
+    scroll_->setContent(readableWidth(column, contentWidth));
+    // A fold or "Show all" keeps the place the user was looking at, once the new content is laid out.
+    if (scrolled > 0) {
+        QTimer::singleShot(0, scroll_, [bar = QPointer<QScrollBar>(scroll_->verticalScrollBar()), scrolled] {
+            if (bar) bar->setValue(scrolled);
+        });
+    }
+    refreshPhase();
+}
+
+void CleanerScreen::refreshTicks()
+{
+    for (GroupRow* row : rows_) row->refresh();
+    if (footer_) footer_->refresh();
+}
+
+void CleanerScreen::refreshPhase()
+{
+    const Kind kind = model_.phase().kind;
+    const auto& plan = model_.plan();
+    if (kind == Kind::idle || kind == Kind::scanning)
+        page_ = Page::progress;
+    else if ((kind == Kind::ready || kind == Kind::cleaning) && plan && plan->visibleGroups().empty())
+        page_ = Page::empty;
+    else if (plan)
+        page_ = Page::plan;
+    else
+        page_ = Page::nothing;
+    pages_->setCurrentIndex(static_cast<int>(page_));
+    if (footer_) footer_->refresh();
+}
+
+void CleanerScreen::openSheet()
+{
+    if (!model_.confirming() || renderOnly_) return;
+    auto* dialog = new CleanConfirmDialog(model_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void CleanerScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (renderOnly_ || model_.isFixture()) return;
+    if (!model_.plan() && model_.phase().kind == Kind::idle) model_.scan();
+}
+
+void CleanerScreen::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    AuroraSurface::paint(p, rect());
+}
+
+CleanerScreen* CleanerScreen::forWindow(const SectionContext& context)
+{
+    auto* model = new CleanerModel(AppDataFolder::userHome());
+    if (HistoryFeed* feed = context.history) {
+        model->setCleanLogger([feed](std::uint64_t bytesDeleted, std::uint64_t bytesTrashed, std::int64_t items) {
+            const auto& recorder = feed->recorder();
+            if (recorder && !recorder->failure()) recorder->logClean("quick clean", bytesDeleted, bytesTrashed, items);
+        });
+    }
+    auto* screen = new CleanerScreen(*model);
+    model->setParent(screen);  // the model lives as long as the window's screen
+    screen->setRenderOnly(context.renderOnly);
+    return screen;
+}
+
+}  // namespace lumetry

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/space/CleanerModel.h"
+#include "core/storage/CleanSkip.h"
+
+class QAbstractButton;
+class QLabel;
+class QStackedLayout;
+
+namespace lumetry {
+
+class ScrollPanel;
+class ShareBar;
+class SymbolButton;
+class ThemedLabel;
+struct SectionContext;
+
+// The "Quick clean" section: the plan as one card of groups, each with its
+// checkbox, explanation, size and a foldable list of items, the selection's
+// total with "Clean up", and after the clean its summary until "Done". It
+// keeps no state of its own: everything follows the model.
+class CleanerScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int contentWidth = 900;
+    static constexpr int shownItems = 6;  // a longer group shows this many until "Show all"
+
+    class GroupRow;
+    class ItemRow;
+    class Footer;
+
+    explicit CleanerScreen(CleanerModel& model, QWidget* parent = nullptr);
+
+    // Captures: showing the screen starts nothing and opens no sheet.
+    void setRenderOnly(bool renderOnly) { renderOnly_ = renderOnly; }
+
+    enum class Page { progress, empty, plan, nothing };
+    Page page() const { return page_; }
+    CleanerModel& model() const { return model_; }
+    // The groups as shown, in display order.
+    const std::vector<GroupRow*>& groupRows() const { return rows_; }
+    Footer* footer() const { return footer_; }
+
+    // "Freed 1.5 GB. 300 MB is in the Trash; empty the Trash to free that space too."
+    static std::string doneText(const CleanerModel::Summary& summary);
+    // "Left alone because they're open: a, b, c, d and 2 more"
+    static std::string skippedText(const std::vector<CleanSkip>& skipped, const CleanerModel& model);
+    // "~/.cache/x" for a path inside the home folder, any other in full.
+    static std::string shortPath(const std::string& path, const std::string& home);
+
+    // The window's quick clean of the user's home folder, logging to history.
+    static CleanerScreen* forWindow(const SectionContext& context);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuild();
+    void refreshTicks();
+    void refreshPhase();
+    void openSheet();
+
+    CleanerModel& model_;
+    bool renderOnly_ = false;
+    Page page_ = Page::nothing;
+    QStackedLayout* pages_ = nullptr;
+    ScrollPanel* scroll_ = nullptr;
+    std::vector<GroupRow*> rows_;
+    Footer* footer_ = nullptr;
+};
+
+// One group of the plan: its header and, unless folded, its items.
+class CleanerScreen::GroupRow : public QWidget {
+public:
+    GroupRow(CleanerModel& model, CleanGroupPlan group, QWidget* parent = nullptr);
+
+    const CleanGroupPlan& group() const { return group_; }
+    QString sizeText() const;
+    QString ofText() const;       // empty unless partly ticked
+    QString showAllText() const;  // empty for six items or fewer
+    QString skippedLine() const;
+    const std::vector<ItemRow*>& itemRows() const { return items_; }
+    QAbstractButton* checkbox() const;
+    QAbstractButton* foldButton() const;
+    QAbstractButton* showAllButton() const { return showAll_; }
+    void refresh();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    CleanerModel& model_;
+    CleanGroupPlan group_;
+    SymbolButton* checkbox_ = nullptr;
+    SymbolButton* fold_ = nullptr;
+    QAbstractButton* showAll_ = nullptr;
+    ThemedLabel* size_ = nullptr;
+    ThemedLabel* of_ = nullptr;
+    ThemedLabel* skipped_ = nullptr;
+    std::vector<ItemRow*> items_;
+};
+
+// One item of a group: checkbox, name and short path, share bar, size.
+class CleanerScreen::ItemRow : public QWidget {
+public:
+    ItemRow(CleanerModel& model, CleanItem item, std::uint64_t top, QWidget* parent = nullptr);
+
+    const CleanItem& item() const { return item_; }
+    const QString& displayName() const { return name_; }
+    const QString& shortPath() const { return path_; }
+    bool ticked() const;
+    QAbstractButton* checkbox() const;
+    void refresh();
+
+private:
+    class NameLine;
+    CleanerModel& model_;
+    CleanItem item_;
+    std::uint64_t top_;
+    QString name_;
+    QString path_;
+    SymbolButton* checkbox_ = nullptr;
+    SymbolButton* show_ = nullptr;
+    NameLine* line_ = nullptr;
+    ShareBar* bar_ = nullptr;
+    ThemedLabel* size_ = nullptr;
+};
+
+// The card's last row: the selection and "Clean up", "Cleaning", or the
+// summary and "Done".
+class CleanerScreen::Footer : public QWidget {
+public:
+    explicit Footer(CleanerModel& model, QWidget* parent = nullptr);
+
+    QString selectedText() const;
+    QAbstractButton* button() const { return button_; }
+    // The summary as shown (done only): the headline, then one line per problem.
+    const QStringList& summaryLines() const { return lines_; }
+    void refresh();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    CleanerModel& model_;
+    bool built_ = false;
+    CleanerModel::Phase::Kind builtFor_ = CleanerModel::Phase::Kind::idle;
+    QWidget* content_ = nullptr;
+    ThemedLabel* selected_ = nullptr;
+    QAbstractButton* button_ = nullptr;
+    QStringList lines_;
+};
+
+}  // namespace lumetry

@@ -1,0 +1,438 @@
+#include "app/space/CleanerModel.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/space/CleanerFixture.h"
+#include "probe/disk/FreedesktopTrash.h"
+#include "probe/disk/RunningSetReader.h"
+#include "probe/disk/Trasher.h"
+#include "tests/app/live/WaitFor.h"
+#include "tests/probe/disk/FileHolder.h"
+#include "tests/probe/disk/TempTree.h"
+
+namespace lumetry {
+namespace {
+
+using Kind = CleanerModel::Phase::Kind;
+using Outcome = TrashResult::Outcome;
+namespace fs = std::filesystem;
+
+// A process of this name holding `file` open, working in its folder and mapping it.
+struct Holder : testing::FileHolder {
+    Holder(const std::string& file, std::string name)
+        : FileHolder(file, fs::path(file).parent_path().string(), file), name(std::move(name))
+    {}
+    ProcessSample sample() const
+    {
+        ProcessSample s;
+        s.pid = pid();
+        s.name = name;
+        return s;
+    }
+    std::string name;
+};
+
+const CleanGroupPlan& group(const CleanPlan& plan, const std::string& id)
+{
+    for (const auto& g : plan.groups)
+        if (g.id() == id) return g;
+    throw std::runtime_error("no group " + id);
+}
+
+std::vector<std::string> names(const CleanGroupPlan& g)
+{
+    std::vector<std::string> out;
+    for (const auto& item : g.items) out.push_back(item.name);
+    return out;
+}
+
+// A model of a scratch home that sees only the processes a test names.
+struct Fixture {
+    testing::TempTree tree;
+    std::string home = tree.dir("home");
+    std::vector<ProcessSample> running;  // changed only between model steps
+    std::vector<std::tuple<std::uint64_t, std::uint64_t, std::int64_t>> logs;
+    std::unique_ptr<CleanerModel> model = std::make_unique<CleanerModel>(home);
+
+    explicit Fixture(PathProfile profile = PathProfile::linuxHome)
+    {
+        model->setProfile(profile);
+        model->setRunningReader([this] { return RunningSetReader::read(running); });
+        model->setAppNameLookup([](const std::string&) { return std::nullopt; });
+        model->setCleanLogger([this](std::uint64_t deleted, std::uint64_t trashed, std::int64_t items) {
+            logs.emplace_back(deleted, trashed, items);
+        });
+    }
+    std::string path(const std::string& relative) const { return home + "/" + relative; }
+    void scan()
+    {
+        model->scan();
+        ASSERT_TRUE(waitFor([&] { return model->phase().kind == Kind::ready; }));
+    }
+    void clean()
+    {
+        model->clean();
+        ASSERT_TRUE(waitFor([&] { return model->phase().kind == Kind::done; }));
+    }
+    const CleanerModel::Summary& summary() const { return model->phase().summary; }
+};
+
+TEST(CleanerModel, LeavesWhatARunningProcessHoldsAloneAlsoWhenItStartedAfterThePlan)
+{
+    Fixture f;
+    f.tree.file("home/.cache/busy/index.db", 40'000);
+    f.tree.file("home/.cache/late/blob", 40'000);
+    f.tree.file("home/.cache/idle/blob", 40'000);
+    f.tree.file("home/.npm/_cacache/content/x", 40'000);
+    Holder busy(f.path(".cache/busy/index.db"), "busy-daemon");
+    ASSERT_TRUE(busy.ready());
+    f.running = {busy.sample()};
+    f.scan();
+    const CleanPlan& plan = *f.model->plan();
+    EXPECT_EQ(names(group(plan, "app-caches")), (std::vector<std::string>{"idle", "late"}));
+    ASSERT_EQ(group(plan, "app-caches").skipped.size(), 1u);
+    EXPECT_EQ(group(plan, "app-caches").skipped[0].reason, "busy-daemon is running");
+    EXPECT_EQ(f.model->ticked(), plan.allItemIDs()) << "every item of a new plan starts ticked";
+
+    // Something starts using a planned cache while the plan is on screen.
+    Holder late(f.path(".cache/late/blob"), "late-tool");
+    ASSERT_TRUE(late.ready());
+    f.running = {busy.sample(), late.sample()};
+    f.clean();
+    EXPECT_TRUE(fs::exists(f.path(".cache/busy/index.db")));
+    EXPECT_TRUE(fs::exists(f.path(".cache/late/blob")));
+    EXPECT_FALSE(fs::exists(f.path(".cache/idle")));
+    EXPECT_FALSE(fs::exists(f.path(".npm/_cacache")));
+    EXPECT_EQ(f.summary().cleaned, 2);
+    EXPECT_EQ(f.summary().problems, std::vector<std::string>{"late was left alone. late-tool is running"});
+    std::uint64_t gone = 0;
+    for (const auto& g : plan.groups)
+        for (const auto& item : g.items)
+            if (item.name != "late") gone += item.bytes;
+    EXPECT_EQ(f.summary().freed, gone);
+    EXPECT_EQ(f.summary().trashed, 0u);
+    ASSERT_EQ(f.logs.size(), 1u);
+    EXPECT_EQ(f.logs[0], std::make_tuple(gone, std::uint64_t{0}, std::int64_t{2}));
+}
+
+TEST(CleanerModel, AFailedBatchKeepsWhatStayedInViewAndCountsOnlyWhatWent)
+{
+    Fixture f(PathProfile::mac);
+    f.tree.file("home/.npm/_cacache/content/x", 60'000);
+    f.tree.file("home/Library/Developer/Xcode/DerivedData/App-one/Build/a.o", 300'000);
+    f.tree.file("home/Library/Developer/Xcode/DerivedData/App-two/Build/b.o", 200'000);
+    // A Trash that can't be made: its data folder is a file.
+    const std::string data = f.tree.file("not-a-folder", 10);
+    f.model->setTrashRunner([home = f.home, data](const std::vector<TrashItem>& items, CleanAction action) {
+        return Trasher(home, {}, FreedesktopTrash(data, ::getuid())).perform(items, action);
+    });
+    f.scan();
+    const CleanPlan plan = *f.model->plan();
+    EXPECT_EQ(names(group(plan, "xcode-build")), (std::vector<std::string>{"App-one", "App-two"}));
+    f.clean();
+
+    EXPECT_FALSE(fs::exists(f.path(".npm/_cacache")));
+    EXPECT_TRUE(fs::exists(f.path("Library/Developer/Xcode/DerivedData/App-one/Build/a.o")));
+    EXPECT_TRUE(fs::exists(f.path("Library/Developer/Xcode/DerivedData/App-two/Build/b.o")));
+    const auto& summary = f.summary();
+    EXPECT_EQ(summary.cleaned, 1);
+    EXPECT_EQ(summary.freed, group(plan, "developer-caches").bytes());
+    EXPECT_EQ(summary.trashed, 0u) << "nothing is reported as moved that is still in place";
+    ASSERT_EQ(summary.problems.size(), 2u);
+    EXPECT_TRUE(summary.problems[0].starts_with("App-one wasn't cleaned. ")) << summary.problems[0];
+    EXPECT_TRUE(summary.problems[1].starts_with("App-two wasn't cleaned. ")) << summary.problems[1];
+    EXPECT_GT(summary.problems[0].size(), std::string("App-one wasn't cleaned. ").size()) << "with its reason";
+    // The plan stays on screen with the summary until "Done".
+    EXPECT_EQ(*f.model->plan(), plan);
+    ASSERT_EQ(f.logs.size(), 1u);
+    EXPECT_EQ(f.logs[0], std::make_tuple(summary.freed, std::uint64_t{0}, std::int64_t{1}));
+
+    // "Done" plans again: what stayed is offered again, ticked.
+    f.model->startOver();
+    EXPECT_NE(f.model->phase().kind, Kind::done);
+    ASSERT_TRUE(waitFor([&] { return f.model->phase().kind == Kind::ready; }));
+    EXPECT_TRUE(group(*f.model->plan(), "developer-caches").items.empty());
+    EXPECT_EQ(names(group(*f.model->plan(), "xcode-build")), (std::vector<std::string>{"App-one", "App-two"}));
+    EXPECT_EQ(f.model->ticked(), f.model->plan()->allItemIDs());
+}
+
+TEST(CleanerModel, DeletionsRunBeforeMovesWhateverTheOrderShown)
+{
+    Fixture f(PathProfile::mac);
+    f.tree.file("home/.npm/_cacache/content/x", 40'000);
+    f.tree.file("home/Library/Developer/Xcode/DerivedData/Big/Build/a.o", 2'000'000);
+    const std::string data = f.tree.dir("data");
+    struct Call {
+        CleanAction action;
+        bool npmStillThere;
+    };
+    std::vector<Call> calls;  // written by the worker, read after the clean
+    f.model->setTrashRunner(
+        [&, home = f.home, npm = f.path(".npm/_cacache")](const std::vector<TrashItem>& items, CleanAction action) {
+            calls.push_back({action, fs::exists(npm)});
+            return Trasher(home, {}, FreedesktopTrash(data, ::getuid())).perform(items, action);
+        });
+    f.scan();
+    ASSERT_EQ(f.model->plan()->visibleGroups().front().id(), "xcode-build") << "the move is shown first";
+    f.clean();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].action, CleanAction::delete_);
+    EXPECT_EQ(calls[1].action, CleanAction::trash);
+    EXPECT_FALSE(calls[1].npmStillThere) << "the deletion had finished before the move began";
+    EXPECT_EQ(f.summary().cleaned, 2);
+    EXPECT_EQ(f.summary().trashed, group(*f.model->plan(), "xcode-build").bytes());
+    EXPECT_TRUE(f.summary().problems.empty());
+    EXPECT_FALSE(fs::exists(f.path("Library/Developer/Xcode/DerivedData/Big")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(data + "/Trash/files"), fs::directory_iterator()), 1);
+}
+
+// A home whose plan holds two deletions and two moves, for runners that make up their outcomes.
+struct FourItems : Fixture {
+    FourItems() : Fixture(PathProfile::mac)
+    {
+        tree.file("home/.npm/_cacache/x", 4096);
+        tree.file("home/Library/Caches/com.example.app/x", 4096);
+        tree.file("home/Library/Developer/Xcode/DerivedData/One/x", 4096);
+        tree.file("home/Library/Developer/Xcode/DerivedData/Two/x", 4096);
+    }
+    void runWith(std::function<TrashResult(const TrashItem&)> outcome)
+    {
+        model->setTrashRunner([outcome](const std::vector<TrashItem>& items, CleanAction) {
+            std::vector<TrashResult> results;
+            for (const TrashItem& item : items) results.push_back(outcome(item));
+            return results;
+        });
+    }
+};
+
+TEST(CleanerModel, TheSummaryAddsUpTheResultsAndOnlyACleanThatRemovedSomethingIsLogged)
+{
+    struct Case {
+        const char* name;
+        std::function<TrashResult(const TrashItem&)> outcome;
+        CleanerModel::Summary summary;
+        bool logged;
+    };
+    const std::vector<Case> cases{
+        {"mixed",
+         [](const TrashItem& i) -> TrashResult {
+             if (i.path.ends_with("/One")) return {i.path, 2'000'000, Outcome::moved("/t/One")};
+             if (i.path.ends_with("/_cacache")) return {i.path, 500'000, Outcome::deleted()};
+             if (i.path.ends_with("/Two")) return {i.path, 9, Outcome::alreadyGone()};
+             return {i.path, 7, Outcome::refused("It's your Trash")};
+         },
+         {500'000, 2'000'000, 3, {"com.example.app was left alone. It's your Trash"}},
+         true},
+        {"all refused or failed",
+         [](const TrashItem& i) -> TrashResult {
+             if (i.path.ends_with("/One")) return {i.path, 1, Outcome::failed("Disk full")};
+             return {i.path, 1, Outcome::refused("No")};
+         },
+         {0,
+          0,
+          0,
+          {"_cacache was left alone. No", "com.example.app was left alone. No", "One wasn't cleaned. Disk full",
+           "Two was left alone. No"}},
+         false},
+        {"only already gone",
+         [](const TrashItem& i) -> TrashResult {
+             return {i.path, 5, Outcome::alreadyGone()};
+         },
+         {0, 0, 4, {}},
+         true},
+    };
+    for (const Case& c : cases) {
+        FourItems f;
+        f.runWith(c.outcome);
+        f.scan();
+        f.clean();
+        EXPECT_EQ(f.summary(), c.summary) << c.name;
+        EXPECT_EQ(f.logs.size(), c.logged ? 1u : 0u) << c.name;
+        if (c.logged && !f.logs.empty()) {
+            EXPECT_EQ(f.logs[0], std::make_tuple(c.summary.freed, c.summary.trashed, std::int64_t{c.summary.cleaned}))
+                << c.name;
+        }
+    }
+}
+
+TEST(CleanerModel, TicksChangeOnlyWhenReadyFoldsAlwaysAndARescanTicksEverythingAgain)
+{
+    FourItems f;
+    std::atomic<bool> hold{true};
+    f.model->setRunningReader([&] {
+        while (hold) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return RunningSet{};
+    });
+    f.model->scan();
+    ASSERT_EQ(f.model->phase().kind, Kind::scanning);
+    f.model->toggle(f.path(".npm/_cacache"));
+    f.model->toggleCollapsed("xcode-build");
+    f.model->scan();  // no second scan while one runs
+    EXPECT_TRUE(f.model->ticked().empty());
+    EXPECT_EQ(f.model->collapsed(), std::set<std::string>{"xcode-build"});
+    hold = false;
+    ASSERT_TRUE(waitFor([&] { return f.model->phase().kind == Kind::ready; }));
+    ASSERT_EQ(f.model->ticked().size(), 4u);
+
+    const CleanGroupPlan xcode = group(*f.model->plan(), "xcode-build");
+    f.model->toggle(xcode.items[0].path);
+    EXPECT_EQ(xcode.tickState(f.model->ticked()), CleanTickState::some);
+    f.model->toggleGroup(xcode);
+    EXPECT_EQ(xcode.tickState(f.model->ticked()), CleanTickState::all) << "half ticked becomes all";
+    f.model->toggleGroup(xcode);
+    EXPECT_EQ(xcode.tickState(f.model->ticked()), CleanTickState::none);
+    f.model->toggleShowingAll("app-caches");
+    f.model->toggleShowingAll("app-caches");
+    EXPECT_TRUE(f.model->showingAll().empty());
+
+    // A rescan ticks everything again and keeps the fold.
+    f.model->scan();
+    ASSERT_TRUE(waitFor([&] { return f.model->phase().kind == Kind::ready; }));
+    EXPECT_EQ(f.model->ticked().size(), 4u);
+    EXPECT_EQ(f.model->collapsed(), std::set<std::string>{"xcode-build"});
+
+    // While cleaning and after it, ticks stay as they are; folds still work.
+    f.model->setRunningReader([&] {
+        while (!hold) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return RunningSet{};
+    });
+    f.runWith([](const TrashItem& i) -> TrashResult { return {i.path, i.bytes, Outcome::alreadyGone()}; });
+    f.model->setConfirming(true);
+    f.model->clean();
+    EXPECT_EQ(f.model->phase().kind, Kind::cleaning);
+    EXPECT_FALSE(f.model->confirming());
+    f.model->toggle(f.path(".npm/_cacache"));
+    f.model->toggleGroup(xcode);
+    f.model->scan();
+    f.model->toggleCollapsed("xcode-build");
+    EXPECT_EQ(f.model->ticked().size(), 4u);
+    EXPECT_EQ(f.model->phase().kind, Kind::cleaning);
+    EXPECT_TRUE(f.model->collapsed().empty());
+    hold = true;
+    ASSERT_TRUE(waitFor([&] { return f.model->phase().kind == Kind::done; }));
+    f.model->toggle(f.path(".npm/_cacache"));
+    EXPECT_EQ(f.model->ticked().size(), 4u);
+}
+
+TEST(CleanerModel, NothingTickedNeitherConfirmsNorCleans)
+{
+    FourItems f;
+    f.scan();
+    for (const CleanGroupPlan& g : f.model->plan()->groups)
+        if (!g.items.empty()) f.model->toggleGroup(g);
+    ASSERT_TRUE(f.model->ticked().empty());
+    EXPECT_EQ(f.model->totals(), CleanTotals{});
+    f.model->askToConfirm();
+    EXPECT_FALSE(f.model->confirming());
+    f.model->setConfirming(true);
+    f.model->clean();
+    EXPECT_EQ(f.model->phase().kind, Kind::ready);
+    EXPECT_TRUE(f.model->confirming()) << "the sheet stays open";
+    f.model->toggle(f.path(".npm/_cacache"));
+    f.model->setConfirming(false);
+    f.model->askToConfirm();
+    EXPECT_TRUE(f.model->confirming());
+}
+
+TEST(CleanerModel, TheSampleIsReadyFullyTickedNeverScansAndNeverLogs)
+{
+    auto model = CleanerFixture::model();
+    std::vector<std::int64_t> logs;
+    model->setCleanLogger([&](std::uint64_t, std::uint64_t, std::int64_t items) { logs.push_back(items); });
+    EXPECT_TRUE(model->isFixture());
+    EXPECT_EQ(model->phase().kind, Kind::ready);
+    EXPECT_EQ(model->ticked(), model->plan()->allItemIDs());
+    EXPECT_EQ(model->ticked().size(), 50u);
+    model->scan();
+    EXPECT_EQ(model->phase().kind, Kind::ready);
+    model->clean();
+    ASSERT_TRUE(waitFor([&] { return model->phase().kind == Kind::done; }));
+    EXPECT_EQ(model->phase().summary.cleaned, 50);
+    EXPECT_TRUE(logs.empty());
+}
+
+TEST(CleanerModel, AModelReleasedWhileItWorksDropsTheLateAnswer)
+{
+    FourItems f;
+    f.model->setRunningReader([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return RunningSet{};
+    });
+    f.model->scan();
+    f.model.reset();  // waits for the worker; its answer has nowhere to go
+    spin(50);
+    SUCCEED();
+}
+
+TEST(CleanerModel, DisplayNamesComeFromInstalledAppsForIdLikeNames)
+{
+    CleanerModel model("/home/me");
+    model.setAppNameLookup([](const std::string& id) -> std::optional<std::string> {
+        if (id == "org.example.Editor") return "Editor";
+        return std::nullopt;
+    });
+    EXPECT_EQ(model.displayName("org.example.Editor"), "Editor");
+    EXPECT_EQ(model.displayName("org.example.Other"), "org.example.Other");
+    EXPECT_EQ(model.displayName("example.Editor"), "example.Editor");
+}
+
+}  // namespace
+}  // namespace lumetry
+
+namespace lumetry {
+namespace {
+
+// What the quick clean moves is seen and put back by the standard Trash tools.
+TEST(CleanerModelTrash, TrashToolsListAndRestoreWhatTheQuickCleanMoved)
+{
+    if (std::system("command -v trash-list >/dev/null 2>&1 && command -v trash-restore >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "trash-cli is not installed";
+    }
+    testing::TempTree t;
+    const std::string home = t.dir("home");
+    const std::string data = t.dir("home/.local/share");
+    t.file("home/Library/Developer/Xcode/DerivedData/Shop-abc/Build/app.o", 1'000'000);
+    const std::string moved = t.path("home/Library/Developer/Xcode/DerivedData/Shop-abc");
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string saved = previous ? previous : "";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+
+    {
+        CleanerModel model(home);  // the real trasher, into the desktop's Trash of this home
+        model.setProfile(PathProfile::mac);
+        model.setRunningReader([] { return RunningSet{}; });
+        model.scan();
+        ASSERT_TRUE(waitFor([&] { return model.phase().kind == CleanerModel::Phase::Kind::ready; }));
+        ASSERT_EQ(model.totals().items, 1);
+        model.clean();
+        ASSERT_TRUE(waitFor([&] { return model.phase().kind == CleanerModel::Phase::Kind::done; }));
+        EXPECT_EQ(model.phase().summary.cleaned, 1);
+        EXPECT_TRUE(model.phase().summary.problems.empty()) << model.phase().summary.problems[0];
+    }
+    EXPECT_FALSE(std::filesystem::exists(moved));
+
+    const std::string env = "XDG_DATA_HOME='" + data + "' HOME='" + home + "' ";
+    const std::string listing = t.path("listing.txt");
+    ASSERT_EQ(std::system((env + "trash-list > '" + listing + "' 2>&1").c_str()), 0);
+    std::ifstream in(listing);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(moved), std::string::npos) << text;
+    ASSERT_EQ(
+        std::system(("cd '" + home + "' && echo 0 | " + env + "trash-restore '" + moved + "' >/dev/null 2>&1").c_str()),
+        0);
+    EXPECT_TRUE(std::filesystem::exists(moved + "/Build/app.o"));
+
+    if (previous)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+}  // namespace lumetry

@@ -1,0 +1,234 @@
+#include "app/space/CleanerScreen.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/entry/Capture.h"
+#include "app/entry/CaptureRows.h"
+#include "app/space/CleanerFixture.h"
+#include "tests/app/live/WaitFor.h"
+#include "tests/probe/disk/TempTree.h"
+
+namespace lumetry {
+namespace {
+
+using Kind = CleanerModel::Phase::Kind;
+using Row = CleanerScreen::GroupRow;
+
+void lay(QWidget& w, QSize size = {1180, 726})
+{
+    w.setAttribute(Qt::WA_DontShowOnScreen);
+    w.resize(size);
+    w.show();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void saveShot(QWidget& w, const QString& name)
+{
+    const QByteArray dir = qgetenv("LUMETRY_SHOTS");
+    const QPixmap shot = w.grab();
+    EXPECT_FALSE(shot.isNull());
+    if (!dir.isEmpty()) shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+}
+
+std::unique_ptr<CleanerModel> sample()
+{
+    auto model = CleanerFixture::model();
+    model->setAppNameLookup([](const std::string& id) -> std::optional<std::string> {
+        if (id == "com.spotify.client") return "Spotify";
+        return std::nullopt;
+    });
+    return model;
+}
+
+Row* rowOf(const CleanerScreen& screen, const std::string& id)
+{
+    for (Row* row : screen.groupRows())
+        if (row->group().id() == id) return row;
+    return nullptr;
+}
+
+TEST(CleanerScreen, Texts)
+{
+    using Summary = CleanerModel::Summary;
+    EXPECT_EQ(CleanerScreen::doneText(Summary{1'500'000'000, 300'000'000, 4, {"x wasn't cleaned. No"}}),
+              "Freed 1.5 GB. 300 MB is in the Trash; empty the Trash to free that space too.");
+    EXPECT_EQ(CleanerScreen::doneText(Summary{0, 2'000'000'000, 1, {}}),
+              "Freed 0 MB. 2.0 GB is in the Trash; empty the Trash to free that space too.");
+    EXPECT_EQ(CleanerScreen::doneText(Summary{700'000'000, 0, 2, {}}), "Freed 700 MB.");
+    EXPECT_EQ(CleanerScreen::doneText(Summary{0, 0, 0, {"a was left alone. It's open"}}), "Nothing was cleaned.");
+
+    CleanerModel model("/home/me");
+    model.setAppNameLookup([](const std::string& id) -> std::optional<std::string> {
+        if (id == "com.google.Chrome") return "Google Chrome";
+        return std::nullopt;
+    });
+    EXPECT_EQ(CleanerScreen::skippedText({{"com.google.Chrome", "com.google.Chrome is open"}}, model),
+              "Left alone because it's open: Google Chrome");
+    std::vector<CleanSkip> six;
+    for (const char* n : {"a", "b", "com.google.Chrome", "d", "e", "f"}) six.push_back({n, "x is open"});
+    EXPECT_EQ(CleanerScreen::skippedText(six, model),
+              "Left alone because they're open: a, b, Google Chrome, d and 2 more");
+
+    EXPECT_EQ(CleanerScreen::shortPath("/home/me/.cache/x", "/home/me"), "~/.cache/x");
+    EXPECT_EQ(CleanerScreen::shortPath("/home/mean/x", "/home/me"), "/home/mean/x");
+    EXPECT_EQ(CleanerScreen::shortPath("/opt/cache", "/home/me"), "/opt/cache");
+}
+
+TEST(CleanerScreen, GroupsBiggestFirstWithSixItemsUntilShowAll)
+{
+    auto model = sample();
+    CleanerScreen screen(*model);
+    lay(screen);
+    ASSERT_EQ(screen.page(), CleanerScreen::Page::plan);
+    std::vector<std::string> order;
+    for (Row* row : screen.groupRows()) order.push_back(row->group().id());
+    EXPECT_EQ(order, (std::vector<std::string>{"developer-caches", "app-caches", "xcode-build", "device-support",
+                                               "old-logs"}));
+
+    Row* apps = rowOf(screen, "app-caches");
+    ASSERT_TRUE(apps);
+    EXPECT_EQ(apps->itemRows().size(), 6u);
+    EXPECT_EQ(apps->showAllText(), "Show all 40");
+    EXPECT_EQ(apps->itemRows()[0]->displayName(), "Spotify");
+    EXPECT_EQ(apps->itemRows()[0]->shortPath(), "~/Library/Caches/com.spotify.client");
+    EXPECT_EQ(apps->itemRows()[1]->displayName(), "com.microsoft.VSCode.ShipIt");
+    EXPECT_EQ(apps->skippedLine(), "Left alone because they're open: com.google.Chrome, com.tinyspeck.slackmacgap");
+    EXPECT_EQ(rowOf(screen, "old-logs")->showAllText(), "");
+    EXPECT_EQ(rowOf(screen, "old-logs")->showAllButton(), nullptr);
+    saveShot(screen, "cleaner-sample.png");
+
+    apps->showAllButton()->click();
+    apps = rowOf(screen, "app-caches");
+    EXPECT_EQ(apps->itemRows().size(), 40u);
+    EXPECT_EQ(apps->showAllText(), "Show fewer");
+    apps->showAllButton()->click();
+    EXPECT_EQ(rowOf(screen, "app-caches")->itemRows().size(), 6u);
+}
+
+TEST(CleanerScreen, TickStatesSizesAndTheFooterFollowTheTicks)
+{
+    auto model = sample();
+    CleanerScreen screen(*model);
+    lay(screen);
+    Row* dev = rowOf(screen, "developer-caches");
+    EXPECT_EQ(dev->sizeText(), "6.8 GB");
+    EXPECT_EQ(dev->ofText(), "");
+    EXPECT_EQ(screen.footer()->selectedText(), "18.8 GB selected");
+
+    dev->itemRows()[0]->checkbox()->click();  // npm cache, 3.1 GB
+    EXPECT_EQ(dev->group().tickState(model->ticked()), CleanTickState::some);
+    EXPECT_EQ(dev->sizeText(), "3.7 GB");
+    EXPECT_EQ(dev->ofText(), "of 6.8 GB");
+    EXPECT_EQ(screen.footer()->selectedText(), "15.7 GB selected");
+    EXPECT_FALSE(dev->itemRows()[0]->ticked());
+
+    dev->checkbox()->click();  // some -> all
+    EXPECT_EQ(dev->ofText(), "");
+    EXPECT_EQ(dev->group().tickState(model->ticked()), CleanTickState::all);
+
+    for (Row* row : screen.groupRows()) row->checkbox()->click();  // all -> none, everywhere
+    EXPECT_TRUE(model->ticked().empty());
+    EXPECT_EQ(dev->sizeText(), "6.8 GB") << "none ticked shows the whole";
+    EXPECT_EQ(screen.footer()->selectedText(), "0 MB selected");
+    ASSERT_TRUE(screen.footer()->button());
+    EXPECT_FALSE(screen.footer()->button()->isEnabled());
+    saveShot(screen, "cleaner-none.png");
+}
+
+TEST(CleanerScreen, FoldingHidesItemsShowAllAndTheSkippedLine)
+{
+    auto model = sample();
+    CleanerScreen screen(*model);
+    lay(screen);
+    rowOf(screen, "app-caches")->foldButton()->click();
+    Row* apps = rowOf(screen, "app-caches");
+    EXPECT_TRUE(apps->itemRows().empty());
+    EXPECT_EQ(apps->showAllButton(), nullptr);
+    EXPECT_EQ(apps->sizeText(), "6.2 GB");
+    EXPECT_EQ(apps->foldButton()->toolTip(), "Show what's inside");
+    EXPECT_EQ(rowOf(screen, "developer-caches")->foldButton()->toolTip(), "Hide the list");
+    apps->foldButton()->click();
+    EXPECT_EQ(rowOf(screen, "app-caches")->itemRows().size(), 6u);
+}
+
+TEST(CleanerScreen, FirstShowingScansOnceAndDoneScansAgain)
+{
+    testing::TempTree t;
+    t.file("home/.cache/tool/blob", 40'000);
+    CleanerModel model(t.path("home"));
+    model.setRunningReader([] { return RunningSet{}; });
+    int runs = 0;
+    model.setTrashRunner([&](const std::vector<TrashItem>& items, CleanAction) {
+        ++runs;
+        std::vector<TrashResult> results;
+        for (const TrashItem& i : items) results.push_back({i.path, i.bytes, TrashResult::Outcome::failed("Busy")});
+        return results;
+    });
+    CleanerScreen screen(model);
+    EXPECT_EQ(model.phase().kind, Kind::idle);
+    screen.setAttribute(Qt::WA_DontShowOnScreen);
+    screen.resize(1180, 726);
+    screen.show();  // the first showing starts the scan at once
+    EXPECT_EQ(model.phase().kind, Kind::scanning);
+    EXPECT_EQ(screen.page(), CleanerScreen::Page::progress);
+    ASSERT_TRUE(waitFor([&] { return model.phase().kind == Kind::ready; }));
+    EXPECT_EQ(screen.page(), CleanerScreen::Page::plan);
+    const CleanPlan first = *model.plan();
+    screen.hide();
+    screen.show();
+    EXPECT_EQ(model.phase().kind, Kind::ready) << "coming back shows the same plan";
+
+    screen.footer()->button()->click();  // "Clean up …"
+    EXPECT_TRUE(model.confirming());
+    model.clean();
+    ASSERT_TRUE(waitFor([&] { return model.phase().kind == Kind::done; }));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(screen.page(), CleanerScreen::Page::plan);
+    EXPECT_EQ(screen.footer()->summaryLines(), (QStringList{"Nothing was cleaned.", "tool wasn't cleaned. Busy"}));
+    saveShot(screen, "cleaner-done.png");
+    screen.footer()->button()->click();  // "Done"
+    EXPECT_EQ(screen.page(), CleanerScreen::Page::progress);
+    ASSERT_TRUE(waitFor([&] { return model.phase().kind == Kind::ready; }));
+    EXPECT_EQ(*model.plan(), first);
+}
+
+TEST(CleanerScreen, AnEmptyPlanSaysThereIsNothingToClean)
+{
+    testing::TempTree t;
+    CleanerModel model(t.dir("home"));
+    model.setRunningReader([] { return RunningSet{}; });
+    CleanerScreen screen(model);
+    lay(screen);
+    ASSERT_TRUE(waitFor([&] { return model.phase().kind == Kind::ready; }));
+    EXPECT_EQ(screen.page(), CleanerScreen::Page::empty);
+    saveShot(screen, "cleaner-empty.png");
+}
+
+TEST(CleanerCapture, TheSampleInBothAppearancesAtItsSize)
+{
+    QTemporaryDir dir;
+    std::vector<CaptureRow> rows;
+    for (const CaptureRow& row : captureRows())
+        if (row.prefix == "cleaner-") rows.push_back(row);
+    ASSERT_EQ(rows.size(), 1u);
+    std::ostringstream err;
+    for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark})
+        Capture::renderPass(rows, {}, scheme, dir.path(), err);
+    EXPECT_EQ(err.str(), "");
+    const QImage light(dir.filePath("cleaner-light.png")), dark(dir.filePath("cleaner-dark.png"));
+    EXPECT_EQ(light.size(), QSize(1180, 726));
+    EXPECT_EQ(dark.size(), QSize(1180, 726));
+    EXPECT_NE(light, dark);
+}
+
+}  // namespace
+}  // namespace lumetry
