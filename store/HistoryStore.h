@@ -13,6 +13,7 @@
 #include "store/HistoryTable.h"
 #include "store/SQLiteDatabase.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -46,6 +47,8 @@ public:
     // Queries (HistoryStoreQueries.cpp). Damaged stored values drop the row or key.
     std::vector<SampleRow> samples(Date from, Date to);
     std::vector<MinuteRow> minutes(Date from, Date to);
+    // Week and month are read in parts on threads of their own, all parts from
+    // one committed state; the rows and their order are those of one query.
     std::vector<HistoryPoint> points(HistoryRange range, Date end);
     std::vector<MinuteAppRow> topApps(Date at);
     std::vector<EpisodeRow> episodes(Date from, Date to);
@@ -61,9 +64,15 @@ private:
     void refuseNewerVersion();
     void migrate();
     std::int64_t integer(const std::string& sql);
+    std::vector<HistoryPoint> minutePoints(Date from, Date to);
+    std::optional<std::vector<HistoryPoint>> minutePointsInParts(Date from, Date to, std::size_t parts);
 
     std::string path_;
     std::shared_ptr<SQLiteDatabase> db_;
+    // Read-only connections that read parts of a long minute range side by side,
+    // opened on first need. Declared after db_ so they close first and the main
+    // connection, closing last, can tidy up the write-ahead log.
+    std::vector<std::shared_ptr<SQLiteDatabase>> readers_;
 };
 
 }  // namespace lumetry

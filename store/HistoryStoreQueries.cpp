@@ -8,7 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <system_error>
+#include <thread>
+
+#include <sched.h>
 
 // Readers never fail on what they find: a value that no longer reads as its type
 // drops the row (resource, rank) or the key (health, stat), never the query.
@@ -105,6 +110,34 @@ const std::string& minutesBetween()
     return sql;
 }
 
+// For every part of a range but the last: its end is where the next part starts.
+const std::string& minutesFromUntil()
+{
+    static const std::string sql =
+        selectFrom(Schema::minuteColumns(), " FROM minutes WHERE minute >= ? AND minute < ? ORDER BY minute");
+    return sql;
+}
+
+// Reading a row costs about a microsecond, nearly all of it inside SQLite taking
+// the 46 columns apart, so a week or a month is read in parts side by side, one
+// per core up to four. The threads inherit the history queue's lowered priority,
+// so drawing and sampling still come first.
+std::size_t partCount()
+{
+    static const std::size_t count = [] {
+        // The cores this process may run on, which taskset or a container may limit.
+        cpu_set_t allowed;
+        const std::size_t cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                                      ? static_cast<std::size_t>(CPU_COUNT(&allowed))
+                                      : std::thread::hardware_concurrency();
+        return std::clamp<std::size_t>(cores, 1, 4);
+    }();
+    return count;
+}
+
+// Shorter ranges are read at once: starting the threads would cost more than they save.
+constexpr double shortestPartedSpan = 86'400;
+
 std::size_t resourceIndex(Resource r)
 {
     return static_cast<std::size_t>(std::find(allCases<Resource>.begin(), allCases<Resource>.end(), r) -
@@ -136,18 +169,96 @@ std::vector<MinuteRow> HistoryStore::minutes(Date from, Date to)
 std::vector<HistoryPoint> HistoryStore::points(HistoryRange range, Date end)
 {
     const Date from = end - span(range);
-    if (usesMinutes(range)) {
-        std::vector<HistoryPoint> points;
-        // At most one row per whole minute in the range and the minute before it.
-        points.reserve(static_cast<std::size_t>(span(range) / 60.0) + 2);
-        db_->forEachRow(minutesBetween(), {dateValue(from - 60.0), dateValue(end)},
-                        [&](const SQLiteStatement& s) { readMinutePoint(s, points.emplace_back()); });
-        return points;
-    }
+    if (usesMinutes(range)) return minutePoints(from - 60.0, end);
     const std::vector<SampleRow> rows = samples(from, end);
     std::vector<HistoryPoint> points;
     points.reserve(rows.size());
     for (const SampleRow& row : rows) points.push_back(HistoryPoint::from(row));
+    return points;
+}
+
+std::vector<HistoryPoint> HistoryStore::minutePoints(Date from, Date to)
+{
+    const std::size_t parts = partCount();
+    if (parts > 1 && to - from >= shortestPartedSpan) {
+        // Another connection committing while the parts begin sends them round again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            try {
+                if (auto points = minutePointsInParts(from, to, parts)) return std::move(*points);
+            } catch (const SQLiteError&) {
+                // A reader that can't open or read: the main connection reads it
+                // all, and reports a failure of its own.
+                readers_.clear();
+                break;
+            } catch (const std::system_error&) {
+                break;  // no thread to be had
+            }
+        }
+    }
+    std::vector<HistoryPoint> points;
+    // At most one row per whole minute in the range.
+    points.reserve(static_cast<std::size_t>((to - from) / 60.0) + 2);
+    db_->forEachRow(minutesBetween(), {dateValue(from), dateValue(to)},
+                    [&](const SQLiteStatement& s) { readMinutePoint(s, points.emplace_back()); });
+    return points;
+}
+
+// The range cut into `parts` stretches of equal time, each read by its own
+// connection on its own thread, and joined in order: the stretches are adjacent
+// and each comes sorted, so the rows are those of the one query over the range.
+// Absent when another connection committed while the parts began.
+std::optional<std::vector<HistoryPoint>> HistoryStore::minutePointsInParts(Date from, Date to, std::size_t parts)
+{
+    while (readers_.size() < parts) {
+        // The file the main connection has open, by its full name: the path it
+        // was given may be relative to a folder that is no longer current.
+        const char* file = sqlite3_db_filename(db_->handle(), "main");
+        std::shared_ptr<SQLiteDatabase> reader = SQLiteDatabase::openReadOnly(file ? file : path_);
+        reader->exec("PRAGMA mmap_size = 268435456");
+        readers_.push_back(std::move(reader));
+    }
+
+    // Each part is a statement on its own connection, and its first step fixes
+    // the state it reads. The parts read one state only if nobody committed
+    // between the first part's step and the last one's, which the main
+    // connection's data version, asked before and after, tells.
+    const std::int64_t version = integer("PRAGMA data_version");
+    const double start = from.secondsSince1970;
+    const double width = to - from;
+    const auto bound = [&](std::size_t i) {
+        return i == parts ? to.secondsSince1970 : start + width * static_cast<double>(i) / static_cast<double>(parts);
+    };
+    std::vector<std::unique_ptr<SQLiteStatement>> statements;
+    std::vector<char> hasRow;
+    for (std::size_t i = 0; i < parts; ++i) {
+        const bool last = i + 1 == parts;
+        statements.push_back(readers_[i]->prepare(last ? minutesBetween() : minutesFromUntil(),
+                                                  {SQLiteValue::real(bound(i)), SQLiteValue::real(bound(i + 1))}));
+        hasRow.push_back(readers_[i]->step(*statements[i]) ? 1 : 0);
+    }
+    if (integer("PRAGMA data_version") != version) return std::nullopt;
+
+    std::vector<std::vector<HistoryPoint>> pieces(parts);
+    std::vector<std::exception_ptr> errors(parts);
+    const auto readPart = [&](std::size_t i, bool row) {
+        try {
+            SQLiteStatement& statement = *statements[i];
+            // The first part gathers the whole range; the others are appended to it.
+            pieces[i].reserve(static_cast<std::size_t>(width / 60.0 / static_cast<double>(i == 0 ? 1 : parts)) + 2);
+            for (; row; row = readers_[i]->step(statement)) readMinutePoint(statement, pieces[i].emplace_back());
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 1; i < parts; ++i) threads.emplace_back(readPart, i, hasRow[i] != 0);
+        readPart(0, hasRow[0] != 0);
+    }
+    for (const std::exception_ptr& error : errors)
+        if (error) std::rethrow_exception(error);
+    std::vector<HistoryPoint> points = std::move(pieces[0]);
+    for (std::size_t i = 1; i < parts; ++i) points.insert(points.end(), pieces[i].begin(), pieces[i].end());
     return points;
 }
 

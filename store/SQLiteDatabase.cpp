@@ -90,6 +90,13 @@ void SQLiteDatabase::bind(SQLiteStatement& statement, const std::vector<SQLiteVa
     }
 }
 
+std::unique_ptr<SQLiteStatement> SQLiteDatabase::prepare(const std::string& sql, const std::vector<SQLiteValue>& values)
+{
+    auto statement = std::make_unique<SQLiteStatement>(shared_from_this(), sql);
+    bind(*statement, values);
+    return statement;
+}
+
 bool SQLiteDatabase::step(SQLiteStatement& statement)
 {
     const int result = sqlite3_step(statement.handle());

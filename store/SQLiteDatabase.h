@@ -58,6 +58,11 @@ public:
         bind(statement, values);
         while (step(statement)) visit(static_cast<const SQLiteStatement&>(statement));
     }
+    // A statement prepared and bound, for a caller that steps it itself: its first
+    // step fixes what the statement sees, and the rest may follow on another thread.
+    std::unique_ptr<SQLiteStatement> prepare(const std::string& sql, const std::vector<SQLiteValue>& values);
+    // True on a row, false when done; throws on anything else.
+    bool step(SQLiteStatement& statement);
     void setUserVersion(std::int64_t version);
     // Runs `body` inside BEGIN IMMEDIATE ... COMMIT; any failure rolls back and is rethrown.
     void transaction(const std::function<void()>& body);
@@ -70,8 +75,6 @@ private:
     explicit SQLiteDatabase(sqlite3* handle) : handle_(handle) {}
     static std::shared_ptr<SQLiteDatabase> open(const std::string& path, int flags);
     void bind(SQLiteStatement& statement, const std::vector<SQLiteValue>& values);
-    // True on a row, false when done; throws on anything else.
-    bool step(SQLiteStatement& statement);
 
     sqlite3* handle_;
 };

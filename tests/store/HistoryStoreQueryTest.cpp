@@ -1,10 +1,14 @@
 #include "store/HistoryStore.h"
 
+#include "store/Schema.h"
 #include "tests/store/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <limits>
+#include <thread>
 
 namespace lumetry {
 namespace {
@@ -182,6 +186,117 @@ TEST_F(HistoryStoreQueryTest, MinutePointsAreTheMinutesAsPoints)
         ASSERT_EQ(expected.size(), 3u) << rawValue(range);
         EXPECT_EQ(expected[0].stats.size(), 3u) << "zeros are values";
         EXPECT_EQ(store.points(range, Date{end}), expected) << rawValue(range);
+    }
+}
+
+// A month of minutes with the ten app rows of each, gaps of an hour every
+// day and a lost day, damaged rows, and rows at every place where a long range
+// could be cut in parts and just beside it: the week and month points must be
+// the rows the plain minutes query gives, each once and in order.
+TEST_F(HistoryStoreQueryTest, LongRangesAreTheirMinutesWithGapsDamageAndEveryCut)
+{
+    const double end = 1'999'999'980;  // a whole minute
+    const double start = end - 30 * 86'400.0 - 600;
+    // Day by day, as the recorder writes, so the two tables' pages interleave.
+    // The first eight days go through the writer; the rest are copies of them
+    // eight days on, as writing row by row would make the test slow.
+    const auto addApps = [&](double from, double to) {
+        exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5)\n"
+             "INSERT INTO minute_apps SELECT minute, r.i - 1, n.i, 'pid:' || n.i, 'a', NULL, 1 FROM minutes, n, n AS r"
+             " WHERE r.i <= 2 AND minute >= " +
+             std::to_string(from) + " AND minute < " + std::to_string(to));
+    };
+    std::string copied;
+    for (const std::string& column : Schema::minuteColumns()) copied += ", " + column;
+    copied = "INSERT INTO minutes SELECT minute + ?" + copied.substr(copied.find(',', 2)) +
+             " FROM minutes WHERE minute >= ? AND minute < ? AND minute + ? <= ?";
+    for (int day = 0; day <= 30; ++day) {
+        const double dayStart = start + 86'400.0 * day;
+        if (day < 8) {
+            RollupOutput out;
+            for (long n = day * 1440L; n < (day + 1) * 1440L; ++n) {
+                if (n % 1440 > 1380) continue;
+                MinuteRow minute{.minute = Date{start + 60.0 * n}, .covered = 60.0 - static_cast<double>(n % 7)};
+                for (HistoryMetric m : allCases<HistoryMetric>) {
+                    const auto v = static_cast<double>((n * 31 + static_cast<long>(m)) % 97);
+                    if (v != 5) minute.stats[m] = Stat{v, v - 1, v + 2};
+                }
+                for (Resource r : allCases<Resource>) {
+                    const long h = (n + static_cast<long>(r)) % 4;
+                    if (h != 3) minute.worst[r] = static_cast<Health>(h);
+                }
+                out.minutes.push_back(minute);
+            }
+            store.write(out);
+        } else if (day != 17) {
+            const double shift = 86'400.0 * 8 * (day / 8);
+            store.database().run(copied, {SQLiteValue::real(shift), SQLiteValue::real(dayStart - shift),
+                                          SQLiteValue::real(dayStart - shift + 86'400), SQLiteValue::real(shift),
+                                          SQLiteValue::real(end + 120)});
+        }
+        addApps(dayStart, dayStart + 86'400);
+    }
+    // 29 whole days of 1,381 minutes (one lost) and the 13 minutes up to two after the end.
+    ASSERT_EQ(store.rowCount(HistoryTable::minutes), 29 * 1381 + 13);
+    exec("UPDATE minutes SET cpuBusy_low = NULL, w_cpu = 7 WHERE CAST(minute AS INTEGER) % 7200 = 0");
+    exec("UPDATE minutes SET memoryUsed_high = 'x', w_heat = -1 WHERE CAST(minute AS INTEGER) % 8640 = 60");
+    for (HistoryRange range : {HistoryRange::week, HistoryRange::month}) {
+        const double from = end - span(range) - 60;
+        for (int parts = 2; parts <= 8; ++parts)
+            for (int i = 1; i < parts; ++i) {
+                const double cut = from + (end - from) * i / parts;
+                for (double at : {std::nextafter(cut, 0.0), cut, std::nextafter(cut, 3e9)})
+                    store.database().run("INSERT OR IGNORE INTO minutes (minute, covered) VALUES (?, 1)",
+                                         {SQLiteValue::real(at)});
+            }
+    }
+
+    for (HistoryRange range : {HistoryRange::week, HistoryRange::month}) {
+        std::vector<HistoryPoint> expected;
+        for (const MinuteRow& minute : store.minutes(Date{end - span(range) - 60}, Date{end}))
+            expected.push_back(HistoryPoint::from(minute));
+        ASSERT_GT(expected.size(), span(range) / 60 * 0.9) << rawValue(range);
+        // Twice: the second read goes through connections opened by the first.
+        for (int round = 0; round < 2; ++round) {
+            const std::vector<HistoryPoint> points = store.points(range, Date{end});
+            ASSERT_EQ(points.size(), expected.size()) << rawValue(range);
+            for (std::size_t i = 0; i < points.size(); ++i)
+                ASSERT_EQ(points[i], expected[i]) << rawValue(range) << " point " << i;
+        }
+    }
+}
+
+// While another connection keeps committing, every month read must show one
+// committed state: each commit adds a minute at the start of the month and one
+// at its end together, so a read that mixed two states would hold more of one kind.
+TEST_F(HistoryStoreQueryTest, LongRangeReadsOneStateWhileAnotherConnectionWrites)
+{
+    const double end = 1'999'999'980;
+    const double middle = end - span(HistoryRange::month) / 2;
+    std::atomic<bool> done = false;
+    std::atomic<int> commits = 0;
+    std::thread writer([&] {
+        HistoryStore other(store.path());
+        for (int k = 0; k < 2'000 && !done; ++k) {
+            other.write(RollupOutput{.minutes = {MinuteRow{.minute = Date{end - span(HistoryRange::month) + 60.0 * k}},
+                                                 MinuteRow{.minute = Date{end - 60.0 * k}}}});
+            ++commits;
+        }
+    });
+    struct Stop {
+        std::atomic<bool>& done;
+        std::thread& writer;
+        ~Stop()
+        {
+            done = true;
+            writer.join();
+        }
+    } stop{done, writer};
+    for (int reads = 0; reads < 20 || commits < 100; ++reads) {
+        const std::vector<HistoryPoint> points = store.points(HistoryRange::month, Date{end});
+        const auto early = std::count_if(points.begin(), points.end(),
+                                         [&](const HistoryPoint& p) { return p.time.secondsSince1970 < middle; });
+        ASSERT_EQ(early * 2, static_cast<std::ptrdiff_t>(points.size())) << "read " << reads;
     }
 }
 
