@@ -85,18 +85,13 @@ void CleanConfirmSheet::refresh()
         column->addWidget(sentence(text, SpaceStyle::font(Font::body), ink(Color::ink2), content_));
 
     column->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QAbstractButton* cancel = secondaryButton(QStringLiteral("Cancel"), content_);
-    connect(cancel, &QAbstractButton::clicked, this, [this] {
-        model_.setConfirming(false);
-        emit cancelled();
-    });
-    buttons->addWidget(cancel);
-    QAbstractButton* clean = filledButton(QStringLiteral("Clean up"), content_);
-    connect(clean, &QAbstractButton::clicked, this, [this] { model_.clean(); });
-    buttons->addWidget(clean);
-    column->addLayout(buttons);
+    column->addLayout(confirmButtons(
+        QStringLiteral("Clean up"),
+        [this] {
+            model_.setConfirming(false);
+            emit cancelled();
+        },
+        [this] { model_.clean(); }, content_));
     adjustSize();
 }
 

@@ -110,18 +110,13 @@ void ConfirmMoveSheet::refresh()
                                               "free the space."),
                                SpaceStyle::font(Font::body), ink(Color::ink2), content_));
     column->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QAbstractButton* cancel = secondaryButton(QStringLiteral("Cancel"), content_);
-    connect(cancel, &QAbstractButton::clicked, this, [this] {
-        removal_.setConfirming(false);
-        emit cancelled();
-    });
-    buttons->addWidget(cancel);
-    QAbstractButton* remove = filledButton(QStringLiteral("Delete"), content_);
-    connect(remove, &QAbstractButton::clicked, this, [this] { removal_.moveToTrash(); });
-    buttons->addWidget(remove);
-    column->addLayout(buttons);
+    column->addLayout(confirmButtons(
+        QStringLiteral("Delete"),
+        [this] {
+            removal_.setConfirming(false);
+            emit cancelled();
+        },
+        [this] { removal_.moveToTrash(); }, content_));
     adjustSize();
 }
 

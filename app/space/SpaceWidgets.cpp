@@ -152,6 +152,20 @@ QAbstractButton* secondaryButton(const QString& text, QWidget* parent)
     return new SecondaryCompactButton(text, parent);
 }
 
+QHBoxLayout* confirmButtons(const QString& action, std::function<void()> onCancel, std::function<void()> onAction,
+                            QWidget* parent)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    QAbstractButton* cancel = secondaryButton(QStringLiteral("Cancel"), parent);
+    QObject::connect(cancel, &QAbstractButton::clicked, parent, std::move(onCancel));
+    buttons->addWidget(cancel);
+    QAbstractButton* act = filledButton(action, parent);
+    QObject::connect(act, &QAbstractButton::clicked, parent, std::move(onAction));
+    buttons->addWidget(act);
+    return buttons;
+}
+
 namespace {
 
 // A borderless text button whose colour follows the appearance.

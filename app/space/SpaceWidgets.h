@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -90,6 +91,9 @@ QLabel* sentence(const QString& text, const QFont& font, const Theme::Color& col
 // The compact buttons of a primary and a secondary action.
 QAbstractButton* filledButton(const QString& text, QWidget* parent = nullptr);
 QAbstractButton* secondaryButton(const QString& text, QWidget* parent = nullptr);
+// A confirmation's button row, right-aligned: "Cancel", then the action.
+QHBoxLayout* confirmButtons(const QString& action, std::function<void()> onCancel, std::function<void()> onAction,
+                            QWidget* parent);
 // A flat text button ("Scan again", "Cancel", breadcrumb entries).
 QPushButton* linkButton(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent = nullptr);
 
