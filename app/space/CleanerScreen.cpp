@@ -102,11 +102,6 @@ std::string CleanerScreen::skippedText(const std::vector<CleanSkip>& skipped, co
     return std::string("Left alone because ") + (skipped.size() == 1 ? "it's" : "they're") + " open: " + list;
 }
 
-std::string CleanerScreen::shortPath(const std::string& path, const std::string& home)
-{
-    return RemoveTray::shortPath(path, home);
-}
-
 // ---------------------------------------------------------------------------
 // The name and short path on one line, each cut in the middle where both
 // don't fit; the shorter keeps its whole width when it can.
@@ -178,7 +173,7 @@ CleanerScreen::ItemRow::ItemRow(CleanerModel& model, CleanItem item, std::uint64
       item_(std::move(item)),
       top_(top),
       name_(q(model.displayName(item_.name))),
-      path_(q(CleanerScreen::shortPath(item_.path, model.home())))
+      path_(q(RemoveTray::shortPath(item_.path, model.home())))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 5, 0, 5);

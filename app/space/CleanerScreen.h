@@ -52,8 +52,6 @@ public:
     static std::string doneText(const CleanerModel::Summary& summary);
     // "Left alone because they're open: a, b, c, d and 2 more"
     static std::string skippedText(const std::vector<CleanSkip>& skipped, const CleanerModel& model);
-    // "~/.cache/x" for a path inside the home folder, any other in full.
-    static std::string shortPath(const std::string& path, const std::string& home);
 
     // The window's quick clean of the user's home folder, logging to history.
     static CleanerScreen* forWindow(const SectionContext& context);

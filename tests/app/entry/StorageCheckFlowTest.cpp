@@ -7,33 +7,15 @@
 #include <optional>
 #include <sstream>
 
+#include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
 namespace {
 
+using testing::ScopedDataHome;
 using testing::TempTree;
 namespace fs = std::filesystem;
-
-// Points the data home (and so the Trash) into the test's own folder.
-class ScopedDataHome {
-public:
-    explicit ScopedDataHome(const std::string& path)
-    {
-        if (const char* old = std::getenv("XDG_DATA_HOME")) previous_ = old;
-        ::setenv("XDG_DATA_HOME", path.c_str(), 1);
-    }
-    ~ScopedDataHome()
-    {
-        if (previous_)
-            ::setenv("XDG_DATA_HOME", previous_->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-    }
-
-private:
-    std::optional<std::string> previous_;
-};
 
 bool emptyFolder(const std::string& path)
 {

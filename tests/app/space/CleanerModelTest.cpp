@@ -14,6 +14,7 @@
 #include "probe/disk/Trasher.h"
 #include "tests/app/live/WaitFor.h"
 #include "tests/probe/disk/FileHolder.h"
+#include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -360,14 +361,16 @@ TEST(CleanerModel, TheSampleIsReadyFullyTickedNeverScansAndNeverLogs)
 TEST(CleanerModel, AModelReleasedWhileItWorksDropsTheLateAnswer)
 {
     FourItems f;
-    f.model->setRunningReader([] {
+    std::atomic<bool> read{false};
+    f.model->setRunningReader([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        read = true;
         return RunningSet{};
     });
     f.model->scan();
     f.model.reset();  // waits for the worker; its answer has nowhere to go
+    EXPECT_TRUE(read);
     spin(50);
-    SUCCEED();
 }
 
 TEST(CleanerModel, DisplayNamesComeFromInstalledAppsForIdLikeNames)
@@ -399,9 +402,7 @@ TEST(CleanerModelTrash, TrashToolsListAndRestoreWhatTheQuickCleanMoved)
     const std::string data = t.dir("home/.local/share");
     t.file("home/Library/Developer/Xcode/DerivedData/Shop-abc/Build/app.o", 1'000'000);
     const std::string moved = t.path("home/Library/Developer/Xcode/DerivedData/Shop-abc");
-    const char* previous = std::getenv("XDG_DATA_HOME");
-    const std::string saved = previous ? previous : "";
-    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const testing::ScopedDataHome dataHome(data);
 
     {
         CleanerModel model(home);  // the real trasher, into the desktop's Trash of this home
@@ -428,10 +429,6 @@ TEST(CleanerModelTrash, TrashToolsListAndRestoreWhatTheQuickCleanMoved)
         0);
     EXPECT_TRUE(std::filesystem::exists(moved + "/Build/app.o"));
 
-    if (previous)
-        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

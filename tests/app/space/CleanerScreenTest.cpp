@@ -13,6 +13,7 @@
 #include "app/entry/Capture.h"
 #include "app/entry/CaptureRows.h"
 #include "app/space/CleanerFixture.h"
+#include "app/space/RemoveTray.h"
 #include "tests/app/live/WaitFor.h"
 #include "tests/probe/disk/TempTree.h"
 
@@ -78,9 +79,9 @@ TEST(CleanerScreen, Texts)
     EXPECT_EQ(CleanerScreen::skippedText(six, model),
               "Left alone because they're open: a, b, Google Chrome, d and 2 more");
 
-    EXPECT_EQ(CleanerScreen::shortPath("/home/me/.cache/x", "/home/me"), "~/.cache/x");
-    EXPECT_EQ(CleanerScreen::shortPath("/home/mean/x", "/home/me"), "/home/mean/x");
-    EXPECT_EQ(CleanerScreen::shortPath("/opt/cache", "/home/me"), "/opt/cache");
+    EXPECT_EQ(RemoveTray::shortPath("/home/me/.cache/x", "/home/me"), "~/.cache/x");
+    EXPECT_EQ(RemoveTray::shortPath("/home/mean/x", "/home/me"), "/home/mean/x");
+    EXPECT_EQ(RemoveTray::shortPath("/opt/cache", "/home/me"), "/opt/cache");
 }
 
 TEST(CleanerScreen, GroupsBiggestFirstWithSixItemsUntilShowAll)

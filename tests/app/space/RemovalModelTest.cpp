@@ -4,6 +4,7 @@
 
 #include "app/space/SpaceMapFixture.h"
 #include "tests/app/live/WaitFor.h"
+#include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
 
 #include <cstdlib>
@@ -145,9 +146,7 @@ TEST(RemovalModelTrash, TrashToolsListAndRestoreWhatTheListMoved)
     const std::string data = t.dir("home/.local/share");
     t.file("home/work/old/data.bin", 2'000'000);
     const std::string old = t.path("home/work/old");
-    const char* previous = std::getenv("XDG_DATA_HOME");
-    const std::string saved = previous ? previous : "";
-    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const testing::ScopedDataHome dataHome(data);
 
     std::vector<std::string> moved;
     RemovalModel model(home, {}, false, [&](const std::vector<std::string>& paths) { moved = paths; });
@@ -173,10 +172,6 @@ TEST(RemovalModelTrash, TrashToolsListAndRestoreWhatTheListMoved)
         0);
     EXPECT_TRUE(std::filesystem::exists(old + "/data.bin"));
 
-    if (previous)
-        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace
