@@ -80,7 +80,9 @@ RemovalList::Parts RemovalList::parts(const Row& row, int width) const
     p.remove = QRect(width - button, (rowHeight - button) / 2, button, button);
     const int sizeWidth = textWidth(mono, row.size);
     p.size = QRect(p.remove.left() - gap - sizeWidth, 0, sizeWidth, rowHeight);
-    p.name = QRect(0, 0, textWidth(body, row.name), rowHeight);
+    // A long name gives way before the size: it is cut at its end.
+    const int nameRoom = std::max(0, p.size.left() - pathToSize);
+    p.name = QRect(0, 0, std::min(textWidth(body, row.name), nameRoom), rowHeight);
     const int pathLeft = p.name.right() + 1 + gap;
     p.path = QRect(pathLeft, (rowHeight - mono.height()) / 2, std::max(0, p.size.left() - pathToSize - pathLeft),
                    mono.height());
@@ -128,7 +130,8 @@ void RemovalList::paintEvent(QPaintEvent* event)
         p.translate(0, i * pitch - top);
         p.setFont(body);
         p.setPen(SpaceStyle::color(Color::ink));
-        p.drawText(parts.name, Qt::AlignLeft | Qt::AlignVCenter, row.name);
+        p.drawText(parts.name, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(body).elidedText(row.name, Qt::ElideRight, parts.name.width()));
         p.setFont(mono);
         p.setPen(SpaceStyle::color(Color::ink3));
         p.drawText(parts.path, Qt::AlignLeft | Qt::AlignVCenter,

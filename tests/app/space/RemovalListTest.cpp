@@ -29,7 +29,7 @@ protected:
     void list(int count)
     {
         for (int i = 0; i < count; ++i)
-            removal.add(item("/home/me/Downloads/file-" + std::to_string(i) + ".bin", 9'000'000 - i * 1'000'000));
+            removal.add(item("/home/me/Downloads/file-" + std::to_string(i) + ".bin", 9'000'000 - i * 1'000));
     }
     void click(RemovalList& rows, QPoint at)
     {
@@ -51,7 +51,7 @@ TEST_F(RemovalListTest, RowsFollowTheListWithShortPathsAndSizes)
     items.insert(items.begin(), item("/srv/data/dump.sql", 9'500'000));
     RemovalList rows(removal, items);
     ASSERT_EQ(rows.rows().size(), 3u);
-    EXPECT_EQ(rows.rows()[0].path, "/srv/data/dump.sql");  // bytes descending
+    EXPECT_EQ(rows.rows()[0].path, "/srv/data/dump.sql");  // the order it was given
     EXPECT_EQ(rows.rows()[0].shownPath, "/srv/data/dump.sql");
     EXPECT_EQ(rows.rows()[1].name, "file-0.bin");
     EXPECT_EQ(rows.rows()[1].shownPath, "~/Downloads/file-0.bin");
@@ -129,6 +129,17 @@ TEST_F(RemovalListTest, ALongPathIsCutInTheMiddleAndTheSizeStaysWhole)
     EXPECT_TRUE(inked(parts.path.adjusted(0, 0, -(parts.path.width() - 12), 0)));
     EXPECT_TRUE(inked(parts.path.adjusted(parts.path.width() - 12, 0, 0, 0)));
     EXPECT_TRUE(inked(parts.size));
+}
+
+TEST_F(RemovalListTest, ALongNameIsCutBeforeTheSizeAndTheButton)
+{
+    removal.add(item("/home/me/Downloads/" + std::string(300, 'n') + ".bin", 2'400'000));
+    RemovalList rows(removal, removal.selection().items);
+    const auto parts = rows.parts(rows.rows()[0], 400);
+    EXPECT_GT(parts.name.width(), 0);
+    EXPECT_LT(parts.name.right(), parts.size.left());
+    EXPECT_LT(parts.size.right(), parts.remove.left());
+    EXPECT_EQ(parts.remove.right(), 399);
 }
 
 }  // namespace
