@@ -2,7 +2,8 @@
 """Makes the home that the scan benchmarks walk: 1,000,000 files in 110,100
 folders (100 x 100 x 10, ten files in each of the deepest). Most files are
 small; one in 5,000 is 1.5 MB, so the scan keeps nodes; each top folder holds
-a file with a second hard link in the next one, and a project marker.
+a file with a second hard link in the top folder before it, and a project
+marker.
 
 Usage: make-scan-home.py FOLDER   (made only when FOLDER/.complete is missing)
 """

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -47,17 +47,6 @@ Result::Kind visitAt(int dirFd, const std::string& name, const FileKey& expected
         return refusedKind(ESTALE);
     }
     return visitDescriptor(fd.release(), visit);
-}
-
-Result listAt(int dirFd, const std::string& name, const FileKey& expected)
-{
-    FileDescriptor fd(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd) return refused(errno);
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || st.st_dev != expected.device || st.st_ino != expected.inode) {
-        return refused(ESTALE);
-    }
-    return listDescriptor(fd.release());
 }
 
 bool isEmptyFolder(const std::string& path)

@@ -33,11 +33,6 @@ Result listDescriptor(int fd);
 // `name` itself.
 Result listAt(int dirFd, const std::string& name);
 
-// The same, but only when the folder opened is `expected` (device and inode
-// as its parent's listing gave them): a folder reached through a link that
-// replaced any folder on the way is `unreadable`, never listed.
-Result listAt(int dirFd, const std::string& name, const FileKey& expected);
-
 // Calls `visit` with the name and status of every entry, in the order the
 // directory gives them, without collecting them: what the listing functions
 // above return, for walks that keep only sums of most entries. The name is
@@ -45,6 +40,9 @@ Result listAt(int dirFd, const std::string& name, const FileKey& expected);
 using Visitor = std::function<void(std::string_view name, const DirectoryEntry& entry)>;
 Result::Kind visit(const std::string& path, const Visitor& visit);
 Result::Kind visitDescriptor(int fd, const Visitor& visit);
+// `visitAt` reads `name` inside the folder open at `dirFd` only when the folder
+// opened is `expected` (device and inode as its parent's listing gave them): a
+// folder reached through a link that replaced one on the way is `unreadable`.
 Result::Kind visitAt(int dirFd, const std::string& name, const FileKey& expected, const Visitor& visit);
 
 // Whether `path` is a folder, not reached through a link at its last
