@@ -73,6 +73,7 @@ private:
     // opened on first need. Declared after db_ so they close first and the main
     // connection, closing last, can tidy up the write-ahead log.
     std::vector<std::shared_ptr<SQLiteDatabase>> readers_;
+    bool partsFailed_ = false;  // a reader failed: long ranges are read at once
 };
 
 }  // namespace lumetry

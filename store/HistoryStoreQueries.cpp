@@ -3,6 +3,7 @@
 #include "core/health/Resource.h"
 #include "core/history/Cause.h"
 #include "core/history/HistoryMetric.h"
+#include "probe/UsableCores.h"
 #include "store/DateColumn.h"
 #include "store/Schema.h"
 
@@ -12,8 +13,6 @@
 #include <limits>
 #include <system_error>
 #include <thread>
-
-#include <sched.h>
 
 // Readers never fail on what they find: a value that no longer reads as its type
 // drops the row (resource, rank) or the key (health, stat), never the query.
@@ -124,14 +123,7 @@ const std::string& minutesFromUntil()
 // so drawing and sampling still come first.
 std::size_t partCount()
 {
-    static const std::size_t count = [] {
-        // The cores this process may run on, which taskset or a container may limit.
-        cpu_set_t allowed;
-        const std::size_t cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
-                                      ? static_cast<std::size_t>(CPU_COUNT(&allowed))
-                                      : std::thread::hardware_concurrency();
-        return std::clamp<std::size_t>(cores, 1, 4);
-    }();
+    static const std::size_t count = std::min<std::size_t>(usableCores(), 4);
     return count;
 }
 
@@ -180,15 +172,17 @@ std::vector<HistoryPoint> HistoryStore::points(HistoryRange range, Date end)
 std::vector<HistoryPoint> HistoryStore::minutePoints(Date from, Date to)
 {
     const std::size_t parts = partCount();
-    if (parts > 1 && to - from >= shortestPartedSpan) {
+    if (parts > 1 && !partsFailed_ && to - from >= shortestPartedSpan) {
         // Another connection committing while the parts begin sends them round again.
         for (int attempt = 0; attempt < 3; ++attempt) {
             try {
                 if (auto points = minutePointsInParts(from, to, parts)) return std::move(*points);
             } catch (const SQLiteError&) {
                 // A reader that can't open or read: the main connection reads it
-                // all, and reports a failure of its own.
+                // all, and reports a failure of its own. Opening readers again
+                // would likely fail the same way, so this store reads at once from now on.
                 readers_.clear();
+                partsFailed_ = true;
                 break;
             } catch (const std::system_error&) {
                 break;  // no thread to be had

@@ -1,6 +1,5 @@
 #include "probe/disk/DiskScanner.h"
 
-#include <sched.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -14,6 +13,7 @@
 #include "core/base/Utf8.h"
 #include "core/storage/FolderCatalog.h"
 #include "core/storage/ProjectRules.h"
+#include "probe/UsableCores.h"
 #include "probe/disk/FileKey.h"
 #include "probe/disk/ListingPrefetcher.h"
 
@@ -216,11 +216,7 @@ WalkResult run(const std::string& home, const std::string& root, const std::opti
 
 unsigned defaultThreads()
 {
-    // The cores this process may run on (taskset narrows them), not the machine's.
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    const unsigned cores = ::sched_getaffinity(0, sizeof(set), &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set))
-                                                                         : std::thread::hardware_concurrency();
+    const unsigned cores = usableCores();
     // The walk itself only adds up summaries; it reads a folder when no worker
     // has, so one worker fewer than cores keeps every core busy.
     return cores < 2 ? 0 : std::min(cores - 1, maxThreads);
