@@ -9,6 +9,7 @@
 #include "app/kit/Badge.h"
 #include "app/kit/Card.h"
 #include "app/kit/EmptyState.h"
+#include "app/kit/Hairline.h"
 #include "app/kit/IdentifierText.h"
 #include "app/kit/MicroLabel.h"
 #include "app/kit/ReadableWidth.h"
@@ -22,23 +23,6 @@ namespace lumetry {
 namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-// A row with a hairline along its top edge and an optional fill.
-class Ruled : public QWidget {
-public:
-    explicit Ruled(std::optional<QColor> fill = std::nullopt) : fill_(fill) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        if (fill_) p.fillRect(rect(), *fill_);
-        p.fillRect(QRectF(0, 0, width(), 1), Theme::line());
-    }
-
-private:
-    std::optional<QColor> fill_;
-};
 
 // The unread mark or the coral type dot.
 class Dot : public QWidget {
@@ -187,9 +171,11 @@ void AlertsScreen::refresh()
 
     const Date now = now_();
     for (const AlertDisplay::Group& group : AlertDisplay::groups(model.rows(), now, calendar_)) {
-        QColor fill = Theme::panel();
-        fill.setAlphaF(fill.alphaF() * 0.5);
-        auto* day = new Ruled(fill);
+        // The panel colour at half its opacity, resolved at paint so it follows the appearance.
+        constexpr Theme::Color dayFill{Theme::panel.dark, Theme::panel.light, Theme::panel.darkAlpha * 0.5,
+                                       Theme::panel.lightAlpha * 0.5};
+        auto* day = new Hairline(Hairline::top);
+        day->setFill(dayFill);
         auto* d = new QHBoxLayout(day);
         d->setContentsMargins(16, 8, 16, 8);
         d->addWidget(new MicroLabel(qs(group.label), Theme::ink3));
@@ -201,7 +187,7 @@ void AlertsScreen::refresh()
             const bool unread = model.isUnread(alert);
             const AlertRowText::Texts texts = AlertRowText::of(alert, now, calendar_);
             const Theme::Color& strong = unread ? Theme::ink : Theme::ink2;
-            auto* row = new Ruled;
+            auto* row = new Hairline(Hairline::top);
             auto* r = new QHBoxLayout(row);
             r->setContentsMargins(16, 11, 16, 11);
             r->setSpacing(12);

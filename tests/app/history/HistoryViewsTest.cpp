@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstdlib>
 
 namespace lumetry {
@@ -137,6 +139,24 @@ TEST(AlertsScreenTest, SampleListGroupsByDayAndMarksUnread)
     EXPECT_EQ(screen.state(), AlertsScreen::State::list);
     screen.setFailure("x");
     EXPECT_EQ(screen.state(), AlertsScreen::State::failure);
+}
+
+TEST(AlertsScreenTest, DayRowsFollowTheAppearanceWithoutARebuild)
+{
+    auto model = AlertsFixture::model(Date{noon});
+    std::optional<Theme::ScopedScheme> light(std::in_place, Theme::Scheme::light);
+    AlertsScreen screen(model.get(), utc, true, [] { return Date{noon}; });
+    screen.setShellContext({.size = ShellSize::wide, .width = 1180});
+    render(&screen, {1180, 726}, "alerts-day-light");
+    QWidget* today = nullptr;
+    for (QWidget* w : screen.findChildren<QWidget*>())
+        if (w->property("lineText").toString() == "Today") today = w;
+    ASSERT_NE(today, nullptr);
+    const QPoint inside = today->mapTo(&screen, QPoint(today->width() - 20, today->height() / 2));
+    EXPECT_GT(screen.grab().toImage().pixelColor(inside).lightness(), 200);
+    light.reset();
+    const Theme::ScopedScheme dark(Theme::Scheme::dark);
+    EXPECT_LT(screen.grab().toImage().pixelColor(inside).lightness(), 80);
 }
 
 TEST(AlertsScreenTest, NoAlertsOnceLoadedAndNewUnreadReadsAgain)
