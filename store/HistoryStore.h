@@ -59,6 +59,9 @@ public:
     std::int64_t rowCount(HistoryTable table);
 
     SQLiteDatabase& database() { return *db_; }
+    // How many parts side by side a week or a month is read in (1: at once);
+    // by default one per usable core, at most four. For tests.
+    void setLongRangeParts(std::size_t parts) { longRangeParts_ = parts; }
 
 private:
     void refuseNewerVersion();
@@ -73,6 +76,7 @@ private:
     // opened on first need. Declared after db_ so they close first and the main
     // connection, closing last, can tidy up the write-ahead log.
     std::vector<std::shared_ptr<SQLiteDatabase>> readers_;
+    std::optional<std::size_t> longRangeParts_;
     bool partsFailed_ = false;  // a reader failed: long ranges are read at once
 };
 

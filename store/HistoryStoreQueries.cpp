@@ -171,7 +171,7 @@ std::vector<HistoryPoint> HistoryStore::points(HistoryRange range, Date end)
 
 std::vector<HistoryPoint> HistoryStore::minutePoints(Date from, Date to)
 {
-    const std::size_t parts = partCount();
+    const std::size_t parts = longRangeParts_.value_or(partCount());
     if (parts > 1 && !partsFailed_ && to - from >= shortestPartedSpan) {
         // Another connection committing while the parts begin sends them round again.
         for (int attempt = 0; attempt < 3; ++attempt) {

@@ -256,12 +256,16 @@ TEST_F(HistoryStoreQueryTest, LongRangesAreTheirMinutesWithGapsDamageAndEveryCut
         for (const MinuteRow& minute : store.minutes(Date{end - span(range) - 60}, Date{end}))
             expected.push_back(HistoryPoint::from(minute));
         ASSERT_GT(expected.size(), span(range) / 60 * 0.9) << rawValue(range);
-        // Twice: the second read goes through connections opened by the first.
-        for (int round = 0; round < 2; ++round) {
-            const std::vector<HistoryPoint> points = store.points(range, Date{end});
-            ASSERT_EQ(points.size(), expected.size()) << rawValue(range);
-            for (std::size_t i = 0; i < points.size(); ++i)
-                ASSERT_EQ(points[i], expected[i]) << rawValue(range) << " point " << i;
+        // Whatever the cores here, each count of parts; twice each: the second
+        // read goes through connections opened by the first.
+        for (std::size_t parts = 1; parts <= 4; ++parts) {
+            store.setLongRangeParts(parts);
+            for (int round = 0; round < 2; ++round) {
+                const std::vector<HistoryPoint> points = store.points(range, Date{end});
+                ASSERT_EQ(points.size(), expected.size()) << rawValue(range) << ", " << parts << " parts";
+                for (std::size_t i = 0; i < points.size(); ++i)
+                    ASSERT_EQ(points[i], expected[i]) << rawValue(range) << ", " << parts << " parts, point " << i;
+            }
         }
     }
 }
@@ -273,6 +277,7 @@ TEST_F(HistoryStoreQueryTest, LongRangeReadsOneStateWhileAnotherConnectionWrites
 {
     const double end = 1'999'999'980;
     const double middle = end - span(HistoryRange::month) / 2;
+    store.setLongRangeParts(4);  // in parts however many cores this machine gives
     std::atomic<bool> done = false;
     std::atomic<int> commits = 0;
     std::thread writer([&] {
