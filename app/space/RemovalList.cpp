@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStringList>
 #include <QToolTip>
 
 #include <algorithm>
@@ -45,6 +46,12 @@ RemovalList::RemovalList(RemovalModel& removal, const std::vector<SizeNode>& ite
                          .shownPath = SpaceText::text(RemoveTray::shortPath(item.path, removal_.home())),
                          .size = SpaceText::text(item.sizeLabel())});
     }
+    // The rows are painted, so a screen reader hears them through the list itself.
+    setAccessibleName(QStringLiteral("Delete list"));
+    QStringList described;
+    described.reserve(static_cast<qsizetype>(rows_.size()));
+    for (const Row& row : rows_) described.push_back(row.name + ", " + row.shownPath + ", " + row.size);
+    setAccessibleDescription(described.join(QStringLiteral("; ")));
     setFixedHeight(std::min(maxHeight, contentHeight()));
     verticalScrollBar()->setSingleStep(pitch);
     updateScrollRange();

@@ -56,6 +56,10 @@ TEST_F(RemovalListTest, RowsFollowTheListWithShortPathsAndSizes)
     EXPECT_EQ(rows.rows()[1].name, "file-0.bin");
     EXPECT_EQ(rows.rows()[1].shownPath, "~/Downloads/file-0.bin");
     EXPECT_EQ(rows.rows()[1].size, "9 MB");
+    EXPECT_EQ(rows.accessibleName(), "Delete list");
+    EXPECT_TRUE(rows.accessibleDescription().startsWith("dump.sql, /srv/data/dump.sql, "))
+        << rows.accessibleDescription().toStdString();
+    EXPECT_TRUE(rows.accessibleDescription().contains("file-0.bin, ~/Downloads/file-0.bin, 9 MB"));
 }
 
 TEST_F(RemovalListTest, ThreeRowsFitAFourthScrollsAndRowsLieWherePainted)
