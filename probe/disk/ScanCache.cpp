@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "core/base/PathParts.h"
 #include "core/storage/SizeTreeJson.h"
@@ -44,6 +47,38 @@ bool nestedDeeperThan(const std::string& text, int limit)
         }
     }
     return false;
+}
+
+// Past any count a disk holds, and still exact as a double.
+constexpr std::int64_t countLimit = std::int64_t{1} << 53;
+// About 3,000 years either side of 1970.
+constexpr double dateLimit = 1e11;
+
+bool plausible(Date date)
+{
+    return std::isfinite(date.secondsSince1970) && std::abs(date.secondsSince1970) <= dateLimit;
+}
+
+// Every number the screens compute with stays in range: a folder's children
+// and rest fit within its own size, so no sum of sizes wraps anywhere in the
+// tree; counts are never negative and leave room to add the listed entries;
+// dates are finite and near enough to convert.
+bool sound(const SizeNode& root)
+{
+    std::vector<const SizeNode*> stack{&root};
+    while (!stack.empty()) {
+        const SizeNode& node = *stack.back();
+        stack.pop_back();
+        if (node.restCount < 0 || node.restCount > countLimit) return false;
+        if (node.lastUsed && !plausible(*node.lastUsed)) return false;
+        std::uint64_t sum = node.restBytes;
+        for (const SizeNode& child : node.children) {
+            if (__builtin_add_overflow(sum, child.bytes, &sum)) return false;
+            stack.push_back(&child);
+        }
+        if (sum > node.bytes) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -117,6 +152,7 @@ std::optional<CachedScan> ScanCache::load() const
                         .scannedAt = Date::fromSecondsSinceReferenceDate(json["scannedAt"].get<double>()),
                         .root = json["root"].get<std::string>(),
                         .access = *access};
+        if (!plausible(scan.scannedAt) || !sound(scan.tree)) return std::nullopt;
         return scan;
     } catch (const std::exception&) {
         return std::nullopt;

@@ -28,7 +28,8 @@ struct ScanCache {
     // file atomically. Throws ScanCacheError with the system's description.
     void save(const CachedScan& scan) const;
 
-    // Nothing for a missing, unreadable or malformed file or another version.
+    // Nothing for a missing, unreadable or malformed file, another version, or
+    // a tree whose sizes, counts or dates are out of range.
     std::optional<CachedScan> load() const;
 
     bool operator==(const ScanCache&) const = default;

@@ -25,7 +25,7 @@ CachedScan sample()
                   .isDirectory = true,
                   .children = SizeNodeList({child}),
                   .restBytes = 123,
-                  .restCount = -1,
+                  .restCount = 1,
                   .lastUsed = Date{1'700'000'000},
                   .category = StorageCategory::other,
                   .markers = std::vector<std::string>{"package.json"}};
@@ -76,6 +76,45 @@ TEST(ScanCache, UnusableFilesLoadAsNothing)
     for (const auto& text : bad) {
         write(cache.path, text);
         EXPECT_EQ(cache.load(), std::nullopt) << text.substr(0, 80);
+    }
+}
+
+// A damaged file whose numbers would overflow or wrap where the screens add
+// them up (a count beside the listed entries, sizes summed over a folder)
+// loads as nothing, and the largest sound values still load.
+TEST(ScanCache, NumbersOutOfRangeLoadAsNothing)
+{
+    TempTree t;
+    const ScanCache cache{t.path("space-map.json")};
+    cache.save(sample());
+    std::ifstream in(cache.path);
+    const std::string good((std::istreambuf_iterator<char>(in)), {});
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        const std::size_t at = s.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) s.replace(at, from.size(), to);
+        return s;
+    };
+    struct Case {
+        std::string text;
+        bool loads;
+    } cases[] = {
+        {replaced("\"restCount\":1", "\"restCount\":9223372036854775807"), false},
+        {replaced("\"restCount\":1", "\"restCount\":-1"), false},
+        {replaced("\"restCount\":1", "\"restCount\":9007199254740992"), true},
+        {replaced("\"restCount\":1", "\"restCount\":9007199254740993"), false},
+        // The rest and the child add up past 2^64 - 1.
+        {replaced("\"restBytes\":123", "\"restBytes\":18446744073709551615"), false},
+        // The child is larger than its folder.
+        {replaced("\"bytes\":18000000000000000123", "\"bytes\":18000000000000000122"), false},
+        {replaced("\"bytes\":18000000000000000123", "\"bytes\":18446744073709551615"), true},
+        {replaced("\"scannedAt\":0.5", "\"scannedAt\":1e300"), false},
+        {replaced("\"lastUsed\":721692800.25", "\"lastUsed\":-1e300"), false},
+    };
+    for (const Case& c : cases) {
+        write(cache.path, c.text);
+        EXPECT_EQ(cache.load().has_value(), c.loads) << c.text.substr(0, 300);
     }
 }
 
