@@ -27,6 +27,7 @@ constexpr const char* couldNotRead = "Lumetry couldn't read it";
 constexpr const char* couldNotFind = "Lumetry couldn't find it on disk";
 constexpr const char* onlyCaches = "Lumetry only deletes caches and logs for good";
 constexpr const char* changed = "It changed on disk while Lumetry was checking it";
+constexpr const char* throughShortcut = "It's inside a shortcut to somewhere else";
 
 std::string resolve(const std::string& path)
 {
@@ -136,6 +137,10 @@ TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction 
     if (auto refusal = judge_.verdict(path, S_ISLNK(requested.st_mode), rerooted)) {
         return Outcome::refused(refusal->reason);
     }
+    // A folder on the way that links elsewhere would move what lies there
+    // instead, a file in the user's own folders that a saved scan only showed
+    // under the link. A permanent delete says it below in its own words.
+    if (action == CleanAction::trash && path != rerooted) return Outcome::refused(throughShortcut);
 
     // From here on everything acts on the resolved path, reached without
     // following any link, and only while it is still the item that was judged.

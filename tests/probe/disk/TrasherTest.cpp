@@ -100,18 +100,22 @@ TEST_F(TrasherTest, ADeleteThroughALinkedParentIsRefused)
     EXPECT_TRUE(exists(home() + "/Documents/project/notes.txt"));
 }
 
-TEST_F(TrasherTest, AMoveThroughALinkedParentTakesTheRealItemAndRecordsWhereItWas)
+// A folder on the way that links into Documents: the item it leads to is
+// not what the user was shown, and stays where it is.
+TEST_F(TrasherTest, AMoveThroughALinkedParentIsRefused)
 {
+    t.file("home/Documents/d0/notes.txt", 10);
     t.file("home/Documents/project/notes.txt", 10);
-    t.link("home/Downloads", home() + "/Documents");
-    EXPECT_EQ(perform(home() + "/Downloads/project/notes.txt", CleanAction::trash),
-              Outcome::moved(t.path("data/Trash/files/notes.txt")));
-    EXPECT_FALSE(exists(home() + "/Documents/project/notes.txt"));
-    std::ifstream info(t.path("data/Trash/info/notes.txt.trashinfo"));
-    std::string text((std::istreambuf_iterator<char>(info)), {});
-    EXPECT_NE(text.find("Path=" + FreedesktopTrash::encodePath(home() + "/Documents/project/notes.txt") + "\n"),
-              std::string::npos)
-        << text;
+    t.dir("home/Downloads");
+    t.link("home/Downloads/tool", home() + "/Documents");
+    t.link("home/Music", home() + "/Documents");
+    for (const std::string& path : {home() + "/Downloads/tool/d0", home() + "/Music/project/notes.txt"})
+        EXPECT_EQ(perform(path, CleanAction::trash), Outcome::refused("It's inside a shortcut to somewhere else"))
+            << path;
+    EXPECT_TRUE(exists(home() + "/Documents/d0/notes.txt"));
+    EXPECT_TRUE(exists(home() + "/Documents/project/notes.txt"));
+    EXPECT_FALSE(exists(t.path("data/Trash/files/d0")));
+    EXPECT_FALSE(exists(t.path("data/Trash/files/notes.txt")));
 }
 
 TEST_F(TrasherTest, AProtectedFolderNestedInACacheIsRefusedForBothActions)
