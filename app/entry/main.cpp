@@ -9,10 +9,13 @@
 #include "app/entry/SeedHistory.h"
 #include "app/entry/StorageCheck.h"
 #include "probe/AppDataFolder.h"
+#include "probe/UserDirsFile.h"
 
 int main(int argc, char** argv)
 {
     using namespace lumetry;
+    // The user's main folders by their real names, for every mode that removes or explains.
+    UserDirsFile::useForThisUser(AppDataFolder::userHome());
     EntryModes modes;
     modes.moveDataFolder = [] { AppDataFolder::migrate(AppDataFolder::applicationSupport()); };
     modes.check = [] { LiveCheck::run(); };

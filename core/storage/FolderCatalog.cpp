@@ -1,6 +1,7 @@
 #include "core/storage/FolderCatalog.h"
 
 #include "core/storage/PathComponents.h"
+#include "core/storage/UserDirs.h"
 
 namespace lumetry::FolderCatalog {
 namespace {
@@ -259,7 +260,23 @@ std::optional<Match> best(std::string_view path, std::string_view home, PathProf
     };
 
     if (below) {
-        const List& r = *below;
+        // The user's main folders by their real names are explained and
+        // sorted as the main folder of the usual name.
+        List r = *below;
+        if (!t.fold) {
+            const auto folders = UserDirs::inUse();
+            const UserDirs::MainFolder* deepest = nullptr;
+            for (const UserDirs::MainFolder& folder : *folders) {
+                if (PathComponents::beginsWith(r, folder.below) &&
+                    (!deepest || folder.below.size() > deepest->below.size()))
+                    deepest = &folder;
+            }
+            if (deepest) {
+                List named{deepest->defaultName};
+                named.insert(named.end(), r.begin() + static_cast<std::ptrdiff_t>(deepest->below.size()), r.end());
+                r = std::move(named);
+            }
+        }
         bool anywhereAllowed = true;
         for (const List& owned : t.appOwned) {
             if (PathComponents::beginsWith(r, owned)) anywhereAllowed = false;

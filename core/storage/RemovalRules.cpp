@@ -5,6 +5,7 @@
 #include "core/health/LowerCase.h"
 #include "core/storage/FileKind.h"
 #include "core/storage/FolderCatalog.h"
+#include "core/storage/UserDirs.h"
 
 namespace lumetry::RemovalRules {
 namespace {
@@ -94,6 +95,16 @@ bool isIn(const std::string& piece, const std::vector<std::string>& set)
 
 std::optional<RemovalRefusal> refuse(std::string_view reason) { return RemovalRefusal{std::string(reason)}; }
 
+// One of the main folders by the name the user's desktop gives it; names
+// compare exactly, as on Linux, so only a profile that doesn't fold uses them.
+bool isUsersMainFolder(const List& r, const Tables& t)
+{
+    if (t.fold) return false;
+    const auto folders = UserDirs::inUse();
+    return std::any_of(folders->begin(), folders->end(),
+                       [&r](const UserDirs::MainFolder& folder) { return folder.below == r; });
+}
+
 // One path against the rules; the first rule that holds wins.
 std::optional<RemovalRefusal> refusal(const List& p, const List& h, const std::vector<List>& extras, const Tables& t)
 {
@@ -103,7 +114,7 @@ std::optional<RemovalRefusal> refusal(const List& p, const List& h, const std::v
     if (!PathComponents::beginsWith(p, h)) return refuse(outsideHomeReason);
     const List r(p.begin() + static_cast<std::ptrdiff_t>(h.size()), p.end());
     if (r.empty()) return refuse(homeReason);
-    if (r.size() == 1 && isIn(r[0], t.topLevel)) return refuse(mainFolderReason);
+    if ((r.size() == 1 && isIn(r[0], t.topLevel)) || isUsersMainFolder(r, t)) return refuse(mainFolderReason);
     if (anyPrefix(r, t.trash)) return refuse(trashReason);
     if (anyPrefix(r, t.keys)) return refuse(keysReason);
     if (anyPrefix(p, extras) || anyPrefix(r, t.ownData)) return refuse(neededReason);
@@ -211,6 +222,10 @@ std::vector<Place> places(std::string_view home, std::string_view dataHome, Path
     };
     if (homeList.empty()) return out;
     for (const std::string& top : t.topLevel) add({top}, mainFolderReason, true);
+    if (!t.fold) {
+        const auto folders = UserDirs::inUse();
+        for (const UserDirs::MainFolder& folder : *folders) add(folder.below, mainFolderReason, true);
+    }
     for (const List& rel : t.trash) add(rel, trashReason, false);
     for (const List& rel : t.keys) add(rel, keysReason, false);
     for (const List& rel : t.ownData) add(rel, neededReason, false);

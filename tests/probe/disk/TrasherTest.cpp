@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "probe/UserDirsFile.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -116,6 +117,37 @@ TEST_F(TrasherTest, AMoveThroughALinkedParentIsRefused)
     EXPECT_TRUE(exists(home() + "/Documents/project/notes.txt"));
     EXPECT_FALSE(exists(t.path("data/Trash/files/d0")));
     EXPECT_FALSE(exists(t.path("data/Trash/files/notes.txt")));
+}
+
+// On a German desktop the documents folder is ~/Dokumente: read from the
+// user's user-dirs.dirs, it is a main folder like ~/Documents.
+TEST_F(TrasherTest, AMainFolderByItsRealNameIsRefused)
+{
+    t.file("home/Dokumente/brief.txt", 10);
+    t.file("home/Documents/report.txt", 10);
+    t.dir("config");
+    std::ofstream(t.path("config/user-dirs.dirs"))
+        << "# xdg-user-dirs\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n";
+    const std::string file = UserDirsFile::path(t.path("config"), home());
+    EXPECT_EQ(file, t.path("config/user-dirs.dirs"));
+    UserDirs::use(UserDirsFile::read(file, home()), home());
+    const auto main = Outcome::refused("It's one of your main folders");
+    EXPECT_EQ(perform(home() + "/Dokumente", CleanAction::trash), main);
+    EXPECT_EQ(perform(home() + "/Documents", CleanAction::trash), main);
+    UserDirs::use({}, home());
+    EXPECT_TRUE(exists(home() + "/Dokumente/brief.txt"));
+    EXPECT_TRUE(exists(home() + "/Documents/report.txt"));
+}
+
+TEST(UserDirsFile, FollowsTheConfigHomeWhenItIsAbsolute)
+{
+    EXPECT_EQ(UserDirsFile::path(std::nullopt, "/home/me"), "/home/me/.config/user-dirs.dirs");
+    EXPECT_EQ(UserDirsFile::path("", "/home/me"), "/home/me/.config/user-dirs.dirs");
+    EXPECT_EQ(UserDirsFile::path("relative/config", "/home/me"), "/home/me/.config/user-dirs.dirs");
+    EXPECT_EQ(UserDirsFile::path("/etc/me", "/home/me"), "/etc/me/user-dirs.dirs");
+    TempTree t;
+    EXPECT_TRUE(UserDirsFile::read(t.path("missing"), "/home/me").empty());
+    EXPECT_TRUE(UserDirsFile::read(t.dir("folder"), "/home/me").empty());
 }
 
 TEST_F(TrasherTest, AProtectedFolderNestedInACacheIsRefusedForBothActions)
