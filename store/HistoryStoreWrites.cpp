@@ -8,6 +8,7 @@
 #include "store/Schema.h"
 
 #include <limits>
+#include <set>
 
 namespace lumetry {
 
@@ -30,11 +31,15 @@ std::string placeholders(std::size_t count)
     return out;
 }
 
-std::string insertOrReplace(const std::string& table, const std::vector<std::string>& columns)
+// A row already stored under the same key stays: after a clock set back the
+// same minute or sample time comes round again, and what was recorded then
+// is not overwritten by what the set-back clock says now.
+std::string insertNew(const std::string& table, const std::vector<std::string>& columns)
 {
     std::string names;
     for (const std::string& c : columns) names += (names.empty() ? "" : ", ") + c;
-    return "INSERT OR REPLACE INTO " + table + " (" + names + ") VALUES (" + placeholders(columns.size()) + ")";
+    return "INSERT INTO " + table + " (" + names + ") VALUES (" + placeholders(columns.size()) +
+           ") ON CONFLICT DO NOTHING";
 }
 
 std::int64_t clampedBytes(std::uint64_t bytes)
@@ -45,13 +50,13 @@ std::int64_t clampedBytes(std::uint64_t bytes)
 
 const std::string& minuteInsert()
 {
-    static const std::string sql = insertOrReplace("minutes", Schema::minuteColumns());
+    static const std::string sql = insertNew("minutes", Schema::minuteColumns());
     return sql;
 }
 
 const std::string& sampleInsert()
 {
-    static const std::string sql = insertOrReplace("samples", Schema::sampleColumns());
+    static const std::string sql = insertNew("samples", Schema::sampleColumns());
     return sql;
 }
 
@@ -85,6 +90,8 @@ void HistoryStore::write(const RollupOutput& output)
                      "    problem_s = excluded.problem_s, causes = excluded.causes",
                      {SQLiteValue::text(d.day), text(rawValue(d.resource)), SQLiteValue::real(d.strainSeconds),
                       SQLiteValue::real(d.problemSeconds), SQLiteValue::text(encodeCauses(d.causes).value_or("[]"))});
+        // Minutes already stored keep their own apps too.
+        std::set<double> kept;
         for (const MinuteRow& m : output.minutes) {
             std::vector<SQLiteValue> values{dateValue(m.minute), SQLiteValue::real(m.covered)};
             for (HistoryMetric metric : allCases<HistoryMetric>) {
@@ -99,13 +106,16 @@ void HistoryStore::write(const RollupOutput& output)
             }
             for (Resource r : allCases<Resource>) values.push_back(health(m.worst, r));
             db_->run(minuteInsert(), values);
+            if (db_->changes() == 0) kept.insert(m.minute.secondsSince1970);
         }
-        for (const MinuteAppRow& a : output.apps)
-            db_->run("INSERT OR REPLACE INTO minute_apps (minute, rank, position, app_id, name, bundle_id, value)\n"
-                     "VALUES (?, ?, ?, ?, ?, ?, ?)",
+        for (const MinuteAppRow& a : output.apps) {
+            if (kept.contains(a.minute.secondsSince1970)) continue;
+            db_->run("INSERT INTO minute_apps (minute, rank, position, app_id, name, bundle_id, value)\n"
+                     "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
                      {dateValue(a.minute), SQLiteValue::integer(rawValue(a.rank)), SQLiteValue::integer(a.position),
                       SQLiteValue::text(a.appID), SQLiteValue::text(a.name), SQLiteValue::text(a.bundleIdentifier),
                       SQLiteValue::real(a.value)});
+        }
         for (const SampleRow& s : output.samples) {
             std::vector<SQLiteValue> values{dateValue(s.time), SQLiteValue::real(s.span)};
             for (HistoryMetric metric : allCases<HistoryMetric>) {

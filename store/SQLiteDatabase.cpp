@@ -70,6 +70,8 @@ void SQLiteDatabase::run(const std::string& sql, const std::vector<SQLiteValue>&
     while (step(statement)) {}
 }
 
+std::int64_t SQLiteDatabase::changes() const { return sqlite3_changes64(handle_); }
+
 void SQLiteDatabase::bind(SQLiteStatement& statement, const std::vector<SQLiteValue>& values)
 {
     sqlite3_stmt* stmt = statement.handle();

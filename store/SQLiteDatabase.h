@@ -64,6 +64,8 @@ public:
     // True on a row, false when done; throws on anything else.
     bool step(SQLiteStatement& statement);
     void setUserVersion(std::int64_t version);
+    // Rows changed by the last INSERT, UPDATE or DELETE of this connection.
+    std::int64_t changes() const;
     // Runs `body` inside BEGIN IMMEDIATE ... COMMIT; any failure rolls back and is rethrown.
     void transaction(const std::function<void()>& body);
 

@@ -1,5 +1,7 @@
 #include "store/HistoryStore.h"
 
+#include "core/history/Rollup.h"
+#include "tests/core/history/SnapshotFixture.h"
 #include "tests/store/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +121,7 @@ TEST_F(HistoryStoreWriteTest, EmptyOutputStartsNoTransaction)
     other->exec("ROLLBACK");
 }
 
-TEST_F(HistoryStoreWriteTest, LaterWritesReplaceEarlierOnesByIdentity)
+TEST_F(HistoryStoreWriteTest, LaterWritesReplaceDaysAndEpisodesButNeverARecordedMinute)
 {
     DayRow day{.day = "2024-03-05", .resource = Resource::cpu, .strainSeconds = 10, .problemSeconds = 4};
     EpisodeRow episode{.resource = Resource::cpu, .start = Date{100}, .peak = 0.9, .peakText = "90%"};
@@ -131,9 +133,44 @@ TEST_F(HistoryStoreWriteTest, LaterWritesReplaceEarlierOnesByIdentity)
     episode.topValue = "7.6 cores";
     store.write(RollupOutput{.minutes = {minute(60, 0.7)}, .days = {day}, .episodes = {episode}});
 
-    EXPECT_EQ(store.minutes(Date{0}, Date{100}), std::vector<MinuteRow>{minute(60, 0.7)});
+    EXPECT_EQ(store.minutes(Date{0}, Date{100}), std::vector<MinuteRow>{minute(60, 0.2)});
     EXPECT_EQ(store.days("2024-03-05", "2024-03-05"), std::vector<DayRow>{day});  // replaced, not added
     EXPECT_EQ(store.episodes(Date{0}, Date{1000}), std::vector<EpisodeRow>{episode});
+}
+
+// Readings after the clock went back two minutes land on minutes and sample
+// times already recorded: those rows, the minutes' apps and the day's totals
+// stay as they were.
+TEST_F(HistoryStoreWriteTest, ClockSetBackOverwritesNothingRecorded)
+{
+    const double start = 1'709'700'000;  // a whole minute
+    Rollup rollup(*Calendar::named("UTC"), {});
+    auto tick = [&](double t, std::uint64_t used, Health health) {
+        Snapshot s = testing::snapshotAt(t);
+        s.memory.usedBytes = used;
+        s.apps = {testing::app("proc:a", "a", used, 0.5)};
+        store.write(rollup.ingest(s, {{Resource::cpu, health}}, {}, {}));
+    };
+    for (double t = start + 5; t <= start + 300; t += 5) tick(t, 1'000, Health::strain);
+    const auto minutes = store.minutes(Date{start}, Date{start + 240});
+    const auto samples = store.samples(Date{start}, Date{start + 300});
+    const auto days = store.days("2024-03-06", "2024-03-06");
+    ASSERT_EQ(minutes.size(), 5u);
+    ASSERT_EQ(samples.size(), 60u);
+    std::vector<std::vector<MinuteAppRow>> apps;
+    for (const MinuteRow& m : minutes) apps.push_back(store.topApps(m.minute));
+
+    for (double t = start + 185; t <= start + 305; t += 5) tick(t, 7'000, Health::problem);
+
+    EXPECT_EQ(store.minutes(Date{start}, Date{start + 240}), minutes);
+    EXPECT_EQ(store.samples(Date{start}, Date{start + 300}), samples);
+    for (std::size_t i = 0; i < minutes.size(); ++i) EXPECT_EQ(store.topApps(minutes[i].minute), apps[i]) << i;
+    const auto after = store.days("2024-03-06", "2024-03-06");
+    ASSERT_EQ(after.size(), days.size());
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        EXPECT_GE(after[i].strainSeconds, days[i].strainSeconds) << i;
+        EXPECT_GE(after[i].problemSeconds, days[i].problemSeconds) << i;
+    }
 }
 
 TEST_F(HistoryStoreWriteTest, AlertClearClosesEveryOpenAlertOfItsResourceOnly)
