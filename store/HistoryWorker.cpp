@@ -3,6 +3,9 @@
 #include "core/history/DayRow.h"
 #include "core/history/Retention.h"
 #include "store/HistoryFailure.h"
+#include "store/SQLiteError.h"
+
+#include <sqlite3.h>
 
 namespace lumetry {
 
@@ -16,9 +19,25 @@ HistoryWorker::HistoryWorker(std::string path, Calendar calendar, std::function<
 
 HistoryWorker::~HistoryWorker() { queue_.reset(); }
 
+namespace {
+
+// Another connection (a backup, a VACUUM) holding the file past the busy
+// timeout: the next tick tries again instead of closing history for the run.
+bool passing(const SQLiteError& error)
+{
+    const int primary = error.code() & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// About an hour of ticks: a lock held longer than that is no passing one.
+constexpr std::size_t pendingLimit = 720;
+
+}  // namespace
+
 HistoryOutcome HistoryWorker::close(const std::exception& error)
 {
     store_.reset();
+    pending_.clear();
     failure_ = error.what();
     return HistoryOutcome{.failure = failure_};
 }
@@ -44,19 +63,39 @@ HistoryOutcome HistoryWorker::record(const Snapshot& snapshot, const DisplayedHe
                                      const std::vector<AlertNotice>& alerted)
 {
     if (!store_) return HistoryOutcome{.failure = failure_};
-    // The rollup keeps the state it reaches even when writing fails below.
-    const RollupOutput output = rollup_.ingest(snapshot, displayed, leads, alerted);
+    // The rollup keeps the state it reaches even when writing fails below;
+    // its rows wait until they are written, so a later tick never writes
+    // around a gap and a day's or period's latest row still comes last.
+    RollupOutput output = rollup_.ingest(snapshot, displayed, leads, alerted);
+    if (!output.isEmpty()) pending_.push_back(std::move(output));
+    bool wrote = false;
     try {
-        if (!output.isEmpty()) store_->write(output);
+        writePending(wrote, recount_);
         if (!lastPrune_ || snapshot.timestamp - *lastPrune_ >= Retention::pruneEvery) {
             store_->prune(snapshot.timestamp, Retention::defaultDays);
             lastPrune_ = snapshot.timestamp;
         }
         std::optional<std::int64_t> unread;
-        if (!output.alerts.empty()) unread = store_->unreadAlertCount();
-        return HistoryOutcome{.wrote = !output.isEmpty(), .unread = unread};
+        if (recount_) {
+            unread = store_->unreadAlertCount();
+            recount_ = false;
+        }
+        return HistoryOutcome{.wrote = wrote, .unread = unread};
+    } catch (const SQLiteError& error) {
+        if (!passing(error) || pending_.size() > pendingLimit) return close(error);
+        return HistoryOutcome{.wrote = wrote};
     } catch (const std::exception& error) {
         return close(error);
+    }
+}
+
+void HistoryWorker::writePending(bool& wrote, bool& newAlerts)
+{
+    while (!pending_.empty()) {
+        store_->write(pending_.front());
+        wrote = true;
+        newAlerts = newAlerts || !pending_.front().alerts.empty();
+        pending_.pop_front();
     }
 }
 
@@ -91,6 +130,8 @@ void HistoryWorker::clearAll()
 {
     openStore().clearAll();
     rollup_ = Rollup(calendar_, {});
+    // What waited belongs to the history just cleared.
+    pending_.clear();
 }
 
 }  // namespace lumetry

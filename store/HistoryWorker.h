@@ -11,6 +11,7 @@
 #include "store/HistoryStore.h"
 #include "store/SerialQueue.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +43,8 @@ public:
 
 private:
     HistoryOutcome close(const std::exception& error);
+    // Writes what waits, oldest first; each output goes in whole or not at all.
+    void writePending(bool& wrote, bool& newAlerts);
 
     std::string path_;
     Calendar calendar_;
@@ -50,6 +53,10 @@ private:
     Rollup rollup_;
     std::optional<Date> lastPrune_;
     std::optional<std::string> failure_;
+    // Outputs a busy or locked database kept out, written before the next one.
+    std::deque<RollupOutput> pending_;
+    // Alerts went in while a count failed: count again at the next tick.
+    bool recount_ = false;
     // Last, so it stops before the state its tasks use goes away.
     std::unique_ptr<SerialQueue> queue_;
 };

@@ -168,6 +168,34 @@ TEST_F(HistoryRecorderTest, FirstWriteFailureClosesHistoryAndLiveWorkGoesOn)
     EXPECT_EQ(read.error(), "SQLite error 19: disk full");
 }
 
+// A backup or VACUUM holding the file past the busy timeout: history stays
+// open, and the ticks it kept out go in at the next write, once each.
+TEST_F(HistoryRecorderTest, PassingLockDelaysWritesWithoutClosingHistory)
+{
+    start();
+    auto other = SQLiteDatabase::open(path);
+    other->exec("BEGIN EXCLUSIVE");
+    recorder->record(snapshot(nine + 5), {}, {}, {});
+    recorder->record(snapshot(nine + 10), {{Resource::memory, Health::problem}}, {},
+                     {AlertNotice{.resource = Resource::memory, .message = "Memory is full"}});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(recorder->failure(), std::nullopt);
+    EXPECT_EQ(recorder->revision(), 0);
+    EXPECT_EQ(rows(HistoryTable::samples), 0);
+
+    other->exec("COMMIT");
+    recorder->record(snapshot(nine + 15), {}, {}, {});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(recorder->failure(), std::nullopt);
+    EXPECT_EQ(recorder->revision(), 1);
+    EXPECT_EQ(recorder->unreadAlerts(), 1);
+    EXPECT_EQ(rows(HistoryTable::samples), 3);
+    EXPECT_EQ(rows(HistoryTable::alerts), 1);
+    auto times = query<std::vector<SampleRow>>([](HistoryStore& s) { return s.samples(Date{0}, Date{nine + 60}); });
+    ASSERT_EQ(times.value().size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(times.value()[i].time, Date{nine + 5 + 5 * i});
+}
+
 TEST_F(HistoryRecorderTest, QueryErrorReachesItsCallerAndHistoryStaysOpen)
 {
     start();
