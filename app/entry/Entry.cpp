@@ -51,6 +51,20 @@ int runEntry(const Arguments& args, const EntryModes& modes, std::ostream& err)
         }
         return modes.seedHistory(*(at + 1));
     }
+    if (auto at = firstOf(args, "--history-db"); modes.application && at != args.end()) {
+        // Without a path the file would be "/history.sqlite"; another
+        // program's database is never migrated into ours.
+        if (at + 1 == args.end()) {
+            err << "--history-db needs a path\n";
+            return 2;
+        }
+        if (modes.historyFile) {
+            if (const std::optional<std::string> refused = modes.historyFile(*(at + 1))) {
+                err << *refused << '\n';
+                return 2;
+            }
+        }
+    }
     if (modes.application) return modes.application(args);
     return noApplication(modes, err);
 }

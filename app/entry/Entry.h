@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,14 @@ struct EntryModes {
     std::function<int(const std::vector<std::string>& arguments)> checkStorage;
     std::function<int(const std::string& path)> seedHistory;
     std::function<int(const std::vector<std::string>& arguments)> application;
+    // The line refusing the file of "--history-db PATH", or nothing to open it.
+    std::function<std::optional<std::string>(const std::string& path)> historyFile;
 };
 
 // The process entry: the data-folder step, then the first of "--check",
 // "--check-storage" and "--seed-history" present (whole, exact arguments),
-// else the application. Returns the exit status. Error lines go to `err`.
+// else the application, which "--history-db" must give a path that may be
+// opened (exit 2 otherwise). Returns the exit status. Error lines go to `err`.
 int runEntry(const std::vector<std::string>& arguments, const EntryModes& modes, std::ostream& err);
 
 }  // namespace lumetry

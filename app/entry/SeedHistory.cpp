@@ -12,6 +12,7 @@
 #include "probe/DataFolder.h"
 #include "probe/FileDescriptor.h"
 #include "probe/PrivateFolders.h"
+#include "store/HistoryFile.h"
 #include "store/HistoryRecorder.h"
 #include "store/HistoryTable.h"
 #include "store/SQLiteDatabase.h"
@@ -70,59 +71,19 @@ bool sameFile(const fs::path& a, const fs::path& b)
 
 enum class Existing { none, wipe, newer, foreign };
 
-// Our own history: exactly the tables and indexes this version creates, at
-// this version. Another program's database with a "samples" table is not.
-bool wholeSchemaIsOurs(SQLiteDatabase& db)
-{
-    const auto version =
-        db.query("PRAGMA user_version", {}, [](const SQLiteStatement& s) { return std::optional(s.integer(0)); });
-    if (version.at(0) != HistoryStore::schemaVersion) return false;
-    // SQLite keeps each statement as it was written; its own tables and
-    // automatic indexes are no part of ours.
-    auto found = db.query("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND substr(name, 1, 7) <> 'sqlite_'", {},
-                          [](const SQLiteStatement& s) { return std::optional(s.text(0)); });
-    auto expected = Schema::createStatements();
-    std::sort(found.begin(), found.end());
-    std::sort(expected.begin(), expected.end());
-    return found == expected;
-}
-
-// A later version's history: its user_version is higher and it has our
-// samples table. Refused without being opened for writing.
-std::optional<std::int64_t> newerVersion(SQLiteDatabase& db)
-{
-    const auto version =
-        db.query("PRAGMA user_version", {}, [](const SQLiteStatement& s) { return std::optional(s.integer(0)); });
-    const auto tables = db.query("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'samples'", {},
-                                 [](const SQLiteStatement& s) { return std::optional(s.integer(0)); });
-    if (version.at(0) > HistoryStore::schemaVersion && tables.at(0) > 0) return version.at(0);
-    return std::nullopt;
-}
-
 // What lies at the target: nothing, an empty file or history of ours (wiped
 // when named ".sqlite"), history of a newer version (refused untouched), or
-// anything else (never removed, never written). Only read, as the file lies
-// on disk, so that no journal is left beside someone else's file; only when a
-// write-ahead log is already there, which may hold part of the schema, is it
-// read the usual way.
+// anything else (never removed, never written). Only looked at, never changed.
 Existing inspect(const fs::path& target, std::int64_t& version)
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(target, error);
-    if (!fs::exists(status))
-        return fs::is_symlink(fs::symlink_status(target, error)) ? Existing::foreign : Existing::none;
-    if (!fs::is_regular_file(status)) return Existing::foreign;
-    if (fs::file_size(target, error) == 0 && !error) return Existing::wipe;
-    const bool logged = fs::exists(target.string() + "-wal", error);
-    try {
-        auto db =
-            logged ? SQLiteDatabase::openReadOnly(target.string()) : SQLiteDatabase::openImmutable(target.string());
-        if (wholeSchemaIsOurs(*db)) return Existing::wipe;
-        if (const auto newer = newerVersion(*db)) {
-            version = *newer;
-            return Existing::newer;
-        }
-    } catch (const std::exception&) {}
+    const HistoryFile::Found found = HistoryFile::inspect(target.string());
+    switch (found.kind) {
+        case HistoryFile::Kind::none: return Existing::none;
+        case HistoryFile::Kind::empty:
+        case HistoryFile::Kind::ours: return Existing::wipe;
+        case HistoryFile::Kind::newer: version = found.version; return Existing::newer;
+        case HistoryFile::Kind::foreign: break;
+    }
     return Existing::foreign;
 }
 

@@ -10,6 +10,7 @@
 #include "app/entry/StorageCheck.h"
 #include "probe/AppDataFolder.h"
 #include "probe/UserDirsFile.h"
+#include "store/HistoryFile.h"
 
 int main(int argc, char** argv)
 {
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
         return StorageCheckCommand::run(arguments, StorageCheckCommand::systemEnvironment());
     };
     modes.seedHistory = [](const std::string& path) { return SeedHistory::run(path); };
+    modes.historyFile = [](const std::string& path) { return HistoryFile::refusal(path); };
     modes.application = [](const std::vector<std::string>& arguments) { return runApplication(arguments); };
     return runEntry({argv, argv + argc}, modes, std::cerr);
 }

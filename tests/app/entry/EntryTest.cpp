@@ -5,6 +5,14 @@
 #include <stdexcept>
 
 #include "probe/DataFolderError.h"
+#include "store/HistoryFile.h"
+#include "store/HistoryStore.h"
+#include "store/SQLiteDatabase.h"
+#include "tests/store/TempDir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace lumetry {
 namespace {
@@ -89,6 +97,68 @@ TEST(EntryTest, AFailedMoveIsReportedAndStartUpGoesOn)
     plain.failMove = true;
     EXPECT_EQ(runEntry({"lumetry"}, plain.modes(), plain.err), 3);
     EXPECT_EQ(plain.calls, (std::vector<std::string>{"move", "app"}));
+}
+
+std::string bytesOf(const std::string& path)
+{
+    if (!std::filesystem::is_regular_file(path)) return {};
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// "--history-db" opens only nothing, an empty file or our own history; another
+// program's database, a newer history or no path at all stop the start with
+// one line, and the file keeps every byte.
+TEST(EntryTest, HistoryDbOpensOnlyOurOwnHistory)
+{
+    test::TempDir dir;
+    const std::string theirs = dir.file("theirs.db");
+    {
+        auto db = SQLiteDatabase::open(theirs);
+        db->exec("CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)");
+        db->exec("INSERT INTO notes (text) VALUES ('keep me')");
+    }
+    const std::string newer = dir.file("newer.sqlite");
+    {
+        auto db = SQLiteDatabase::open(newer);
+        db->exec("CREATE TABLE samples (time REAL)");
+        db->setUserVersion(2);
+    }
+    const std::string ours = dir.file("ours.sqlite");
+    {
+        HistoryStore store(ours);
+    }
+    const std::string empty = dir.file("empty.sqlite");
+    std::ofstream(empty).close();
+
+    struct Case {
+        std::string path;
+        int status;
+        std::string err;
+    } cases[] = {
+        {theirs, 2, "--history-db refuses " + theirs + ": it isn't a Lumetry history\n"},
+        {newer, 2, "--history-db refuses " + newer + ": History was written by a newer Lumetry (version 2)\n"},
+        {dir.path().string(), 2, "--history-db refuses " + dir.path().string() + ": it isn't a Lumetry history\n"},
+        {ours, 3, ""},
+        {empty, 3, ""},
+        {dir.file("new/history.sqlite"), 3, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string before = bytesOf(c.path);
+        Recorder r;
+        EntryModes modes = r.modes();
+        modes.historyFile = HistoryFile::refusal;
+        EXPECT_EQ(runEntry({"lumetry", "--history-db", c.path}, modes, r.err), c.status) << c.path;
+        EXPECT_EQ(r.err.str(), c.err) << c.path;
+        EXPECT_EQ(bytesOf(c.path), before) << c.path;
+        EXPECT_FALSE(std::filesystem::exists(c.path + "-wal")) << c.path;
+        EXPECT_FALSE(std::filesystem::exists(c.path + "-shm")) << c.path;
+    }
+
+    Recorder bare;
+    EXPECT_EQ(runEntry({"lumetry", "--history-db"}, bare.modes(), bare.err), 2);
+    EXPECT_EQ(bare.err.str(), "--history-db needs a path\n");
+    EXPECT_EQ(bare.calls, (std::vector<std::string>{"move"}));
 }
 
 TEST(EntryTest, WithoutTheApplicationOneLineNamesTheModes)

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace lumetry::HistoryFile {
+
+// What lies at a path offered as a history file.
+enum class Kind {
+    none,     // nothing there yet
+    empty,    // a file of no bytes
+    ours,     // history of exactly this version's schema
+    newer,    // history of a later version
+    foreign,  // anything else: another program's database, a folder, a dangling link
+};
+
+struct Found {
+    Kind kind = Kind::none;
+    std::int64_t version = 0;  // the newer history's version
+};
+
+// Looks at the path without changing a byte of it: the file is read as it
+// lies on disk, or read-only when a write-ahead log beside it may hold part of
+// its schema.
+Found inspect(const std::string& path);
+
+// The line refusing `--history-db PATH`, or nothing when the file may be
+// opened: only nothing, an empty file or history of this version.
+std::optional<std::string> refusal(const std::string& path);
+
+}  // namespace lumetry::HistoryFile
