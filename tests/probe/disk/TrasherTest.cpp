@@ -90,6 +90,18 @@ TEST_F(TrasherTest, AnItemThatCannotBeInspectedFailsRatherThanCountingAsGone)
     EXPECT_TRUE(exists(home() + "/Downloads/locked/kept.bin"));
 }
 
+TEST_F(TrasherTest, ANameThatIsNotUtf8MovesUnderItsExactBytes)
+{
+    const std::string name = "caf\xe9-\xff.bin";
+    t.file("home/Downloads/" + name, 2'500'000);
+    EXPECT_EQ(perform(home() + "/Downloads/" + name, CleanAction::trash),
+              Outcome::moved(t.path("data/Trash/files/" + name)));
+    EXPECT_FALSE(exists(home() + "/Downloads/" + name));
+    std::ifstream info(t.path("data/Trash/info/" + name + ".trashinfo"));
+    const std::string text((std::istreambuf_iterator<char>(info)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("/Downloads/caf%E9-%FF.bin\n"), std::string::npos) << text;
+}
+
 TEST_F(TrasherTest, MovesToTheTrashAndKeepsRequestOrder)
 {
     t.file("home/Downloads/old/file.bin", 4096);
