@@ -70,14 +70,57 @@ SpaceMapModel::SpaceMapModel(SizeNode fixture, Date scannedAt, std::string home,
 SpaceMapModel::~SpaceMapModel()
 {
     // Every worker posts to this object; none may outlive it.
-    scanThread_.request_stop();
-    refreshThread_.request_stop();
-    for (auto& thread : retired_) thread.request_stop();
-    if (scanThread_.joinable()) scanThread_.join();
-    if (refreshThread_.joinable()) refreshThread_.join();
-    for (auto& thread : retired_) {
-        if (thread.joinable()) thread.join();
+    scanThread_.thread.request_stop();
+    refreshThread_.thread.request_stop();
+    for (auto& worker : retired_) worker.thread.request_stop();
+    if (scanThread_.thread.joinable()) scanThread_.thread.join();
+    if (refreshThread_.thread.joinable()) refreshThread_.thread.join();
+    for (auto& worker : retired_) {
+        if (worker.thread.joinable()) worker.thread.join();
     }
+}
+
+void SpaceMapModel::startWorker(Worker& slot, std::function<void(std::stop_token)> body)
+{
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    slot.ended = ended;
+    slot.thread = std::jthread([this, body = std::move(body), ended](std::stop_token stop) {
+        body(stop);
+        ended->store(true);
+        // The main thread joins it once it has ended: a thread nobody joins
+        // keeps its stack for as long as the window lives.
+        QMetaObject::invokeMethod(
+            this, [this] { reapWorkers(); }, Qt::QueuedConnection);
+    });
+}
+
+void SpaceMapModel::retire(Worker& worker)
+{
+    if (!worker.thread.joinable()) return;
+    worker.thread.request_stop();
+    retired_.push_back(std::move(worker));
+    worker = Worker{};
+    reapWorkers();
+}
+
+void SpaceMapModel::reapWorkers()
+{
+    // Only ended workers: the join waits at most for the thread's last
+    // few steps after its final post, never for a walk.
+    const auto joinEnded = [](Worker& worker) {
+        if (worker.thread.joinable() && worker.ended && worker.ended->load()) worker.thread.join();
+    };
+    joinEnded(scanThread_);
+    joinEnded(refreshThread_);
+    for (Worker& worker : retired_) joinEnded(worker);
+    std::erase_if(retired_, [](const Worker& worker) { return !worker.thread.joinable(); });
+}
+
+std::size_t SpaceMapModel::workerThreads() const
+{
+    const auto held = static_cast<std::size_t>(scanThread_.thread.joinable()) +
+                      static_cast<std::size_t>(refreshThread_.thread.joinable());
+    return held + retired_.size();
 }
 
 void SpaceMapModel::setState(State state)
@@ -169,18 +212,11 @@ void SpaceMapModel::appear()
     rescan();
 }
 
-void SpaceMapModel::stopThread(std::jthread& thread)
-{
-    if (!thread.joinable()) return;
-    thread.request_stop();
-    retired_.push_back(std::move(thread));
-}
-
 void SpaceMapModel::rescan()
 {
     if (isFixture_) return;
-    stopThread(scanThread_);
-    stopThread(refreshThread_);
+    retire(scanThread_);
+    retire(refreshThread_);
     ++refreshGeneration_;
     remeasuring_ = false;
     movedDuringScan_.clear();
@@ -194,7 +230,7 @@ void SpaceMapModel::rescan()
     auto slot = std::make_shared<ProgressSlot>();
     // The destructor joins this thread, so `this` outlives every post from it,
     // and Qt drops a queued call whose receiver has gone.
-    scanThread_ = std::jthread([this, generation, scanRoot, access, slot, home = home_](std::stop_token stop) {
+    startWorker(scanThread_, [this, generation, scanRoot, access, slot, home = home_](std::stop_token stop) {
         auto onProgress = [this, generation, slot](const ScanProgress& progress) {
             std::lock_guard lock(slot->mutex);
             slot->latest = progress;
@@ -244,7 +280,7 @@ void SpaceMapModel::rescan()
 
 void SpaceMapModel::cancelScan()
 {
-    if (scanRunning_) scanThread_.request_stop();
+    if (scanRunning_) scanThread_.thread.request_stop();
 }
 
 void SpaceMapModel::finishScan(SizeNode tree, const std::string& rootPath, FullDiskAccess::State access)
@@ -408,10 +444,10 @@ void SpaceMapModel::afterRemoval(const std::vector<std::string>& paths)
     std::sort(outermost.begin(), outermost.end());
     if (outermost.empty()) return;
 
-    stopThread(refreshThread_);
+    retire(refreshThread_);
     const std::uint64_t generation = ++refreshGeneration_;
     remeasuring_ = true;
-    refreshThread_ = std::jthread([this, generation, outermost, home = home_](std::stop_token stop) {
+    startWorker(refreshThread_, [this, generation, outermost, home = home_](std::stop_token stop) {
         const DiskScanner scanner(home);
         for (const std::string& folder : outermost) {
             if (stop.stop_requested()) continue;  // a cancelled walk skips what is left

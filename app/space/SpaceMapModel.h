@@ -121,6 +121,9 @@ public:
     void waitForSaves() { saver_.waitIdle(); }
     // Whether a re-measure after a removal is still under way.
     bool remeasuring() const { return remeasuring_; }
+    // Worker threads started and not yet joined: a replaced or finished
+    // worker is joined once it has ended.
+    std::size_t workerThreads() const;
 
 signals:
     void stateChanged();
@@ -133,6 +136,14 @@ signals:
 
 private:
     struct ScanJob;
+    // A worker thread and whether its body has ended.
+    struct Worker {
+        std::jthread thread;
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
+    void startWorker(Worker& slot, std::function<void(std::stop_token)> body);
+    void retire(Worker& worker);
+    void reapWorkers();
     void adopt(SizeNode tree, Date scannedAt);
     void finishScan(SizeNode tree, const std::string& rootPath, FullDiskAccess::State access);
     void finishCancelled();
@@ -141,7 +152,6 @@ private:
     void setState(State state);
     void setProgress(std::optional<ScanProgress> progress);
     void applyRemeasure(const std::string& folder, const SizeNode& node);
-    void stopThread(std::jthread& thread);
 
     std::string home_;
     ScanCache cache_;
@@ -170,9 +180,9 @@ private:
     // Each scan and each re-measure gets a new number; answers of an older one are dropped.
     std::uint64_t scanGeneration_ = 0;
     std::uint64_t refreshGeneration_ = 0;
-    std::jthread scanThread_;
-    std::jthread refreshThread_;
-    std::vector<std::jthread> retired_;
+    Worker scanThread_;
+    Worker refreshThread_;
+    std::vector<Worker> retired_;
     ScanSaver saver_;
 };
 

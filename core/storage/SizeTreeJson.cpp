@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "core/base/Utf8.h"
+
 namespace lumetry::SizeTreeJson {
 namespace {
 
@@ -56,13 +58,55 @@ std::int64_t signedNumber(const Json& object, const char* key)
     throw SizeTreeDecodeError(std::string("\"") + key + "\" is not a signed whole number");
 }
 
+constexpr char hexDigits[] = "0123456789abcdef";
+
+std::string hex(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const unsigned char c : bytes) {
+        text += hexDigits[c >> 4];
+        text += hexDigits[c & 15];
+    }
+    return text;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// A name or path that isn't UTF-8 is written as text with replacement marks
+// and, beside it, as its exact bytes in hex, which win on reading: removals
+// from a saved scan reach the very file that was scanned.
+template <typename Json>
+std::string bytesOr(const Json& object, const char* key, const char* bytesKey)
+{
+    const auto found = object.find(bytesKey);
+    if (found == object.end() || found->is_null()) return text(object, key);
+    if (!found->is_string()) throw SizeTreeDecodeError(std::string("\"") + bytesKey + "\" is not a string");
+    const std::string digits = found->template get<std::string>();
+    if (digits.size() % 2 != 0) throw SizeTreeDecodeError(std::string("\"") + bytesKey + "\" is not hex");
+    std::string bytes;
+    bytes.reserve(digits.size() / 2);
+    for (std::size_t i = 0; i < digits.size(); i += 2) {
+        const int high = hexValue(digits[i]);
+        const int low = hexValue(digits[i + 1]);
+        if (high < 0 || low < 0) throw SizeTreeDecodeError(std::string("\"") + bytesKey + "\" is not hex");
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    return bytes;
+}
+
 // Every field but the children, which the caller reads one by one.
 template <typename Json>
 SizeNode decodeFields(const Json& value)
 {
     if (!value.is_object()) throw SizeTreeDecodeError("a node is not an object");
-    SizeNode node{.name = text(value, "name"),
-                  .path = text(value, "path"),
+    SizeNode node{.name = bytesOr(value, "name", "nameBytes"),
+                  .path = bytesOr(value, "path", "pathBytes"),
                   .bytes = unsignedNumber(value, "bytes"),
                   .isDirectory = flag(value, "isDirectory"),
                   .restBytes = unsignedNumber(value, "restBytes"),
@@ -144,6 +188,14 @@ nlohmann::ordered_json encode(const SizeNode& node)
     if (node.lastUsed) object["lastUsed"] = node.lastUsed->secondsSinceReferenceDate();
     object["category"] = std::string(rawValue(node.category));
     if (node.markers) object["markers"] = *node.markers;
+    if (!Utf8::isValid(node.name)) {
+        object["name"] = Utf8::repaired(node.name);
+        object["nameBytes"] = hex(node.name);
+    }
+    if (!Utf8::isValid(node.path)) {
+        object["path"] = Utf8::repaired(node.path);
+        object["pathBytes"] = hex(node.path);
+    }
     return object;
 }
 

@@ -23,11 +23,13 @@ namespace SizeTreeJson {
 
 // Deeper trees than this are refused on reading, so a damaged or hostile file
 // can never exhaust the stack (tree operations recurse once per level). A
-// real tree can't be deeper: a path of 4,096 bytes holds at most 2,048 names.
+// scan keeps no node deeper, however deep the folders go.
 inline constexpr int maxDepth = 2048;
 
 // Keys in the order name, path, bytes, isDirectory, children, restBytes,
-// restCount, isLocked, [lastUsed], category, [markers].
+// restCount, isLocked, [lastUsed], category, [markers], then, for a name or
+// path that isn't UTF-8, [nameBytes] and [pathBytes]: its bytes in hex, with
+// replacement marks in "name" and "path".
 nlohmann::ordered_json encode(const SizeNode& node);
 
 // Throws SizeTreeDecodeError; never yields part of a tree.

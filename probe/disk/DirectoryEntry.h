@@ -22,6 +22,7 @@ struct DirectoryEntry {
     std::uint64_t mount = 0;  // the mount it is reached through; 0 when unknown
     std::uint64_t inode = 0;
     std::uint32_t linkCount = 0;
+    std::uint32_t owner = 0;  // user id
     Date modified;
     Date accessed;  // `modified` when the access time is not positive
 

@@ -33,10 +33,12 @@ Result::Kind refusedKind(int error) { return refused(error).kind; }
 // allocate and no extra status calls that opening one makes.
 constexpr std::size_t direntBufferSize = 64 * 1024;
 
-constexpr unsigned statxMask =
-    STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_MNT_ID;
+constexpr unsigned statxMask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_BLOCKS | STATX_ATIME |
+                               STATX_MTIME | STATX_MNT_ID | STATX_UID;
 
 }  // namespace
+
+Result::Kind failureKind(int error) { return refusedKind(error); }
 
 Result::Kind visitAt(int dirFd, const std::string& name, const FileKey& expected, const Visitor& visit)
 {
@@ -86,6 +88,7 @@ bool describe(int dirFd, const char* name, DirectoryEntry& entry)
     entry.inode = sx.stx_ino;
     entry.mount = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
     entry.linkCount = sx.stx_nlink;
+    entry.owner = sx.stx_uid;
     entry.modified = dateOf(sx.stx_mtime);
     const Date accessed = dateOf(sx.stx_atime);
     entry.accessed = accessed.secondsSince1970 > 0 ? accessed : entry.modified;
@@ -96,6 +99,11 @@ Result::Kind visitDescriptor(int fd, const Visitor& visit)
 {
     FileDescriptor owned(fd);
     if (!owned) return refusedKind(EBADF);
+    return visitOpen(fd, visit);
+}
+
+Result::Kind visitOpen(int fd, const Visitor& visit)
+{
     thread_local std::unique_ptr<char[]> buffer;
     if (!buffer) buffer = std::make_unique<char[]>(direntBufferSize);
     DirectoryEntry entry;

@@ -25,6 +25,9 @@ struct Result {
 
 Result list(const std::string& path);
 
+// What a folder that failed to open with `error` lists as.
+Result::Kind failureKind(int error);
+
 // Lists the folder open at `fd` and closes it. Used by walks that reach
 // folders through descriptors rather than paths.
 Result listDescriptor(int fd);
@@ -40,6 +43,8 @@ Result listAt(int dirFd, const std::string& name);
 using Visitor = std::function<void(std::string_view name, const DirectoryEntry& entry)>;
 Result::Kind visit(const std::string& path, const Visitor& visit);
 Result::Kind visitDescriptor(int fd, const Visitor& visit);
+// The same for a folder open at `fd` that the caller keeps open.
+Result::Kind visitOpen(int fd, const Visitor& visit);
 // `visitAt` reads `name` inside the folder open at `dirFd` only when the folder
 // opened is `expected` (device and inode as its parent's listing gave them): a
 // folder reached through a link that replaced one on the way is `unreadable`.

@@ -1,7 +1,11 @@
 #include "probe/disk/DiskScanner.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <chrono>
@@ -10,9 +14,10 @@
 #include <unordered_map>
 
 #include "core/base/PathParts.h"
-#include "core/base/Utf8.h"
 #include "core/storage/FolderCatalog.h"
 #include "core/storage/ProjectRules.h"
+#include "core/storage/SizeTreeJson.h"
+#include "probe/SystemError.h"
 #include "probe/UsableCores.h"
 #include "probe/disk/FileKey.h"
 #include "probe/disk/ListingPrefetcher.h"
@@ -26,26 +31,31 @@ using Clock = std::chrono::steady_clock;
 // Beyond this many readers the kernel's own locks, not the cores, set the pace.
 constexpr unsigned maxThreads = 8;
 
+// Nodes deeper than a saved scan may nest are folded into their folder's
+// rest: every byte is still counted, and every tree operation stays shallow.
+constexpr int keptDepth = SizeTreeJson::maxDepth - 1;
+
 class Walk {
 public:
     Walk(const std::string& home, const std::optional<std::string>& stripPrefix, const DiskScanner::Progress& progress,
-         ListingPrefetcher::Bounds bounds, unsigned threads, std::stop_token stop)
+         ListingPrefetcher::Bounds bounds, unsigned threads, std::optional<unsigned> heldFolders, std::stop_token stop)
         : home_(home),
           stripPrefix_(stripPrefix),
           progress_(progress),
           stop_(std::move(stop)),
-          prefetcher_(std::move(bounds), threads, DiskScanner::keepBytes)
+          prefetcher_(std::move(bounds), threads, DiskScanner::keepBytes, heldFolders)
     {}
 
     SizeNode visitRoot(const std::string& root, std::uint64_t ownSize, Date date)
     {
-        return visit(prefetcher_.root(), root, ownSize, date);
+        return visit(prefetcher_.root(), root, ownSize, date, 0);
     }
 
     // `job` is dropped once its folder is taken, so the walk holds only the
     // jobs of folders it has yet to enter.
-    SizeNode visit(ListingPrefetcher::JobPtr job, const std::string& path, std::uint64_t ownSize, Date date)
+    SizeNode visit(ListingPrefetcher::JobPtr job, const std::string& path, std::uint64_t ownSize, Date date, int depth)
     {
+        const bool keeps = depth < keptDepth;
         if (stop_.stop_requested()) throw ScanCancelled();
         emit(path);
         if (stop_.stop_requested()) throw ScanCancelled();
@@ -75,7 +85,14 @@ public:
         std::uint64_t restBytes = summary.restBytes;
         std::int64_t restCount = summary.restCount;
         std::vector<SizeNode> children;
-        for (const auto& file : summary.files) children.push_back(fileNode(path, file));
+        for (const auto& file : summary.files) {
+            if (keeps) {
+                children.push_back(fileNode(path, file));
+            } else {
+                restBytes += file.allocatedBytes;
+                ++restCount;
+            }
+        }
         std::size_t nextLink = 0;
         const auto takeLinks = [&](std::size_t foldersBefore) {
             for (; nextLink < summary.links.size() && summary.links[nextLink].foldersBefore <= foldersBefore;
@@ -88,7 +105,7 @@ public:
                 }
                 total += link.file.allocatedBytes;
                 bytes_ += link.file.allocatedBytes;
-                if (link.file.allocatedBytes >= DiskScanner::keepBytes && Utf8::isValid(link.file.name)) {
+                if (keeps && link.file.allocatedBytes >= DiskScanner::keepBytes) {
                     children.push_back(fileNode(path, link.file));
                 } else {
                     restBytes += link.file.allocatedBytes;
@@ -106,10 +123,10 @@ public:
             bytes_ += sub.bytesBefore - bytesDone;
             bytesDone = sub.bytesBefore;
             bytes_ += sub.allocatedBytes;
-            SizeNode child = visit(std::move(folder.children[i]), sub.path, sub.allocatedBytes, sub.accessed);
+            SizeNode child =
+                visit(std::move(folder.children[i]), sub.path, sub.allocatedBytes, sub.accessed, depth + 1);
             total += child.bytes;
-            // A name that isn't UTF-8 can't be stored or removed safely: folded.
-            if ((child.isLocked || child.bytes >= DiskScanner::keepBytes) && Utf8::isValid(sub.name())) {
+            if (keeps && (child.isLocked || child.bytes >= DiskScanner::keepBytes)) {
                 // Categorised only when kept: folded folders never need it.
                 if (!child.isLocked) child.category = FolderCatalog::category(child.path, home_);
                 children.push_back(std::move(child));
@@ -194,11 +211,17 @@ struct WalkResult {
 };
 
 WalkResult run(const std::string& home, const std::string& root, const std::optional<std::string>& stripPrefix,
-               const DiskScanner::Progress& progress, unsigned threads, const std::string& mountTable,
-               std::stop_token stop)
+               const DiskScanner::Progress& progress, unsigned threads, std::optional<unsigned> heldFolders,
+               const std::string& mountTable, std::stop_token stop)
 {
     struct stat st;
     if (::stat(root.c_str(), &st) != 0) throw ScanRootMissing();
+    // A root folder that can't be read is a failed scan, not an empty map.
+    if (S_ISDIR(st.st_mode)) {
+        const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) throw ScanRootUnreadable(systemErrorText(errno));
+        ::close(fd);
+    }
     const std::uint64_t own = st.st_blocks > 0 ? static_cast<std::uint64_t>(st.st_blocks) * 512 : 0;
     const Date date{static_cast<double>(st.st_mtim.tv_sec)};
     // Mount points are listed with links resolved; the walk names folders
@@ -208,8 +231,9 @@ WalkResult run(const std::string& home, const std::string& root, const std::opti
                                      .realRoot = real ? std::string(real.get()) : root,
                                      .rootDevice = st.st_dev,
                                      .mounts = MountTable::read(mountTable)};
-    Walk walk(home, stripPrefix, progress, std::move(bounds), threads, std::move(stop));
+    Walk walk(home, stripPrefix, progress, std::move(bounds), threads, heldFolders, std::move(stop));
     WalkResult result{walk.visitRoot(root, own, date), walk.sharesLinksOutside()};
+    if (result.tree.isLocked && S_ISDIR(st.st_mode)) throw ScanRootUnreadable(systemErrorText(EIO));
     if (!result.tree.isLocked) result.tree.category = FolderCatalog::category(result.tree.path, home);
     return result;
 }
@@ -224,21 +248,24 @@ unsigned defaultThreads()
 
 }  // namespace
 
-DiskScanner::DiskScanner(std::string home, std::optional<unsigned> listingThreads, std::string mountTable)
+DiskScanner::DiskScanner(std::string home, std::optional<unsigned> listingThreads, std::string mountTable,
+                         std::optional<unsigned> heldFolders)
     : home_(std::move(home)),
       listingThreads_(listingThreads.value_or(defaultThreads())),
-      mountTable_(std::move(mountTable))
+      mountTable_(std::move(mountTable)),
+      heldFolders_(heldFolders)
 {}
 
 SizeNode DiskScanner::scan(const std::string& root, const std::optional<std::string>& stripPrefix,
                            const Progress& progress, std::stop_token stop) const
 {
-    return run(home_, root, stripPrefix, progress, listingThreads_, mountTable_, std::move(stop)).tree;
+    return run(home_, root, stripPrefix, progress, listingThreads_, heldFolders_, mountTable_, std::move(stop)).tree;
 }
 
 std::optional<SizeNode> DiskScanner::rescan(const std::string& folder, std::stop_token stop) const
 {
-    auto result = run(home_, folder, std::nullopt, Progress{}, listingThreads_, mountTable_, std::move(stop));
+    auto result =
+        run(home_, folder, std::nullopt, Progress{}, listingThreads_, heldFolders_, mountTable_, std::move(stop));
     if (result.sharesLinksOutside) return std::nullopt;
     return std::move(result.tree);
 }

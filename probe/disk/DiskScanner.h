@@ -28,16 +28,21 @@ public:
     // by default one fewer than the cores this process may run on, at most
     // 8, and none on a single core. `mountTable` is
     // the mountinfo file read at every walk; when it can't be read, the walk
-    // stays on the root's device instead.
+    // stays on the root's device instead. Folders are opened through their
+    // parent, kept open while `heldFolders` allows (by default a quarter of
+    // the process's descriptors, at most 1,024), else by path.
     explicit DiskScanner(std::string home, std::optional<unsigned> listingThreads = std::nullopt,
-                         std::string mountTable = "/proc/self/mountinfo");
+                         std::string mountTable = "/proc/self/mountinfo",
+                         std::optional<unsigned> heldFolders = std::nullopt);
 
     const std::string& home() const { return home_; }
 
     // Walks `root` on the calling thread, storing paths without
     // `stripPrefix`. `progress` is called on this thread, at most every 0.1 s,
     // on entering a folder. Throws ScanRootMissing when the root can't be
-    // examined and ScanCancelled when `stop` is requested (checked at every folder).
+    // examined, ScanRootUnreadable when it is a folder that can't be read, and
+    // ScanCancelled when `stop` is requested (checked at every folder). Nodes
+    // deeper than a saved scan may nest are folded into their folder's rest.
     SizeNode scan(const std::string& root, const std::optional<std::string>& stripPrefix, const Progress& progress,
                   std::stop_token stop = {}) const;
 
@@ -49,6 +54,7 @@ private:
     std::string home_;
     unsigned listingThreads_;
     std::string mountTable_;
+    std::optional<unsigned> heldFolders_;
 };
 
 }  // namespace lumetry

@@ -1,15 +1,11 @@
 #include "probe/disk/FolderSummary.h"
 
-#include <fcntl.h>
-
 #include "core/base/PathParts.h"
-#include "core/base/Utf8.h"
 #include "core/storage/ProjectRules.h"
 
 namespace lumetry {
 
-FolderSummary FolderSummary::read(const std::string& path, const std::optional<FileKey>& identity,
-                                  const Enters& enters, std::uint64_t keepBytes)
+FolderSummary FolderSummary::read(int fd, const std::string& path, const Enters& enters, std::uint64_t keepBytes)
 {
     FolderSummary s;
     const auto take = [&](std::string_view name, const DirectoryEntry& entry) {
@@ -21,6 +17,7 @@ FolderSummary FolderSummary::read(const std::string& path, const std::optional<F
             s.folders.push_back(Folder{.path = std::move(child),
                                        .nameLength = name.size(),
                                        .identity = FileKey{entry.device, entry.inode},
+                                       .owner = entry.owner,
                                        .allocatedBytes = entry.allocatedBytes,
                                        .accessed = entry.accessed,
                                        .itemsBefore = s.items,
@@ -35,19 +32,16 @@ FolderSummary FolderSummary::read(const std::string& path, const std::optional<F
             return;
         }
         s.fileBytes += entry.allocatedBytes;
-        // A name that isn't UTF-8 can't be stored or removed safely: folded.
-        if (entry.allocatedBytes >= keepBytes && Utf8::isValid(name)) {
+        // Names are kept as the directory gave them, UTF-8 or not: screens
+        // show them with replacement marks, removals use the bytes.
+        if (entry.allocatedBytes >= keepBytes) {
             s.files.push_back(File{std::string(name), entry.allocatedBytes, entry.accessed});
         } else {
             s.restBytes += entry.allocatedBytes;
             ++s.restCount;
         }
     };
-    // The root may be reached through a link; a folder below it never is,
-    // even when a link took its place, or the place of a folder above it,
-    // after its parent was listed.
-    s.kind = identity ? DirectoryListing::visitAt(AT_FDCWD, path, *identity, take)
-                      : DirectoryListing::visit(path, take);
+    s.kind = DirectoryListing::visitOpen(fd, take);
     return s;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +23,7 @@ struct FolderSummary {
         std::string path;  // the folder's path + "/" + its name
         std::size_t nameLength = 0;
         FileKey identity;
+        std::uint32_t owner = 0;
         std::uint64_t allocatedBytes = 0;
         Date accessed;
         std::int64_t itemsBefore = 0;   // entries up to and including this one
@@ -31,7 +31,7 @@ struct FolderSummary {
 
         std::string_view name() const { return std::string_view(path).substr(path.size() - nameLength); }
     };
-    // A file of at least the keep size, with a name that can be stored.
+    // A file of at least the keep size, its name as the directory gave it.
     struct File {
         std::string name;
         std::uint64_t allocatedBytes = 0;
@@ -46,25 +46,23 @@ struct FolderSummary {
     };
 
     DirectoryListing::Result::Kind kind = DirectoryListing::Result::Kind::unreadable;
-    std::int64_t items = 0;        // every entry that could be examined
-    std::uint64_t fileBytes = 0;   // all entries but folders and hard links
-    std::uint64_t restBytes = 0;   // the part of `fileBytes` not in `files`
+    std::int64_t items = 0;       // every entry that could be examined
+    std::uint64_t fileBytes = 0;  // all entries but folders and hard links
+    std::uint64_t restBytes = 0;  // the part of `fileBytes` not in `files`
     std::int64_t restCount = 0;
     std::vector<File> files;
-    std::vector<Link> links;       // in listing order
+    std::vector<Link> links;  // in listing order
     std::vector<std::string> markers;
-    std::vector<Folder> folders;   // in listing order
+    std::vector<Folder> folders;  // in listing order
 
     bool hasEntries() const { return kind == DirectoryListing::Result::Kind::entries; }
 
     // Whether the walk enters a folder entry found at `path`.
     using Enters = std::function<bool(const DirectoryEntry& entry, const std::string& path)>;
 
-    // Reads the folder at `path`: through links when `identity` is absent (the
-    // root), otherwise only when it still is the folder `identity` names.
-    // Files of `keepBytes` or more are kept one by one.
-    static FolderSummary read(const std::string& path, const std::optional<FileKey>& identity, const Enters& enters,
-                              std::uint64_t keepBytes);
+    // Reads the folder open at `fd`, which stays open; `path` is where the
+    // walk found it. Files of `keepBytes` or more are kept one by one.
+    static FolderSummary read(int fd, const std::string& path, const Enters& enters, std::uint64_t keepBytes);
 };
 
 }  // namespace lumetry

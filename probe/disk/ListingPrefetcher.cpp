@@ -1,11 +1,37 @@
 #include "probe/disk/ListingPrefetcher.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 
 #include "core/base/PathParts.h"
+#include "probe/FileDescriptor.h"
 #include "probe/disk/ScanErrors.h"
 
 namespace lumetry {
+
+// A read folder kept open while its subfolders wait to be opened through it.
+class ListingPrefetcher::Held {
+public:
+    Held(int fd, std::atomic<unsigned>& count) : fd_(fd), count_(count) {}
+    ~Held()
+    {
+        fd_.reset();
+        --count_;
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    int fd() const { return fd_.get(); }
+
+private:
+    FileDescriptor fd_;
+    std::atomic<unsigned>& count_;
+};
 
 class ListingPrefetcher::Job {
 public:
@@ -14,17 +40,50 @@ public:
     // Position in the walk: the subfolder index at every level.
     std::vector<std::uint32_t> key;
     std::string path;
+    std::size_t nameLength = 0;
     std::optional<FileKey> identity;
+    std::uint32_t owner = 0;
+    // The parent folder, while it is held open; dropped once this one is open.
+    std::shared_ptr<Held> parent;
     std::atomic<int> state = pending;
     Folder folder;
+
+    std::string name() const { return path.substr(path.size() - nameLength); }
 };
+
+namespace {
+
+unsigned defaultHeldLimit()
+{
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1024;
+    return static_cast<unsigned>(std::min<rlim_t>(limit.rlim_cur / 4, 1024));
+}
+
+// Reading a folder would mark it used; only its owner (or a privileged
+// user) may ask the kernel not to.
+int openFolder(int dirFd, const char* name, int flags, bool noAtime)
+{
+    if (noAtime) {
+        const int fd = ::openat(dirFd, name, flags | O_NOATIME);
+        if (fd >= 0 || errno != EPERM) return fd;
+    }
+    return ::openat(dirFd, name, flags);
+}
+
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+}  // namespace
 
 bool ListingPrefetcher::Earlier::operator()(const JobPtr& a, const JobPtr& b) const { return a->key < b->key; }
 
-ListingPrefetcher::ListingPrefetcher(Bounds bounds, unsigned workers, std::uint64_t keepBytes)
+ListingPrefetcher::ListingPrefetcher(Bounds bounds, unsigned workers, std::uint64_t keepBytes,
+                                     std::optional<unsigned> heldFolders)
     : bounds_(std::move(bounds)),
       keepBytes_(keepBytes),
-      enters_([this](const DirectoryEntry& entry, const std::string& path) { return enters(entry, path); })
+      enters_([this](const DirectoryEntry& entry, const std::string& path) { return enters(entry, path); }),
+      heldLimit_(heldFolders.value_or(defaultHeldLimit())),
+      euid_(::geteuid())
 {
     for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
 }
@@ -55,9 +114,83 @@ bool ListingPrefetcher::enters(const DirectoryEntry& entry, const std::string& p
     return !bounds_.mounts->isMountPoint(PathParts::child(bounds_.realRoot, rest));
 }
 
+int ListingPrefetcher::open(const Job& job, int& error) const
+{
+    // The root may be reached through a link; a folder below it never is.
+    if (!job.identity) {
+        const int fd = openFolder(AT_FDCWD, job.path.c_str(), folderFlags, true);
+        if (fd < 0) error = errno;
+        return fd;
+    }
+    const bool noAtime = euid_ == 0 || job.owner == euid_;
+    constexpr int flags = folderFlags | O_NOFOLLOW;
+    FileDescriptor fd;
+    if (job.parent) {
+        // Through the parent: no path lookup, and no limit on depth.
+        fd.reset(openFolder(job.parent->fd(), job.name().c_str(), flags, noAtime));
+    } else if (job.path.size() < PATH_MAX) {
+        fd.reset(openFolder(AT_FDCWD, job.path.c_str(), flags, noAtime));
+    } else {
+        fd.reset(openDeep(job, flags, error));
+        if (!fd) return -1;
+    }
+    if (!fd) {
+        error = errno;
+        return -1;
+    }
+    // Only the folder the parent's listing named: a link or another folder
+    // that took its place, or the place of a folder above it, is not read.
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || st.st_dev != job.identity->device || st.st_ino != job.identity->inode) {
+        error = ESTALE;
+        return -1;
+    }
+    return fd.release();
+}
+
+int ListingPrefetcher::openDeep(const Job& job, int flags, int& error) const
+{
+    // A path too long for one lookup is followed from the root in pieces
+    // that each fit one; the identity check after it still decides.
+    std::string_view rest = std::string_view(job.path).substr(std::min(job.path.size(), bounds_.root.size()));
+    while (rest.starts_with('/')) rest.remove_prefix(1);
+    FileDescriptor at(::open(bounds_.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    while (at && rest.size() >= PATH_MAX) {
+        const std::size_t cut = rest.rfind('/', PATH_MAX - 1);
+        if (cut == std::string_view::npos || cut == 0) {
+            error = ENAMETOOLONG;
+            return -1;
+        }
+        at.reset(::openat(at.get(), std::string(rest.substr(0, cut)).c_str(),
+                          O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        rest.remove_prefix(cut + 1);
+    }
+    const int fd = at ? openFolder(at.get(), std::string(rest).c_str(), flags, euid_ == 0 || job.owner == euid_) : -1;
+    if (fd < 0) error = errno;
+    return fd;
+}
+
 ListingPrefetcher::Folder ListingPrefetcher::read(Job& job)
 {
-    Folder folder{FolderSummary::read(job.path, job.identity, enters_, keepBytes_), {}};
+    Folder folder;
+    int error = 0;
+    FileDescriptor fd(open(job, error));
+    job.parent.reset();
+    if (!fd) {
+        folder.summary.kind = DirectoryListing::failureKind(error);
+        return folder;
+    }
+    folder.summary = FolderSummary::read(fd.get(), job.path, enters_, keepBytes_);
+    // Kept open for the subfolders while the limit allows; beyond it they are
+    // opened by path.
+    std::shared_ptr<Held> held;
+    if (!folder.summary.folders.empty()) {
+        if (held_.fetch_add(1) < heldLimit_) {
+            held = std::make_shared<Held>(fd.release(), held_);
+        } else {
+            --held_;
+        }
+    }
     folder.children.reserve(folder.summary.folders.size());
     for (std::uint32_t i = 0; i < folder.summary.folders.size(); ++i) {
         const auto& sub = folder.summary.folders[i];
@@ -66,7 +199,10 @@ ListingPrefetcher::Folder ListingPrefetcher::read(Job& job)
         child->key = job.key;
         child->key.push_back(i);
         child->path = sub.path;
+        child->nameLength = sub.nameLength;
         child->identity = sub.identity;
+        child->owner = sub.owner;
+        child->parent = held;
         folder.children.push_back(std::move(child));
     }
     return folder;

@@ -49,7 +49,11 @@ public:
         std::vector<JobPtr> children;
     };
 
-    ListingPrefetcher(Bounds bounds, unsigned workers, std::uint64_t keepBytes);
+    // `heldFolders` caps the folders kept open for their subfolders to be
+    // opened through; by default a quarter of this process's descriptors,
+    // at most 1,024.
+    ListingPrefetcher(Bounds bounds, unsigned workers, std::uint64_t keepBytes,
+                      std::optional<unsigned> heldFolders = std::nullopt);
     ~ListingPrefetcher();
     ListingPrefetcher(const ListingPrefetcher&) = delete;
     ListingPrefetcher& operator=(const ListingPrefetcher&) = delete;
@@ -70,8 +74,12 @@ private:
         bool operator()(const JobPtr& a, const JobPtr& b) const;
     };
 
+    class Held;
+
     void work();
     Folder read(Job& job);
+    int open(const Job& job, int& error) const;
+    int openDeep(const Job& job, int flags, int& error) const;
     void queue(const std::vector<JobPtr>& children);
     void queueLocked(const std::vector<JobPtr>& children);
     JobPtr popLocked();
@@ -85,6 +93,9 @@ private:
     Bounds bounds_;
     std::uint64_t keepBytes_;
     FolderSummary::Enters enters_;
+    unsigned heldLimit_;
+    std::atomic<unsigned> held_ = 0;
+    unsigned euid_;
     std::mutex mutex_;
     std::condition_variable workReady_;
     std::set<JobPtr, Earlier> pending_;

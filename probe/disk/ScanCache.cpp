@@ -99,7 +99,7 @@ void ScanCache::save(const CachedScan& scan) const
     envelope["scannedAt"] = scan.scannedAt.secondsSinceReferenceDate();
     envelope["root"] = scan.root;
     envelope["access"] = std::string(FullDiskAccess::rawValue(scan.access));
-    // Names that aren't UTF-8 never reach a tree; replace rather than fail if one did.
+    // The tree writes names that aren't UTF-8 as hex beside their text; replace rather than fail if any other did.
     const std::string text = envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 
     const std::string temporary = path + ".tmp-" + std::to_string(::getpid());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <string>
 
 namespace lumetry {
 
@@ -11,6 +12,16 @@ public:
     {
         return "The file couldn\u2019t be opened because it doesn\u2019t exist.";
     }
+};
+
+// The scan root is a folder that can't be read; the text is the system's.
+class ScanRootUnreadable : public std::exception {
+public:
+    explicit ScanRootUnreadable(std::string text) : text_(std::move(text)) {}
+    const char* what() const noexcept override { return text_.c_str(); }
+
+private:
+    std::string text_;
 };
 
 // The caller cancelled the scan; no partial tree is returned.

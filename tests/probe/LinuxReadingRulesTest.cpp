@@ -23,12 +23,25 @@ TEST(LinuxReadingRulesTest, PressureLevel)
         int level;
     };
     const std::vector<Case> cases = {
-        {psi(0, 0), 0.5, 1},   {psi(9.99, 0.99), 0.5, 1},
-        {psi(10, 0), 0.5, 2},  {psi(0, 1), 0.5, 2},
-        {psi(0, 10), 0.5, 4},  {psi(0, 0), 0.099, 2},
-        {psi(0, 0), 0.029, 4}, {"", 0.5, 1},
-        {"", 0.05, 2},         {"", 0.01, 4},
-        {"", std::nullopt, 1}, {"garbage", std::nullopt, 1},
+        {psi(0, 0), 0.5, 1},
+        {psi(9.99, 0.99), 0.5, 1},
+        {psi(10, 0), 0.5, 2},
+        {psi(0, 1), 0.5, 2},
+        {psi(0, 10), 0.5, 4},
+        {psi(0, 0), 0.099, 2},
+        {psi(0, 0), 0.029, 4},
+        {"", 0.5, 1},
+        {"", 0.05, 2},
+        {"", 0.01, 4},
+        {"", std::nullopt, 1},
+        {"garbage", std::nullopt, 1},
+        // The edges of the available share: below 3% is 4, below 10% is 2.
+        {psi(0, 0), 0.03, 2},
+        {"", 0.0299, 4},
+        {"", 0.04, 2},
+        {"", 0.049, 2},
+        {"", 0.10, 1},
+        {psi(9.99, 0.99), 0.0999, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pressureLevel(c.text, c.share), c.level) << c.text << " share " << c.share.value_or(-1);

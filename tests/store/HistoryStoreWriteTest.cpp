@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace lumetry {
@@ -183,6 +184,28 @@ TEST_F(HistoryStoreWriteTest, AlertClearClosesEveryOpenAlertOfItsResourceOnly)
             EXPECT_EQ(a.cleared, Date{300});
         else
             EXPECT_FALSE(a.cleared.has_value());
+    }
+}
+
+// An alert's end is written once: a later clear of its resource, or the
+// close of what was left open, ends only the alerts still open.
+TEST_F(HistoryStoreWriteTest, EndingAlertsNeverRewritesAnEarlierEnd)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> endings = {
+        {"clear",
+         [&] { store.write(RollupOutput{.cleared = {AlertClear{.resource = Resource::memory, .at = Date{500}}}}); }},
+        {"close dangling", [&] { store.closeDangling(Date{500}); }},
+    };
+    for (const auto& [name, end] : endings) {
+        store.clearAll();
+        store.write(RollupOutput{.alerts = {alert(100)}});
+        store.write(RollupOutput{.cleared = {AlertClear{.resource = Resource::memory, .at = Date{300}}}});
+        store.write(RollupOutput{.alerts = {alert(400)}});
+        end();
+        const auto alerts = store.alerts(10);  // newest first
+        ASSERT_EQ(alerts.size(), 2u) << name;
+        EXPECT_EQ(alerts[0].cleared, Date{500}) << name;
+        EXPECT_EQ(alerts[1].cleared, Date{300}) << name << ": an earlier end was rewritten";
     }
 }
 

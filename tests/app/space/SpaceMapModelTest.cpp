@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "app/entry/StorageCheck.h"
 #include "app/space/SpaceMapFixture.h"
@@ -142,6 +144,72 @@ TEST_F(FixtureHome, AReplacedScanNeverEndsTheOneThatReplacedIt)
     EXPECT_EQ(model->state().kind, Kind::scanning);
     ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
     EXPECT_EQ(model->state().kind, Kind::ready);
+}
+
+// Threads of this process, as the kernel lists them.
+std::size_t liveThreads()
+{
+    std::error_code ec;
+    std::size_t count = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        ++count;
+    }
+    return count;
+}
+
+// Waits, without running the event loop, until every thread the model
+// started has ended, so that what they posted is still queued.
+bool threadsEnded(std::size_t before)
+{
+    for (int i = 0; i < 4000; ++i) {
+        if (liveThreads() <= before) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+TEST_F(FixtureHome, ReplacedAndFinishedScanThreadsAreJoined)
+{
+    auto model = live();
+    for (int i = 0; i < 50; ++i) {
+        model->rescan();
+        // Half replace a running scan, half start after one has finished.
+        if (i % 2 == 1) {
+            ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+        }
+    }
+    ASSERT_TRUE(waitFor([&] { return settled(*model) && model->workerThreads() == 0; }, 20000))
+        << model->workerThreads() << " threads still held after 50 scans";
+    EXPECT_EQ(model->state().kind, Kind::ready);
+}
+
+// What a scan that a newer one replaced posts when it ends (a tree, a
+// cancellation, a failure) changes nothing: the model follows the newer
+// scan only, and ends once, with its tree.
+TEST_F(FixtureHome, AReplacedScansEndingIsIgnored)
+{
+    enum class Ending { cancelled, finished, failed };
+    for (Ending ending : {Ending::cancelled, Ending::finished, Ending::failed}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        auto model = live();
+        const std::size_t before = liveThreads();
+        if (ending == Ending::failed) std::filesystem::rename(home, t.path("away"));
+        model->rescan();
+        if (ending == Ending::cancelled) model->cancelScan();
+        // The old scan has ended and its answer waits in the queue.
+        ASSERT_TRUE(threadsEnded(before));
+        if (ending == Ending::failed) std::filesystem::rename(t.path("away"), home);
+        std::vector<Kind> states;
+        int trees = 0;
+        QObject::connect(model.get(), &SpaceMapModel::stateChanged, [&] { states.push_back(model->state().kind); });
+        QObject::connect(model.get(), &SpaceMapModel::rootChanged, [&] { ++trees; });
+        model->rescan();
+        ASSERT_TRUE(waitFor([&] { return settled(*model) && model->workerThreads() == 0; }, 20000));
+        EXPECT_EQ(states, std::vector<Kind>{Kind::ready});
+        EXPECT_EQ(trees, 1);
+        EXPECT_FALSE(model->progress());
+    }
 }
 
 TEST_F(FixtureHome, AnUnreadableRootFailsWithTheSystemsTextAndKeepsTheTree)

@@ -40,6 +40,23 @@ TEST(SizeTreeJson, WritesKeysInOrderAndOmitsAbsentOptionals)
               R"("restCount":0,"isLocked":false,"category":"other"})");
 }
 
+TEST(SizeTreeJson, NamesThatAreNotUtf8KeepTheirExactBytes)
+{
+    const SizeNode child{.name = "caf\xe9.iso", .path = "/home/me/caf\xe9.iso", .bytes = 3};
+    const SizeNode node{.name = "me", .path = "/home/\xff\xfeme", .bytes = 9, .children = {child}};
+    const std::string text = SizeTreeJson::encode(node).dump();
+    EXPECT_EQ(SizeTreeJson::decode(nlohmann::json::parse(text)), node);
+    EXPECT_NE(text.find("\"name\":\"caf\xef\xbf\xbd.iso\""), std::string::npos) << "readable as text";
+    EXPECT_NE(text.find(R"("nameBytes":"636166e92e69736f")"), std::string::npos);
+    EXPECT_EQ(text.find("nameBytes\":\"6d65"), std::string::npos) << "valid names have no bytes key";
+    for (const char* bad : {R"("nameBytes":"6")", R"("nameBytes":"zz")", R"("pathBytes":7)"}) {
+        const std::string leaf = std::string(R"({"category":"system","name":"f","path":"/f","bytes":1,)") +
+                                 R"("isDirectory":false,"children":[],"restBytes":0,"restCount":0,"isLocked":false,)" +
+                                 bad + "}";
+        EXPECT_THROW(SizeTreeJson::decode(nlohmann::json::parse(leaf)), SizeTreeDecodeError) << bad;
+    }
+}
+
 const char* leafWith(const char* extra)
 {
     static std::string text;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -16,7 +17,9 @@
 #include <set>
 #include <thread>
 
+#include "core/base/PathParts.h"
 #include "core/storage/FolderCatalog.h"
+#include "core/storage/SizeTreeJson.h"
 #include "probe/disk/DirectoryListing.h"
 #include "tests/probe/disk/TempTree.h"
 
@@ -147,16 +150,40 @@ TEST_P(DiskScannerTest, MissingRootThrowsAndFileRootIsLocked)
     EXPECT_EQ(file.category, StorageCategory::system);
 }
 
-TEST_P(DiskScannerTest, NamesThatAreNotUtf8AreFoldedNeverKept)
+TEST_P(DiskScannerTest, NamesThatAreNotUtf8AreKeptWithTheirExactBytes)
 {
     TempTree t;
-    t.file("root/caf\xe9.bin", 2'000'000);
-    t.file("root/ok.bin", 2'000'000);
+    t.file("root/caf\xe9.bin", 2'500'000);
+    t.file("root/d\xff\xfe/inner.bin", 2'000'000);
+    t.file("root/ok.bin", 1'500'000);
     const auto tree = scanner().scan(t.path("root"), std::nullopt, {});
-    ASSERT_EQ(tree.children.size(), 1u);
-    EXPECT_EQ(tree.children[0].name, "ok.bin");
-    EXPECT_EQ(tree.restCount, 1);
+    ASSERT_EQ(tree.children.size(), 3u);
+    EXPECT_EQ(tree.children[0].name, "caf\xe9.bin");
+    EXPECT_EQ(tree.children[0].path, t.path("root/caf\xe9.bin"));
+    EXPECT_EQ(tree.children[1].name, "d\xff\xfe");
+    EXPECT_EQ(tree.children[1].children[0].path, t.path("root/d\xff\xfe/inner.bin"));
+    EXPECT_EQ(tree.restCount, 0);
     EXPECT_EQ(tree.bytes, du(t.path("root")));
+}
+
+TEST_P(DiskScannerTest, AnUnreadableRootFolderFailsWithTheSystemsText)
+{
+    TempTree t;
+    t.file("root/a.bin", 10);
+    ::chmod(t.path("root").c_str(), 0);
+    const unsigned threads = GetParam();
+    const int answer = testing::asNobody([&] {
+        try {
+            DiskScanner("/nonexistent-home", threads).scan(t.path("root"), std::nullopt, {});
+        } catch (const ScanRootUnreadable& error) {
+            return std::string(error.what()) == "Permission denied" ? 0 : 2;
+        } catch (...) {
+            return 3;
+        }
+        return 1;  // an empty locked map instead of a failure
+    });
+    ASSERT_NE(answer, -1) << "could not run as an unprivileged user";
+    EXPECT_EQ(answer, 0);
 }
 
 TEST_P(DiskScannerTest, AnotherFileSystemInsideAddsNothingButStillMarksAProject)
@@ -314,7 +341,8 @@ TEST_P(DiskScannerTest, NeverFollowsALinkSwappedInForAFolderOnTheWay)
 
 // Folder sizes as an entry-by-entry walk in listing order gives them: a
 // hard-linked file counts in the folder where the walk meets it first.
-std::uint64_t referenceBytes(const std::string& path, std::uint64_t own, std::set<std::pair<std::uint64_t, std::uint64_t>>& seen,
+std::uint64_t referenceBytes(const std::string& path, std::uint64_t own,
+                             std::set<std::pair<std::uint64_t, std::uint64_t>>& seen,
                              std::map<std::string, std::uint64_t>& sizes)
 {
     const auto listing = DirectoryListing::list(path);
@@ -401,6 +429,115 @@ TEST(DiskScanner, ParallelWalkGivesTheSameTreeAsASequentialOne)
     }
     EXPECT_EQ(sequential.bytes, du(t.path("root")));
     EXPECT_GT(sequential.children.size(), 3u);
+}
+
+std::string level(int i, std::size_t length)
+{
+    std::string name = std::to_string(i);
+    return std::string(length > name.size() ? length - name.size() : 0, 'd') + name;
+}
+
+// `depth` nested folders below `root`, made through descriptors since their
+// paths outgrow what one system call takes; a file of `bytes` at the bottom.
+void makeChain(const std::string& root, int depth, std::size_t bytes, std::size_t nameLength = 8)
+{
+    int at = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(at, 0);
+    for (int i = 0; i < depth; ++i) {
+        const std::string name = level(i, nameLength);
+        ASSERT_EQ(::mkdirat(at, name.c_str(), 0755), 0);
+        const int next = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(at);
+        ASSERT_GE(next, 0);
+        at = next;
+    }
+    const int fd = ::openat(at, "bottom.bin", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ::close(at);
+    ASSERT_GE(fd, 0);
+    const std::string chunk(64 * 1024, 'x');
+    for (std::size_t left = bytes; left > 0;) {
+        const auto n = std::min(left, chunk.size());
+        ASSERT_EQ(::write(fd, chunk.data(), n), static_cast<ssize_t>(n));
+        left -= n;
+    }
+    ::close(fd);
+}
+
+// Removes what makeChain made, deepest first, without long paths.
+void removeChain(int at, int depth, std::size_t nameLength = 8)
+{
+    const std::string name = level(depth, nameLength);
+    const int next = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) {
+        ::unlinkat(at, "bottom.bin", 0);
+        return;
+    }
+    removeChain(next, depth + 1, nameLength);
+    ::close(next);
+    ::unlinkat(at, name.c_str(), AT_REMOVEDIR);
+}
+
+std::size_t depthOf(const SizeNode& node)
+{
+    std::size_t deepest = 0;
+    for (const auto& child : node.children) deepest = std::max(deepest, 1 + depthOf(child));
+    return deepest;
+}
+
+// Deeper than one path can name: every folder is counted and the file at
+// the bottom kept, whether folders are opened through their parent or, past
+// the limit of folders held open, by path in pieces.
+TEST(DiskScanner, FoldersBeyondTheLongestPathAreCountedAndKept)
+{
+    TempTree t;
+    const std::string root = t.dir("root");
+    makeChain(root, 60, 2'500'000, 200);  // a path of some 12,000 bytes
+    const std::uint64_t expected = du(root);
+    EXPECT_GT(expected, 2'500'000u + 60u * 4'096u);
+    for (unsigned threads : {0u, 4u}) {
+        for (unsigned held : {0u, 1u, 1024u}) {
+            const auto tree = DiskScanner("/home/nobody", threads, "/proc/self/mountinfo", held).scan(root, {}, {});
+            EXPECT_EQ(tree.bytes, expected) << threads << " threads, " << held << " held";
+            const SizeNode* at = &tree;
+            while (!at->children.empty()) at = &at->children[0];
+            EXPECT_EQ(PathParts::fileName(at->path), "bottom.bin") << threads << " threads, " << held << " held";
+            EXPECT_GT(at->path.size(), 12'000u);
+        }
+    }
+    const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    removeChain(fd, 0, 200);
+    ::close(fd);
+}
+
+// Thousands of levels: counted in full, and kept only as deep as a saved
+// scan may nest, the rest folded into the deepest folder kept.
+TEST(DiskScanner, TreesDeeperThanASavedScanNestsAreCountedInFull)
+{
+    TempTree t;
+    const std::string root = t.dir("root");
+    makeChain(root, 2'500, 2'500'000);
+    const std::uint64_t expected = du(root);
+    const auto tree = DiskScanner("/home/nobody", 4).scan(root, {}, {});
+    EXPECT_EQ(tree.bytes, expected);
+    EXPECT_EQ(depthOf(tree), static_cast<std::size_t>(SizeTreeJson::maxDepth - 1));
+    const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    removeChain(fd, 0);
+    ::close(fd);
+}
+
+TEST(DiskScanner, FoldersHeldOpenOrNotGiveTheSameTree)
+{
+    TempTree t;
+    grow(t);
+    DiskScanner("/home/nobody", 0).scan(t.path("root"), std::nullopt, {});
+    const auto reference = DiskScanner("/home/nobody", 0).scan(t.path("root"), std::nullopt, {});
+    for (unsigned held : {0u, 1u, 3u}) {
+        for (unsigned threads : {0u, 4u}) {
+            const auto tree =
+                DiskScanner("/home/nobody", threads, "/proc/self/mountinfo", held).scan(t.path("root"), {}, {});
+            EXPECT_TRUE(reference == tree) << threads << " threads, " << held << " held";
+        }
+    }
 }
 
 }  // namespace

@@ -65,6 +65,44 @@ TEST_F(TrasherTest, OutcomesBeforeAnythingIsTouched)
     EXPECT_TRUE(trasher().perform({}, CleanAction::trash).empty());
 }
 
+// Only a path where nothing is counts as already gone; one that can't be
+// looked at is a failure, never a success.
+TEST_F(TrasherTest, AnItemThatCannotBeInspectedFailsRatherThanCountingAsGone)
+{
+    t.file("home/Downloads/locked/kept.bin", 10);
+    t.link("home/Downloads/loop", home() + "/Downloads/loop");
+    ::chmod(t.path("home/Downloads/locked").c_str(), 0);
+    const Outcome unreadable = Outcome::failed("Lumetry couldn't read it");
+    // Refused by a parent that may not be passed (seen only without root's rights).
+    const int answer = testing::asNobody([&] {
+        int failures = 0;
+        for (CleanAction action : {CleanAction::trash, CleanAction::delete_}) {
+            if (perform(home() + "/Downloads/locked/kept.bin", action) != unreadable) failures |= 1;
+        }
+        return failures;
+    });
+    ::chmod(t.path("home/Downloads/locked").c_str(), 0755);
+    ASSERT_NE(answer, -1) << "could not run as an unprivileged user";
+    EXPECT_EQ(answer, 0);
+    // A path that leads through a link to itself.
+    for (CleanAction action : {CleanAction::trash, CleanAction::delete_}) {
+        EXPECT_EQ(perform(home() + "/Downloads/loop/file", action), unreadable);
+    }
+    EXPECT_TRUE(exists(home() + "/Downloads/locked/kept.bin"));
+}
+
+TEST_F(TrasherTest, ANameThatIsNotUtf8MovesUnderItsExactBytes)
+{
+    const std::string name = "caf\xe9-\xff.bin";
+    t.file("home/Downloads/" + name, 2'500'000);
+    EXPECT_EQ(perform(home() + "/Downloads/" + name, CleanAction::trash),
+              Outcome::moved(t.path("data/Trash/files/" + name)));
+    EXPECT_FALSE(exists(home() + "/Downloads/" + name));
+    std::ifstream info(t.path("data/Trash/info/" + name + ".trashinfo"));
+    const std::string text((std::istreambuf_iterator<char>(info)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("/Downloads/caf%E9-%FF.bin\n"), std::string::npos) << text;
+}
+
 TEST_F(TrasherTest, MovesToTheTrashAndKeepsRequestOrder)
 {
     t.file("home/Downloads/old/file.bin", 4096);
