@@ -29,6 +29,7 @@
 #include "app/live/LoginItem.h"
 #include "app/live/Updater.h"
 #include "app/live/UserDefaults.h"
+#include "app/monitor/MenuBarPanel.h"
 #include "app/shell/HistoryFeed.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/SchemeFollower.h"
@@ -111,19 +112,12 @@ Application::~Application()
 
 void Application::bringWindowToFront() { bringToFront(window_.get()); }
 
-void Application::showPanel(QPoint at)
+void Application::showPanel()
 {
-    if (!panel_) panel_ = SectionScreens::menuBarPanel(window_->context());
+    if (!panel_) panel_ = qobject_cast<MenuBarPanel*>(SectionScreens::menuBarPanel(window_->context()));
     if (!panel_) return bringWindowToFront();
-    const QScreen* screen =
-        QGuiApplication::screenAt(at) ? QGuiApplication::screenAt(at) : QGuiApplication::primaryScreen();
-    const QRect area = screen->availableGeometry();
-    const QSize size = panel_->sizeHint();
-    panel_->move(std::clamp(at.x() - size.width() / 2, area.left(), std::max(area.left(), area.right() - size.width())),
-                 std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
-    panel_->show();
-    panel_->raise();
-    panel_->activateWindow();
+    // Beside the icon on the icon's screen, at the size the panel opens with.
+    panel_->toggle(tray_->geometry());
 }
 
 std::optional<int> Application::start()

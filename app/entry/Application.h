@@ -20,6 +20,7 @@ class HistoryFeed;
 class HistoryRecorder;
 class LiveModel;
 class MainWindow;
+class MenuBarPanel;
 class ShellState;
 class SingleInstance;
 class SystemAppearance;
@@ -42,7 +43,7 @@ public:
 
 private:
     void bringWindowToFront();
-    void showPanel(QPoint at);
+    void showPanel();
 
     std::vector<std::string> arguments_;
     LiveModel* live_ = nullptr;
@@ -53,7 +54,7 @@ private:
     std::unique_ptr<ShellState> state_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<TrayIcon> tray_;
-    QPointer<QWidget> panel_;
+    QPointer<MenuBarPanel> panel_;
 };
 
 // Runs until the application quits; returns the process's exit status.

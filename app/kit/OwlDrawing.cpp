@@ -18,7 +18,8 @@ QPainterPath rotatedEllipse(const QRectF& rect, double degrees)
     return t.map(e);
 }
 
-QPainterPath designPath()
+// Ear tufts, body and wings, without the eye holes.
+QPainterPath designSilhouette()
 {
     QPainterPath head;
     head.moveTo(66, 78);
@@ -34,8 +35,12 @@ QPainterPath designPath()
 
     QPainterPath body = head.simplified();
     body = body.united(rotatedEllipse(QRectF(16, 146, 56, 116), 16));
-    body = body.united(rotatedEllipse(QRectF(220, 146, 56, 116), -16));
+    return body.united(rotatedEllipse(QRectF(220, 146, 56, 116), -16));
+}
 
+QPainterPath designPath()
+{
+    QPainterPath body = designSilhouette();
     QPainterPath eyes;
     eyes.addEllipse(QRectF(60, 78, 88, 88));
     eyes.addEllipse(QRectF(144, 78, 88, 88));
@@ -52,6 +57,12 @@ QPainterPath designPath()
 QPainterPath path(double scale)
 {
     static const QPainterPath design = designPath();
+    return QTransform::fromScale(scale, scale).map(design);
+}
+
+QPainterPath silhouette(double scale)
+{
+    static const QPainterPath design = designSilhouette();
     return QTransform::fromScale(scale, scale).map(design);
 }
 

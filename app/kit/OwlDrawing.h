@@ -18,6 +18,9 @@ inline constexpr double designSize = 308;
 // The whole owl as one filled path (non-zero winding), eyes already cut out.
 QPainterPath path(double scale);
 
+// Its outline alone: the owl with the eye holes filled.
+QPainterPath silhouette(double scale);
+
 // Fills the owl at the painter's origin.
 void paint(QPainter& painter, double scale, const QBrush& brush);
 

@@ -13,7 +13,6 @@ ScrollPanel::ScrollPanel(Qt::Orientations axes, bool showsIndicators, bool fills
     setWidgetResizable(true);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    holder_->setAutoFillBackground(false);
     const auto policy = [&](Qt::Orientation o) {
         if (!(axes & o)) return Qt::ScrollBarAlwaysOff;
         return showsIndicators ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
@@ -24,6 +23,8 @@ ScrollPanel::ScrollPanel(Qt::Orientations axes, bool showsIndicators, bool fills
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     setWidget(holder_);
+    // setWidget turns the widget's fill on: the surface behind shows through.
+    holder_->setAutoFillBackground(false);
 }
 
 void ScrollPanel::setContent(QWidget* content)

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "app/kit/GlyphLabel.h"
+#include "app/kit/Hairline.h"
 #include "app/kit/MicroLabel.h"
 #include "app/kit/OwlMark.h"
 #include "app/kit/ScrollPanel.h"
@@ -23,7 +24,6 @@
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/BatterySection.h"
 #include "app/monitor/ContributorRow.h"
-#include "app/kit/Hairline.h"
 #include "app/monitor/PanelContent.h"
 #include "app/monitor/RingGauge.h"
 #include "app/monitor/UpdateBanner.h"
@@ -202,7 +202,11 @@ void MenuBarPanel::rebuild()
         content->hasHeightForWidth() ? content->heightForWidth(available) : content->sizeHint().height();
     body_->setFixedHeight(bodyHeight(measured));
     body_->verticalScrollBar()->setValue(scroll);
-    if (isWindow()) adjustSize();
+    if (isWindow()) {
+        adjustSize();
+        // A body that grew or shrank while open keeps the panel beside its icon.
+        if (isVisible() && !options_.renderOnly) place();
+    }
 }
 
 void MenuBarPanel::setHovered(std::optional<std::string> appID)
@@ -213,18 +217,33 @@ void MenuBarPanel::setHovered(std::optional<std::string> appID)
 
 QPoint MenuBarPanel::placement(const QRect& icon, const QPoint& pointer, const QRect& available, const QSize& size)
 {
-    QPoint at;
-    if (icon.isValid() && !icon.isEmpty()) {
-        // Under the icon; above it when the tray sits at the bottom of the screen.
-        at = QPoint(icon.center().x() - size.width() / 2, icon.bottom() + 4);
-        if (icon.center().y() > available.center().y()) at.setY(icon.top() - 4 - size.height());
-    } else {
-        at = QPoint(pointer.x() - size.width() / 2, pointer.y() + 8);
-        if (pointer.y() > available.center().y()) at.setY(pointer.y() - 8 - size.height());
+    constexpr int gap = 4;
+    const auto clampX = [&](int x) {
+        return std::clamp(x, available.left(), std::max(available.left(), available.right() + 1 - size.width()));
+    };
+    const auto clampY = [&](int y) {
+        return std::clamp(y, available.top(), std::max(available.top(), available.bottom() + 1 - size.height()));
+    };
+    if (!icon.isValid() || icon.isEmpty()) {
+        // No icon rectangle: at the pointer, below it or above it near the bottom.
+        const bool low = pointer.y() > available.center().y();
+        return {clampX(pointer.x() - size.width() / 2),
+                clampY(low ? pointer.y() - 8 - size.height() : pointer.y() + 8)};
     }
-    at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - size.width())));
-    at.setY(std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() + 1 - size.height())));
-    return at;
+    // The tray runs along the screen edge nearest the icon (the free area may
+    // stop short of it); a corner counts as a top or bottom tray. The panel
+    // opens on the far side of the icon, centred on it along the tray, so it
+    // never covers the icon.
+    const int top = icon.top() - available.top(), bottom = available.bottom() - icon.bottom();
+    const int left = icon.left() - available.left(), right = available.right() - icon.right();
+    if (std::min(left, right) < std::min(top, bottom)) {
+        const int x = left < right ? std::max(icon.right() + 1 + gap, available.left())
+                                   : std::min(icon.left() - gap - size.width(), available.right() + 1 - size.width());
+        return {x, clampY(icon.center().y() - size.height() / 2)};
+    }
+    const int y = top <= bottom ? std::max(icon.bottom() + 1 + gap, available.top())
+                                : std::min(icon.top() - gap - size.height(), available.bottom() + 1 - size.height());
+    return {clampX(icon.center().x() - size.width() / 2), y};
 }
 
 void MenuBarPanel::popUp(const QRect& iconGeometry)
@@ -232,14 +251,21 @@ void MenuBarPanel::popUp(const QRect& iconGeometry)
     rebuild();
     adjustSize();
     hiddenAt_.invalidate();
-    const QPoint pointer = QCursor::pos();
-    QScreen* screen = QGuiApplication::screenAt(iconGeometry.isValid() ? iconGeometry.center() : pointer);
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    move(placement(iconGeometry, pointer, available, size()));
+    anchor_ = iconGeometry;
+    anchorPointer_ = QCursor::pos();
+    place();
     show();
     raise();
     activateWindow();
+}
+
+void MenuBarPanel::place()
+{
+    const QPoint probe = anchor_.isValid() ? anchor_.center() : anchorPointer_;
+    QScreen* screen = QGuiApplication::screenAt(probe);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    move(placement(anchor_, anchorPointer_, available, size()));
 }
 
 void MenuBarPanel::toggle(const QRect& iconGeometry)
@@ -247,6 +273,10 @@ void MenuBarPanel::toggle(const QRect& iconGeometry)
     // A click on the tray icon first closes an open popup (it counts as a
     // click outside); that same click must not open it again.
     if (isVisible()) return hide();
+    if (hiddenAt_.isValid() && hiddenAt_.elapsed() < 250) {
+        hiddenAt_.invalidate();
+        return;
+    }
     popUp(iconGeometry);
 }
 

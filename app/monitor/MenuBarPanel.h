@@ -64,6 +64,8 @@ protected:
 
 private:
     void scheduleRebuild();
+    // Moves the panel beside the icon it opened at, for its current size.
+    void place();
     void setHovered(std::optional<std::string> appID);
     void act(const std::function<void()>& action);
 
@@ -77,6 +79,8 @@ private:
     std::optional<std::string> hovered_;
     bool rebuildQueued_ = false;
     QElapsedTimer hiddenAt_;
+    QRect anchor_;
+    QPoint anchorPointer_;
 };
 
 }  // namespace lumetry

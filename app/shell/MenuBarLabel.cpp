@@ -27,10 +27,17 @@ QColor dotColor(std::optional<Health> health)
 
 void paint(QPainter& painter, std::optional<Health> health)
 {
+    // Trays don't tint their icons and may be light or dark whatever the
+    // scheme: the owl in ink gets a rim of the window colour, so that either
+    // its body or its rim stands out. The eye holes stay open.
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    OwlDrawing::paint(painter, 4.0 / 77.0, Theme::ink());
-    painter.setPen(Qt::NoPen);
+    constexpr double scale = 4.0 / 77.0;
+    QPen rim(Theme::win(), 2 * rimWidth);
+    rim.setJoinStyle(Qt::RoundJoin);
+    painter.strokePath(OwlDrawing::silhouette(scale), rim);
+    OwlDrawing::paint(painter, scale, Theme::ink());
+    painter.setPen(QPen(Theme::win(), 1));
     painter.setBrush(dotColor(health));
     painter.drawEllipse(QRectF(16, 9.5, 6, 6));
     painter.restore();

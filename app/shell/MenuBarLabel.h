@@ -1,8 +1,10 @@
 #pragma once
 
-// The tray icon's image: our owl, 16 px high in Theme::ink, with a 6 px dot
-// at the right in the colour of the overall health (fixed colours, the same
-// in light and dark; a grey before the first verdict). 22 × 16 px.
+// The tray icon's image: our owl, 16 px high in Theme::ink on a rim of
+// Theme::win, so it reads on a light and on a dark tray, with a 6 px dot at
+// the right in the colour of the overall health (fixed colours, the same in
+// light and dark; a grey before the first verdict). 22 × 16 px; the rim
+// reaches `rimWidth` past the owl, so paint() wants that margin around it.
 //     tray->setIcon(QIcon(QPixmap::fromImage(MenuBarLabel::icon(health, 2))));
 
 #include <QColor>
@@ -17,6 +19,7 @@ namespace lumetry::MenuBarLabel {
 
 inline constexpr int width = 22;
 inline constexpr int height = 16;
+inline constexpr double rimWidth = 1.25;
 
 // "Lumetry: " and the health's label, or "Lumetry: Reading" without one.
 QString accessibilityLabel(std::optional<Health> health);

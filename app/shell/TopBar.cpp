@@ -84,7 +84,12 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent)
     field_->setPlaceholderText("Search app or process");
     field_->setFont(Theme::Fonts::body());
     field_->setAttribute(Qt::WA_MacShowFocusRect, false);
-    field_->setStyleSheet("QLineEdit { background: transparent; }");
+    // The frame paints the field; only the field's own fill is cleared, so
+    // its text colours keep following the application's palette (a style
+    // sheet would pin them to the scheme it was polished under).
+    QPalette clearFill = field_->palette();
+    clearFill.setColor(QPalette::Base, Qt::transparent);
+    field_->setPalette(clearFill);
     field->addWidget(field_, 1);
     auto* clear = new GlyphButton("xmark.circle.fill", 10, 0, search_);
     clear->setToolTip("Clear search");

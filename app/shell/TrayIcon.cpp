@@ -41,15 +41,16 @@ void TrayIcon::setHealth(std::optional<Health> health)
 
 void TrayIcon::repaint()
 {
-    // Trays draw square icons: the 22 × 16 image sits centred on 22 × 22.
+    // Trays draw square icons: the 22 × 16 label sits centred on 22 × 22,
+    // painted there so that its rim has room above and below.
     QIcon icon;
     for (qreal dpr : {1.0, 2.0}) {
-        const QImage label = MenuBarLabel::icon(health_, dpr);
         QImage square(QSize(22, 22) * dpr, QImage::Format_ARGB32_Premultiplied);
         square.setDevicePixelRatio(dpr);
         square.fill(Qt::transparent);
         QPainter p(&square);
-        p.drawImage(QPointF(0, 3), label);
+        p.translate(0, 3);
+        MenuBarLabel::paint(p, health_);
         p.end();
         icon.addPixmap(QPixmap::fromImage(square));
     }

@@ -187,10 +187,8 @@ DetailsPanel::DetailsPanel(SpaceMapModel& model, QWidget* parent) : QScrollArea(
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ink(Color::win)());
-    setPalette(palette);
     setAutoFillBackground(true);
+    applySurface();
     viewport()->setAutoFillBackground(false);
     for (auto signal : {&SpaceMapModel::rootChanged, &SpaceMapModel::focusChanged, &SpaceMapModel::inspectedChanged}) {
         connect(&model_, signal, this, &DetailsPanel::scheduleRefresh);
@@ -201,7 +199,10 @@ DetailsPanel::DetailsPanel(SpaceMapModel& model, QWidget* parent) : QScrollArea(
         for (QWidget* row : findChildren<QWidget*>()) row->update();
     });
     // Resolved colours live in the rebuilt rows: build them again for the new appearance.
-    connect(&SchemeSignal::shared(), &SchemeSignal::schemeChanged, this, &DetailsPanel::refresh);
+    connect(&SchemeSignal::shared(), &SchemeSignal::schemeChanged, this, [this] {
+        applySurface();
+        refresh();
+    });
     auto* divider = new Divider(this);
     divider->setGeometry(0, 0, 1, 10000);
     divider->raise();
@@ -213,6 +214,14 @@ void DetailsPanel::setShowsRings(bool showsRings)
     if (showsRings_ == showsRings) return;
     showsRings_ = showsRings;
     refresh();
+}
+
+void DetailsPanel::applySurface()
+{
+    // The fill is a palette entry: set again for each scheme, not only once.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ink(Color::win)());
+    setPalette(palette);
 }
 
 void DetailsPanel::scheduleRefresh()

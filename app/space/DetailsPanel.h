@@ -36,6 +36,7 @@ public:
 
 private:
     void scheduleRefresh();
+    void applySurface();
     QWidget* header(const SizeNode& node);
     QWidget* actions(const SizeNode& node);
     QWidget* rebuildSection(const SizeNode& node, const RebuildPlan& plan);

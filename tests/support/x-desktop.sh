@@ -2,6 +2,8 @@
 # (Xvfb) with an XEmbed tray host (trayer), and an account (HOME, XDG
 # folders) inside the scratch folder. Sets: scratch, pids, tray, DISPLAY.
 # Usage: desktop_name=NAME; . x-desktop.sh
+# The tray sits at the top right unless tray_edge (top, bottom, left, right)
+# and tray_align (left, center, right) say otherwise.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumetry-$desktop_name.XXXXXX")
 pids=""
 cleanup() {
@@ -24,7 +26,7 @@ Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$scratch/display" 2> "
 pids="$pids $!"
 within 100 test -s "$scratch/display" || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$scratch/display")"
-trayer --edge top --align right --widthtype request --height 24 > "$scratch/trayer.log" 2>&1 &
+trayer --edge "${tray_edge:-top}" --align "${tray_align:-right}" --widthtype request --height 24 > "$scratch/trayer.log" 2>&1 &
 tray=$!; pids="$pids $tray"
 within 100 sh -c 'xwininfo -name panel > /dev/null 2>&1' || fail "the tray host did not start"
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -133,6 +134,29 @@ TEST(KitSurfaces, AFillingScrollPanelCentresShortContentAndScrollsLongContent)
     panel.resize(300, 401);
     QCoreApplication::sendPostedEvents();
     EXPECT_GT(panel.verticalScrollBar()->maximum(), 0);  // still scrolls, without an indicator
+}
+
+TEST(KitSurfaces, AScrollPanelPaintsNothingOfItsOwn)
+{
+    // A surface painted in a colour no palette role has, under a scroll panel.
+    class Surface : public QWidget {
+    protected:
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0x12, 0x34, 0x56)); }
+    };
+    for (bool fills : {false, true}) {
+        Surface surface;
+        auto* layout = new QVBoxLayout(&surface);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* panel = new ScrollPanel(Qt::Vertical, true, fills, Qt::AlignTop | Qt::AlignLeft);
+        layout->addWidget(panel);
+        auto* content = new QWidget;
+        content->setFixedSize(100, 50);
+        panel->setContent(content);
+        surface.resize(300, 400);
+        const QImage image = grabOf(surface);
+        EXPECT_EQ(image.pixelColor(200, 300), QColor(0x12, 0x34, 0x56)) << "fillsHeight " << fills;
+        EXPECT_EQ(image.pixelColor(50, 25), QColor(0x12, 0x34, 0x56)) << "fillsHeight " << fills;
+    }
 }
 
 TEST(KitSurfaces, EmptyStateWrapsALongMessageWithin340PixelsWithoutCuttingIt)

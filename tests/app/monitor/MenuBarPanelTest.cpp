@@ -50,15 +50,43 @@ TEST(MenuBarPanelTest, BodyHeightIsClamped)
     EXPECT_EQ(MenuBarPanel::bodyHeight(441), 440);
 }
 
-TEST(MenuBarPanelTest, PlacedUnderTheIconOrAtThePointerInsideTheScreen)
+TEST(MenuBarPanelTest, OpensBesideTheIconAwayFromTheTrayEdgeAndInsideTheScreen)
 {
     const QRect screen(0, 0, 1920, 1080);
     const QSize size(288, 600);
-    EXPECT_EQ(MenuBarPanel::placement(QRect(1000, 0, 24, 24), {}, screen, size), QPoint(1011 - 144, 27));
-    EXPECT_EQ(MenuBarPanel::placement(QRect(1900, 0, 20, 24), {}, screen, size), QPoint(1920 - 288, 27));
-    // A tray at the bottom: above the icon.
-    EXPECT_EQ(MenuBarPanel::placement(QRect(100, 1056, 24, 24), {}, screen, size), QPoint(0, 1056 - 4 - 600));
-    EXPECT_EQ(MenuBarPanel::placement(QRect(), QPoint(500, 20), screen, size), QPoint(500 - 144, 28));
+    struct Case {
+        const char* what;
+        QRect icon, available;
+        QPoint pointer, at;
+    };
+    const Case cases[] = {
+        {"top tray, centred on the icon", QRect(1000, 0, 24, 24), screen, {}, QPoint(1011 - 144, 28)},
+        {"top right corner", QRect(1900, 0, 20, 24), screen, {}, QPoint(1920 - 288, 28)},
+        {"top left corner", QRect(0, 0, 24, 24), screen, {}, QPoint(0, 28)},
+        // A strut keeps the free area below the tray: the icon lies outside it.
+        {"top tray with a strut", QRect(1250, 0, 24, 24), QRect(0, 24, 1920, 1056), {}, QPoint(1261 - 144, 28)},
+        {"bottom left corner", QRect(0, 1056, 24, 24), screen, {}, QPoint(0, 1056 - 4 - 600)},
+        {"bottom right corner", QRect(1896, 1056, 24, 24), screen, {}, QPoint(1920 - 288, 1056 - 4 - 600)},
+        {"left tray", QRect(0, 500, 24, 24), screen, {}, QPoint(28, 511 - 300)},
+        {"right tray", QRect(1896, 500, 24, 24), screen, {}, QPoint(1896 - 4 - 288, 511 - 300)},
+        {"right tray near the bottom", QRect(1896, 1000, 24, 24), screen, {}, QPoint(1896 - 4 - 288, 1080 - 600)},
+        {"a second screen on the right",
+         QRect(3000, 0, 24, 24),
+         QRect(1920, 0, 1280, 1024),
+         {},
+         QPoint(3011 - 144, 28)},
+        {"no icon: under the pointer", QRect(), screen, QPoint(500, 20), QPoint(500 - 144, 28)},
+        {"no icon: above a low pointer", QRect(), screen, QPoint(500, 1070), QPoint(500 - 144, 1070 - 8 - 600)},
+    };
+    for (const Case& c : cases) {
+        const QPoint at = MenuBarPanel::placement(c.icon, c.pointer, c.available, size);
+        EXPECT_EQ(at, c.at) << c.what;
+        const QRect panel(at, size);
+        EXPECT_TRUE(c.available.contains(panel)) << c.what;
+        if (c.icon.isValid()) {
+            EXPECT_FALSE(panel.intersects(c.icon)) << c.what;
+        }
+    }
 }
 
 TEST(MenuBarPanelTest, ShowsTheFixtureWithItsRowsAndFooter)
@@ -76,6 +104,26 @@ TEST(MenuBarPanelTest, ShowsTheFixtureWithItsRowsAndFooter)
     EXPECT_FALSE(panel->contributorRows().empty());
     const QImage image = panel->grab().toImage();
     EXPECT_EQ(image.width(), 288);
+}
+
+TEST(MenuBarPanelTest, TheBodyIsRaisedLikeTheHeaderAndFooter)
+{
+    Theme::ScopedScheme light(Theme::Scheme::light);
+    Fixture f;
+    auto panel = f.panel();
+    panel->resize(288, 640);
+    const QImage image = panel->grab().toImage();
+    const QColor bar = Theme::bar.resolve(Theme::Scheme::light);
+    EXPECT_EQ(image.pixelColor(2, 2), bar);  // the header
+    // Down the body's left margin, from below the header to above the footer.
+    const QWidget* footer = panel->footer();
+    int raised = 0, flat = 0, all = 0;
+    for (int y = 60; y < footer->y() - 4; ++y, ++all) {
+        raised += image.pixelColor(3, y) == bar;
+        flat += image.pixelColor(3, y) == Theme::win.resolve(Theme::Scheme::light);
+    }
+    EXPECT_EQ(flat, 0);
+    EXPECT_GE(raised, all * 9 / 10);  // hairlines cross it
 }
 
 TEST(MenuBarPanelTest, ReadingBeforeTheFirstVerdict)

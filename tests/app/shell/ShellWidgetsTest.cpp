@@ -6,8 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
 #include "app/kit/ShellSized.h"
+#include "app/kit/Theme.h"
 #include "app/live/LiveModel.h"
+#include "app/monitor/MonitorFixture.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuBarLabel.h"
 #include "app/shell/ShellState.h"
@@ -173,6 +180,29 @@ TEST(MainWindow, ShowsTheReadingStateAndAPlainEmptyStateForScreensNotBuilt)
     EXPECT_TRUE(window.topBar()->inspectorToggle()->isVisible());
 }
 
+TEST(MainWindow, TheSidebarIsRaisedAndEachScreenShowsTheAuroraThroughItsScrollArea)
+{
+    Theme::ScopedScheme light(Theme::Scheme::light);
+    const std::unique_ptr<LiveModel> fixture = MonitorFixture::model(Date{1'800'000'000.0});
+    MainWindow window({.live = fixture.get(), .renderOnly = true});
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    for (AppSection s : allCases<AppSection>) {
+        window.setSection(s);
+        QCoreApplication::sendPostedEvents();
+        const QImage shot = window.grab().toImage();
+        const std::string name(rawValue(s));
+        // The sidebar is `bar` like the top bar, below its rows as beside them.
+        const QColor bar = Theme::bar.resolve(Theme::Scheme::light);
+        EXPECT_EQ(shot.pixelColor(window.topBar()->mapTo(&window, QPoint(4, 4))), bar) << name;
+        for (int y : {6, window.height() / 2, window.height() - 6})
+            EXPECT_EQ(shot.pixelColor(3, y), bar) << name << " sidebar at y " << y;
+        // In the padding at the screen's top left corner the accent glow shows, not flat `win`.
+        const QPoint corner = window.currentScreen()->mapTo(&window, QPoint(6, 6));
+        EXPECT_NE(shot.pixelColor(corner), Theme::win.resolve(Theme::Scheme::light)) << name;
+    }
+}
+
 TEST(MainWindow, SearchTextSurvivesAChangeOfSection)
 {
     ShellState state;
@@ -183,6 +213,77 @@ TEST(MainWindow, SearchTextSurvivesAChangeOfSection)
     window.setSection(AppSection::alerts);
     window.setSection(AppSection::monitor);
     EXPECT_EQ(window.topBar()->searchText(), "fire");
+}
+
+namespace {
+
+// WCAG relative luminance and contrast ratio.
+double luminance(const QColor& c)
+{
+    const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How well an icon stands out on a tray of one colour: the better of its
+// dominant ink (the commonest opaque colour) and its edge (the pixels of the
+// shape beside a see-through one, by their median luminance) against it.
+double standsOut(const QImage& icon, const QColor& tray)
+{
+    const QImage image = icon.convertToFormat(QImage::Format_ARGB32);
+    const auto alpha = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= image.width() || y >= image.height() ? 0 : qAlpha(image.pixel(x, y));
+    };
+    const auto over = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        const double a = c.alphaF();
+        return QColor::fromRgbF(float(c.redF() * a + tray.redF() * (1 - a)),
+                                float(c.greenF() * a + tray.greenF() * (1 - a)),
+                                float(c.blueF() * a + tray.blueF() * (1 - a)));
+    };
+    std::map<QRgb, int> inks;
+    std::vector<double> edge;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (alpha(x, y) == 255) ++inks[image.pixel(x, y)];
+            if (alpha(x, y) >= 128 &&
+                (alpha(x - 1, y) < 128 || alpha(x + 1, y) < 128 || alpha(x, y - 1) < 128 || alpha(x, y + 1) < 128)) {
+                edge.push_back(luminance(over(x, y)));
+            }
+        }
+    }
+    if (inks.empty() || edge.empty()) return 1;
+    const auto dominant =
+        std::max_element(inks.begin(), inks.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::nth_element(edge.begin(), edge.begin() + long(edge.size() / 2), edge.end());
+    const double e = edge[edge.size() / 2], t = luminance(tray);
+    const double edgeContrast = (std::max(e, t) + 0.05) / (std::min(e, t) + 0.05);
+    return std::max(contrast(QColor::fromRgb(dominant->first), tray), edgeContrast);
+}
+
+}  // namespace
+
+TEST(TrayIcon, TheOwlStandsOutOnALightAndADarkTrayInEitherScheme)
+{
+    for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::ScopedScheme in(scheme);
+        TrayIcon tray;
+        for (qreal dpr : {1.0, 2.0}) {
+            QImage icon = tray.systemTrayIcon()->icon().pixmap(QSize(22, 22), dpr).toImage();
+            // The owl alone: the dot to its right is the health, not the mark.
+            icon = icon.copy(0, 0, int(15 * icon.devicePixelRatio()), icon.height());
+            for (const QColor& ground : {QColor(Qt::white), QColor(0x1E, 0x1E, 0x1E), QColor(Qt::black)}) {
+                EXPECT_GE(standsOut(icon, ground), 3.0)
+                    << (scheme == Theme::Scheme::dark ? "dark" : "light") << " scheme at " << dpr << "x on "
+                    << ground.name().toStdString();
+            }
+        }
+    }
 }
 
 TEST(TrayIcon, FollowsTheHealthWithItsImageAndTooltip)

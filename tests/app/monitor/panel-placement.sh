@@ -1,0 +1,77 @@
+#!/bin/sh
+# Where the panel opens on a real X server of our own (Xvfb, 1280 x 800)
+# with the XEmbed tray (trayer) on the given edge and corner: a click on the
+# tray icon opens the panel wholly on the screen, beside the icon on the side
+# away from the screen edge (below a top tray, above a bottom one), within a
+# few pixels of it, across from the icon's centre, and over neither the icon
+# nor the tray.
+# Usage: panel-placement.sh LUMETRY EDGE ALIGN   (EDGE top or bottom, ALIGN left or right)
+set -eu
+lumetry=$1
+tray_edge=$2
+tray_align=$3
+
+desktop_name=placement-$tray_edge-$tray_align
+. "$(dirname "$0")/../../support/x-desktop.sh"
+screen_w=1280 screen_h=800
+
+lumetry_windows() {
+    for w in $(xdotool search --onlyvisible --name '^Lumetry$' 2>/dev/null); do
+        echo "$w $(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')"
+    done
+}
+panel_id() { lumetry_windows | awk '$2 == 288 { print $1; exit }'; }
+panel_shown() { [ -n "$(panel_id)" ]; }
+window_shown() { lumetry_windows | awk '$2 > 288 { found = 1 } END { exit !found }'; }
+tray_icon() { xwininfo -tree -name panel 2>/dev/null | awk '/\("lumetry"/ { print $1; exit }'; }
+# "x y width height" of a window in root coordinates.
+geometry() {
+    xwininfo "$@" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+                         /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
+}
+
+# The first launch shows the window, which could cover the tray; end it, so
+# that the next launch starts in the tray alone.
+"$lumetry" 2> "$scratch/first.err" &
+app=$!; pids="$pids $app"
+within 150 window_shown || fail "the window did not appear on the first launch"
+w=$(lumetry_windows | awk '$2 > 288 { print $1; exit }')
+xdotool windowfocus --sync "$w"
+xdotool key ctrl+q
+wait "$app" || fail "the first launch did not end cleanly"
+
+"$lumetry" 2> "$scratch/later.err" &
+app=$!; pids="$pids $app"
+within 150 sh -c '[ -n "$(xwininfo -tree -name panel 2>/dev/null | grep "(\"lumetry\"")" ]' \
+    || fail "the tray icon did not appear"
+sleep 2
+icon=$(tray_icon)
+xdotool mousemove --window "$icon" 6 6 click 1
+within 100 panel_shown || fail "a click on the tray icon did not open the panel"
+sleep 0.5
+
+set -- $(geometry -id "$(panel_id)"); px=$1 py=$2 pw=$3 ph=$4
+set -- $(geometry -id "$icon"); ix=$1 iy=$2 iw=$3 ih=$4
+set -- $(geometry -name panel); tx=$1 ty=$2 tw=$3 th=$4
+where="panel $pw x $ph at $px,$py; icon $iw x $ih at $ix,$iy; tray $tw x $th at $tx,$ty"
+echo "$tray_edge $tray_align: $where"
+
+[ "$px" -ge 0 ] && [ "$py" -ge 0 ] && [ $((px + pw)) -le "$screen_w" ] && [ $((py + ph)) -le "$screen_h" ] \
+    || fail "the panel is not wholly on the screen: $where"
+[ "$ph" -ge 200 ] || fail "the panel is too short to be the whole panel: $where"
+# Disjoint rectangles: one lies wholly to a side of the other.
+apart() { [ $(($1 + $3)) -le "$5" ] || [ $(($5 + $7)) -le "$1" ] || [ $(($2 + $4)) -le "$6" ] || [ $(($6 + $8)) -le "$2" ]; }
+apart "$px" "$py" "$pw" "$ph" "$ix" "$iy" "$iw" "$ih" || fail "the panel covers the tray icon: $where"
+apart "$px" "$py" "$pw" "$ph" "$tx" "$ty" "$tw" "$th" || fail "the panel covers the tray: $where"
+centre=$((ix + iw / 2))
+[ "$px" -le "$centre" ] && [ "$centre" -lt $((px + pw)) ] || fail "the panel is not across from the icon: $where"
+case $tray_edge in
+    top) gap=$((py - (iy + ih))) ;;
+    bottom) gap=$((iy - (py + ph))) ;;
+esac
+[ "$gap" -ge 0 ] && [ "$gap" -le 12 ] || fail "the panel is not beside the icon on the $tray_edge tray (gap $gap): $where"
+
+xdotool key ctrl+q
+status=0; wait "$app" || status=$?
+[ "$status" -eq 0 ] || fail "Ctrl+Q in the panel ended the application with status $status"
+echo "panel placement ($tray_edge $tray_align): ok"
