@@ -1,9 +1,11 @@
 #include "app/history/HistoryScreen.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -29,6 +31,171 @@ namespace lumetry {
 namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// Widgets side by side that wrap onto further lines where the width runs out.
+// While everything fits on one line the trailing ones stand at its right end
+// (a title on the left, its controls on the right); wrapped, every line starts
+// at the left. Each line's items are centred on the line's height.
+class FlowLayout : public QLayout {
+public:
+    FlowLayout(int spacing, int lineSpacing, QWidget* parent = nullptr)
+        : QLayout(parent), spacing_(spacing), lineSpacing_(lineSpacing)
+    {
+        setContentsMargins(0, 0, 0, 0);
+    }
+    ~FlowLayout() override
+    {
+        while (QLayoutItem* item = takeAt(0)) delete item;
+    }
+
+    // Items added after this call stand at the right end of a single line.
+    void startTrailing() { trailingFrom_ = items_.size(); }
+
+    void addItem(QLayoutItem* item) override { items_.push_back(item); }
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int index) const override
+    {
+        return index >= 0 && index < count() ? items_[std::size_t(index)] : nullptr;
+    }
+    QLayoutItem* takeAt(int index) override
+    {
+        if (index < 0 || index >= count()) return nullptr;
+        QLayoutItem* item = items_[std::size_t(index)];
+        items_.erase(items_.begin() + index);
+        if (trailingFrom_ > std::size_t(index)) --trailingFrom_;
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override
+    {
+        int w = 0, h = 0;
+        bool first = true;
+        for (QLayoutItem* item : items_) {
+            if (item->isEmpty()) continue;
+            w += item->sizeHint().width() + (first ? 0 : spacing_);
+            h = std::max(h, item->sizeHint().height());
+            first = false;
+        }
+        const QMargins m = contentsMargins();
+        return {w + m.left() + m.right(), h + m.top() + m.bottom()};
+    }
+    QSize minimumSize() const override
+    {
+        int w = 0;
+        for (QLayoutItem* item : items_)
+            if (!item->isEmpty()) w = std::max(w, item->minimumSize().width());
+        const QMargins m = contentsMargins();
+        return {w + m.left() + m.right(), heightForWidth(w + m.left() + m.right())};
+    }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+private:
+    int arrange(const QRect& rect, bool apply) const
+    {
+        const QMargins m = contentsMargins();
+        const QRect area = rect.marginsRemoved(m);
+        const int width = std::max(0, area.width());
+        struct Placed {
+            QLayoutItem* item;
+            int w, h;
+        };
+        std::vector<Placed> shown;
+        for (QLayoutItem* item : items_) {
+            if (item->isEmpty()) continue;
+            const int w = std::min(std::max(item->sizeHint().width(), item->minimumSize().width()), width);
+            const int h = item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height();
+            shown.push_back({item, w, h});
+        }
+        int total = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) total += shown[i].w + (i ? spacing_ : 0);
+        int y = area.top();
+        if (total <= width) {
+            // One line: the leading items from the left, the trailing ones at the right end.
+            int lineH = 0;
+            for (const Placed& p : shown) lineH = std::max(lineH, p.h);
+            if (apply) {
+                std::size_t leading = 0;
+                for (QLayoutItem* item : items_) {
+                    if (item == (trailingFrom_ < items_.size() ? items_[trailingFrom_] : nullptr)) break;
+                    if (!item->isEmpty()) ++leading;
+                }
+                int x = area.left();
+                for (std::size_t i = 0; i < leading; ++i) {
+                    shown[i].item->setGeometry(QRect(x, y + (lineH - shown[i].h) / 2, shown[i].w, shown[i].h));
+                    x += shown[i].w + spacing_;
+                }
+                int right = area.left() + width;
+                for (std::size_t i = shown.size(); i-- > leading;) {
+                    right -= shown[i].w;
+                    shown[i].item->setGeometry(QRect(right, y + (lineH - shown[i].h) / 2, shown[i].w, shown[i].h));
+                    right -= spacing_;
+                }
+            }
+            return lineH + m.top() + m.bottom();
+        }
+        // Wrapped: lines from the left.
+        std::size_t i = 0;
+        bool firstLine = true;
+        while (i < shown.size()) {
+            std::size_t end = i;
+            int used = 0, lineH = 0;
+            while (end < shown.size() && (end == i || used + spacing_ + shown[end].w <= width)) {
+                used += shown[end].w + (end == i ? 0 : spacing_);
+                lineH = std::max(lineH, shown[end].h);
+                ++end;
+            }
+            if (!firstLine) y += lineSpacing_;
+            int x = area.left();
+            for (std::size_t k = i; k < end; ++k) {
+                if (apply) shown[k].item->setGeometry(QRect(x, y + (lineH - shown[k].h) / 2, shown[k].w, shown[k].h));
+                x += shown[k].w + spacing_;
+            }
+            y += lineH;
+            firstLine = false;
+            i = end;
+        }
+        return y - area.top() + m.top() + m.bottom();
+    }
+
+    std::vector<QLayoutItem*> items_;
+    std::size_t trailingFrom_ = std::size_t(-1);
+    int spacing_;
+    int lineSpacing_;
+};
+
+// A widget holding a FlowLayout.
+QWidget* flowRow(FlowLayout*& layout, int spacing, int lineSpacing)
+{
+    auto* row = new QWidget;
+    layout = new FlowLayout(spacing, lineSpacing, row);
+    return row;
+}
+
+// Tells its owner each new width, so what it holds can be arranged for it;
+// the width it gets is the parent's to decide, whatever its content wants.
+class WidthWatcher : public QWidget {
+public:
+    explicit WidthWatcher(std::function<void(int)> onWidth) : onWidth_(std::move(onWidth))
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width()) onWidth_(width());
+    }
+
+private:
+    std::function<void(int)> onWidth_;
+};
 
 // A resource's name before its strip; the charted one is highlighted.
 class ResourceButton : public QWidget {
@@ -100,16 +267,17 @@ private:
 
 QWidget* legend()
 {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    FlowLayout* layout = nullptr;
+    QWidget* row = flowRow(layout, 10, 4);
     auto entry = [&](const Theme::Color& color, const char* text) {
-        auto* box = new QHBoxLayout;
+        auto* item = new QWidget;
+        auto* box = new QHBoxLayout(item);
+        box->setContentsMargins(0, 0, 0, 0);
         box->setSpacing(4);
         box->addWidget(new Swatch(color, 9, 2));
         box->addWidget(new ThemedLabel(QString::fromUtf8(text), Theme::Fonts::micro(), Theme::ink2));
-        layout->addLayout(box);
+        item->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        layout->addWidget(item);
     };
     entry(Theme::teal, "Healthy");
     entry(Theme::amber, "Getting busy");
@@ -137,18 +305,21 @@ protected:
         p.setPen(Theme::ink3());
         const double left = 102;
         const double w = std::max(1.0, width() - left);
-        auto draw = [&](double x, const QString& text) {
+        // "now" ends at the right edge, as the strips end at now; a tick label
+        // stays inside the row and makes way for it.
+        const bool showsNow = !usesMinutes(model_->range());
+        const QString now = QStringLiteral("now");
+        const double nowWidth = showsNow ? p.fontMetrics().horizontalAdvance(now) : 0;
+        const double limit = width() - (showsNow ? nowWidth + 4 : 0);
+        for (const HistoryDisplay::AxisTick& tick : HistoryDisplay::ticks(model_->range(), model_->end(), *calendar_)) {
+            const QString text = qs(tick.label);
             const double tw = p.fontMetrics().horizontalAdvance(text);
-            p.drawText(QRectF(left + x - tw / 2, 0, tw, height()), Qt::AlignCenter, text);
-        };
-        for (const HistoryDisplay::AxisTick& tick : HistoryDisplay::ticks(model_->range(), model_->end(), *calendar_))
-            draw(tick.fraction * w, qs(tick.label));
-        if (!usesMinutes(model_->range())) {
-            // Centred on the right edge, as the strips end at now.
-            const QString now = QStringLiteral("now");
-            const double tw = p.fontMetrics().horizontalAdvance(now);
-            p.drawText(QRectF(left + w - tw, 0, tw, height()), Qt::AlignRight | Qt::AlignVCenter, now);
+            const double x = std::max(0.0, left + tick.fraction * w - tw / 2);
+            if (x + tw > limit) continue;
+            p.drawText(QRectF(x, 0, tw, height()), Qt::AlignCenter, text);
         }
+        if (showsNow)
+            p.drawText(QRectF(width() - nowWidth, 0, nowWidth, height()), Qt::AlignRight | Qt::AlignVCenter, now);
     }
 
 private:
@@ -205,10 +376,13 @@ HistoryScreen::HistoryScreen(HistoryModel* model, Calendar calendar, HistoryMode
     layout->setSpacing(12);
 
     // Head: the title and the four ranges.
-    auto* head = new QHBoxLayout;
+    FlowLayout* head = nullptr;
+    QWidget* headRow = flowRow(head, 12, 8);
     head->addWidget(new ThemedLabel(QStringLiteral("History"), Theme::font(20, QFont::DemiBold), Theme::ink));
-    head->addStretch(1);
-    auto* ranges = new QHBoxLayout;
+    head->startTrailing();
+    auto* rangeBox = new QWidget;
+    auto* ranges = new QHBoxLayout(rangeBox);
+    ranges->setContentsMargins(0, 0, 0, 0);
     ranges->setSpacing(6);
     for (HistoryRange range : allCases<HistoryRange>) {
         auto* button = new CapsuleToggle(qs(std::string(rawValue(range))));
@@ -218,18 +392,20 @@ HistoryScreen::HistoryScreen(HistoryModel* model, Calendar calendar, HistoryMode
         rangeButtons_.push_back(button);
         ranges->addWidget(button);
     }
-    head->addLayout(ranges);
-    layout->addLayout(head);
+    rangeBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    head->addWidget(rangeBox);
+    layout->addWidget(headRow);
 
     // Status strips.
     auto* stripsCard = new Card(16, Theme::bar);
     auto* strips = stripsCard->layout();
     strips->setSpacing(8);
-    auto* stripsHead = new QHBoxLayout;
+    FlowLayout* stripsHead = nullptr;
+    QWidget* stripsHeadRow = flowRow(stripsHead, 12, 8);
     stripsHead->addWidget(new SectionHeader(QStringLiteral("Status over time")));
-    stripsHead->addStretch(1);
+    stripsHead->startTrailing();
     stripsHead->addWidget(legend());
-    strips->addLayout(stripsHead);
+    strips->addWidget(stripsHeadRow);
     for (Resource resource : allCases<Resource>) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
@@ -255,13 +431,14 @@ HistoryScreen::HistoryScreen(HistoryModel* model, Calendar calendar, HistoryMode
     // The chart of the chosen resource.
     auto* chartCard = new Card(16, Theme::bar);
     chartCard->layout()->setSpacing(8);
-    auto* chartHead = new QHBoxLayout;
+    FlowLayout* chartHead = nullptr;
+    QWidget* chartHeadRow = flowRow(chartHead, 12, 4);
     chartHeader_ = new SectionHeader(QString());
     chartHead->addWidget(chartHeader_);
-    chartHead->addStretch(1);
+    chartHead->startTrailing();
     bucketLabel_ = new ThemedLabel(QString(), Theme::Fonts::micro(), Theme::ink3);
     chartHead->addWidget(bucketLabel_);
-    chartCard->layout()->addLayout(chartHead);
+    chartCard->layout()->addWidget(chartHeadRow);
     chartEmpty_ = new ThemedLabel(QString(), Theme::Fonts::body(), Theme::ink3);
     chartEmpty_->setAlignment(Qt::AlignCenter);
     chartEmpty_->setMinimumHeight(90);
@@ -273,18 +450,22 @@ HistoryScreen::HistoryScreen(HistoryModel* model, Calendar calendar, HistoryMode
     // Slow periods.
     auto* slowCard = new Card(0, Theme::bar);
     slowCard->layout()->setSpacing(0);
-    auto* slowHead = new QHBoxLayout;
+    FlowLayout* slowHead = nullptr;
+    QWidget* slowHeadRow = flowRow(slowHead, 12, 4);
     slowHead->setContentsMargins(16, 12, 16, 12);
     slowHead->addWidget(new SectionHeader(QStringLiteral("Slow periods")));
-    slowHead->addStretch(1);
+    slowHead->startTrailing();
     slowCaption_ = new ThemedLabel(QString(), Theme::Fonts::micro(), Theme::ink3);
     slowHead->addWidget(slowCaption_);
-    slowCard->layout()->addLayout(slowHead);
+    slowCard->layout()->addWidget(slowHeadRow);
     slowEmpty_ = new ThemedLabel(QString(), Theme::Fonts::body(), Theme::ink2);
     slowEmpty_->setWordWrap(true);
     slowEmpty_->setContentsMargins(16, 0, 16, 14);
     slowCard->layout()->addWidget(slowEmpty_);
-    slowTable_ = new QWidget;
+    slowTable_ = new WidthWatcher([this](int width) {
+        tableWidth_ = width;
+        if (slowTableLayout(shell_, tableWidth_) != slowLayout_) rebuildSlowTable();
+    });
     slowTableLayout_ = new QVBoxLayout(slowTable_);
     slowTableLayout_->setContentsMargins(0, 0, 0, 0);
     slowTableLayout_->setSpacing(0);
@@ -333,6 +514,19 @@ void HistoryScreen::setShellContext(const ShellContext& context)
     if (context.size == shell_) return;
     shell_ = context.size;
     rebuildSlowTable();
+}
+
+HistoryScreen::SlowLayout HistoryScreen::slowTableLayout(ShellSize shell, int width)
+{
+    // Fixed columns: the row's padding, the dot, type and lasted, and the gaps between columns.
+    constexpr int base = 2 * 16 + 8 + 96 + 84;
+    constexpr int gap = 12;
+    const bool compact = shell == ShellSize::compact;
+    if (width < 0) return compact ? SlowLayout::compact : SlowLayout::wide;  // not laid out yet
+    if (!compact && width >= base + worstWidth + topAppWidth + 5 * gap + minWhenWidth) return SlowLayout::wide;
+    if (!compact && width >= base + topAppWidth + 4 * gap + minWhenWidth) return SlowLayout::regular;
+    if (width >= base + compactTopAppWidth + 4 * gap + minWhenWidth) return SlowLayout::compact;
+    return SlowLayout::stacked;
 }
 
 void HistoryScreen::refreshRange()
@@ -391,59 +585,54 @@ void HistoryScreen::rebuildSlowTable()
         delete item->widget();
         delete item;
     }
+    slowLayout_ = slowTableLayout(shell_, tableWidth_);
     const bool none = model.episodes().empty();
     slowEmpty_->setVisible(none);
     slowTable_->setVisible(!none);
     slowEmpty_->setText(qs(HistoryScreenText::slowEmptyText(model.phase(), !model.points().empty())));
     if (none) return;
 
-    const bool compact = shell_ == ShellSize::compact;
-    const int topAppWidth = compact ? 130 : 170;
-    auto* header = new Hairline(Hairline::top);
-    auto* h = new QHBoxLayout(header);
-    h->setContentsMargins(16, 6, 16, 6);
-    h->setSpacing(12);
-    h->addWidget(fixedWidth(new QWidget, 8));
-    h->addWidget(fixedWidth(headerTitle("Type"), 96));
-    h->addWidget(headerTitle("When"), 1);
-    h->addWidget(fixedWidth(headerTitle("Lasted", Qt::AlignRight), 84));
-    if (!compact) h->addWidget(fixedWidth(headerTitle("At its worst"), 184));
-    h->addWidget(fixedWidth(headerTitle("Top app"), topAppWidth));
-    slowTableLayout_->addWidget(header);
+    // Columns give way as the table narrows: first "At its worst" goes, then
+    // "Top app" narrows, and at last each period stands as a block of lines.
+    const bool worst = slowLayout_ == SlowLayout::wide;
+    const bool stacked = slowLayout_ == SlowLayout::stacked;
+    const int topWidth = slowLayout_ == SlowLayout::compact ? compactTopAppWidth : topAppWidth;
+    if (!stacked) {
+        auto* header = new Hairline(Hairline::top);
+        auto* h = new QHBoxLayout(header);
+        h->setContentsMargins(16, 6, 16, 6);
+        h->setSpacing(12);
+        h->addWidget(fixedWidth(new QWidget, 8));
+        h->addWidget(fixedWidth(headerTitle("Type"), 96));
+        h->addWidget(headerTitle("When"), 1);
+        h->addWidget(fixedWidth(headerTitle("Lasted", Qt::AlignRight), 84));
+        if (worst) h->addWidget(fixedWidth(headerTitle("At its worst"), worstWidth));
+        h->addWidget(fixedWidth(headerTitle("Top app"), topWidth));
+        slowTableLayout_->addWidget(header);
+    }
 
     const Date now = now_();
     for (const EpisodeRow& episode : model.episodes()) {
         const HistoryScreenText::SlowRow texts = HistoryScreenText::slowRow(episode, now, calendar_);
         auto* row = new Hairline(Hairline::top);
-        auto* r = new QHBoxLayout(row);
-        r->setContentsMargins(16, 10, 16, 10);
-        r->setSpacing(12);
-        auto* dotBox = new QVBoxLayout;
-        dotBox->setContentsMargins(0, 5, 1, 0);
-        dotBox->addWidget(new Swatch(Theme::coral, 7, -1));
-        dotBox->addStretch(1);
-        auto* dotHolder = fixedWidth(new QWidget, 8);
-        dotHolder->setLayout(dotBox);
-        r->addWidget(dotHolder, 0, Qt::AlignTop);
-        r->addWidget(fixedWidth(new ThemedLabel(qs(texts.type), Theme::Fonts::body(), Theme::ink), 96), 0,
-                     Qt::AlignTop);
-        auto* when = new QHBoxLayout;
-        when->setSpacing(8);
-        // Wraps rather than widening the table past the screen.
-        auto* whenText = new WrappingLabel(qs(texts.when), Theme::Fonts::body(), Theme::ink);
-        when->addWidget(whenText);
+        auto dot = [] {
+            auto* dotBox = new QVBoxLayout;
+            dotBox->setContentsMargins(0, 5, 1, 0);
+            dotBox->addWidget(new Swatch(Theme::coral, 7, -1));
+            dotBox->addStretch(1);
+            auto* dotHolder = fixedWidth(new QWidget, 8);
+            dotHolder->setLayout(dotBox);
+            return dotHolder;
+        };
+        // The time range, wrapping within its column, and "Still happening"
+        // beside it or, where there is no room, under it.
+        FlowLayout* when = nullptr;
+        QWidget* whenCell = flowRow(when, 8, 4);
+        when->addWidget(new WrappingLabel(qs(texts.when), Theme::Fonts::body(), Theme::ink));
         if (texts.stillHappening)
-            when->addWidget(new Badge(QStringLiteral("Still happening"), Theme::coral, Theme::coralDim, true, false), 0,
-                            Qt::AlignTop);
-        when->addStretch(1);
-        r->addLayout(when, 1);
-        r->setAlignment(when, Qt::AlignTop);
+            when->addWidget(new Badge(QStringLiteral("Still happening"), Theme::coral, Theme::coralDim, true, false));
         auto* lasted = new ThemedLabel(qs(texts.lasted), Theme::Fonts::metaMono(), Theme::ink2);
         lasted->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        r->addWidget(fixedWidth(lasted, 84), 0, Qt::AlignTop);
-        if (!compact)
-            r->addWidget(fixedWidth(new ThemedLabel(qs(texts.worst), Theme::Fonts::metaMono(), Theme::ink2), 184), 0,
-                         Qt::AlignTop);
         auto* top = new QWidget;
         auto* t = new QHBoxLayout(top);
         t->setContentsMargins(0, 0, 0, 0);
@@ -456,10 +645,41 @@ void HistoryScreen::rebuildSlowTable()
         } else {
             t->addWidget(new ThemedLabel(QStringLiteral("No single app"), Theme::Fonts::body(), Theme::ink3), 1);
         }
-        r->addWidget(fixedWidth(top, topAppWidth), 0, Qt::AlignTop);
+        auto* type = new ThemedLabel(qs(texts.type), Theme::Fonts::body(), Theme::ink);
+
+        if (stacked) {
+            // The dot beside a column of: type and how long, the time range, the top app.
+            auto* r = new QHBoxLayout(row);
+            r->setContentsMargins(16, 10, 16, 10);
+            r->setSpacing(12);
+            r->addWidget(dot(), 0, Qt::AlignTop);
+            auto* lines = new QVBoxLayout;
+            lines->setSpacing(4);
+            auto* first = new QHBoxLayout;
+            first->setSpacing(12);
+            first->addWidget(type, 1);
+            first->addWidget(lasted);
+            lines->addLayout(first);
+            lines->addWidget(whenCell);
+            lines->addWidget(top);
+            r->addLayout(lines, 1);
+        } else {
+            auto* r = new QHBoxLayout(row);
+            r->setContentsMargins(16, 10, 16, 10);
+            r->setSpacing(12);
+            r->addWidget(dot(), 0, Qt::AlignTop);
+            r->addWidget(fixedWidth(type, 96), 0, Qt::AlignTop);
+            r->addWidget(whenCell, 1, Qt::AlignTop);
+            r->addWidget(fixedWidth(lasted, 84), 0, Qt::AlignTop);
+            if (worst)
+                r->addWidget(
+                    fixedWidth(new ThemedLabel(qs(texts.worst), Theme::Fonts::metaMono(), Theme::ink2), worstWidth), 0,
+                    Qt::AlignTop);
+            r->addWidget(fixedWidth(top, topWidth), 0, Qt::AlignTop);
+        }
         row->setProperty("rowText",
                          qs(texts.type + " | " + texts.when + " | " + texts.lasted + " | " +
-                            (compact ? std::string() : texts.worst + " | ") + texts.topApp.value_or("No single app")));
+                            (worst ? texts.worst + " | " : std::string()) + texts.topApp.value_or("No single app")));
         slowTableLayout_->addWidget(row);
     }
 }
@@ -467,8 +687,10 @@ void HistoryScreen::rebuildSlowTable()
 std::vector<QString> HistoryScreen::slowRowTexts() const
 {
     std::vector<QString> texts;
-    for (int i = 1; i < slowTableLayout_->count(); ++i)
-        if (QWidget* w = slowTableLayout_->itemAt(i)->widget()) texts.push_back(w->property("rowText").toString());
+    for (int i = 0; i < slowTableLayout_->count(); ++i) {
+        QWidget* w = slowTableLayout_->itemAt(i)->widget();
+        if (w && w->property("rowText").isValid()) texts.push_back(w->property("rowText").toString());
+    }
     return texts;
 }
 

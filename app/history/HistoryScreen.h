@@ -47,6 +47,17 @@ public:
     // The texts of the slow-periods table's rows, top to bottom, for checks.
     std::vector<QString> slowRowTexts() const;
 
+    // How the slow periods are laid out in a table of a width: with every
+    // column, without "At its worst", with a narrower "Top app" as well, or
+    // each period stacked as a block of lines. A compact shell never shows
+    // "At its worst"; a width below 0 (not laid out yet) follows the shell alone.
+    enum class SlowLayout { wide, regular, compact, stacked };
+    static SlowLayout slowTableLayout(ShellSize shell, int width);
+    SlowLayout slowLayout() const { return slowLayout_; }
+    static constexpr int worstWidth = 184, topAppWidth = 170, compactTopAppWidth = 130;
+    // The least room the time range keeps beside the other columns.
+    static constexpr int minWhenWidth = 150;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -64,6 +75,8 @@ private:
     std::optional<std::int64_t> revision_;
     bool readsOnShow_ = true;
     ShellSize shell_ = ShellSize::regular;
+    int tableWidth_ = -1;
+    SlowLayout slowLayout_ = SlowLayout::wide;
 
     QStackedLayout* pages_ = nullptr;
     EmptyState* failureState_ = nullptr;

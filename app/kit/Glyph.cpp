@@ -307,6 +307,10 @@ const std::map<std::string_view, Draw>& table()
                  polyline(s.stroke, {{18.5, y}, {21.5, y}});
              }
          }},
+        {"minus",
+         [](Shape& s) {
+             polyline(s.stroke, {{5, 12}, {19, 12}});
+         }},
         {"minus.circle",
          [](Shape& s) {
              circle(s.stroke, {12, 12}, 9.5);

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/kit/IdentifierText.h"
 #include "app/monitor/MonitorText.h"
 #include "core/health/Format.h"
 #include "core/health/MonitorList.h"
@@ -136,6 +137,11 @@ QVariant MonitorListModel::data(const QModelIndex& index, int role) const
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
             return QString::fromStdString(r.kind == MonitorRow::Kind::app ? r.app.name : r.title);
+        case Qt::ToolTipRole:
+            // The row cuts the name and the command line to fit; the tooltip has them whole.
+            if (r.kind != MonitorRow::Kind::app) return {};
+            return IdentifierText::tooltipText(QString::fromStdString(r.detailLine),
+                                               QString::fromStdString(r.app.name));
         case RowRole: return index.row();
         case KeyRole: return QString::fromStdString(r.key);
         default: return {};

@@ -32,7 +32,8 @@ double RingGauge::sweep(double fraction) { return std::max(std::min(fraction, 1.
 QSize RingGauge::sizeHint() const
 {
     const int line = QFontMetrics(Theme::Fonts::micro()).height();
-    return {ring + stroke, ring + spacing + line + (fraction_ ? 0 : spacing + line)};
+    // The stroke is centred on the ring's outline, so half of it lies outside the ring's frame.
+    return {ring + stroke, ring + stroke + spacing + line + (fraction_ ? 0 : spacing + line)};
 }
 
 QSize RingGauge::minimumSizeHint() const { return sizeHint(); }
@@ -41,7 +42,7 @@ void RingGauge::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box((width() - ring) / 2.0, 0, ring, ring);
+    const QRectF box((width() - ring) / 2.0, stroke / 2.0, ring, ring);
     p.setPen(QPen(Theme::line(), stroke));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(box);
@@ -56,7 +57,7 @@ void RingGauge::paintEvent(QPaintEvent*)
     const int line = QFontMetrics(micro).height();
     p.setFont(micro);
     p.setPen(Theme::ink2());
-    QRect text(0, ring + spacing, width(), line);
+    QRect text(0, ring + stroke + spacing, width(), line);
     p.drawText(text, Qt::AlignHCenter | Qt::AlignVCenter, title_);
     if (!fraction_) {
         p.setPen(Theme::ink3());

@@ -65,6 +65,10 @@ MainWindow::MainWindow(SectionContext context, QWidget* parent)
     // Where the tour's stops point.
     for (AppSection s : allCases<AppSection>) TourAnchor::mark(sidebar_->row(s), "nav." + std::string(rawValue(s)));
     TourAnchor::mark(topBar_->pill(), "status");
+    // A marked view that moves or changes size (the pill grows with its text)
+    // takes the spotlight along.
+    for (AppSection s : allCases<AppSection>) sidebar_->row(s)->installEventFilter(this);
+    topBar_->pill()->installEventFilter(this);
     if (context_.tour && !context_.renderOnly) {
         connect(context_.tour, &SpotlightTourModel::changed, this, &MainWindow::refreshTour);
     }
@@ -181,14 +185,29 @@ void MainWindow::refreshTour()
     }
     tourOverlay_->setGeometry(rect());
     tourOverlay_->refresh();
+    retargetTour();
+    tourOverlay_->show();
+    tourOverlay_->raise();
+}
+
+void MainWindow::retargetTour()
+{
+    if (!tourOverlay_ || !context_.tour) return;
     std::optional<QRectF> target;
-    if (const auto& anchor = tour->currentStop().anchor) {
+    if (const auto& anchor = context_.tour->currentStop().anchor) {
         const auto anchors = TourAnchor::collect(this);
         if (const auto it = anchors.find(*anchor); it != anchors.end()) target = it->second;
     }
-    tourOverlay_->setTarget(target);
-    tourOverlay_->show();
-    tourOverlay_->raise();
+    if (target != tourOverlay_->target()) tourOverlay_->setTarget(target);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (tourOverlay_ &&
+        (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide))
+        retargetTour();
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

@@ -53,11 +53,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refreshStatus();
     void relayout();
     void refreshTour();
+    void retargetTour();
 
     SectionContext context_;
     std::unique_ptr<ShellState> ownState_;

@@ -3,9 +3,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "app/kit/Card.h"
@@ -134,7 +136,7 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
 
     // Startup
     const LoginItemStatus login = LoginItem::status(services_.environment);
-    if (login == LoginItemStatus::requiresApproval) loginMessage_ = approvalText;
+    loginMessage_ = initialLoginMessage(login);
     {
         QVBoxLayout* c = card(outer, "Startup");
         loginSwitch_ = new ToggleSwitch("Open Lumetry at login");
@@ -271,15 +273,13 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
         if (services_.history) connect(services_.history, &HistoryFeed::changed, this, &SettingsScreen::refresh);
     }
 
-    auto* padded = new QWidget;
-    auto* pad = new QVBoxLayout(padded);
-    pad->setContentsMargins(20, 20, 20, 20);
-    pad->addWidget(readableWidth(column, 720));
-    auto* scroll = new ScrollPanel(Qt::Vertical, true, false, Qt::AlignLeft);
-    scroll->setContent(padded);
+    // The padding counts inside the readable width.
+    outer->setContentsMargins(20, 20, 20, 20);
+    scroll_ = new ScrollPanel(Qt::Vertical, true, false, Qt::AlignLeft);
+    scroll_->setContent(readableWidth(column, columnWidth));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(scroll);
+    root->addWidget(scroll_);
     refresh();
 }
 
@@ -337,8 +337,9 @@ void SettingsScreen::sendTest()
     QPointer<SettingsScreen> self(this);
     services_.notifier->post("Lumetry notifications work",
                              "You'll hear from Lumetry when something stays red for two minutes.",
-                             [self](const NotificationResult& result) {
-                                 if (!self) return;
+                             [self, visit = visit_](const NotificationResult& result) {
+                                 // An answer after the screen was left belongs to no visit.
+                                 if (!self || self->visit_ != visit) return;
                                  self->notificationMessage_->setText(notificationMessage(result));
                                  self->notificationMessage_->show();
                              });
@@ -374,11 +375,36 @@ void SettingsScreen::clearHistory()
     QPointer<SettingsScreen> self(this);
     // Queued behind what was recorded before the confirmation and ahead of
     // everything after it, so later readings stay.
-    services_.history->recorder()->clearAll([self](HistoryDone result) {
-        if (!self || !result.ok()) return;
+    services_.history->recorder()->clearAll([self, visit = visit_](HistoryDone result) {
+        if (!self || self->visit_ != visit || !result.ok()) return;
         self->historyCleared_ = true;
         self->refresh();
     });
+}
+
+std::optional<QString> SettingsScreen::initialLoginMessage(LoginItemStatus status)
+{
+    if (status == LoginItemStatus::requiresApproval) return QString::fromUtf8(approvalText);
+    return std::nullopt;
+}
+
+void SettingsScreen::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Leaving the section (or closing the window) ends this visit: the next one
+    // starts as a freshly built screen would, at the top with no messages. A
+    // minimised window keeps everything.
+    if (event->spontaneous()) return;
+    ++visit_;
+    const LoginItemStatus login = LoginItem::status(services_.environment);
+    loginMessage_ = initialLoginMessage(login);
+    loginSwitch_->setCheckedQuietly(isOn(login));
+    historyCleared_ = false;
+    addressCopied_ = false;
+    notificationMessage_->clear();
+    notificationMessage_->hide();
+    scroll_->verticalScrollBar()->setValue(0);
+    refresh();
 }
 
 void SettingsScreen::refresh()

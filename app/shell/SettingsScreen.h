@@ -25,6 +25,7 @@ class QAbstractButton;
 namespace lumetry {
 
 class NotifyRow;
+class ScrollPanel;
 class ThemedLabel;
 class ToggleSwitch;
 
@@ -62,6 +63,12 @@ public:
     // The "Clear history?" question while it is open.
     QMessageBox* clearConfirmation() const { return confirmation_; }
     bool historyCleared() const { return historyCleared_; }
+    ScrollPanel* scroll() const { return scroll_; }
+    // The readable width of the column, its 20-point padding included.
+    static constexpr int columnWidth = 720;
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void updateLogin(bool on);
@@ -70,11 +77,15 @@ private:
     void confirmClear();
     void clearHistory();
     void refresh();
+    static std::optional<QString> initialLoginMessage(LoginItemStatus status);
 
     SettingsServices services_;
     std::optional<QString> loginMessage_;
     bool historyCleared_ = false;
     bool addressCopied_ = false;
+    // Counts the visits; answers that arrive after the screen was left are dropped.
+    int visit_ = 0;
+    ScrollPanel* scroll_ = nullptr;
 
     ToggleSwitch* loginSwitch_;
     ThemedLabel* loginNote_;

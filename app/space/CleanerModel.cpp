@@ -223,6 +223,22 @@ void CleanerModel::startOver()
     scan();
 }
 
+void CleanerModel::renew()
+{
+    if (isFixture_ || phase_.kind == Phase::Kind::scanning || phase_.kind == Phase::Kind::cleaning) return;
+    setConfirming(false);
+    plan_.reset();
+    ticked_.clear();
+    collapsed_.clear();
+    showingAll_.clear();
+    emit planChanged();
+    emit tickedChanged();
+    emit collapsedChanged();
+    emit showingAllChanged();
+    setPhase({});
+    scan();
+}
+
 void CleanerModel::setPhase(Phase phase)
 {
     phase_ = std::move(phase);

@@ -97,6 +97,10 @@ public:
     void clean();
     // "Done" after a clean: forgets the plan and plans afresh.
     void startOver();
+    // Starts again as a new model would, for a window opened anew: plan, ticks
+    // and folds are forgotten and the catalogue is planned afresh. Not while
+    // planning or cleaning, never for a sample.
+    void renew();
 
 signals:
     void phaseChanged();

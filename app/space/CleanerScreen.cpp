@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QEvent>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
@@ -175,6 +176,8 @@ CleanerScreen::ItemRow::ItemRow(CleanerModel& model, CleanItem item, std::uint64
       name_(q(model.displayName(item_.name))),
       path_(q(RemoveTray::shortPath(item_.path, model.home())))
 {
+    // The line cuts the name and the path to fit; hovering shows both whole.
+    setToolTip(SpaceText::tooltip(name_ + "\n" + q(item_.path)).replace("\n", "<br>"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 5, 0, 5);
     row->setSpacing(10);
@@ -564,7 +567,26 @@ void CleanerScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (renderOnly_ || model_.isFixture()) return;
+    // Coming back to the section keeps the plan; a window closed and opened
+    // again starts afresh, as a new window's model would.
+    if (window() != this && window() != window_) {
+        if (window_) window_->removeEventFilter(this);
+        window_ = window();
+        window_->installEventFilter(this);
+    }
+    if (windowClosed_ && model_.phase().kind != Kind::cleaning) {
+        windowClosed_ = false;
+        model_.renew();
+        return;
+    }
     if (!model_.plan() && model_.phase().kind == Kind::idle) model_.scan();
+}
+
+bool CleanerScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // A minimised window hides spontaneously and keeps its plan.
+    if (watched == window_ && event->type() == QEvent::Hide && !event->spontaneous()) windowClosed_ = true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void CleanerScreen::paintEvent(QPaintEvent*)

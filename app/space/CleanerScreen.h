@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -59,6 +60,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
@@ -73,6 +75,9 @@ private:
     ScrollPanel* scroll_ = nullptr;
     std::vector<GroupRow*> rows_;
     Footer* footer_ = nullptr;
+    // The window this screen lives in, and whether it was closed since the plan was made.
+    QPointer<QWidget> window_;
+    bool windowClosed_ = false;
 };
 
 // One group of the plan: its header and, unless folded, its items.

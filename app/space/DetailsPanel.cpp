@@ -311,6 +311,8 @@ QWidget* DetailsPanel::header(const SizeNode& node)
     return box;
 }
 
+std::string DetailsPanel::itemCount(std::int64_t n) { return std::to_string(n) + (n == 1 ? " item" : " items"); }
+
 std::string DetailsPanel::cantDelete(const SizeNode& node, const std::string& reason)
 {
     std::string text = "Lumetry won't delete this. " + reason + ".";
@@ -509,9 +511,8 @@ QWidget* DetailsPanel::inside(const SizeNode& node)
     title->setContentsMargins(0, 0, 0, 6);
     title->addWidget(microLabel(QStringLiteral("What's inside"), box));
     title->addStretch(1);
-    title->addWidget(
-        line(QString::number(static_cast<qint64>(entries.size()) + node.restCount) + QStringLiteral(" items"),
-             SpaceStyle::font(Font::micro), ink(Color::ink3), box));
+    title->addWidget(line(q(itemCount(static_cast<std::int64_t>(entries.size()) + node.restCount)),
+                          SpaceStyle::font(Font::micro), ink(Color::ink3), box));
     column->addLayout(title);
     if (entries.empty()) {
         column->addWidget(
@@ -579,8 +580,17 @@ QWidget* DetailsPanel::fileRow(const SizeNode& file, const SizeNode& folder)
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     text->addWidget(new ElidedLabel(q(file.name), SpaceStyle::font(Font::body), ink(Color::ink), Qt::ElideMiddle, row));
-    text->addWidget(new ElidedLabel(q(FileKind::describe(file.name) + " \u00b7 " + StorageText::location(file, folder)),
-                                    SpaceStyle::font(Font::micro), ink(Color::ink3), Qt::ElideLeft, row));
+    // The kind keeps its width; the location gives way, cut at its head.
+    auto* where = new QHBoxLayout;
+    where->setSpacing(0);
+    auto* kind = new ElidedLabel(q(FileKind::describe(file.name)), SpaceStyle::font(Font::micro), ink(Color::ink3),
+                                 Qt::ElideRight, row);
+    kind->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    where->addWidget(kind);
+    where->addWidget(new ElidedLabel(q(" \u00b7 " + StorageText::location(file, folder)), SpaceStyle::font(Font::micro),
+                                     ink(Color::ink3), Qt::ElideLeft, row),
+                     1);
+    text->addLayout(where);
     layout->addLayout(text, 1);
     layout->addSpacing(4);
     layout->addWidget(line(q(Format::disk(file.bytes)), SpaceStyle::font(Font::metaMono), ink(Color::ink2), row), 0,

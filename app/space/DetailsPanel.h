@@ -2,6 +2,7 @@
 
 #include <QScrollArea>
 
+#include <cstdint>
 #include <string>
 
 #include "core/storage/RebuildPlan.h"
@@ -26,6 +27,8 @@ public:
     explicit DetailsPanel(SpaceMapModel& model, QWidget* parent = nullptr);
     void setShowsRings(bool showsRings);
 
+    // "1 item", "3 items".
+    static std::string itemCount(std::int64_t n);
     // The sentence under "Can be rebuilt".
     static std::string rebuildIntro(const SizeNode& node, const RebuildPlan& plan);
     // "Lumetry won't delete this. <reason>." and, when a kept child may go, the invitation to delete inside.

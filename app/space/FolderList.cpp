@@ -7,9 +7,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/space/ShareBar.h"
 #include "app/space/SpaceMapModel.h"
@@ -48,7 +50,41 @@ FolderList::FolderList(SpaceMapModel& model, QWidget* parent) : QAbstractScrollA
     connect(&model_, &SpaceMapModel::inspectedChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&model_, &SpaceMapModel::hoveredChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&model_.removal(), &RemovalModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
+    // The keys work while the list is on screen, wherever the keyboard focus is
+    // (a text field that wants them keeps them); not only after a click on it.
+    const std::pair<QKeySequence, Key> keys[] = {
+        {QKeySequence(Qt::Key_Down), Key::down},     {QKeySequence(Qt::Key_Up), Key::up},
+        {QKeySequence(Qt::Key_Return), Key::open},   {QKeySequence(Qt::Key_Enter), Key::open},
+        {QKeySequence(Qt::Key_Right), Key::open},    {QKeySequence(Qt::CTRL | Qt::Key_Up), Key::zoomOut},
+        {QKeySequence(Qt::Key_Left), Key::zoomOut},  {QKeySequence(Qt::Key_Backspace), Key::remove},
+        {QKeySequence(Qt::Key_Delete), Key::remove}, {QKeySequence(Qt::Key_Space), Key::toggle},
+    };
+    for (const auto& [sequence, key] : keys) {
+        auto* shortcut = new QShortcut(sequence, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, key] { act(key); });
+    }
     rebuildRows();
+}
+
+void FolderList::act(Key key)
+{
+    const auto selected = selectedIndex();
+    const SizeNode* node = selected ? rows_[*selected] : nullptr;
+    switch (key) {
+        case Key::down: move(+1); return;
+        case Key::up: move(-1); return;
+        case Key::open:
+            if (node) model_.open(std::string(node->path));
+            return;
+        case Key::zoomOut: model_.zoomOut(); return;
+        case Key::remove:
+            if (node) model_.removal().deleteNow(SizeNode(*node));
+            return;
+        case Key::toggle:
+            if (node) model_.removal().toggle(SizeNode(*node));
+            return;
+    }
 }
 
 void FolderList::rebuildRows()
@@ -367,30 +403,17 @@ void FolderList::move(int step)
 
 void FolderList::keyPressEvent(QKeyEvent* event)
 {
-    const auto selected = selectedIndex();
-    const SizeNode* node = selected ? rows_[*selected] : nullptr;
     const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
     switch (event->key()) {
-        case Qt::Key_Down: move(+1); return;
-        case Qt::Key_Up:
-            if (ctrl)
-                model_.zoomOut();
-            else
-                move(-1);
-            return;
+        case Qt::Key_Down: act(Key::down); return;
+        case Qt::Key_Up: act(ctrl ? Key::zoomOut : Key::up); return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_Right:
-            if (node) model_.open(std::string(node->path));
-            return;
-        case Qt::Key_Left: model_.zoomOut(); return;
+        case Qt::Key_Right: act(Key::open); return;
+        case Qt::Key_Left: act(Key::zoomOut); return;
         case Qt::Key_Backspace:
-        case Qt::Key_Delete:
-            if (node) model_.removal().deleteNow(SizeNode(*node));
-            return;
-        case Qt::Key_Space:
-            if (node) model_.removal().toggle(SizeNode(*node));
-            return;
+        case Qt::Key_Delete: act(Key::remove); return;
+        case Qt::Key_Space: act(Key::toggle); return;
         default: QAbstractScrollArea::keyPressEvent(event);
     }
 }

@@ -7,10 +7,14 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cinttypes>
 #include <cstdio>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "app/kit/AuroraSurface.h"
 #include "app/live/UserDefaults.h"
@@ -96,6 +100,141 @@ protected:
 
 private:
     bool leading_;
+};
+
+// The path from the scanned root to the focused folder. Built once per path;
+// when the crumbs don't fit, the ones in the middle give way to "…" (nearest
+// parents stay longest), and the focused folder keeps its whole name unless
+// it alone is wider than the bar.
+class Breadcrumb : public QWidget {
+public:
+    static constexpr int spacing = 6;
+
+    explicit Breadcrumb(QWidget* parent) : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        ellipsis_ = plain(QStringLiteral("\u2026"), SpaceStyle::font(Font::metaMono), ink(Color::ink3), this);
+        ellipsisSeparator_ = separator();
+    }
+
+    // Labels and paths, root first. Returns whether anything changed.
+    bool setCrumbs(const std::vector<std::pair<QString, std::string>>& crumbs,
+                   const std::function<void(const std::string&)>& zoom)
+    {
+        if (crumbs == crumbs_) return false;
+        crumbs_ = crumbs;
+        for (QWidget* w : parts_) delete w;
+        parts_.clear();
+        separators_.clear();
+        const QFont mono = SpaceStyle::font(Font::metaMono);
+        for (std::size_t i = 0; i < crumbs_.size(); ++i) {
+            separators_.push_back(i == 0 ? nullptr : separator());
+            const bool last = i + 1 == crumbs_.size();
+            QWidget* part = nullptr;
+            if (last) {
+                part = new ElidedLabel(crumbs_[i].first, mono, ink(Color::ink), Qt::ElideMiddle, this);
+            } else {
+                QPushButton* button = linkButton(crumbs_[i].first, mono, ink(Color::accent), this);
+                connect(button, &QPushButton::clicked, this, [this, zoom, path = crumbs_[i].second] {
+                    // The zoom rebuilds this bar; leave the button first.
+                    QTimer::singleShot(0, this, [zoom, path] { zoom(path); });
+                });
+                part = button;
+            }
+            parts_.push_back(part);
+        }
+        for (QWidget* sep : separators_)
+            if (sep) parts_.push_back(sep);
+        arrange();
+        return true;
+    }
+
+    QWidget* crumb(std::size_t i) const { return i < crumbs_.size() ? parts_[i] : nullptr; }
+    QWidget* ellipsis() const { return ellipsis_; }
+
+    QSize sizeHint() const override
+    {
+        int w = 0;
+        for (std::size_t i = 0; i < crumbs_.size(); ++i)
+            w += natural(i) + (i == 0 ? 0 : separatorWidth() + 2 * spacing);
+        return {w, lineHeight()};
+    }
+    QSize minimumSizeHint() const override { return {0, lineHeight()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        arrange();
+    }
+
+private:
+    QLabel* separator()
+    {
+        return plain(QStringLiteral("\u203a"), SpaceStyle::font(Font::metaMono), ink(Color::ink3), this);
+    }
+    int lineHeight() const { return QFontMetrics(SpaceStyle::font(Font::metaMono)).height(); }
+    int separatorWidth() const { return ellipsisSeparator_->sizeHint().width(); }
+    int natural(std::size_t i) const { return parts_[i]->sizeHint().width(); }
+
+    void arrange()
+    {
+        const std::size_t n = crumbs_.size();
+        for (QWidget* w : parts_) w->hide();
+        ellipsis_->hide();
+        ellipsisSeparator_->hide();
+        if (n == 0) return;
+        const int gap = separatorWidth() + 2 * spacing;
+        const int room = width();
+        // Which crumbs show: all when they fit; else the root, "…", as many of
+        // the nearest parents as fit, and the focused folder.
+        std::vector<bool> shown(n, true);
+        bool elided = false;
+        if (sizeHint().width() > room && n > 2) {
+            std::fill(shown.begin() + 1, shown.end() - 1, false);
+            elided = true;
+            int used = natural(0) + gap + ellipsis_->sizeHint().width() + gap + natural(n - 1);
+            for (std::size_t i = n - 2; i >= 1; --i) {
+                if (used + natural(i) + gap > room) break;
+                used += natural(i) + gap;
+                shown[i] = true;
+            }
+        }
+        // The focused folder alone is too wide: it takes the whole bar, cut in the middle.
+        const int rootPart = natural(0) + gap + (elided ? ellipsis_->sizeHint().width() + gap : 0);
+        const bool alone = n > 1 && rootPart + natural(n - 1) > room;
+        int x = 0;
+        const auto place = [&](QWidget* w, int width) {
+            w->setGeometry(x, 0, width, height());
+            w->show();
+            x += width;
+        };
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!shown[i] || (alone && i + 1 < n)) continue;
+            if (i > 0 && !alone) {
+                x += spacing;
+                place(separators_[i], separatorWidth());
+                x += spacing;
+            }
+            if (i + 1 == n) {
+                place(parts_[i], std::max(0, std::min(natural(i), room - x)));
+            } else {
+                place(parts_[i], natural(i));
+            }
+            if (i == 0 && elided && !alone) {
+                x += spacing;
+                place(ellipsisSeparator_, separatorWidth());
+                x += spacing;
+                place(ellipsis_, ellipsis_->sizeHint().width());
+            }
+        }
+    }
+
+    std::vector<std::pair<QString, std::string>> crumbs_;
+    std::vector<QWidget*> parts_;  // the crumbs in order, then their separators
+    std::vector<QLabel*> separators_;
+    QLabel* ellipsis_;
+    QLabel* ellipsisSeparator_;
 };
 
 }  // namespace
@@ -207,10 +346,7 @@ QWidget* SpaceMapScreen::buildTreeArea()
     up_->setToolTip(QStringLiteral("Up one folder (Ctrl+\u2191)"));
     connect(up_, &QAbstractButton::clicked, this, [this] { model_.zoomOut(); });
     toolbar->addWidget(up_);
-    breadcrumb_ = new QWidget(area);
-    breadcrumbLayout_ = new QHBoxLayout(breadcrumb_);
-    breadcrumbLayout_->setContentsMargins(0, 0, 0, 0);
-    breadcrumbLayout_->setSpacing(6);
+    breadcrumb_ = new Breadcrumb(area);
     toolbar->addWidget(breadcrumb_, 1);
     auto* picker = new QWidget(area);
     auto* pickerRow = new QHBoxLayout(picker);
@@ -353,36 +489,29 @@ void SpaceMapScreen::refresh()
 
 void SpaceMapScreen::refreshBreadcrumb()
 {
-    while (QLayoutItem* item = breadcrumbLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const auto chain = model_.breadcrumb();
     const bool canGoUp = chain.size() >= 2;
     up_->setEnabled(canGoUp);
     up_->setSymbol(QStringLiteral("chevron.left"),
                    canGoUp ? ink(Color::ink2)() : SpaceStyle::withAlpha(ink(Color::ink3)(), 0.4 / 0.5));
-    const QFont mono = SpaceStyle::font(Font::metaMono);
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-        if (i > 0) breadcrumbLayout_->addWidget(plain(QStringLiteral("\u203a"), mono, ink(Color::ink3), breadcrumb_));
-        const bool last = i + 1 == chain.size();
-        const QString label = i == 0 ? q(rootName()) : q(chain[i]->name);
-        QPushButton* entry = linkButton(label, mono, last ? ink(Color::ink) : ink(Color::accent), breadcrumb_);
-        entry->setEnabled(!last);
-        connect(entry, &QPushButton::clicked, this, [this, path = chain[i]->path] {
-            // The breadcrumb is rebuilt by the zoom; leave this button first.
-            QMetaObject::invokeMethod(
-                this, [this, path] { model_.zoom(path); }, Qt::QueuedConnection);
-        });
-        breadcrumbLayout_->addWidget(entry);
-    }
-    breadcrumbLayout_->addStretch(1);
+    std::vector<std::pair<QString, std::string>> crumbs;
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        crumbs.emplace_back(i == 0 ? q(rootName()) : q(chain[i]->name), chain[i]->path);
+    // Progress reports arrive many times a second while a scan runs; the bar is
+    // built again only when the path changes, so a click on it is never lost.
+    static_cast<Breadcrumb*>(breadcrumb_)->setCrumbs(crumbs, [this](const std::string& path) { model_.zoom(path); });
 }
+
+QWidget* SpaceMapScreen::crumb(std::size_t i) const { return static_cast<Breadcrumb*>(breadcrumb_)->crumb(i); }
+
+QWidget* SpaceMapScreen::crumbEllipsis() const { return static_cast<Breadcrumb*>(breadcrumb_)->ellipsis(); }
 
 void SpaceMapScreen::refreshWidths()
 {
-    details_->setVisible(model_.root().has_value() && width() >= 640);
-    const int mainWidth = width() - (details_->isVisible() ? DetailsPanel::panelWidth : 0);
+    // Decided here, not read back: before the screen is first shown no child counts as visible.
+    const bool panel = model_.root().has_value() && width() >= 640;
+    details_->setVisible(panel);
+    const int mainWidth = width() - (panel ? DetailsPanel::panelWidth : 0);
     overviewColumn_->setVisible(!showsRings_ && mainWidth >= 720);
     // The prompt's button sits 110 points below the centre of the empty state.
     const QSize button = scanButton_->sizeHint();

@@ -53,6 +53,10 @@ public:
     SunburstView* overview() const { return overview_; }
     FolderList* list() const { return list_; }
     DetailsPanel* details() const { return details_; }
+    // The breadcrumb bar, its i-th crumb (root first) and the "…" that stands for crumbs left out.
+    QWidget* breadcrumb() const { return breadcrumb_; }
+    QWidget* crumb(std::size_t i) const;
+    QWidget* crumbEllipsis() const;
 
     // Texts of the header, worded from the model.
     static std::string count(std::int64_t n);
@@ -93,7 +97,6 @@ private:
     QWidget* treeArea_ = nullptr;
     SymbolButton* up_ = nullptr;
     QWidget* breadcrumb_ = nullptr;
-    QHBoxLayout* breadcrumbLayout_ = nullptr;
     QPushButton* listButton_ = nullptr;
     QPushButton* ringsButton_ = nullptr;
     QLabel* hint_ = nullptr;

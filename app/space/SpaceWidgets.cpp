@@ -12,6 +12,7 @@
 #include "app/kit/SecondaryCompactButton.h"
 #include "app/kit/ThemedLabel.h"
 #include "app/space/SpaceStyle.h"
+#include "app/space/SpaceText.h"
 
 namespace lumetry {
 
@@ -24,12 +25,14 @@ ElidedLabel::ElidedLabel(const QString& text, const QFont& font, const Theme::Co
 {
     setFont(font);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setToolTip(QString());
+    // However it is cut, the whole text can be read by hovering.
+    setToolTip(SpaceText::tooltip(text_));
 }
 
 void ElidedLabel::setText(const QString& text)
 {
     text_ = text;
+    setToolTip(SpaceText::tooltip(text_));
     updateGeometry();
     update();
 }

@@ -3,6 +3,7 @@
 #include "app/history/HistoryInspectorContent.h"
 #include "app/history/HistoryScreenText.h"
 #include "app/history/ReportText.h"
+#include "app/kit/Glyph.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,8 @@ TEST(ReportTextTest, ChangeWordingAndStates)
                           Case{-300, "Less than last week"}, Case{-299.9, "About the same"}}) {
         report.change[Resource::cpu] = c.d;
         EXPECT_EQ(ReportText::change(report, Resource::cpu).label, c.label) << c.d;
+        // Every wording comes with a symbol the kit can draw.
+        EXPECT_TRUE(Glyph::exists(ReportText::change(report, Resource::cpu).symbol)) << c.d;
     }
     EXPECT_EQ(ReportText::change(report, Resource::heat).symbol, "minus");
     EXPECT_EQ(ReportText::changeNote(report), "Nothing slowed your Mac in either week");

@@ -9,11 +9,14 @@
 #include "app/history/ReportScreen.h"
 #include "app/history/StatusStrip.h"
 #include "app/kit/Theme.h"
+#include "app/shell/ShellLayout.h"
 #include "tests/app/history/HistoryScratch.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,53 @@ TEST(HistoryScreenTest, SampleScreenPicksFromStripsAndChart)
     EXPECT_FALSE(screen.showsFailure());
     screen.setFailure("SQLite error 26: file is not a database");
     EXPECT_TRUE(screen.showsFailure());
+}
+
+TEST(HistoryScreenTest, EveryPartLiesInsideTheVisibleAreaFromTheNarrowestWindowUp)
+{
+    struct Case {
+        int window;
+        bool inspectorOpen;  // the top bar's toggle, where the inspector isn't docked
+    };
+    for (const Case c : {Case{720, false}, Case{900, false}, Case{1180, false}, Case{1300, false}, Case{1400, false},
+                         Case{720, true}, Case{900, true}}) {
+        SCOPED_TRACE(testing::Message() << c.window << (c.inspectorOpen ? " with the inspector open" : ""));
+        // The width the window gives the screen, as the shell lays it out.
+        const ShellLayout shell = ShellLayout::compute(c.window, AppSection::history, c.inspectorOpen);
+        const int width = c.window - int(shell.sidebarWidth) - (shell.inspectorShown ? int(shell.inspectorWidth) : 0);
+        auto model = HistoryFixture::model(Date{noon});
+        HistoryScreen screen(model.get(), utc, [] { return Date{noon}; });
+        screen.setShellContext({.size = shell.inner, .width = shell.contentWidth});
+        render(&screen, {width, 726 - 46}, "history-fit");
+        ASSERT_EQ(screen.slowRowTexts().size(), 4u);
+
+        auto* scroll = screen.findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll);
+        const QWidget* viewport = scroll->viewport();
+        const QWidget* content = scroll->widget();
+        EXPECT_LE(content->width(), viewport->width()) << "nothing runs past the right edge";
+        int checked = 0;
+        for (const QWidget* child : content->findChildren<QWidget*>()) {
+            if (!child->isVisibleTo(&screen) || child->width() == 0) continue;
+            const QRect r(child->mapTo(content, QPoint(0, 0)), child->size());
+            EXPECT_GE(r.left(), 0) << child->metaObject()->className();
+            EXPECT_LE(r.right(), viewport->width() - 1)
+                << child->metaObject()->className() << " "
+                << (qobject_cast<const QLabel*>(child) ? qobject_cast<const QLabel*>(child)->text().toStdString()
+                                                       : std::string());
+            EXPECT_LE(r.bottom(), content->height() - 1) << "the scroll bar reaches it";
+            // A one-line text is never narrower than its text.
+            if (const auto* label = qobject_cast<const QLabel*>(child); label && !label->wordWrap()) {
+                EXPECT_GE(label->width(), label->minimumSizeHint().width()) << label->text().toStdString();
+            }
+            ++checked;
+        }
+        EXPECT_GT(checked, 50);
+    }
+    EXPECT_EQ(HistoryScreen::slowTableLayout(ShellSize::wide, 900), HistoryScreen::SlowLayout::wide);
+    EXPECT_EQ(HistoryScreen::slowTableLayout(ShellSize::regular, 700), HistoryScreen::SlowLayout::regular);
+    EXPECT_EQ(HistoryScreen::slowTableLayout(ShellSize::compact, 900), HistoryScreen::SlowLayout::compact);
+    EXPECT_EQ(HistoryScreen::slowTableLayout(ShellSize::regular, 500), HistoryScreen::SlowLayout::stacked);
 }
 
 TEST(HistoryScreenTest, RevisionsAfterTheFirstReloadThrottled)

@@ -76,6 +76,7 @@ TEST(Glyph, EverySymbolTheScreensNameIsDrawnInsideItsBox)
         "arrow.right.circle",
         "arrow.up",
         "arrow.down",
+        "minus",
         "hand.wave",
     };
     const QRectF box(12, 12, 24, 24);

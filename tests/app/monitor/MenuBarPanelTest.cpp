@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QEnterEvent>
+#include <QImage>
 #include <QLabel>
 #include <QShortcut>
 
@@ -13,6 +14,7 @@
 #include "app/monitor/MenuBarPanel.h"
 #include "app/monitor/MonitorFixture.h"
 #include "app/monitor/PanelMenuRow.h"
+#include "app/monitor/RingGauge.h"
 #include "app/shell/StatusPill.h"
 
 using namespace lumetry;
@@ -48,6 +50,30 @@ TEST(MenuBarPanelTest, BodyHeightIsClamped)
     EXPECT_EQ(MenuBarPanel::bodyHeight(40), 40);
     EXPECT_EQ(MenuBarPanel::bodyHeight(300), 300);
     EXPECT_EQ(MenuBarPanel::bodyHeight(441), 440);
+}
+
+TEST(MenuBarPanelTest, ARingShowsItsWholeStrokeAtTheTopAsAtTheBottom)
+{
+    RingGauge ring("Memory", 0.5, Health::ok);
+    ring.setAttribute(Qt::WA_TranslucentBackground);
+    ring.resize(ring.sizeHint());
+    QImage image(ring.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    ring.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    // Down the column through the ring's centre, above the title: the stroke at
+    // the top and the stroke at the bottom, each as many rows thick.
+    const int x = image.width() / 2;
+    std::vector<int> runs;
+    bool inInk = false;
+    for (int y = 0; y < image.height() - QFontMetrics(Theme::Fonts::micro()).height(); ++y) {
+        const bool ink = qAlpha(image.pixel(x, y)) > 64;
+        if (ink && !inInk) runs.push_back(0);
+        if (ink) ++runs.back();
+        inInk = ink;
+    }
+    ASSERT_GE(runs.size(), 2u);
+    EXPECT_NEAR(runs.front(), runs[1], 1) << "top " << runs.front() << " rows, bottom " << runs[1];
+    EXPECT_GE(runs.front(), 4);
 }
 
 TEST(MenuBarPanelTest, OpensBesideTheIconAwayFromTheTrayEdgeAndInsideTheScreen)

@@ -125,3 +125,23 @@ TEST(MonitorListModelTest, AnUnchangedReadingChangesNothing)
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(other, 1);  // a moved above b
 }
+
+TEST(MonitorListModelTest, AnAppRowsTooltipHoldsItsWholeNameAndDetailLine)
+{
+    Snapshot s;
+    s.cpu.coreCount = 4;
+    AppUsage long_ = app("builder", AppCategory::developer, 700);
+    long_.name = "A Build Tool With A Rather Long Name";
+    long_.detail = "/opt/toolchains/very/deep/install/prefix/bin/builder --jobs=16 --keep-going --output-dir=/tmp/out";
+    s.apps = {long_};
+    MonitorListModel model;
+    model.update({.snapshot = &s});
+    const int row = model.rowOf("builder");
+    ASSERT_GE(row, 0);
+    const QString tip = model.data(model.index(row), Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tip.contains(QString::fromStdString(long_.name)));
+    EXPECT_TRUE(tip.contains(QString::fromStdString(model.row(row).detailLine))) << tip.toStdString();
+    EXPECT_FALSE(model.row(row).detailLine.empty());
+    // Group rows are titles, not identifiers.
+    EXPECT_FALSE(model.data(model.index(0), Qt::ToolTipRole).isValid());
+}

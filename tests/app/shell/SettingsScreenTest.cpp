@@ -7,11 +7,15 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include "app/kit/Card.h"
+#include "app/kit/ScrollPanel.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
 #include "app/live/AppearanceController.h"
@@ -354,6 +358,52 @@ TEST_F(Settings, FeedbackComposesAndCopiesTheAddress)
     click(screen().copyButton());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "help@example.org");
     EXPECT_EQ(screen().copyButton()->text(), "Copied");
+}
+
+TEST_F(Settings, TheColumnIsAtMostSevenHundredTwentyWideWithItsPadding)
+{
+    screen().resize(1200, 900);
+    screen().setAttribute(Qt::WA_DontShowOnScreen);
+    screen().show();
+    QCoreApplication::processEvents();
+    const QList<Card*> cards = screen().findChildren<Card*>();
+    ASSERT_EQ(cards.size(), 6);
+    for (const Card* card : cards) {
+        const QPoint at = card->mapTo(&screen(), QPoint(0, 0));
+        EXPECT_EQ(at.x(), 20);
+        EXPECT_EQ(at.x() + card->width(), SettingsScreen::columnWidth - 20);
+    }
+}
+
+TEST_F(Settings, LeavingAndComingBackStartsAFreshVisit)
+{
+    // Inside a window, as in the shell: leaving the section hides the screen, the window stays.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    services.environment.installed = false;  // so the login switch is refused with a message
+    auto* screen = new SettingsScreen(services);
+    layout->addWidget(screen);
+    window.resize(980, 500);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    QCoreApplication::processEvents();
+
+    defaults.setValue("feedbackAddress", "help@example.org");
+    click(screen->loginSwitch());
+    ASSERT_NE(screen->loginNote()->text(), "Lumetry runs from login so it can tell you what slowed your Mac.");
+    click(screen->copyButton());
+    click(screen->testButton());
+    ASSERT_EQ(screen->copyButton()->text(), "Copied");
+    ASSERT_TRUE(screen->notificationLabel()->isVisibleTo(screen));
+    screen->scroll()->verticalScrollBar()->setValue(screen->scroll()->verticalScrollBar()->maximum());
+    ASSERT_GT(screen->scroll()->verticalScrollBar()->value(), 0);
+
+    screen->hide();
+    screen->show();
+    EXPECT_EQ(screen->copyButton()->text(), "Copy address");
+    EXPECT_FALSE(screen->notificationLabel()->isVisibleTo(screen));
+    EXPECT_EQ(screen->scroll()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(screen->loginNote()->text(), "Lumetry runs from login so it can tell you what slowed your Mac.");
 }
 
 TEST_F(Settings, ReplayShowsTheTourFromItsFirstStopAfterItWasFinished)

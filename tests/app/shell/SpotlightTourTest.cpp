@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -164,6 +165,25 @@ TEST_F(Tour, SkipHidesAtOnceAndATourLeftOpenResumesInTheNextWindow)
     EXPECT_FALSE(window->tourOverlay());
     EXPECT_EQ(seen(), 1);
     EXPECT_EQ(window->section(), AppSection::monitor);
+}
+
+TEST_F(Tour, TheSpotlightFollowsThePillWhenItsTextChanges)
+{
+    auto window = openWindow();
+    ASSERT_TRUE(window->tourOverlay());
+    window->tourOverlay()->nextButton()->click();
+    window->tourOverlay()->nextButton()->click();  // stop 2: the status pill
+    StatusPill* pill = window->topBar()->pill();
+    ASSERT_TRUE(window->tourOverlay()->target());
+    ASSERT_EQ(*window->tourOverlay()->target(), boundsIn(pill, window.get()));
+    const QRectF before = *window->tourOverlay()->target();
+
+    window->topBar()->setStatus(Health::problem, "Memory is slowing your computer down");
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ASSERT_NE(boundsIn(pill, window.get()), before) << "the longer text widens the pill";
+    ASSERT_TRUE(window->tourOverlay()->target());
+    EXPECT_EQ(*window->tourOverlay()->target(), boundsIn(pill, window.get()));
 }
 
 TEST_F(Tour, TheLaterOfTwoViewsWithOneAnchorWins)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,11 @@ TEST(CleanerScreen, GroupsBiggestFirstWithSixItemsUntilShowAll)
     EXPECT_EQ(apps->itemRows()[0]->displayName(), "Spotify");
     EXPECT_EQ(apps->itemRows()[0]->shortPath(), "~/Library/Caches/com.spotify.client");
     EXPECT_EQ(apps->itemRows()[1]->displayName(), "com.microsoft.VSCode.ShipIt");
+    // The line cuts name and path to fit; hovering the row shows both whole.
+    for (const auto* item : apps->itemRows()) {
+        EXPECT_TRUE(item->toolTip().contains(item->displayName().toHtmlEscaped()));
+        EXPECT_TRUE(item->toolTip().contains(QString::fromStdString(item->item().path).toHtmlEscaped()));
+    }
     EXPECT_EQ(apps->skippedLine(), "Left alone because they're open: com.google.Chrome, com.tinyspeck.slackmacgap");
     EXPECT_EQ(rowOf(screen, "old-logs")->showAllText(), "");
     EXPECT_EQ(rowOf(screen, "old-logs")->showAllButton(), nullptr);
@@ -200,6 +206,39 @@ TEST(CleanerScreen, FirstShowingScansOnceAndDoneScansAgain)
     EXPECT_EQ(screen.page(), CleanerScreen::Page::progress);
     ASSERT_TRUE(waitFor([&] { return model.phase().kind == Kind::ready; }));
     EXPECT_EQ(*model.plan(), first);
+}
+
+TEST(CleanerScreen, AWindowOpenedAgainPlansAfreshWhileASectionSwitchKeepsThePlan)
+{
+    testing::TempTree t;
+    t.file("home/.cache/tool/blob", 40'000);
+    CleanerModel model(t.path("home"));
+    model.setRunningReader([] { return RunningSet{}; });
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* screen = new CleanerScreen(model);
+    layout->addWidget(screen);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(1180, 726);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return model.phase().kind == Kind::ready; }));
+    const CleanPlan first = *model.plan();
+    model.toggleCollapsed(first.groups.front().group.id);
+
+    // Something new fills a cache while the plan is on screen.
+    t.file("home/.cache/other/blob", 80'000);
+    screen->hide();  // another section
+    screen->show();
+    EXPECT_EQ(model.phase().kind, Kind::ready) << "coming back to the section keeps the plan";
+    EXPECT_EQ(*model.plan(), first);
+
+    window.hide();  // the window is closed, and opened again later
+    window.show();
+    EXPECT_EQ(model.phase().kind, Kind::scanning);
+    ASSERT_TRUE(waitFor([&] { return model.phase().kind == Kind::ready; }));
+    EXPECT_NE(*model.plan(), first) << "the new cache is in the new plan";
+    EXPECT_TRUE(model.collapsed().empty()) << "as a new window's model";
+    EXPECT_EQ(model.ticked(), model.plan()->allItemIDs());
 }
 
 TEST(CleanerScreen, AnEmptyPlanSaysThereIsNothingToClean)

@@ -1,12 +1,18 @@
 #include "app/space/SpaceMapScreen.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/entry/Capture.h"
@@ -18,7 +24,13 @@
 #include "app/space/SpaceMapCapture.h"
 #include "app/space/SpaceMapFixture.h"
 #include "app/space/SpaceText.h"
+#include "app/space/SpaceWidgets.h"
 #include "app/space/SunburstView.h"
+
+// Delivers a key to the shortcut map as the window system does; part of Qt's
+// GUI library, where its own test tools reach it.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(), bool autorep = false, ushort count = 1);
 
 namespace lumetry {
 namespace {
@@ -102,6 +114,157 @@ TEST(SpaceMapScreen, DetailsFromSixHundredFortyAndOverviewFromSevenHundredTwenty
     EXPECT_FALSE(screen.overview()->isVisible());
     screen.resize(310 + 720, 600);
     EXPECT_TRUE(screen.overview()->isVisible());
+}
+
+TEST(SpaceMapScreen, AScreenFirstShownBesideItsDetailsPanelHidesTheOverviewBelowSevenHundredTwenty)
+{
+    // The first layout happens while the screen is being shown, before any child counts as visible.
+    auto model = SpaceMapFixture::model({}, Date{2e9});
+    SpaceMapScreen screen(*model, false);
+    lay(screen, {1000, 600});
+    ASSERT_TRUE(screen.details()->isVisible());
+    EXPECT_FALSE(screen.overview()->isVisible()) << "690 px are left for the list";
+}
+
+// A chain of folders, each the only child of the one before, under the home folder.
+std::unique_ptr<SpaceMapModel> deepModel(const std::vector<std::string>& names, bool endsInFolder = true)
+{
+    const std::string home = SpaceMapFixture::home;
+    std::vector<std::string> paths{home};
+    for (const std::string& name : names) paths.push_back(paths.back() + "/" + name);
+    SizeNode node{.name = names.back(), .path = paths.back(), .bytes = 50'000'000, .isDirectory = endsInFolder};
+    if (endsInFolder) {
+        node.restBytes = 50'000'000;
+        node.restCount = 3;
+    }
+    for (std::size_t i = paths.size() - 1; i-- > 0;) {
+        SizeNode parent{.name = i == 0 ? std::string("me") : names[i - 1],
+                        .path = paths[i],
+                        .bytes = 50'000'000,
+                        .isDirectory = true};
+        parent.children = SizeNodeList({std::move(node)});
+        node = std::move(parent);
+    }
+    auto model = std::make_unique<SpaceMapModel>(std::move(node), Date{2e9 - 300}, home, std::nullopt);
+    if (endsInFolder) model->zoom(paths.back());
+    return model;
+}
+
+TEST(DetailsPanel, OneItemAndABiggestFileThatKeepsItsKindBeforeAFarLocation)
+{
+    // Movies holds one folder, and deep inside it one big video.
+    const std::vector<std::string> names{"Movies", "holiday-footage-from-the-mountains", "raw-camera-cards",
+                                         "card-number-three-of-four", "clip.mov"};
+    auto model = deepModel(names, false);
+    model->setInspectedPath("/Users/me/Movies");
+    model->refreshInspected();
+    DetailsPanel panel(*model);
+    lay(panel, {DetailsPanel::panelWidth, 900});
+    QStringList texts;
+    for (const QLabel* label : panel.findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains("1 item")) << texts.join(" | ").toStdString();
+    EXPECT_FALSE(texts.contains("1 items"));
+
+    ElidedLabel* kind = nullptr;
+    ElidedLabel* where = nullptr;
+    for (QWidget* w : panel.findChildren<QWidget*>()) {
+        auto* label = dynamic_cast<ElidedLabel*>(w);
+        if (!label) continue;
+        if (label->text() == "Video") kind = label;
+        if (label->text().contains("card-number-three-of-four")) where = label;
+    }
+    ASSERT_TRUE(kind) << "the file's kind stands on its own";
+    ASSERT_TRUE(where);
+    EXPECT_GE(kind->width(), kind->sizeHint().width()) << "the kind is never cut";
+    EXPECT_LT(where->width(), where->sizeHint().width()) << "the location is what gives way";
+    // What is cut can be read whole by hovering.
+    EXPECT_TRUE(where->toolTip().contains(where->text().toHtmlEscaped()));
+}
+
+TEST(SpaceMapScreen, TheBreadcrumbKeepsItsButtonsThroughProgressAndGivesWayInTheMiddle)
+{
+    const std::vector<std::string> names{"Projects",           "client-work-archive", "2024-spring-campaign",
+                                         "deliverables-final", "exported-assets",     "high-resolution-renders"};
+    auto model = deepModel(names);
+    SpaceMapScreen screen(*model, false);
+    lay(screen, {1800, 700});
+    ASSERT_EQ(model->breadcrumb().size(), names.size() + 1);
+
+    // Wide enough: every crumb, no "…".
+    QWidget* bar = screen.breadcrumb();
+    for (std::size_t i = 0; i <= names.size(); ++i) EXPECT_TRUE(screen.crumb(i)->isVisible()) << i;
+    EXPECT_FALSE(screen.crumbEllipsis()->isVisible());
+
+    // Progress reports arrive many times a second during "Scan again": the
+    // buttons under the pointer must live through them, or clicks are lost.
+    QPointer<QWidget> root = screen.crumb(0);
+    for (int i = 0; i < 10; ++i) emit model->progressChanged();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(root) << "the breadcrumb was built again without a change of path";
+
+    for (int width : {1100, 900, 760}) {
+        screen.resize(width, 700);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(width);
+        // The focused folder keeps its whole name; the root stays; the middle gives way.
+        QWidget* last = screen.crumb(names.size());
+        ASSERT_TRUE(last->isVisible());
+        EXPECT_GE(last->width(), last->sizeHint().width());
+        EXPECT_TRUE(screen.crumb(0)->isVisible());
+        EXPECT_TRUE(screen.crumbEllipsis()->isVisible());
+        EXPECT_FALSE(screen.crumb(1)->isVisible());
+        // Nothing lies outside the bar or over another crumb.
+        int right = -1;
+        std::vector<QWidget*> shown;
+        for (QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisible()) shown.push_back(w);
+        std::sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        for (QWidget* w : shown) {
+            EXPECT_GE(w->x(), right);
+            EXPECT_LE(w->geometry().right(), bar->width() - 1);
+            EXPECT_GT(w->width(), 0);
+            right = w->geometry().right() + 1;
+        }
+    }
+}
+
+TEST(SpaceMapScreen, TheListsKeysWorkWhileItIsOnScreenWithTheFocusElsewhere)
+{
+    auto model = SpaceMapFixture::model({}, Date{2e9});
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* elsewhere = new QPushButton("Elsewhere");
+    layout->addWidget(elsewhere);
+    auto* screen = new SpaceMapScreen(*model, false);
+    layout->addWidget(screen);
+    window.resize(1180, 760);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    elsewhere->setFocus();
+    ASSERT_FALSE(screen->list()->hasFocus());
+    model->open("/Users/me/work");
+    ASSERT_EQ(model->focusPath(), "/Users/me/work");
+    // A key as the window system delivers it: shortcuts first, then the focused widget.
+    const auto press = [&](int key) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        if (qt_sendShortcutOverrideEvent(target, 0, key, Qt::NoModifier)) return;
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    press(Qt::Key_Up);
+    EXPECT_EQ(model->inspectedPath(), "/Users/me/work/api");
+    press(Qt::Key_Left);
+    EXPECT_EQ(model->focusPath(), "/Users/me");
+
+    // In rings mode the list is off screen and its keys are not taken.
+    screen->setShowsRings(true);
+    QCoreApplication::processEvents();
+    const auto inspected = model->inspectedPath();
+    press(Qt::Key_Down);
+    EXPECT_EQ(model->inspectedPath(), inspected);
 }
 
 TEST(SpaceMapScreen, TheListsKeysMoveOpenClimbAndList)
