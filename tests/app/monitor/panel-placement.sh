@@ -38,6 +38,7 @@ within 150 window_shown || fail "the window did not appear on the first launch"
 w=$(lumetry_windows | awk '$2 > 288 { print $1; exit }')
 xdotool windowfocus --sync "$w"
 xdotool key ctrl+q
+within 100 sh -c "! kill -0 $app 2>/dev/null" || fail "Ctrl+Q did not end the first launch"
 wait "$app" || fail "the first launch did not end cleanly"
 
 "$lumetry" 2> "$scratch/later.err" &
@@ -46,8 +47,12 @@ within 150 sh -c '[ -n "$(xwininfo -tree -name panel 2>/dev/null | grep "(\"lume
     || fail "the tray icon did not appear"
 sleep 2
 icon=$(tray_icon)
-xdotool mousemove --window "$icon" 6 6 click 1
-within 100 panel_shown || fail "a click on the tray icon did not open the panel"
+# An icon embedded a moment ago may miss its first click: try up to three.
+for try in 1 2 3; do
+    panel_shown || xdotool mousemove --window "$icon" 6 6 click 1
+    ! within 50 panel_shown || break
+done
+panel_shown || fail "a click on the tray icon did not open the panel"
 sleep 0.5
 
 set -- $(geometry -id "$(panel_id)"); px=$1 py=$2 pw=$3 ph=$4
