@@ -1,11 +1,13 @@
 #!/bin/sh
 # Where the panel opens on a real X server of our own (Xvfb, 1280 x 800)
-# with the XEmbed tray (trayer) on the given edge and corner: a click on the
-# tray icon opens the panel wholly on the screen, beside the icon on the side
-# away from the screen edge (below a top tray, above a bottom one), within a
-# few pixels of it, across from the icon's centre, and over neither the icon
-# nor the tray.
-# Usage: panel-placement.sh LUMETRY EDGE ALIGN   (EDGE top or bottom, ALIGN left or right)
+# with the XEmbed tray (trayer) on the given edge: a click on the tray icon
+# opens the panel wholly on the screen, beside the icon on the side away from
+# the screen edge (below a top tray, above a bottom one, beside a side one),
+# within a few pixels of it, across from the icon's centre, and over neither
+# the icon nor the tray.
+# Usage: panel-placement.sh LUMETRY EDGE ALIGN   (trayer's --edge and --align)
+# A tray of one icon in a corner can't be told from a top or bottom one, so
+# side trays are tried with the icon half way down the edge (align center).
 set -eu
 lumetry=$1
 tray_edge=$2
@@ -68,11 +70,16 @@ echo "$tray_edge $tray_align: $where"
 apart() { [ $(($1 + $3)) -le "$5" ] || [ $(($5 + $7)) -le "$1" ] || [ $(($2 + $4)) -le "$6" ] || [ $(($6 + $8)) -le "$2" ]; }
 apart "$px" "$py" "$pw" "$ph" "$ix" "$iy" "$iw" "$ih" || fail "the panel covers the tray icon: $where"
 apart "$px" "$py" "$pw" "$ph" "$tx" "$ty" "$tw" "$th" || fail "the panel covers the tray: $where"
-centre=$((ix + iw / 2))
-[ "$px" -le "$centre" ] && [ "$centre" -lt $((px + pw)) ] || fail "the panel is not across from the icon: $where"
+case $tray_edge in
+    top | bottom) centre=$((ix + iw / 2)) from=$px size=$pw ;;
+    *) centre=$((iy + ih / 2)) from=$py size=$ph ;;
+esac
+[ "$from" -le "$centre" ] && [ "$centre" -lt $((from + size)) ] || fail "the panel is not across from the icon: $where"
 case $tray_edge in
     top) gap=$((py - (iy + ih))) ;;
     bottom) gap=$((iy - (py + ph))) ;;
+    left) gap=$((px - (ix + iw))) ;;
+    right) gap=$((ix - (px + pw))) ;;
 esac
 [ "$gap" -ge 0 ] && [ "$gap" -le 12 ] || fail "the panel is not beside the icon on the $tray_edge tray (gap $gap): $where"
 
