@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QStyleFactory>
+#include <QToolTip>
 #include <QWidget>
 
 #include <cmath>
@@ -24,7 +25,12 @@ QColor fromRgb(std::uint32_t value, double alpha)
 // Standard widgets get the palette of the scheme; our own widgets resolve at paint.
 void applyPalette(Scheme scheme)
 {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setPalette(palette(scheme));
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) return;
+    app->setPalette(palette(scheme));
+    // Tooltips keep a palette of their own that a later change of the
+    // application's palette does not always reach.
+    QToolTip::setPalette(palette(scheme));
 }
 
 void registerFamilies()
@@ -70,7 +76,10 @@ ScopedScheme::ScopedScheme(Scheme scheme) : previous_(current), previousPalette_
 ScopedScheme::~ScopedScheme()
 {
     current = previous_;
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setPalette(previousPalette_);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        app->setPalette(previousPalette_);
+        QToolTip::setPalette(previousPalette_);
+    }
 }
 
 QFont font(double pixelSize, QFont::Weight weight, bool mono)
@@ -128,6 +137,7 @@ void install(QApplication& app)
     if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);
     QApplication::setFont(Fonts::body());
     app.setPalette(palette(current));
+    QToolTip::setPalette(palette(current));
 }
 
 }  // namespace lumetry::Theme

@@ -42,11 +42,14 @@ public:
     // The body's height for content of `contentHeight` pixels.
     static int bodyHeight(int contentHeight);
 
-    // Opens under the tray icon's rectangle (in global coordinates), or at
-    // the pointer when the tray gives none; a second call while open closes it.
+    // Opens beside the tray icon's rectangle (in global coordinates) on its
+    // screen, or at the pointer when the tray gives none; a second call while
+    // open closes it, as does the click on the icon that closed the popup.
     void toggle(const QRect& iconGeometry);
     void popUp(const QRect& iconGeometry);
-    // Where the panel goes for an icon rectangle on a screen's free area.
+    // Where a panel of `size` goes for an icon rectangle and a screen's free
+    // area: below a top tray, above a bottom one, beside a side one, centred
+    // on the icon along the tray, inside the area and never over the icon.
     static QPoint placement(const QRect& iconGeometry, const QPoint& pointer, const QRect& available,
                             const QSize& size);
 

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolTip>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -231,4 +233,17 @@ TEST_F(SchemeSwitch, EverySectionOfTheWindowFollowsAChangeWhileShown)
         all.insert(all.end(), p.begin(), p.end());
     }
     EXPECT_TRUE(all.empty()) << joined(all);
+}
+
+TEST_F(SchemeSwitch, TooltipsAndMenusOpenedAfterAChangeTakeTheNewScheme)
+{
+    QMenu menu;  // made before the change, opened after it
+    for (Theme::Scheme scheme : {Theme::Scheme::dark, Theme::Scheme::light}) {
+        Theme::setScheme(scheme);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), Theme::bar.resolve(scheme)) << name(scheme);
+        EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), Theme::ink.resolve(scheme)) << name(scheme);
+        EXPECT_EQ(menu.palette().color(QPalette::Window), Theme::win.resolve(scheme)) << name(scheme);
+        EXPECT_EQ(menu.palette().color(QPalette::WindowText), Theme::ink.resolve(scheme)) << name(scheme);
+    }
 }

@@ -1,11 +1,13 @@
 #!/bin/sh
 # Where the panel opens on a real X server of our own (Xvfb, 1280 x 800)
-# with the XEmbed tray (trayer) on the given edge and corner: a click on the
-# tray icon opens the panel wholly on the screen, beside the icon on the side
-# away from the screen edge (below a top tray, above a bottom one), within a
-# few pixels of it, across from the icon's centre, and over neither the icon
-# nor the tray.
-# Usage: panel-placement.sh LUMETRY EDGE ALIGN   (EDGE top or bottom, ALIGN left or right)
+# with the XEmbed tray (trayer) on the given edge: a click on the tray icon
+# opens the panel wholly on the screen, beside the icon on the side away from
+# the screen edge (below a top tray, above a bottom one, beside a side one),
+# within a few pixels of it, across from the icon's centre, and over neither
+# the icon nor the tray.
+# Usage: panel-placement.sh LUMETRY EDGE ALIGN   (trayer's --edge and --align)
+# A tray of one icon in a corner can't be told from a top or bottom one, so
+# side trays are tried with the icon half way down the edge (align center).
 set -eu
 lumetry=$1
 tray_edge=$2
@@ -38,6 +40,7 @@ within 150 window_shown || fail "the window did not appear on the first launch"
 w=$(lumetry_windows | awk '$2 > 288 { print $1; exit }')
 xdotool windowfocus --sync "$w"
 xdotool key ctrl+q
+within 100 sh -c "! kill -0 $app 2>/dev/null" || fail "Ctrl+Q did not end the first launch"
 wait "$app" || fail "the first launch did not end cleanly"
 
 "$lumetry" 2> "$scratch/later.err" &
@@ -46,8 +49,12 @@ within 150 sh -c '[ -n "$(xwininfo -tree -name panel 2>/dev/null | grep "(\"lume
     || fail "the tray icon did not appear"
 sleep 2
 icon=$(tray_icon)
-xdotool mousemove --window "$icon" 6 6 click 1
-within 100 panel_shown || fail "a click on the tray icon did not open the panel"
+# An icon embedded a moment ago may miss its first click: try up to three.
+for try in 1 2 3; do
+    panel_shown || xdotool mousemove --window "$icon" 6 6 click 1
+    ! within 50 panel_shown || break
+done
+panel_shown || fail "a click on the tray icon did not open the panel"
 sleep 0.5
 
 set -- $(geometry -id "$(panel_id)"); px=$1 py=$2 pw=$3 ph=$4
@@ -63,11 +70,16 @@ echo "$tray_edge $tray_align: $where"
 apart() { [ $(($1 + $3)) -le "$5" ] || [ $(($5 + $7)) -le "$1" ] || [ $(($2 + $4)) -le "$6" ] || [ $(($6 + $8)) -le "$2" ]; }
 apart "$px" "$py" "$pw" "$ph" "$ix" "$iy" "$iw" "$ih" || fail "the panel covers the tray icon: $where"
 apart "$px" "$py" "$pw" "$ph" "$tx" "$ty" "$tw" "$th" || fail "the panel covers the tray: $where"
-centre=$((ix + iw / 2))
-[ "$px" -le "$centre" ] && [ "$centre" -lt $((px + pw)) ] || fail "the panel is not across from the icon: $where"
+case $tray_edge in
+    top | bottom) centre=$((ix + iw / 2)) from=$px size=$pw ;;
+    *) centre=$((iy + ih / 2)) from=$py size=$ph ;;
+esac
+[ "$from" -le "$centre" ] && [ "$centre" -lt $((from + size)) ] || fail "the panel is not across from the icon: $where"
 case $tray_edge in
     top) gap=$((py - (iy + ih))) ;;
     bottom) gap=$((iy - (py + ph))) ;;
+    left) gap=$((px - (ix + iw))) ;;
+    right) gap=$((ix - (px + pw))) ;;
 esac
 [ "$gap" -ge 0 ] && [ "$gap" -le 12 ] || fail "the panel is not beside the icon on the $tray_edge tray (gap $gap): $where"
 
