@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
+#include <atomic>
 #include <utility>
 
 namespace lumetry::UserDirs {
@@ -38,15 +38,11 @@ std::optional<std::string> unquoted(std::string_view value)
     return std::nullopt;
 }
 
-std::mutex& guard()
+// Set once at start and read by every rule check, from any thread.
+std::atomic<std::shared_ptr<const std::vector<MainFolder>>>& current()
 {
-    static std::mutex m;
-    return m;
-}
-
-std::shared_ptr<const std::vector<MainFolder>>& current()
-{
-    static std::shared_ptr<const std::vector<MainFolder>> folders = std::make_shared<std::vector<MainFolder>>();
+    static std::atomic<std::shared_ptr<const std::vector<MainFolder>>> folders{
+        std::make_shared<const std::vector<MainFolder>>()};
     return folders;
 }
 
@@ -127,14 +123,9 @@ void use(const std::vector<Folder>& folders, std::string_view home)
                 *name});
         }
     }
-    std::lock_guard lock(guard());
-    current() = std::move(main);
+    current().store(std::move(main));
 }
 
-std::shared_ptr<const std::vector<MainFolder>> inUse()
-{
-    std::lock_guard lock(guard());
-    return current();
-}
+std::shared_ptr<const std::vector<MainFolder>> inUse() { return current().load(); }
 
 }  // namespace lumetry::UserDirs
