@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "app/kit/GlyphLabel.h"
+#include "app/kit/Hairline.h"
 #include "app/kit/MicroLabel.h"
 #include "app/kit/OwlMark.h"
 #include "app/kit/ScrollPanel.h"
@@ -23,7 +24,6 @@
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/BatterySection.h"
 #include "app/monitor/ContributorRow.h"
-#include "app/kit/Hairline.h"
 #include "app/monitor/PanelContent.h"
 #include "app/monitor/RingGauge.h"
 #include "app/monitor/UpdateBanner.h"
@@ -197,9 +197,18 @@ void MenuBarPanel::rebuild()
     }
 
     body_->setContent(content);
-    const int available = width - (body_->verticalScrollBar()->isVisible() ? body_->verticalScrollBar()->width() : 0);
-    const int measured =
-        content->hasHeightForWidth() ? content->heightForWidth(available) : content->sizeHint().height();
+    // A scroll bar only when the content is taller than the body can be; then
+    // the content is measured beside it. Decided here from the content, not
+    // from whether a bar happens to be showing from the last build.
+    const auto measure = [content](int w) {
+        return content->hasHeightForWidth() ? content->heightForWidth(w) : content->sizeHint().height();
+    };
+    int measured = measure(width);
+    const bool scrolls = measured > maxBody;
+    if (scrolls) measured = measure(width - body_->verticalScrollBar()->sizeHint().width());
+    body_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // The whole content, never squeezed into the body.
+    body_->widget()->setMinimumHeight(measured);
     body_->setFixedHeight(bodyHeight(measured));
     body_->verticalScrollBar()->setValue(scroll);
     if (isWindow()) adjustSize();
