@@ -1,8 +1,11 @@
 #include "app/kit/EmptyState.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/kit/AuroraSurface.h"
 #include "app/kit/GlyphLabel.h"
@@ -30,6 +33,60 @@ private:
     Theme::Color accent_;
 };
 
+namespace {
+
+// One wrapped line of text centred in at most `maxWidth` pixels, exactly as
+// tall as its text at the width it gets.
+class CentredText : public QWidget {
+public:
+    static constexpr int maxWidth = 340;
+
+    explicit CentredText(ThemedLabel* label) : label_(label)
+    {
+        label_->setParent(this);
+        label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label_->setWordWrap(true);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return label_->heightForWidth(lineWidth(width)); }
+    QSize sizeHint() const override
+    {
+        const int w = std::min(maxWidth, label_->sizeHint().width());
+        return {w, heightForWidth(w)};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const int w = std::min(maxWidth, label_->minimumSizeHint().width());
+        return {w, heightForWidth(w)};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+    bool event(QEvent* e) override
+    {
+        // The label's text changed: new lines, new height.
+        if (e->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return QWidget::event(e);
+    }
+
+private:
+    static int lineWidth(int width) { return std::max(1, std::min(maxWidth, width)); }
+    void place()
+    {
+        const int w = lineWidth(width());
+        label_->setGeometry((width() - w) / 2, 0, w, heightForWidth(width()));
+    }
+    ThemedLabel* label_;
+};
+
+}  // namespace
+
 EmptyState::EmptyState(const std::string& icon, const QString& title, const QString& message,
                        const Theme::Color& accent, QWidget* parent)
     : QWidget(parent)
@@ -54,23 +111,12 @@ EmptyState::EmptyState(const std::string& icon, const QString& title, const QStr
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
-    // Centred lines at most 340 px wide; stretches on both sides rather than
-    // alignment flags, so the wrapped message gets its height for its width.
-    const auto centred = [&](ThemedLabel* label) {
-        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setWordWrap(true);
-        label->setMaximumWidth(340);
-        label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        auto* row = new QHBoxLayout;
-        row->addStretch(1);
-        row->addWidget(label, 100);
-        row->addStretch(1);
-        texts->addLayout(row);
-    };
+    // Each text centred in at most 340 px and only as tall as its lines, so the
+    // title's text and the message stand 6 px apart.
     title_ = new ThemedLabel(title, Theme::Fonts::rowTitle(), Theme::ink, column);
     message_ = new ThemedLabel(message, Theme::Fonts::body(), Theme::ink2, column);
-    centred(title_);
-    centred(message_);
+    texts->addWidget(new CentredText(title_));
+    texts->addWidget(new CentredText(message_));
     stack->addLayout(texts);
     stack->addStretch(1);
     scroll->setContent(column);

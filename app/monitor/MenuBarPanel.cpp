@@ -197,9 +197,18 @@ void MenuBarPanel::rebuild()
     }
 
     body_->setContent(content);
-    const int available = width - (body_->verticalScrollBar()->isVisible() ? body_->verticalScrollBar()->width() : 0);
-    const int measured =
-        content->hasHeightForWidth() ? content->heightForWidth(available) : content->sizeHint().height();
+    // A scroll bar only when the content is taller than the body can be; then
+    // the content is measured beside it. Decided here from the content, not
+    // from whether a bar happens to be showing from the last build.
+    const auto measure = [content](int w) {
+        return content->hasHeightForWidth() ? content->heightForWidth(w) : content->sizeHint().height();
+    };
+    int measured = measure(width);
+    const bool scrolls = measured > maxBody;
+    if (scrolls) measured = measure(width - body_->verticalScrollBar()->sizeHint().width());
+    body_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // The whole content, never squeezed into the body.
+    body_->widget()->setMinimumHeight(measured);
     body_->setFixedHeight(bodyHeight(measured));
     body_->verticalScrollBar()->setValue(scroll);
     if (isWindow()) {

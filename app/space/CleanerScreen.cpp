@@ -1,9 +1,9 @@
 #include "app/space/CleanerScreen.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
-#include <QEvent>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>

@@ -1,5 +1,7 @@
 #include "app/space/FolderList.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -62,7 +64,12 @@ FolderList::FolderList(SpaceMapModel& model, QWidget* parent) : QAbstractScrollA
     for (const auto& [sequence, key] : keys) {
         auto* shortcut = new QShortcut(sequence, this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, key] { act(key); });
+        connect(shortcut, &QShortcut::activated, this, [this, key] {
+            // Space still presses a button that has the keyboard focus.
+            auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+            if (key == Key::toggle && button && button->isEnabled()) return button->click();
+            act(key);
+        });
     }
     rebuildRows();
 }

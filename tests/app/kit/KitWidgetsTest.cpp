@@ -173,6 +173,27 @@ TEST(KitSurfaces, EmptyStateWrapsALongMessageWithin340PixelsWithoutCuttingIt)
     EXPECT_EQ(state.title(), "History isn't available");
 }
 
+TEST(KitSurfaces, EmptyStateKeepsSixPixelsBetweenTheTitlesTextAndTheMessage)
+{
+    for (const QSize size : {QSize(900, 600), QSize(540, 400), QSize(310, 700)}) {
+        SCOPED_TRACE(size.width());
+        EmptyState state("circle.dashed", "Nothing scanned yet", "Scan your Mac to see what takes the space.",
+                         Theme::accent);
+        state.resize(size);
+        grabOf(state);
+        QLabel* title = nullptr;
+        QLabel* message = nullptr;
+        for (QLabel* l : state.findChildren<QLabel*>()) {
+            if (l->text() == state.title()) title = l;
+            if (l->text() == state.message()) message = l;
+        }
+        ASSERT_TRUE(title && message);
+        // Where the title's text ends, not its box: the text sits at the top of it.
+        const int textBottom = title->mapTo(&state, QPoint(0, 0)).y() + title->heightForWidth(title->width());
+        EXPECT_EQ(message->mapTo(&state, QPoint(0, 0)).y() - textBottom, 6);
+    }
+}
+
 TEST(KitSurfaces, ReadableWidthStopsAtItsWidthAndKeepsToTheLeadingEdge)
 {
     auto* content = new QWidget;

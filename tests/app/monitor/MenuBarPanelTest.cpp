@@ -2,6 +2,8 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 
 #include <gtest/gtest.h>
@@ -203,4 +205,33 @@ TEST(MenuBarPanelTest, OpenRowAndCtrlQ)
     EXPECT_EQ(f.opened, 1);
     EXPECT_FALSE(panel->isVisible());  // a menu row closes the panel
     EXPECT_FALSE(f.live->panelVisible());
+}
+
+TEST(MenuBarPanelTest, AScrollBarOnlyWhenTheContentIsTallerThanTheBodyAndNothingSqueezed)
+{
+    Fixture f;
+    LiveModel reading(std::vector<Snapshot>{});
+    for (bool renderOnly : {true, false}) {
+        SCOPED_TRACE(renderOnly ? "drawn only" : "the panel as it opens");
+        for (LiveModel* live : {f.live.get(), &reading}) {
+            auto panel =
+                std::make_unique<MenuBarPanel>(*live, f.quitter, MenuBarPanel::Options{.renderOnly = renderOnly});
+            panel->setAttribute(Qt::WA_DontShowOnScreen);
+            panel->show();
+            QApplication::processEvents();
+            auto* body = panel->findChild<QScrollArea*>();
+            ASSERT_TRUE(body);
+            QWidget* content = body->widget();
+            const int needed = content->heightForWidth(MenuBarPanel::width);
+            if (needed <= MenuBarPanel::maxBody) {
+                EXPECT_FALSE(body->verticalScrollBar()->isVisible()) << "the short content has no bar";
+                EXPECT_EQ(body->viewport()->width(), MenuBarPanel::width);
+            } else {
+                EXPECT_TRUE(body->verticalScrollBar()->isVisible()) << "the long content scrolls";
+                EXPECT_GE(content->height(), content->heightForWidth(body->viewport()->width()))
+                    << "nothing is squeezed or cut";
+                EXPECT_GT(body->verticalScrollBar()->maximum(), 0);
+            }
+        }
+    }
 }

@@ -258,6 +258,12 @@ TEST(SpaceMapScreen, TheListsKeysWorkWhileItIsOnScreenWithTheFocusElsewhere)
     EXPECT_EQ(model->inspectedPath(), "/Users/me/work/api");
     press(Qt::Key_Left);
     EXPECT_EQ(model->focusPath(), "/Users/me");
+    // Space presses the focused button rather than listing the row.
+    int clicks = 0;
+    QObject::connect(elsewhere, &QPushButton::clicked, [&] { ++clicks; });
+    press(Qt::Key_Space);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(model->removal().selection().isEmpty());
 
     // In rings mode the list is off screen and its keys are not taken.
     screen->setShowsRings(true);
