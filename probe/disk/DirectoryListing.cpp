@@ -40,17 +40,6 @@ constexpr unsigned statxMask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO
 
 Result::Kind failureKind(int error) { return refusedKind(error); }
 
-Result::Kind visitAt(int dirFd, const std::string& name, const FileKey& expected, const Visitor& visit)
-{
-    FileDescriptor fd(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd) return refusedKind(errno);
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || st.st_dev != expected.device || st.st_ino != expected.inode) {
-        return refusedKind(ESTALE);
-    }
-    return visitDescriptor(fd.release(), visit);
-}
-
 bool isEmptyFolder(const std::string& path)
 {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));

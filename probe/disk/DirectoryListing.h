@@ -45,10 +45,6 @@ Result::Kind visit(const std::string& path, const Visitor& visit);
 Result::Kind visitDescriptor(int fd, const Visitor& visit);
 // The same for a folder open at `fd` that the caller keeps open.
 Result::Kind visitOpen(int fd, const Visitor& visit);
-// `visitAt` reads `name` inside the folder open at `dirFd` only when the folder
-// opened is `expected` (device and inode as its parent's listing gave them): a
-// folder reached through a link that replaced one on the way is `unreadable`.
-Result::Kind visitAt(int dirFd, const std::string& name, const FileKey& expected, const Visitor& visit);
 
 // Whether `path` is a folder, not reached through a link at its last
 // component, that lists without error and holds no entries. Decided by the

@@ -31,9 +31,12 @@ using Clock = std::chrono::steady_clock;
 // Beyond this many readers the kernel's own locks, not the cores, set the pace.
 constexpr unsigned maxThreads = 8;
 
-// Nodes deeper than a saved scan may nest are folded into their folder's
-// rest: every byte is still counted, and every tree operation stays shallow.
-constexpr int keptDepth = SizeTreeJson::maxDepth - 1;
+// Nodes deeper than this are folded into their folder's rest, and the
+// folders down there measured without recursion: every byte is still
+// counted, while the walk's own stack and every tree operation (a saved scan
+// nests at most SizeTreeJson::maxDepth) stay shallow however deep folders go.
+constexpr int keptDepth = 1024;
+static_assert(keptDepth < SizeTreeJson::maxDepth);
 
 class Walk {
 public:
@@ -123,6 +126,13 @@ public:
             bytes_ += sub.bytesBefore - bytesDone;
             bytesDone = sub.bytesBefore;
             bytes_ += sub.allocatedBytes;
+            if (!keeps) {
+                const std::uint64_t measured = measure(std::move(folder.children[i]), sub.path, sub.allocatedBytes);
+                total += measured;
+                restBytes += measured;
+                ++restCount;
+                continue;
+            }
             SizeNode child =
                 visit(std::move(folder.children[i]), sub.path, sub.allocatedBytes, sub.accessed, depth + 1);
             total += child.bytes;
@@ -154,6 +164,72 @@ public:
                       .markers = std::nullopt};
         if (!summary.markers.empty()) node.markers = std::move(folder.summary.markers);
         return node;
+    }
+
+    // The bytes of a folder below the kept depth, counted as visit() counts
+    // them and in the same order, with an explicit stack instead of recursion.
+    std::uint64_t measure(ListingPrefetcher::JobPtr job, const std::string& path, std::uint64_t ownSize)
+    {
+        struct Frame {
+            ListingPrefetcher::Folder folder;
+            std::uint64_t total = 0;
+            std::size_t next = 0;
+            std::size_t nextLink = 0;
+            std::int64_t itemsDone = 0;
+            std::uint64_t bytesDone = 0;
+        };
+        std::vector<Frame> stack;
+        // A folder that can't be read counts nothing, not even its own size.
+        const auto enter = [&](ListingPrefetcher::JobPtr entered, const std::string& at, std::uint64_t own) {
+            if (stop_.stop_requested()) throw ScanCancelled();
+            emit(at);
+            if (stop_.stop_requested()) throw ScanCancelled();
+            auto folder = prefetcher_.take(entered, stop_);
+            entered.reset();
+            if (!folder.summary.hasEntries()) return std::uint64_t{0};
+            const std::uint64_t files = folder.summary.fileBytes;
+            stack.push_back(Frame{.folder = std::move(folder), .total = own + files});
+            return std::uint64_t{1};
+        };
+        const auto countLinks = [&](Frame& frame, std::size_t foldersBefore) {
+            const auto& links = frame.folder.summary.links;
+            for (; frame.nextLink < links.size() && links[frame.nextLink].foldersBefore <= foldersBefore;
+                 ++frame.nextLink) {
+                const auto& link = links[frame.nextLink];
+                auto [it, first] = linksLeft_.try_emplace(link.key, link.linkCount - 1);
+                if (!first) {
+                    if (it->second > 0) --it->second;
+                    continue;
+                }
+                frame.total += link.file.allocatedBytes;
+                bytes_ += link.file.allocatedBytes;
+            }
+        };
+        if (enter(std::move(job), path, ownSize) == 0) return 0;
+        while (true) {
+            Frame& frame = stack.back();
+            const FolderSummary& summary = frame.folder.summary;
+            if (frame.next < summary.folders.size()) {
+                const std::size_t i = frame.next++;
+                const auto& sub = summary.folders[i];
+                countLinks(frame, i);
+                items_ += sub.itemsBefore - frame.itemsDone;
+                frame.itemsDone = sub.itemsBefore;
+                bytes_ += sub.bytesBefore - frame.bytesDone;
+                frame.bytesDone = sub.bytesBefore;
+                bytes_ += sub.allocatedBytes;
+                // `frame` and `sub` are not used past this: entering may move the stack.
+                enter(std::move(frame.folder.children[i]), sub.path, sub.allocatedBytes);
+                continue;
+            }
+            countLinks(frame, summary.folders.size());
+            items_ += summary.items - frame.itemsDone;
+            bytes_ += summary.fileBytes - frame.bytesDone;
+            const std::uint64_t done = frame.total;
+            stack.pop_back();
+            if (stack.empty()) return done;
+            stack.back().total += done;
+        }
     }
 
     bool sharesLinksOutside() const

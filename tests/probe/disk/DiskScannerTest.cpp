@@ -519,7 +519,7 @@ TEST(DiskScanner, TreesDeeperThanASavedScanNestsAreCountedInFull)
     const std::uint64_t expected = du(root);
     const auto tree = DiskScanner("/home/nobody", 4).scan(root, {}, {});
     EXPECT_EQ(tree.bytes, expected);
-    EXPECT_EQ(depthOf(tree), static_cast<std::size_t>(SizeTreeJson::maxDepth - 1));
+    EXPECT_EQ(depthOf(tree), 1024u);
     const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     removeChain(fd, 0);
     ::close(fd);
