@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,14 +12,16 @@
 #include <vector>
 
 #include "app/monitor/ProcessHandle.h"
+#include "app/monitor/WindowCloser.h"
 #include "core/health/AppUsage.h"
 
 namespace lumetry {
 
 // The one place that ends another app, and only when the user asked for it
-// and confirmed: politely (SIGTERM) or by force (SIGKILL), then watches the
-// app's processes for about six seconds and publishes one sentence. Every
-// signal reaches only the processes the user saw when clicking.
+// and confirmed: politely (its windows are asked to close, SIGTERM to the
+// processes without one) or by force (SIGKILL), then watches the app's
+// processes for about six seconds and publishes one sentence. Every request
+// reaches only the processes the user saw when clicking.
 class AppQuitter : public QObject {
     Q_OBJECT
 public:
@@ -40,7 +43,9 @@ public:
 
         bool operator==(const Confirmation&) const = default;
     };
-    static Confirmation confirmation(const AppUsage& app, bool force);
+    // `asksWindows`: a polite quit can ask windows of the app to close;
+    // otherwise it can only send the signal to end.
+    static Confirmation confirmation(const AppUsage& app, bool force, bool asksWindows);
     // The sentence for how a quit ended: `stillAlive` of the app's `pidCount`
     // processes run on; `denied` when a signal was refused.
     static Result outcome(const AppUsage& app, bool force, bool denied, std::size_t stillAlive, std::size_t pidCount);
@@ -53,6 +58,8 @@ public:
         std::string procRoot = "/proc";
         // Process names never signalled, whatever app they were grouped into.
         std::unordered_set<std::string> essentials;
+        // Asks windows to close on a polite quit. Unset: the X display's.
+        std::shared_ptr<WindowCloser> windows;
     };
 
     // The application's one quitter, made on first use.
@@ -70,8 +77,9 @@ public:
     const std::optional<Result>& result() const { return result_; }
 
     // Refuses what may not be quit, else confirms and starts the quit on the
-    // main thread; returns without waiting for it.
-    void confirmAndQuit(const AppUsage& app, bool force);
+    // main thread; returns without waiting for it. Takes its own copy: the
+    // row that asked may be rebuilt while the confirmation is open.
+    void confirmAndQuit(AppUsage app, bool force);
 
 signals:
     void workingChanged();
@@ -81,6 +89,7 @@ signals:
 
 private:
     class Job;
+    bool asksWindows(const std::vector<ProcessHandle>& handles) const;
     void start(const AppUsage& app, bool force, std::vector<ProcessHandle> handles, std::size_t pidCount);
     void finish(Job* job, Result result);
     void publish(std::optional<Result> result);
