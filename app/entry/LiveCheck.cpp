@@ -80,7 +80,7 @@ std::vector<std::string> lines(const Snapshot& s, const HealthMap& health)
     long long processes = 0;
     for (const AppUsage& a : s.apps) processes += a.processCount;
     out.push_back("apps    " + std::to_string(s.apps.size()) + " apps from " + std::to_string(processes) +
-                  " readable processes" + dot + "macOS system remainder " + Format::memory(s.systemRemainderBytes));
+                  " readable processes" + dot + "system remainder " + Format::memory(s.systemRemainderBytes));
     for (std::size_t i = 0; i < std::min(s.apps.size(), shownApps); ++i)
         out.push_back(appRow(s.apps[i], s.cpu.coreCount));
     out.push_back(healthLine(health));

@@ -18,8 +18,8 @@ std::unique_ptr<AlertsModel> model(Date now)
         std::optional<std::string> cause;
         bool read;
     };
-    const char* memoryFull = "Your Mac is slow because memory is full";
-    const char* cpuMaxed = "Your Mac is slow because the CPU is maxed out";
+    const char* memoryFull = "Your computer is slow because memory is full";
+    const char* cpuMaxed = "Your computer is slow because the CPU is maxed out";
     const Sample samples[] = {
         {1, Resource::memory, 720, std::nullopt, memoryFull, "Google Chrome 11.0 GB", false},
         {2, Resource::cpu, 11'520, 480, cpuMaxed, "python3.12 62%", false},

@@ -28,7 +28,7 @@ struct AppLine {
 struct Content {
     Body body = Body::prompt;
     std::string heading;               // "Today, 5:26 pm"; empty for the prompt
-    std::optional<std::string> badge;  // "Memory: slowing your Mac"
+    std::optional<std::string> badge;  // "Memory: slowing your computer"
     std::optional<Health> badgeHealth;
     std::vector<AppLine> memory;
     std::vector<AppLine> cpu;

@@ -281,7 +281,7 @@ QWidget* legend()
     };
     entry(Theme::teal, "Healthy");
     entry(Theme::amber, "Getting busy");
-    entry(Theme::coral, "Slowing your Mac");
+    entry(Theme::coral, "Slowing your computer");
     entry(Theme::panel2, "No readings");
     return row;
 }

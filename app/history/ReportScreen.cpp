@@ -138,7 +138,7 @@ QWidget* periodCard(const char* heading, const PeriodSummary& period)
             auto* figures = new QHBoxLayout;
             figures->setSpacing(12);
             if (slow.problem > 0)
-                figures->addLayout(figure(Format::elapsed(slow.problem), "slowing your Mac", Theme::coral));
+                figures->addLayout(figure(Format::elapsed(slow.problem), "slowing your computer", Theme::coral));
             if (slow.strain > 0) figures->addLayout(figure(Format::elapsed(slow.strain), "getting busy", Theme::amber));
             line->addLayout(figures);
         }
@@ -153,10 +153,10 @@ QWidget* causesCard(const PeriodSummary& week)
 {
     Card* c = card(12);
     c->layout()->addWidget(
-        new SectionHeader(QStringLiteral("What slowed your Mac most"), QStringLiteral("Last 7 days")));
+        new SectionHeader(QStringLiteral("What slowed your computer most"), QStringLiteral("Last 7 days")));
     if (week.causes.empty()) {
         c->layout()->addWidget(
-            new ThemedLabel(QStringLiteral("Nothing has slowed your Mac yet"), Theme::Fonts::body(), Theme::ink2));
+            new ThemedLabel(QStringLiteral("Nothing has slowed your computer yet"), Theme::Fonts::body(), Theme::ink2));
         return c;
     }
     const double first = week.causes.front().seconds;

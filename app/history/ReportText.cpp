@@ -40,7 +40,7 @@ std::vector<Resource> activeResources(const HistoryReport& report)
 std::string changeNote(const HistoryReport& report)
 {
     if (report.lastWeek.recordedDays < ReportBuilder::minimumComparisonDays) return "Not enough history to compare yet";
-    if (activeResources(report).empty()) return "Nothing slowed your Mac in either week";
+    if (activeResources(report).empty()) return "Nothing slowed your computer in either week";
     return "";
 }
 

@@ -15,7 +15,7 @@ inline constexpr const char* failureTitle = "History isn't available";
 inline constexpr const char* failureMessage =
     "Lumetry can't open its history file, so there is nothing to report. Monitor and the menu bar still work.";
 inline constexpr const char* emptyTitle = "Nothing to report yet";
-inline constexpr const char* emptyMessage = "Lumetry starts the report once it has recorded a day on this Mac.";
+inline constexpr const char* emptyMessage = "Lumetry starts the report once it has recorded a day on this computer.";
 
 enum class State { failure, report, empty, blank };
 State state(bool failed, const std::optional<HistoryReport>& report, bool loaded);
@@ -33,7 +33,7 @@ Change change(const HistoryReport& report, Resource resource);
 double slowSeconds(const PeriodSummary& period, Resource resource);
 // The resources with slow time in either week, in resource order.
 std::vector<Resource> activeResources(const HistoryReport& report);
-// "Not enough history to compare yet", "Nothing slowed your Mac in either week",
+// "Not enough history to compare yet", "Nothing slowed your computer in either week",
 // or empty when there are rows to show.
 std::string changeNote(const HistoryReport& report);
 // The report's tips, then the live ones, repeats kept.

@@ -4,7 +4,7 @@
 // nothing found, or a failure. A glyph in a tinted circle, a title and a
 // message (wrapped within 340 px, never cut), centred on the aurora surface;
 // in a small area it scrolls without indicators.
-//     new EmptyState("waveform.path.ecg", "Reading your Mac",
+//     new EmptyState("waveform.path.ecg", "Reading your computer",
 //                    "The first readings take a few seconds.", Theme::accent);
 
 #include <QWidget>

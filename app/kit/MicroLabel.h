@@ -2,7 +2,7 @@
 
 // The small upper-case caption above lists and cards: 11 px medium monospaced,
 // tracking 1.2, whatever case the text is given in.
-//     layout->addWidget(new MicroLabel("Mac", Theme::ink3));
+//     layout->addWidget(new MicroLabel("Computer", Theme::ink3));
 
 #include "app/kit/ThemedLabel.h"
 

@@ -33,7 +33,7 @@ QString address(const UserDefaults& defaults)
 QUrl mailURL(const QString& address, const QString& appVersion, int major, int minor, int patch)
 {
     const QString subject = "Lumetry " + appVersion + " feedback";
-    const QString body = "\n\n\nLumetry " + appVersion + ", macOS " + QString::number(major) + "." +
+    const QString body = "\n\n\nLumetry " + appVersion + ", Linux " + QString::number(major) + "." +
                          QString::number(minor) + "." + QString::number(patch) + "\n";
     const QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(address, "@") +
                                "?subject=" + QUrl::toPercentEncoding(subject) +

@@ -1,10 +1,7 @@
 #include "app/monitor/AppQuitter.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -13,6 +10,8 @@
 #include <unistd.h>
 
 #include "app/live/LiveModel.h"
+#include "app/kit/ConfirmSheet.h"
+#include "app/monitor/X11WindowCloser.h"
 #include "core/health/AppCategory.h"
 #include "core/health/Format.h"
 #include "core/health/QuitPolicy.h"
@@ -31,8 +30,10 @@ public:
 
     void run()
     {
+        const std::set<pid_t> asked = force_ ? std::set<pid_t>{} : askWindows();
         const int signal = force_ ? SIGKILL : SIGTERM;
         for (const ProcessHandle& h : handles_) {
+            if (asked.contains(h.identity().pid)) continue;
             if (h.send(signal) == ProcessHandle::Sent::denied) denied_ = true;
         }
         if (aliveCount(true) == 0) return decide();
@@ -40,6 +41,17 @@ public:
     }
 
 private:
+    // The polite request to processes with a window: their windows are asked
+    // to close. Only pids that still name the processes seen at the click.
+    std::set<pid_t> askWindows() const
+    {
+        std::vector<pid_t> pids;
+        for (const ProcessHandle& h : handles_) {
+            if (h.alive()) pids.push_back(h.identity().pid);
+        }
+        return owner_.options_.windows->askToClose(pids);
+    }
+
     // With `firstOnly` it stops at the first live process, as a check needs no more.
     std::size_t aliveCount(bool firstOnly) const
     {
@@ -83,33 +95,26 @@ QPointer<AppQuitter>& sharedQuitter()
     return quitter;
 }
 
-// The modal alert; app names are shown as written, never as markup.
+// The modal confirmation; app names are shown as written, never as markup.
+// It belongs to no window, so nothing a refresh deletes takes it along.
 bool askUser(const AppQuitter::Confirmation& c)
 {
-    QMessageBox box;
-    box.setWindowTitle(QStringLiteral("Lumetry"));
-    box.setIcon(QMessageBox::Warning);
-    box.setText(QString::fromStdString(c.title));
-    box.setInformativeText(QString::fromStdString(c.informative));
-    box.setTextFormat(Qt::PlainText);
-    for (QLabel* label : box.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
-    QPushButton* go = box.addButton(QString::fromStdString(c.confirmButton),
-                                    c.destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QString::fromStdString(c.cancelButton), QMessageBox::RejectRole);
-    box.setDefaultButton(c.destructive ? cancel : go);
-    box.setEscapeButton(cancel);
-    box.setWindowModality(Qt::ApplicationModal);
+    ConfirmSheet sheet({.title = QString::fromStdString(c.title),
+                        .sentences = {QString::fromStdString(c.informative)},
+                        .action = QString::fromStdString(c.confirmButton),
+                        .cancel = QString::fromStdString(c.cancelButton),
+                        .destructive = c.destructive});
+    sheet.setWindowModality(Qt::ApplicationModal);
     // Lumetry may be a tray-only application at this moment: come to the front.
-    box.show();
-    box.raise();
-    box.activateWindow();
-    box.exec();
-    return box.clickedButton() == go;
+    sheet.show();
+    sheet.raise();
+    sheet.activateWindow();
+    return sheet.exec() == QDialog::Accepted;
 }
 
 }  // namespace
 
-AppQuitter::Confirmation AppQuitter::confirmation(const AppUsage& app, bool force)
+AppQuitter::Confirmation AppQuitter::confirmation(const AppUsage& app, bool force, bool asksWindows)
 {
     const std::string memory = Format::memory(app.footprintBytes);
     if (force) {
@@ -120,11 +125,13 @@ AppQuitter::Confirmation AppQuitter::confirmation(const AppUsage& app, bool forc
                 .cancelButton = "Cancel",
                 .destructive = true};
     }
+    // Only a window asked to close can ask about unsaved work; most programs
+    // end on the signal at once.
+    const std::string how = asksWindows ? " closes the way it does with Ctrl+Q, and asks about unsaved work first."
+                                        : " is sent the signal to end (SIGTERM). It may close without asking about "
+                                          "unsaved work, so anything unsaved may be lost.";
     return {.title = "Quit " + app.name + "?",
-            .informative = app.name +
-                           " closes the way it does with ⌘Q, and asks about unsaved work first. This frees "
-                           "about " +
-                           memory + " of memory.",
+            .informative = app.name + how + " This frees about " + memory + " of memory.",
             .confirmButton = "Quit",
             .cancelButton = "Cancel",
             .destructive = false};
@@ -140,10 +147,10 @@ AppQuitter::Result AppQuitter::outcome(const AppUsage& app, bool force, bool den
     } else if (stillAlive == 0) {
         r.message = "Quit " + app.name + ", freeing about " + Format::memory(app.footprintBytes) + ".";
     } else if (denied && stillAlive == pidCount) {
-        r.message = "macOS doesn't let Lumetry quit " + app.name + ". It runs as another user.";
+        r.message = "Linux doesn't let Lumetry quit " + app.name + ". It runs as another user.";
     } else if (force) {
         r.message =
-            std::to_string(stillAlive) + " of " + app.name + "'s processes are still running. macOS keeps them alive.";
+            std::to_string(stillAlive) + " of " + app.name + "'s processes are still running. Linux keeps them alive.";
     } else {
         r.message = app.name + " is still open. It may be asking about unsaved work.";
         r.offerForce = true;
@@ -166,6 +173,7 @@ AppQuitter::AppQuitter(Options options, QObject* parent)
     if (!options_.confirm) options_.confirm = askUser;
     if (options_.essentials.empty()) options_.essentials = QuitPolicy::essentials();
     if (options_.watchIntervalMs < 0) options_.watchIntervalMs = 0;
+    if (!options_.windows) options_.windows = std::make_shared<X11WindowCloser>();
 }
 
 AppQuitter::~AppQuitter()
@@ -245,16 +253,24 @@ std::optional<std::vector<ProcessHandle>> AppQuitter::admit(const AppUsage& app)
     return std::nullopt;
 }
 
-void AppQuitter::confirmAndQuit(const AppUsage& clicked, bool force, Reading current)
+void AppQuitter::confirmAndQuit(AppUsage clicked, bool force, Reading current)
 {
     const AppUsage app = latest(clicked, current);
-    if (!admit(app)) return;
-    if (!options_.confirm(confirmation(app, force))) return;
+    const std::optional<std::vector<ProcessHandle>> handles = admit(app);
+    if (!handles) return;
+    if (!options_.confirm(confirmation(app, force, !force && asksWindows(*handles)))) return;
 
     QPointer<AppQuitter> self(this);
     QTimer::singleShot(0, this, [self, app, force, current] {
         if (self) self->start(app, force, current);
     });
+}
+
+bool AppQuitter::asksWindows(const std::vector<ProcessHandle>& handles) const
+{
+    std::vector<pid_t> pids;
+    for (const ProcessHandle& h : handles) pids.push_back(h.identity().pid);
+    return !options_.windows->withWindows(pids).empty();
 }
 
 // `asked` is the app as confirmed: its name and memory make the sentences.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/monitor/ProcessHandle.h"
+#include "app/monitor/WindowCloser.h"
 #include "core/health/AppUsage.h"
 
 namespace lumetry {
@@ -18,11 +20,12 @@ namespace lumetry {
 class LiveModel;
 
 // The one place that ends another app, and only when the user asked for it
-// and confirmed: politely (SIGTERM) or by force (SIGKILL), then watches the
-// app's processes for about six seconds and publishes one sentence. Every
-// signal reaches only processes of the app as the newest reading shows it
-// when the quit starts, each still the very process that reading saw (its
-// pid and start value match).
+// and confirmed: politely (its windows are asked to close, SIGTERM to the
+// processes without one) or by force (SIGKILL), then watches the app's
+// processes for about six seconds and publishes one sentence. Every request
+// reaches only processes of the app as the newest reading shows it when the
+// quit starts, each still the very process that reading saw (its pid and
+// start value match).
 class AppQuitter : public QObject {
     Q_OBJECT
 public:
@@ -44,7 +47,9 @@ public:
 
         bool operator==(const Confirmation&) const = default;
     };
-    static Confirmation confirmation(const AppUsage& app, bool force);
+    // `asksWindows`: a polite quit can ask windows of the app to close;
+    // otherwise it can only send the signal to end.
+    static Confirmation confirmation(const AppUsage& app, bool force, bool asksWindows);
     // The sentence for how a quit ended: `stillAlive` of the `pidCount`
     // processes that were still running when it started run on; `denied` when
     // a signal was refused.
@@ -58,6 +63,8 @@ public:
         std::string procRoot = "/proc";
         // Process names never signalled, whatever app they were grouped into.
         std::unordered_set<std::string> essentials;
+        // Asks windows to close on a polite quit. Unset: the X display's.
+        std::shared_ptr<WindowCloser> windows;
     };
 
     // The application's one quitter, made on first use.
@@ -80,10 +87,11 @@ public:
     static Reading readingOf(LiveModel& live);
 
     // Refuses what may not be quit, else confirms and starts the quit on the
-    // main thread; returns without waiting for it. The app is looked up in
-    // `current` at the click and again when the quit starts, as a view's copy
-    // may be old; `app` stands in where the reading has none.
-    void confirmAndQuit(const AppUsage& app, bool force, Reading current = {});
+    // main thread; returns without waiting for it. Takes its own copy: the
+    // row that asked may be rebuilt while the confirmation is open. The app is
+    // looked up in `current` at the click and again when the quit starts, as a
+    // view's copy may be old; `app` stands in where the reading has none.
+    void confirmAndQuit(AppUsage app, bool force, Reading current = {});
 
 signals:
     void workingChanged();
@@ -100,6 +108,7 @@ private:
     Taken take(const AppUsage& app) const;
     std::optional<std::vector<ProcessHandle>> admit(const AppUsage& app);
     void start(const AppUsage& asked, bool force, const Reading& current);
+    bool asksWindows(const std::vector<ProcessHandle>& handles) const;
     void finish(Job* job, Result result);
     void publish(std::optional<Result> result);
 

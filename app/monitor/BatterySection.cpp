@@ -62,7 +62,7 @@ BatterySection::BatterySection(const BatteryReading& battery, const BatterySessi
                                        Theme::ink2, this));
         column->addLayout(row);
     }
-    column->addWidget(wrapped("Shares of what your apps used. The screen and macOS itself aren't counted.",
+    column->addWidget(wrapped("Shares of what your apps used. The screen and Linux itself aren't counted.",
                               Theme::Fonts::micro(), Theme::ink3, {14, 4, 14, 12}));
 }
 

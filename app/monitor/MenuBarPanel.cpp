@@ -142,7 +142,7 @@ void MenuBarPanel::rebuild()
 
     if (c.reading) {
         inset(column, 14, 14, 14, 14)
-            ->addWidget(wrapped("Reading your Mac…", Theme::Fonts::micro(), Theme::ink2, content));
+            ->addWidget(wrapped("Reading your computer…", Theme::Fonts::micro(), Theme::ink2, content));
     } else {
         auto* ringRow = new Hairline(Hairline::bottom, content);
         auto* rings = new QHBoxLayout(ringRow);

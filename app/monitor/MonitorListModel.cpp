@@ -35,7 +35,7 @@ std::vector<MonitorRow> MonitorListModel::rows(const Input& in)
     for (const AppGroup& group : groups) {
         out.push_back(MonitorRow{.kind = MonitorRow::Kind::header,
                                  .key = "group:" + std::string(group.id()),
-                                 .title = std::string(rawValue(group.category)),
+                                 .title = std::string(title(group.category)),
                                  .trailing = MonitorText::processCount(group.processCount())});
         for (const AppUsage& app : group.apps) {
             MonitorRow row{.kind = MonitorRow::Kind::app, .key = "app:" + app.id};

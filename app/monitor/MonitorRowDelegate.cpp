@@ -144,7 +144,7 @@ void MonitorRowDelegate::paintRow(QPainter& p, const QRect& r, const MonitorRow&
         paintTag(p, qs(*row.longRunning), textLeft + tm.horizontalAdvance(shownName) + 6, top + tm.height() / 2);
 
     const QString detail =
-        app ? qs(row.detailLine) : QStringLiteral("Memory macOS keeps for itself and can't move to disk");
+        app ? qs(row.detailLine) : QStringLiteral("Memory Linux keeps for itself and can't move to disk");
     p.setFont(second);
     p.setPen(Theme::ink2());
     p.drawText(QRect(textLeft, top + tm.height() + 1, textWidth, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,

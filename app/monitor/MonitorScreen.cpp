@@ -34,7 +34,7 @@ MonitorScreen::MonitorScreen(LiveModel& live, ShellState& shell, AppQuitter& qui
     : QWidget(parent), live_(live), shell_(&shell), quitter_(quitter), home_(AppDataFolder::userHome())
 {
     stack_ = new QStackedLayout(this);
-    empty_ = new EmptyState("waveform.path.ecg", "Reading your Mac", "The first readings take a few seconds.",
+    empty_ = new EmptyState("waveform.path.ecg", "Reading your computer", "The first readings take a few seconds.",
                             Theme::accent, this);
     stack_->addWidget(empty_);
 

@@ -10,7 +10,7 @@ std::string processCount(int count) { return std::to_string(count) + (count == 1
 
 std::string caption(MonitorSort sort, const Snapshot& snapshot)
 {
-    if (sort == MonitorSort::energy) return "Energy impact, as in Activity Monitor. One busy core is 100.";
+    if (sort == MonitorSort::energy) return "Energy impact. One busy core is 100.";
     int processes = 0;
     for (const AppUsage& app : snapshot.apps) processes += app.processCount;
     const std::size_t apps = snapshot.apps.size();

@@ -34,7 +34,7 @@ PanelContent PanelContent::make(const std::optional<Snapshot>& snapshot, const s
     }
 
     const std::optional<ResourceVerdict> lead = verdict->lead();
-    c.headline = lead ? lead->headline : "Your Mac is running fine";
+    c.headline = lead ? lead->headline : "Your computer is running fine";
     const std::optional<ResourceVerdict> f = focus(*verdict);
     if (f) {
         c.reason = f->reason;

@@ -23,7 +23,7 @@ PanelFooter::PanelFooter(Actions actions, QWidget* parent) : Hairline(Hairline::
     dividerBox->setContentsMargins(9, 4, 9, 4);
     dividerBox->addWidget(divider);
     column->addLayout(dividerBox);
-    quit_ = new PanelMenuRow("Quit Lumetry", std::nullopt, QStringLiteral("⌘Q"), std::move(actions.quit), this);
+    quit_ = new PanelMenuRow("Quit Lumetry", std::nullopt, QStringLiteral("Ctrl+Q"), std::move(actions.quit), this);
     quit_->setObjectName("quitLumetry");
     column->addWidget(quit_);
 }

@@ -31,8 +31,8 @@
 namespace lumetry {
 namespace {
 
-const char* approvalText = "Allow Lumetry in System Settings › General › Login Items.";
-const char* loginExplanation = "Lumetry runs from login so it can tell you what slowed your Mac.";
+const char* approvalText = "Opening at login waits for your approval.";
+const char* loginExplanation = "Lumetry runs from login so it can tell you what slowed your computer.";
 
 ThemedLabel* rowText(const QString& text)
 {
@@ -168,8 +168,9 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
         connect(check_, &QAbstractButton::clicked, this, &SettingsScreen::checkForUpdates);
         const QString host = Updater::feedURL(defaults).host();
         c->addWidget(note("Lumetry asks " + host +
-                          " for the newest version number. The request carries no ID and nothing about your Mac. "
-                          "Updates are checked against Lumetry's signature before they install."));
+                          " for the newest version number. The request carries no ID and nothing about your computer. "
+                          "Lumetry never downloads or installs an update itself: Install opens the release page, "
+                          "where you get the new version."));
         connect(services_.updater, &Updater::stateChanged, this, &SettingsScreen::refresh);
         connect(services_.updater, &Updater::checksDailyChanged, this, &SettingsScreen::refresh);
     }
@@ -252,7 +253,7 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
             refresh();
         });
         c->addWidget(
-            note("The draft includes your Lumetry and macOS versions. You can delete them before you send it."));
+            note("The draft includes your Lumetry and Linux versions. You can delete them before you send it."));
     }
 
     // History
@@ -304,9 +305,8 @@ QString SettingsScreen::notificationMessage(const NotificationResult& result)
 {
     switch (result.kind) {
         case NotificationResult::Kind::delivered: return "Sent";
-        case NotificationResult::Kind::denied:
-            return "Notifications are off for Lumetry. Turn them on in System Settings › Notifications.";
-        case NotificationResult::Kind::failed: return "macOS didn't send it: " + result.text;
+        case NotificationResult::Kind::denied: return "Notifications are off for Lumetry.";
+        case NotificationResult::Kind::failed: return "Linux didn't send it: " + result.text;
     }
     return {};
 }
@@ -325,7 +325,7 @@ void SettingsScreen::updateLogin(bool on)
         loginMessage_.reset();
         if (LoginItem::status(services_.environment) == LoginItemStatus::requiresApproval) loginMessage_ = approvalText;
     } catch (const LoginItemError& error) {
-        loginMessage_ = QString("macOS didn't accept the change: ") + QString::fromUtf8(error.what());
+        loginMessage_ = QString("Linux didn't accept the change: ") + QString::fromUtf8(error.what());
         // The switch springs back to what the system holds.
         loginSwitch_->setCheckedQuietly(isOn(LoginItem::status(services_.environment)));
     }
@@ -434,7 +434,7 @@ void SettingsScreen::refresh()
 
     const bool failed = !services_.history || services_.history->failure().has_value();
     historyLine_->setText(failed ? "History isn't available, so nothing is being kept"
-                                 : "Lumetry keeps 30 days of history on this Mac");
+                                 : "Lumetry keeps 30 days of history on this computer");
     clear_->setEnabled(!failed);
     cleared_->setVisible(historyCleared_);
 }

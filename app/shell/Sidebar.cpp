@@ -135,7 +135,7 @@ Sidebar::Sidebar(QWidget* parent) : QWidget(parent)
         rows_[s] = row;
         stack->addWidget(row);
     };
-    caption("Mac", 4);
+    caption("Computer", 4);
     for (AppSection s : {AppSection::monitor, AppSection::report, AppSection::history, AppSection::alerts}) addRow(s);
     caption("Storage", 12);
     for (AppSection s : {AppSection::spaceMap, AppSection::cleaner}) addRow(s);

@@ -1,6 +1,6 @@
 #pragma once
 
-// The main window's left column: the brand mark, the "Mac" and "Storage"
+// The main window's left column: the brand mark, the "Computer" and "Storage"
 // section rows, the status card and the Settings row, 180/200/220 px wide by
 // the window's size class. The shell hands it everything it shows.
 

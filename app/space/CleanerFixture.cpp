@@ -13,11 +13,17 @@ namespace {
 // 210,000,000 whatever its binary fraction.
 std::uint64_t gigabytes(double gb) { return static_cast<std::uint64_t>(gb * 1e9 + 0.5); }
 
-// The sample's groups are the original catalogue's, whose folders its paths name.
-const CleanGroup& group(const std::string& id)
+// The sample's groups are the original catalogue's, whose folders its paths
+// name, in the words of this build's catalogue.
+CleanGroup group(const std::string& id)
 {
-    for (const CleanGroup& g : CleanerCatalog::groups(PathProfile::mac))
-        if (g.id == id) return g;
+    for (const CleanGroup& g : CleanerCatalog::groups(PathProfile::mac)) {
+        if (g.id != id) continue;
+        CleanGroup worded = g;
+        for (const CleanGroup& own : CleanerCatalog::groups())
+            if (own.id == id) worded.explanation = own.explanation;
+        return worded;
+    }
     throw std::logic_error("no quick-clean group " + id);
 }
 

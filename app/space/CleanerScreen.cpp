@@ -205,8 +205,8 @@ CleanerScreen::ItemRow::ItemRow(CleanerModel& model, CleanItem item, std::uint64
     size_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(size_);
     show_ = new SymbolButton(QStringLiteral("magnifyingglass"), 10, SpaceStyle::color(Color::ink3), this);
-    show_->setToolTip(QStringLiteral("Show in Finder"));
-    show_->setAccessibleName(QStringLiteral("Show in Finder"));
+    show_->setToolTip(QStringLiteral("Show in Folder"));
+    show_->setAccessibleName(QStringLiteral("Show in Folder"));
     connect(show_, &QAbstractButton::clicked, this, [path = item_.path] { SpaceText::reveal(path); });
     row->addWidget(show_);
     row->addSpacing(10 + 18);  // the width of a group's fold button, as in the header above

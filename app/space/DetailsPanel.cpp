@@ -243,7 +243,7 @@ void DetailsPanel::refresh()
     const SizeNode* inspected = model_.inspected();
     if (!inspected) {
         column->addWidget(emptyState(QStringLiteral("circle.dashed"), QStringLiteral("Nothing scanned yet"),
-                                     QStringLiteral("Scan your Mac to see what takes the space."), content));
+                                     QStringLiteral("Scan your computer to see what takes the space."), content));
     } else {
         const SizeNode node = *inspected;
         column->addWidget(header(node));
@@ -367,7 +367,7 @@ QWidget* DetailsPanel::actions(const SizeNode& node)
         column->addLayout(buttons);
     }
     QPushButton* show =
-        linkButton(QStringLiteral("Show in Finder"), SpaceStyle::font(Font::badge), ink(Color::accent), box);
+        linkButton(QStringLiteral("Show in Folder"), SpaceStyle::font(Font::badge), ink(Color::accent), box);
     connect(show, &QPushButton::clicked, this, [path = node.path] { SpaceText::reveal(path); });
     column->addWidget(show, 0, Qt::AlignLeft);
     return box;
@@ -601,7 +601,7 @@ QWidget* DetailsPanel::fileRow(const SizeNode& file, const SizeNode& folder)
     connect(trash, &QAbstractButton::clicked, this, [this, file] { model_.removal().deleteNow(file); });
     layout->addWidget(trash, 0, Qt::AlignTop);
     auto* show = new SymbolButton(QStringLiteral("magnifyingglass"), 11, ink(Color::ink3)(), row);
-    show->setToolTip(QStringLiteral("Show in Finder"));
+    show->setToolTip(QStringLiteral("Show in Folder"));
     connect(show, &QAbstractButton::clicked, this, [path = file.path] { SpaceText::reveal(path); });
     layout->addWidget(show, 0, Qt::AlignTop);
     return row;
@@ -619,7 +619,7 @@ void DetailsPanel::fillItemMenu(QMenu& menu, const SizeNode& node)
     toggle->setEnabled(!blocked);
     connect(toggle, &QAction::triggered, this, [this, node] { model_.removal().toggle(node); });
     menu.addSeparator();
-    connect(menu.addAction(QStringLiteral("Show in Finder")), &QAction::triggered, this,
+    connect(menu.addAction(QStringLiteral("Show in Folder")), &QAction::triggered, this,
             [path = node.path] { SpaceText::reveal(path); });
 }
 

@@ -441,7 +441,7 @@ void FolderList::contextMenuEvent(QContextMenuEvent* event)
     toggle->setEnabled(!disabled);
     connect(toggle, &QAction::triggered, this, [this, node] { model_.removal().toggle(node); });
     menu.addSeparator();
-    connect(menu.addAction(QStringLiteral("Show in Finder")), &QAction::triggered, this,
+    connect(menu.addAction(QStringLiteral("Show in Folder")), &QAction::triggered, this,
             [path = node.path] { SpaceText::reveal(path); });
     menu.exec(event->globalPos());
 }

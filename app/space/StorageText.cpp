@@ -31,16 +31,16 @@ std::string share(std::uint64_t part, std::uint64_t whole)
 
 std::string explanation(const SizeNode& node, std::string_view home)
 {
-    if (node.isLocked) return "macOS keeps this folder private. Allow whole-disk scan to see inside";
+    if (node.isLocked) return "Linux keeps this folder private. Allow whole-disk scan to see inside";
     if (auto sentence = FolderCatalog::explanation(node.path, home)) return *sentence;
     if (auto label = ProjectAdvisor::label(node)) return *label + ". Your own code lives here";
     switch (node.category) {
-        case StorageCategory::appData: return "Data that an app keeps on this Mac";
+        case StorageCategory::appData: return "Data that an app keeps on this computer";
         case StorageCategory::developer:
             return "Files that developer tools keep, usually able to download or build again";
         case StorageCategory::yourFiles:
             return node.isDirectory ? "A folder of your own files" : "One of your own files";
-        case StorageCategory::system: return "Part of macOS or a folder outside your home";
+        case StorageCategory::system: return "Part of the system or a folder outside your home";
         case StorageCategory::other:
             return node.isDirectory ? "A folder that isn't part of an app or one of your main folders"
                                     : "A file that isn't part of an app";

@@ -57,8 +57,8 @@ std::vector<AppUsage> topApps(const Snapshot& snapshot, const std::function<doub
 
 std::string systemLine(const AppUsage& app)
 {
-    if (app.explanation) return app.name + " is part of macOS. " + *app.explanation;
-    return app.name + " is part of macOS and usually settles on its own.";
+    if (app.explanation) return app.name + " is part of the system. " + *app.explanation;
+    return app.name + " is part of the system and usually settles on its own.";
 }
 
 std::string quitLine(const AppUsage& app)
@@ -73,7 +73,7 @@ std::string appHelp(const AppUsage& app)
 {
     if (app.category == AppCategory::system) {
         if (app.explanation) return *app.explanation;
-        return app.name + " is part of macOS and usually settles on its own.";
+        return app.name + " is part of the system and usually settles on its own.";
     }
     const std::string freed = "Quitting " + app.name + " would free about " + Format::memory(app.footprintBytes) + ".";
     if (app.category == AppCategory::browsers && app.processCount >= 2) return "Close tabs you don't need. " + freed;
@@ -86,13 +86,13 @@ ResourceVerdict memory(Health health, const Snapshot& snapshot)
     ResourceVerdict v;
     switch (health) {
         case Health::problem:
-            v = worded(Resource::memory, health, "Your Mac is slow because memory is full", "Memory full",
+            v = worded(Resource::memory, health, "Your computer is slow because memory is full", "Memory full",
                        "Apps want more than your " + Format::ram(m.totalBytes) +
-                           ", so macOS keeps moving data to disk and back. That's the stutter.");
+                           ", so Linux keeps moving data to disk and back. That's the stutter.");
             break;
         case Health::strain:
             v = worded(Resource::memory, health, "Memory is getting tight", "Memory tight",
-                       "macOS is compressing memory to make room. Opening more apps will start the stutter.");
+                       "Linux is compressing memory to make room. Opening more apps will start the stutter.");
             break;
         case Health::ok:
             v = worded(Resource::memory, health, "Memory is fine", "Healthy",
@@ -123,7 +123,7 @@ ResourceVerdict cpu(Health health, const Snapshot& snapshot, const SnapshotWindo
     ResourceVerdict v;
     switch (health) {
         case Health::problem:
-            v = worded(Resource::cpu, health, "Your Mac is slow because the CPU is maxed out", "CPU maxed",
+            v = worded(Resource::cpu, health, "Your computer is slow because the CPU is maxed out", "CPU maxed",
                        busyText + " busy across all " + coresText + " cores over the last minute.");
             break;
         case Health::strain:
@@ -162,14 +162,14 @@ ResourceVerdict diskSpace(Health health, const Snapshot& snapshot, const Thresho
         case Health::problem:
             v = worded(Resource::diskSpace, health, "Your disk is almost full", "Disk almost full",
                        d.freeBytes < thresholds.diskFreeProblemBytes
-                           ? "Only " + freeText + " free. Below 10 GB, macOS slows down and updates fail."
+                           ? "Only " + freeText + " free. Below 10 GB, Linux slows down and updates fail."
                            : "Only " + freeText +
-                                 " free, less than 5% of your disk. macOS slows down when the disk is this full.");
+                                 " free, less than 5% of your disk. Linux slows down when the disk is this full.");
             break;
         case Health::strain:
             v = worded(Resource::diskSpace, health, "Disk space is running low", "Disk space low",
                        freeText + " free of " + totalText +
-                           ". macOS needs free space to move memory to disk and to update.");
+                           ". Linux needs free space to move memory to disk and to update.");
             break;
         case Health::ok:
             v = worded(Resource::diskSpace, health, "Disk space is fine", "Healthy",
@@ -204,12 +204,12 @@ ResourceVerdict heat(Health health, const Snapshot& snapshot)
     ResourceVerdict v;
     switch (health) {
         case Health::problem:
-            v = worded(Resource::heat, health, "Your Mac is very hot and running much slower", "Very hot",
-                       "macOS is holding back hard to cool down.");
+            v = worded(Resource::heat, health, "Your computer is very hot and running much slower", "Very hot",
+                       "Linux is holding back hard to cool down.");
             break;
         case Health::strain:
-            v = worded(Resource::heat, health, "Your Mac is hot and slowing itself down", "Hot",
-                       "macOS lowers speed to cool down.");
+            v = worded(Resource::heat, health, "Your computer is hot and slowing itself down", "Hot",
+                       "Linux lowers speed to cool down.");
             break;
         case Health::ok:
             v = worded(Resource::heat, health, "Temperature is normal", "Healthy", "No slowdown from heat.");

@@ -34,6 +34,8 @@ constexpr std::string_view rawValue(AppCategory c)
     return "";
 }
 
-constexpr std::string_view title(AppCategory c) { return rawValue(c); }
+// The raw value names the category as written; the title is what the
+// Linux build shows.
+constexpr std::string_view title(AppCategory c) { return c == AppCategory::system ? "System" : rawValue(c); }
 
 }  // namespace lumetry

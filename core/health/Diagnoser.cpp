@@ -24,7 +24,7 @@ ResourceVerdict unavailableVerdict(Resource r)
         .health = Health::ok,
         .headline = std::string(title(r)) + " reading unavailable",
         .shortStatus = "Unavailable",
-        .reason = "macOS didn't return this reading.",
+        .reason = "Linux didn't return this reading.",
     };
 }
 

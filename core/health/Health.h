@@ -26,7 +26,7 @@ constexpr std::string_view label(Health h)
     switch (h) {
         case Health::ok: return "Healthy";
         case Health::strain: return "Getting busy";
-        case Health::problem: return "Slowing your Mac";
+        case Health::problem: return "Slowing your computer";
     }
     return "";
 }

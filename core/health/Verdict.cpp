@@ -22,7 +22,7 @@ std::optional<ResourceVerdict> Verdict::lead() const
 std::string Verdict::headline() const
 {
     const auto l = lead();
-    return l ? l->headline : "Your Mac is running fine";
+    return l ? l->headline : "Your computer is running fine";
 }
 
 std::string Verdict::shortStatus() const

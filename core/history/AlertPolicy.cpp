@@ -7,7 +7,7 @@ std::vector<Resource> AlertPolicy::due(const DisplayedHealth& health, Date now)
     if (lastUpdate_) {
         const double step = now - *lastUpdate_;
         if (step > maxGap || step < 0) {
-            // The Mac slept, sampling stopped or the clock was set back: every
+            // The computer slept, sampling stopped or the clock was set back: every
             // red run starts again.
             redSince_.clear();
             notified_.clear();

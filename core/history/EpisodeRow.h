@@ -8,7 +8,7 @@
 
 namespace lumetry {
 
-// A slow period: one resource shown as slowing the Mac for at least 60 s
+// A slow period: one resource shown as slowing the computer for at least 60 s
 // (a row of `episodes`; (resource, start) is its identity).
 struct EpisodeRow {
     Resource resource = Resource::memory;

@@ -32,7 +32,7 @@ std::string worstPoint(const EpisodeRow& episode);
 // else against the start (so it reads as a date).
 std::string timeRange(Date start, std::optional<Date> end, const Calendar& calendar,
                       std::optional<Date> now = std::nullopt);
-// "Memory: healthy", "Disk space: slowing your Mac".
+// "Memory: healthy", "Disk space: slowing your computer".
 std::string stateBadge(Resource resource, Health health);
 HistoryMetric chartMetric(Resource resource);
 std::string chartTitle(Resource resource);

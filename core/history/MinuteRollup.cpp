@@ -69,7 +69,7 @@ MinuteRollupOutput MinuteRollup::ingest(const Snapshot& snapshot, const Displaye
     const Date t = snapshot.timestamp;
     const Date key = minuteKey(t);
 
-    // A long pause means the Mac slept or sampling stopped; a clock set back
+    // A long pause means the computer slept or sampling stopped; a clock set back
     // is no reading across either, so it ends the sample the same way.
     if (lastTimestamp_) {
         const double step = t - *lastTimestamp_;

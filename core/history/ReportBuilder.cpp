@@ -53,7 +53,7 @@ std::vector<std::string> tips(const HistoryReport& report)
     const double rise = report.week.problemTotal() - report.lastWeek.problemTotal();
     if (report.lastWeek.recordedDays >= minimumComparisonDays && rise >= quietChange) {
         out.push_back("This week was slower than last week: " + Format::elapsed(report.week.problemTotal()) +
-                      " slowing your Mac, up from " + Format::elapsed(report.lastWeek.problemTotal()));
+                      " slowing your computer, up from " + Format::elapsed(report.lastWeek.problemTotal()));
     }
     return out;
 }

@@ -15,10 +15,10 @@ CleanGroup appCaches(std::vector<CleanSource> sources)
             "Temporary files your apps rebuild when they need them. Apps that are open are skipped",
             CleanAction::delete_, std::move(sources)};
 }
-CleanGroup oldLogs(std::vector<CleanSource> sources)
+CleanGroup oldLogs(std::vector<CleanSource> sources,
+                   std::string explanation = "Diagnostic logs that apps and macOS wrote more than a week ago")
 {
-    return {"old-logs", "Old logs", "Diagnostic logs that apps and macOS wrote more than a week ago",
-            CleanAction::delete_, std::move(sources)};
+    return {"old-logs", "Old logs", std::move(explanation), CleanAction::delete_, std::move(sources)};
 }
 CleanGroup xcodeBuild(std::vector<CleanSource> sources)
 {
@@ -84,7 +84,7 @@ std::vector<CleanGroup> linuxGroups()
         appCaches({{.path = ".cache",
                     .eachChild = true,
                     .excludeChildren = {"yarn", "pip", "homebrew", "go-build", "huggingface", "lm-studio", "torch"}}}),
-        oldLogs({}),
+        oldLogs({}, "Diagnostic logs that apps and Linux wrote more than a week ago"),
         xcodeBuild({}),
         deviceSupport({}),
     };

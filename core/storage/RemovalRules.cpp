@@ -59,6 +59,7 @@ Tables linuxTables()
     t.ownData = {{".local", "share", "Lumetry"}, {".local", "share", "Quillfen"}};
     t.passwords = {{".local", "share", "keyrings"}, {".local", "share", "kwalletd"}, {".password-store"}};
     t.systemNeeds = {{".config", "dconf"}, {".config", "systemd"}, {".local", "share", "flatpak"}};
+    t.systemNeedsText = linuxSystemNeedsReason;
     t.shared = {{".local", "share"}, {".local", "state"}, {".var"}, {".var", "app"}, {"snap"}};
     t.appDataRoots = {{{".config"}, {}, {}, {}},
                       {{".local", "share"}, {}, {}, {}},
@@ -121,7 +122,7 @@ std::optional<RemovalRefusal> refusal(const List& p, const List& h, const std::v
     if (anyPrefix(r, t.passwords)) return refuse(passwordsReason);
     // The remaining rules name folders at least one level down, so a single
     // component below home is allowed here without a separate check.
-    if (anyPrefix(r, t.systemNeeds)) return refuse(systemNeedsReason);
+    if (anyPrefix(r, t.systemNeeds)) return refuse(t.systemNeedsText);
     if (std::find(t.shared.begin(), t.shared.end(), r) != t.shared.end()) return refuse(sharedReason);
     for (const Tables::BuiltIn& rule : t.builtIn) {
         if (r.size() > rule.folder.size() && PathComponents::beginsWith(r, rule.folder)) {
@@ -230,7 +231,7 @@ std::vector<Place> places(std::string_view home, std::string_view dataHome, Path
     for (const List& rel : t.keys) add(rel, keysReason, false);
     for (const List& rel : t.ownData) add(rel, neededReason, false);
     for (const List& rel : t.passwords) add(rel, passwordsReason, false);
-    for (const List& rel : t.systemNeeds) add(rel, systemNeedsReason, false);
+    for (const List& rel : t.systemNeeds) add(rel, t.systemNeedsText, false);
     for (const List& rel : t.shared) add(rel, sharedReason, true);
     return out;
 }

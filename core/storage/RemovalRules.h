@@ -30,6 +30,7 @@ inline constexpr std::string_view keysReason = "It holds your security keys";
 inline constexpr std::string_view neededReason = "Lumetry needs it to run";
 inline constexpr std::string_view passwordsReason = "It holds your passwords and keys";
 inline constexpr std::string_view systemNeedsReason = "macOS needs it to run";
+inline constexpr std::string_view linuxSystemNeedsReason = "Linux needs it to run";
 inline constexpr std::string_view sharedReason = "It holds data for all your apps. Open it and pick one app's folder";
 inline constexpr std::string_view builtInReason = "It's part of macOS. Deleting it can break built-in apps";
 
@@ -55,7 +56,8 @@ struct Tables {
     std::vector<List> ownData;          // this application's data at its usual place
     std::vector<List> passwords;        // refused at any depth
     std::vector<List> systemNeeds;      // refused at any depth
-    std::vector<List> shared;           // refused only as the folder itself
+    std::string_view systemNeedsText = systemNeedsReason;
+    std::vector<List> shared;  // refused only as the folder itself
     std::vector<BuiltIn> builtIn;
     // Caution tables.
     std::vector<std::string> photosSuffixes;

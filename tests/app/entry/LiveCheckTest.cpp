@@ -53,7 +53,7 @@ TEST(LiveCheckTest, LinesInOrder)
             "cpu     25% busy \u00B7 8 cores",
             "disk    120 GB free of 500 GB \u00B7 read 2 MB/s \u00B7 write 0 KB/s",
             "heat    Warm \u00B7 Low Power Mode off \u00B7 up 3 days",
-            "apps    2 apps from 5 readable processes \u00B7 macOS system remainder 1.0 GB",
+            "apps    2 apps from 5 readable processes \u00B7 system remainder 1.0 GB",
             "  1.5 GB    25%   3    Firefox \u00B7 firefox-esr",
             "  4 MB      0%    2    bash \u00B7 /usr/bin/bash",
             "health  Memory Healthy \u00B7 CPU Healthy \u00B7 Disk space Healthy \u00B7 Disk activity Healthy \u00B7 "
@@ -75,7 +75,7 @@ TEST(LiveCheckTest, UnavailableLineAndMissingHealth)
     EXPECT_EQ(out[3], "heat    Warm \u00B7 Low Power Mode on \u00B7 up 3 days");
     EXPECT_EQ(out[4], "unavailable: diskActivity, diskSpace");
     EXPECT_TRUE(out[5].starts_with("apps    "));
-    EXPECT_EQ(out[8], "health  Memory Healthy \u00B7 CPU Getting busy \u00B7 Disk space Slowing your Mac \u00B7 "
+    EXPECT_EQ(out[8], "health  Memory Healthy \u00B7 CPU Getting busy \u00B7 Disk space Slowing your computer \u00B7 "
                       "Disk activity Healthy \u00B7 Heat ?");
 }
 
@@ -88,7 +88,7 @@ TEST(LiveCheckTest, AppRowsAreFittedAndLimitedToTen)
     s.apps[0] = app("huge", "d", 12345, 12345ull << 30, 0.5);
     auto out = LiveCheck::lines(s, allHealthy);
     ASSERT_EQ(out.size(), 4u + 1 + 10 + 1);
-    EXPECT_EQ(out[4], "apps    25 apps from 12393 readable processes \u00B7 macOS system remainder 1.0 GB");
+    EXPECT_EQ(out[4], "apps    25 apps from 12393 readable processes \u00B7 system remainder 1.0 GB");
     EXPECT_EQ(out[5], "  12345.0 G 50%   1234 huge \u00B7 d");
     EXPECT_EQ(out[14], "  1 MB      0%    2    a9 \u00B7 d");
     EXPECT_TRUE(out[15].starts_with("health  "));

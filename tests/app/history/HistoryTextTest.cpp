@@ -59,7 +59,7 @@ TEST(HistoryInspectorContentTest, FollowsThePickThroughItsStates)
     auto content = HistoryInspectorContent::of(*model, Date{noon}, utc);
     EXPECT_EQ(content.body, B::apps);
     EXPECT_EQ(content.heading, "Today, 7:22 am");
-    EXPECT_EQ(content.badge, "Memory: slowing your Mac");
+    EXPECT_EQ(content.badge, "Memory: slowing your computer");
     ASSERT_EQ(content.memory.size(), 5u);
     EXPECT_EQ(content.memory[0].value, "10.6 GB");
     EXPECT_EQ(content.cpu[0].value, "24%");
@@ -128,7 +128,7 @@ TEST(ReportTextTest, ChangeWordingAndStates)
         EXPECT_TRUE(Glyph::exists(ReportText::change(report, Resource::cpu).symbol)) << c.d;
     }
     EXPECT_EQ(ReportText::change(report, Resource::heat).symbol, "minus");
-    EXPECT_EQ(ReportText::changeNote(report), "Nothing slowed your Mac in either week");
+    EXPECT_EQ(ReportText::changeNote(report), "Nothing slowed your computer in either week");
     report.week.slow[Resource::cpu] = SlowTime{.strain = 1};
     EXPECT_EQ(ReportText::changeNote(report), "");
     EXPECT_EQ(ReportText::activeResources(report), std::vector<Resource>{Resource::cpu});

@@ -183,8 +183,8 @@ TEST(AlertsScreenTest, SampleListGroupsByDayAndMarksUnread)
     const std::vector<QString> lines = screen.lineTexts();
     ASSERT_GE(lines.size(), 9u);
     EXPECT_EQ(lines[0], "Today");
-    EXPECT_EQ(lines[1], "11:48 am | Memory | Your Mac is slow because memory is full | unread");
-    EXPECT_EQ(lines[2], "8:48 am | CPU | Your Mac is slow because the CPU is maxed out | unread");
+    EXPECT_EQ(lines[1], "11:48 am | Memory | Your computer is slow because memory is full | unread");
+    EXPECT_EQ(lines[2], "8:48 am | CPU | Your computer is slow because the CPU is maxed out | unread");
     EXPECT_FALSE(lines[3].endsWith("unread"));
     EXPECT_EQ(screen.state(), AlertsScreen::State::list);
     screen.setFailure("x");

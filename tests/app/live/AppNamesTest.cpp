@@ -86,7 +86,7 @@ TEST(Feedback, TheMailCarriesBothVersionsEncodedForAURL)
     EXPECT_EQ(url.path(), QString(Feedback::defaultAddress));
     const QUrlQuery query(url);
     EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "Lumetry 1.4 feedback");
-    EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), "\n\n\nLumetry 1.4, macOS 14.5.0\n");
+    EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), "\n\n\nLumetry 1.4, Linux 14.5.0\n");
     const QByteArray encoded = url.toEncoded();
     EXPECT_TRUE(encoded.contains("subject=Lumetry%201.4%20feedback")) << encoded.constData();
     EXPECT_FALSE(encoded.contains('+'));

@@ -401,9 +401,9 @@ TEST_F(LiveModelRun, TwoMinutesOfRedGiveOneNoticeAndNoneAgainWithinTheHour)
 
 TEST_F(LiveModelRun, TheNotificationIsTheHeadlineAndTheReasonWithTheLeadingApp)
 {
-    const std::string title = "Your Mac is slow because memory is full";
+    const std::string title = "Your computer is slow because memory is full";
     const std::string reason =
-        "Apps want more than your 16 GB, so macOS keeps moving data to disk and back. That's the stutter.";
+        "Apps want more than your 16 GB, so Linux keeps moving data to disk and back. That's the stutter.";
     struct Case {
         bool apps;
         std::string body;

@@ -1,4 +1,8 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -6,8 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "ChildProcess.h"
+#include "app/kit/ConfirmSheet.h"
 #include "app/live/WaitFor.h"
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/ProcessHandle.h"
@@ -36,16 +42,38 @@ AppUsage appOf(const std::string& name, std::vector<std::int32_t> pids, std::uin
                     .pidStarts = std::move(starts)};
 }
 
+// Windows of a desktop, as far as the quitter can tell: the pids in `shown`
+// have one. Records every request to close.
+struct FakeWindows : WindowCloser {
+    std::set<pid_t> shown;
+    std::vector<std::vector<pid_t>> requests;
+
+    std::set<pid_t> withWindows(const std::vector<pid_t>& pids) override
+    {
+        std::set<pid_t> found;
+        for (pid_t pid : pids)
+            if (shown.contains(pid)) found.insert(pid);
+        return found;
+    }
+    std::set<pid_t> askToClose(const std::vector<pid_t>& pids) override
+    {
+        requests.push_back(pids);
+        return withWindows(pids);
+    }
+};
+
 // A quitter that answers the confirmation as told and watches quickly.
 struct Harness {
     std::vector<AppQuitter::Confirmation> asked;
     bool answer = true;
     std::function<void()> whileAsking;
+    std::shared_ptr<FakeWindows> windows = std::make_shared<FakeWindows>();
     std::unique_ptr<AppQuitter> quitter;
 
     Harness()
     {
         AppQuitter::Options options;
+        options.windows = windows;
         options.confirm = [this](const AppQuitter::Confirmation& c) {
             asked.push_back(c);
             if (whileAsking) whileAsking();
@@ -80,16 +108,25 @@ ChildProcess stubborn()
 TEST(AppQuitterTest, ConfirmationSpeaksOfTheAppAndItsMemory)
 {
     const AppUsage app = appOf("Firefox", {42}, 1536ull << 20);
-    EXPECT_EQ(AppQuitter::confirmation(app, false),
+    EXPECT_EQ(AppQuitter::confirmation(app, false, true),
               (AppQuitter::Confirmation{
                   "Quit Firefox?",
-                  "Firefox closes the way it does with ⌘Q, and asks about unsaved work first. This frees about 1.5 GB "
-                  "of memory.",
+                  "Firefox closes the way it does with Ctrl+Q, and asks about unsaved work first. This frees about "
+                  "1.5 GB of memory.",
                   "Quit", "Cancel", false}));
-    EXPECT_EQ(AppQuitter::confirmation(app, true),
-              (AppQuitter::Confirmation{"Force quit Firefox?",
-                                        "Anything you haven't saved in Firefox is lost. This frees 1.5 GB of memory.",
-                                        "Force quit", "Cancel", true}));
+    EXPECT_EQ(AppQuitter::confirmation(app, false, false),
+              (AppQuitter::Confirmation{"Quit Firefox?",
+                                        "Firefox is sent the signal to end (SIGTERM). It may close without asking "
+                                        "about unsaved work, so anything unsaved may be lost. This frees about 1.5 GB "
+                                        "of memory.",
+                                        "Quit", "Cancel", false}));
+    for (bool windows : {false, true}) {
+        EXPECT_EQ(
+            AppQuitter::confirmation(app, true, windows),
+            (AppQuitter::Confirmation{"Force quit Firefox?",
+                                      "Anything you haven't saved in Firefox is lost. This frees 1.5 GB of memory.",
+                                      "Force quit", "Cancel", true}));
+    }
 }
 
 TEST(AppQuitterTest, OutcomeSentences)
@@ -103,10 +140,10 @@ TEST(AppQuitterTest, OutcomeSentences)
     } cases[] = {
         {false, false, 0, "Quit Slack, freeing about 300 MB.", false},
         {true, true, 0, "Quit Slack, freeing about 300 MB.", false},
-        {false, true, 3, "macOS doesn't let Lumetry quit Slack. It runs as another user.", false},
-        {true, true, 3, "macOS doesn't let Lumetry quit Slack. It runs as another user.", false},
-        {true, true, 2, "2 of Slack's processes are still running. macOS keeps them alive.", false},
-        {true, false, 2, "2 of Slack's processes are still running. macOS keeps them alive.", false},
+        {false, true, 3, "Linux doesn't let Lumetry quit Slack. It runs as another user.", false},
+        {true, true, 3, "Linux doesn't let Lumetry quit Slack. It runs as another user.", false},
+        {true, true, 2, "2 of Slack's processes are still running. Linux keeps them alive.", false},
+        {true, false, 2, "2 of Slack's processes are still running. Linux keeps them alive.", false},
         {false, true, 1, "Slack is still open. It may be asking about unsaved work.", true},
         {false, false, 3, "Slack is still open. It may be asking about unsaved work.", true},
     };
@@ -204,6 +241,110 @@ TEST(AppQuitterTest, PoliteQuitEndsAProcessThatHonoursSigterm)
     EXPECT_TRUE(WIFSIGNALED(child.stop()));
 }
 
+// A process with a window is asked through it and gets no signal; one
+// without a window gets SIGTERM. The confirmation says windows are asked.
+TEST(AppQuitterTest, PoliteQuitAsksWindowsAndSignalsOnlyTheOthers)
+{
+    ChildProcess windowed = sleeper();
+    ChildProcess helper = sleeper();
+    Harness h;
+    h.windows->shown = {windowed.pid()};
+    const AppUsage app = appOf("editor", {windowed.pid(), helper.pid()});
+
+    auto result = h.quit(app, false);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(h.asked.size(), 1u);
+    EXPECT_NE(h.asked[0].informative.find("with Ctrl+Q, and asks about unsaved work first"), std::string::npos);
+    ASSERT_EQ(h.windows->requests.size(), 1u);
+    EXPECT_EQ(std::set<pid_t>(h.windows->requests[0].begin(), h.windows->requests[0].end()),
+              (std::set<pid_t>{windowed.pid(), helper.pid()}));
+    EXPECT_TRUE(windowed.running());  // asked, not signalled: a sleep never answers a window
+    EXPECT_FALSE(helper.running());
+    EXPECT_EQ(result->message, "editor is still open. It may be asking about unsaved work.");
+    EXPECT_TRUE(result->offerForce);
+
+    // Forcing asks no window.
+    result = h.quit(app, true);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(h.windows->requests.size(), 1u);
+    EXPECT_FALSE(windowed.running());
+    EXPECT_EQ(result->message, "Quit editor, freeing about 512 MB.");
+}
+
+TEST(AppQuitterTest, WithoutAWindowTheConfirmationSaysOnlyASignalIsSent)
+{
+    ChildProcess child = sleeper();
+    Harness h;
+    h.answer = false;
+    h.quitter->confirmAndQuit(appOf("worker", {child.pid()}), false);
+    ASSERT_EQ(h.asked.size(), 1u);
+    EXPECT_NE(h.asked[0].informative.find("is sent the signal to end (SIGTERM)"), std::string::npos);
+    EXPECT_NE(h.asked[0].informative.find("anything unsaved may be lost"), std::string::npos);
+}
+
+// The row that asked is rebuilt while the confirmation is open: the app it
+// held is gone (here: overwritten by another row's). The quit still speaks
+// of, and signals, the app the user clicked.
+TEST(AppQuitterTest, TheConfirmationKeepsItsOwnCopyOfTheApp)
+{
+    ChildProcess clicked = sleeper();
+    ChildProcess other = sleeper();
+    auto row = std::make_unique<AppUsage>(appOf("clicked", {clicked.pid()}));
+    Harness h;
+    h.whileAsking = [&] { *row = appOf("other", {other.pid()}); };
+    h.quitter->confirmAndQuit(*row, false);
+    waitFor([&] { return h.quitter->result().has_value(); }, 60000);
+    ASSERT_TRUE(h.quitter->result());
+    EXPECT_EQ(h.quitter->result()->appID, "proc:clicked");
+    EXPECT_EQ(h.quitter->result()->message, "Quit clicked, freeing about 512 MB.");
+    EXPECT_FALSE(clicked.running());
+    EXPECT_TRUE(other.running());
+
+    // Freed outright, as a deleted row is (caught by the address sanitizer).
+    ChildProcess third = sleeper();
+    row = std::make_unique<AppUsage>(appOf("third", {third.pid()}));
+    h.whileAsking = [&] { row.reset(); };
+    h.quitter->confirmAndQuit(*row, false);
+    waitFor([&] { return h.quitter->result() && h.quitter->result()->appID == "proc:third"; }, 60000);
+    ASSERT_TRUE(h.quitter->result());
+    EXPECT_EQ(h.quitter->result()->message, "Quit third, freeing about 512 MB.");
+}
+
+// Without a confirmation of its own the quitter asks with the kit's sheet, in
+// the screens' look, not a stock message box; cancelling there sends nothing.
+TEST(AppQuitterTest, TheConfirmationIsTheKitSheet)
+{
+    ChildProcess child = sleeper();
+    AppQuitter::Options options;
+    options.windows = std::make_shared<FakeWindows>();
+    AppQuitter quitter(std::move(options));
+    QString title, action;
+    bool sheet = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        poll.stop();
+        auto* confirm = qobject_cast<ConfirmSheet*>(modal);
+        sheet = confirm != nullptr;
+        if (confirm) {
+            title = confirm->titleLabel()->text();
+            action = confirm->actionButton()->text();
+            confirm->cancelButton()->click();
+        } else {
+            modal->close();
+        }
+    });
+    poll.start(5);
+    quitter.confirmAndQuit(appOf("sleeper", {child.pid()}), true);
+    EXPECT_TRUE(sheet);
+    EXPECT_EQ(title, "Force quit sleeper?");
+    EXPECT_EQ(action, "Force quit");
+    spin(50);
+    EXPECT_FALSE(quitter.result());
+    EXPECT_TRUE(child.running());
+}
+
 TEST(AppQuitterTest, OneThatIgnoresSigtermStaysOpenUntilForceQuit)
 {
     ChildProcess child = stubborn();
@@ -256,7 +397,7 @@ TEST(AppQuitterTest, RefusesWithoutAskingOrSignalling)
     const std::int32_t own = h.quitter->ownPID();
     AppUsage noStarts = appOf("unsure", {child.pid()});
     noStarts.pidStarts.clear();
-    const std::string partOf = " is part of macOS. Quitting it can log you out or it starts again straight away.";
+    const std::string partOf = " is part of the system. Quitting it can log you out or it starts again straight away.";
     struct Case {
         AppUsage app;
         std::string message;

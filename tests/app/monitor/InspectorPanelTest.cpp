@@ -78,7 +78,7 @@ TEST(InspectorPanelTest, ExplainsTheSelectedAppAndAsksTheQuitter)
         spin(10);  // the former content goes on the next turn
         EXPECT_FALSE(panel.findChild<QAbstractButton*>("quit"));
         EXPECT_TRUE(texts(panel).contains(QString::fromStdString(
-            a.name + " is part of macOS. Quitting it can log you out or it starts again straight away.")));
+            a.name + " is part of the system. Quitting it can log you out or it starts again straight away.")));
         break;
     }
 }

@@ -159,7 +159,7 @@ TEST(MenuBarPanelTest, ReadingBeforeTheFirstVerdict)
     Fixture f;
     LiveModel empty(std::vector<Snapshot>{});
     auto panel = std::make_unique<MenuBarPanel>(empty, f.quitter, MenuBarPanel::Options{.renderOnly = true});
-    EXPECT_TRUE(texts(*panel).contains("Reading your Mac…"));
+    EXPECT_TRUE(texts(*panel).contains("Reading your computer…"));
     EXPECT_EQ(panel->findChild<StatusPill*>()->text(), "Reading…");
     EXPECT_FALSE(panel->findChild<StatusPill*>()->health());
 }

@@ -29,7 +29,7 @@ TEST(MonitorTextTest, CaptionCountsEveryAppOfTheSnapshot)
     s.apps.push_back(app("b", "B", 4));
     EXPECT_EQ(MonitorText::caption(MonitorSort::disk, s), "2 apps · 5 processes");
     EXPECT_EQ(MonitorText::caption(MonitorSort::energy, s),
-              "Energy impact, as in Activity Monitor. One busy core is 100.");
+              "Energy impact. One busy core is 100.");
     EXPECT_EQ(MonitorText::processCount(1), "1 process");
     EXPECT_EQ(MonitorText::processCount(0), "0 processes");
 }

@@ -59,7 +59,7 @@ TEST(PanelContentTest, HealthyMacSpeaksOfMemory)
     const PanelContent c = PanelContent::make(snapshotOf(), verdictOf(Health::ok, Health::ok), std::nullopt, ownPID);
     EXPECT_EQ(c.health, Health::ok);
     EXPECT_EQ(c.status, "Healthy");
-    EXPECT_EQ(c.headline, "Your Mac is running fine");
+    EXPECT_EQ(c.headline, "Your computer is running fine");
     EXPECT_EQ(c.reason, "reason memory");
     ASSERT_EQ(c.rows.size(), 3u);
     EXPECT_EQ(c.rows[0].dot, Tone::ink3);

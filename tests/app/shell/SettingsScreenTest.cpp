@@ -205,14 +205,14 @@ TEST(SettingsTexts, UpdateStatusAndNotificationMessagesFollowTheState)
     EXPECT_TRUE(SettingsScreen::notificationMessage(NotificationResult::denied())
                     .startsWith("Notifications are off for Lumetry."));
     EXPECT_EQ(SettingsScreen::notificationMessage(NotificationResult::failed("no server")),
-              "macOS didn't send it: no server");
+              "Linux didn't send it: no server");
 }
 
 TEST_F(Settings, TheLoginSwitchWritesAValidAutostartEntryAndRemovesIt)
 {
     ASSERT_TRUE(services.environment.installed);
     EXPECT_FALSE(screen().loginSwitch()->isChecked());
-    EXPECT_EQ(screen().loginNote()->text(), "Lumetry runs from login so it can tell you what slowed your Mac.");
+    EXPECT_EQ(screen().loginNote()->text(), "Lumetry runs from login so it can tell you what slowed your computer.");
 
     click(screen().loginSwitch());
     ASSERT_TRUE(QFile::exists(entryPath()));
@@ -256,7 +256,7 @@ TEST_F(Settings, ARefusedLoginChangeSaysWhyAndTheSwitchSpringsBack)
     services.environment.installed = false;
     click(screen().loginSwitch());
     EXPECT_FALSE(screen().loginSwitch()->isChecked());
-    EXPECT_EQ(screen().loginNote()->text(), "macOS didn't accept the change: Lumetry isn't running as an app");
+    EXPECT_EQ(screen().loginNote()->text(), "Linux didn't accept the change: Lumetry isn't running as an app");
     EXPECT_FALSE(QFile::exists(entryPath()));
 }
 
@@ -276,7 +276,7 @@ TEST_F(Settings, NotificationSwitchesStoreTheirKeysAndATestReachesTheServer)
 
     // Outside the installed application nothing is sent.
     click(screen().testButton());
-    EXPECT_EQ(screen().notificationLabel()->text(), "macOS didn't send it: Lumetry isn't running as an app");
+    EXPECT_EQ(screen().notificationLabel()->text(), "Linux didn't send it: Lumetry isn't running as an app");
 
     PrivateSessionBus bus;
     Notifier installed(bus.client(), true);
@@ -466,7 +466,7 @@ TEST_F(ClearHistory, ConfirmedClearingEmptiesTheTablesAndKeepsWhatCameAfter)
     ASSERT_EQ(rows(HistoryTable::samples), 36);
     ASSERT_GT(rows(HistoryTable::minutes), 0);
     recorder->logClean("caches", 10, 0, 1);
-    EXPECT_EQ(screen().historyLine()->text(), "Lumetry keeps 30 days of history on this Mac");
+    EXPECT_EQ(screen().historyLine()->text(), "Lumetry keeps 30 days of history on this computer");
 
     click(screen().clearButton());
     QMessageBox* box = screen().clearConfirmation();

@@ -109,7 +109,7 @@ TEST(StatusMarks, EachHealthHasItsWordColoursAndFill)
         {std::nullopt, "Reading", Theme::ink3, Theme::ink2, Theme::panel},
         {Health::ok, "Healthy", Theme::teal, Theme::teal, Theme::tealDim},
         {Health::strain, "Getting busy", Theme::amber, Theme::amber, Theme::amberDim},
-        {Health::problem, "Slowing your Mac", Theme::coral, Theme::coral, Theme::coralDim},
+        {Health::problem, "Slowing your computer", Theme::coral, Theme::coral, Theme::coralDim},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(StatusDot::accessibilityWord(r.health), r.word);
@@ -125,7 +125,7 @@ TEST(StatusMarks, EachHealthHasItsWordColoursAndFill)
 TEST(MenuBarLabel, TheIconIs22By16WithFixedDotColoursAndTransparentEyes)
 {
     EXPECT_EQ(MenuBarLabel::accessibilityLabel(std::nullopt), "Lumetry: Reading");
-    EXPECT_EQ(MenuBarLabel::accessibilityLabel(Health::problem), "Lumetry: Slowing your Mac");
+    EXPECT_EQ(MenuBarLabel::accessibilityLabel(Health::problem), "Lumetry: Slowing your computer");
     for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         Theme::ScopedScheme in(scheme);
         const QImage image = MenuBarLabel::icon(Health::problem, 1);
@@ -292,7 +292,7 @@ TEST(TrayIcon, FollowsTheHealthWithItsImageAndTooltip)
     EXPECT_EQ(tray.systemTrayIcon()->toolTip(), "Lumetry: Reading");
     const QImage reading = tray.systemTrayIcon()->icon().pixmap(22, 22).toImage();
     tray.setHealth(Health::problem);
-    EXPECT_EQ(tray.systemTrayIcon()->toolTip(), "Lumetry: Slowing your Mac");
+    EXPECT_EQ(tray.systemTrayIcon()->toolTip(), "Lumetry: Slowing your computer");
     const QImage problem = tray.systemTrayIcon()->icon().pixmap(22, 22).toImage();
     EXPECT_NE(reading, problem);
     EXPECT_EQ(problem.pixelColor(19, 3 + 12), QColor(225, 78, 54));  // the dot, with the image 3 px down

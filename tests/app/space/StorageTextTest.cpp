@@ -32,7 +32,7 @@ TEST(StorageText, KindAndExplanationFollowLockProjectCatalogueAndCategory)
                     .markers = std::vector<std::string>{"package.json"}};
     EXPECT_EQ(StorageText::kind(locked), "Private folder");
     EXPECT_EQ(StorageText::explanation(locked, "/Users/me"),
-              "macOS keeps this folder private. Allow whole-disk scan to see inside");
+              "Linux keeps this folder private. Allow whole-disk scan to see inside");
 
     SizeNode project{.name = "site",
                      .path = "/Users/me/work/site",

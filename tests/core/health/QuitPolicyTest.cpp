@@ -16,13 +16,14 @@ TEST(QuitPolicy, Sentences)
         AppUsage app;
         std::optional<std::string> expected;
     };
-    const std::string macOS = " is part of macOS. Quitting it can log you out or it starts again straight away.";
+    const std::string partOfSystem =
+        " is part of the system. Quitting it can log you out or it starts again straight away.";
     const std::vector<Case> cases{
         {row("Foo", "foo", AppCategory::other, {}), "Lumetry can't tell which processes belong to Foo."},
         {row("Lumetry", "x", AppCategory::system, {5, 99}), "This is Lumetry. Use Quit Lumetry in the menu bar panel."},
-        {row("Screen drawing", "WindowServer", AppCategory::other, {3}), "Screen drawing" + macOS},
-        {row("Finder", "/System/Finder.app", AppCategory::other, {3}), "Finder" + macOS},
-        {row("Thing", "thing", AppCategory::system, {3}), "Thing" + macOS},
+        {row("Screen drawing", "WindowServer", AppCategory::other, {3}), "Screen drawing" + partOfSystem},
+        {row("Finder", "/System/Finder.app", AppCategory::other, {3}), "Finder" + partOfSystem},
+        {row("Thing", "thing", AppCategory::system, {3}), "Thing" + partOfSystem},
         {row("Safari", "com.apple.Safari", AppCategory::browsers, {3}), std::nullopt},
     };
     for (const Case& c : cases)

@@ -60,9 +60,11 @@ TEST(ValueTypes, TextsAndOrder)
     EXPECT_EQ(noun(Resource::heat), "CPU");
     EXPECT_EQ(noun(Resource::diskActivity), "disk");
     EXPECT_EQ(title(Resource::diskSpace), "Disk space");
-    EXPECT_EQ(label(Health::problem), "Slowing your Mac");
+    EXPECT_EQ(label(Health::problem), "Slowing your computer");
     EXPECT_EQ(label(ThermalLevel::critical), "Very hot");
     EXPECT_EQ(rawValue(AppCategory::system), "System and macOS");
+    EXPECT_EQ(title(AppCategory::system), "System");
+    EXPECT_EQ(title(AppCategory::developer), "Developer tools");
     EXPECT_LT(Health::ok, Health::strain);
     EXPECT_LT(ThermalLevel::serious, ThermalLevel::critical);
     EXPECT_EQ(worst(Health::strain, Health::problem), Health::problem);

@@ -51,29 +51,29 @@ struct TextCase {
 TEST(Verdict, TextsForEachResourceAndHealth)
 {
     const std::vector<TextCase> cases{
-        {Resource::memory, Health::problem, "Your Mac is slow because memory is full", "Memory full",
-         "Apps want more than your 16 GB, so macOS keeps moving data to disk and back. That's the stutter."},
+        {Resource::memory, Health::problem, "Your computer is slow because memory is full", "Memory full",
+         "Apps want more than your 16 GB, so Linux keeps moving data to disk and back. That's the stutter."},
         {Resource::memory, Health::strain, "Memory is getting tight", "Memory tight",
-         "macOS is compressing memory to make room. Opening more apps will start the stutter."},
+         "Linux is compressing memory to make room. Opening more apps will start the stutter."},
         {Resource::memory, Health::ok, "Memory is fine", "Healthy", "6.0 GB of 16 GB in use."},
-        {Resource::cpu, Health::problem, "Your Mac is slow because the CPU is maxed out", "CPU maxed",
+        {Resource::cpu, Health::problem, "Your computer is slow because the CPU is maxed out", "CPU maxed",
          "45% busy across all 8 cores over the last minute."},
         {Resource::cpu, Health::strain, "The CPU is busy", "CPU busy", "45% busy across 8 cores over the last minute."},
         {Resource::cpu, Health::ok, "CPU is fine", "Healthy", "45% busy across 8 cores."},
         {Resource::diskSpace, Health::problem, "Your disk is almost full", "Disk almost full",
-         "Only 40.0 GB free, less than 5% of your disk. macOS slows down when the disk is this full."},
+         "Only 40.0 GB free, less than 5% of your disk. Linux slows down when the disk is this full."},
         {Resource::diskSpace, Health::strain, "Disk space is running low", "Disk space low",
-         "40.0 GB free of 500 GB. macOS needs free space to move memory to disk and to update."},
+         "40.0 GB free of 500 GB. Linux needs free space to move memory to disk and to update."},
         {Resource::diskSpace, Health::ok, "Disk space is fine", "Healthy", "40.0 GB free of 500 GB."},
         {Resource::diskActivity, Health::problem, "The disk is very busy", "Disk busy",
          "2 MB/s of reading and writing over the last minute."},
         {Resource::diskActivity, Health::strain, "The disk is very busy", "Disk busy",
          "2 MB/s of reading and writing over the last minute."},
         {Resource::diskActivity, Health::ok, "Disk activity is normal", "Healthy", "2 MB/s of reading and writing."},
-        {Resource::heat, Health::problem, "Your Mac is very hot and running much slower", "Very hot",
-         "macOS is holding back hard to cool down."},
-        {Resource::heat, Health::strain, "Your Mac is hot and slowing itself down", "Hot",
-         "macOS lowers speed to cool down."},
+        {Resource::heat, Health::problem, "Your computer is very hot and running much slower", "Very hot",
+         "Linux is holding back hard to cool down."},
+        {Resource::heat, Health::strain, "Your computer is hot and slowing itself down", "Hot",
+         "Linux lowers speed to cool down."},
         {Resource::heat, Health::ok, "Temperature is normal", "Healthy", "No slowdown from heat."},
     };
     const SnapshotWindow w = steady();
@@ -98,7 +98,7 @@ TEST(Verdict, DiskSpaceProblemBelowTenGigabytes)
                                        }),
                                        {{Resource::diskSpace, Health::problem}});
     EXPECT_EQ(v->resource(Resource::diskSpace)->reason,
-              "Only 9.0 GB free. Below 10 GB, macOS slows down and updates fail.");
+              "Only 9.0 GB free. Below 10 GB, Linux slows down and updates fail.");
     EXPECT_EQ(v->resource(Resource::diskSpace)->advice,
               std::vector<std::string>{"Empty the Trash and delete big files you don't need."});
 }
@@ -109,11 +109,11 @@ TEST(Verdict, OverallLeadAndRoles)
     auto v = Diagnoser{}.verdict(w, {{Resource::memory, Health::problem}, {Resource::cpu, Health::problem}});
     EXPECT_EQ(v->overall(), Health::problem);
     EXPECT_EQ(v->lead()->resource, Resource::memory);
-    EXPECT_EQ(v->headline(), "Your Mac is slow because memory is full");
+    EXPECT_EQ(v->headline(), "Your computer is slow because memory is full");
 
     v = Diagnoser{}.verdict(w, {});
     EXPECT_FALSE(v->lead());
-    EXPECT_EQ(v->headline(), "Your Mac is running fine");
+    EXPECT_EQ(v->headline(), "Your computer is running fine");
     EXPECT_EQ(v->shortStatus(), "Healthy");
     EXPECT_EQ(v->resource(Resource::heat)->health, Health::ok);  // missing counts as ok
     EXPECT_FALSE(v->role("app:/A.app"));
@@ -135,7 +135,7 @@ TEST(Verdict, UnavailableResourceCannotLead)
                                   .health = Health::ok,
                                   .headline = "Disk activity reading unavailable",
                                   .shortStatus = "Unavailable",
-                                  .reason = "macOS didn't return this reading."}));
+                                  .reason = "Linux didn't return this reading."}));
     EXPECT_FALSE(v->lead());
 }
 
@@ -211,10 +211,10 @@ TEST(Advice, AppLines)
     AppUsage bare = app("proc:x", "Thing", GiB, 0, 0, AppCategory::system);
     EXPECT_EQ(Advice::quitLine(browser), "Close Example tabs you don't need.");
     EXPECT_EQ(Advice::quitLine(single), "Quit Example if it's not in use.");
-    EXPECT_EQ(Advice::quitLine(known), "Spotlight is part of macOS. Keeps the index.");
-    EXPECT_EQ(Advice::systemLine(bare), "Thing is part of macOS and usually settles on its own.");
+    EXPECT_EQ(Advice::quitLine(known), "Spotlight is part of the system. Keeps the index.");
+    EXPECT_EQ(Advice::systemLine(bare), "Thing is part of the system and usually settles on its own.");
     EXPECT_EQ(Advice::appHelp(known), "Keeps the index.");
-    EXPECT_EQ(Advice::appHelp(bare), "Thing is part of macOS and usually settles on its own.");
+    EXPECT_EQ(Advice::appHelp(bare), "Thing is part of the system and usually settles on its own.");
     EXPECT_EQ(Advice::appHelp(browser), "Close tabs you don't need. Quitting Example would free about 2.0 GB.");
     EXPECT_EQ(Advice::appHelp(single), "Quitting Example would free about 2.0 GB.");
 }

@@ -24,7 +24,7 @@ TEST(HistoryDisplayTest, CountCaptions)
 
 TEST(HistoryDisplayTest, BadgesTitlesAndWorstPoints)
 {
-    EXPECT_EQ(stateBadge(Resource::diskSpace, Health::problem), "Disk space: slowing your Mac");
+    EXPECT_EQ(stateBadge(Resource::diskSpace, Health::problem), "Disk space: slowing your computer");
     EXPECT_EQ(stateBadge(Resource::memory, Health::ok), "Memory: healthy");
     EXPECT_EQ(stateBadge(Resource::cpu, Health::strain), "CPU: getting busy");
     const std::tuple<Resource, HistoryMetric, const char*, const char*> table[] = {

@@ -103,7 +103,7 @@ TEST(ReportBuilderTest, WeekOnWeekTipNeedsThreeDaysAndAFiveMinuteRise)
         EXPECT_EQ(hasTip, c.tip) << c.lastWeekDays << " days, rise " << c.rise;
         if (c.rise == 3'600) {
             EXPECT_EQ(report.tips.back(),
-                      "This week was slower than last week: 1 h 10 min slowing your Mac, up from 10 min");
+                      "This week was slower than last week: 1 h 10 min slowing your computer, up from 10 min");
         }
     }
 }

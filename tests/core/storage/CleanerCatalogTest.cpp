@@ -54,7 +54,11 @@ TEST(CleanerCatalog, InvariantsHoldForBothProfiles)
         std::set<std::string> ids;
         for (std::size_t i = 0; i < groups.size(); ++i) {
             EXPECT_EQ(groups[i].id, CleanerCatalog::groups(PathProfile::mac)[i].id);
-            EXPECT_EQ(groups[i].explanation, CleanerCatalog::groups(PathProfile::mac)[i].explanation);
+            // The same explanations, in Linux's words.
+            std::string explanation = CleanerCatalog::groups(PathProfile::mac)[i].explanation;
+            if (profile == PathProfile::linuxHome && groups[i].id == "old-logs")
+                explanation.replace(explanation.find("macOS"), 5, "Linux");
+            EXPECT_EQ(groups[i].explanation, explanation);
             ids.insert(groups[i].id);
         }
         EXPECT_EQ(ids.size(), 5u);

@@ -53,7 +53,7 @@ TEST(RemovalSelection, RefusesLockedRuledAndHoldingProtectedFolders)
     SizeNode locked = dir("/Users/me/private", 0);
     locked.isLocked = true;
     EXPECT_EQ(list.add(locked, home, extras, PathProfile::mac)->reason,
-              "macOS keeps it private. Allow whole-disk scan to see and delete it");
+              "Linux keeps it private. Allow whole-disk scan to see and delete it");
     EXPECT_EQ(list.add(dir("/Users/me/Documents", 5), home, extras, PathProfile::mac)->reason,
               "It's one of your main folders");
 

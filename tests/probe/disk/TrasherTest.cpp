@@ -335,7 +335,7 @@ TEST_F(TrasherTest, ProtectedPlacesStayProtectedAtTheirRealLocation)
         {real + "/Trash/files", "It's your Trash"},
         {real + "/keyrings", "It holds your passwords and keys"},
         {real + "/Lumetry", "Lumetry needs it to run"},
-        {real + "/flatpak", "macOS needs it to run"},
+        {real + "/flatpak", "Linux needs it to run"},
         {real, "It holds data for all your apps. Open it and pick one app's folder"},
         {home() + "/dotfiles/local", "It's one of your main folders"},
         {home() + "/data/Trash", "It's your Trash"},

@@ -1,0 +1,68 @@
+#include "app/kit/ConfirmSheet.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "app/kit/FilledCompactButton.h"
+#include "app/kit/SecondaryCompactButton.h"
+#include "app/kit/Theme.h"
+#include "app/kit/ThemedLabel.h"
+
+namespace lumetry {
+
+ConfirmSheet::ConfirmSheet(const Content& content, QWidget* parent) : QDialog(parent), destructive_(content.destructive)
+{
+    setWindowTitle(QStringLiteral("Lumetry"));
+    setFixedWidth(sheetWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(14);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    title_ = new ThemedLabel(content.title, Theme::font(16, QFont::DemiBold), Theme::ink, this);
+    title_->setWordWrap(true);
+    column->addWidget(title_);
+    for (const QString& text : content.sentences) {
+        auto* label = new ThemedLabel(text, Theme::Fonts::body(), Theme::ink2, this);
+        label->setWordWrap(true);
+        sentences_.push_back(label);
+        column->addWidget(label);
+    }
+
+    // The same row as the delete confirmation: "Cancel", then the action.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cancel_ = new SecondaryCompactButton(content.cancel, this);
+    action_ = new FilledCompactButton(content.action, this);
+    for (QAbstractButton* b : {cancel_, action_}) {
+        b->setFocusPolicy(Qt::StrongFocus);
+        buttons->addWidget(b);
+    }
+    column->addLayout(buttons);
+    connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(action_, &QAbstractButton::clicked, this, &QDialog::accept);
+    (destructive_ ? cancel_ : action_)->setFocus();
+}
+
+void ConfirmSheet::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Theme::win());
+}
+
+void ConfirmSheet::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (focusWidget() == cancel_) {
+            reject();
+        } else if (!destructive_) {
+            accept();
+        }
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace lumetry

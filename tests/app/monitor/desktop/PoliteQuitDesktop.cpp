@@ -1,0 +1,182 @@
+// The polite quit on a real X server (started by polite-quit.sh, with and
+// without a window manager): windows are asked to close, other processes get
+// SIGTERM, and a window that stays open is offered a force quit.
+// LUMETRY_CLOSE_RECORDER names the test window program; LUMETRY_EXPECT_ROUTE
+// is "windowManager" or "direct".
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "../ChildProcess.h"
+#include "app/live/WaitFor.h"
+#include "app/monitor/AppQuitter.h"
+#include "app/monitor/ProcessHandle.h"
+#include "app/monitor/X11WindowCloser.h"
+
+using namespace lumetry;
+
+namespace {
+
+std::string env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string contents(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One run of the recorder in `mode`, writing to its own file.
+struct Recorder {
+    std::string file;
+    ChildProcess process;
+
+    Recorder(const QTemporaryDir& dir, const std::string& mode)
+        : file(dir.filePath(QString::fromStdString(mode)).toStdString()),
+          process({env("LUMETRY_CLOSE_RECORDER"), file, mode})
+    {}
+    bool shown() const
+    {
+        const std::string text = contents(file);
+        return text.find("mapped") != std::string::npos || text.find("ready") != std::string::npos;
+    }
+};
+
+AppUsage appOf(const std::string& name, std::vector<std::int32_t> pids)
+{
+    // Each pid with the start value a reading of now gives it.
+    std::vector<std::uint64_t> starts;
+    for (std::int32_t pid : pids) {
+        const auto seen = ProcessHandle::look(pid);
+        starts.push_back(seen ? seen->identity.startTicks : 0);
+    }
+    return AppUsage{.id = "proc:" + name,
+                    .name = name,
+                    .detail = name,
+                    .processCount = int(pids.size()),
+                    .footprintBytes = 100ull << 20,
+                    .pids = std::move(pids),
+                    .pidStarts = std::move(starts)};
+}
+
+struct Quitter {
+    std::shared_ptr<X11WindowCloser> windows = std::make_shared<X11WindowCloser>();
+    std::vector<AppQuitter::Confirmation> asked;
+    std::unique_ptr<AppQuitter> quitter;
+
+    Quitter()
+    {
+        AppQuitter::Options options;
+        options.confirm = [this](const AppQuitter::Confirmation& c) {
+            asked.push_back(c);
+            return true;
+        };
+        options.watchIntervalMs = 50;
+        options.windows = windows;
+        quitter = std::make_unique<AppQuitter>(std::move(options));
+    }
+
+    std::optional<AppQuitter::Result> quit(const AppUsage& app, bool force)
+    {
+        quitter->confirmAndQuit(app, force);
+        waitFor([&] { return !quitter->working().empty(); }, 2000);
+        waitFor([&] { return quitter->working().empty() && quitter->result(); }, 60000);
+        return quitter->result();
+    }
+};
+
+X11WindowCloser::Route expectedRoute()
+{
+    return env("LUMETRY_EXPECT_ROUTE") == "windowManager" ? X11WindowCloser::Route::windowManager
+                                                          : X11WindowCloser::Route::direct;
+}
+
+class PoliteQuitDesktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (env("DISPLAY").empty() || env("LUMETRY_CLOSE_RECORDER").empty())
+            GTEST_SKIP() << "runs on the X server of polite-quit.sh";
+        ASSERT_TRUE(dir.isValid());
+    }
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+// The app's window receives the close request, not SIGTERM, and ends; its
+// process without a window gets SIGTERM. The confirmation promised Ctrl+Q.
+TEST_F(PoliteQuitDesktop, TheWindowIsAskedToCloseAndTheWindowlessProcessGetsSigterm)
+{
+    Recorder window(dir, "obey");
+    Recorder helper(dir, "windowless");
+    Quitter q;
+    ASSERT_TRUE(waitFor([&] { return window.shown() && helper.shown(); }));
+    ASSERT_TRUE(waitFor([&] { return q.windows->withWindows({window.process.pid()}).size() == 1; }));
+    EXPECT_TRUE(q.windows->withWindows({helper.process.pid()}).empty());
+
+    const auto result = q.quit(appOf("editor", {window.process.pid(), helper.process.pid()}), false);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(q.asked.size(), 1u);
+    EXPECT_EQ(q.asked[0].informative,
+              "editor closes the way it does with Ctrl+Q, and asks about unsaved work first. This frees about 100 MB "
+              "of memory.");
+    EXPECT_EQ(result->message, "Quit editor, freeing about 100 MB.");
+    EXPECT_EQ(contents(window.file), "mapped\nclose\n");
+    EXPECT_EQ(contents(helper.file), "ready\nsigterm\n");
+    EXPECT_EQ(q.windows->lastRoute(), expectedRoute());
+    EXPECT_TRUE(WIFEXITED(window.process.stop()));
+}
+
+// A window that stays open after the request (a save dialog, say) is offered
+// a force quit after the watch, and the force quit ends it.
+TEST_F(PoliteQuitDesktop, AWindowThatStaysOpenIsOfferedForceQuit)
+{
+    Recorder window(dir, "ignore");
+    Quitter q;
+    ASSERT_TRUE(waitFor([&] { return q.windows->withWindows({window.process.pid()}).size() == 1; }));
+    const AppUsage app = appOf("writer", {window.process.pid()});
+
+    auto result = q.quit(app, false);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->message, "writer is still open. It may be asking about unsaved work.");
+    EXPECT_TRUE(result->offerForce);
+    EXPECT_TRUE(window.process.running());
+    EXPECT_EQ(contents(window.file), "mapped\nclose\n");
+
+    result = q.quit(app, true);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->message, "Quit writer, freeing about 100 MB.");
+    EXPECT_FALSE(window.process.running());
+    EXPECT_EQ(contents(window.file), "mapped\nclose\n");  // SIGKILL, no second request
+}
+
+// Windows that can't be asked (no WM_DELETE_WINDOW, or made on another
+// machine, where its pid means another process): the process gets SIGTERM,
+// and the confirmation says so.
+TEST_F(PoliteQuitDesktop, AWindowThatCantBeAskedLeavesTheSignal)
+{
+    for (const char* mode : {"nodelete", "elsewhere"}) {
+        Recorder window(dir, mode);
+        Quitter q;
+        ASSERT_TRUE(waitFor([&] { return window.shown(); })) << mode;
+        EXPECT_TRUE(q.windows->withWindows({window.process.pid()}).empty()) << mode;
+        const auto result = q.quit(appOf(mode, {window.process.pid()}), false);
+        ASSERT_TRUE(result) << mode;
+        ASSERT_EQ(q.asked.size(), 1u);
+        EXPECT_NE(q.asked[0].informative.find("is sent the signal to end (SIGTERM)"), std::string::npos) << mode;
+        EXPECT_EQ(contents(window.file), "mapped\nsigterm\n") << mode;
+        EXPECT_EQ(q.windows->lastRoute(), X11WindowCloser::Route::none) << mode;
+    }
+}
