@@ -1,12 +1,12 @@
 #include "app/monitor/MonitorListView.h"
 
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 
 #include "app/kit/AppIconResolver.h"
+#include "app/kit/ContextMenu.h"
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/MonitorListModel.h"
 #include "app/monitor/MonitorRowDelegate.h"
@@ -95,12 +95,11 @@ void MonitorListView::contextMenuEvent(QContextMenuEvent* event)
     const AppUsage app = model_.row(at.row()).app;
     const std::vector<MonitorText::MenuEntry> entries = MonitorText::quitMenu(app, quitter_.ownPID());
     if (entries.empty()) return;
-    QMenu menu(this);
+    ContextMenu menu(this);
     for (const MonitorText::MenuEntry& entry : entries) {
         // An "&" in a name is text, not a keyboard mnemonic.
-        QAction* action = menu.addAction(QString::fromStdString(entry.title).replace("&", "&&"));
-        const bool force = entry.force;
-        connect(action, &QAction::triggered, this, [this, app, force] { quitter_.confirmAndQuit(app, force); });
+        menu.add(QString::fromStdString(entry.title).replace("&", "&&"),
+                 [quitter = &quitter_, app, force = entry.force] { quitter->confirmAndQuit(app, force); });
     }
     menu.exec(event->globalPos());
 }
