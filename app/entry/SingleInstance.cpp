@@ -42,7 +42,7 @@ QString SingleInstance::defaultFolder()
     return own;
 }
 
-SingleInstance::Outcome SingleInstance::claim(int answerTimeoutMs)
+bool SingleInstance::claimIfFree()
 {
     const QString socketPath = folder_ + "/lumetry.socket";
     lock_ = std::make_unique<QLockFile>(folder_ + "/lumetry.lock");
@@ -52,9 +52,16 @@ SingleInstance::Outcome SingleInstance::claim(int answerTimeoutMs)
         QLocalServer::removeServer(socketPath);
         server_.setSocketOptions(QLocalServer::UserAccessOption);
         server_.listen(socketPath);
-        return Outcome::primary;
+        return true;
     }
     lock_.reset();
+    return false;
+}
+
+SingleInstance::Outcome SingleInstance::claim(int answerTimeoutMs)
+{
+    if (claimIfFree()) return Outcome::primary;
+    const QString socketPath = folder_ + "/lumetry.socket";
     // The holder may still be starting: keep trying until it listens.
     QDeadlineTimer deadline(answerTimeoutMs);
     while (!deadline.hasExpired()) {

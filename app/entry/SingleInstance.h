@@ -32,6 +32,8 @@ public:
 
     // Takes the lock and listens, or hands over to the holder.
     Outcome claim(int answerTimeoutMs = 3000);
+    // Takes the lock and listens when no other Lumetry holds it; asks nothing of a holder.
+    bool claimIfFree();
 
 signals:
     // A later launch asked for the main window.
