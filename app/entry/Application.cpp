@@ -94,9 +94,21 @@ void bringToFront(QWidget* window)
 
 }  // namespace
 
-bool Application::runsBeside(const std::vector<std::string>& arguments)
+Application::Role Application::role(const std::vector<std::string>& arguments, SingleInstance& instance)
 {
-    return has(arguments, "--capture") || has(arguments, "--status");
+    if (has(arguments, "--capture")) return Role::beside;
+    // A status report starts as usual when nothing runs, and never disturbs the one that does.
+    if (has(arguments, "--status")) {
+        if (instance.claimIfFree()) return Role::primary;
+        return instance.problem().isEmpty() ? Role::beside : Role::refused;
+    }
+    switch (instance.claim()) {
+        case SingleInstance::Outcome::primary: return Role::primary;
+        case SingleInstance::Outcome::handedOver: return Role::handedOver;
+        case SingleInstance::Outcome::unreachable: break;
+        case SingleInstance::Outcome::refused: return Role::refused;
+    }
+    return Role::unreachable;
 }
 
 Application::Application(std::vector<std::string> arguments, QObject* parent)
@@ -124,21 +136,20 @@ std::optional<int> Application::start()
 {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     const bool offscreen = QGuiApplication::platformName() == "offscreen";
-    const bool beside = runsBeside(arguments_);
-
     instance_ = std::make_unique<SingleInstance>(SingleInstance::defaultFolder());
-    if (!beside) {
-        switch (instance_->claim()) {
-            case SingleInstance::Outcome::primary: break;
-            case SingleInstance::Outcome::handedOver: return 0;
-            case SingleInstance::Outcome::unreachable:
-                std::cerr << "Lumetry is already running but didn't answer; try again in a moment.\n";
-                return 1;
-            case SingleInstance::Outcome::refused:
-                std::cerr << instance_->problem().toStdString() << "\n";
-                return 1;
-        }
+    const Role role = Application::role(arguments_, *instance_);
+    switch (role) {
+        case Role::primary:
+        case Role::beside: break;
+        case Role::handedOver: return 0;
+        case Role::unreachable:
+            std::cerr << "Lumetry is already running but didn't answer; try again in a moment.\n";
+            return 1;
+        case Role::refused:
+            std::cerr << instance_->problem().toStdString() << "\n";
+            return 1;
     }
+    const bool beside = role == Role::beside;
 
     const bool platformDark = app->palette().color(QPalette::Window).lightness() < 128;
     Theme::install(*app);

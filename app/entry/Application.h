@@ -3,7 +3,9 @@
 // The desktop application: the live model, the history recorder, the main
 // window and the tray icon, then the launch sequence. One plain launch per
 // user records history; a later one asks it to show its window and ends.
-// "--capture" and "--status" launches run beside it without recording.
+// A "--status" launch is such a launch plus its status file when it is the
+// only Lumetry, and reports beside the running one otherwise; "--capture"
+// always runs beside, reading only and never recording.
 
 #include <QObject>
 #include <QPoint>
@@ -38,8 +40,15 @@ public:
     std::optional<int> start();
     MainWindow* window() const { return window_.get(); }
 
-    // A launch that only renders or reports and never records history.
-    static bool runsBeside(const std::vector<std::string>& arguments);
+    enum class Role {
+        primary,      // records history, holds the single-instance lock, shows the tray icon
+        beside,       // renders or reports only: no lock, no recording
+        handedOver,   // the running one was asked for its window; this process ends
+        unreachable,  // another holds the lock but did not answer
+        refused,      // the lock's folder is not safe to use: the instance says why
+    };
+    // The part this launch plays, claiming `instance` when it is to be the primary one.
+    static Role role(const std::vector<std::string>& arguments, SingleInstance& instance);
 
 private:
     void bringWindowToFront();

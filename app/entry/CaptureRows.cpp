@@ -44,13 +44,17 @@ protected:
     }
 };
 
-// The settings of this user over the window's background.
+// The settings of this user over the window's background. Without
+// "--history-db" the capture opens no history; the settings still say what
+// the application does with it.
 QWidget* settings(const CaptureContext& c)
 {
     auto* backdrop = new AuroraSurface;
     auto* layout = new QVBoxLayout(backdrop);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SettingsScreen(SettingsServices::standard({.history = c.history, .renderOnly = true})));
+    SettingsServices services = SettingsServices::standard({.history = c.history, .renderOnly = true});
+    services.historyKeptElsewhere = !c.historyFlag;
+    layout->addWidget(new SettingsScreen(services));
     return backdrop;
 }
 
@@ -113,7 +117,9 @@ const std::vector<CaptureRow>& captureRows()
              }},
 
         // 8: quick clean.
-        {.prefix = "cleaner-", .size = {1180, 726}, .make = [](const CaptureContext&) { return CleanerCapture::sample(); }},
+        {.prefix = "cleaner-",
+         .size = {1180, 726},
+         .make = [](const CaptureContext&) { return CleanerCapture::sample(); }},
 
         // 9: the weekly report.
         {.prefix = "report-",

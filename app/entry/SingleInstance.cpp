@@ -65,12 +65,18 @@ QString SingleInstance::unsafeReason(const QString& folder)
     return {};
 }
 
-SingleInstance::Outcome SingleInstance::claim(int answerTimeoutMs)
+bool SingleInstance::folderIsSafe()
 {
     if (const QString why = unsafeReason(folder_); !why.isEmpty()) {
         problem_ = "Lumetry can't start: the folder for its lock, " + folder_ + ", isn't safe to use (" + why + ").";
-        return Outcome::refused;
+        return false;
     }
+    return true;
+}
+
+bool SingleInstance::claimIfFree()
+{
+    if (!folderIsSafe()) return false;
     const QString socketPath = folder_ + "/lumetry.socket";
     lock_ = std::make_unique<QLockFile>(folder_ + "/lumetry.lock");
     // A lock left by a process that has died is taken over.
@@ -79,9 +85,17 @@ SingleInstance::Outcome SingleInstance::claim(int answerTimeoutMs)
         QLocalServer::removeServer(socketPath);
         server_.setSocketOptions(QLocalServer::UserAccessOption);
         server_.listen(socketPath);
-        return Outcome::primary;
+        return true;
     }
     lock_.reset();
+    return false;
+}
+
+SingleInstance::Outcome SingleInstance::claim(int answerTimeoutMs)
+{
+    if (!folderIsSafe()) return Outcome::refused;
+    if (claimIfFree()) return Outcome::primary;
+    const QString socketPath = folder_ + "/lumetry.socket";
     // The holder may still be starting: keep trying until it listens.
     QDeadlineTimer deadline(answerTimeoutMs);
     while (!deadline.hasExpired()) {

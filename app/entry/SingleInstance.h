@@ -36,6 +36,9 @@ public:
 
     // Takes the lock and listens, or hands over to the holder.
     Outcome claim(int answerTimeoutMs = 3000);
+    // Takes the lock and listens when no other Lumetry holds it; asks nothing
+    // of a holder. False too when the folder is not safe: see problem().
+    bool claimIfFree();
     // After a refused claim: the sentence to show.
     const QString& problem() const { return problem_; }
 
@@ -44,6 +47,8 @@ signals:
     void showRequested();
 
 private:
+    bool folderIsSafe();
+
     QString folder_;
     QString problem_;
     std::unique_ptr<QLockFile> lock_;

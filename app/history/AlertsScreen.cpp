@@ -73,8 +73,20 @@ QFont weighted(QFont font, bool unread)
 
 AlertsScreen::AlertsScreen(AlertsModel* model, Calendar calendar, bool marksRead, HistoryModel::Clock now,
                            QWidget* parent)
-    : QWidget(parent), model_(model), calendar_(calendar), marksRead_(marksRead), now_(std::move(now))
+    : AlertsScreen(model, fixedCalendar(calendar), marksRead, std::move(now), parent)
+{}
+
+AlertsScreen::AlertsScreen(AlertsModel* model, CalendarSource calendar, bool marksRead, HistoryModel::Clock now,
+                           QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      calendarSource_(std::move(calendar)),
+      calendar_(calendarSource_()),
+      marksRead_(marksRead),
+      now_(std::move(now))
 {
+    clock_.setInterval(clockIntervalMs);
+    connect(&clock_, &QTimer::timeout, this, &AlertsScreen::followClock);
     pages_ = new QStackedLayout(this);
     failureState_ = new EmptyState("exclamationmark.triangle", QString::fromUtf8(AlertRowText::failureTitle),
                                    QString::fromUtf8(AlertRowText::failureMessage), Theme::accent);
@@ -106,14 +118,43 @@ AlertsScreen::AlertsScreen(AlertsModel* model, Calendar calendar, bool marksRead
     scroll->setContent(readableWidth(column, 1000));
     pages_->addWidget(scroll);
 
-    connect(model, &AlertsModel::changed, this, &AlertsScreen::refresh);
+    connect(model, &AlertsModel::changed, this, [this] {
+        calendar_ = calendarSource_();
+        refresh();
+    });
     refresh();
 }
 
 void AlertsScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    calendar_ = calendarSource_();
+    refresh();
+    clock_.start();
     if (model_ && readsOnShow_) model_->open(marksRead_);
+}
+
+void AlertsScreen::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    clock_.stop();
+}
+
+std::vector<std::string> AlertsScreen::clockTexts(Date now) const
+{
+    std::vector<std::string> texts;
+    if (!model_) return texts;
+    for (const AlertDisplay::Group& group : AlertDisplay::groups(model_->rows(), now, calendar_)) {
+        texts.push_back(group.label);
+        for (const AlertRow& alert : group.rows)
+            if (!alert.cleared) texts.push_back(AlertRowText::of(alert, now, calendar_).lasted);
+    }
+    return texts;
+}
+
+void AlertsScreen::followClock()
+{
+    if (state_ == State::list && clockTexts(now_()) != shownClockTexts_) refresh();
 }
 
 void AlertsScreen::setFailure(const std::optional<std::string>& failure)
@@ -127,7 +168,9 @@ void AlertsScreen::setUnread(std::int64_t unread)
     if (unread == unread_) return;
     const bool first = !unread_;
     unread_ = unread;
-    if (model_ && !first) model_->unreadChanged(unread, marksRead_);
+    // Hidden (another section, or the window closed), the new alerts stay
+    // unread until the next visit, which reads and marks them.
+    if (model_ && !first && readsOnShow_ && isVisible()) model_->unreadChanged(unread, marksRead_);
 }
 
 void AlertsScreen::setShellContext(const ShellContext& context)
@@ -170,6 +213,7 @@ void AlertsScreen::refresh()
     }
 
     const Date now = now_();
+    shownClockTexts_ = clockTexts(now);
     for (const AlertDisplay::Group& group : AlertDisplay::groups(model.rows(), now, calendar_)) {
         // The panel colour at half its opacity, resolved at paint so it follows the appearance.
         constexpr Theme::Color dayFill{Theme::panel.dark, Theme::panel.light, Theme::panel.darkAlpha * 0.5,
@@ -236,6 +280,7 @@ void AlertsScreen::refresh()
             }
             r->addLayout(what, 1);
 
+            row->setProperty("lasted", qs(texts.lasted));
             if (!compact) {
                 auto* lasted = new ThemedLabel(qs(texts.lasted), Theme::Fonts::metaMono(), Theme::ink2);
                 lasted->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -274,6 +319,15 @@ std::vector<QString> AlertsScreen::lineTexts() const
         if (QWidget* w = rowsLayout_->itemAt(i)->widget(); w && w->property("lineText").isValid())
             lines.push_back(w->property("lineText").toString());
     return lines;
+}
+
+std::vector<QString> AlertsScreen::lastedTexts() const
+{
+    std::vector<QString> texts;
+    for (int i = 0; i < rowsLayout_->count(); ++i)
+        if (QWidget* w = rowsLayout_->itemAt(i)->widget(); w && w->property("lasted").isValid())
+            texts.push_back(w->property("lasted").toString());
+    return texts;
 }
 
 }  // namespace lumetry

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "app/history/AlertsModel.h"
+#include "app/history/CalendarSource.h"
 #include "app/history/HistoryModel.h"
 #include "app/kit/ShellSize.h"
 #include "app/kit/ShellSized.h"
@@ -22,12 +24,20 @@ class EmptyState;
 
 // The Alerts section: every notification sent, newest first, grouped by day,
 // with the alerts unread at this visit marked. Coming on screen reads and
-// marks everything read; new unread alerts while shown read again.
+// marks everything read; new unread alerts while shown read again (and mark
+// them read), while hidden they wait for the next visit. While shown, the
+// day labels and the time an open alert has lasted follow the clock.
 class AlertsScreen : public QWidget, public ShellSized {
     Q_OBJECT
 public:
+    // The calendar is taken again with every read and every visit.
+    AlertsScreen(AlertsModel* model, CalendarSource calendar, bool marksRead = true,
+                 HistoryModel::Clock now = HistoryModel::systemNow, QWidget* parent = nullptr);
     AlertsScreen(AlertsModel* model, Calendar calendar, bool marksRead = true,
                  HistoryModel::Clock now = HistoryModel::systemNow, QWidget* parent = nullptr);
+
+    // How often a shown screen looks at the clock.
+    static constexpr int clockIntervalMs = 1000;
 
     void setFailure(const std::optional<std::string>& failure);
     // The recorder's unread count; the first one given only sets the baseline.
@@ -40,14 +50,21 @@ public:
     State state() const { return state_; }
     // Each shown line: day labels as they are, alert rows as "time | type | message".
     std::vector<QString> lineTexts() const;
+    // The "lasted" text of each alert row, top to bottom.
+    std::vector<QString> lastedTexts() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void refresh();
+    void followClock();
+    // The texts that move with the clock: day labels and the lasted of open alerts.
+    std::vector<std::string> clockTexts(Date now) const;
 
     QPointer<AlertsModel> model_;
+    CalendarSource calendarSource_;
     Calendar calendar_;
     bool marksRead_;
     HistoryModel::Clock now_;
@@ -56,6 +73,8 @@ private:
     bool readsOnShow_ = true;
     ShellSize shell_ = ShellSize::regular;
     State state_ = State::list;
+    std::vector<std::string> shownClockTexts_;
+    QTimer clock_;
 
     QStackedLayout* pages_ = nullptr;
     EmptyState* failureState_ = nullptr;

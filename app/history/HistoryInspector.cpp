@@ -83,7 +83,12 @@ Theme::Color dim(Health health)
 }  // namespace
 
 HistoryInspector::HistoryInspector(HistoryModel* model, Calendar calendar, HistoryModel::Clock now, QWidget* parent)
-    : QWidget(parent), model_(model), calendar_(calendar), now_(std::move(now))
+    : HistoryInspector(model, fixedCalendar(calendar), std::move(now), parent)
+{}
+
+HistoryInspector::HistoryInspector(HistoryModel* model, CalendarSource calendar, HistoryModel::Clock now,
+                                   QWidget* parent)
+    : QWidget(parent), model_(model), calendar_(std::move(calendar)), now_(std::move(now))
 {
     setFixedWidth(panelWidth);
     auto* layout = new QVBoxLayout(this);
@@ -106,7 +111,7 @@ void HistoryInspector::paintEvent(QPaintEvent*)
 void HistoryInspector::refresh()
 {
     if (!model_) return;
-    HistoryInspectorContent::Content content = HistoryInspectorContent::of(*model_, now_(), calendar_);
+    HistoryInspectorContent::Content content = HistoryInspectorContent::of(*model_, now_(), calendar_());
     if (content == content_ && scroll_->content()) return;
     content_ = std::move(content);
 

@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/history/CalendarSource.h"
 #include "app/history/HistoryInspectorContent.h"
 #include "app/history/HistoryModel.h"
-#include "core/history/Calendar.h"
 
 class QVBoxLayout;
 
@@ -20,6 +20,9 @@ class HistoryInspector : public QWidget {
 public:
     static constexpr int panelWidth = 268;
 
+    // The calendar is taken again at every refresh.
+    HistoryInspector(HistoryModel* model, CalendarSource calendar, HistoryModel::Clock now = HistoryModel::systemNow,
+                     QWidget* parent = nullptr);
     HistoryInspector(HistoryModel* model, Calendar calendar, HistoryModel::Clock now = HistoryModel::systemNow,
                      QWidget* parent = nullptr);
 
@@ -33,7 +36,7 @@ private:
     void refresh();
 
     QPointer<HistoryModel> model_;
-    Calendar calendar_;
+    CalendarSource calendar_;
     HistoryModel::Clock now_;
     HistoryInspectorContent::Content content_;
     ScrollPanel* scroll_ = nullptr;

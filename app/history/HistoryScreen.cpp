@@ -363,7 +363,15 @@ ThemedLabel* headerTitle(const char* text, Qt::Alignment alignment = Qt::AlignLe
 }  // namespace
 
 HistoryScreen::HistoryScreen(HistoryModel* model, Calendar calendar, HistoryModel::Clock now, QWidget* parent)
-    : QWidget(parent), model_(model), calendar_(calendar), now_(std::move(now))
+    : HistoryScreen(model, fixedCalendar(calendar), std::move(now), parent)
+{}
+
+HistoryScreen::HistoryScreen(HistoryModel* model, CalendarSource calendar, HistoryModel::Clock now, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      calendarSource_(std::move(calendar)),
+      calendar_(calendarSource_()),
+      now_(std::move(now))
 {
     pages_ = new QStackedLayout(this);
     failureState_ = new EmptyState("exclamationmark.triangle", QString::fromUtf8(HistoryScreenText::failureTitle),
@@ -490,7 +498,16 @@ HistoryScreen::HistoryScreen(HistoryModel* model, Calendar calendar, HistoryMode
 void HistoryScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    takeCalendar();
+    rebuildSlowTable();
     if (model_ && readsOnShow_) model_->reload();
+}
+
+void HistoryScreen::takeCalendar()
+{
+    calendar_ = calendarSource_();
+    chart_->setCalendar(calendar_);
+    axis_->update();
 }
 
 void HistoryScreen::setFailure(const std::optional<std::string>& failure)
@@ -506,7 +523,8 @@ void HistoryScreen::setRevision(std::int64_t revision)
     if (revision == revision_) return;
     const bool first = !revision_;
     revision_ = revision;
-    if (model_ && !first) model_->revisionChanged();
+    // Hidden, the screen reads nothing: coming on screen reads anyway.
+    if (model_ && !first && readsOnShow_ && isVisible()) model_->revisionChanged();
 }
 
 void HistoryScreen::setShellContext(const ShellContext& context)
@@ -557,6 +575,7 @@ void HistoryScreen::refreshData()
 {
     if (!model_) return;
     const HistoryModel& model = *model_;
+    takeCalendar();
     const bool reading = model.phase() == HistoryModel::Phase::reading;
     for (std::size_t i = 0; i < strips_.size(); ++i) {
         const auto found = model.strips().find(allCases<Resource>[i]);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/history/CalendarSource.h"
 #include "app/history/HistoryModel.h"
 #include "app/kit/ShellSize.h"
 #include "app/kit/ShellSized.h"
@@ -28,16 +29,21 @@ class ThemedLabel;
 
 // The History section: the range buttons, a status strip per resource, the
 // chart of the chosen resource and the slow periods of the range. Reads when
-// it comes on screen and, throttled, when the recorder has written new rows;
-// a recorder failure replaces everything with the failure text.
+// it comes on screen and, throttled, when the recorder has written new rows
+// while it is shown (a hidden screen catches up when shown again); "now" and
+// the calendar are taken again with every read. A recorder failure replaces
+// everything with the failure text.
 class HistoryScreen : public QWidget, public ShellSized {
     Q_OBJECT
 public:
+    HistoryScreen(HistoryModel* model, CalendarSource calendar, HistoryModel::Clock now = HistoryModel::systemNow,
+                  QWidget* parent = nullptr);
     HistoryScreen(HistoryModel* model, Calendar calendar, HistoryModel::Clock now = HistoryModel::systemNow,
                   QWidget* parent = nullptr);
 
     void setFailure(const std::optional<std::string>& failure);
-    // The recorder's revision; the first one given only sets the baseline.
+    // The recorder's revision; the first one given only sets the baseline, and
+    // one that comes while the screen is hidden reads nothing.
     void setRevision(std::int64_t revision);
     // Off for screens that are only rendered: showing them reads nothing.
     void setReadsOnShow(bool reads) { readsOnShow_ = reads; }
@@ -68,7 +74,10 @@ private:
     void refreshMoment();
     void rebuildSlowTable();
 
+    void takeCalendar();
+
     QPointer<HistoryModel> model_;
+    CalendarSource calendarSource_;
     Calendar calendar_;
     HistoryModel::Clock now_;
     std::optional<std::string> failure_;

@@ -15,7 +15,7 @@ HistoryScreenModels::HistoryScreenModels(HistoryFeed& feed) : QObject(&feed)
 {
     history_ = new HistoryModel(feed.recorder(), HistoryModel::systemNow, this);
     alerts_ = new AlertsModel(feed.recorder(), this);
-    report_ = new ReportModel(feed.recorder(), LocalCalendar::current(), HistoryModel::systemNow, this);
+    report_ = new ReportModel(feed.recorder(), CalendarSource(LocalCalendar::current), HistoryModel::systemNow, this);
 }
 
 }  // namespace lumetry

@@ -46,7 +46,7 @@ QWidget* history(const SectionContext& context)
 {
     if (!context.history) return nullptr;
     HistoryFeed* feed = context.history;
-    auto* screen = new HistoryScreen(&HistoryScreenModels::of(*feed).history(), LocalCalendar::current());
+    auto* screen = new HistoryScreen(&HistoryScreenModels::of(*feed).history(), CalendarSource(LocalCalendar::current));
     screen->setReadsOnShow(!context.renderOnly);
     follow(feed, screen, [screen, feed] {
         screen->setFailure(failureOf(*feed));
@@ -58,14 +58,15 @@ QWidget* history(const SectionContext& context)
 QWidget* historyInspector(const SectionContext& context)
 {
     if (!context.history || context.history->failure()) return nullptr;
-    return new HistoryInspector(&HistoryScreenModels::of(*context.history).history(), LocalCalendar::current());
+    return new HistoryInspector(&HistoryScreenModels::of(*context.history).history(),
+                                CalendarSource(LocalCalendar::current));
 }
 
 QWidget* alerts(const SectionContext& context)
 {
     if (!context.history) return nullptr;
     HistoryFeed* feed = context.history;
-    auto* screen = new AlertsScreen(&HistoryScreenModels::of(*feed).alerts(), LocalCalendar::current());
+    auto* screen = new AlertsScreen(&HistoryScreenModels::of(*feed).alerts(), CalendarSource(LocalCalendar::current));
     screen->setReadsOnShow(!context.renderOnly);
     follow(feed, screen, [screen, feed] {
         screen->setFailure(failureOf(*feed));

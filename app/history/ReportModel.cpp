@@ -14,17 +14,21 @@ constexpr Date distantPast{std::numeric_limits<double>::lowest()};
 }
 
 ReportModel::ReportModel(std::shared_ptr<HistoryRecorder> recorder, Calendar calendar, Clock now, QObject* parent)
+    : ReportModel(std::move(recorder), fixedCalendar(calendar), std::move(now), parent)
+{}
+
+ReportModel::ReportModel(std::shared_ptr<HistoryRecorder> recorder, CalendarSource calendar, Clock now, QObject* parent)
     : QObject(parent),
       recorder_(std::move(recorder)),
-      calendar_(calendar),
+      calendar_(std::move(calendar)),
       now_(std::move(now)),
       lastReload_(distantPast)
 {}
 
 ReportModel::ReportModel(const std::vector<DayRow>& days, Date now, Calendar calendar, QObject* parent)
-    : QObject(parent), calendar_(calendar), lastReload_(distantPast)
+    : QObject(parent), calendar_(fixedCalendar(calendar)), lastReload_(distantPast)
 {
-    report_ = ReportBuilder::build(days, now, calendar_);
+    report_ = ReportBuilder::build(days, now, calendar);
     loaded_ = true;
 }
 
@@ -33,7 +37,7 @@ void ReportModel::reload()
     if (!recorder_) return;
     const Date now = now_();
     lastReload_ = now;
-    const Calendar calendar = calendar_;
+    const Calendar calendar = calendar_();
     const Date start = calendar.addingDays(now, -14).value_or(now);
     const std::string from = DayRow::key(start, calendar);
     const std::string through = DayRow::key(now, calendar);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/history/CalendarSource.h"
 #include "core/health/Date.h"
 #include "core/history/Calendar.h"
 #include "core/history/DayRow.h"
@@ -23,6 +24,9 @@ class ReportModel : public QObject {
 public:
     using Clock = std::function<Date()>;
 
+    // "Now" and the calendar are taken at every reload.
+    ReportModel(std::shared_ptr<HistoryRecorder> recorder, CalendarSource calendar, Clock now,
+                QObject* parent = nullptr);
     ReportModel(std::shared_ptr<HistoryRecorder> recorder, Calendar calendar, Clock now, QObject* parent = nullptr);
     // A report of sample rows as of `now`; no recorder, never reads.
     ReportModel(const std::vector<DayRow>& days, Date now, Calendar calendar, QObject* parent = nullptr);
@@ -42,7 +46,7 @@ signals:
 
 private:
     std::shared_ptr<HistoryRecorder> recorder_;
-    Calendar calendar_;
+    CalendarSource calendar_;
     Clock now_;
     std::optional<HistoryReport> report_;
     bool loaded_ = false;

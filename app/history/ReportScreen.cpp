@@ -256,7 +256,8 @@ void ReportScreen::setRevision(std::int64_t revision)
     if (revision == revision_) return;
     const bool first = !revision_;
     revision_ = revision;
-    if (model_ && !first) model_->revisionChanged();
+    // Hidden, the screen reads nothing: coming on screen reads anyway.
+    if (model_ && !first && readsOnShow_ && isVisible()) model_->revisionChanged();
 }
 
 void ReportScreen::setLiveTips(const std::vector<std::string>& tips)

@@ -20,7 +20,8 @@ namespace lumetry {
 
 // The Report section: slow time today and over the last 7 days, the apps
 // behind it, the change against the week before, and tips. Reads when it
-// comes on screen and at most once a minute on new recorder revisions.
+// comes on screen and, while shown, at most once a minute on new recorder
+// revisions; a hidden screen catches up when shown again.
 class ReportScreen : public QWidget, public ShellSized {
     Q_OBJECT
 public:

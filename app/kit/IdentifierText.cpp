@@ -3,7 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QMenu>
+
+#include "app/kit/ContextMenu.h"
 
 namespace lumetry {
 
@@ -68,8 +69,8 @@ void IdentifierText::paintEvent(QPaintEvent* event)
 void IdentifierText::contextMenuEvent(QContextMenuEvent* event)
 {
     if (!selectable_) return QLabel::contextMenuEvent(event);
-    QMenu menu(this);
-    menu.addAction("Copy", [value = value_] { QGuiApplication::clipboard()->setText(value); });
+    ContextMenu menu(this);
+    menu.add("Copy", [value = value_] { QGuiApplication::clipboard()->setText(value); });
     menu.exec(event->globalPos());
 }
 

@@ -1,12 +1,12 @@
 #include "app/monitor/MonitorListView.h"
 
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 
 #include "app/kit/AppIconResolver.h"
+#include "app/kit/ContextMenu.h"
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/MonitorListModel.h"
 #include "app/monitor/MonitorRowDelegate.h"
@@ -103,13 +103,13 @@ void MonitorListView::contextMenuEvent(QContextMenuEvent* event)
         if (at < 0) return std::nullopt;
         return model->row(at).app;
     };
-    QMenu menu(this);
+    ContextMenu menu(this);
     for (const MonitorText::MenuEntry& entry : entries) {
         // An "&" in a name is text, not a keyboard mnemonic.
-        QAction* action = menu.addAction(QString::fromStdString(entry.title).replace("&", "&&"));
-        const bool force = entry.force;
-        connect(action, &QAction::triggered, this,
-                [this, app, force, current] { quitter_.confirmAndQuit(app, force, current); });
+        menu.add(QString::fromStdString(entry.title).replace("&", "&&"),
+                 [quitter = &quitter_, app, force = entry.force, current] {
+                     quitter->confirmAndQuit(app, force, current);
+                 });
     }
     menu.exec(event->globalPos());
 }

@@ -432,10 +432,11 @@ void SettingsScreen::refresh()
     copy_->setText(addressCopied_ ? "Copied" : "Copy address");
     copy_->updateGeometry();
 
-    const bool failed = !services_.history || services_.history->failure().has_value();
+    const bool elsewhere = services_.historyKeptElsewhere;
+    const bool failed = !elsewhere && (!services_.history || services_.history->failure().has_value());
     historyLine_->setText(failed ? "History isn't available, so nothing is being kept"
                                  : "Lumetry keeps 30 days of history on this computer");
-    clear_->setEnabled(!failed);
+    clear_->setEnabled(!failed && !elsewhere);
     cleared_->setVisible(historyCleared_);
 }
 

@@ -26,7 +26,10 @@ struct SettingsServices {
     AppearanceController* appearance = nullptr;
     Notifier* notifier = nullptr;
     Updater* updater = nullptr;
-    HistoryFeed* history = nullptr;      // none: history isn't available
+    HistoryFeed* history = nullptr;  // none: history isn't available
+    // This launch only renders beside the one that keeps history (the
+    // capture): the settings say what that one does, and nothing is cleared.
+    bool historyKeptElsewhere = false;
     SpotlightTourModel* tour = nullptr;  // none: "Replay the tour" does nothing
     std::function<void()> composeFeedback;
 

@@ -4,7 +4,6 @@
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,8 +13,10 @@
 
 #include <algorithm>
 
+#include "app/kit/ContextMenu.h"
 #include "app/kit/MicroLabel.h"
 #include "app/kit/SchemeSignal.h"
+#include "app/space/ItemMenu.h"
 #include "app/space/ShareBar.h"
 #include "app/space/SpaceMapModel.h"
 #include "app/space/SpaceStyle.h"
@@ -77,9 +78,11 @@ protected:
 // One row of "What's inside": hover-linked to the rings, click to open.
 class InsideRow : public QWidget {
 public:
-    InsideRow(SpaceMapModel& model, SizeNode node, std::uint64_t top, std::function<void(QMenu&)> menu, QWidget* parent)
+    InsideRow(SpaceMapModel& model, SizeNode node, std::uint64_t top, std::function<void(ContextMenu&)> menu,
+              QWidget* parent)
         : QWidget(parent), model_(model), node_(std::move(node)), top_(top), menu_(std::move(menu))
     {
+        setObjectName(QStringLiteral("insideRow"));
         setFixedHeight(36);
         setAttribute(Qt::WA_Hover);
         setToolTip(SpaceText::tooltip(
@@ -149,7 +152,8 @@ protected:
     }
     void contextMenuEvent(QContextMenuEvent* event) override
     {
-        QMenu menu(this);
+        // A refresh may delete this row while the menu runs: nothing of it is used after exec.
+        ContextMenu menu(this);
         menu_(menu);
         menu.exec(event->globalPos());
     }
@@ -158,25 +162,26 @@ private:
     SpaceMapModel& model_;
     SizeNode node_;
     std::uint64_t top_;
-    std::function<void(QMenu&)> menu_;
+    std::function<void(ContextMenu&)> menu_;
 };
 
 // A row whose context menu is the item menu.
 class MenuRow : public QWidget {
 public:
-    MenuRow(std::function<void(QMenu&)> menu, QWidget* parent) : QWidget(parent), menu_(std::move(menu)) {}
+    MenuRow(std::function<void(ContextMenu&)> menu, QWidget* parent) : QWidget(parent), menu_(std::move(menu)) {}
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override
     {
         if (!menu_) return;
-        QMenu menu(this);
+        // As above: the row may be gone once exec returns.
+        ContextMenu menu(this);
         menu_(menu);
         menu.exec(event->globalPos());
     }
 
 private:
-    std::function<void(QMenu&)> menu_;
+    std::function<void(ContextMenu&)> menu_;
 };
 
 }  // namespace
@@ -454,9 +459,10 @@ QWidget* DetailsPanel::rebuildRow(const RebuildItem& item, const std::string& ba
     const QString reason = covering  ? q("Already in the delete list with " + covering->name)
                            : refusal ? q(refusal->reason)
                                      : QString();
-    std::function<void(QMenu&)> menu;
-    if (node) menu = [this, n = *node](QMenu& m) { fillItemMenu(m, n); };
+    std::function<void(ContextMenu&)> menu;
+    if (node) menu = [this, n = *node](ContextMenu& m) { fillItemMenu(m, n); };
     auto* row = new MenuRow(menu, nullptr);
+    row->setObjectName(QStringLiteral("rebuildRow"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -520,7 +526,7 @@ QWidget* DetailsPanel::inside(const SizeNode& node)
     }
     for (std::size_t i = 0; i < entries.size() && i < 14; ++i) {
         column->addWidget(new InsideRow(
-            model_, *entries[i], top, [this, n = *entries[i]](QMenu& m) { fillItemMenu(m, n); }, box));
+            model_, *entries[i], top, [this, n = *entries[i]](ContextMenu& m) { fillItemMenu(m, n); }, box));
     }
     if (entries.size() >= 15) {
         QLabel* more = line(QString::number(entries.size() - 14) + QStringLiteral(" more, each smaller"),
@@ -562,7 +568,8 @@ QWidget* DetailsPanel::fileRow(const SizeNode& file, const SizeNode& folder)
     const QString reason = covering  ? q("Already in the delete list with " + covering->name)
                            : refusal ? q(refusal->reason)
                                      : QString();
-    auto* row = new MenuRow([this, file](QMenu& m) { fillItemMenu(m, file); }, nullptr);
+    auto* row = new MenuRow([this, file](ContextMenu& m) { fillItemMenu(m, file); }, nullptr);
+    row->setObjectName(QStringLiteral("fileRow"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -607,20 +614,10 @@ QWidget* DetailsPanel::fileRow(const SizeNode& file, const SizeNode& folder)
     return row;
 }
 
-void DetailsPanel::fillItemMenu(QMenu& menu, const SizeNode& node)
+void DetailsPanel::fillItemMenu(ContextMenu& menu, const SizeNode& node)
 {
     RemovalModel& removal = model_.removal();
-    const bool blocked = removal.refusal(node) || removal.selection().covering(node.path);
-    QAction* remove = menu.addAction(SpaceText::menuText(q("Delete " + node.name + "\u2026")));
-    remove->setEnabled(!blocked);
-    connect(remove, &QAction::triggered, this, [this, node] { model_.removal().deleteNow(node); });
-    QAction* toggle = menu.addAction(removal.isSelected(node.path) ? QStringLiteral("Remove from delete list")
-                                                                   : QStringLiteral("Add to delete list"));
-    toggle->setEnabled(!blocked);
-    connect(toggle, &QAction::triggered, this, [this, node] { model_.removal().toggle(node); });
-    menu.addSeparator();
-    connect(menu.addAction(QStringLiteral("Show in Folder")), &QAction::triggered, this,
-            [path = node.path] { SpaceText::reveal(path); });
+    ItemMenu::fill(menu, model_, node, removal.refusal(node) || removal.selection().covering(node.path));
 }
 
 }  // namespace lumetry

@@ -8,11 +8,11 @@
 #include "core/storage/RebuildPlan.h"
 #include "core/storage/SizeNode.h"
 
-class QMenu;
 class QVBoxLayout;
 
 namespace lumetry {
 
+class ContextMenu;
 class SpaceMapModel;
 
 // The side panel that explains the inspected item: what it is, how big, its
@@ -47,7 +47,7 @@ private:
     QWidget* inside(const SizeNode& node);
     QWidget* files(const SizeNode& node);
     QWidget* fileRow(const SizeNode& file, const SizeNode& folder);
-    void fillItemMenu(QMenu& menu, const SizeNode& node);
+    void fillItemMenu(ContextMenu& menu, const SizeNode& node);
 
     SpaceMapModel& model_;
     bool showsRings_ = false;

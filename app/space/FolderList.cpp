@@ -5,7 +5,6 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -15,6 +14,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/kit/ContextMenu.h"
+#include "app/space/ItemMenu.h"
 #include "app/space/ShareBar.h"
 #include "app/space/SpaceMapModel.h"
 #include "app/space/SpaceStyle.h"
@@ -430,19 +431,8 @@ void FolderList::contextMenuEvent(QContextMenuEvent* event)
     const Spot spot = spotAt(event->pos());
     if (!spot.row) return;
     const SizeNode node = *rows_[*spot.row];
-    RemovalModel& removal = model_.removal();
-    const bool disabled = controlsDisabled(node);
-    QMenu menu(this);
-    QAction* remove = menu.addAction(SpaceText::menuText(SpaceText::text("Delete " + node.name + "\u2026")));
-    remove->setEnabled(!disabled);
-    connect(remove, &QAction::triggered, this, [this, node] { model_.removal().deleteNow(node); });
-    QAction* toggle = menu.addAction(removal.isSelected(node.path) ? QStringLiteral("Remove from delete list")
-                                                                   : QStringLiteral("Add to delete list"));
-    toggle->setEnabled(!disabled);
-    connect(toggle, &QAction::triggered, this, [this, node] { model_.removal().toggle(node); });
-    menu.addSeparator();
-    connect(menu.addAction(QStringLiteral("Show in Folder")), &QAction::triggered, this,
-            [path = node.path] { SpaceText::reveal(path); });
+    ContextMenu menu(this);
+    ItemMenu::fill(menu, model_, node, controlsDisabled(node));
     menu.exec(event->globalPos());
 }
 

@@ -2,14 +2,15 @@
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 
+#include "app/kit/ContextMenu.h"
 #include "app/space/ArcTooltip.h"
+#include "app/space/ItemMenu.h"
 #include "app/space/SpaceMapModel.h"
 #include "app/space/SpaceStyle.h"
 #include "app/space/SpaceText.h"
@@ -323,22 +324,23 @@ void SunburstView::contextMenuEvent(QContextMenuEvent* event)
     RemovalModel& removal = model_.removal();
     const auto covering = removal.selection().covering(node.path);
     const auto refusal = removal.refusal(node);
-    QMenu menu(this);
-    QAction* remove = menu.addAction(SpaceText::menuText(SpaceText::text("Delete " + node.name + "\u2026")));
-    remove->setEnabled(!refusal && !covering);
-    connect(remove, &QAction::triggered, this, [this, node] { model_.removal().deleteNow(node); });
+    SpaceMapModel* model = &model_;
+    const std::string path = node.path;
+    ContextMenu menu(this);
+    menu.add(
+        SpaceText::menuText(SpaceText::text("Delete " + node.name + "\u2026")),
+        [model, path] { ItemMenu::deleteNow(*model, path); }, !refusal && !covering);
     if (covering) {
-        menu.addAction(SpaceText::menuText(SpaceText::text("Already in the delete list with " + covering->name)))
-            ->setEnabled(false);
+        menu.add(SpaceText::menuText(SpaceText::text("Already in the delete list with " + covering->name)), nullptr,
+                 false);
     } else {
-        QAction* toggle = menu.addAction(removal.isSelected(node.path) ? QStringLiteral("Remove from delete list")
-                                                                       : QStringLiteral("Add to delete list"));
-        toggle->setEnabled(!refusal);
-        connect(toggle, &QAction::triggered, this, [this, node] { model_.removal().toggle(node); });
+        menu.add(
+            removal.isSelected(node.path) ? QStringLiteral("Remove from delete list")
+                                          : QStringLiteral("Add to delete list"),
+            [model, path] { ItemMenu::toggle(*model, path); }, !refusal);
     }
     menu.addSeparator();
-    connect(menu.addAction(QStringLiteral("Show in Folder")), &QAction::triggered, this,
-            [path = node.path] { SpaceText::reveal(path); });
+    menu.add(QStringLiteral("Show in Folder"), [path] { SpaceText::reveal(path); });
     menu.exec(event->globalPos());
 }
 

@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <sstream>
 
 #include "app/entry/Capture.h"
 #include "app/entry/CaptureRows.h"
+#include "app/kit/ThemedLabel.h"
 #include "app/live/LiveModel.h"
 #include "app/live/WaitFor.h"
+#include "app/shell/HistoryFeed.h"
+#include "app/shell/SettingsScreen.h"
 
 using namespace lumetry;
 
@@ -42,10 +47,9 @@ TEST(Capture, EachBuiltRowIsWrittenAtItsSizeAndUnbuiltRowsAreLeftOut)
     // The disk-space images are checked with their screens (tests/app/space).
     written.removeIf([](const QString& f) { return f.startsWith("space-map-") || f.startsWith("confirm-delete-"); });
     EXPECT_EQ(written, (QStringList{"alerts-dark.png", "alerts-light.png", "cleaner-dark.png", "cleaner-light.png",
-                                    "history-dark.png", "history-light.png",
-                                    "menubar-dark.png", "menubar-light.png", "panel-dark.png", "panel-light.png",
-                                    "report-dark.png", "report-light.png", "settings-dark.png", "settings-light.png",
-                                    "window-dark.png", "window-light.png"}));
+                                    "history-dark.png", "history-light.png", "menubar-dark.png", "menubar-light.png",
+                                    "panel-dark.png", "panel-light.png", "report-dark.png", "report-light.png",
+                                    "settings-dark.png", "settings-light.png", "window-dark.png", "window-light.png"}));
     EXPECT_EQ(QImage(dir.filePath("panel-dark.png")).size(), QSize(288, 640));
     EXPECT_EQ(QImage(dir.filePath("cleaner-light.png")).size(), QSize(1180, 726));
     EXPECT_EQ(QImage(dir.filePath("settings-light.png")).size(), QSize(1180, 1700));
@@ -97,4 +101,24 @@ TEST(Capture, TheScheduledCaptureMakesItsFolderAndWritesDoneLast)
     // Without a folder after the switch nothing is captured.
     Capture::scheduleIfRequested({"lumetry", "--capture"}, {.live = &fixture}, 1);
     spin(30);
+}
+
+// The capture opens no history of its own without "--history-db"; its
+// settings image still says what the application does with history.
+TEST(Capture, TheSettingsImageShowsTheLiveSettingsWithoutAHistoryFile)
+{
+    HistoryFeed none(nullptr);
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "with --history-db" : "without --history-db");
+        const CaptureContext context{.history = &none, .historyFlag = named};
+        const auto row = std::find_if(captureRows().begin(), captureRows().end(),
+                                      [](const CaptureRow& r) { return r.prefix == "settings-"; });
+        ASSERT_NE(row, captureRows().end());
+        std::unique_ptr<QWidget> view(row->make(context));
+        auto* settings = view->findChild<SettingsScreen*>();
+        ASSERT_TRUE(settings);
+        // A named file that could not be opened is what the image then shows.
+        EXPECT_EQ(settings->historyLine()->text(), named ? "History isn't available, so nothing is being kept"
+                                                         : "Lumetry keeps 30 days of history on this computer");
+    }
 }

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "app/entry/Application.h"
 #include "app/entry/SingleInstance.h"
 #include "app/live/WaitFor.h"
 
@@ -52,6 +53,31 @@ TEST(SingleInstance, AHolderThatNeverListensIsReportedUnreachable)
     EXPECT_EQ(late.claim(300), SingleInstance::Outcome::unreachable);
 }
 
+// A "--status" launch that finds no Lumetry running is the running one: a
+// later plain launch hands over to it. Beside a running one it only reports
+// and asks nothing of it; "--capture" never takes the lock.
+TEST(SingleInstance, AStatusLaunchAloneRunsAsUsualAndALaterPlainLaunchHandsOverToIt)
+{
+    using Role = Application::Role;
+    QTemporaryDir dir;
+    SingleInstance status(dir.path());
+    ASSERT_EQ(Application::role({"lumetry", "--status", "status.txt"}, status), Role::primary);
+    int shows = 0;
+    QObject::connect(&status, &SingleInstance::showRequested, [&] { ++shows; });
+
+    SingleInstance plain(dir.path());
+    EXPECT_EQ(Application::role({"lumetry"}, plain), Role::handedOver);
+    EXPECT_TRUE(waitFor([&] { return shows == 1; }));
+    SingleInstance report(dir.path());
+    EXPECT_EQ(Application::role({"lumetry", "--status", "again.txt"}, report), Role::beside);
+    spin(50);
+    EXPECT_EQ(shows, 1);
+
+    QTemporaryDir alone;
+    SingleInstance capture(alone.path());
+    EXPECT_EQ(Application::role({"lumetry", "--capture", "shots", "--status", "s.txt"}, capture), Role::beside);
+    SingleInstance later(alone.path());
+    EXPECT_EQ(Application::role({"lumetry"}, later), Role::primary);
 // Another user who makes the folder first, or a link in its place, must
 // neither block the start nor get us to fill a folder of their choosing.
 TEST(SingleInstance, AFolderThatIsNotSafelyOursIsRefusedAndLeftAsItIs)

@@ -4,6 +4,7 @@
 #include "app/shell/HistoryFeed.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/Sidebar.h"
+#include "core/history/AlertNotice.h"
 #include "store/HistoryRecorder.h"
 #include "tests/app/history/HistoryScratch.h"
 #include "tests/app/live/WaitFor.h"
@@ -58,6 +59,45 @@ TEST_F(HistorySectionsTest, OpeningAlertsClearsTheSidebarsCountButKeepsTheVisits
     ASSERT_TRUE(screen);
     ASSERT_TRUE(waitFor([&] { return screen->lineTexts().size() == 2; }));
     EXPECT_TRUE(screen->lineTexts()[1].endsWith("| unread"));
+}
+
+// After a visit, new alerts that come while Alerts is not on screen (another
+// section, or the window closed) keep the sidebar's count until the next visit.
+TEST_F(HistorySectionsTest, NewAlertsStayUnreadUntilAlertsIsOnScreenAgain)
+{
+    open();
+    double t = test::seededNow;
+    const auto tick = [&](bool alert) {
+        t += 5;
+        std::vector<AlertNotice> sent;
+        if (alert) sent.push_back({.resource = Resource::memory, .message = "Memory is full"});
+        recorder->record(Snapshot{.timestamp = Date{t}, .interval = 5},
+                         {{Resource::memory, alert ? Health::problem : Health::ok}}, {}, sent);
+    };
+    tick(false);
+    MainWindow window({.history = feed.get()});
+    QWidget* row = window.sidebar()->row(AppSection::alerts);
+    const auto unread = [&] { return row->accessibleDescription(); };
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    window.setSection(AppSection::alerts);
+    spin(50);
+    window.setSection(AppSection::monitor);
+
+    tick(true);
+    ASSERT_TRUE(waitFor([&] { return feed->unreadAlerts() >= 1; }));
+    spin(200);
+    EXPECT_EQ(unread(), QString("%1 unread").arg(feed->unreadAlerts())) << "marked read on another section";
+    window.setSection(AppSection::alerts);
+    EXPECT_TRUE(waitFor([&] { return unread().isEmpty(); }));
+
+    window.hide();
+    tick(true);
+    ASSERT_TRUE(waitFor([&] { return feed->unreadAlerts() >= 1; }));
+    spin(200);
+    EXPECT_EQ(unread(), QString("%1 unread").arg(feed->unreadAlerts())) << "marked read with the window closed";
+    window.show();
+    EXPECT_TRUE(waitFor([&] { return unread().isEmpty(); }));
 }
 
 TEST_F(HistorySectionsTest, ADamagedFileShowsTheFailureInEverySectionAndIsLeftAsItWas)

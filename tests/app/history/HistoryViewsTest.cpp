@@ -6,11 +6,14 @@
 #include "app/history/HistoryInspector.h"
 #include "app/history/HistoryScreen.h"
 #include "app/history/ReportFixture.h"
+#include "app/history/ReportModel.h"
 #include "app/history/ReportScreen.h"
 #include "app/history/StatusStrip.h"
 #include "app/kit/Theme.h"
 #include "app/shell/ShellLayout.h"
+#include "core/health/Format.h"
 #include "tests/app/history/HistoryScratch.h"
+#include "tests/app/live/WaitFor.h"
 
 #include <QApplication>
 #include <QImage>
@@ -148,20 +151,52 @@ TEST(HistoryScreenTest, EveryPartLiesInsideTheVisibleAreaFromTheNarrowestWindowU
     EXPECT_EQ(HistoryScreen::slowTableLayout(ShellSize::regular, 500), HistoryScreen::SlowLayout::stacked);
 }
 
-TEST(HistoryScreenTest, RevisionsAfterTheFirstReloadThrottled)
+// Reads follow the screen being shown: once when it comes on screen, then
+// throttled on new revisions while shown, and nothing while hidden.
+TEST(HistoryScreenTest, RevisionsReadOnlyWhileShownAndThrottled)
 {
     test::ScratchHistory history;
     history.start();
     HistoryModel model(history.recorder, [&] { return Date{history.clock}; });
     HistoryScreen screen(&model, utc, [&] { return Date{history.clock}; });
+    screen.setAttribute(Qt::WA_DontShowOnScreen);
     screen.setRevision(3);  // the baseline
-    EXPECT_EQ(model.generation(), 0);
     screen.setRevision(4);
+    EXPECT_EQ(model.generation(), 0) << "read while never shown";
+    screen.show();
     EXPECT_EQ(model.generation(), 1);
     history.clock += 4;
     screen.setRevision(5);
     EXPECT_EQ(model.generation(), 1);
+    history.clock += 1;
+    screen.setRevision(6);
+    EXPECT_EQ(model.generation(), 2);
+    screen.hide();
+    history.clock += 600;
+    screen.setRevision(7);
+    EXPECT_EQ(model.generation(), 2) << "read while hidden";
+    screen.show();
+    EXPECT_EQ(model.generation(), 3);
     history.settle();
+}
+
+// The slow periods are measured to "now" and dated in the calendar of the
+// moment the screen last read or came on screen, not those it was made with.
+TEST(HistoryScreenTest, NowAndTheCalendarAreTakenAgainWhenShown)
+{
+    auto model = HistoryFixture::model(Date{noon});
+    double now = noon;
+    Calendar calendar = utc;
+    HistoryScreen screen(
+        model.get(), [&] { return calendar; }, [&] { return Date{now}; });
+    screen.setShellContext({.size = ShellSize::compact, .width = 500});
+    render(&screen, {912, 900}, "history-clock");
+    EXPECT_EQ(screen.slowRowTexts()[0], "Memory | Today, 11:49 am – now | 11 min | Google Chrome");
+    screen.hide();
+    now += 3'600;
+    calendar = *Calendar::named("Pacific/Auckland");
+    screen.show();
+    EXPECT_EQ(screen.slowRowTexts()[0], "Memory | Today, 12:49 am – now | 1 h 11 min | Google Chrome");
 }
 
 TEST(HistoryInspectorTest, ShowsTheSamplesBusiestApps)
@@ -216,7 +251,8 @@ TEST(AlertsScreenTest, NoAlertsOnceLoadedAndNewUnreadReadsAgain)
     AlertsModel model(history.recorder);
     AlertsScreen screen(&model, utc, true, [&] { return Date{history.clock}; });
     EXPECT_EQ(screen.state(), AlertsScreen::State::list);  // before the first read
-    model.open(true);
+    screen.setAttribute(Qt::WA_DontShowOnScreen);
+    screen.show();
     history.settle();
     EXPECT_EQ(screen.state(), AlertsScreen::State::empty);
     screen.setUnread(0);
@@ -224,6 +260,53 @@ TEST(AlertsScreenTest, NoAlertsOnceLoadedAndNewUnreadReadsAgain)
     history.settle();
     EXPECT_EQ(screen.state(), AlertsScreen::State::empty);
     EXPECT_EQ(history.recorder->unreadAlerts(), 0);  // marked read again
+}
+
+// New alerts while the screen is hidden stay unread until it is shown again.
+TEST(AlertsScreenTest, AHiddenScreenMarksNothingReadUntilShown)
+{
+    test::ScratchHistory history;
+    history.start();
+    ASSERT_EQ(history.recorder->unreadAlerts(), 1);
+    AlertsModel model(history.recorder);
+    AlertsScreen screen(&model, utc, true, [&] { return Date{history.clock}; });
+    screen.setAttribute(Qt::WA_DontShowOnScreen);
+    screen.setUnread(1);  // the baseline
+    screen.setUnread(2);
+    history.settle();
+    EXPECT_EQ(history.recorder->unreadAlerts(), 1) << "marked read by a screen never shown";
+    EXPECT_FALSE(model.loaded());
+    screen.show();
+    history.settle();
+    EXPECT_EQ(history.recorder->unreadAlerts(), 0);
+    EXPECT_TRUE(model.loaded());
+}
+
+// While the screen stays open, an open alert's "lasted" and the day labels
+// follow the clock; a new calendar shows at the next visit.
+TEST(AlertsScreenTest, TimesFollowTheClockWhileShown)
+{
+    auto model = AlertsFixture::model(Date{noon});
+    double now = noon;
+    Calendar calendar = utc;
+    AlertsScreen screen(
+        model.get(), [&] { return calendar; }, true, [&] { return Date{now}; });
+    screen.setShellContext({.size = ShellSize::wide, .width = 1180});
+    render(&screen, {1180, 726}, "alerts-clock");
+    ASSERT_FALSE(model->rows()[0].cleared);
+    const QString lasted = screen.lastedTexts()[0];
+    EXPECT_EQ(screen.lineTexts()[0], "Today");
+
+    now += 3'600;
+    EXPECT_TRUE(waitFor([&] { return screen.lastedTexts()[0] != lasted; }, 10'000));
+    EXPECT_EQ(screen.lastedTexts()[0].toStdString(), Format::elapsed(now - model->rows()[0].started.secondsSince1970));
+    now += 86'400;
+    EXPECT_TRUE(waitFor([&] { return screen.lineTexts()[0] == "Yesterday"; }, 10'000));
+
+    screen.hide();
+    calendar = *Calendar::named("Pacific/Auckland");
+    screen.show();
+    EXPECT_EQ(screen.lineTexts()[1], "12:48 am | Memory | Your Mac is slow because memory is full | unread");
 }
 
 TEST(ReportScreenTest, SampleReportAndItsStates)
@@ -236,6 +319,35 @@ TEST(ReportScreenTest, SampleReportAndItsStates)
     EXPECT_EQ(screen.state(), ReportText::State::report);
     screen.setFailure("x");
     EXPECT_EQ(screen.state(), ReportText::State::failure);
+}
+
+// Like History: reads while shown only, once a minute at most, and once on show.
+TEST(ReportScreenTest, RevisionsReadOnlyWhileShown)
+{
+    test::ScratchHistory history;
+    history.start();
+    ReportModel model(history.recorder, utc, [&] { return Date{history.clock}; });
+    ReportScreen screen(&model);
+    screen.setAttribute(Qt::WA_DontShowOnScreen);
+    const auto lastRead = [&] { return model.lastReload().secondsSince1970; };
+    screen.setRevision(1);  // the baseline
+    screen.setRevision(2);
+    EXPECT_LT(lastRead(), 0) << "read while never shown";
+    screen.show();
+    EXPECT_EQ(lastRead(), history.clock);
+    history.clock += 59;
+    screen.setRevision(3);
+    EXPECT_EQ(lastRead(), history.clock - 59);
+    history.clock += 1;
+    screen.setRevision(4);
+    EXPECT_EQ(lastRead(), history.clock);
+    screen.hide();
+    history.clock += 600;
+    screen.setRevision(5);
+    EXPECT_EQ(lastRead(), history.clock - 600) << "read while hidden";
+    screen.show();
+    EXPECT_EQ(lastRead(), history.clock);
+    history.settle();
 }
 
 TEST(HistoryCaptureTest, SampleViewsRenderAtTheirSizes)

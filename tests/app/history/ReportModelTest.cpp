@@ -37,6 +37,22 @@ TEST_F(ReportModelTest, ReadsTheSeededTwoWeeks)
     EXPECT_EQ(model->report()->today.recordedDays, 1);
 }
 
+TEST_F(ReportModelTest, EachReadTakesTheCalendarOfItsMoment)
+{
+    // The seeded days are UTC days; at the seeded moment Auckland is already a day on.
+    Calendar calendar = Calendar::utc();
+    ReportModel following(
+        history.recorder, [&] { return calendar; }, [this] { return Date{history.clock}; });
+    following.reload();
+    history.settle();
+    ASSERT_TRUE(following.report());
+    EXPECT_EQ(following.report()->today.recordedDays, 1);
+    calendar = *Calendar::named("Pacific/Auckland");
+    following.reload();
+    history.settle();
+    EXPECT_EQ(following.report()->today.recordedDays, 0);
+}
+
 TEST_F(ReportModelTest, AFailedReadKeepsTheReportAndStillCountsForTheMinute)
 {
     model->reload();

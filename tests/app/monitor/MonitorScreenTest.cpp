@@ -12,7 +12,9 @@
 #include "app/monitor/MonitorListModel.h"
 #include "app/monitor/MonitorListView.h"
 #include "app/monitor/MonitorScreen.h"
+#include "app/monitor/MonitorText.h"
 #include "app/shell/ShellState.h"
+#include "tests/app/kit/MenuRun.h"
 
 using namespace lumetry;
 
@@ -85,4 +87,35 @@ TEST(MonitorScreenTest, SearchAndSortKeepTheScrollPlace)
     EXPECT_EQ(screen.listModel().row(0).title, "No app matches “zzz<b>”");
     f.shell.setSearchText("");
     EXPECT_GT(screen.listModel().rowCount(), 1);
+}
+
+TEST(MonitorScreenTest, TheQuitMenuOutlivesARefreshOfItsRows)
+{
+    Fixture f;
+    // The sample's apps with processes of their own, so that they may be quit.
+    Snapshot snapshot = *f.live->snapshot();
+    for (AppUsage& app : snapshot.apps) app.pids = {2'000'000'000};
+    LiveModel live(std::vector<Snapshot>{snapshot});
+    MonitorScreen screen(live, f.shell, f.quitter);
+    screen.setAttribute(Qt::WA_DontShowOnScreen);
+    screen.resize(900, 600);
+    screen.show();
+    spin(20);
+    const MonitorListModel& m = screen.listModel();
+    MonitorListView& view = screen.listView();
+    // The first app in view that may be quit.
+    int row = 0;
+    while (row < m.rowCount() && (m.row(row).kind != MonitorRow::Kind::app ||
+                                  MonitorText::quitMenu(m.row(row).app, f.quitter.ownPID()).empty() ||
+                                  !view.viewport()->rect().contains(view.visualRect(m.index(row)).center())))
+        ++row;
+    ASSERT_LT(row, m.rowCount());
+    const std::string name = m.row(row).app.name;
+    // The rows are replaced while the menu runs; the menu stays, about the app it was opened on.
+    const test::MenuRun run = test::runMenuWhile(view.viewport(), view.visualRect(m.index(row)).center(),
+                                                 [&] { f.shell.setSearchText("zzz"); });
+    EXPECT_EQ(run.entries,
+              (QStringList{QString::fromStdString("Quit " + name), QString::fromStdString("Force quit " + name)}));
+    EXPECT_TRUE(run.openAfterChange);
+    EXPECT_EQ(m.rowCount(), 1);
 }
