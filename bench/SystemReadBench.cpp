@@ -1,5 +1,6 @@
 // One full reading of the live machine, as the live loop takes it every 2 s:
-// every group plus every process, identities already cached.
+// every group plus every process, identities already cached and usage files
+// already open.
 #include <benchmark/benchmark.h>
 
 #include "probe/SystemReader.h"

@@ -46,6 +46,47 @@ bool FileSource::read(const std::string& path, std::string& out) const
     return ok;
 }
 
+namespace {
+
+// The whole file from its start. A short read ends it: a regular file gives
+// less than asked only at its end, and a /proc file is made whole at the
+// first read and handed over at once when it fits.
+bool readFromStart(int fd, std::string& out)
+{
+    std::size_t used = 0;
+    if (out.capacity() < 4096) out.reserve(4096);
+    out.resize(out.capacity());
+    for (;;) {
+        if (used > FileSource::maxBytes) break;
+        if (used == out.size()) out.resize(std::min(out.size() * 2, FileSource::maxBytes + 1));
+        const std::size_t wanted = out.size() - used;
+        const ssize_t n = ::pread(fd, out.data() + used, wanted, static_cast<off_t>(used));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        used += static_cast<std::size_t>(n);
+        if (static_cast<std::size_t>(n) < wanted) {
+            out.resize(used);
+            return true;
+        }
+    }
+    out.clear();
+    return false;
+}
+
+}  // namespace
+
+bool FileSource::readKept(const std::string& path, KeptFile& file, std::string& out) const
+{
+    if (file.fd_ && readFromStart(file.fd_.get(), out)) return true;
+    file.fd_.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat st {};
+    if (file.fd_ && ::fstat(file.fd_.get(), &st) == 0 && S_ISREG(st.st_mode) && readFromStart(file.fd_.get(), out))
+        return true;
+    file.fd_.reset();
+    out.clear();
+    return false;
+}
+
 bool FileSource::readLink(const std::string& path, std::string& out) const
 {
     char buffer[4096];

@@ -3,7 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "probe/FileDescriptor.h"
+
 namespace lumetry {
+
+// A file held open between reads (see FileSource::readKept).
+class KeptFile {
+public:
+    bool isOpen() const { return fd_.isOpen(); }
+    void close() { fd_.reset(); }
+
+private:
+    friend class FileSource;
+    FileDescriptor fd_;
+};
 
 // The readers' only way to the file system: small whole-file reads, link
 // targets and folder listings. Tests substitute one that counts or refuses.
@@ -16,6 +29,12 @@ public:
     // than `maxBytes`.
     virtual bool read(const std::string& path, std::string& out) const;
     static constexpr std::size_t maxBytes = 16u << 20;
+    // Like read(), but the file stays open in `file` and is read again from
+    // its start next time: a /proc file read every few seconds costs the
+    // kernel more to open than to read. Only for files rewritten in place, as
+    // /proc's are. A held file that no longer reads (its process ended) is
+    // closed and `path` opened afresh once; on false `file` is closed.
+    virtual bool readKept(const std::string& path, KeptFile& file, std::string& out) const;
     // Replaces `out` with the target of the link; false when there is none.
     virtual bool readLink(const std::string& path, std::string& out) const;
     // Replaces `names` with the folder's entries (without "." and ".."), in

@@ -1,6 +1,8 @@
 #include "probe/linux/ProcessReader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "core/base/PathParts.h"
@@ -72,10 +74,28 @@ bool isCutNameOf(std::string_view comm, std::string_view fileName)
     return fileName.size() == comm.size() || comm.size() == kept;
 }
 
+// How many processes may keep their three usage files open: half the
+// descriptors the program may hold, the rest left for everything else. The
+// customary soft limit of 1024 only guards programs that use select(); this
+// one polls, so it takes up to the hard limit first.
+std::size_t keptProcessesAllowed()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+    constexpr rlim_t enough = 1 << 16;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < enough && limit.rlim_cur < limit.rlim_max) {
+        const rlimit raised{std::min(limit.rlim_max, enough), limit.rlim_max};
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    const rlim_t descriptors = std::min(limit.rlim_cur, enough);
+    return static_cast<std::size_t>(descriptors / 2 / 3);
+}
+
 }  // namespace
 
-ProcessReader::ProcessReader(const FileSource& files, std::string procRoot, long ticksPerSecond)
-    : files_(files), root_(std::move(procRoot))
+ProcessReader::ProcessReader(const FileSource& files, std::string procRoot, long ticksPerSecond,
+                             std::size_t keptProcesses)
+    : files_(files), root_(std::move(procRoot)), keptLimit_(keptProcesses > 0 ? keptProcesses : keptProcessesAllowed())
 {
     if (ticksPerSecond <= 0) ticksPerSecond = ::sysconf(_SC_CLK_TCK);
     ticksPerSecond_ = ticksPerSecond > 0 ? static_cast<std::uint64_t>(ticksPerSecond) : 100;
@@ -85,27 +105,44 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
 {
     std::vector<ProcessSample> out;
     identities_.beginReading();
-    // A listing that fails lists nothing, and the cache then holds nothing either.
+    ++generation_;
+    // A listing that fails lists nothing, and the caches then hold nothing either.
     if (!files_.list(root_, names_)) names_.clear();
     out.reserve(names_.size());
-    std::string dir;
+    Kept passing;  // for processes beyond the limit: opened, read and closed
     for (const std::string& name : names_) {
         if (!isDigits(name)) continue;
         auto pidValue = ProcText::number(name);
         if (!pidValue || *pidValue == 0 || *pidValue > INT32_MAX) continue;
         const auto pid = static_cast<std::int32_t>(*pidValue);
-        dir.assign(root_).append("/").append(name);
+        dir_.assign(root_).append("/").append(name);
+        Kept* kept = &passing;
+        if (auto it = kept_.find(pid); it != kept_.end()) {
+            kept = &it->second;
+        } else if (kept_.size() < keptLimit_) {
+            kept = &kept_[pid];
+        } else {
+            // Still open from the previous process, whose files these are not.
+            passing.stat.close();
+            passing.status.close();
+            passing.io.close();
+        }
+        auto readUsage = [&](KeptFile& file, const char* leaf, std::string& text) {
+            path_.assign(dir_).append(leaf);
+            return files_.readKept(path_, file, text);
+        };
 
         // Stat and status make the usage record: without either the process is gone.
-        if (!files_.read(dir + "/stat", stat_)) continue;
+        if (!readUsage(kept->stat, "/stat", stat_)) continue;
         auto stat = parseStat(stat_);
-        if (!stat || !files_.read(dir + "/status", status_)) continue;
+        if (!stat || !readUsage(kept->status, "/status", status_)) continue;
+        kept->generation = generation_;  // one that cannot be read keeps no files
         bool kernelThread = (stat->flags & kernelThreadFlag) != 0;
 
         // A program caught between fork and exec is read again once the
         // kernel names it after its new program.
         const ProcessIdentity& id = identities_.identity(pid, stat->starttime, stat->comm, [&] {
-            return makeIdentity(dir, stat->comm, kernelThread, stat->starttime, bootTime);
+            return makeIdentity(dir_, stat->comm, kernelThread, stat->starttime, bootTime);
         });
 
         ProcessSample s;
@@ -122,12 +159,13 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
         s.wakeups = ProcText::field(status_, "voluntary_ctxt_switches").value_or(0);
         s.cpuTimeNanos = nanoseconds(saturatingAdd(stat->utime, stat->stime), ticksPerSecond_);
         // Refused for other users' processes: those count no disk bytes.
-        if (!kernelThread && files_.read(dir + "/io", io_)) {
+        if (!kernelThread && readUsage(kept->io, "/io", io_)) {
             s.diskReadBytes = ProcText::field(io_, "read_bytes").value_or(0);
             s.diskWriteBytes = ProcText::field(io_, "write_bytes").value_or(0);
         }
         out.push_back(std::move(s));
     }
+    std::erase_if(kept_, [this](const auto& entry) { return entry.second.generation != generation_; });
     identities_.endReading();
     return out;
 }

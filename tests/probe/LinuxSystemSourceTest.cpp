@@ -1,8 +1,12 @@
 #include "probe/linux/LinuxSystemSource.h"
 
 #include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/health/SnapshotBuilder.h"
 #include "probe/SystemReader.h"
@@ -26,6 +30,12 @@ public:
         ++reads[path];
         if (std::find(refused.begin(), refused.end(), path) != refused.end()) return false;
         return FileSource::read(path, out);
+    }
+    bool readKept(const std::string& path, KeptFile& file, std::string& out) const override
+    {
+        ++reads[path];
+        if (std::find(refused.begin(), refused.end(), path) != refused.end()) return false;
+        return FileSource::readKept(path, file, out);
     }
     bool readLink(const std::string& path, std::string& out) const override
     {
@@ -330,6 +340,82 @@ TEST(LinuxSystemSourceTest, IdentityIsReadOncePerProcessLifetime)
     m.dir.remove("proc");
     EXPECT_TRUE(reader.read(std::nullopt).empty());
     EXPECT_EQ(reader.cachedIdentities(), 0u);
+}
+
+TEST(LinuxSystemSourceTest, AKeptFileReadsWhatItHoldsNow)
+{
+    test::TempDir dir;
+    dir.write("usage", "first\n");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    FileSource files;
+    KeptFile kept;
+    std::string text;
+    ASSERT_TRUE(files.readKept(dir / "usage", kept, text));
+    EXPECT_EQ(text, "first\n");
+    EXPECT_TRUE(kept.isOpen());
+    dir.write("usage", std::string(10000, 'x'));  // rewritten in place, longer than one read
+    ASSERT_TRUE(files.readKept(dir / "usage", kept, text));
+    EXPECT_EQ(text, std::string(10000, 'x'));
+    dir.write("usage", "");
+    ASSERT_TRUE(files.readKept(dir / "usage", kept, text));
+    EXPECT_EQ(text, "");
+
+    // Neither a missing file nor a pipe is read, and nothing stays open.
+    for (const char* name : {"missing", "pipe"}) {
+        KeptFile other;
+        text = "old";
+        EXPECT_FALSE(files.readKept(dir / name, other, text)) << name;
+        EXPECT_EQ(text, "") << name;
+        EXPECT_FALSE(other.isOpen()) << name;
+    }
+}
+
+// Each process's own usage, whether its files are kept open or opened for
+// one reading because the descriptors allowed are spent.
+TEST(LinuxSystemSourceTest, UsageIsEachProcesssOwnWithinAndBeyondTheKeptFiles)
+{
+    FixtureMachine m;
+    FileSource files;
+    for (std::size_t kept : {std::size_t{1}, std::size_t{2}, std::size_t{100}}) {
+        ProcessReader reader(files, m.roots().proc, 100, kept);
+        for (unsigned long round = 1; round <= 3; ++round) {
+            for (int pid : {2, 3, 100, 101})
+                m.dir.write("proc/" + std::to_string(pid) + "/stat",
+                            FixtureMachine::statLine(pid, "p", 0, round * 1000 + pid, 0, 7));
+            const auto list = reader.read(std::nullopt);
+            ASSERT_EQ(list.size(), 4u);
+            for (const ProcessSample& s : list)
+                EXPECT_EQ(s.cpuTimeNanos, (round * 1000 + s.pid) * 10'000'000) << kept << " " << s.pid;
+            EXPECT_EQ(reader.keptProcesses(), std::min<std::size_t>(kept, 4));
+        }
+    }
+}
+
+// A process that ends between readings reads as gone, though its files
+// were held open; the files go with it.
+TEST(LinuxSystemSourceTest, AProcessThatEndsIsGoneThoughItsFilesWereKept)
+{
+    test::TempDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const std::string pid = std::to_string(child);
+    dir.symlink("/proc/" + pid, "proc/" + pid);
+    FileSource files;
+    ProcessReader reader(files, dir / "proc", 100);
+    const auto alive = reader.read(std::nullopt);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_EQ(alive.size(), 1u);
+    EXPECT_EQ(alive[0].pid, child);
+    EXPECT_EQ(reader.keptProcesses(), 1u);
+
+    EXPECT_TRUE(reader.read(std::nullopt).empty());
+    EXPECT_TRUE(reader.read(std::nullopt).empty());
+    EXPECT_EQ(reader.keptProcesses(), 0u);
 }
 
 TEST(LinuxSystemSourceTest, AProcessCaughtBeforeItStartsItsProgramIsReadAgainAfterwards)
