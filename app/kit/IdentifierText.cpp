@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QTextDocument>
 
 #include "app/kit/ContextMenu.h"
 
@@ -23,7 +24,11 @@ IdentifierText::IdentifierText(const QString& value, const QFont& font, const Th
 
 QString IdentifierText::tooltipText(const QString& value, const std::optional<QString>& help)
 {
-    return help ? *help + "\n" + value : value;
+    const QString text = help ? *help + "\n" + value : value;
+    // A tooltip that looks like markup is shown as rich text: names and paths
+    // come from other programs, so such a one is escaped to read as written.
+    if (!Qt::mightBeRichText(text)) return text;
+    return "<qt>" + text.toHtmlEscaped().replace("\n", "<br>") + "</qt>";
 }
 
 void IdentifierText::setValue(const QString& value)

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,14 @@ TEST(KitLabels, IdentifierTextElidesWhereToldAndKeepsTheWholeValueReadable)
     EXPECT_EQ(wide.text(), "short");
     EXPECT_EQ(wide.toolTip(), "short");
     EXPECT_FALSE(wide.textInteractionFlags() & Qt::TextSelectableByMouse);
+
+    // A name that looks like markup reads as written, not as rich text.
+    for (const QString& name : {QString("<b>bold</b> & co"), QString("<img src=x>")}) {
+        IdentifierText odd(name, Theme::Fonts::metaMono(), Theme::ink3, Qt::ElideMiddle, false, QString("Name"));
+        QTextDocument shown;
+        shown.setHtml(odd.toolTip());
+        EXPECT_EQ(shown.toPlainText(), "Name\n" + name);
+    }
 }
 
 TEST(KitSurfaces, ACardWithoutPaddingStillDrawsItsFillAndBorder)
