@@ -78,6 +78,8 @@ TEST(SingleInstance, AStatusLaunchAloneRunsAsUsualAndALaterPlainLaunchHandsOverT
     EXPECT_EQ(Application::role({"lumetry", "--capture", "shots", "--status", "s.txt"}, capture), Role::beside);
     SingleInstance later(alone.path());
     EXPECT_EQ(Application::role({"lumetry"}, later), Role::primary);
+}
+
 // Another user who makes the folder first, or a link in its place, must
 // neither block the start nor get us to fill a folder of their choosing.
 TEST(SingleInstance, AFolderThatIsNotSafelyOursIsRefusedAndLeftAsItIs)
