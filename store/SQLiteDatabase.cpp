@@ -48,7 +48,11 @@ std::shared_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::string& path, in
     return std::shared_ptr<SQLiteDatabase>(new SQLiteDatabase(handle));
 }
 
-SQLiteDatabase::~SQLiteDatabase() { sqlite3_close_v2(handle_); }
+SQLiteDatabase::~SQLiteDatabase()
+{
+    for (const auto& [sql, statement] : kept_) sqlite3_finalize(statement);
+    sqlite3_close_v2(handle_);
+}
 
 SQLiteError SQLiteDatabase::lastError() const
 {
@@ -61,20 +65,47 @@ void SQLiteDatabase::exec(const std::string& sql)
     if (sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) throw lastError();
 }
 
-void SQLiteDatabase::run(const std::string& sql, const std::vector<SQLiteValue>& values)
+sqlite3_stmt* SQLiteDatabase::kept(const std::string& sql)
 {
-    SQLiteStatement statement(shared_from_this(), sql);
-    sqlite3_reset(statement.handle());
-    sqlite3_clear_bindings(statement.handle());
-    bind(statement, values);
-    while (step(statement)) {}
+    if (const auto found = kept_.find(sql); found != kept_.end()) return found->second;
+    // Text with values written into it never repeats; such statements must
+    // not pile up.
+    if (kept_.size() >= 64) {
+        for (const auto& [text, statement] : kept_) sqlite3_finalize(statement);
+        kept_.clear();
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(handle_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+        SQLiteError error = lastError();
+        sqlite3_finalize(statement);
+        throw error;
+    }
+    kept_.emplace(sql, statement);
+    return statement;
 }
 
 std::int64_t SQLiteDatabase::changes() const { return sqlite3_changes64(handle_); }
 
-void SQLiteDatabase::bind(SQLiteStatement& statement, const std::vector<SQLiteValue>& values)
+void SQLiteDatabase::run(const std::string& sql, const std::vector<SQLiteValue>& values)
 {
-    sqlite3_stmt* stmt = statement.handle();
+    sqlite3_stmt* statement = kept(sql);
+    // Reset after every use, failed or not: a kept statement holds no lock
+    // and no values between runs.
+    struct Reset {
+        sqlite3_stmt* statement;
+        ~Reset()
+        {
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+        }
+    } reset{statement};
+    bind(statement, values);
+    for (int result = sqlite3_step(statement); result != SQLITE_DONE; result = sqlite3_step(statement))
+        if (result != SQLITE_ROW) throw lastError();
+}
+
+void SQLiteDatabase::bind(sqlite3_stmt* stmt, const std::vector<SQLiteValue>& values)
+{
     int index = 1;
     for (const SQLiteValue& value : values) {
         int result = SQLITE_OK;
@@ -111,13 +142,16 @@ void SQLiteDatabase::setUserVersion(std::int64_t version) { exec("PRAGMA user_ve
 
 void SQLiteDatabase::transaction(const std::function<void()>& body)
 {
-    exec("BEGIN IMMEDIATE");
+    // Inside a transaction already, the body is a savepoint of it: still
+    // undone whole when it fails, and committed with the outer one.
+    const bool nested = sqlite3_get_autocommit(handle_) == 0;
+    exec(nested ? "SAVEPOINT nested" : "BEGIN IMMEDIATE");
     try {
         body();
-        exec("COMMIT");
+        exec(nested ? "RELEASE nested" : "COMMIT");
     } catch (...) {
         // A failed rollback is dropped: the caller needs the error that caused it.
-        sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(handle_, nested ? "ROLLBACK TO nested; RELEASE nested" : "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
 }

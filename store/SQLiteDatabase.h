@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -35,7 +36,8 @@ public:
 
     // SQL without parameters whose rows nobody reads.
     void exec(const std::string& sql);
-    // One statement with positional parameters; its rows are ignored.
+    // One statement with positional parameters; its rows are ignored. Prepared
+    // once per connection and kept: writes repeat the same few statements.
     void run(const std::string& sql, const std::vector<SQLiteValue>& values);
     // One statement; `reader` turns the current row into an optional row (absent skips it)
     // or throws, which ends the query with that error.
@@ -66,7 +68,8 @@ public:
     void setUserVersion(std::int64_t version);
     // Rows changed by the last INSERT, UPDATE or DELETE of this connection.
     std::int64_t changes() const;
-    // Runs `body` inside BEGIN IMMEDIATE ... COMMIT; any failure rolls back and is rethrown.
+    // Runs `body` inside BEGIN IMMEDIATE ... COMMIT, or in a savepoint when a
+    // transaction is already open; any failure rolls back and is rethrown.
     void transaction(const std::function<void()>& body);
 
     // The connection's current result code and message.
@@ -76,9 +79,13 @@ public:
 private:
     explicit SQLiteDatabase(sqlite3* handle) : handle_(handle) {}
     static std::shared_ptr<SQLiteDatabase> open(const std::string& path, int flags);
-    void bind(SQLiteStatement& statement, const std::vector<SQLiteValue>& values);
+    void bind(SQLiteStatement& statement, const std::vector<SQLiteValue>& values) { bind(statement.handle(), values); }
+    void bind(sqlite3_stmt* statement, const std::vector<SQLiteValue>& values);
+    sqlite3_stmt* kept(const std::string& sql);
 
     sqlite3* handle_;
+    // run's prepared statements by their text, finalized before the connection closes.
+    std::unordered_map<std::string, sqlite3_stmt*> kept_;
 };
 
 }  // namespace lumetry

@@ -128,6 +128,47 @@ TEST_F(SQLiteDatabaseTest, FailingBodyLeavesDatabaseAsBeforeBegin)
     EXPECT_EQ(ints("SELECT COUNT(*) FROM t"), (std::vector<std::int64_t>{2}));
 }
 
+TEST_F(SQLiteDatabaseTest, ARunStatementIsKeptButStartsEveryRunClean)
+{
+    db->exec("CREATE TABLE t (v INTEGER NOT NULL, w INTEGER)");
+    const std::string insert = "INSERT INTO t VALUES (?, ?)";
+    EXPECT_THROW(db->run(insert, {SQLiteValue::null(), SQLiteValue::integer(1)}), SQLiteError);
+    db->run(insert, {SQLiteValue::integer(2), SQLiteValue::integer(3)});
+    // A value of the last run never fills a parameter this run leaves out.
+    db->run(insert, {SQLiteValue::integer(4)});
+    EXPECT_EQ(ints("SELECT v FROM t WHERE w IS NULL"), (std::vector<std::int64_t>{4}));
+    // A run whose rows nobody read holds no lock: another connection writes at once.
+    db->run("SELECT v FROM t", {});
+    auto other = SQLiteDatabase::open(dir.file("t.sqlite"));
+    sqlite3_busy_timeout(other->handle(), 0);
+    other->run(insert, {SQLiteValue::integer(5), SQLiteValue::integer(6)});
+    // More distinct statements than are kept still run, each its own.
+    for (int i = 0; i < 100; ++i) db->run("INSERT INTO t VALUES (" + std::to_string(100 + i) + ", NULL)", {});
+    EXPECT_EQ(ints("SELECT COUNT(*) FROM t"), (std::vector<std::int64_t>{103}));
+}
+
+TEST_F(SQLiteDatabaseTest, NestedTransactionsAreUndoneAloneAndCommittedWithTheOuterOne)
+{
+    db->exec("CREATE TABLE t (v INTEGER NOT NULL)");
+    db->transaction([&] {
+        db->run("INSERT INTO t VALUES (1)", {});
+        EXPECT_THROW(db->transaction([&] {
+            db->run("INSERT INTO t VALUES (2)", {});
+            db->run("INSERT INTO t VALUES (NULL)", {});
+        }),
+                     SQLiteError);
+        db->transaction([&] { db->run("INSERT INTO t VALUES (3)", {}); });
+    });
+    EXPECT_EQ(ints("SELECT v FROM t ORDER BY v"), (std::vector<std::int64_t>{1, 3}));
+    // A failing outer body undoes what its nested transactions wrote.
+    EXPECT_THROW(db->transaction([&] {
+        db->transaction([&] { db->run("INSERT INTO t VALUES (4)", {}); });
+        db->run("INSERT INTO t VALUES (NULL)", {});
+    }),
+                 SQLiteError);
+    EXPECT_EQ(ints("SELECT v FROM t ORDER BY v"), (std::vector<std::int64_t>{1, 3}));
+}
+
 TEST_F(SQLiteDatabaseTest, FailingCommitRollsBackAndReportsCommitError)
 {
     db->exec("PRAGMA foreign_keys = ON");

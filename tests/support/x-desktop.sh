@@ -34,3 +34,17 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/config" XDG_DATA_HOME
     XDG_CACHE_HOME="$scratch/home/cache" XDG_RUNTIME_DIR="$scratch/run"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
+
+# Lumetry's icon in the tray host, once embedded: its window id, or nothing.
+tray_icon() { xwininfo -tree -name panel 2>/dev/null | awk '/\("lumetry"/ { print $1; exit }'; }
+tray_icon_shown() { [ -n "$(tray_icon)" ]; }
+# A left click on the tray icon. The icon is looked up until found (a lookup
+# can miss while other windows come and go) and the pointer is on it before
+# the button goes down.
+click_tray_icon() {
+    within 100 tray_icon_shown || fail "the tray icon is gone"
+    xdotool mousemove --sync --window "$(tray_icon)" 6 6 click 1
+}
+# True once window $1 has the keyboard focus: the application has caught up
+# with showing and activating it.
+has_focus() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]; }

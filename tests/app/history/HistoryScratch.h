@@ -6,6 +6,7 @@
 #include "tests/store/TempDir.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -62,19 +63,28 @@ constexpr double seededNow = 1'700'000'000;
 constexpr double seededStart = seededNow - 86'395;
 constexpr double seededMemoryPeak = seededStart + 5.0 * 15'000;
 
-// A history file seeded once per test program as "--seed-history" does it,
-// copied into each test's own folder.
+// Seeds `file` as "--seed-history" does, at the fixed moment the tests expect.
+inline void seedHistoryFile(const std::string& file, const std::string& realHistoryFile)
+{
+    std::ostringstream out, err;
+    SeedHistory::run(file, {.realHistoryFile = realHistoryFile,
+                            .now = Date{seededNow},
+                            .calendar = Calendar::utc(),
+                            .out = &out,
+                            .err = &err});
+}
+
+// The seeded history each test copies into its own folder. Under CTest one
+// file seeded for the whole run (LUMETRY_SEEDED_HISTORY, made by the
+// history_seed setup test); a program run alone seeds its own, once.
 inline const std::string& seededHistory()
 {
     static TempDir dir;
     static const std::string path = [] {
+        const char* shared = std::getenv("LUMETRY_SEEDED_HISTORY");
+        if (shared && *shared && std::filesystem::is_regular_file(shared)) return std::string(shared);
         const std::string file = dir.file("seeded.sqlite");
-        std::ostringstream out, err;
-        SeedHistory::run(file, {.realHistoryFile = dir.file("real/history.sqlite"),
-                                .now = Date{seededNow},
-                                .calendar = Calendar::utc(),
-                                .out = &out,
-                                .err = &err});
+        seedHistoryFile(file, dir.file("real/history.sqlite"));
         return file;
     }();
     return path;

@@ -19,8 +19,6 @@ lumetry_windows() {
 panel_id() { lumetry_windows | awk '$2 == 288 { print $1; exit }'; }
 panel_shown() { [ -n "$(panel_id)" ]; }
 window_shown() { lumetry_windows | awk '$2 > 288 { found = 1 } END { exit !found }'; }
-tray_icon() { xwininfo -tree -name panel 2>/dev/null | awk '/\("lumetry"/ { print $1; exit }'; }
-click_tray_icon() { xdotool mousemove --window "$(tray_icon)" 6 6 click 1; }
 
 # The first launch shows the window; end it, so the next launch starts in the tray only.
 "$lumetry" 2> "$scratch/first.err" &
@@ -51,9 +49,12 @@ within 100 window_shown || fail "\"Open Lumetry\" did not show the window"
 i=0; while panel_shown && [ "$i" -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
 ! panel_shown || fail "the panel stayed open after \"Open Lumetry\""
 
-# Ctrl+Q from the panel quits.
+# Ctrl+Q from the panel quits. The click waits until the application has
+# caught up with showing the window: the window has the keyboard focus.
+w=$(lumetry_windows | awk '$2 > 288 { print $1; exit }')
+within 300 has_focus "$w" || fail "the window shown by \"Open Lumetry\" did not get the keyboard focus"
 click_tray_icon
-within 100 panel_shown || fail "the panel did not open a second time"
+within 300 panel_shown || fail "the panel did not open a second time"
 xdotool key ctrl+q
 within 100 sh -c "! kill -0 $app 2>/dev/null" || fail "Ctrl+Q in the panel did not end the application"
 status=0; wait "$app" || status=$?
