@@ -134,6 +134,9 @@ std::optional<int> Application::start()
             case SingleInstance::Outcome::unreachable:
                 std::cerr << "Lumetry is already running but didn't answer; try again in a moment.\n";
                 return 1;
+            case SingleInstance::Outcome::refused:
+                std::cerr << instance_->problem().toStdString() << "\n";
+                return 1;
         }
     }
 

@@ -6,7 +6,14 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "probe/AppDataFolder.h"
+#include "probe/DataFolderError.h"
 
 namespace lumetry {
 namespace {
@@ -34,16 +41,36 @@ SingleInstance::~SingleInstance() { server_.close(); }
 QString SingleInstance::defaultFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir()) return runtime;
-    // Without a runtime folder: a folder of our own, readable by us only.
-    const QString own = QDir::tempPath() + "/lumetry-" + QString::number(getuid());
-    QDir().mkpath(own);
-    QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return own;
+    if (QDir::isAbsolutePath(runtime) && unsafeReason(runtime).isEmpty()) return runtime;
+    // Not the temporary folder: any user may make a folder there first. The
+    // data folder lies in our home and is made readable by us only.
+    const std::string base = AppDataFolder::applicationSupport();
+    try {
+        return QString::fromStdString(AppDataFolder::create(base));
+    } catch (const DataFolderError&) {
+        // The claim says what is wrong with it.
+        return base.empty() ? QString() : QString::fromStdString(AppDataFolder::url(base));
+    }
+}
+
+QString SingleInstance::unsafeReason(const QString& folder)
+{
+    if (folder.isEmpty()) return "there is no home folder";
+    struct stat st {};
+    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0) return QString::fromLocal8Bit(std::strerror(errno));
+    if (S_ISLNK(st.st_mode)) return "it is a link";
+    if (!S_ISDIR(st.st_mode)) return "it is not a folder";
+    if (st.st_uid != geteuid()) return "it belongs to another user";
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "other users may change it";
+    return {};
 }
 
 SingleInstance::Outcome SingleInstance::claim(int answerTimeoutMs)
 {
+    if (const QString why = unsafeReason(folder_); !why.isEmpty()) {
+        problem_ = "Lumetry can't start: the folder for its lock, " + folder_ + ", isn't safe to use (" + why + ").";
+        return Outcome::refused;
+    }
     const QString socketPath = folder_ + "/lumetry.socket";
     lock_ = std::make_unique<QLockFile>(folder_ + "/lumetry.lock");
     // A lock left by a process that has died is taken over.

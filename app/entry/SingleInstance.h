@@ -3,8 +3,9 @@
 // One running Lumetry per user records the history. The first plain launch
 // takes a lock file and listens on a local socket beside it; a later plain
 // launch finds the lock taken, asks the running one to show its window and
-// ends. The folder is $XDG_RUNTIME_DIR, else a private folder in the
-// temporary folder.
+// ends. The folder is $XDG_RUNTIME_DIR, else the private data folder: places
+// no other user can make first. Whatever the folder, it is used only while it
+// is a real folder (not a link) of this user that nobody else may write in.
 
 #include <QLocalServer>
 #include <QLockFile>
@@ -22,6 +23,7 @@ public:
         primary,      // this process runs the application
         handedOver,   // the running one was asked to show its window
         unreachable,  // another holds the lock but did not answer
+        refused,      // the folder is not safe to use: see problem()
     };
 
     explicit SingleInstance(QString folder, QObject* parent = nullptr);
@@ -29,9 +31,13 @@ public:
 
     // The folder for this user's lock and socket.
     static QString defaultFolder();
+    // Why `folder` may not hold the lock, in words; empty when it may.
+    static QString unsafeReason(const QString& folder);
 
     // Takes the lock and listens, or hands over to the holder.
     Outcome claim(int answerTimeoutMs = 3000);
+    // After a refused claim: the sentence to show.
+    const QString& problem() const { return problem_; }
 
 signals:
     // A later launch asked for the main window.
@@ -39,6 +45,7 @@ signals:
 
 private:
     QString folder_;
+    QString problem_;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer server_;
 };

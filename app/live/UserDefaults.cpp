@@ -1,18 +1,31 @@
 #include "app/live/UserDefaults.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMetaType>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <optional>
+
+#include "probe/FileDescriptor.h"
+#include "probe/RenameNoReplace.h"
 
 namespace lumetry {
 namespace {
 
-bool readJson(QIODevice& device, QSettings::SettingsMap& map)
+bool parseJson(const QByteArray& bytes, QSettings::SettingsMap& map)
 {
-    const QByteArray bytes = device.readAll();
     if (bytes.trimmed().isEmpty()) return true;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
@@ -21,6 +34,8 @@ bool readJson(QIODevice& device, QSettings::SettingsMap& map)
     for (auto it = object.begin(); it != object.end(); ++it) map.insert(it.key(), it.value().toVariant());
     return true;
 }
+
+bool readJson(QIODevice& device, QSettings::SettingsMap& map) { return parseJson(device.readAll(), map); }
 
 bool writeJson(QIODevice& device, const QSettings::SettingsMap& map)
 {
@@ -35,29 +50,131 @@ QSettings::Format jsonFormat()
     return format;
 }
 
+enum class FileState { usable, damaged, unreadable };
+
+struct Look {
+    FileState state = FileState::usable;
+    std::string why;  // for an unreadable file
+};
+
+// Reads the file the way nothing can block: anything but a regular file is
+// refused before it is opened, and the open itself never waits for a writer,
+// in case a pipe took the file's place in between.
+Look look(const QByteArray& path)
+{
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) {
+        if (errno == ENOENT) return {};
+        return {FileState::unreadable, std::strerror(errno)};
+    }
+    if (!S_ISREG(st.st_mode)) return {FileState::unreadable, "it is not a regular file"};
+    const FileDescriptor fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) return errno == ENOENT ? Look{} : Look{FileState::unreadable, std::strerror(errno)};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {FileState::unreadable, "it is not a regular file"};
+    QByteArray bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return {FileState::unreadable, std::strerror(errno)};
+        }
+        bytes.append(buffer, n);
+    }
+    QSettings::SettingsMap ignored;
+    return {parseJson(bytes, ignored) ? FileState::usable : FileState::damaged, {}};
+}
+
+// Renames the file to "<name>.unreadable-<local time>", with a count added
+// while that name is taken; never replaces anything. The new name, or none.
+std::optional<QByteArray> keepAside(const QByteArray& path, int& error)
+{
+    const QByteArray stem = path + ".unreadable-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toLatin1();
+    for (int n = 1; n <= 100; ++n) {
+        const QByteArray to = n == 1 ? stem : stem + "-" + QByteArray::number(n);
+        error = renameNoReplace(AT_FDCWD, path.constData(), AT_FDCWD, to.constData());
+        if (error == 0) return to;
+        if (error != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+QString UserDefaults::standardPath()
+{
+    // Where QSettings keeps "Lumetry"/"Lumetry" for the user, worked out
+    // without letting QSettings open the file first.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Lumetry/Lumetry.json";
+}
 
 UserDefaults& UserDefaults::standard()
 {
-    static UserDefaults* defaults = [] {
-        QSettings probe(jsonFormat(), QSettings::UserScope, "Lumetry", "Lumetry");
-        return new UserDefaults(probe.fileName());
-    }();
+    static UserDefaults* defaults = new UserDefaults(standardPath());
     return *defaults;
 }
 
-UserDefaults::UserDefaults(const QString& filePath) : settings_(std::make_unique<QSettings>(filePath, jsonFormat())) {}
+UserDefaults::UserDefaults(const QString& filePath) : path_(filePath)
+{
+    if (fileUsable()) settings_ = std::make_unique<QSettings>(path_, jsonFormat());
+}
 
-QVariant UserDefaults::value(const QString& key) const { return settings_->value(key); }
+UserDefaults::~UserDefaults() = default;
+
+// True when the file is absent or holds valid settings, also once a damaged
+// one has been moved out of the way; says on standard error what it did.
+bool UserDefaults::fileUsable() const
+{
+    const QByteArray path = QFile::encodeName(path_);
+    Look found = look(path);
+    if (found.state == FileState::usable) return true;
+    if (found.state == FileState::damaged) {
+        int error = 0;
+        if (const std::optional<QByteArray> kept = keepAside(path, error)) {
+            std::cerr << "Lumetry couldn't read its settings in " << path.constData() << "; kept that file as "
+                      << kept->constData() << " and started with fresh settings.\n";
+            return true;
+        }
+        found.why = std::string("it couldn't be kept under a new name: ") + std::strerror(error);
+    }
+    std::cerr << "Lumetry couldn't read its settings in " << path.constData() << " (" << found.why
+              << "); left it as it is, and changes made now won't be saved.\n";
+    return false;
+}
+
+// A file damaged or replaced while we run is never written over either:
+// from then on the settings live in memory only.
+void UserDefaults::beforeChange()
+{
+    if (!settings_ || fileUsable()) return;
+    for (const QString& key : settings_->allKeys()) unsaved_.insert(key, settings_->value(key));
+    settings_.reset();  // every change was synced, so nothing is written on the way out
+}
+
+QVariant UserDefaults::value(const QString& key) const
+{
+    return settings_ ? settings_->value(key) : unsaved_.value(key);
+}
 
 void UserDefaults::setValue(const QString& key, const QVariant& value)
 {
+    beforeChange();
+    if (!settings_) {
+        unsaved_.insert(key, value);
+        return;
+    }
     settings_->setValue(key, value);
     settings_->sync();
 }
 
 void UserDefaults::remove(const QString& key)
 {
+    beforeChange();
+    if (!settings_) {
+        unsaved_.remove(key);
+        return;
+    }
     settings_->remove(key);
     settings_->sync();
 }
@@ -80,6 +197,9 @@ QString UserDefaults::stringValue(const QString& key) const
     return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
 }
 
-void UserDefaults::sync() { settings_->sync(); }
+void UserDefaults::sync()
+{
+    if (settings_) settings_->sync();
+}
 
 }  // namespace lumetry

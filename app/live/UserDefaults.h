@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -12,13 +13,20 @@ namespace lumetry {
 // ("appearancePreference", "notify.cpu", ...). Kept as JSON so a Boolean false
 // stays distinct from the text "false": only a stored false silences a resource.
 // Used on the main thread only.
+//
+// A file that isn't valid JSON is never written over: it is kept under a new
+// name beside itself and the store starts empty. One that can't be read at all
+// (a folder, a pipe, a refused file) is left as it is and nothing is saved
+// this run. Either way standard error says so.
 class UserDefaults {
 public:
     // The application's own store, ~/.config/Lumetry/Lumetry.json.
     static UserDefaults& standard();
+    static QString standardPath();
 
     // A store in the given file, for tests and scratch runs.
     explicit UserDefaults(const QString& filePath);
+    ~UserDefaults();
 
     QVariant value(const QString& key) const;
     void setValue(const QString& key, const QVariant& value);
@@ -29,9 +37,16 @@ public:
     QString stringValue(const QString& key) const;
     // Writes pending changes to the file now.
     void sync();
+    // False once the file turned out unusable: changes then live for this run only.
+    bool saves() const { return settings_ != nullptr; }
 
 private:
+    bool fileUsable() const;
+    void beforeChange();
+
+    QString path_;
     std::unique_ptr<QSettings> settings_;
+    QVariantMap unsaved_;
 };
 
 }  // namespace lumetry

@@ -12,6 +12,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "app/live/LiveModel.h"
 #include "core/health/AppCategory.h"
 #include "core/health/Format.h"
 #include "core/health/QuitPolicy.h"
@@ -133,7 +134,10 @@ AppQuitter::Result AppQuitter::outcome(const AppUsage& app, bool force, bool den
                                        std::size_t pidCount)
 {
     Result r{.appID = app.id};
-    if (stillAlive == 0) {
+    if (pidCount == 0) {
+        // Nothing of it was running any more: nothing was freed by us.
+        r.message = app.name + " had already quit.";
+    } else if (stillAlive == 0) {
         r.message = "Quit " + app.name + ", freeing about " + Format::memory(app.footprintBytes) + ".";
     } else if (denied && stillAlive == pidCount) {
         r.message = "macOS doesn't let Lumetry quit " + app.name + ". It runs as another user.";
@@ -176,50 +180,96 @@ void AppQuitter::publish(std::optional<Result> result)
     emit changed();
 }
 
-void AppQuitter::confirmAndQuit(const AppUsage& app, bool force)
-{
-    if (std::optional<std::string> refusal = QuitPolicy::refusal(app, ownPID_, options_.essentials)) {
-        publish(Result{.appID = app.id, .message = *refusal});
-        return;
-    }
+namespace {
 
-    // The processes as they are at the click, each held by its start time
-    // (and a pidfd) from now on. Init and the process groups that pids 0 and
-    // below name are part of the system; so is a process that has become an
-    // essential one since the reading.
+AppUsage latest(const AppUsage& app, const AppQuitter::Reading& current)
+{
+    if (current) {
+        if (std::optional<AppUsage> now = current(app.id)) return *now;
+    }
+    return app;
+}
+
+}  // namespace
+
+AppQuitter::Reading AppQuitter::readingOf(LiveModel& live)
+{
+    return [model = QPointer<LiveModel>(&live)](const std::string& appID) -> std::optional<AppUsage> {
+        if (!model || !model->snapshot()) return std::nullopt;
+        return model->snapshot()->app(appID);
+    };
+}
+
+// The app's processes that are still the ones the reading saw, each held by
+// a pidfd from now on; a pid that ended or went to another process since is
+// left out. Init and the process groups that pids 0 and below name are part
+// of the system; so is a process that has become an essential one.
+AppQuitter::Taken AppQuitter::take(const AppUsage& app) const
+{
     AppUsage essential = app;
     essential.category = AppCategory::system;
     const std::string essentialSentence = QuitPolicy::refusal(essential, ownPID_).value_or("");
-    std::vector<pid_t> pids;
-    for (std::int32_t pid : app.pids) {
-        if (pid <= 1) return publish(Result{.appID = app.id, .message = essentialSentence});
-        if (std::find(pids.begin(), pids.end(), pid) == pids.end()) pids.push_back(pid);
-    }
-    auto handles = std::make_shared<std::vector<ProcessHandle>>();
-    for (pid_t pid : pids) {
-        std::optional<ProcessHandle::Seen> s = ProcessHandle::look(pid, options_.procRoot);
-        if (!s) continue;  // already gone: counts as ended
+    Taken taken;
+    std::vector<pid_t> seen;
+    for (std::size_t i = 0; i < app.pids.size(); ++i) {
+        const pid_t pid = app.pids[i];
+        if (pid <= 1) return {.refusal = essentialSentence};
+        if (std::find(seen.begin(), seen.end(), pid) != seen.end()) continue;
+        seen.push_back(pid);
+        const std::optional<ProcessHandle::Seen> s = ProcessHandle::look(pid, options_.procRoot);
+        if (!s || s->identity.startTicks != app.pidStarts[i]) continue;
         if (options_.essentials.contains(s->name) || options_.essentials.contains(s->executableName))
-            return publish(Result{.appID = app.id, .message = essentialSentence});
-        handles->emplace_back(s->identity, options_.procRoot);
+            return {.refusal = essentialSentence};
+        ProcessHandle handle(s->identity, options_.procRoot);
+        if (handle.alive()) taken.handles.push_back(std::move(handle));
     }
+    return taken;
+}
 
+// The processes to signal, or none once the reason why `app` may not be
+// quit is published.
+std::optional<std::vector<ProcessHandle>> AppQuitter::admit(const AppUsage& app)
+{
+    std::optional<std::string> refusal = QuitPolicy::refusal(app, ownPID_, options_.essentials);
+    // Without the start values a pid can't be told from a later process that got it.
+    if (!refusal && app.pidStarts.size() != app.pids.size()) {
+        AppUsage unknown = app;
+        unknown.pids.clear();
+        refusal = QuitPolicy::refusal(unknown, ownPID_, options_.essentials);
+    }
+    Taken taken;
+    if (!refusal) taken = take(app);
+    if (!refusal) refusal = std::move(taken.refusal);
+    if (!refusal) return std::move(taken.handles);
+    publish(Result{.appID = app.id, .message = *refusal});
+    return std::nullopt;
+}
+
+void AppQuitter::confirmAndQuit(const AppUsage& clicked, bool force, Reading current)
+{
+    const AppUsage app = latest(clicked, current);
+    if (!admit(app)) return;
     if (!options_.confirm(confirmation(app, force))) return;
 
     QPointer<AppQuitter> self(this);
-    const std::size_t pidCount = pids.size();
-    QTimer::singleShot(0, this, [self, app, force, handles, pidCount] {
-        if (self) self->start(app, force, std::move(*handles), pidCount);
+    QTimer::singleShot(0, this, [self, app, force, current] {
+        if (self) self->start(app, force, current);
     });
 }
 
-void AppQuitter::start(const AppUsage& app, bool force, std::vector<ProcessHandle> handles, std::size_t pidCount)
+// `asked` is the app as confirmed: its name and memory make the sentences.
+void AppQuitter::start(const AppUsage& asked, bool force, const Reading& current)
 {
+    const AppUsage app = latest(asked, current);
+    std::optional<std::vector<ProcessHandle>> handles = admit(app);
+    if (!handles) return;
+
     working_.insert(app.id);
     emit workingChanged();
     publish(std::nullopt);
 
-    Job* job = new Job(*this, app, force, std::move(handles), pidCount);
+    const std::size_t pidCount = handles->size();
+    Job* job = new Job(*this, asked, force, std::move(*handles), pidCount);
     jobs_.push_back(job);
     job->run();
 }

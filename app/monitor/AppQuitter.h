@@ -15,10 +15,14 @@
 
 namespace lumetry {
 
+class LiveModel;
+
 // The one place that ends another app, and only when the user asked for it
 // and confirmed: politely (SIGTERM) or by force (SIGKILL), then watches the
 // app's processes for about six seconds and publishes one sentence. Every
-// signal reaches only the processes the user saw when clicking.
+// signal reaches only processes of the app as the newest reading shows it
+// when the quit starts, each still the very process that reading saw (its
+// pid and start value match).
 class AppQuitter : public QObject {
     Q_OBJECT
 public:
@@ -41,8 +45,9 @@ public:
         bool operator==(const Confirmation&) const = default;
     };
     static Confirmation confirmation(const AppUsage& app, bool force);
-    // The sentence for how a quit ended: `stillAlive` of the app's `pidCount`
-    // processes run on; `denied` when a signal was refused.
+    // The sentence for how a quit ended: `stillAlive` of the `pidCount`
+    // processes that were still running when it started run on; `denied` when
+    // a signal was refused.
     static Result outcome(const AppUsage& app, bool force, bool denied, std::size_t stillAlive, std::size_t pidCount);
 
     struct Options {
@@ -69,9 +74,16 @@ public:
     // The latest refusal or finished quit, of whichever app.
     const std::optional<Result>& result() const { return result_; }
 
+    // The app as the newest reading shows it, by id; none when that reading
+    // has no such app.
+    using Reading = std::function<std::optional<AppUsage>(const std::string& appID)>;
+    static Reading readingOf(LiveModel& live);
+
     // Refuses what may not be quit, else confirms and starts the quit on the
-    // main thread; returns without waiting for it.
-    void confirmAndQuit(const AppUsage& app, bool force);
+    // main thread; returns without waiting for it. The app is looked up in
+    // `current` at the click and again when the quit starts, as a view's copy
+    // may be old; `app` stands in where the reading has none.
+    void confirmAndQuit(const AppUsage& app, bool force, Reading current = {});
 
 signals:
     void workingChanged();
@@ -81,7 +93,13 @@ signals:
 
 private:
     class Job;
-    void start(const AppUsage& app, bool force, std::vector<ProcessHandle> handles, std::size_t pidCount);
+    struct Taken {
+        std::vector<ProcessHandle> handles;
+        std::optional<std::string> refusal;
+    };
+    Taken take(const AppUsage& app) const;
+    std::optional<std::vector<ProcessHandle>> admit(const AppUsage& app);
+    void start(const AppUsage& asked, bool force, const Reading& current);
     void finish(Job* job, Result result);
     void publish(std::optional<Result> result);
 

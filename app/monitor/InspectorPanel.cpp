@@ -139,9 +139,14 @@ void InspectorPanel::refresh()
         force->setObjectName("forceQuit");
         quit->setEnabled(!c.quitting);
         force->setEnabled(!c.quitting);
+        // Only the figures may have changed since this was built: the quitter
+        // takes the app from the newest reading at the click.
         const AppUsage target = *app;
-        connect(quit, &QAbstractButton::clicked, this, [this, target] { quitter_.confirmAndQuit(target, false); });
-        connect(force, &QAbstractButton::clicked, this, [this, target] { quitter_.confirmAndQuit(target, true); });
+        const AppQuitter::Reading current = AppQuitter::readingOf(live_);
+        connect(quit, &QAbstractButton::clicked, this,
+                [this, target, current] { quitter_.confirmAndQuit(target, false, current); });
+        connect(force, &QAbstractButton::clicked, this,
+                [this, target, current] { quitter_.confirmAndQuit(target, true, current); });
         buttons->addWidget(quit);
         buttons->addWidget(force);
         buttons->addStretch(1);

@@ -166,7 +166,7 @@ void MenuBarPanel::rebuild()
                     if (hovered_ == id) setHovered(std::nullopt);
                 });
                 connect(row, &ContributorRow::quitRequested, this, [this](const AppUsage& app) {
-                    if (quitter_) quitter_->confirmAndQuit(app, false);
+                    if (quitter_) quitter_->confirmAndQuit(app, false, AppQuitter::readingOf(live_));
                 });
                 rows_.push_back(row);
                 column->addWidget(row);

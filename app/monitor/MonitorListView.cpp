@@ -95,12 +95,21 @@ void MonitorListView::contextMenuEvent(QContextMenuEvent* event)
     const AppUsage app = model_.row(at.row()).app;
     const std::vector<MonitorText::MenuEntry> entries = MonitorText::quitMenu(app, quitter_.ownPID());
     if (entries.empty()) return;
+    // The menu stays open while readings go on: the quitter takes the app
+    // from the list as it is at the click, not from this copy.
+    const AppQuitter::Reading current = [model = QPointer<MonitorListModel>(&model_)](
+                                            const std::string& appID) -> std::optional<AppUsage> {
+        const int at = model ? model->rowOf(appID) : -1;
+        if (at < 0) return std::nullopt;
+        return model->row(at).app;
+    };
     QMenu menu(this);
     for (const MonitorText::MenuEntry& entry : entries) {
         // An "&" in a name is text, not a keyboard mnemonic.
         QAction* action = menu.addAction(QString::fromStdString(entry.title).replace("&", "&&"));
         const bool force = entry.force;
-        connect(action, &QAction::triggered, this, [this, app, force] { quitter_.confirmAndQuit(app, force); });
+        connect(action, &QAction::triggered, this,
+                [this, app, force, current] { quitter_.confirmAndQuit(app, force, current); });
     }
     menu.exec(event->globalPos());
 }

@@ -154,6 +154,7 @@ std::vector<AppUsage> group(const std::vector<ProcessUsage>& usages, const Bundl
             r.diskBytesPerSecond += u.diskBytesPerSecond;
             r.energyImpact += u.energyImpact;
             r.pids.push_back(q.pid);
+            r.pidStarts.push_back(q.started);
             if (q.startTime && (!r.runningSince || *q.startTime < *r.runningSince)) r.runningSince = q.startTime;
             continue;
         }
@@ -201,6 +202,7 @@ std::vector<AppUsage> group(const std::vector<ProcessUsage>& usages, const Bundl
         row.diskBytesPerSecond = u.diskBytesPerSecond;
         row.energyImpact = u.energyImpact;
         row.pids = {q.pid};
+        row.pidStarts = {q.started};
 
         rowOfKey.emplace(std::move(id), rows.size());
         rows.push_back(std::move(row));

@@ -27,6 +27,9 @@ struct AppUsage {
     double diskBytesPerSecond = 0;
     double energyImpact = 0;
     std::vector<std::int32_t> pids;
+    // ProcessSample::started of each of `pids`, in the same order: the quitter
+    // signals only processes that still match both.
+    std::vector<std::uint64_t> pidStarts;
 
     bool operator==(const AppUsage&) const = default;
 };

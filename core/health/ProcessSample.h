@@ -22,6 +22,9 @@ struct ProcessSample {
     std::vector<std::string> arguments;
     std::optional<std::string> workingDirectory;
     std::optional<Date> startTime;  // whole seconds
+    // The system's own start value (clock ticks since boot on Linux): with the
+    // pid it names this very process, where a pid alone may have been reused.
+    std::uint64_t started = 0;
 
     bool operator==(const ProcessSample&) const = default;
 };

@@ -115,6 +115,7 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
         s.arguments = id.arguments;
         s.workingDirectory = id.workingDirectory;
         s.startTime = id.startTime;
+        s.started = stat->starttime;
         s.footprintBytes =
             (ProcText::field(status_, "RssAnon").value_or(0) + ProcText::field(status_, "VmSwap").value_or(0)) * 1024;
         // Linux counts no wakeups per process; voluntary switches are the nearest measure.

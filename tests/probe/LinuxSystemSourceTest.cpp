@@ -98,7 +98,8 @@ TEST(LinuxSystemSourceTest, ReadsProcessesWithTheirIdentity)
                                     .wakeups = 42,
                                     .arguments = {"/usr/bin/prog", "--flag", "a b"},
                                     .workingDirectory = "/home/me/project",
-                                    .startTime = Date{1'700'000'005}}));
+                                    .startTime = Date{1'700'000'005},
+                                    .started = 500}));  // the clock ticks themselves: with the pid, the identity
 
     const ProcessSample* updated = find(list, 101);
     ASSERT_TRUE(updated);
@@ -107,6 +108,7 @@ TEST(LinuxSystemSourceTest, ReadsProcessesWithTheirIdentity)
     EXPECT_TRUE(updated->arguments.empty());
     EXPECT_FALSE(updated->workingDirectory);
     EXPECT_EQ(updated->startTime, Date{1'700'000'012});  // 12.34 s after boot, whole seconds
+    EXPECT_EQ(updated->started, 1234u);
 }
 
 TEST(LinuxSystemSourceTest, KernelThreadsFoldIntoOneName)

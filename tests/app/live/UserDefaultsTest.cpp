@@ -1,12 +1,40 @@
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+
 #include "app/live/AppearanceController.h"
 #include "app/live/UserDefaults.h"
 
 using namespace lumetry;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
 
 TEST(UserDefaults, BooleanFalseStaysApartFromTextFalseAcrossAFileReload)
 {
@@ -34,16 +62,116 @@ TEST(UserDefaults, BooleanFalseStaysApartFromTextFalseAcrossAFileReload)
     EXPECT_FALSE(reread.isBoolFalse("notify.diskSpace"));
 }
 
-TEST(UserDefaults, AnUnreadableFileReadsAsEmpty)
+// A file Lumetry can't parse is the user's own (hand-edited) settings: it is
+// kept aside under a new name, never written over, and the store starts empty.
+TEST(UserDefaults, ADamagedFileIsKeptAsideNotWrittenOver)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Lumetry.json");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{not json");
-    file.close();
+    const QByteArray damaged = "{\"appearancePreference\": \"dark\", \"feedbackAddress\": \"me@example.org\",}\n";
+    writeFile(path, damaged);
+    // Names a move aside could pick within the next seconds are taken already.
+    const QDateTime now = QDateTime::currentDateTime();
+    std::vector<QString> taken;
+    for (int s = 0; s < 3; ++s) {
+        taken.push_back(path + ".unreadable-" + now.addSecs(s).toString("yyyyMMdd-HHmmss"));
+        writeFile(taken.back(), "older");
+    }
+
+    testing::internal::CaptureStderr();
     UserDefaults defaults(path);
+    defaults.setValue("com.quillfen.Quillfen.hasLaunched", true);
+    const std::string said = testing::internal::GetCapturedStderr();
+
     EXPECT_FALSE(defaults.value("appearancePreference").isValid());
+    EXPECT_TRUE(defaults.saves());
+    for (const QString& t : taken) EXPECT_EQ(readFile(t), "older");
+    const QStringList kept = QDir(dir.path()).entryList({"Lumetry.json.unreadable-*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 4) << kept.join(' ').toStdString();
+    QString aside;
+    for (const QString& k : kept) {
+        if (readFile(dir.filePath(k)) == damaged) aside = dir.filePath(k);
+    }
+    ASSERT_FALSE(aside.isEmpty());
+    EXPECT_NE(said.find("kept that file as " + aside.toStdString()), std::string::npos) << said;
+    EXPECT_TRUE(readFile(path).contains("hasLaunched")) << readFile(path).constData();
+    EXPECT_FALSE(readFile(path).contains("feedbackAddress"));
+}
+
+// The same when the file is damaged while Lumetry runs: the next change moves it aside.
+TEST(UserDefaults, AFileDamagedWhileRunningIsKeptAsideAtTheNextChange)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Lumetry.json");
+    UserDefaults defaults(path);
+    defaults.setValue("notify.cpu", false);
+    const QByteArray edited = "{\"notify.cpu\": false, \"updateFeed\": \"https://example.org/feed\"\n";
+    writeFile(path, edited);
+
+    testing::internal::CaptureStderr();
+    defaults.setValue("notify.heat", true);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const QStringList kept = QDir(dir.path()).entryList({"Lumetry.json.unreadable-*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readFile(dir.filePath(kept[0])), edited);
+    EXPECT_NE(said.find("kept that file as"), std::string::npos) << said;
+    EXPECT_TRUE(defaults.boolValue("notify.heat", false));
+}
+
+// A pipe or a folder where the file belongs: the start must not wait for a
+// writer that never comes, nothing is moved or written, and settings changed
+// now last for this run.
+TEST(UserDefaults, APipeOrFolderInPlaceIsLeftAloneAndNothingIsSaved)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(const QByteArray&)> make;
+        mode_t type;
+    } cases[] = {
+        {"pipe", [](const QByteArray& p) { return mkfifo(p.constData(), 0600) == 0; }, S_IFIFO},
+        {"folder", [](const QByteArray& p) { return mkdir(p.constData(), 0700) == 0; }, S_IFDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Lumetry.json");
+        const QByteArray native = QFile::encodeName(path);
+        ASSERT_TRUE(c.make(native));
+
+        testing::internal::CaptureStderr();
+        // Made on another thread so that a start that hangs fails the test
+        // instead of stopping it: a writer then frees the open.
+        auto made = std::async(std::launch::async, [&] { return std::make_unique<UserDefaults>(path); });
+        if (made.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            const int writer = ::open(native.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+            made.wait();
+            testing::internal::GetCapturedStderr();
+            ADD_FAILURE() << "opening the settings waited for a writer";
+            continue;
+        }
+        std::unique_ptr<UserDefaults> defaults = made.get();
+        defaults->setValue("appearancePreference", QString("dark"));
+        defaults->sync();
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        EXPECT_FALSE(defaults->saves());
+        EXPECT_EQ(defaults->stringValue("appearancePreference"), "dark");
+        EXPECT_NE(said.find("left it as it is, and changes made now won't be saved"), std::string::npos) << said;
+        struct stat st {};
+        ASSERT_EQ(::lstat(native.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 1);
+    }
+}
+
+TEST(UserDefaults, TheStandardFileIsWhereQSettingsKeepsIt)
+{
+    QSettings probe(QSettings::registerFormat(
+                        "json", [](QIODevice&, QSettings::SettingsMap&) { return true; },
+                        [](QIODevice&, const QSettings::SettingsMap&) { return true; }),
+                    QSettings::UserScope, "Lumetry", "Lumetry");
+    EXPECT_EQ(UserDefaults::standardPath(), probe.fileName());
 }
 
 struct StoredAppearance {

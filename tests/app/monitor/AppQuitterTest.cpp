@@ -16,14 +16,24 @@ using namespace lumetry;
 
 namespace {
 
+// The start value a reading of now gives each pid (0 for none).
+std::uint64_t startOf(std::int32_t pid)
+{
+    const auto seen = ProcessHandle::look(pid);
+    return seen ? seen->identity.startTicks : 0;
+}
+
 AppUsage appOf(const std::string& name, std::vector<std::int32_t> pids, std::uint64_t bytes = 512ull << 20)
 {
+    std::vector<std::uint64_t> starts;
+    for (std::int32_t pid : pids) starts.push_back(startOf(pid));
     return AppUsage{.id = "proc:" + name,
                     .name = name,
                     .detail = name,
                     .processCount = int(pids.size()),
                     .footprintBytes = bytes,
-                    .pids = std::move(pids)};
+                    .pids = std::move(pids),
+                    .pidStarts = std::move(starts)};
 }
 
 // A quitter that answers the confirmation as told and watches quickly.
@@ -46,9 +56,9 @@ struct Harness {
     }
 
     // Confirms and runs the event loop until the quit has published its result.
-    std::optional<AppQuitter::Result> quit(const AppUsage& app, bool force)
+    std::optional<AppQuitter::Result> quit(const AppUsage& app, bool force, AppQuitter::Reading current = {})
     {
-        quitter->confirmAndQuit(app, force);
+        quitter->confirmAndQuit(app, force, std::move(current));
         waitFor([&] { return !quitter->working().empty(); }, 200);
         waitFor([&] { return quitter->working().empty() && quitter->result(); }, 60000);
         return quitter->result();
@@ -106,6 +116,79 @@ TEST(AppQuitterTest, OutcomeSentences)
         EXPECT_EQ(r.offerForce, c.offerForce) << c.message;
         EXPECT_EQ(r.appID, "proc:Slack");
     }
+}
+
+TEST(AppQuitterTest, NothingLeftToSignalIsNotReportedAsAQuit)
+{
+    const AppUsage app = appOf("Slack", {1, 2, 3}, 300ull << 20);
+    for (bool force : {false, true}) {
+        const AppQuitter::Result r = AppQuitter::outcome(app, force, false, 0, 0);
+        EXPECT_EQ(r.message, "Slack had already quit.");
+        EXPECT_FALSE(r.offerForce);
+    }
+}
+
+// The reading saw a process under a pid; by the click that process has gone
+// and the pid names another one (here: a live child with a start value that
+// isn't the one seen). Only processes whose pid and start value still match
+// are signalled, and the sentence speaks only of those.
+TEST(AppQuitterTest, APidThatNoLongerNamesTheProcessTheReadingSawIsLeftAlone)
+{
+    for (bool force : {false, true}) {
+        SCOPED_TRACE(force ? "force" : "polite");
+        ChildProcess other = sleeper();
+        ChildProcess own = sleeper();
+        AppUsage gone = appOf("editor", {other.pid()});
+        gone.pidStarts = {startOf(other.pid()) - 1};
+        Harness h;
+        auto result = h.quit(gone, force);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->message, "editor had already quit.");
+        EXPECT_TRUE(other.running());
+
+        AppUsage mixed = appOf("editor", {other.pid(), own.pid()});
+        mixed.pidStarts[0] -= 1;
+        result = h.quit(mixed, force);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->message, "Quit editor, freeing about 512 MB.");
+        EXPECT_TRUE(other.running());
+        EXPECT_FALSE(own.running());
+    }
+}
+
+// A view's copy of the app is old: a process joined the app since. The quit
+// takes the app's processes from the newest reading at the click, so it ends
+// both, and claims success only once both have ended.
+TEST(AppQuitterTest, TheQuitTakesTheAppFromTheNewestReading)
+{
+    ChildProcess first = stubborn();
+    ChildProcess joined = stubborn();
+    const AppUsage old = appOf("hog", {first.pid()}, 5ull << 30);
+    const AppUsage now = appOf("hog", {first.pid(), joined.pid()}, 5ull << 30);
+    Harness h;
+    int lookups = 0;
+    const AppQuitter::Reading reading = [&](const std::string& id) -> std::optional<AppUsage> {
+        ++lookups;
+        return id == now.id ? std::optional(now) : std::nullopt;
+    };
+
+    auto result = h.quit(old, false, reading);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->message, "hog is still open. It may be asking about unsaved work.");
+    EXPECT_GE(lookups, 2);  // at the click and when the quit starts
+
+    result = h.quit(old, true, reading);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->message, "Quit hog, freeing about 5.0 GB.");
+    EXPECT_FALSE(first.running());
+    EXPECT_FALSE(joined.running());
+
+    // A reading without the app: the view's copy stands in, checked the same way.
+    ChildProcess alone = sleeper();
+    result = h.quit(appOf("solo", {alone.pid()}), true, [](const std::string&) { return std::nullopt; });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->message, "Quit solo, freeing about 512 MB.");
+    EXPECT_FALSE(alone.running());
 }
 
 TEST(AppQuitterTest, PoliteQuitEndsAProcessThatHonoursSigterm)
@@ -171,12 +254,15 @@ TEST(AppQuitterTest, RefusesWithoutAskingOrSignalling)
 
     Harness h;
     const std::int32_t own = h.quitter->ownPID();
+    AppUsage noStarts = appOf("unsure", {child.pid()});
+    noStarts.pidStarts.clear();
     const std::string partOf = " is part of macOS. Quitting it can log you out or it starts again straight away.";
     struct Case {
         AppUsage app;
         std::string message;
     } cases[] = {
         {appOf("ghost", {}), "Lumetry can't tell which processes belong to ghost."},
+        {noStarts, "Lumetry can't tell which processes belong to unsure."},
         {appOf("lumetry-helper", {child.pid(), own}), "This is Lumetry. Use Quit Lumetry in the menu bar panel."},
         {appOf("gnome-shell", {child.pid()}), "gnome-shell" + partOf},
         {appOf("helper", {child.pid(), essentialChild.pid()}), "helper" + partOf},
@@ -260,7 +346,7 @@ TEST(AppQuitterTest, APidReusedBetweenTheClickAndTheSignalIsLeftAlone)
     if (!newcomer) GTEST_SKIP() << "the pid was never handed out again";
     ASSERT_TRUE(result);
     EXPECT_TRUE(newcomer->running());
-    EXPECT_EQ(result->message, "Quit sleeper, freeing about 512 MB.");
+    EXPECT_EQ(result->message, "sleeper had already quit.");
 }
 
 // Run as root, the test drops to another user in a child to ask a process of

@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <mutex>
+
+#include "ChildProcess.h"
 #include "app/kit/EmptyState.h"
 #include "app/live/LiveModel.h"
+#include "app/live/ManualClock.h"
 #include "app/live/WaitFor.h"
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/InspectorPanel.h"
 #include "app/monitor/MonitorFixture.h"
+#include "app/monitor/ProcessHandle.h"
 #include "app/shell/ShellState.h"
 
 using namespace lumetry;
@@ -40,7 +46,10 @@ TEST(InspectorPanelTest, ExplainsTheSelectedAppAndAsksTheQuitter)
     // The sample's apps with process ids of their own, so that they may be quit.
     std::vector<Snapshot> readings = MonitorFixture::snapshots(Date{1'800'000'000.0});
     for (Snapshot& s : readings) {
-        for (AppUsage& a : s.apps) a.pids = {999'999};
+        for (AppUsage& a : s.apps) {
+            a.pids = {999'999};
+            a.pidStarts = {1};
+        }
     }
     const auto live = std::make_unique<LiveModel>(readings);
     ShellState shell;
@@ -72,4 +81,72 @@ TEST(InspectorPanelTest, ExplainsTheSelectedAppAndAsksTheQuitter)
             a.name + " is part of macOS. Quitting it can log you out or it starts again straight away.")));
         break;
     }
+}
+
+// When only figures change the panel keeps its buttons from the last rebuild;
+// a process that joined the app since must be quit all the same, and success
+// is claimed only once it has ended too.
+TEST(InspectorPanelTest, QuitReachesProcessesThatJoinedTheAppSinceThePanelWasBuilt)
+{
+    ChildProcess first({"/bin/sleep", "60"});
+    ChildProcess joined({"/bin/sleep", "60"});
+    const auto sampleOf = [](const ChildProcess& c) {
+        const auto seen = ProcessHandle::look(c.pid());
+        return ProcessSample{.pid = c.pid(),
+                             .name = "hog",
+                             .path = "/opt/hog/bin/hog",
+                             .footprintBytes = 1ull << 30,
+                             .startTime = Date{1'700'000'000.0},
+                             .started = seen ? seen->identity.startTicks : 0};
+    };
+    std::mutex guard;
+    std::vector<ProcessSample> running{sampleOf(first)};
+    double now = 1'800'000'000.0;
+    auto clock = std::make_shared<test::ManualClock>();
+    LiveModel::Services services;
+    services.read = [&] {
+        SystemSample s(Date{now += 2});
+        s.physicalMemoryBytes = 16ull << 30;
+        s.pageSize = 4096;
+        s.coreCount = 8;
+        const std::lock_guard lock(guard);
+        s.processes = running;
+        return s;
+    };
+    services.notify = [](const std::string&, const std::string&) {};
+    services.historyFailed = [] { return false; };
+    services.record = [](const Snapshot&, const DisplayedHealth&, const Leads&, const std::vector<AlertNotice>&) {};
+    services.clock = clock;
+    LiveModel live(std::move(services));
+    const auto processes = [&] {
+        const std::optional<AppUsage> hog = live.snapshot() ? live.snapshot()->app("proc:hog") : std::nullopt;
+        return hog ? hog->processCount : 0;
+    };
+    ASSERT_TRUE(waitFor([&] { return !live.reading(); }, 10000));
+    ASSERT_TRUE(clock->runFirstPending());
+    ASSERT_TRUE(waitFor([&] { return processes() == 1; }, 10000));
+
+    ShellState shell;
+    shell.setSelectedAppID("proc:hog");
+    AppQuitter quitter{
+        AppQuitter::Options{.confirm = [](const AppQuitter::Confirmation&) { return true; }, .watchIntervalMs = 10}};
+    InspectorPanel panel(live, shell, quitter);
+    ASSERT_TRUE(texts(panel).contains("hog"));
+
+    {
+        const std::lock_guard lock(guard);
+        running.push_back(sampleOf(joined));
+    }
+    ASSERT_TRUE(waitFor([&] { return !live.reading(); }, 10000));
+    ASSERT_TRUE(clock->beat());
+    ASSERT_TRUE(waitFor([&] { return processes() == 2; }, 10000));
+    spin(20);  // the panel takes the new figures
+
+    auto* force = panel.findChild<QAbstractButton*>("forceQuit");
+    ASSERT_TRUE(force);
+    force->click();
+    ASSERT_TRUE(waitFor([&] { return quitter.result().has_value() && quitter.working().empty(); }, 20000));
+    EXPECT_FALSE(first.running());
+    EXPECT_FALSE(joined.running());
+    EXPECT_EQ(quitter.result()->message, "Quit hog, freeing about 2.0 GB.");
 }

@@ -18,7 +18,8 @@ ProcessUsage usage(std::int32_t pid, std::string name, std::string path, std::ui
                                                 .path = std::move(path),
                                                 .footprintBytes = footprint,
                                                 .arguments = std::move(arguments),
-                                                .workingDirectory = "/Users/me/project"},
+                                                .workingDirectory = "/Users/me/project",
+                                                .started = std::uint64_t(pid) * 1000},
                         .cpuCores = cpu,
                         .diskBytesPerSecond = cpu * 10,
                         .energyImpact = cpu * 100};
@@ -59,6 +60,7 @@ TEST(AppGrouper, BundleFoldsHelpersIntoOutermostApp)
     EXPECT_EQ(chrome.category, AppCategory::browsers);
     EXPECT_EQ(chrome.processCount, 2);
     EXPECT_EQ(chrome.pids, (std::vector<std::int32_t>{10, 11}));
+    EXPECT_EQ(chrome.pidStarts, (std::vector<std::uint64_t>{10'000, 11'000}));  // each with its own pid
     EXPECT_EQ(chrome.footprintBytes, 400u);
     EXPECT_DOUBLE_EQ(chrome.cpuCores, 0.75);
     EXPECT_DOUBLE_EQ(chrome.diskBytesPerSecond, 7.5);
