@@ -7,8 +7,7 @@ namespace lumetry::BatteryReader {
 namespace {
 bool qualifies(const PowerSourceDescription& s)
 {
-    return s.type == "InternalBattery" && s.isPresent != false && s.currentCapacity && s.maxCapacity &&
-           *s.maxCapacity >= 1;
+    return s.internalBattery && s.isPresent != false && s.currentCapacity && s.maxCapacity && *s.maxCapacity >= 1;
 }
 }  // namespace
 
@@ -18,7 +17,7 @@ std::optional<BatteryReading> read(const std::vector<PowerSourceDescription>& so
     if (chosen == sources.end()) return std::nullopt;
     const PowerSourceDescription& s = *chosen;
     BatteryReading r;
-    r.onBattery = s.powerSourceState == "Battery Power";
+    r.onBattery = s.onBattery;
     // current × 100 ÷ max, truncated and clamped to 0...100; the ends are
     // settled first and the product taken wide, so no capacity can overflow it.
     const std::int64_t current = *s.currentCapacity, max = *s.maxCapacity;

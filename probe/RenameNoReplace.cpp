@@ -8,12 +8,13 @@
 #include <cerrno>
 
 #include "probe/FileDescriptor.h"
+#include "probe/linux/KernelCalls.h"
 
 namespace lumetry {
 
 int renameNoReplace(int fromDir, const char* from, int toDir, const char* to)
 {
-    if (::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0) return 0;
+    if (KernelCalls::renameNoReplace(fromDir, from, toDir, to) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
     return renameOverClaim(fromDir, from, toDir, to);
 }

@@ -2,7 +2,8 @@
 
 // The screens the capture renders, in the order of each pass. Every screen's
 // own step adds its rows to the table in CaptureRows.cpp; a row whose `make`
-// returns nullptr (its screen isn't built yet) is left out of the images.
+// returns nullptr (what it shows is missing, such as the history) is left out
+// of the images.
 
 #include <QSize>
 

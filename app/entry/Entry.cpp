@@ -15,17 +15,6 @@ Arguments::const_iterator firstOf(const Arguments& args, const char* flag)
     return std::find(args.begin(), args.end(), flag);
 }
 
-// Until the application exists, name what can be run instead.
-int noApplication(const EntryModes& modes, std::ostream& err)
-{
-    std::string line = "lumetry: no window in this build; run it with";
-    if (modes.check) line += " --check";
-    if (modes.checkStorage) line += " | --check-storage [options]";
-    if (modes.seedHistory) line += " | --seed-history PATH";
-    err << line << '\n';
-    return 2;
-}
-
 }  // namespace
 
 int runEntry(const Arguments& args, const EntryModes& modes, std::ostream& err)
@@ -51,7 +40,7 @@ int runEntry(const Arguments& args, const EntryModes& modes, std::ostream& err)
         }
         return modes.seedHistory(*(at + 1));
     }
-    if (auto at = firstOf(args, "--history-db"); modes.application && at != args.end()) {
+    if (auto at = firstOf(args, "--history-db"); at != args.end()) {
         // Without a path the file would be "/history.sqlite"; another
         // program's database is never migrated into ours.
         if (at + 1 == args.end()) {
@@ -65,8 +54,7 @@ int runEntry(const Arguments& args, const EntryModes& modes, std::ostream& err)
             }
         }
     }
-    if (modes.application) return modes.application(args);
-    return noApplication(modes, err);
+    return modes.application(args);
 }
 
 }  // namespace lumetry

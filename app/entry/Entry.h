@@ -8,7 +8,8 @@
 
 namespace lumetry {
 
-// What the executable can do; a mode left empty does not exist in this build.
+// What the executable can do. Every mode but `application` may be left empty:
+// a mode left empty does not exist in this build.
 struct EntryModes {
     // Moves the data folder to its new name; throws when the move fails.
     std::function<void()> moveDataFolder;

@@ -184,7 +184,6 @@ AppQuitter::~AppQuitter()
 void AppQuitter::publish(std::optional<Result> result)
 {
     result_ = std::move(result);
-    emit resultChanged();
     emit changed();
 }
 

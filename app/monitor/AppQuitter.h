@@ -95,7 +95,6 @@ public:
 
 signals:
     void workingChanged();
-    void resultChanged();
     // Every published change, for views that redraw on either.
     void changed();
 

@@ -43,7 +43,6 @@ public:
 
 private:
     void scheduleRefresh();
-    void styleSortButtons();
 
     LiveModel& live_;
     QPointer<ShellState> shell_;

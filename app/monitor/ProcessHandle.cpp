@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "probe/FileSource.h"
+#include "probe/linux/ProcLink.h"
 #include "probe/linux/ProcText.h"
 
 namespace lumetry {
@@ -56,8 +57,7 @@ std::optional<ProcessHandle::Seen> ProcessHandle::look(pid_t pid, const std::str
     Seen seen{.identity = {pid, stat->startTicks}, .name = stat->comm};
     std::string target;
     if (FileSource().readLink(procRoot + "/" + std::to_string(pid) + "/exe", target)) {
-        constexpr std::string_view deleted = " (deleted)";
-        if (target.ends_with(deleted)) target.resize(target.size() - deleted.size());
+        target.resize(ProcLink::withoutDeleted(target).size());
         seen.executableName = target.substr(target.rfind('/') + 1);
     }
     return seen;

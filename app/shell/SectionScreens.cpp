@@ -1,33 +1,13 @@
-// One function per section: each screen's own step replaces its line here
-// (and adds its include in its own block), nothing else.
+// Each section's screen comes from the folder that owns it.
 #include "app/shell/SectionScreens.h"
 
-#include <QString>
+#include <QWidget>
 
-#include "app/kit/EmptyState.h"
-#include "app/kit/Theme.h"
-
-// Monitor:
-#include "app/monitor/MonitorSections.h"
-
-// Report:
-
-// History:
 #include "app/history/HistorySections.h"
-
-// Alerts:
-
-// Disk cleanup:
-#include "app/space/SpaceMapScreen.h"
-
-// Quick clean:
-#include "app/space/CleanerScreen.h"
-
-// Settings:
-#include "app/shell/SettingsScreen.h"
-
-// Menu-bar panel:
 #include "app/monitor/MonitorSections.h"
+#include "app/shell/SettingsScreen.h"
+#include "app/space/CleanerScreen.h"
+#include "app/space/SpaceMapScreen.h"
 
 namespace lumetry::SectionScreens {
 
@@ -63,10 +43,9 @@ QWidget* make(AppSection section, const SectionContext& context)
         case AppSection::cleaner: screen = cleaner(context); break;
         case AppSection::settings: screen = settings(context); break;
     }
-    if (screen) return screen;
-    const auto title = rawValue(section);
-    return new EmptyState(std::string(symbol(section)), QString::fromUtf8(title.data(), qsizetype(title.size())),
-                          "This section isn't built yet.", Theme::accent);
+    // A context without the live model or the history (a shell shown on its
+    // own) has nothing to fill the section with.
+    return screen ? screen : new QWidget;
 }
 
 QWidget* makeInspector(AppSection section, const SectionContext& context)

@@ -2,8 +2,8 @@
 
 // The screen of each section of the main window, made when the section is
 // first shown. Each function returns a new widget for its section, or nullptr
-// while that screen is not built yet (the shell then shows a plain empty
-// state). The screen may implement ShellSized to follow the width it gets.
+// when the context lacks what the screen shows (the live model, the history).
+// The screen may implement ShellSized to follow the width it gets.
 // The two inspectors are the side panels of Monitor and History. The
 // menu-bar panel is the popup of the tray icon (nullptr: a click on the icon
 // opens the main window instead).
@@ -26,9 +26,9 @@ QWidget* cleaner(const SectionContext& context);
 QWidget* settings(const SectionContext& context);
 QWidget* menuBarPanel(const SectionContext& context);
 
-// The section's screen, or the plain empty state when it has none yet.
+// The section's screen, or an empty widget when the context can't fill it.
 QWidget* make(AppSection section, const SectionContext& context);
-// The section's inspector; nullptr for sections without one or none built yet.
+// The section's inspector; nullptr for sections without one.
 QWidget* makeInspector(AppSection section, const SectionContext& context);
 
 }  // namespace lumetry::SectionScreens

@@ -17,14 +17,7 @@ auto find(const Map& map, std::string_view key)
 
 }  // namespace
 
-const CatalogProfile& active()
-{
-#if defined(__APPLE__)
-    return macProfile();
-#else
-    return linuxProfile();
-#endif
-}
+const CatalogProfile& active() { return linuxProfile(); }
 
 bool isFrameworkPython(std::string_view path)
 {

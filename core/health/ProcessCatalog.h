@@ -7,10 +7,11 @@
 
 namespace lumetry::ProcessCatalog {
 
-// The tables as written for the Mac, and the Linux tables of the same shape.
+// The Linux tables, and a Mac's tables of the same shape
+// (ProcessCatalogMacRows.cpp).
 const CatalogProfile& macProfile();
 const CatalogProfile& linuxProfile();
-// What this build runs with: the Linux tables on Linux.
+// What Lumetry runs with: the Linux tables.
 const CatalogProfile& active();
 
 // Category of a row from its display name, process name, path and Python flag.

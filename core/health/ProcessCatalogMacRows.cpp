@@ -1,5 +1,5 @@
-// The catalogue rows as written for the Mac. Kept verbatim and tested; a Linux
-// build groups with the Linux rows beside them.
+// The catalogue rows of a Mac, in the same shape as the Linux rows beside
+// them; Lumetry groups with the Linux rows (ProcessCatalog::active).
 #include "core/health/ProcessCatalog.h"
 
 namespace lumetry::ProcessCatalog {

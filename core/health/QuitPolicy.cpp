@@ -24,14 +24,7 @@ const std::unordered_set<std::string>& linuxEssentials()
     return names;
 }
 
-const std::unordered_set<std::string>& essentials()
-{
-#if defined(__APPLE__)
-    return macEssentials();
-#else
-    return linuxEssentials();
-#endif
-}
+const std::unordered_set<std::string>& essentials() { return linuxEssentials(); }
 
 std::optional<std::string> refusal(const AppUsage& app, std::int32_t ownPID,
                                    const std::unordered_set<std::string>& essentialNames)

@@ -9,10 +9,10 @@
 
 namespace lumetry::QuitPolicy {
 
-// Names never quit from here: the Mac's as written, and the Linux desktop's.
+// Names never quit from here: a Mac's, and the Linux desktop's.
 const std::unordered_set<std::string>& macEssentials();
 const std::unordered_set<std::string>& linuxEssentials();
-// What this build runs with: the Linux names on Linux.
+// What Lumetry runs with: the Linux desktop's names.
 const std::unordered_set<std::string>& essentials();
 
 // Why `app` may not be quit, or nothing when it may.

@@ -1,8 +1,10 @@
 #include "core/storage/CleanerCatalog.h"
 
-namespace lumetry::CleanerCatalog {
-namespace {
+#include "core/storage/CleanerCatalogRows.h"
 
+namespace lumetry::CleanerCatalog {
+
+// The groups every profile shows, each with that profile's sources.
 CleanGroup developerCaches(std::vector<CleanSource> sources)
 {
     return {"developer-caches", "Developer caches",
@@ -38,32 +40,6 @@ CleanSource whole(std::string path, std::string title, std::vector<std::string> 
     return {.path = std::move(path), .title = std::move(title), .tools = std::move(tools)};
 }
 
-std::vector<CleanGroup> macGroups()
-{
-    return {
-        developerCaches({
-            whole(".npm/_cacache", "npm cache", {"npm", "npx"}),
-            whole("Library/pnpm/store", "pnpm store", {"pnpm"}),
-            whole("Library/Caches/Yarn", "Yarn cache", {"yarn"}),
-            whole("Library/Caches/pip", "pip cache", {"pip", "pip3"}),
-            whole("Library/Caches/Homebrew", "Homebrew cache", {"brew"}),
-            whole(".cargo/registry/cache", "Cargo cache", {"cargo"}),
-            whole(".gradle/caches", "Gradle cache", {"gradle"}),
-            whole("Library/Caches/CocoaPods", "CocoaPods cache", {"pod"}),
-            whole("Library/Caches/go-build", "Go build cache", {"go"}),
-        }),
-        appCaches({{.path = "Library/Caches",
-                    .eachChild = true,
-                    .excludeChildren = {"yarn", "pip", "homebrew", "cocoapods", "go-build"}}}),
-        oldLogs({{.path = "Library/Logs", .eachChild = true, .olderThanDays = 7}}),
-        xcodeBuild(
-            {{.path = "Library/Developer/Xcode/DerivedData", .eachChild = true, .bundleIDs = {"com.apple.dt.Xcode"}}}),
-        deviceSupport({{.path = "Library/Developer/Xcode/iOS DeviceSupport",
-                        .eachChild = true,
-                        .bundleIDs = {"com.apple.dt.Xcode"}}}),
-    };
-}
-
 // Linux keeps tool caches under ~/.cache and app caches as its children.
 // AI model caches stay out of the app caches: they are multi-gigabyte
 // downloads, not temporary files. There is no per-user log folder and no
@@ -89,8 +65,6 @@ std::vector<CleanGroup> linuxGroups()
         deviceSupport({}),
     };
 }
-
-}  // namespace
 
 const std::vector<CleanGroup>& groups(PathProfile profile)
 {

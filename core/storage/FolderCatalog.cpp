@@ -1,62 +1,29 @@
 #include "core/storage/FolderCatalog.h"
 
+#include "core/storage/FolderCatalogRows.h"
 #include "core/storage/PathComponents.h"
 #include "core/storage/UserDirs.h"
 
 namespace lumetry::FolderCatalog {
-namespace {
 
 using C = StorageCategory;
-using PathComponents::List;
 
-std::vector<FolderEntry> macRows()
+std::vector<FolderEntry> join(std::initializer_list<std::vector<FolderEntry>> parts)
+{
+    std::vector<FolderEntry> rows;
+    for (const std::vector<FolderEntry>& part : parts) rows.insert(rows.end(), part.begin(), part.end());
+    return rows;
+}
+
+// Tool caches, AI models and keys that sit at the same place in every home.
+std::vector<FolderEntry> toolRows()
 {
     return {
-        {"Library", "Data that your apps and macOS keep for you", C::appData, false, false},
-        {"Library/Application Support",
-         "Settings, databases and downloaded content that apps keep. Deleting things here can break an app", C::appData,
-         false, false},
-        {"Library/Containers", "Data for apps from the App Store. Deleting it resets the app", C::appData, false,
-         false},
-        {"Library/Group Containers", "Data shared between an app and its extensions", C::appData, false, false},
-        {"Library/Preferences", "Settings files that apps read when they open", C::appData, false, false},
-        {"Library/Mail", "Your Mail messages and attachments kept on this Mac", C::appData, false, false},
-        {"Library/Messages", "Your Messages history and attachments", C::appData, false, false},
-        {"Library/Keychains", "Your saved passwords and keys. Never remove these", C::appData, false, false},
-        {"Library/Mobile Documents", "Files from iCloud Drive that are kept on this Mac", C::yourFiles, false, false},
-        {"Library/Application Support/MobileSync", "Backups of your iPhone and iPad", C::appData, false, false},
-        {"Library/Application Support/Google/Chrome", "Chrome's bookmarks, history, extensions and saved sites",
-         C::appData, false, false},
-        {"Library/Application Support/Code", "Visual Studio Code's settings and workspace state", C::developer, false,
-         false},
-        {"Library/Application Support/Slack", "Slack's downloaded files and settings", C::appData, false, false},
-        {"Library/Application Support/Claude", "The Claude app's conversations and settings", C::appData, false, false},
-        {"Library/Application Support/Lumetry", "Lumetry's own history. Clear it from Settings", C::appData, false,
-         false},
-        {"Library/Caches", "Temporary files that apps rebuild when they need them", C::other, true, false},
-        {"Library/Logs", "Diagnostic logs that apps and macOS write", C::other, true, false},
-        {"Library/Caches/Homebrew", "Downloads Homebrew kept from past installs", C::developer, true, false},
-        {"Library/Caches/Yarn", "Packages Yarn downloaded before", C::developer, true, false},
-        {"Library/Caches/pip", "Python packages pip downloaded before", C::developer, true, false},
-        {"Library/Caches/CocoaPods", "Libraries CocoaPods downloaded for Xcode projects", C::developer, true, false},
-        {"Library/Caches/go-build", "Compiled pieces Go reuses between builds", C::developer, true, false},
-        {"Library/pnpm/store", "Packages pnpm shares between projects", C::developer, true, false},
-        {"Library/Developer", "Xcode's tools, simulators and build files", C::developer, false, false},
-        {"Library/Developer/Xcode/DerivedData", "Build output Xcode makes again on the next build", C::developer, true,
-         false},
-        {"Library/Developer/Xcode/iOS DeviceSupport", "Files Xcode copied from each iPhone or iPad you connected",
-         C::developer, true, false},
-        {"Library/Developer/Xcode/Archives", "Builds you archived for release", C::developer, false, false},
-        {"Library/Developer/CoreSimulator", "The iPhone and iPad simulators and their apps", C::developer, false,
-         false},
-        {"Library/Containers/com.docker.docker", "Docker's disk image. Clear it with docker system prune", C::developer,
-         false, false},
         {".npm", "npm's download cache", C::developer, true, false},
         {".cargo", "Rust packages and tools", C::developer, false, false},
         {".cargo/registry/cache", "Rust packages Cargo downloaded before", C::developer, true, false},
         {".gradle", "Gradle's downloads and build caches", C::developer, false, false},
         {".gradle/caches", "Libraries Gradle downloaded before", C::developer, true, false},
-        {".cache", "Caches that command line tools keep", C::developer, true, false},
         {".cache/huggingface", "AI models downloaded from Hugging Face. They download again when needed", C::developer,
          true, false},
         {".ollama", "AI models downloaded by Ollama", C::developer, false, false},
@@ -69,23 +36,17 @@ std::vector<FolderEntry> macRows()
          "AI models downloaded by LM Studio. Delete them in LM Studio, and download them again there", C::developer,
          false, false},
         {".docker", "Docker's settings and command line data", C::developer, false, false},
-        {".orbstack", "OrbStack's virtual machines and images", C::developer, false, false},
         {".rustup", "Rust toolchains", C::developer, false, false},
         {".nvm", "Node versions managed by nvm", C::developer, false, false},
         {".pyenv", "Python versions managed by pyenv", C::developer, false, false},
         {".ssh", "Your keys for signing in to servers. Never remove these", C::other, false, false},
-        {".Trash", "Files you moved to the Trash. Emptying it frees the space", C::other, true, false},
-        {"Documents", "Documents you saved", C::yourFiles, false, false},
-        {"Desktop", "Files on your desktop", C::yourFiles, false, false},
-        {"Downloads", "Files you downloaded", C::yourFiles, false, false},
-        {"Movies", "Videos and movie projects", C::yourFiles, false, false},
-        {"Music", "Music and audio projects", C::yourFiles, false, false},
-        {"Music/Music", "Your Apple Music library", C::yourFiles, false, false},
-        {"Pictures", "Photos and images", C::yourFiles, false, false},
-        {"Pictures/Photos Library.photoslibrary", "Your Photos library, with every original", C::yourFiles, false,
-         false},
-        {"Public", "Files you share with other users of this Mac", C::yourFiles, false, false},
-        {"Applications", "Apps installed just for you", C::other, false, false},
+    };
+}
+
+// Folders that belong to a project, wherever it lies.
+std::vector<FolderEntry> projectRows()
+{
+    return {
         {"node_modules", "Packages a JavaScript project downloaded. npm or pnpm installs them again", C::developer,
          true, true},
         {".venv", "A Python project's own copy of Python and its packages", C::developer, true, true},
@@ -93,95 +54,75 @@ std::vector<FolderEntry> macRows()
         {".next", "Files Next.js builds, made again on the next build", C::developer, true, true},
         {".build", "Files Swift builds, made again on the next build", C::developer, true, true},
         {".git", "A project's change history", C::developer, false, true},
-        {"/System", "macOS itself. It can't be changed", C::system, false, false},
-        {"/Library", "Files shared by every user on this Mac", C::system, false, false},
-        {"/Applications", "Apps installed for everyone on this Mac", C::system, false, false},
-        {"/usr", "Tools that macOS and developer tools install", C::system, false, false},
-        {"/private/var", "System caches, logs and temporary files", C::system, false, false},
-        {"/private/var/vm", "Memory macOS moved to disk, and the files it keeps for sleep", C::system, false, false},
-        {"/opt", "Software installed by tools like Homebrew", C::system, false, false},
     };
 }
 
-// The same kind of rows for a Linux home: XDG folders instead of Library, and
-// the caches that Linux tools keep under ~/.cache. Every quick-clean source
-// that deletes for good lies inside a cleanable row here.
+// A Linux home: XDG folders and the caches that Linux tools keep under
+// ~/.cache. Every quick-clean source that deletes for good lies inside a
+// cleanable row here.
 std::vector<FolderEntry> linuxRows()
 {
-    return {
-        {".config", "Settings that your apps and the desktop keep", C::appData, false, false},
-        {".local/share", "Data, databases and downloaded content that apps keep. Deleting things here can break an app",
-         C::appData, false, false},
-        {".local/state", "History and state that apps keep between runs", C::appData, false, false},
-        {".var/app", "Data for apps installed with Flatpak. Deleting it resets the app", C::appData, false, false},
-        {"snap", "Data for apps installed as snaps", C::appData, false, false},
-        {".mozilla", "Firefox's bookmarks, history, extensions and saved sites", C::appData, false, false},
-        {".thunderbird", "Thunderbird's mail, contacts and settings", C::appData, false, false},
-        {".steam", "Steam's games, downloads and settings", C::appData, false, false},
-        {".config/google-chrome", "Chrome's bookmarks, history, extensions and saved sites", C::appData, false, false},
-        {".config/chromium", "Chromium's bookmarks, history, extensions and saved sites", C::appData, false, false},
-        {".config/Code", "Visual Studio Code's settings and workspace state", C::developer, false, false},
-        {".config/Slack", "Slack's downloaded files and settings", C::appData, false, false},
-        {".config/Claude", "The Claude app's conversations and settings", C::appData, false, false},
-        {".local/share/Lumetry", "Lumetry's own history. Clear it from Settings", C::appData, false, false},
-        {".local/share/keyrings", "Your saved passwords and keys. Never remove these", C::appData, false, false},
-        {".local/share/flatpak", "Apps installed with Flatpak just for you", C::appData, false, false},
-        {".cache", "Temporary files that apps rebuild when they need them", C::other, true, false},
-        {".cache/thumbnails", "Small pictures of your files that the file manager makes again", C::other, true, false},
-        {".cache/Homebrew", "Downloads Homebrew kept from past installs", C::developer, true, false},
-        {".cache/yarn", "Packages Yarn downloaded before", C::developer, true, false},
-        {".cache/pip", "Python packages pip downloaded before", C::developer, true, false},
-        {".cache/go-build", "Compiled pieces Go reuses between builds", C::developer, true, false},
-        {".local/share/pnpm/store", "Packages pnpm shares between projects", C::developer, true, false},
-        {".npm", "npm's download cache", C::developer, true, false},
-        {".cargo", "Rust packages and tools", C::developer, false, false},
-        {".cargo/registry/cache", "Rust packages Cargo downloaded before", C::developer, true, false},
-        {".gradle", "Gradle's downloads and build caches", C::developer, false, false},
-        {".gradle/caches", "Libraries Gradle downloaded before", C::developer, true, false},
-        {".cache/huggingface", "AI models downloaded from Hugging Face. They download again when needed", C::developer,
-         true, false},
-        {".ollama", "AI models downloaded by Ollama", C::developer, false, false},
-        {".ollama/models",
-         "AI models downloaded by Ollama. ollama rm removes one you don't use, and ollama pull gets it back",
-         C::developer, false, false},
-        {".lmstudio", "AI models downloaded by LM Studio. Delete them in LM Studio, and download them again there",
-         C::developer, false, false},
-        {".cache/lm-studio",
-         "AI models downloaded by LM Studio. Delete them in LM Studio, and download them again there", C::developer,
-         false, false},
-        {".docker", "Docker's settings and command line data", C::developer, false, false},
-        {".local/share/containers", "Images and containers of Podman", C::developer, false, false},
-        {".rustup", "Rust toolchains", C::developer, false, false},
-        {".nvm", "Node versions managed by nvm", C::developer, false, false},
-        {".pyenv", "Python versions managed by pyenv", C::developer, false, false},
-        {".ssh", "Your keys for signing in to servers. Never remove these", C::other, false, false},
-        {".gnupg", "Your keys for signing and encrypting. Never remove these", C::other, false, false},
-        {".local/share/Trash", "Files you moved to the Trash. Emptying it frees the space", C::other, false, false},
-        {"Documents", "Documents you saved", C::yourFiles, false, false},
-        {"Desktop", "Files on your desktop", C::yourFiles, false, false},
-        {"Downloads", "Files you downloaded", C::yourFiles, false, false},
-        {"Videos", "Videos and movie projects", C::yourFiles, false, false},
-        {"Music", "Music and audio projects", C::yourFiles, false, false},
-        {"Pictures", "Photos and images", C::yourFiles, false, false},
-        {"Public", "Files you share with other users of this computer", C::yourFiles, false, false},
-        {"Templates", "Files that new documents start from", C::yourFiles, false, false},
-        {"node_modules", "Packages a JavaScript project downloaded. npm or pnpm installs them again", C::developer,
-         true, true},
-        {".venv", "A Python project's own copy of Python and its packages", C::developer, true, true},
-        {"venv", "A Python project's own copy of Python and its packages", C::developer, true, true},
-        {".next", "Files Next.js builds, made again on the next build", C::developer, true, true},
-        {".build", "Files Swift builds, made again on the next build", C::developer, true, true},
-        {".git", "A project's change history", C::developer, false, true},
-        {"/usr", "Programs and files that the system's packages install", C::system, false, false},
-        {"/etc", "The system's settings", C::system, false, false},
-        {"/var", "System data, caches, logs and temporary files", C::system, false, false},
-        {"/var/lib/flatpak", "Apps installed with Flatpak for everyone", C::system, false, false},
-        {"/boot", "What the computer needs to start: the kernel and its start-up files", C::system, false, false},
-        {"/opt", "Software installed outside the system's packages", C::system, false, false},
-        {"/snap", "Apps installed as snaps for everyone", C::system, false, false},
-        {"/home", "The home folders of every user", C::system, false, false},
-    };
+    return join({
+        {
+            {".config", "Settings that your apps and the desktop keep", C::appData, false, false},
+            {".local/share",
+             "Data, databases and downloaded content that apps keep. Deleting things here can break an app", C::appData,
+             false, false},
+            {".local/state", "History and state that apps keep between runs", C::appData, false, false},
+            {".var/app", "Data for apps installed with Flatpak. Deleting it resets the app", C::appData, false, false},
+            {"snap", "Data for apps installed as snaps", C::appData, false, false},
+            {".mozilla", "Firefox's bookmarks, history, extensions and saved sites", C::appData, false, false},
+            {".thunderbird", "Thunderbird's mail, contacts and settings", C::appData, false, false},
+            {".steam", "Steam's games, downloads and settings", C::appData, false, false},
+            {".config/google-chrome", "Chrome's bookmarks, history, extensions and saved sites", C::appData, false,
+             false},
+            {".config/chromium", "Chromium's bookmarks, history, extensions and saved sites", C::appData, false, false},
+            {".config/Code", "Visual Studio Code's settings and workspace state", C::developer, false, false},
+            {".config/Slack", "Slack's downloaded files and settings", C::appData, false, false},
+            {".config/Claude", "The Claude app's conversations and settings", C::appData, false, false},
+            {".local/share/Lumetry", "Lumetry's own history. Clear it from Settings", C::appData, false, false},
+            {".local/share/keyrings", "Your saved passwords and keys. Never remove these", C::appData, false, false},
+            {".local/share/flatpak", "Apps installed with Flatpak just for you", C::appData, false, false},
+            {".cache", "Temporary files that apps rebuild when they need them", C::other, true, false},
+            {".cache/thumbnails", "Small pictures of your files that the file manager makes again", C::other, true,
+             false},
+            {".cache/Homebrew", "Downloads Homebrew kept from past installs", C::developer, true, false},
+            {".cache/yarn", "Packages Yarn downloaded before", C::developer, true, false},
+            {".cache/pip", "Python packages pip downloaded before", C::developer, true, false},
+            {".cache/go-build", "Compiled pieces Go reuses between builds", C::developer, true, false},
+            {".local/share/pnpm/store", "Packages pnpm shares between projects", C::developer, true, false},
+        },
+        toolRows(),
+        {
+            {".local/share/containers", "Images and containers of Podman", C::developer, false, false},
+            {".gnupg", "Your keys for signing and encrypting. Never remove these", C::other, false, false},
+            {".local/share/Trash", "Files you moved to the Trash. Emptying it frees the space", C::other, false, false},
+            {"Documents", "Documents you saved", C::yourFiles, false, false},
+            {"Desktop", "Files on your desktop", C::yourFiles, false, false},
+            {"Downloads", "Files you downloaded", C::yourFiles, false, false},
+            {"Videos", "Videos and movie projects", C::yourFiles, false, false},
+            {"Music", "Music and audio projects", C::yourFiles, false, false},
+            {"Pictures", "Photos and images", C::yourFiles, false, false},
+            {"Public", "Files you share with other users of this computer", C::yourFiles, false, false},
+            {"Templates", "Files that new documents start from", C::yourFiles, false, false},
+        },
+        projectRows(),
+        {
+            {"/usr", "Programs and files that the system's packages install", C::system, false, false},
+            {"/etc", "The system's settings", C::system, false, false},
+            {"/var", "System data, caches, logs and temporary files", C::system, false, false},
+            {"/var/lib/flatpak", "Apps installed with Flatpak for everyone", C::system, false, false},
+            {"/boot", "What the computer needs to start: the kernel and its start-up files", C::system, false, false},
+            {"/opt", "Software installed outside the system's packages", C::system, false, false},
+            {"/snap", "Apps installed as snaps for everyone", C::system, false, false},
+            {"/home", "The home folders of every user", C::system, false, false},
+        },
+    });
 }
+
+namespace {
+
+using PathComponents::List;
 
 struct Row {
     const FolderEntry* entry;

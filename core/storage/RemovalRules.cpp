@@ -5,10 +5,10 @@
 #include "core/health/LowerCase.h"
 #include "core/storage/FileKind.h"
 #include "core/storage/FolderCatalog.h"
+#include "core/storage/RemovalRulesRows.h"
 #include "core/storage/UserDirs.h"
 
 namespace lumetry::RemovalRules {
-namespace {
 
 using List = PathComponents::List;
 
@@ -17,33 +17,6 @@ std::vector<List> under(const std::string& parent, const std::vector<std::string
     std::vector<List> lists;
     for (const std::string& child : children) lists.push_back({parent, child});
     return lists;
-}
-
-Tables macTables()
-{
-    const std::vector<std::string> perApp = {
-        "application support",     "containers",   "group containers", "preferences",
-        "saved application state", "httpstorages", "webkit",           "cookies"};
-    Tables t;
-    t.fold = true;
-    t.topLevel = {"desktop", "documents", "downloads", "library",     "movies",
-                  "music",   "pictures",  "public",    "applications"};
-    t.trash = {{".trash"}};
-    t.keys = {{".ssh"}, {".gnupg"}};
-    t.passwords = {{"library", "keychains"}};
-    t.systemNeeds =
-        under("library", {"accounts", "identityservices", "daemon containers", "security", "biome", "trial"});
-    t.shared = under("library", {"application support", "containers", "group containers", "preferences",
-                                 "mobile documents", "cloudstorage"});
-    for (const std::string& folder : perApp) {
-        t.builtIn.push_back({{"library", folder}, {"com.apple.", "group.com.apple."}});
-    }
-    t.photosSuffixes = {".photoslibrary"};
-    t.musicSuffixes = {".musiclibrary"};
-    t.musicLibraries = {{"music", "music"}};
-    t.machineFolders = {{".orbstack"}};
-    t.appDataRoots = {{{"library"}, {"caches", "logs"}, {"mobile documents"}, perApp}};
-    return t;
 }
 
 // A Linux home: XDG user folders and dotfolders instead of Library. Names
@@ -82,6 +55,8 @@ Tables linuxTables()
     }
     return t;
 }
+
+namespace {
 
 bool anyPrefix(const List& r, const std::vector<List>& prefixes)
 {

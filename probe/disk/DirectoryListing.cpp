@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "probe/FileDescriptor.h"
+#include "probe/linux/KernelCalls.h"
 
 namespace lumetry::DirectoryListing {
 
@@ -64,7 +65,7 @@ bool isEmptyFolder(const std::string& path)
 bool describe(int dirFd, const char* name, DirectoryEntry& entry)
 {
     struct statx sx;
-    if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, statxMask, &sx) != 0) {
+    if (KernelCalls::status(dirFd, name, AT_SYMLINK_NOFOLLOW, statxMask, sx) != 0) {
         return false;
     }
     const auto type = sx.stx_mode & S_IFMT;
@@ -97,7 +98,7 @@ Result::Kind visitOpen(int fd, const Visitor& visit)
     if (!buffer) buffer = std::make_unique<char[]>(direntBufferSize);
     DirectoryEntry entry;
     while (true) {
-        const ssize_t got = ::getdents64(fd, buffer.get(), direntBufferSize);
+        const ssize_t got = KernelCalls::readEntries(fd, buffer.get(), direntBufferSize);
         // Not a folder at all: nothing was read. A failure part way ends the
         // listing with what was read, as a stream would.
         if (got < 0 && errno == ENOTDIR) return refusedKind(ENOTDIR);

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "probe/linux/KernelCalls.h"
+
 namespace lumetry::MountId {
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 std::optional<std::uint64_t> read(int dirFd, const char* name, int flags)
 {
     struct statx sx;
-    if (::statx(dirFd, name, flags | AT_NO_AUTOMOUNT, STATX_MNT_ID, &sx) != 0) return std::nullopt;
+    if (KernelCalls::status(dirFd, name, flags, STATX_MNT_ID, sx) != 0) return std::nullopt;
     if (sx.stx_mask & STATX_MNT_ID) return sx.stx_mnt_id;
     // Kernels before 5.8 don't say; name_to_handle_at does.
     struct {

@@ -13,6 +13,7 @@
 #include "core/base/PathParts.h"
 #include "probe/FileDescriptor.h"
 #include "probe/disk/MountId.h"
+#include "probe/linux/KernelCalls.h"
 
 namespace lumetry::RemoveTree {
 
@@ -54,7 +55,7 @@ int emptyFolder(FileDescriptor fd, const Bounds& bounds, const std::string& path
 // The status and mount of `name`, never following a link.
 bool look(int dirFd, const char* name, struct statx& sx)
 {
-    return ::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_INO | STATX_MNT_ID, &sx) == 0;
+    return KernelCalls::status(dirFd, name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_MNT_ID, sx) == 0;
 }
 
 bool otherMount(const struct statx& sx, int dirFd, const char* name, std::uint64_t mount)

@@ -10,6 +10,7 @@
 #include "core/health/LowerCase.h"
 #include "core/storage/PathComponents.h"
 #include "probe/FileSource.h"
+#include "probe/linux/ProcLink.h"
 #include "probe/linux/ProcText.h"
 
 namespace lumetry::RunningSetReader {
@@ -53,8 +54,7 @@ std::string environ(const std::string& procRoot, std::int32_t pid)
 void hold(std::map<std::string, std::string>& held, std::string path, const std::string& holder)
 {
     if (path.empty() || path[0] != '/') return;
-    constexpr std::string_view deleted = " (deleted)";
-    if (path.ends_with(deleted)) path.resize(path.size() - deleted.size());
+    path.resize(ProcLink::withoutDeleted(path).size());
     held.try_emplace(std::move(path), holder);
 }
 

@@ -73,10 +73,7 @@ std::vector<PowerSourceDescription> read(const FileSource& files, const SystemRo
     for (const Supply& s : supplies) {
         PowerSourceDescription d;
         auto scope = text(files, s.folder + "/scope");
-        if (s.type == "Battery" && scope != "Device")
-            d.type = "InternalBattery";
-        else
-            d.type = s.type;
+        d.internalBattery = s.type == "Battery" && scope != "Device";
         if (auto present = number(files, s.folder + "/present")) d.isPresent = *present != 0;
         auto status = text(files, s.folder + "/status");
         if (auto capacity = number(files, s.folder + "/capacity")) {
@@ -93,10 +90,9 @@ std::vector<PowerSourceDescription> read(const FileSource& files, const SystemRo
                 }
             }
         }
-        bool onBattery = anyExternal ? !externalOnline : status == "Discharging";
-        d.powerSourceState = onBattery ? "Battery Power" : "AC Power";
+        d.onBattery = anyExternal ? !externalOnline : status == "Discharging";
         d.isCharging = status == "Charging";
-        if (d.type == "InternalBattery") d.timeToEmpty = minutesLeft(files, s.folder);
+        if (d.internalBattery) d.timeToEmpty = minutesLeft(files, s.folder);
         out.push_back(std::move(d));
     }
     return out;

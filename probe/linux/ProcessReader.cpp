@@ -8,6 +8,7 @@
 #include "core/base/PathParts.h"
 #include "core/base/Utf8.h"
 #include "core/health/Saturating.h"
+#include "probe/linux/ProcLink.h"
 #include "probe/linux/ProcText.h"
 
 namespace lumetry {
@@ -182,8 +183,7 @@ ProcessIdentity ProcessReader::makeIdentity(const std::string& dir, std::string_
     }
     const bool exeRead = files_.readLink(dir + "/exe", scratch_);
     if (exeRead) {
-        std::string_view target = scratch_;
-        if (target.ends_with(" (deleted)")) target.remove_suffix(10);
+        const std::string_view target = ProcLink::withoutDeleted(scratch_);
         // A program run from an anonymous memory file has no path to show.
         if (!target.starts_with("/memfd:")) id.path = Utf8::repaired(target);
     }

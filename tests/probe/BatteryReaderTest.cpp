@@ -10,7 +10,7 @@ namespace {
 
 PowerSourceDescription internal(std::int64_t current, std::int64_t max = 100)
 {
-    return {.type = "InternalBattery", .currentCapacity = current, .maxCapacity = max};
+    return {.internalBattery = true, .currentCapacity = current, .maxCapacity = max};
 }
 
 TEST(BatteryReaderTest, PercentIsTruncatedAndClamped)
@@ -35,7 +35,7 @@ TEST(BatteryReaderTest, OnlyAPresentInternalBatteryWithAMaximumQualifies)
     PowerSourceDescription absent = internal(50);
     absent.isPresent = false;
     PowerSourceDescription ups = internal(10);
-    ups.type = "UPS";
+    ups.internalBattery = false;
     EXPECT_FALSE(BatteryReader::read({}));
     EXPECT_FALSE(BatteryReader::read({ups, absent, internal(50, 0)}));
     PowerSourceDescription presenceUnknown = internal(30);
@@ -45,19 +45,19 @@ TEST(BatteryReaderTest, OnlyAPresentInternalBatteryWithAMaximumQualifies)
 TEST(BatteryReaderTest, MinutesLeftOnlyOnBatteryAndOnceEstimated)
 {
     struct Case {
-        const char* state;
+        bool onBattery;
         std::int64_t timeToEmpty;
         std::optional<int> minutes;
     };
-    for (Case c : {Case{"AC Power", 120, std::nullopt}, Case{"Battery Power", -1, std::nullopt},
-                   Case{"Battery Power", 0, std::nullopt}, Case{"Battery Power", 95, 95}}) {
+    for (Case c : {Case{false, 120, std::nullopt}, Case{true, -1, std::nullopt}, Case{true, 0, std::nullopt},
+                   Case{true, 95, 95}}) {
         PowerSourceDescription d = internal(80);
-        d.powerSourceState = c.state;
+        d.onBattery = c.onBattery;
         d.timeToEmpty = c.timeToEmpty;
         d.isCharging = false;
         auto r = BatteryReader::read({d});
-        EXPECT_EQ(r->minutesLeft, c.minutes) << c.state << c.timeToEmpty;
-        EXPECT_EQ(r->onBattery, std::string(c.state) == "Battery Power");
+        EXPECT_EQ(r->minutesLeft, c.minutes) << c.onBattery << c.timeToEmpty;
+        EXPECT_EQ(r->onBattery, c.onBattery);
     }
 }
 

@@ -25,7 +25,7 @@ struct Recorder {
     std::ostringstream err;
     bool failMove = false;
 
-    EntryModes modes(bool withApplication = true)
+    EntryModes modes()
     {
         EntryModes m;
         m.moveDataFolder = [this] {
@@ -43,11 +43,10 @@ struct Recorder {
             calls.push_back("seed " + p);
             return 1;
         };
-        if (withApplication)
-            m.application = [this](const Arguments&) {
-                calls.push_back("app");
-                return 3;
-            };
+        m.application = [this](const Arguments&) {
+            calls.push_back("app");
+            return 3;
+        };
         return m;
     }
 };
@@ -159,16 +158,6 @@ TEST(EntryTest, HistoryDbOpensOnlyOurOwnHistory)
     EXPECT_EQ(runEntry({"lumetry", "--history-db"}, bare.modes(), bare.err), 2);
     EXPECT_EQ(bare.err.str(), "--history-db needs a path\n");
     EXPECT_EQ(bare.calls, (std::vector<std::string>{"move"}));
-}
-
-TEST(EntryTest, WithoutTheApplicationOneLineNamesTheModes)
-{
-    Recorder r;
-    EntryModes modes = r.modes(false);
-    modes.checkStorage = nullptr;
-    modes.seedHistory = nullptr;
-    EXPECT_EQ(runEntry({"lumetry", "--check-storage"}, modes, r.err), 2);
-    EXPECT_EQ(r.err.str(), "lumetry: no window in this build; run it with --check\n");
 }
 
 }  // namespace
