@@ -9,8 +9,8 @@
 #include <memory>
 #include <unistd.h>
 
-#include "app/live/LiveModel.h"
 #include "app/kit/ConfirmSheet.h"
+#include "app/live/LiveModel.h"
 #include "app/monitor/X11WindowCloser.h"
 #include "core/health/AppCategory.h"
 #include "core/health/Format.h"

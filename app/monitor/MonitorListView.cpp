@@ -97,8 +97,8 @@ void MonitorListView::contextMenuEvent(QContextMenuEvent* event)
     if (entries.empty()) return;
     // The menu stays open while readings go on: the quitter takes the app
     // from the list as it is at the click, not from this copy.
-    const AppQuitter::Reading current = [model = QPointer<MonitorListModel>(&model_)](
-                                            const std::string& appID) -> std::optional<AppUsage> {
+    const AppQuitter::Reading current =
+        [model = QPointer<MonitorListModel>(&model_)](const std::string& appID) -> std::optional<AppUsage> {
         const int at = model ? model->rowOf(appID) : -1;
         if (at < 0) return std::nullopt;
         return model->row(at).app;
@@ -106,10 +106,9 @@ void MonitorListView::contextMenuEvent(QContextMenuEvent* event)
     ContextMenu menu(this);
     for (const MonitorText::MenuEntry& entry : entries) {
         // An "&" in a name is text, not a keyboard mnemonic.
-        menu.add(QString::fromStdString(entry.title).replace("&", "&&"),
-                 [quitter = &quitter_, app, force = entry.force, current] {
-                     quitter->confirmAndQuit(app, force, current);
-                 });
+        menu.add(
+            QString::fromStdString(entry.title).replace("&", "&&"),
+            [quitter = &quitter_, app, force = entry.force, current] { quitter->confirmAndQuit(app, force, current); });
     }
     menu.exec(event->globalPos());
 }

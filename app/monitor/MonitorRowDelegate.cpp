@@ -5,9 +5,9 @@
 
 #include "app/kit/AppIcon.h"
 #include "app/kit/AppIconIdentity.h"
+#include "app/kit/Hairline.h"
 #include "app/kit/MicroLabel.h"
 #include "app/kit/Theme.h"
-#include "app/kit/Hairline.h"
 #include "app/monitor/MonitorText.h"
 #include "app/monitor/ToneColor.h"
 

@@ -11,10 +11,10 @@
 
 #include "app/kit/CapsuleToggle.h"
 #include "app/kit/EmptyState.h"
+#include "app/kit/Hairline.h"
 #include "app/kit/ThemedLabel.h"
 #include "app/live/LiveModel.h"
 #include "app/monitor/AppQuitter.h"
-#include "app/kit/Hairline.h"
 #include "app/monitor/MonitorListModel.h"
 #include "app/monitor/MonitorListView.h"
 #include "app/monitor/MonitorText.h"

@@ -4,11 +4,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/kit/Hairline.h"
 #include "app/kit/IdentifierText.h"
 #include "app/kit/MicroLabel.h"
 #include "app/kit/Sparkline.h"
 #include "app/kit/ThemedLabel.h"
-#include "app/kit/Hairline.h"
 #include "app/monitor/ToneColor.h"
 
 namespace lumetry {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "app/live/UpdateState.h"
 #include "app/kit/Hairline.h"
+#include "app/live/UpdateState.h"
 
 namespace lumetry {
 

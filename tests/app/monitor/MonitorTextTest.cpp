@@ -28,8 +28,7 @@ TEST(MonitorTextTest, CaptionCountsEveryAppOfTheSnapshot)
     EXPECT_EQ(MonitorText::caption(MonitorSort::cpu, s), "1 app · 1 process");
     s.apps.push_back(app("b", "B", 4));
     EXPECT_EQ(MonitorText::caption(MonitorSort::disk, s), "2 apps · 5 processes");
-    EXPECT_EQ(MonitorText::caption(MonitorSort::energy, s),
-              "Energy impact. One busy core is 100.");
+    EXPECT_EQ(MonitorText::caption(MonitorSort::energy, s), "Energy impact. One busy core is 100.");
     EXPECT_EQ(MonitorText::processCount(1), "1 process");
     EXPECT_EQ(MonitorText::processCount(0), "0 processes");
 }

@@ -428,7 +428,6 @@ TEST(CleanerModelTrash, TrashToolsListAndRestoreWhatTheQuickCleanMoved)
         std::system(("cd '" + home + "' && echo 0 | " + env + "trash-restore '" + moved + "' >/dev/null 2>&1").c_str()),
         0);
     EXPECT_TRUE(std::filesystem::exists(moved + "/Build/app.o"));
-
 }
 
 }  // namespace

@@ -171,7 +171,6 @@ TEST(RemovalModelTrash, TrashToolsListAndRestoreWhatTheListMoved)
         std::system(("cd '" + home + "' && echo 0 | " + env + "trash-restore '" + old + "' >/dev/null 2>&1").c_str()),
         0);
     EXPECT_TRUE(std::filesystem::exists(old + "/data.bin"));
-
 }
 
 }  // namespace
