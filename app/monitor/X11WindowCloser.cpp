@@ -66,8 +66,10 @@ public:
     {
         Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c_, cookie, nullptr));
         if (!r || r->format != 32 || r->type == XCB_ATOM_NONE) return {};
-        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
-        return {data, data + xcb_get_property_value_length(r.get()) / 4};
+        const int length = xcb_get_property_value_length(r.get());
+        std::vector<std::uint32_t> out(length > 0 ? std::size_t(length) / 4 : 0);
+        if (!out.empty()) std::memcpy(out.data(), xcb_get_property_value(r.get()), out.size() * sizeof(std::uint32_t));
+        return out;
     }
     std::vector<std::uint32_t> items(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const
     {

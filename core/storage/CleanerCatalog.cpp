@@ -17,8 +17,7 @@ CleanGroup appCaches(std::vector<CleanSource> sources)
             "Temporary files your apps rebuild when they need them. Apps that are open are skipped",
             CleanAction::delete_, std::move(sources)};
 }
-CleanGroup oldLogs(std::vector<CleanSource> sources,
-                   std::string explanation = "Diagnostic logs that apps and macOS wrote more than a week ago")
+CleanGroup oldLogs(std::vector<CleanSource> sources, std::string explanation)
 {
     return {"old-logs", "Old logs", std::move(explanation), CleanAction::delete_, std::move(sources)};
 }
