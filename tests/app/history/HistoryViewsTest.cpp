@@ -306,7 +306,7 @@ TEST(AlertsScreenTest, TimesFollowTheClockWhileShown)
     screen.hide();
     calendar = *Calendar::named("Pacific/Auckland");
     screen.show();
-    EXPECT_EQ(screen.lineTexts()[1], "12:48 am | Memory | Your Mac is slow because memory is full | unread");
+    EXPECT_EQ(screen.lineTexts()[1], "12:48 am | Memory | Your computer is slow because memory is full | unread");
 }
 
 TEST(ReportScreenTest, SampleReportAndItsStates)

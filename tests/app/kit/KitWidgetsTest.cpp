@@ -89,12 +89,20 @@ TEST(KitLabels, IdentifierTextElidesWhereToldAndKeepsTheWholeValueReadable)
     EXPECT_EQ(wide.toolTip(), "short");
     EXPECT_FALSE(wide.textInteractionFlags() & Qt::TextSelectableByMouse);
 
-    // A name that looks like markup reads as written, not as rich text.
+    // A name that looks like markup reads as written, not as rich text, on
+    // either line: a tooltip is rich text when its first line looks like it.
     for (const QString& name : {QString("<b>bold</b> & co"), QString("<img src=x>")}) {
-        IdentifierText odd(name, Theme::Fonts::metaMono(), Theme::ink3, Qt::ElideMiddle, false, QString("Name"));
-        QTextDocument shown;
-        shown.setHtml(odd.toolTip());
-        EXPECT_EQ(shown.toPlainText(), "Name\n" + name);
+        for (const auto& [help, value] :
+             {std::pair{name, QString("/usr/bin/tool")}, std::pair{QString("Name"), name}}) {
+            IdentifierText odd(value, Theme::Fonts::metaMono(), Theme::ink3, Qt::ElideMiddle, false, help);
+            const QString tip = odd.toolTip();
+            QTextDocument shown;
+            if (Qt::mightBeRichText(tip))
+                shown.setHtml(tip);
+            else
+                shown.setPlainText(tip);
+            EXPECT_EQ(shown.toPlainText().replace(QChar(0x2028), '\n'), help + "\n" + value);
+        }
     }
 }
 

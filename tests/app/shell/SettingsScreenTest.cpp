@@ -390,7 +390,7 @@ TEST_F(Settings, LeavingAndComingBackStartsAFreshVisit)
 
     defaults.setValue("feedbackAddress", "help@example.org");
     click(screen->loginSwitch());
-    ASSERT_NE(screen->loginNote()->text(), "Lumetry runs from login so it can tell you what slowed your Mac.");
+    ASSERT_NE(screen->loginNote()->text(), "Lumetry runs from login so it can tell you what slowed your computer.");
     click(screen->copyButton());
     click(screen->testButton());
     ASSERT_EQ(screen->copyButton()->text(), "Copied");
@@ -403,7 +403,7 @@ TEST_F(Settings, LeavingAndComingBackStartsAFreshVisit)
     EXPECT_EQ(screen->copyButton()->text(), "Copy address");
     EXPECT_FALSE(screen->notificationLabel()->isVisibleTo(screen));
     EXPECT_EQ(screen->scroll()->verticalScrollBar()->value(), 0);
-    EXPECT_EQ(screen->loginNote()->text(), "Lumetry runs from login so it can tell you what slowed your Mac.");
+    EXPECT_EQ(screen->loginNote()->text(), "Lumetry runs from login so it can tell you what slowed your computer.");
 }
 
 TEST_F(Settings, ReplayShowsTheTourFromItsFirstStopAfterItWasFinished)
