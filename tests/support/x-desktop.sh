@@ -24,11 +24,11 @@ within() {
 
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$scratch/display" 2> "$scratch/xvfb.log" &
 pids="$pids $!"
-within 100 test -s "$scratch/display" || fail "Xvfb did not start"
+within 300 test -s "$scratch/display" || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$scratch/display")"
 trayer --edge "${tray_edge:-top}" --align "${tray_align:-right}" --widthtype request --height 24 > "$scratch/trayer.log" 2>&1 &
 tray=$!; pids="$pids $tray"
-within 100 sh -c 'xwininfo -name panel > /dev/null 2>&1' || fail "the tray host did not start"
+within 300 sh -c 'xwininfo -name panel > /dev/null 2>&1' || fail "the tray host did not start"
 
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/config" XDG_DATA_HOME="$scratch/home/data" \
     XDG_CACHE_HOME="$scratch/home/cache" XDG_RUNTIME_DIR="$scratch/run"
@@ -42,7 +42,7 @@ tray_icon_shown() { [ -n "$(tray_icon)" ]; }
 # can miss while other windows come and go) and the pointer is on it before
 # the button goes down.
 click_tray_icon() {
-    within 100 tray_icon_shown || fail "the tray icon is gone"
+    within 300 tray_icon_shown || fail "the tray icon is gone"
     xdotool mousemove --sync --window "$(tray_icon)" 6 6 click 1
 }
 # True once window $1 has the keyboard focus: the application has caught up

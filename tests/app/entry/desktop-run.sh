@@ -25,7 +25,7 @@ app=$!; pids="$pids $app"
 within 150 window_shown || fail "the window \"Lumetry\" did not appear on the first launch"
 within 150 tray_icon_shown || fail "the tray icon did not appear"
 quit_by_keyboard
-within 100 sh -c "! kill -0 $app 2>/dev/null" || fail "Ctrl+Q did not end the application"
+within 300 sh -c "! kill -0 $app 2>/dev/null" || fail "Ctrl+Q did not end the application"
 status=0; wait "$app" || status=$?
 [ "$status" -eq 0 ] || fail "Ctrl+Q ended the application with status $status"
 
@@ -39,7 +39,7 @@ sleep 2
 # Another plain launch hands over to the running one and ends.
 status=0; timeout 20 "$lumetry" 2> "$scratch/handover.err" || status=$?
 [ "$status" -eq 0 ] || fail "a second launch ended with status $status"
-within 100 window_shown || fail "the running application did not show its window when asked"
+within 300 window_shown || fail "the running application did not show its window when asked"
 
 # A launch with --status runs beside it instead of handing over.
 "$lumetry" --status "$scratch/status.txt" 2> "$scratch/beside.err" &

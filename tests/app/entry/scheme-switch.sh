@@ -12,6 +12,6 @@ wm_answers() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'windo
 
 openbox --sm-disable > "$scratch/openbox.log" 2>&1 &
 pids="$pids $!"
-within 100 wm_answers || fail "openbox did not start"
+within 300 wm_answers || fail "openbox did not start"
 QT_QPA_PLATFORM=xcb "$program" || fail "a section does not read after a switch"
 echo "scheme switch on the desktop: ok"

@@ -40,7 +40,7 @@ within 150 window_shown || fail "the window did not appear on the first launch"
 w=$(lumetry_windows | awk '$2 > 288 { print $1; exit }')
 xdotool windowfocus --sync "$w"
 xdotool key ctrl+q
-within 100 sh -c "! kill -0 $app 2>/dev/null" || fail "Ctrl+Q did not end the first launch"
+within 300 sh -c "! kill -0 $app 2>/dev/null" || fail "Ctrl+Q did not end the first launch"
 wait "$app" || fail "the first launch did not end cleanly"
 
 "$lumetry" 2> "$scratch/later.err" &

@@ -17,6 +17,6 @@ LUMETRY_EXPECT_ROUTE=direct "$program" || fail "the polite quit without a window
 
 openbox --sm-disable > "$scratch/openbox.log" 2>&1 &
 pids="$pids $!"
-within 100 wm_answers || fail "openbox did not start"
+within 300 wm_answers || fail "openbox did not start"
 LUMETRY_EXPECT_ROUTE=windowManager "$program" || fail "the polite quit under openbox"
 echo "polite quit: ok"

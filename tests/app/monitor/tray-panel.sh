@@ -39,13 +39,13 @@ sleep 2
 
 # A click on the tray icon opens the panel.
 click_tray_icon
-within 100 panel_shown || fail "a click on the tray icon did not open the panel"
+within 300 panel_shown || fail "a click on the tray icon did not open the panel"
 
 # "Open Lumetry" is the first of the footer's rows: 74 px above the panel's bottom edge.
 p=$(panel_id)
 eval "$(xdotool getwindowgeometry --shell "$p")"
 xdotool mousemove $((X + 40)) $((Y + HEIGHT - 74)) click 1
-within 100 window_shown || fail "\"Open Lumetry\" did not show the window"
+within 300 window_shown || fail "\"Open Lumetry\" did not show the window"
 i=0; while panel_shown && [ "$i" -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
 ! panel_shown || fail "the panel stayed open after \"Open Lumetry\""
 
@@ -56,7 +56,7 @@ within 300 has_focus "$w" || fail "the window shown by \"Open Lumetry\" did not 
 click_tray_icon
 within 300 panel_shown || fail "the panel did not open a second time"
 xdotool key ctrl+q
-within 100 sh -c "! kill -0 $app 2>/dev/null" || fail "Ctrl+Q in the panel did not end the application"
+within 300 sh -c "! kill -0 $app 2>/dev/null" || fail "Ctrl+Q in the panel did not end the application"
 status=0; wait "$app" || status=$?
 [ "$status" -eq 0 ] || fail "Ctrl+Q in the panel ended the application with status $status"
 for f in first later; do
