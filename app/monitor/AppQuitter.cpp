@@ -255,13 +255,17 @@ std::optional<std::vector<ProcessHandle>> AppQuitter::admit(const AppUsage& app)
 void AppQuitter::confirmAndQuit(AppUsage clicked, bool force, Reading current)
 {
     const AppUsage app = latest(clicked, current);
-    const std::optional<std::vector<ProcessHandle>> handles = admit(app);
+    std::optional<std::vector<ProcessHandle>> handles = admit(app);
     if (!handles) return;
     if (!options_.confirm(confirmation(app, force, !force && asksWindows(*handles)))) return;
 
+    // The processes held at the click stay held by their pidfds: a pid freed
+    // and handed out again while the user read the confirmation, even within
+    // the same clock tick, reaches the old process (gone) and not the new one.
+    auto held = std::make_shared<std::vector<ProcessHandle>>(std::move(*handles));
     QPointer<AppQuitter> self(this);
-    QTimer::singleShot(0, this, [self, app, force, current] {
-        if (self) self->start(app, force, current);
+    QTimer::singleShot(0, this, [self, app, force, current, held] {
+        if (self) self->start(app, force, current, std::move(*held));
     });
 }
 
@@ -273,11 +277,23 @@ bool AppQuitter::asksWindows(const std::vector<ProcessHandle>& handles) const
 }
 
 // `asked` is the app as confirmed: its name and memory make the sentences.
-void AppQuitter::start(const AppUsage& asked, bool force, const Reading& current)
+void AppQuitter::start(const AppUsage& asked, bool force, const Reading& current, std::vector<ProcessHandle> held)
 {
     const AppUsage app = latest(asked, current);
     std::optional<std::vector<ProcessHandle>> handles = admit(app);
     if (!handles) return;
+    // A pid held since the click keeps that handle, and is left out once that
+    // process has ended; only processes that joined the app since are taken anew.
+    std::vector<ProcessHandle> taken;
+    for (ProcessHandle& handle : *handles) {
+        auto old = std::find_if(held.begin(), held.end(),
+                                [&](const ProcessHandle& h) { return h.identity().pid == handle.identity().pid; });
+        if (old == held.end())
+            taken.push_back(std::move(handle));
+        else if (old->alive())
+            taken.push_back(std::move(*old));
+    }
+    handles = std::move(taken);
 
     working_.insert(app.id);
     emit workingChanged();

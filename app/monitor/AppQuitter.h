@@ -106,7 +106,7 @@ private:
     };
     Taken take(const AppUsage& app) const;
     std::optional<std::vector<ProcessHandle>> admit(const AppUsage& app);
-    void start(const AppUsage& asked, bool force, const Reading& current);
+    void start(const AppUsage& asked, bool force, const Reading& current, std::vector<ProcessHandle> held);
     bool asksWindows(const std::vector<ProcessHandle>& handles) const;
     void finish(Job* job, Result result);
     void publish(std::optional<Result> result);
