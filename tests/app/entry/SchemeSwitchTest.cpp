@@ -29,8 +29,10 @@
 #include "app/monitor/MonitorFixture.h"
 #include "app/shell/AppSection.h"
 #include "app/shell/MainWindow.h"
+#include "support/ColorContrast.h"
 
 using namespace lumetry;
+using namespace lumetry::test;
 
 namespace {
 
@@ -40,26 +42,6 @@ void pump(int ms)
 {
     QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-double luminance(const QColor& c)
-{
-    const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-QColor over(const QColor& top, const QColor& under)
-{
-    const double a = top.alphaF();
-    return QColor::fromRgbF(float(top.redF() * a + under.redF() * (1 - a)),
-                            float(top.greenF() * a + under.greenF() * (1 - a)),
-                            float(top.blueF() * a + under.blueF() * (1 - a)));
 }
 
 const std::vector<Theme::Color>& themeColors()

@@ -23,10 +23,12 @@
 #include "app/shell/StatusPill.h"
 #include "app/shell/TopBar.h"
 #include "app/shell/TrayIcon.h"
+#include "support/ColorContrast.h"
 
 #include <QSystemTrayIcon>
 
 using namespace lumetry;
+using namespace lumetry::test;
 
 TEST(Sidebar, UnreadCountReadsAsDigitsUpTo99AndTheTrueCountForAccessibility)
 {
@@ -217,19 +219,6 @@ TEST(MainWindow, SearchTextSurvivesAChangeOfSection)
 
 namespace {
 
-// WCAG relative luminance and contrast ratio.
-double luminance(const QColor& c)
-{
-    const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // How well an icon stands out on a tray of one colour: the better of its
 // dominant ink (the commonest opaque colour) and its edge (the pixels of the
 // shape beside a see-through one, by their median luminance) against it.
@@ -239,13 +228,6 @@ double standsOut(const QImage& icon, const QColor& tray)
     const auto alpha = [&](int x, int y) {
         return x < 0 || y < 0 || x >= image.width() || y >= image.height() ? 0 : qAlpha(image.pixel(x, y));
     };
-    const auto over = [&](int x, int y) {
-        const QColor c = image.pixelColor(x, y);
-        const double a = c.alphaF();
-        return QColor::fromRgbF(float(c.redF() * a + tray.redF() * (1 - a)),
-                                float(c.greenF() * a + tray.greenF() * (1 - a)),
-                                float(c.blueF() * a + tray.blueF() * (1 - a)));
-    };
     std::map<QRgb, int> inks;
     std::vector<double> edge;
     for (int y = 0; y < image.height(); ++y) {
@@ -253,7 +235,7 @@ double standsOut(const QImage& icon, const QColor& tray)
             if (alpha(x, y) == 255) ++inks[image.pixel(x, y)];
             if (alpha(x, y) >= 128 &&
                 (alpha(x - 1, y) < 128 || alpha(x + 1, y) < 128 || alpha(x, y - 1) < 128 || alpha(x, y + 1) < 128)) {
-                edge.push_back(luminance(over(x, y)));
+                edge.push_back(luminance(over(image.pixelColor(x, y), tray)));
             }
         }
     }
