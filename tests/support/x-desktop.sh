@@ -11,7 +11,17 @@ cleanup() {
     [ -n "${KEEP:-}" ] || rm -rf "$scratch"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# A failure shows what each launch wrote on standard error, so a run that
+# can't be repeated still says why.
+fail() {
+    echo "FAIL: $*" >&2
+    for f in "$scratch"/*.err; do
+        [ -s "$f" ] || continue
+        echo "--- last lines of $(basename "$f")" >&2
+        tail -n 40 "$f" >&2
+    done
+    exit 1
+}
 
 # Waits up to $1 tenths of a second for the command after it to succeed.
 within() {
