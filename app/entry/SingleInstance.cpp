@@ -6,7 +6,9 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,7 +38,20 @@ SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent
     });
 }
 
-SingleInstance::~SingleInstance() { server_.close(); }
+SingleInstance::~SingleInstance()
+{
+    server_.close();
+    if (folderFd_ >= 0) ::close(folderFd_);
+}
+
+QString SingleInstance::socketPath()
+{
+    const QString plain = folder_ + "/lumetry.socket";
+    if (QFile::encodeName(plain).size() < qsizetype(sizeof(sockaddr_un::sun_path))) return plain;
+    if (folderFd_ < 0) folderFd_ = ::open(QFile::encodeName(folder_).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd_ < 0) return plain;
+    return QString("/proc/self/fd/%1/lumetry.socket").arg(folderFd_);
+}
 
 QString SingleInstance::defaultFolder()
 {
@@ -77,7 +92,7 @@ bool SingleInstance::folderIsSafe()
 bool SingleInstance::claimIfFree()
 {
     if (!folderIsSafe()) return false;
-    const QString socketPath = folder_ + "/lumetry.socket";
+    const QString socketPath = this->socketPath();
     lock_ = std::make_unique<QLockFile>(folder_ + "/lumetry.lock");
     // A lock left by a process that has died is taken over.
     lock_->setStaleLockTime(0);
@@ -95,7 +110,7 @@ SingleInstance::Outcome SingleInstance::claim(int answerTimeoutMs)
 {
     if (!folderIsSafe()) return Outcome::refused;
     if (claimIfFree()) return Outcome::primary;
-    const QString socketPath = folder_ + "/lumetry.socket";
+    const QString socketPath = this->socketPath();
     // The holder may still be starting: keep trying until it listens.
     QDeadlineTimer deadline(answerTimeoutMs);
     while (!deadline.hasExpired()) {

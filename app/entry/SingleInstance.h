@@ -48,8 +48,13 @@ signals:
 
 private:
     bool folderIsSafe();
+    // The socket's path as bind and connect take it: a local socket's path
+    // holds at most 107 bytes, so in a deeper folder it is reached through
+    // a descriptor of the folder that this object keeps open.
+    QString socketPath();
 
     QString folder_;
+    int folderFd_ = -1;
     QString problem_;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer server_;

@@ -17,20 +17,26 @@
 
 using namespace lumetry;
 
+// Also in a folder deeper than a local socket's path may be (107 bytes):
+// the socket must still be reached, not silently left unbound.
 TEST(SingleInstance, TheFirstClaimRunsAndALaterOneAsksItForTheWindow)
 {
-    QTemporaryDir dir;
-    SingleInstance first(dir.path());
-    ASSERT_EQ(first.claim(), SingleInstance::Outcome::primary);
-    int shows = 0;
-    QObject::connect(&first, &SingleInstance::showRequested, [&] { ++shows; });
+    QTemporaryDir scratch;
+    for (const QString& folder : {scratch.path(), scratch.path() + "/" + QString(120, 'd')}) {
+        SCOPED_TRACE(folder.toStdString());
+        ASSERT_TRUE(QDir().mkpath(folder));
+        SingleInstance first(folder);
+        ASSERT_EQ(first.claim(), SingleInstance::Outcome::primary);
+        int shows = 0;
+        QObject::connect(&first, &SingleInstance::showRequested, [&] { ++shows; });
 
-    SingleInstance second(dir.path());
-    EXPECT_EQ(second.claim(), SingleInstance::Outcome::handedOver);
-    EXPECT_TRUE(waitFor([&] { return shows == 1; }));
-    SingleInstance third(dir.path());
-    EXPECT_EQ(third.claim(), SingleInstance::Outcome::handedOver);
-    EXPECT_TRUE(waitFor([&] { return shows == 2; }));
+        SingleInstance second(folder);
+        EXPECT_EQ(second.claim(), SingleInstance::Outcome::handedOver);
+        EXPECT_TRUE(waitFor([&] { return shows == 1; }));
+        SingleInstance third(folder);
+        EXPECT_EQ(third.claim(), SingleInstance::Outcome::handedOver);
+        EXPECT_TRUE(waitFor([&] { return shows == 2; }));
+    }
 }
 
 TEST(SingleInstance, ALockLeftByAProcessThatDiedIsTakenOver)

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
@@ -68,9 +69,11 @@ protected:
     {
         const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
         if (daemon.isEmpty()) GTEST_FAIL() << "dbus-daemon is not installed (package dbus)";
-        // The socket stays in this test's own folder, which goes with it.
-        ASSERT_TRUE(socketDir.isValid());
-        process.start(daemon, {"--session", "--nofork", "--print-address=1", "--address=unix:dir=" + socketDir.path()});
+        // An abstract socket of a name of its own: a path in the build
+        // folder may be longer than a socket's path can be.
+        process.start(daemon,
+                      {"--session", "--nofork", "--print-address=1",
+                       "--address=unix:abstract=lumetry-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces)});
         ASSERT_TRUE(process.waitForStarted(10000));
         ASSERT_TRUE(waitFor([&] { return process.canReadLine(); }, 10000)) << "the bus did not start";
         address = QString::fromUtf8(process.readLine()).trimmed();
@@ -100,7 +103,6 @@ protected:
         return result;
     }
 
-    QTemporaryDir socketDir;
     QProcess process;
     QString address;
     NotificationServer service;

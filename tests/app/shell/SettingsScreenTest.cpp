@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -83,7 +84,10 @@ public:
             ADD_FAILURE() << "dbus-daemon is not installed (package dbus)";
             return;
         }
-        process_.start(daemon, {"--session", "--nofork", "--print-address=1", "--address=unix:dir=" + dir_.path()});
+        // Abstract: a path in the build folder may be too long for a socket.
+        process_.start(daemon,
+                       {"--session", "--nofork", "--print-address=1",
+                        "--address=unix:abstract=lumetry-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces)});
         if (!process_.waitForStarted(10000) || !waitFor([&] { return process_.canReadLine(); }, 10000)) {
             ADD_FAILURE() << "the private bus did not start";
             return;
@@ -117,7 +121,6 @@ public:
     PortalSettings portal;
 
 private:
-    QTemporaryDir dir_;
     QProcess process_;
     QString address_;
     std::unique_ptr<QDBusConnection> server_;
