@@ -46,6 +46,20 @@ ConfirmSheet::ConfirmSheet(const Content& content, QWidget* parent) : QDialog(pa
     (destructive_ ? cancel_ : action_)->setFocus();
 }
 
+QHBoxLayout* ConfirmSheet::buttonRow(const QString& action, std::function<void()> onCancel,
+                                     std::function<void()> onAction, QWidget* parent)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new SecondaryCompactButton(QStringLiteral("Cancel"), parent);
+    QObject::connect(cancel, &QAbstractButton::clicked, parent, std::move(onCancel));
+    buttons->addWidget(cancel);
+    auto* act = new FilledCompactButton(action, parent);
+    QObject::connect(act, &QAbstractButton::clicked, parent, std::move(onAction));
+    buttons->addWidget(act);
+    return buttons;
+}
+
 void ConfirmSheet::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

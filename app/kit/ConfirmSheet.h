@@ -13,7 +13,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
 
 namespace lumetry {
@@ -32,6 +35,10 @@ public:
     };
 
     explicit ConfirmSheet(const Content& content, QWidget* parent = nullptr);
+    // The same right-aligned row for a confirmation drawn inside the window:
+    // "Cancel", then the action, each calling back when pressed.
+    static QHBoxLayout* buttonRow(const QString& action, std::function<void()> onCancel, std::function<void()> onAction,
+                                  QWidget* parent);
 
     QLabel* titleLabel() const { return title_; }
     const QList<QLabel*>& sentenceLabels() const { return sentences_; }

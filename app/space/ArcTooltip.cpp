@@ -5,17 +5,13 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
-#include "app/space/SpaceStyle.h"
+#include "app/kit/Theme.h"
 #include "app/space/SpaceText.h"
 #include "app/space/StorageStyle.h"
-#include "app/space/StorageText.h"
 #include "core/base/PathParts.h"
 #include "core/health/Format.h"
 
 namespace lumetry {
-
-using SpaceStyle::Color;
-using SpaceStyle::Font;
 
 namespace {
 
@@ -73,10 +69,10 @@ ArcTooltip::Content ArcTooltip::content(const SunburstArc& arc, const SizeNode* 
     const SizeNode* node = root ? root->node(arc.path) : nullptr;
     Content c;
     c.tint = StorageStyle::fill(arc);
-    c.path = q(StorageText::tildePath(arc.path, home));
+    c.path = q(SpaceText::tildePath(arc.path, home));
     const auto folderShare = [&]() -> std::optional<QString> {
         if (!node) return std::nullopt;
-        return q(StorageText::share(arc.bytes, node->bytes) + " of " + node->name);
+        return q(SpaceText::share(arc.bytes, node->bytes) + " of " + node->name);
     };
     switch (arc.kind) {
         case SunburstKind::other:
@@ -98,18 +94,18 @@ ArcTooltip::Content ArcTooltip::content(const SunburstArc& arc, const SizeNode* 
             break;
         }
         case SunburstKind::node: {
-            c.kind = node ? q(StorageText::kind(*node)) : q(std::string(title(arc.category)));
+            c.kind = node ? q(SpaceText::kind(*node)) : q(std::string(title(arc.category)));
             c.title = node ? SpaceText::displayName(*node) : q(arc.name);
             c.size = !node            ? q(Format::disk(arc.bytes))
                      : node->isLocked ? QStringLiteral("Locked")
                                       : q(Format::disk(node->bytes));
             const SizeNode* parent = root ? root->node(std::string(PathParts::parent(arc.path))) : nullptr;
             if (parent) {
-                c.share = q(StorageText::share(arc.bytes, parent->bytes) + " of " +
+                c.share = q(SpaceText::share(arc.bytes, parent->bytes) + " of " +
                             (parent->path == home ? std::string("Home") : parent->name));
             }
-            c.detail = node ? q(StorageText::explanation(*node, home)) : QString();
-            if (node) c.lastUsed = q("Last used " + StorageText::lastUsed(*node, now));
+            c.detail = node ? q(SpaceText::explanation(*node, home)) : QString();
+            if (node) c.lastUsed = q("Last used " + SpaceText::lastUsed(*node, now));
             if (!arc.isLocked) {
                 c.hint = (!node || node->isDirectory) ? QStringLiteral("Click to look inside · Right-click to delete")
                                                       : QStringLiteral("Click for details · Right-click to delete");
@@ -149,39 +145,37 @@ int ArcTooltip::layout(QPainter* p) const
     const double inner = cardWidth - 2 * pad;
     const double left = 12 + pad;
     double y = 12 + pad;
-    QFontMetricsF micro(SpaceStyle::font(Font::micro));
+    QFontMetricsF micro(Theme::Fonts::micro());
     if (p) {
         QPainterPath swatch;
         swatch.addRoundedRect(QRectF(left, y + (micro.height() - 9) / 2, 9, 9), 2, 2);
         p->fillPath(swatch, content_.tint);
-        p->setFont(SpaceStyle::font(Font::micro));
-        p->setPen(SpaceStyle::color(Color::ink2));
+        p->setFont(Theme::Fonts::micro());
+        p->setPen(Theme::ink2());
         p->drawText(QPointF(left + 15, y + micro.ascent()), content_.kind);
     }
     y += micro.height() + gap;
-    y +=
-        paragraph(p, content_.title, SpaceStyle::system(14, true), SpaceStyle::color(Color::ink), {left, y}, inner, 2) +
-        gap;
-    const QFont mono = SpaceStyle::font(Font::metaMono);
+    y += paragraph(p, content_.title, Theme::font(14, QFont::DemiBold), Theme::ink(), {left, y}, inner, 2) + gap;
+    const QFont mono = Theme::Fonts::metaMono();
     QFontMetricsF monoMetrics(mono);
     if (p) {
         p->setFont(mono);
-        p->setPen(SpaceStyle::color(Color::ink3));
+        p->setPen(Theme::ink3());
         p->drawText(QPointF(left, y + monoMetrics.ascent()),
                     monoMetrics.elidedText(content_.path, Qt::ElideMiddle, inner));
     }
     y += monoMetrics.height() + gap;
-    const QFont sizeFont = SpaceStyle::system(15, true);
+    const QFont sizeFont = Theme::font(15, QFont::DemiBold);
     QFontMetricsF sizeMetrics(sizeFont);
     if (p) {
         p->setFont(sizeFont);
-        p->setPen(SpaceStyle::color(Color::ink));
+        p->setPen(Theme::ink());
         p->drawText(QPointF(left, y + sizeMetrics.ascent()), content_.size);
         if (content_.share) {
-            const QFont body = SpaceStyle::font(Font::body);
+            const QFont body = Theme::Fonts::body();
             const double x = left + sizeMetrics.horizontalAdvance(content_.size) + 6;
             p->setFont(body);
-            p->setPen(SpaceStyle::color(Color::ink2));
+            p->setPen(Theme::ink2());
             p->drawText(QPointF(x, y + sizeMetrics.ascent()),
                         QFontMetricsF(body).elidedText(*content_.share, Qt::ElideRight, left + inner - x));
         }
@@ -189,25 +183,24 @@ int ArcTooltip::layout(QPainter* p) const
     y += sizeMetrics.height();
     if (!content_.detail.isEmpty()) {
         y += gap;
-        y += paragraph(p, content_.detail, SpaceStyle::font(Font::body), SpaceStyle::color(Color::ink2), {left, y},
-                       inner, 3);
+        y += paragraph(p, content_.detail, Theme::Fonts::body(), Theme::ink2(), {left, y}, inner, 3);
     }
     if (content_.lastUsed) {
         y += gap;
         if (p) {
-            p->setFont(SpaceStyle::font(Font::micro));
-            p->setPen(SpaceStyle::color(Color::ink3));
+            p->setFont(Theme::Fonts::micro());
+            p->setPen(Theme::ink3());
             p->drawText(QPointF(left, y + micro.ascent()), *content_.lastUsed);
         }
         y += micro.height();
     }
     if (content_.hint) {
         y += gap + 2;
-        if (p) p->fillRect(QRectF(left, y, inner, 1), SpaceStyle::color(Color::line));
+        if (p) p->fillRect(QRectF(left, y, inner, 1), Theme::line());
         y += 1 + 2 + gap;
         if (p) {
-            p->setFont(SpaceStyle::font(Font::micro));
-            p->setPen(SpaceStyle::color(Color::ink3));
+            p->setFont(Theme::Fonts::micro());
+            p->setPen(Theme::ink3());
             p->drawText(QPointF(left, y + micro.ascent()), *content_.hint);
         }
         y += micro.height();
@@ -228,8 +221,8 @@ void ArcTooltip::paintEvent(QPaintEvent*)
     }
     QPainterPath shape;
     shape.addRoundedRect(card, 10, 10);
-    p.fillPath(shape, SpaceStyle::color(Color::win));
-    p.setPen(QPen(SpaceStyle::color(Color::line2), 1));
+    p.fillPath(shape, Theme::win());
+    p.setPen(QPen(Theme::line2(), 1));
     p.drawPath(shape);
     layout(&p);
 }

@@ -4,22 +4,20 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/kit/ConfirmSheet.h"
 #include "app/kit/SchemeSignal.h"
+#include "app/kit/Theme.h"
+#include "app/kit/ThemedLabel.h"
+#include "app/kit/WrappingLabel.h"
 #include "app/space/CleanerModel.h"
-#include "app/space/SpaceStyle.h"
 #include "app/space/SpaceText.h"
-#include "app/space/SpaceWidgets.h"
 #include "core/health/Format.h"
 
 namespace lumetry {
 
-using SpaceStyle::Color;
-using SpaceStyle::Font;
-
 namespace {
 
 QString q(const std::string& s) { return SpaceText::text(s); }
-const Theme::Color& ink(Color c) { return SpaceStyle::token(c); }
 
 }  // namespace
 
@@ -47,7 +45,7 @@ void CleanConfirmSheet::refresh()
     column->setSpacing(14);
     const CleanTotals totals = model_.totals();
     title_ = q("Clean up " + Format::disk(totals.bytes()) + "?");
-    column->addWidget(plainLabel(title_, SpaceStyle::system(16, true), ink(Color::ink), content_));
+    column->addWidget(new ThemedLabel(title_, Theme::font(16, QFont::DemiBold), Theme::ink, content_));
 
     groupLines_.clear();
     auto* groups = new QVBoxLayout;
@@ -63,10 +61,10 @@ void CleanConfirmSheet::refresh()
             groupLines_.push_back(q(group.group.title + "\t" + what + "\t" + size));
             auto* line = new QHBoxLayout;
             line->setSpacing(8);
-            line->addWidget(plainLabel(q(group.group.title), SpaceStyle::font(Font::body), ink(Color::ink), content_));
-            line->addWidget(plainLabel(q(what), SpaceStyle::font(Font::micro), ink(Color::ink3), content_));
+            line->addWidget(new ThemedLabel(q(group.group.title), Theme::Fonts::body(), Theme::ink, content_));
+            line->addWidget(new ThemedLabel(q(what), Theme::Fonts::micro(), Theme::ink3, content_));
             line->addStretch(1);
-            line->addWidget(plainLabel(q(size), SpaceStyle::font(Font::metaMono), ink(Color::ink2), content_));
+            line->addWidget(new ThemedLabel(q(size), Theme::Fonts::metaMono(), Theme::ink2, content_));
             groups->addLayout(line);
         }
     }
@@ -82,10 +80,10 @@ void CleanConfirmSheet::refresh()
                                " to the Trash. You can put it back, and emptying the Trash frees the space."));
     }
     for (const QString& text : sentences_)
-        column->addWidget(sentence(text, SpaceStyle::font(Font::body), ink(Color::ink2), content_));
+        column->addWidget(new WrappingLabel(text, Theme::Fonts::body(), Theme::ink2, content_));
 
     column->addStretch(1);
-    column->addLayout(confirmButtons(
+    column->addLayout(ConfirmSheet::buttonRow(
         QStringLiteral("Clean up"),
         [this] {
             model_.setConfirming(false);
@@ -98,7 +96,7 @@ void CleanConfirmSheet::refresh()
 void CleanConfirmSheet::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), SpaceStyle::color(Color::win));
+    p.fillRect(rect(), Theme::win());
 }
 
 CleanConfirmDialog::CleanConfirmDialog(CleanerModel& model, QWidget* parent)

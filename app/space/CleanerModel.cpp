@@ -6,7 +6,7 @@
 
 #include "app/live/AppNames.h"
 #include "app/space/RemovalModel.h"
-#include "app/space/StorageText.h"
+#include "app/space/SpaceText.h"
 #include "core/base/PathParts.h"
 #include "probe/SystemReader.h"
 #include "probe/disk/CleanerScanner.h"
@@ -62,7 +62,7 @@ CleanTotals CleanerModel::totals() const { return plan_ ? plan_->totals(ticked_)
 
 std::string CleanerModel::displayName(const std::string& name) const
 {
-    if (appName_ && StorageText::looksLikeAppID(name)) {
+    if (appName_ && SpaceText::looksLikeAppID(name)) {
         if (auto app = appName_(name)) return *app;
     }
     return name;

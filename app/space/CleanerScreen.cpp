@@ -14,19 +14,24 @@
 #include "app/kit/AuroraSurface.h"
 #include "app/kit/Card.h"
 #include "app/kit/EmptyState.h"
+#include "app/kit/FilledCompactButton.h"
+#include "app/kit/GlyphButton.h"
 #include "app/kit/Hairline.h"
+#include "app/kit/LinkButton.h"
 #include "app/kit/ReadableWidth.h"
 #include "app/kit/SchemeSignal.h"
 #include "app/kit/ScrollPanel.h"
+#include "app/kit/SecondaryCompactButton.h"
+#include "app/kit/Spinner.h"
+#include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
+#include "app/kit/WrappingLabel.h"
 #include "app/shell/HistoryFeed.h"
 #include "app/shell/SectionContext.h"
 #include "app/space/CleanConfirmSheet.h"
 #include "app/space/RemoveTray.h"
 #include "app/space/ShareBar.h"
-#include "app/space/SpaceStyle.h"
 #include "app/space/SpaceText.h"
-#include "app/space/SpaceWidgets.h"
 #include "core/health/Format.h"
 #include "probe/AppDataFolder.h"
 #include "store/HistoryRecorder.h"
@@ -34,39 +39,33 @@
 namespace lumetry {
 
 using Kind = CleanerModel::Phase::Kind;
-using SpaceStyle::Color;
-using SpaceStyle::Font;
 
 namespace {
 
 QString q(const std::string& s) { return SpaceText::text(s); }
-const Theme::Color& ink(Color c) { return SpaceStyle::token(c); }
 QFont mono(int pixelSize) { return Theme::font(pixelSize, QFont::Normal, true); }
 
 ThemedLabel* label(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
 {
-    return static_cast<ThemedLabel*>(plainLabel(text, font, color, parent));
+    return new ThemedLabel(text, font, color, parent);
 }
 
-QString checkboxSymbol(CleanTickState state)
+const char* checkboxSymbol(CleanTickState state)
 {
     switch (state) {
-        case CleanTickState::all: return QStringLiteral("checkmark.square.fill");
-        case CleanTickState::some: return QStringLiteral("minus.square.fill");
-        case CleanTickState::none: return QStringLiteral("square");
+        case CleanTickState::all: return "checkmark.square.fill";
+        case CleanTickState::some: return "minus.square.fill";
+        case CleanTickState::none: return "square";
     }
-    return QStringLiteral("square");
+    return "square";
 }
 
-QColor checkboxColor(CleanTickState state)
-{
-    return state == CleanTickState::none ? SpaceStyle::color(Color::ink3) : SpaceStyle::color(Color::accent);
-}
+QColor checkboxColor(CleanTickState state) { return state == CleanTickState::none ? Theme::ink3() : Theme::accent(); }
 
 // The model decides what a press does; the box is never disabled.
-SymbolButton* newCheckbox(CleanTickState state, QWidget* parent)
+GlyphButton* newCheckbox(CleanTickState state, QWidget* parent)
 {
-    auto* box = new SymbolButton(checkboxSymbol(state), 16, checkboxColor(state), parent);
+    auto* box = new GlyphButton(checkboxSymbol(state), 16, checkboxColor(state), parent);
     box->setCheckable(false);
     return box;
 }
@@ -112,7 +111,7 @@ public:
     NameLine(const QString& name, const QString& path, QWidget* parent)
         : QWidget(parent), name_(name), path_(path), pathFont_(mono(11))
     {
-        setFont(SpaceStyle::font(Font::body));
+        setFont(Theme::Fonts::body());
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -151,10 +150,10 @@ protected:
         }
         const int baseline = (height() + nm.ascent() - nm.descent()) / 2;
         p.setFont(font());
-        p.setPen(SpaceStyle::color(ticked_ ? Color::ink : Color::ink3));
+        p.setPen((ticked_ ? Theme::ink : Theme::ink3)());
         p.drawText(QPoint(0, baseline), name);
         p.setFont(pathFont_);
-        p.setPen(SpaceStyle::color(Color::ink3));
+        p.setPen(Theme::ink3());
         p.drawText(QPoint(nm.horizontalAdvance(name) + gap, baseline), path);
     }
 
@@ -201,10 +200,10 @@ CleanerScreen::ItemRow::ItemRow(CleanerModel& model, CleanItem item, std::uint64
     row->addLayout(text, 1);
     row->addSpacing(12);  // a spacer takes no layout spacing beside it
 
-    size_ = label(q(Format::disk(item_.bytes)), mono(12), ink(Color::ink2), this);
+    size_ = label(q(Format::disk(item_.bytes)), mono(12), Theme::ink2, this);
     size_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(size_);
-    show_ = new SymbolButton(QStringLiteral("magnifyingglass"), 10, SpaceStyle::color(Color::ink3), this);
+    show_ = new GlyphButton("magnifyingglass", 10, Theme::ink3(), this);
     show_->setToolTip(QStringLiteral("Show in Folder"));
     show_->setAccessibleName(QStringLiteral("Show in Folder"));
     connect(show_, &QAbstractButton::clicked, this, [path = item_.path] { SpaceText::reveal(path); });
@@ -221,12 +220,12 @@ void CleanerScreen::ItemRow::refresh()
 {
     const bool on = ticked();
     const CleanTickState state = on ? CleanTickState::all : CleanTickState::none;
-    checkbox_->setSymbol(checkboxSymbol(state), checkboxColor(state));
+    checkbox_->setGlyph(checkboxSymbol(state), checkboxColor(state));
     line_->setTicked(on);
     const double fraction = static_cast<double>(item_.bytes) / static_cast<double>(top_);
     bar_->set(fraction, on ? Theme::accent.withOpacity(0.7) : Theme::ink3.withOpacity(0.4));
     size_->setColor(on ? Theme::ink2 : Theme::ink3);
-    show_->setSymbol(QStringLiteral("magnifyingglass"), SpaceStyle::color(Color::ink3));
+    show_->setGlyph("magnifyingglass", Theme::ink3());
 }
 
 // ---------------------------------------------------------------------------
@@ -251,24 +250,24 @@ CleanerScreen::GroupRow::GroupRow(CleanerModel& model, CleanGroupPlan group, QWi
     text->setSpacing(3);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
-    titleLine->addWidget(label(q(group_.group.title), SpaceStyle::system(14, true), ink(Color::ink), this));
-    titleLine->addWidget(label(q("\u00b7 " + group_.detail()), SpaceStyle::font(Font::body), ink(Color::ink2), this));
+    titleLine->addWidget(label(q(group_.group.title), Theme::font(14, QFont::DemiBold), Theme::ink, this));
+    titleLine->addWidget(label(q("\u00b7 " + group_.detail()), Theme::Fonts::body(), Theme::ink2, this));
     titleLine->addStretch(1);
     text->addLayout(titleLine);
-    text->addWidget(sentence(q(group_.group.explanation), SpaceStyle::font(Font::micro), ink(Color::ink2), this));
+    text->addWidget(new WrappingLabel(q(group_.group.explanation), Theme::Fonts::micro(), Theme::ink2, this));
     text->addWidget(label(group_.group.action == CleanAction::trash
                               ? QStringLiteral("Moved to the Trash, so you can get it back.")
                               : QStringLiteral("Deleted for good. It rebuilds on its own."),
-                          SpaceStyle::font(Font::micro), ink(Color::ink3), this));
+                          Theme::Fonts::micro(), Theme::ink3, this));
     header->addLayout(text, 1);
     header->addSpacing(12);
 
     auto* sizes = new QVBoxLayout;
     sizes->setSpacing(3);
-    size_ = label(QString(), mono(13), ink(Color::ink), this);
+    size_ = label(QString(), mono(13), Theme::ink, this);
     size_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sizes->addWidget(size_, 0, Qt::AlignRight);
-    of_ = label(QString(), SpaceStyle::font(Font::micro), ink(Color::ink3), this);
+    of_ = label(QString(), Theme::Fonts::micro(), Theme::ink3, this);
     of_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sizes->addWidget(of_, 0, Qt::AlignRight);
     sizes->addStretch(1);
@@ -277,8 +276,7 @@ CleanerScreen::GroupRow::GroupRow(CleanerModel& model, CleanGroupPlan group, QWi
     const bool folded = model_.collapsed().contains(group_.id());
     auto* foldFrame = new QWidget(this);
     foldFrame->setFixedSize(18, 18);
-    fold_ = new SymbolButton(folded ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down"), 11,
-                             SpaceStyle::color(Color::ink3), foldFrame);
+    fold_ = new GlyphButton(folded ? "chevron.right" : "chevron.down", 11, Theme::ink3(), foldFrame);
     fold_->setGeometry(QRect(QPoint(0, 0), fold_->sizeHint())
                            .translated((18 - fold_->sizeHint().width()) / 2, (18 - fold_->sizeHint().height()) / 2));
     fold_->setToolTip(folded ? QStringLiteral("Show what's inside") : QStringLiteral("Hide the list"));
@@ -306,13 +304,13 @@ CleanerScreen::GroupRow::GroupRow(CleanerModel& model, CleanGroupPlan group, QWi
             more->setContentsMargins(0, 6, 0, 0);
             more->setSpacing(12);
             if (long_) {
-                showAll_ = linkButton(showAllText(), SpaceStyle::font(Font::badge), ink(Color::accent), this);
+                showAll_ = new LinkButton(showAllText(), Theme::Fonts::badge(), Theme::accent, this);
                 connect(showAll_, &QAbstractButton::clicked, this, [this] { model_.toggleShowingAll(group_.id()); });
                 more->addWidget(showAll_);
             }
             if (!group_.skipped.empty()) {
                 skipped_ = static_cast<ThemedLabel*>(
-                    sentence(skippedLine(), SpaceStyle::font(Font::micro), ink(Color::ink3), this));
+                    new WrappingLabel(skippedLine(), Theme::Fonts::micro(), Theme::ink3, this));
                 skipped_->setMaximumHeight(2 * QFontMetrics(skipped_->font()).lineSpacing());
                 more->addWidget(skipped_, 1);
             } else {
@@ -355,10 +353,8 @@ QString CleanerScreen::GroupRow::skippedLine() const
 void CleanerScreen::GroupRow::refresh()
 {
     const CleanTickState state = group_.tickState(model_.ticked());
-    checkbox_->setSymbol(checkboxSymbol(state), checkboxColor(state));
-    fold_->setSymbol(model_.collapsed().contains(group_.id()) ? QStringLiteral("chevron.right")
-                                                              : QStringLiteral("chevron.down"),
-                     SpaceStyle::color(Color::ink3));
+    checkbox_->setGlyph(checkboxSymbol(state), checkboxColor(state));
+    fold_->setGlyph(model_.collapsed().contains(group_.id()) ? "chevron.right" : "chevron.down", Theme::ink3());
     size_->setText(sizeText());
     of_->setText(ofText());
     of_->setVisible(!of_->text().isEmpty());
@@ -413,9 +409,9 @@ void CleanerScreen::Footer::refresh()
         case Kind::scanning:
         case Kind::ready: {
             row->addStretch(1);
-            selected_ = label(selectedText(), SpaceStyle::font(Font::micro), ink(Color::ink2), content_);
+            selected_ = label(selectedText(), Theme::Fonts::micro(), Theme::ink2, content_);
             row->addWidget(selected_);
-            button_ = filledButton(q("Clean up " + Format::disk(model_.totals().bytes())), content_);
+            button_ = new FilledCompactButton(q("Clean up " + Format::disk(model_.totals().bytes())), content_);
             button_->setEnabled(model_.totals().items != 0);
             connect(button_, &QAbstractButton::clicked, this, [this] { model_.askToConfirm(); });
             row->addWidget(button_);
@@ -423,7 +419,7 @@ void CleanerScreen::Footer::refresh()
         }
         case Kind::cleaning:
             row->addWidget(new Spinner(14, content_));
-            row->addWidget(label(QStringLiteral("Cleaning"), SpaceStyle::font(Font::body), ink(Color::ink2), content_));
+            row->addWidget(label(QStringLiteral("Cleaning"), Theme::Fonts::body(), Theme::ink2, content_));
             row->addStretch(1);
             break;
         case Kind::done: {
@@ -431,13 +427,13 @@ void CleanerScreen::Footer::refresh()
             auto* lines = new QVBoxLayout;
             lines->setSpacing(4);
             lines_.push_back(q(CleanerScreen::doneText(summary)));
-            lines->addWidget(sentence(lines_.back(), SpaceStyle::system(13, true), ink(Color::ink), content_));
+            lines->addWidget(new WrappingLabel(lines_.back(), Theme::font(13, QFont::DemiBold), Theme::ink, content_));
             for (const std::string& problem : summary.problems) {
                 lines_.push_back(q(problem));
-                lines->addWidget(sentence(lines_.back(), SpaceStyle::font(Font::micro), ink(Color::ink2), content_));
+                lines->addWidget(new WrappingLabel(lines_.back(), Theme::Fonts::micro(), Theme::ink2, content_));
             }
             row->addLayout(lines, 1);
-            button_ = secondaryButton(QStringLiteral("Done"), content_);
+            button_ = new SecondaryCompactButton(QStringLiteral("Done"), content_);
             connect(button_, &QAbstractButton::clicked, this, [this] { model_.startOver(); });
             row->addWidget(button_, 0, Qt::AlignVCenter);
             break;
@@ -459,9 +455,9 @@ CleanerScreen::CleanerScreen(CleanerModel& model, QWidget* parent) : QWidget(par
     progressLayout->setSpacing(12);
     progressLayout->addStretch(1);
     progressLayout->addWidget(new Spinner(28, progress), 0, Qt::AlignHCenter);
-    progressLayout->addWidget(label(QStringLiteral("Looking through your caches and logs"),
-                                    SpaceStyle::font(Font::body), ink(Color::ink2), progress),
-                              0, Qt::AlignHCenter);
+    progressLayout->addWidget(
+        label(QStringLiteral("Looking through your caches and logs"), Theme::Fonts::body(), Theme::ink2, progress), 0,
+        Qt::AlignHCenter);
     progressLayout->addStretch(1);
     pages_->addWidget(progress);
 
@@ -502,12 +498,12 @@ void CleanerScreen::rebuild()
     layout->setSpacing(12);
 
     auto* header = new QHBoxLayout;
-    header->addWidget(label(QStringLiteral("Quick clean"), SpaceStyle::system(20, true), ink(Color::ink), column), 0,
+    header->addWidget(label(QStringLiteral("Quick clean"), Theme::font(20, QFont::DemiBold), Theme::ink, column), 0,
                       Qt::AlignBottom);
     header->addStretch(1);
-    header->addWidget(label(QStringLiteral("Nothing happens until you confirm"), SpaceStyle::font(Font::micro),
-                            ink(Color::ink3), column),
-                      0, Qt::AlignBottom);
+    header->addWidget(
+        label(QStringLiteral("Nothing happens until you confirm"), Theme::Fonts::micro(), Theme::ink3, column), 0,
+        Qt::AlignBottom);
     layout->addLayout(header);
 
     auto* card = new Card(0, Theme::bar, column);

@@ -19,7 +19,7 @@ namespace lumetry {
 
 class ScrollPanel;
 class ShareBar;
-class SymbolButton;
+class GlyphButton;
 class ThemedLabel;
 struct SectionContext;
 
@@ -102,8 +102,8 @@ protected:
 private:
     CleanerModel& model_;
     CleanGroupPlan group_;
-    SymbolButton* checkbox_ = nullptr;
-    SymbolButton* fold_ = nullptr;
+    GlyphButton* checkbox_ = nullptr;
+    GlyphButton* fold_ = nullptr;
     QAbstractButton* showAll_ = nullptr;
     ThemedLabel* size_ = nullptr;
     ThemedLabel* of_ = nullptr;
@@ -130,8 +130,8 @@ private:
     std::uint64_t top_;
     QString name_;
     QString path_;
-    SymbolButton* checkbox_ = nullptr;
-    SymbolButton* show_ = nullptr;
+    GlyphButton* checkbox_ = nullptr;
+    GlyphButton* show_ = nullptr;
     NameLine* line_ = nullptr;
     ShareBar* bar_ = nullptr;
     ThemedLabel* size_ = nullptr;

@@ -8,22 +8,22 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/kit/ConfirmSheet.h"
+#include "app/kit/GlyphButton.h"
+#include "app/kit/IdentifierText.h"
 #include "app/kit/SchemeSignal.h"
+#include "app/kit/Theme.h"
+#include "app/kit/ThemedLabel.h"
+#include "app/kit/WrappingLabel.h"
 #include "app/space/RemovalModel.h"
 #include "app/space/RemoveTray.h"
-#include "app/space/SpaceStyle.h"
 #include "app/space/SpaceText.h"
-#include "app/space/SpaceWidgets.h"
 
 namespace lumetry {
-
-using SpaceStyle::Color;
-using SpaceStyle::Font;
 
 namespace {
 
 QString q(const std::string& s) { return SpaceText::text(s); }
-const Theme::Color& ink(Color c) { return SpaceStyle::token(c); }
 
 // One warning sentence after an exclamation mark, wrapped, never cut.
 QWidget* cautionLine(const std::string& text, QWidget* parent)
@@ -32,10 +32,10 @@ QWidget* cautionLine(const std::string& text, QWidget* parent)
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto* mark = new SymbolButton(QStringLiteral("exclamationmark.circle"), 11, ink(Color::ink2)(), row);
+    auto* mark = new GlyphButton("exclamationmark.circle", 11, Theme::ink2(), row);
     mark->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(mark, 0, Qt::AlignTop);
-    layout->addWidget(sentence(q(text), SpaceStyle::font(Font::body), ink(Color::ink2), row), 1);
+    layout->addWidget(new WrappingLabel(q(text), Theme::Fonts::body(), Theme::ink2, row), 1);
     return row;
 }
 
@@ -68,8 +68,8 @@ void ConfirmMoveSheet::refresh()
     column->setSpacing(14);
     const RemovalSelection& list = removal_.selection();
     const auto count = static_cast<std::int64_t>(list.count());
-    column->addWidget(plainLabel(q("Delete " + std::to_string(count) + (count == 1 ? " item?" : " items?")),
-                                 SpaceStyle::system(16, true), ink(Color::ink), content_));
+    column->addWidget(new ThemedLabel(q("Delete " + std::to_string(count) + (count == 1 ? " item?" : " items?")),
+                                      Theme::font(16, QFont::DemiBold), Theme::ink, content_));
 
     auto* items = new QWidget;
     auto* itemsLayout = new QVBoxLayout(items);
@@ -82,10 +82,11 @@ void ConfirmMoveSheet::refresh()
         b->setSpacing(4);
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(
-            new ElidedLabel(q(item.name), SpaceStyle::font(Font::body), ink(Color::ink), Qt::ElideMiddle, block), 1);
+        row->addWidget(new IdentifierText(q(item.name), Theme::Fonts::body(), Theme::ink, Qt::ElideMiddle, false,
+                                          std::nullopt, block),
+                       1);
         row->addSpacing(8);
-        row->addWidget(plainLabel(q(item.sizeLabel()), SpaceStyle::font(Font::metaMono), ink(Color::ink2), block));
+        row->addWidget(new ThemedLabel(q(item.sizeLabel()), Theme::Fonts::metaMono(), Theme::ink2, block));
         b->addLayout(row);
         for (const std::string& caution : removal_.cautions(item)) b->addWidget(cautionLine(caution, block));
         itemsLayout->addWidget(block);
@@ -105,12 +106,13 @@ void ConfirmMoveSheet::refresh()
     column->addWidget(scroll);
 
     column->addWidget(
-        plainLabel(q(summary(count, list.totalBytes())), SpaceStyle::system(13, true), ink(Color::ink), content_));
-    column->addWidget(sentence(QStringLiteral("They go to the Trash, so you can put them back. Empty the Trash to "
-                                              "free the space."),
-                               SpaceStyle::font(Font::body), ink(Color::ink2), content_));
+        new ThemedLabel(q(summary(count, list.totalBytes())), Theme::font(13, QFont::DemiBold), Theme::ink, content_));
+    column->addWidget(
+        new WrappingLabel(QStringLiteral("They go to the Trash, so you can put them back. Empty the Trash to "
+                                         "free the space."),
+                          Theme::Fonts::body(), Theme::ink2, content_));
     column->addStretch(1);
-    column->addLayout(confirmButtons(
+    column->addLayout(ConfirmSheet::buttonRow(
         QStringLiteral("Delete"),
         [this] {
             removal_.setConfirming(false);
@@ -123,7 +125,7 @@ void ConfirmMoveSheet::refresh()
 void ConfirmMoveSheet::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), SpaceStyle::color(Color::win));
+    p.fillRect(rect(), Theme::win());
 }
 
 ConfirmMoveDialog::ConfirmMoveDialog(RemovalModel& removal, QWidget* parent)

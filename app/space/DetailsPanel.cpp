@@ -13,30 +13,34 @@
 
 #include <algorithm>
 
+#include "app/kit/Badge.h"
 #include "app/kit/ContextMenu.h"
+#include "app/kit/EmptyState.h"
+#include "app/kit/FilledCompactButton.h"
+#include "app/kit/Glyph.h"
+#include "app/kit/GlyphButton.h"
+#include "app/kit/IdentifierText.h"
+#include "app/kit/LinkButton.h"
 #include "app/kit/MicroLabel.h"
 #include "app/kit/SchemeSignal.h"
+#include "app/kit/SecondaryCompactButton.h"
+#include "app/kit/Theme.h"
+#include "app/kit/ThemedLabel.h"
+#include "app/kit/WrappingLabel.h"
 #include "app/space/ItemMenu.h"
 #include "app/space/ShareBar.h"
 #include "app/space/SpaceMapModel.h"
-#include "app/space/SpaceStyle.h"
 #include "app/space/SpaceText.h"
-#include "app/space/SpaceWidgets.h"
 #include "app/space/StorageStyle.h"
-#include "app/space/StorageText.h"
 #include "core/base/PathParts.h"
 #include "core/health/Format.h"
 #include "core/storage/FileKind.h"
 
 namespace lumetry {
 
-using SpaceStyle::Color;
-using SpaceStyle::Font;
-
 namespace {
 
 QString q(const std::string& s) { return SpaceText::text(s); }
-const Theme::Color& ink(Color c) { return SpaceStyle::token(c); }
 
 // A section with a hairline over its top edge.
 class Section : public QWidget {
@@ -48,7 +52,7 @@ protected:
     {
         if (!rule_) return;
         QPainter p(this);
-        p.fillRect(QRect(0, 0, width(), 1), ink(Color::line)());
+        p.fillRect(QRect(0, 0, width(), 1), Theme::line());
     }
 
 private:
@@ -59,7 +63,7 @@ QLabel* microLabel(const QString& text, QWidget* parent) { return new MicroLabel
 
 QLabel* line(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
 {
-    return plainLabel(text, font, color, parent);
+    return new ThemedLabel(text, font, color, parent);
 }
 
 // The vertical divider along the panel's leading edge.
@@ -71,7 +75,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), ink(Color::line)());
+        p.fillRect(rect(), Theme::line());
     }
 };
 
@@ -85,8 +89,8 @@ public:
         setObjectName(QStringLiteral("insideRow"));
         setFixedHeight(36);
         setAttribute(Qt::WA_Hover);
-        setToolTip(SpaceText::tooltip(
-            q(StorageText::kind(node_) + " \u00b7 " + StorageText::explanation(node_, model_.home()))));
+        setToolTip(
+            SpaceText::tooltip(q(SpaceText::kind(node_) + " \u00b7 " + SpaceText::explanation(node_, model_.home()))));
     }
 
 protected:
@@ -98,27 +102,27 @@ protected:
         if (hovered && hovered->path == node_.path) {
             QPainterPath bg;
             bg.addRoundedRect(QRectF(rect()), 6, 6);
-            p.fillPath(bg, SpaceStyle::withAlpha(ink(Color::panel2)(), 0.7));
+            p.fillPath(bg, Theme::panel2.withOpacity(0.7));
         }
-        const QColor tint = StorageStyle::tint(node_.category, node_.isLocked);
+        const QColor tint = StorageStyle::tint(node_.category, node_.isLocked)();
         const QRect inner = rect().adjusted(6, 5, -6, -5);
-        const QFont body = SpaceStyle::font(Font::body);
+        const QFont body = Theme::Fonts::body();
         const QFontMetrics bm(body);
         const int lineH = bm.height();
-        SpaceStyle::symbol(p,
-                           node_.isLocked      ? "lock.fill"
-                           : node_.isDirectory ? "folder.fill"
-                                               : "doc.fill",
-                           QRectF(inner.left(), inner.top() + (lineH - 12) / 2.0, 14, 12), tint);
+        Glyph::paint(p,
+                     node_.isLocked      ? "lock.fill"
+                     : node_.isDirectory ? "folder.fill"
+                                         : "doc.fill",
+                     QRectF(inner.left(), inner.top() + (lineH - 12) / 2.0, 14, 12), tint);
         const QString size = node_.isLocked ? QStringLiteral("Locked") : q(Format::disk(node_.bytes));
-        const QFont mono = SpaceStyle::font(Font::metaMono);
+        const QFont mono = Theme::Fonts::metaMono();
         const QFontMetrics mm(mono);
         const int sizeW = mm.horizontalAdvance(size);
         p.setFont(mono);
-        p.setPen(ink(Color::ink2)());
+        p.setPen(Theme::ink2());
         p.drawText(QRect(inner.right() - sizeW, inner.top(), sizeW, lineH), Qt::AlignRight | Qt::AlignVCenter, size);
         p.setFont(body);
-        p.setPen(ink(Color::ink)());
+        p.setPen(Theme::ink());
         const int nameX = inner.left() + 21;
         p.drawText(QRect(nameX, inner.top(), std::max(0, inner.right() - sizeW - 6 - nameX), lineH),
                    Qt::AlignLeft | Qt::AlignVCenter,
@@ -225,7 +229,7 @@ void DetailsPanel::applySurface()
 {
     // The fill is a palette entry: set again for each scheme, not only once.
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ink(Color::win)());
+    palette.setColor(QPalette::Window, Theme::win());
     setPalette(palette);
 }
 
@@ -247,8 +251,9 @@ void DetailsPanel::refresh()
     column->setSpacing(0);
     const SizeNode* inspected = model_.inspected();
     if (!inspected) {
-        column->addWidget(emptyState(QStringLiteral("circle.dashed"), QStringLiteral("Nothing scanned yet"),
-                                     QStringLiteral("Scan your computer to see what takes the space."), content));
+        column->addWidget(new EmptyState("circle.dashed", QStringLiteral("Nothing scanned yet"),
+                                         QStringLiteral("Scan your computer to see what takes the space."),
+                                         Theme::accent, content));
     } else {
         const SizeNode node = *inspected;
         column->addWidget(header(node));
@@ -274,14 +279,14 @@ QWidget* DetailsPanel::header(const SizeNode& node)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(6);
-    const QColor tint = StorageStyle::tint(node.category, node.isLocked);
-    column->addWidget(new Pill(q(StorageText::kind(node)), SpaceStyle::font(Font::badge), tint,
-                               SpaceStyle::withAlpha(tint, 0.14), 9, 3, 100, box));
-    QLabel* name = sentence(SpaceText::displayName(node), SpaceStyle::system(16, true), ink(Color::ink), box);
+    const Theme::Color& tint = StorageStyle::tint(node.category, node.isLocked);
+    column->addWidget(new Badge(q(SpaceText::kind(node)), tint, StorageStyle::ground(node.category, node.isLocked),
+                                false, false, box));
+    QLabel* name = new WrappingLabel(SpaceText::displayName(node), Theme::font(16, QFont::DemiBold), Theme::ink, box);
     name->setMaximumHeight(QFontMetrics(name->font()).lineSpacing() * 2 + 2);
     column->addWidget(name);
-    column->addWidget(new ElidedLabel(q(StorageText::tildePath(node.path, model_.home())),
-                                      SpaceStyle::font(Font::metaMono), ink(Color::ink3), Qt::ElideMiddle, box));
+    column->addWidget(new IdentifierText(q(SpaceText::tildePath(node.path, model_.home())), Theme::Fonts::metaMono(),
+                                         Theme::ink3, Qt::ElideMiddle, false, std::nullopt, box));
 
     const SizeNode* parent = nullptr;
     if (model_.root()) {
@@ -293,26 +298,26 @@ QWidget* DetailsPanel::header(const SizeNode& node)
     sizeRow->setSpacing(6);
     sizeRow->setContentsMargins(0, 2, 0, 0);
     sizeRow->addWidget(line(node.isLocked ? QStringLiteral("Locked") : q(Format::disk(node.bytes)),
-                            SpaceStyle::system(20, true), ink(Color::ink), box),
+                            Theme::font(20, QFont::DemiBold), Theme::ink, box),
                        0, Qt::AlignBaseline);
     if (hasParent) {
         const std::string of = parent->path == model_.home() ? std::string("Home") : parent->name;
-        sizeRow->addWidget(line(q(StorageText::share(node.bytes, parent->bytes) + " of " + of),
-                                SpaceStyle::font(Font::body), ink(Color::ink2), box),
-                           0, Qt::AlignBaseline);
+        sizeRow->addWidget(
+            line(q(SpaceText::share(node.bytes, parent->bytes) + " of " + of), Theme::Fonts::body(), Theme::ink2, box),
+            0, Qt::AlignBaseline);
     }
     sizeRow->addStretch(1);
     column->addLayout(sizeRow);
     if (hasParent && parent->bytes != 0) {
         column->addWidget(
-            new ShareBar(static_cast<double>(node.bytes) / static_cast<double>(parent->bytes), tint, box));
+            new ShareBar(static_cast<double>(node.bytes) / static_cast<double>(parent->bytes), tint(), box));
     }
     QLabel* explanation =
-        sentence(q(StorageText::explanation(node, model_.home())), SpaceStyle::font(Font::body), ink(Color::ink2), box);
+        new WrappingLabel(q(SpaceText::explanation(node, model_.home())), Theme::Fonts::body(), Theme::ink2, box);
     explanation->setContentsMargins(0, 4, 0, 0);
     column->addWidget(explanation);
-    column->addWidget(line(q("Last used " + StorageText::lastUsed(node, model_.now())), SpaceStyle::font(Font::micro),
-                           ink(Color::ink3), box));
+    column->addWidget(
+        line(q("Last used " + SpaceText::lastUsed(node, model_.now())), Theme::Fonts::micro(), Theme::ink3, box));
     return box;
 }
 
@@ -339,27 +344,27 @@ QWidget* DetailsPanel::actions(const SizeNode& node)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(16, 0, 16, 14);
     column->setSpacing(8);
-    const QFont body = SpaceStyle::font(Font::body);
+    const QFont body = Theme::Fonts::body();
     if (auto refusal = removal.refusal(node)) {
-        column->addWidget(sentence(q(cantDelete(node, refusal->reason)), body, ink(Color::ink2), box));
+        column->addWidget(new WrappingLabel(q(cantDelete(node, refusal->reason)), body, Theme::ink2, box));
     } else if (auto covering = removal.selection().covering(node.path)) {
         column->addWidget(
-            sentence(q("Already in the delete list with " + covering->name), body, ink(Color::ink2), box));
+            new WrappingLabel(q("Already in the delete list with " + covering->name), body, Theme::ink2, box));
     } else {
         for (const std::string& caution : removal.cautions(node)) {
             auto* row = new QHBoxLayout;
             row->setSpacing(6);
-            auto* mark = new SymbolButton(QStringLiteral("exclamationmark.circle"), 11, ink(Color::ink2)(), box);
+            auto* mark = new GlyphButton("exclamationmark.circle", 11, Theme::ink2(), box);
             mark->setEnabled(true);
             mark->setAttribute(Qt::WA_TransparentForMouseEvents);
             row->addWidget(mark, 0, Qt::AlignTop);
-            row->addWidget(sentence(q(caution), body, ink(Color::ink2), box), 1);
+            row->addWidget(new WrappingLabel(q(caution), body, Theme::ink2, box), 1);
             column->addLayout(row);
         }
-        QAbstractButton* remove = filledButton(QStringLiteral("Delete"), box);
+        QAbstractButton* remove = new FilledCompactButton(QStringLiteral("Delete"), box);
         const bool listed = removal.isSelected(node.path);
-        QAbstractButton* toggle =
-            secondaryButton(listed ? QStringLiteral("Remove from list") : QStringLiteral("Add to delete list"), box);
+        QAbstractButton* toggle = new SecondaryCompactButton(
+            listed ? QStringLiteral("Remove from list") : QStringLiteral("Add to delete list"), box);
         connect(remove, &QAbstractButton::clicked, this, [this, node] { model_.removal().deleteNow(node); });
         connect(toggle, &QAbstractButton::clicked, this, [this, node] { model_.removal().toggle(node); });
         // Side by side when they fit the panel, else stacked with "Delete" on top.
@@ -371,8 +376,7 @@ QWidget* DetailsPanel::actions(const SizeNode& node)
         buttons->addStretch(1);
         column->addLayout(buttons);
     }
-    QPushButton* show =
-        linkButton(QStringLiteral("Show in Folder"), SpaceStyle::font(Font::badge), ink(Color::accent), box);
+    QPushButton* show = new LinkButton(QStringLiteral("Show in Folder"), Theme::Fonts::badge(), Theme::accent, box);
     connect(show, &QPushButton::clicked, this, [path = node.path] { SpaceText::reveal(path); });
     column->addWidget(show, 0, Qt::AlignLeft);
     return box;
@@ -402,15 +406,14 @@ QWidget* DetailsPanel::rebuildSection(const SizeNode& node, const RebuildPlan& p
         auto* title = new QHBoxLayout;
         title->addWidget(microLabel(QStringLiteral("Can be rebuilt"), box));
         title->addStretch(1);
-        title->addWidget(
-            line(q(Format::disk(plan.totalBytes())), SpaceStyle::font(Font::metaMono), ink(Color::ink2), box));
+        title->addWidget(line(q(Format::disk(plan.totalBytes())), Theme::Fonts::metaMono(), Theme::ink2, box));
         column->addLayout(title);
-        column->addWidget(sentence(q(rebuildIntro(node, plan)), SpaceStyle::font(Font::micro), ink(Color::ink2), box));
+        column->addWidget(new WrappingLabel(q(rebuildIntro(node, plan)), Theme::Fonts::micro(), Theme::ink2, box));
         for (std::size_t i = 0; i < plan.items.size() && i < 8; ++i)
             column->addWidget(rebuildRow(plan.items[i], node.path));
         if (plan.items.size() > 8) {
             column->addWidget(line(QString::number(plan.items.size() - 8) + QStringLiteral(" more, each smaller"),
-                                   SpaceStyle::font(Font::micro), ink(Color::ink3), box));
+                                   Theme::Fonts::micro(), Theme::ink3, box));
         }
         // Which items could still go on the list; worked out again when pressed.
         const auto addable = [this, items = plan.items] {
@@ -428,9 +431,9 @@ QWidget* DetailsPanel::rebuildSection(const SizeNode& node, const RebuildPlan& p
         const std::size_t count = addable().size();
         if (count >= 1) {
             QAbstractButton* all =
-                secondaryButton(count == 1 ? QStringLiteral("Add it to the delete list")
-                                           : QStringLiteral("Add all %1 to the delete list").arg(count),
-                                box);
+                new SecondaryCompactButton(count == 1 ? QStringLiteral("Add it to the delete list")
+                                                      : QStringLiteral("Add all %1 to the delete list").arg(count),
+                                           box);
             connect(all, &QAbstractButton::clicked, this, [this, addable] {
                 for (const SizeNode& n : addable()) model_.removal().add(n);
             });
@@ -467,31 +470,29 @@ QWidget* DetailsPanel::rebuildRow(const RebuildItem& item, const std::string& ba
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     const bool selected = removal.isSelected(item.path);
-    auto* box = new SymbolButton(
-        (selected || covering) ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"), 13,
-        disabled   ? SpaceStyle::withAlpha(ink(Color::ink3)(), 0.5)
-        : selected ? ink(Color::accent)()
-                   : ink(Color::ink3)(),
-        row);
+    auto* box = new GlyphButton((selected || covering) ? "checkmark.square.fill" : "square", 13,
+                                disabled   ? Theme::ink3.withOpacity(0.5)
+                                : selected ? Theme::accent()
+                                           : Theme::ink3(),
+                                row);
     box->setEnabled(!disabled);
     box->setToolTip(SpaceText::tooltip(reason.isEmpty() ? QStringLiteral("Add to delete list") : reason));
     if (node) connect(box, &QAbstractButton::clicked, this, [this, n = *node] { model_.removal().toggle(n); });
     layout->addWidget(box, 0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    text->addWidget(
-        new ElidedLabel(q(item.displayPath(base)), SpaceStyle::font(Font::body), ink(Color::ink), Qt::ElideLeft, row));
-    text->addWidget(sentence(q(item.reason), SpaceStyle::font(Font::micro), ink(Color::ink3), row));
+    text->addWidget(new IdentifierText(q(item.displayPath(base)), Theme::Fonts::body(), Theme::ink, Qt::ElideLeft,
+                                       false, std::nullopt, row));
+    text->addWidget(new WrappingLabel(q(item.reason), Theme::Fonts::micro(), Theme::ink3, row));
     layout->addLayout(text, 1);
     layout->addSpacing(4);
-    layout->addWidget(line(q(Format::disk(item.bytes)), SpaceStyle::font(Font::metaMono), ink(Color::ink2), row), 0,
-                      Qt::AlignTop);
-    auto* trash = new SymbolButton(QStringLiteral("trash"), 11, ink(Color::ink3)(), row);
+    layout->addWidget(line(q(Format::disk(item.bytes)), Theme::Fonts::metaMono(), Theme::ink2, row), 0, Qt::AlignTop);
+    auto* trash = new GlyphButton("trash", 11, Theme::ink3(), row);
     trash->setEnabled(!disabled);
     trash->setToolTip(SpaceText::tooltip(reason.isEmpty() ? QStringLiteral("Delete") : reason));
     if (node) connect(trash, &QAbstractButton::clicked, this, [this, n = *node] { model_.removal().deleteNow(n); });
     layout->addWidget(trash, 0, Qt::AlignTop);
-    auto* show = new SymbolButton(QStringLiteral("arrow.right.circle"), 11, ink(Color::ink3)(), row);
+    auto* show = new GlyphButton("arrow.right.circle", 11, Theme::ink3(), row);
     show->setToolTip(QStringLiteral("Show it in the rings"));
     connect(show, &QAbstractButton::clicked, this, [this, path = item.path] {
         QTimer::singleShot(0, &model_, [model = &model_, path] { model->open(path); });
@@ -518,11 +519,10 @@ QWidget* DetailsPanel::inside(const SizeNode& node)
     title->addWidget(microLabel(QStringLiteral("What's inside"), box));
     title->addStretch(1);
     title->addWidget(line(q(itemCount(static_cast<std::int64_t>(entries.size()) + node.restCount)),
-                          SpaceStyle::font(Font::micro), ink(Color::ink3), box));
+                          Theme::Fonts::micro(), Theme::ink3, box));
     column->addLayout(title);
     if (entries.empty()) {
-        column->addWidget(
-            line(QStringLiteral("Nothing over 1 MB in here"), SpaceStyle::font(Font::body), ink(Color::ink2), box));
+        column->addWidget(line(QStringLiteral("Nothing over 1 MB in here"), Theme::Fonts::body(), Theme::ink2, box));
     }
     for (std::size_t i = 0; i < entries.size() && i < 14; ++i) {
         column->addWidget(new InsideRow(
@@ -530,13 +530,12 @@ QWidget* DetailsPanel::inside(const SizeNode& node)
     }
     if (entries.size() >= 15) {
         QLabel* more = line(QString::number(entries.size() - 14) + QStringLiteral(" more, each smaller"),
-                            SpaceStyle::font(Font::micro), ink(Color::ink3), box);
+                            Theme::Fonts::micro(), Theme::ink3, box);
         more->setContentsMargins(0, 4, 0, 0);
         column->addWidget(more);
     }
     if (node.restCount >= 1) {
-        QLabel* small =
-            sentence(q(StorageText::smallItems(node)), SpaceStyle::font(Font::micro), ink(Color::ink3), box);
+        QLabel* small = new WrappingLabel(q(SpaceText::smallItems(node)), Theme::Fonts::micro(), Theme::ink3, box);
         small->setContentsMargins(0, 4, 0, 0);
         column->addWidget(small);
     }
@@ -552,8 +551,7 @@ QWidget* DetailsPanel::files(const SizeNode& node)
     column->addWidget(microLabel(
         node.isDirectory ? QStringLiteral("Biggest files anywhere inside") : QStringLiteral("This file"), box));
     if (model_.biggestFiles().empty()) {
-        column->addWidget(
-            line(QStringLiteral("No files over 1 MB in here"), SpaceStyle::font(Font::body), ink(Color::ink2), box));
+        column->addWidget(line(QStringLiteral("No files over 1 MB in here"), Theme::Fonts::body(), Theme::ink2, box));
     }
     for (const SizeNode& file : model_.biggestFiles()) column->addWidget(fileRow(file, node));
     return box;
@@ -574,40 +572,39 @@ QWidget* DetailsPanel::fileRow(const SizeNode& file, const SizeNode& folder)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     const bool selected = removal.isSelected(file.path);
-    auto* box = new SymbolButton(
-        (selected || covering) ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"), 13,
-        blocked    ? SpaceStyle::withAlpha(ink(Color::ink3)(), 0.5)
-        : selected ? ink(Color::accent)()
-                   : ink(Color::ink3)(),
-        row);
+    auto* box = new GlyphButton((selected || covering) ? "checkmark.square.fill" : "square", 13,
+                                blocked    ? Theme::ink3.withOpacity(0.5)
+                                : selected ? Theme::accent()
+                                           : Theme::ink3(),
+                                row);
     box->setEnabled(!blocked);
     box->setToolTip(SpaceText::tooltip(reason.isEmpty() ? QStringLiteral("Add to delete list") : reason));
     connect(box, &QAbstractButton::clicked, this, [this, file] { model_.removal().toggle(file); });
     layout->addWidget(box, 0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    text->addWidget(new ElidedLabel(q(file.name), SpaceStyle::font(Font::body), ink(Color::ink), Qt::ElideMiddle, row));
+    text->addWidget(
+        new IdentifierText(q(file.name), Theme::Fonts::body(), Theme::ink, Qt::ElideMiddle, false, std::nullopt, row));
     // The kind keeps its width; the location gives way, cut at its head.
     auto* where = new QHBoxLayout;
     where->setSpacing(0);
-    auto* kind = new ElidedLabel(q(FileKind::describe(file.name)), SpaceStyle::font(Font::micro), ink(Color::ink3),
-                                 Qt::ElideRight, row);
+    auto* kind = new IdentifierText(q(FileKind::describe(file.name)), Theme::Fonts::micro(), Theme::ink3,
+                                    Qt::ElideRight, false, std::nullopt, row);
     kind->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     where->addWidget(kind);
-    where->addWidget(new ElidedLabel(q(" \u00b7 " + StorageText::location(file, folder)), SpaceStyle::font(Font::micro),
-                                     ink(Color::ink3), Qt::ElideLeft, row),
+    where->addWidget(new IdentifierText(q(" \u00b7 " + SpaceText::location(file, folder)), Theme::Fonts::micro(),
+                                        Theme::ink3, Qt::ElideLeft, false, std::nullopt, row),
                      1);
     text->addLayout(where);
     layout->addLayout(text, 1);
     layout->addSpacing(4);
-    layout->addWidget(line(q(Format::disk(file.bytes)), SpaceStyle::font(Font::metaMono), ink(Color::ink2), row), 0,
-                      Qt::AlignTop);
-    auto* trash = new SymbolButton(QStringLiteral("trash"), 11, ink(Color::ink3)(), row);
+    layout->addWidget(line(q(Format::disk(file.bytes)), Theme::Fonts::metaMono(), Theme::ink2, row), 0, Qt::AlignTop);
+    auto* trash = new GlyphButton("trash", 11, Theme::ink3(), row);
     trash->setEnabled(!blocked);
     trash->setToolTip(SpaceText::tooltip(reason.isEmpty() ? QStringLiteral("Delete") : reason));
     connect(trash, &QAbstractButton::clicked, this, [this, file] { model_.removal().deleteNow(file); });
     layout->addWidget(trash, 0, Qt::AlignTop);
-    auto* show = new SymbolButton(QStringLiteral("magnifyingglass"), 11, ink(Color::ink3)(), row);
+    auto* show = new GlyphButton("magnifyingglass", 11, Theme::ink3(), row);
     show->setToolTip(QStringLiteral("Show in Folder"));
     connect(show, &QAbstractButton::clicked, this, [path = file.path] { SpaceText::reveal(path); });
     layout->addWidget(show, 0, Qt::AlignTop);

@@ -15,19 +15,16 @@
 #include <utility>
 
 #include "app/kit/ContextMenu.h"
+#include "app/kit/Glyph.h"
+#include "app/kit/Theme.h"
 #include "app/space/ItemMenu.h"
 #include "app/space/ShareBar.h"
 #include "app/space/SpaceMapModel.h"
-#include "app/space/SpaceStyle.h"
 #include "app/space/SpaceText.h"
 #include "app/space/StorageStyle.h"
-#include "app/space/StorageText.h"
 #include "core/health/Format.h"
 
 namespace lumetry {
-
-using SpaceStyle::Color;
-using SpaceStyle::Font;
 
 namespace {
 constexpr int inset = 4;  // outside the row's background
@@ -163,7 +160,7 @@ std::uint64_t FolderList::rebuildInside(const SizeNode& node) const
 std::string FolderList::detail(const SizeNode& node) const
 {
     std::string text = node.isLocked ? "Private. Allow whole-disk scan to see inside"
-                                     : "Last used " + StorageText::lastUsed(node, model_.now());
+                                     : "Last used " + SpaceText::lastUsed(node, model_.now());
     if (const std::uint64_t inside = rebuildInside(node); inside > 0) {
         text += " \u00b7 " + Format::disk(inside) + " can be rebuilt inside";
     }
@@ -213,7 +210,7 @@ void FolderList::paintEvent(QPaintEvent*)
     const QRectF frame = QRectF(viewport()->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(frame, 8, 8);
-    p.fillPath(shape, SpaceStyle::withAlpha(SpaceStyle::color(Color::panel), 0.55));
+    p.fillPath(shape, Theme::panel.withOpacity(0.55));
     const SizeNode* focus = model_.focus();
     if (focus) {
         p.save();
@@ -228,21 +225,21 @@ void FolderList::paintEvent(QPaintEvent*)
         }
         int y = topPadding + static_cast<int>(rows_.size()) * rowHeight - scroll;
         if (rows_.empty()) {
-            p.setFont(SpaceStyle::font(Font::body));
-            p.setPen(SpaceStyle::color(Color::ink2));
+            p.setFont(Theme::Fonts::body());
+            p.setPen(Theme::ink2());
             p.drawText(QRect(14, y + 14, viewport()->width() - 28, 18), Qt::AlignLeft | Qt::AlignVCenter,
                        QStringLiteral("Nothing over 1 MB in here"));
             y += 14 + 18 + 14;
         }
         if (focus->restCount >= 1) {
-            p.setFont(SpaceStyle::font(Font::micro));
-            p.setPen(SpaceStyle::color(Color::ink3));
+            p.setFont(Theme::Fonts::micro());
+            p.setPen(Theme::ink3());
             p.drawText(QRect(14, y + 10, viewport()->width() - 28, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                       SpaceText::text(StorageText::smallItems(*focus)));
+                       SpaceText::text(SpaceText::smallItems(*focus)));
         }
         p.restore();
     }
-    p.setPen(QPen(SpaceStyle::color(Color::line), 1));
+    p.setPen(QPen(Theme::line(), 1));
     p.drawPath(shape);
 }
 
@@ -255,36 +252,31 @@ void FolderList::paintRow(QPainter& p, const SizeNode& node, const QRect& r, boo
     if (inspected || lit) {
         QPainterPath bg;
         bg.addRoundedRect(QRectF(r), 6, 6);
-        p.fillPath(bg, inspected ? SpaceStyle::withAlpha(SpaceStyle::color(Color::accent), 0.12)
-                                 : SpaceStyle::withAlpha(SpaceStyle::color(Color::panel2), 0.7));
+        p.fillPath(bg, inspected ? Theme::accent.withOpacity(0.12) : Theme::panel2.withOpacity(0.7));
     }
-    const QColor tint = StorageStyle::tint(node.category, node.isLocked);
+    const QColor tint = StorageStyle::tint(node.category, node.isLocked)();
     const bool disabled = controlsDisabled(node);
     const bool selected = removal.isSelected(node.path);
     const bool covered = removal.selection().covering(node.path).has_value();
-    const QColor boxColor = disabled   ? SpaceStyle::withAlpha(SpaceStyle::color(Color::ink3), 0.4)
-                            : selected ? SpaceStyle::color(Color::accent)
-                                       : SpaceStyle::color(Color::ink3);
-    SpaceStyle::symbol(p, (selected || covered) ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
-                       checkboxRect(r), boxColor);
+    const QColor boxColor = disabled ? Theme::ink3.withOpacity(0.4) : selected ? Theme::accent() : Theme::ink3();
+    Glyph::paint(p, (selected || covered) ? "checkmark.square.fill" : "square", checkboxRect(r), boxColor);
     int x = r.left() + padX + 16 + spacing;
-    SpaceStyle::symbol(p,
-                       node.isLocked      ? QStringLiteral("lock.fill")
-                       : node.isDirectory ? QStringLiteral("folder.fill")
-                                          : QStringLiteral("doc.fill"),
-                       QRectF(x, r.center().y() - 7, iconWidth, 14), tint);
+    Glyph::paint(p,
+                 node.isLocked      ? "lock.fill"
+                 : node.isDirectory ? "folder.fill"
+                                    : "doc.fill",
+                 QRectF(x, r.center().y() - 7, iconWidth, 14), tint);
     x += iconWidth + spacing;
 
     // From the right: chevron, size, share bar, then (under the pointer) the delete button.
     int right = r.right() - padX;
     const bool opens = !node.isLocked && node.isDirectory && (!node.children.empty() || node.restBytes != 0);
     if (opens) {
-        SpaceStyle::symbol(p, QStringLiteral("chevron.right"), QRectF(right - chevronWidth, r.center().y() - 5, 8, 10),
-                           SpaceStyle::color(Color::ink3));
+        Glyph::paint(p, "chevron.right", QRectF(right - chevronWidth, r.center().y() - 5, 8, 10), Theme::ink3());
     }
     right -= chevronWidth + spacing;
-    p.setFont(SpaceStyle::font(Font::metaMono));
-    p.setPen(SpaceStyle::color(Color::ink2));
+    p.setFont(Theme::Fonts::metaMono());
+    p.setPen(Theme::ink2());
     p.drawText(QRect(right - sizeWidth, r.top(), sizeWidth, r.height()), Qt::AlignRight | Qt::AlignVCenter,
                node.isLocked ? QStringLiteral("Locked") : SpaceText::text(Format::disk(node.bytes)));
     right -= sizeWidth + spacing;
@@ -292,14 +284,14 @@ void FolderList::paintRow(QPainter& p, const SizeNode& node, const QRect& r, boo
                     static_cast<double>(node.bytes) / static_cast<double>(top_), tint);
     right -= barWidth + spacing;
     if (hovering && !disabled) {
-        SpaceStyle::symbol(p, QStringLiteral("trash"), QRectF(trashRect(r)), SpaceStyle::color(Color::ink3));
+        Glyph::paint(p, "trash", QRectF(trashRect(r)), Theme::ink3());
     }
     right -= trashWidth + 8;
 
     const int textWidth = std::max(0, right - x);
-    const QFont body = SpaceStyle::font(Font::body);
+    const QFont body = Theme::Fonts::body();
     const QFontMetrics bm(body);
-    const QFont micro = SpaceStyle::font(Font::micro);
+    const QFont micro = Theme::Fonts::micro();
     const QFontMetrics mm(micro);
     const int top = r.center().y() - (bm.height() + 2 + mm.height()) / 2;
     const bool tag = rebuildable(node);
@@ -308,20 +300,20 @@ void FolderList::paintRow(QPainter& p, const SizeNode& node, const QRect& r, boo
     const QString name =
         bm.elidedText(SpaceText::displayName(node), Qt::ElideMiddle, std::max(0, textWidth - (tag ? tagWidth + 6 : 0)));
     p.setFont(body);
-    p.setPen(SpaceStyle::color(Color::ink));
+    p.setPen(Theme::ink());
     p.drawText(QPoint(x, top + bm.ascent()), name);
     if (tag) {
         const QRectF pill(x + bm.horizontalAdvance(name) + 6, top + (bm.height() - mm.height() - 3) / 2.0, tagWidth,
                           mm.height() + 3);
         QPainterPath path;
         path.addRoundedRect(pill, 5, 5);
-        p.fillPath(path, SpaceStyle::withAlpha(SpaceStyle::color(Color::accent), 0.12));
+        p.fillPath(path, Theme::accent.withOpacity(0.12));
         p.setFont(micro);
-        p.setPen(SpaceStyle::color(Color::accent));
+        p.setPen(Theme::accent());
         p.drawText(pill, Qt::AlignCenter, tagText);
     }
     p.setFont(micro);
-    p.setPen(SpaceStyle::color(Color::ink3));
+    p.setPen(Theme::ink3());
     p.drawText(QPoint(x, top + bm.height() + 2 + mm.ascent()),
                mm.elidedText(SpaceText::text(detail(node)), Qt::ElideRight, textWidth));
 }
@@ -456,7 +448,7 @@ bool FolderList::viewportEvent(QEvent* event)
             } else if (spot.part == Part::trash) {
                 text = QStringLiteral("Delete");
             } else {
-                text = SpaceText::text(StorageText::explanation(node, model_.home()));
+                text = SpaceText::text(SpaceText::explanation(node, model_.home()));
             }
         }
         if (text.isEmpty())

@@ -9,15 +9,13 @@
 
 #include <algorithm>
 
+#include "app/kit/Glyph.h"
+#include "app/kit/Theme.h"
 #include "app/space/RemovalModel.h"
 #include "app/space/RemoveTray.h"
-#include "app/space/SpaceStyle.h"
 #include "app/space/SpaceText.h"
 
 namespace lumetry {
-
-using SpaceStyle::Color;
-using SpaceStyle::Font;
 
 namespace {
 
@@ -80,8 +78,8 @@ void RemovalList::resizeEvent(QResizeEvent* event)
 
 RemovalList::Parts RemovalList::parts(const Row& row, int width) const
 {
-    const QFontMetrics body(SpaceStyle::font(Font::body));
-    const QFontMetrics mono(SpaceStyle::font(Font::metaMono));
+    const QFontMetrics body(Theme::Fonts::body());
+    const QFontMetrics mono(Theme::Fonts::metaMono());
     const int button = symbolSize + 4;
     Parts p;
     p.remove = QRect(width - button, (rowHeight - button) / 2, button, button);
@@ -125,8 +123,8 @@ void RemovalList::paintEvent(QPaintEvent* event)
     const int width = viewport()->width();
     const int top = verticalScrollBar()->value();
     const QRect dirty = event->rect();
-    const QFont body = SpaceStyle::font(Font::body);
-    const QFont mono = SpaceStyle::font(Font::metaMono);
+    const QFont body = Theme::Fonts::body();
+    const QFont mono = Theme::Fonts::metaMono();
     const QFontMetrics monoMetrics(mono);
     const int first = std::max(0, (top + dirty.top()) / pitch);
     const int last = std::min(static_cast<int>(rows_.size()) - 1, (top + dirty.bottom()) / pitch);
@@ -136,17 +134,16 @@ void RemovalList::paintEvent(QPaintEvent* event)
         p.save();
         p.translate(0, i * pitch - top);
         p.setFont(body);
-        p.setPen(SpaceStyle::color(Color::ink));
+        p.setPen(Theme::ink());
         p.drawText(parts.name, Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetrics(body).elidedText(row.name, Qt::ElideRight, parts.name.width()));
         p.setFont(mono);
-        p.setPen(SpaceStyle::color(Color::ink3));
+        p.setPen(Theme::ink3());
         p.drawText(parts.path, Qt::AlignLeft | Qt::AlignVCenter,
                    monoMetrics.elidedText(row.shownPath, Qt::ElideMiddle, parts.path.width()));
-        p.setPen(SpaceStyle::color(Color::ink2));
+        p.setPen(Theme::ink2());
         p.drawText(parts.size, Qt::AlignLeft | Qt::AlignVCenter, row.size);
-        SpaceStyle::symbol(p, QStringLiteral("xmark"), QRectF(parts.remove).adjusted(2, 2, -2, -2),
-                           SpaceStyle::color(Color::ink3));
+        Glyph::paint(p, "xmark", QRectF(parts.remove).adjusted(2, 2, -2, -2), Theme::ink3());
         p.restore();
     }
 }

@@ -5,25 +5,25 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/kit/FilledCompactButton.h"
+#include "app/kit/LinkButton.h"
 #include "app/kit/SchemeSignal.h"
+#include "app/kit/SecondaryCompactButton.h"
+#include "app/kit/Spinner.h"
+#include "app/kit/Theme.h"
+#include "app/kit/ThemedLabel.h"
+#include "app/kit/WrappingLabel.h"
 #include "app/space/RemovalList.h"
 #include "app/space/RemovalModel.h"
-#include "app/space/SpaceStyle.h"
 #include "app/space/SpaceText.h"
-#include "app/space/SpaceWidgets.h"
-#include "app/space/StorageText.h"
 #include "core/base/PathParts.h"
 #include "core/health/Format.h"
 
 namespace lumetry {
 
-using SpaceStyle::Color;
-using SpaceStyle::Font;
-
 namespace {
 
 QString q(const std::string& s) { return SpaceText::text(s); }
-const Theme::Color& ink(Color c) { return SpaceStyle::token(c); }
 std::string items(std::int64_t n) { return n == 1 ? "item" : "items"; }
 }  // namespace
 
@@ -115,15 +115,15 @@ QWidget* RemoveTray::listView()
     const RemovalSelection& list = removal_.selection();
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(plainLabel(q("To delete: " + summary(static_cast<std::int64_t>(list.count()), list.totalBytes())),
-                                 SpaceStyle::system(13, true), ink(Color::ink), box));
+    header->addWidget(
+        new ThemedLabel(q("To delete: " + summary(static_cast<std::int64_t>(list.count()), list.totalBytes())),
+                        Theme::font(13, QFont::DemiBold), Theme::ink, box));
     header->addStretch(1);
-    QPushButton* clear =
-        linkButton(QStringLiteral("Clear list"), SpaceStyle::font(Font::badge), ink(Color::accent), box);
+    QPushButton* clear = new LinkButton(QStringLiteral("Clear list"), Theme::Fonts::badge(), Theme::accent, box);
     connect(clear, &QPushButton::clicked, this, [this] { removal_.clearList(); });
     header->addWidget(clear);
     const auto count = static_cast<std::int64_t>(list.count());
-    QAbstractButton* remove = filledButton(q("Delete " + std::to_string(count) + " " + items(count)), box);
+    QAbstractButton* remove = new FilledCompactButton(q("Delete " + std::to_string(count) + " " + items(count)), box);
     connect(remove, &QAbstractButton::clicked, this, [this] {
         if (removal_.phase().kind == RemovalModel::Phase::Kind::idle && !removal_.selection().isEmpty()) {
             removal_.setConfirming(true);
@@ -143,7 +143,7 @@ QWidget* RemoveTray::progressView()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     row->addWidget(new Spinner(14, box));
-    row->addWidget(plainLabel(QStringLiteral("Deleting"), SpaceStyle::font(Font::body), ink(Color::ink2), box));
+    row->addWidget(new ThemedLabel(QStringLiteral("Deleting"), Theme::Fonts::body(), Theme::ink2, box));
     row->addStretch(1);
     return box;
 }
@@ -156,13 +156,13 @@ QWidget* RemoveTray::resultsView()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     auto* top = new QHBoxLayout;
-    top->addWidget(sentence(q(headline(results)), SpaceStyle::system(13, true), ink(Color::ink), box), 1);
-    QAbstractButton* done = secondaryButton(QStringLiteral("Done"), box);
+    top->addWidget(new WrappingLabel(q(headline(results)), Theme::font(13, QFont::DemiBold), Theme::ink, box), 1);
+    QAbstractButton* done = new SecondaryCompactButton(QStringLiteral("Done"), box);
     connect(done, &QAbstractButton::clicked, this, [this] { removal_.dismissResults(); });
     top->addWidget(done);
     column->addLayout(top);
     for (const std::string& line : problemLines(results)) {
-        QLabel* label = sentence(q(line), SpaceStyle::font(Font::body), ink(Color::ink2), box);
+        QLabel* label = new WrappingLabel(q(line), Theme::Fonts::body(), Theme::ink2, box);
         label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * 2 + 2);
         column->addWidget(label);
     }
@@ -172,8 +172,8 @@ QWidget* RemoveTray::resultsView()
 void RemoveTray::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), SpaceStyle::color(Color::bar));
-    p.fillRect(QRect(0, 0, width(), 1), SpaceStyle::color(Color::line));
+    p.fillRect(rect(), Theme::bar());
+    p.fillRect(QRect(0, 0, width(), 1), Theme::line());
 }
 
 }  // namespace lumetry

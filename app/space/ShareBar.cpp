@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/space/SpaceStyle.h"
+#include "app/kit/Theme.h"
 
 namespace lumetry {
 
@@ -37,10 +37,12 @@ void ShareBar::paint(QPainter& p, const QRectF& rect, double fraction, const QCo
     const QRectF track(rect.left(), rect.center().y() - barHeight / 2.0, rect.width(), barHeight);
     QPainterPath back;
     back.addRoundedRect(track, 2, 2);
-    p.fillPath(back, SpaceStyle::color(SpaceStyle::Color::panel2));
+    p.fillPath(back, Theme::panel2());
     QPainterPath fill;
     fill.addRoundedRect(QRectF(track.left(), track.top(), fillWidth(fraction, track.width()), barHeight), 2, 2);
-    p.fillPath(fill, SpaceStyle::withAlpha(tint, 0.85));
+    QColor ink = tint;
+    ink.setAlphaF(ink.alphaF() * 0.85f);
+    p.fillPath(fill, ink);
     p.restore();
 }
 

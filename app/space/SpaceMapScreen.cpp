@@ -17,6 +17,16 @@
 #include <vector>
 
 #include "app/kit/AuroraSurface.h"
+#include "app/kit/EmptyState.h"
+#include "app/kit/FilledCompactButton.h"
+#include "app/kit/GlyphButton.h"
+#include "app/kit/IdentifierText.h"
+#include "app/kit/LinkButton.h"
+#include "app/kit/MicroLabel.h"
+#include "app/kit/Spinner.h"
+#include "app/kit/Theme.h"
+#include "app/kit/ThemedLabel.h"
+#include "app/kit/WrappingLabel.h"
 #include "app/live/UserDefaults.h"
 #include "app/shell/HistoryFeed.h"
 #include "app/space/ConfirmMoveSheet.h"
@@ -24,10 +34,7 @@
 #include "app/space/FolderList.h"
 #include "app/space/RemoveTray.h"
 #include "app/space/SpaceMapModel.h"
-#include "app/space/SpaceStyle.h"
 #include "app/space/SpaceText.h"
-#include "app/space/SpaceWidgets.h"
-#include "app/space/StorageText.h"
 #include "app/space/SunburstView.h"
 #include "core/health/Format.h"
 #include "probe/AppDataFolder.h"
@@ -35,19 +42,15 @@
 
 namespace lumetry {
 
-using SpaceStyle::Color;
-using SpaceStyle::Font;
-
 namespace {
 
 const QString ringsKey = QStringLiteral("storage.showsRings");
 
 QString q(const std::string& s) { return SpaceText::text(s); }
-const Theme::Color& ink(Color c) { return SpaceStyle::token(c); }
 
 QLabel* plain(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
 {
-    return plainLabel(text, font, color, parent);
+    return new ThemedLabel(text, font, color, parent);
 }
 
 // A bar with a hairline along its bottom edge.
@@ -59,7 +62,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(QRect(0, height() - 1, width(), 1), ink(Color::line)());
+        p.fillRect(QRect(0, height() - 1, width(), 1), Theme::line());
     }
 };
 
@@ -71,7 +74,7 @@ public:
         setCheckable(true);
         setAutoDefault(false);
         setFocusPolicy(Qt::NoFocus);
-        setFont(SpaceStyle::font(Font::badge));
+        setFont(Theme::Fonts::badge());
         setCursor(Qt::PointingHandCursor);
     }
     QSize sizeHint() const override
@@ -90,11 +93,11 @@ protected:
         shape.addRoundedRect(r.adjusted(leading_ ? 0 : -8, 0, leading_ ? 8 : 0, 0), 6, 6);
         p.save();
         p.setClipRect(rect());
-        p.fillPath(shape, isChecked() ? ink(Color::win)() : ink(Color::panel)());
-        p.setPen(QPen(ink(Color::line2)(), 1));
+        p.fillPath(shape, isChecked() ? Theme::win() : Theme::panel());
+        p.setPen(QPen(Theme::line2(), 1));
         p.drawPath(shape);
         p.restore();
-        p.setPen(isChecked() ? ink(Color::ink)() : ink(Color::ink2)());
+        p.setPen(isChecked() ? Theme::ink() : Theme::ink2());
         p.drawText(rect(), Qt::AlignCenter, text());
     }
 
@@ -113,7 +116,7 @@ public:
     explicit Breadcrumb(QWidget* parent) : QWidget(parent)
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        ellipsis_ = plain(QStringLiteral("\u2026"), SpaceStyle::font(Font::metaMono), ink(Color::ink3), this);
+        ellipsis_ = plain(QStringLiteral("\u2026"), Theme::Fonts::metaMono(), Theme::ink3, this);
         ellipsisSeparator_ = separator();
     }
 
@@ -126,15 +129,16 @@ public:
         for (QWidget* w : parts_) delete w;
         parts_.clear();
         separators_.clear();
-        const QFont mono = SpaceStyle::font(Font::metaMono);
+        const QFont mono = Theme::Fonts::metaMono();
         for (std::size_t i = 0; i < crumbs_.size(); ++i) {
             separators_.push_back(i == 0 ? nullptr : separator());
             const bool last = i + 1 == crumbs_.size();
             QWidget* part = nullptr;
             if (last) {
-                part = new ElidedLabel(crumbs_[i].first, mono, ink(Color::ink), Qt::ElideMiddle, this);
+                part =
+                    new IdentifierText(crumbs_[i].first, mono, Theme::ink, Qt::ElideMiddle, false, std::nullopt, this);
             } else {
-                QPushButton* button = linkButton(crumbs_[i].first, mono, ink(Color::accent), this);
+                QPushButton* button = new LinkButton(crumbs_[i].first, mono, Theme::accent, this);
                 connect(button, &QPushButton::clicked, this, [this, zoom, path = crumbs_[i].second] {
                     // The zoom rebuilds this bar; leave the button first.
                     QTimer::singleShot(0, this, [zoom, path] { zoom(path); });
@@ -169,11 +173,8 @@ protected:
     }
 
 private:
-    QLabel* separator()
-    {
-        return plain(QStringLiteral("\u203a"), SpaceStyle::font(Font::metaMono), ink(Color::ink3), this);
-    }
-    int lineHeight() const { return QFontMetrics(SpaceStyle::font(Font::metaMono)).height(); }
+    QLabel* separator() { return plain(QStringLiteral("\u203a"), Theme::Fonts::metaMono(), Theme::ink3, this); }
+    int lineHeight() const { return QFontMetrics(Theme::Fonts::metaMono()).height(); }
     int separatorWidth() const { return ellipsisSeparator_->sizeHint().width(); }
     int natural(std::size_t i) const { return parts_[i]->sizeHint().width(); }
 
@@ -273,11 +274,12 @@ SpaceMapScreen::SpaceMapScreen(SpaceMapModel& model, std::optional<bool> showsRi
     prompt_ = new QWidget(main_);
     auto* promptLayout = new QVBoxLayout(prompt_);
     promptLayout->setContentsMargins(0, 0, 0, 0);
-    promptLayout->addWidget(emptyState(QStringLiteral("chart.pie"), QStringLiteral("See what fills your disk"),
-                                       QStringLiteral("Lumetry adds up folder sizes in the background and shows the "
-                                                      "biggest ones."),
-                                       prompt_));
-    scanButton_ = filledButton(QStringLiteral("Scan my disk"), prompt_);
+    promptLayout->addWidget(
+        new EmptyState("chart.pie", QStringLiteral("See what fills your disk"),
+                       QStringLiteral("Lumetry adds up folder sizes in the background and shows the "
+                                      "biggest ones."),
+                       Theme::accent, prompt_));
+    scanButton_ = new FilledCompactButton(QStringLiteral("Scan my disk"), prompt_);
     connect(scanButton_, &QAbstractButton::clicked, this, [this] { model_.rescan(); });
     main_->addWidget(prompt_);
 
@@ -291,8 +293,7 @@ SpaceMapScreen::SpaceMapScreen(SpaceMapModel& model, std::optional<bool> showsRi
     progressLayout->addStretch(1);
     progressLayout->addWidget(new Spinner(28, progressPage_), 0, Qt::AlignHCenter);
     progressLayout->addSpacing(12);
-    progressPageLabel_ =
-        plain(QStringLiteral("Scanning"), SpaceStyle::font(Font::body), ink(Color::ink2), progressPage_);
+    progressPageLabel_ = plain(QStringLiteral("Scanning"), Theme::Fonts::body(), Theme::ink2, progressPage_);
     progressLayout->addWidget(progressPageLabel_, 0, Qt::AlignHCenter);
     progressLayout->addStretch(1);
     main_->addWidget(progressPage_);
@@ -313,20 +314,20 @@ QWidget* SpaceMapScreen::buildHeader()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(18, 12, 18, 12);
     row->setSpacing(12);
-    row->addWidget(plain(QStringLiteral("Disk cleanup"), SpaceStyle::system(16, true), ink(Color::ink), bar), 0,
+    row->addWidget(plain(QStringLiteral("Disk cleanup"), Theme::font(16, QFont::DemiBold), Theme::ink, bar), 0,
                    Qt::AlignBaseline);
     row->addStretch(1);
     row->addSpacing(8);
     spinner_ = new Spinner(14, bar);
     row->addWidget(spinner_, 0, Qt::AlignVCenter);
-    progressLabel_ = plain(QString(), SpaceStyle::font(Font::metaMono), ink(Color::ink2), bar);
+    progressLabel_ = plain(QString(), Theme::Fonts::metaMono(), Theme::ink2, bar);
     row->addWidget(progressLabel_, 0, Qt::AlignBaseline);
-    cancel_ = linkButton(QStringLiteral("Cancel"), SpaceStyle::font(Font::metaMono), ink(Color::accent), bar);
+    cancel_ = new LinkButton(QStringLiteral("Cancel"), Theme::Fonts::metaMono(), Theme::accent, bar);
     connect(cancel_, &QPushButton::clicked, this, [this] { model_.cancelScan(); });
     row->addWidget(cancel_, 0, Qt::AlignBaseline);
-    rootLabel_ = plain(QString(), SpaceStyle::font(Font::metaMono), ink(Color::ink2), bar);
+    rootLabel_ = plain(QString(), Theme::Fonts::metaMono(), Theme::ink2, bar);
     row->addWidget(rootLabel_, 0, Qt::AlignBaseline);
-    scanAgain_ = linkButton(QStringLiteral("Scan again"), SpaceStyle::font(Font::metaMono), ink(Color::accent), bar);
+    scanAgain_ = new LinkButton(QStringLiteral("Scan again"), Theme::Fonts::metaMono(), Theme::accent, bar);
     connect(scanAgain_, &QPushButton::clicked, this, [this] { model_.rescan(); });
     row->addWidget(scanAgain_, 0, Qt::AlignBaseline);
     // "Allow whole-disk scan" is left out: this system has no setting that grants it.
@@ -342,7 +343,7 @@ QWidget* SpaceMapScreen::buildTreeArea()
 
     auto* toolbar = new QHBoxLayout;
     toolbar->setSpacing(10);
-    up_ = new SymbolButton(QStringLiteral("chevron.left"), 12, ink(Color::ink2)(), area);
+    up_ = new GlyphButton("chevron.left", 12, Theme::ink2(), area);
     up_->setToolTip(QStringLiteral("Up one folder (Ctrl+\u2191)"));
     connect(up_, &QAbstractButton::clicked, this, [this] { model_.zoomOut(); });
     toolbar->addWidget(up_);
@@ -364,7 +365,7 @@ QWidget* SpaceMapScreen::buildTreeArea()
     toolbar->addWidget(picker);
     column->addLayout(toolbar);
 
-    hint_ = plain(QString(), SpaceStyle::font(Font::micro), ink(Color::ink3), area);
+    hint_ = plain(QString(), Theme::Fonts::micro(), Theme::ink3, area);
     column->addWidget(hint_);
 
     content_ = new QStackedWidget(area);
@@ -381,14 +382,13 @@ QWidget* SpaceMapScreen::buildTreeArea()
     auto* overviewLayout = new QVBoxLayout(overviewColumn_);
     overviewLayout->setContentsMargins(0, 0, 0, 0);
     overviewLayout->setSpacing(6);
-    QLabel* caption =
-        plain(QStringLiteral("OVERVIEW"), SpaceStyle::font(Font::microLabel), ink(Color::ink3), overviewColumn_);
+    QLabel* caption = plain(QStringLiteral("OVERVIEW"), MicroLabel::captionFont(), Theme::ink3, overviewColumn_);
     overviewLayout->addWidget(caption);
     overview_ = new SunburstView(model_, true, overviewColumn_);
     overview_->setFixedSize(210, 210);
     overviewLayout->addWidget(overview_);
-    overviewLayout->addWidget(sentence(QStringLiteral("Each ring is a level deeper. Click one to open it."),
-                                       SpaceStyle::font(Font::micro), ink(Color::ink3), overviewColumn_));
+    overviewLayout->addWidget(new WrappingLabel(QStringLiteral("Each ring is a level deeper. Click one to open it."),
+                                                Theme::Fonts::micro(), Theme::ink3, overviewColumn_));
     overviewLayout->addStretch(1);
     listRow->addWidget(overviewColumn_, 0, Qt::AlignTop);
     content_->addWidget(listPage);
@@ -467,9 +467,8 @@ void SpaceMapScreen::refresh()
         // The failure text is the system's: rebuilt as plain text each time.
         delete failurePage_->layout()->takeAt(0);
         for (QWidget* child : failurePage_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
-        failurePage_->layout()->addWidget(emptyState(QStringLiteral("exclamationmark.triangle"),
-                                                     QStringLiteral("The scan stopped"), q(state.failure),
-                                                     failurePage_));
+        failurePage_->layout()->addWidget(new EmptyState("exclamationmark.triangle", QStringLiteral("The scan stopped"),
+                                                         q(state.failure), Theme::accent, failurePage_));
         main_->setCurrentWidget(failurePage_);
     } else if (scanning && !tree) {
         main_->setCurrentWidget(progressPage_);
@@ -492,8 +491,7 @@ void SpaceMapScreen::refreshBreadcrumb()
     const auto chain = model_.breadcrumb();
     const bool canGoUp = chain.size() >= 2;
     up_->setEnabled(canGoUp);
-    up_->setSymbol(QStringLiteral("chevron.left"),
-                   canGoUp ? ink(Color::ink2)() : SpaceStyle::withAlpha(ink(Color::ink3)(), 0.4 / 0.5));
+    up_->setGlyph("chevron.left", canGoUp ? Theme::ink2() : Theme::ink3.withOpacity(0.4 / 0.5));
     std::vector<std::pair<QString, std::string>> crumbs;
     for (std::size_t i = 0; i < chain.size(); ++i)
         crumbs.emplace_back(i == 0 ? q(rootName()) : q(chain[i]->name), chain[i]->path);

@@ -23,7 +23,7 @@ class FolderList;
 class SpaceMapModel;
 class SunburstView;
 class Spinner;
-class SymbolButton;
+class GlyphButton;
 class UserDefaults;
 
 // The "Disk cleanup" section: a prompt before the first scan, the scan's
@@ -95,7 +95,7 @@ private:
     QWidget* progressPage_ = nullptr;
     QLabel* progressPageLabel_ = nullptr;
     QWidget* treeArea_ = nullptr;
-    SymbolButton* up_ = nullptr;
+    GlyphButton* up_ = nullptr;
     QWidget* breadcrumb_ = nullptr;
     QPushButton* listButton_ = nullptr;
     QPushButton* ringsButton_ = nullptr;

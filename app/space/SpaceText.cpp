@@ -7,9 +7,14 @@
 #include <QGuiApplication>
 #include <QUrl>
 
+#include <cmath>
+
 #include "app/live/AppNames.h"
-#include "app/space/StorageText.h"
 #include "core/base/PathParts.h"
+#include "core/health/Format.h"
+#include "core/storage/FileKind.h"
+#include "core/storage/FolderCatalog.h"
+#include "core/storage/ProjectAdvisor.h"
 
 namespace lumetry::SpaceText {
 
@@ -17,7 +22,7 @@ QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), stat
 
 QString displayName(const SizeNode& node)
 {
-    if (StorageText::looksLikeAppID(node.name)) {
+    if (looksLikeAppID(node.name)) {
         if (auto name = AppNames::name(text(node.name))) return *name;
     }
     return text(node.name);
@@ -61,6 +66,91 @@ void reveal(const std::string& path)
         if (w->isError()) QDesktopServices::openUrl(folder);
         w->deleteLater();
     });
+}
+
+std::string kind(const SizeNode& node)
+{
+    if (node.isLocked) return "Private folder";
+    if (ProjectAdvisor::label(node)) return "Project";
+    if (!node.isDirectory) return FileKind::describe(node.name);
+    return std::string(title(node.category));
+}
+
+std::string share(std::uint64_t part, std::uint64_t whole)
+{
+    if (whole == 0) return "";
+    const double percent = static_cast<double>(part) / static_cast<double>(whole) * 100.0;
+    if (percent < 1.0) return "under 1%";
+    // std::round rounds halves away from zero, as a share is worded.
+    const double rounded = std::round(percent);
+    if (!(rounded < 9.2e18)) return "over 100%";
+    return std::to_string(static_cast<std::int64_t>(rounded)) + "%";
+}
+
+std::string explanation(const SizeNode& node, std::string_view home)
+{
+    if (node.isLocked) return "Linux keeps this folder private. Allow whole-disk scan to see inside";
+    if (auto sentence = FolderCatalog::explanation(node.path, home)) return *sentence;
+    if (auto label = ProjectAdvisor::label(node)) return *label + ". Your own code lives here";
+    switch (node.category) {
+        case StorageCategory::appData: return "Data that an app keeps on this computer";
+        case StorageCategory::developer:
+            return "Files that developer tools keep, usually able to download or build again";
+        case StorageCategory::yourFiles:
+            return node.isDirectory ? "A folder of your own files" : "One of your own files";
+        case StorageCategory::system: return "Part of the system or a folder outside your home";
+        case StorageCategory::other:
+            return node.isDirectory ? "A folder that isn't part of an app or one of your main folders"
+                                    : "A file that isn't part of an app";
+    }
+    return "";
+}
+
+std::string lastUsed(const SizeNode& node, Date now)
+{
+    if (!node.lastUsed) return "not known";
+    const double seconds = now - *node.lastUsed;
+    if (!(seconds >= 60)) return "just now";
+    return Format::duration(seconds) + " ago";
+}
+
+std::string smallItems(const SizeNode& node)
+{
+    const std::string size = node.restBytes >= 1'000'000 ? Format::disk(node.restBytes) : "less than 1 MB";
+    return "Plus " + std::to_string(node.restCount) + " small " + (node.restCount == 1 ? "item" : "items") +
+           " under 1 MB, " + size + " together";
+}
+
+std::string location(const SizeNode& item, const SizeNode& folder)
+{
+    const std::string parent(PathParts::parent(item.path));
+    if (parent == folder.path) return "in this folder";
+    const std::string prefix = folder.path + "/";
+    if (parent.starts_with(prefix)) return "in " + parent.substr(prefix.size());
+    return "in " + parent;
+}
+
+std::string tildePath(std::string_view path, std::string_view home)
+{
+    if (path == home) return "~";
+    if (path.size() > home.size() && path.starts_with(home) && path[home.size()] == '/') {
+        return "~" + std::string(path.substr(home.size()));
+    }
+    return std::string(path);
+}
+
+bool looksLikeAppID(std::string_view name)
+{
+    int parts = 0;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const auto dot = name.find('.', start);
+        const auto end = dot == std::string_view::npos ? name.size() : dot;
+        if (end > start) ++parts;
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return parts >= 3;
 }
 
 }  // namespace lumetry::SpaceText

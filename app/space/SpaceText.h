@@ -3,16 +3,20 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "core/health/Date.h"
 #include "core/storage/SizeNode.h"
 
 namespace lumetry {
 
-// Turning disk names and paths into what the widgets show. Names come from
-// the disk as bytes: they are shown as plain text, with a replacement
-// character for bytes that are not UTF-8, while every action keeps the bytes.
+// The texts the disk-space views show. Names come from the disk as bytes:
+// they are shown as plain text, with a replacement character for bytes that
+// are not UTF-8, while every action keeps the bytes. The short texts about one
+// scanned item are shared by the rings, their tooltip, the folder rows and the
+// details panel, so that every view words the same item the same way.
 namespace SpaceText {
 
 QString text(std::string_view utf8);
@@ -29,6 +33,32 @@ QByteArray fileUri(std::string_view path);
 // Shows the item in the desktop's file manager (selected where it can),
 // else opens the folder that holds it. The answer is not awaited.
 void reveal(const std::string& path);
+
+// The short texts about one item: plain text in, plain text out.
+
+// "Private folder", "Project", a file kind, or the category's title.
+std::string kind(const SizeNode& node);
+
+// The part's share of the whole: "" for an empty whole, "under 1%", else "N%".
+std::string share(std::uint64_t part, std::uint64_t whole);
+
+// One sentence about what the item is for, without a closing full stop.
+std::string explanation(const SizeNode& node, std::string_view home);
+
+// "not known", "just now" or "<duration> ago", measured at `now`.
+std::string lastUsed(const SizeNode& node, Date now);
+
+// "Plus N small items under 1 MB, <size> together".
+std::string smallItems(const SizeNode& node);
+
+// Where `item` lies relative to `folder`: "in this folder", "in a/b" or "in /full/parent".
+std::string location(const SizeNode& item, const SizeNode& folder);
+
+// "~" for the home folder itself, "~/rest" inside it, else the path unchanged.
+std::string tildePath(std::string_view path, std::string_view home);
+
+// A name of three or more non-empty dot-separated parts reads as an app id.
+bool looksLikeAppID(std::string_view name);
 
 }  // namespace SpaceText
 }  // namespace lumetry

@@ -9,18 +9,16 @@
 #include <cmath>
 
 #include "app/kit/ContextMenu.h"
+#include "app/kit/Glyph.h"
+#include "app/kit/Theme.h"
 #include "app/space/ArcTooltip.h"
 #include "app/space/ItemMenu.h"
 #include "app/space/SpaceMapModel.h"
-#include "app/space/SpaceStyle.h"
 #include "app/space/SpaceText.h"
 #include "app/space/StorageStyle.h"
 #include "core/health/Format.h"
 
 namespace lumetry {
-
-using SpaceStyle::Color;
-using SpaceStyle::Font;
 
 SunburstView::SunburstView(SpaceMapModel& model, bool compact, QWidget* parent)
     : QWidget(parent), model_(model), compact_(compact)
@@ -132,7 +130,7 @@ void SunburstView::paintEvent(QPaintEvent*)
     const auto& arcs = model_.arcs();
     layOut();
     // The fills change with the focus, the size and the appearance only.
-    const QRgb inkNow = SpaceStyle::color(Color::win).rgba() ^ SpaceStyle::color(Color::palette0).rgba();
+    const QRgb inkNow = Theme::win().rgba() ^ Theme::monogramPalette[0]().rgba();
     const qreal ratio = devicePixelRatioF();
     if (cache_.isNull() || cacheInk_ != inkNow || cache_.size() != size() * ratio) {
         cache_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -144,7 +142,7 @@ void SunburstView::paintEvent(QPaintEvent*)
         cacheInk_ = inkNow;
     }
     p.drawImage(QPointF(0, 0), cache_);
-    const QColor accent = SpaceStyle::color(Color::accent);
+    const QColor accent = Theme::accent();
     const auto outline = [&](const std::string& path, double width) {
         for (const SunburstArc& arc : arcs) {
             if (arc.kind == SunburstKind::node && arc.path == path) {
@@ -174,15 +172,14 @@ void SunburstView::drawRings(QPainter& p, const SunburstGeometry& g)
     // The gaps between segments and rings in the window's colour: a radial line
     // at both ends of every arc, and the curved edges, one call per radius so that
     // the edges two rings share are drawn as one shape.
-    p.setPen(QPen(SpaceStyle::color(Color::win), 1.2));
+    p.setPen(QPen(Theme::win(), 1.2));
     p.setBrush(Qt::NoBrush);
     p.drawLines(gaps_.data(), static_cast<int>(gaps_.size()));
     for (const QPainterPath& edge : edges_) p.drawPath(edge);
     for (const SunburstArc& arc : arcs) {
         if (arc.isLocked && arc.sweepDegrees() >= 2.0) {
             const QPointF c = g.middle(arc);
-            SpaceStyle::symbol(p, QStringLiteral("lock.fill"), QRectF(c.x() - 5, c.y() - 5, 10, 10),
-                               SpaceStyle::color(Color::ink2));
+            Glyph::paint(p, "lock.fill", QRectF(c.x() - 5, c.y() - 5, 10, 10), Theme::ink2());
         }
     }
 }
@@ -196,9 +193,9 @@ void SunburstView::drawCentre(QPainter& p, const SunburstGeometry& g)
                          : focus->isLocked ? QStringLiteral("Locked")
                                            : SpaceText::text(Format::disk(focus->bytes));
     const bool back = !compact_ && model_.breadcrumb().size() >= 2;
-    const QFont nameFont = SpaceStyle::font(compact_ ? Font::micro : Font::rowTitle);
-    QFont sizeFont = SpaceStyle::font(compact_ ? Font::micro : Font::metaMono);
-    const QFont backFont = SpaceStyle::font(Font::micro);
+    const QFont nameFont = compact_ ? Theme::Fonts::micro() : Theme::Fonts::rowTitle();
+    QFont sizeFont = compact_ ? Theme::Fonts::micro() : Theme::Fonts::metaMono();
+    const QFont backFont = Theme::Fonts::micro();
     // The size shrinks down to 0.7 of its size before it is cut.
     const int fullSize = sizeFont.pixelSize();
     for (int px = fullSize; px >= static_cast<int>(fullSize * 0.7); --px) {
@@ -216,9 +213,9 @@ void SunburstView::drawCentre(QPainter& p, const SunburstGeometry& g)
         p.drawText(QPointF(g.center.x() - m.horizontalAdvance(shown) / 2, y + m.ascent()), shown);
         y += m.height() + 2;
     };
-    line(name, nameFont, nm, SpaceStyle::color(Color::ink), Qt::ElideMiddle);
-    line(size, sizeFont, sm, SpaceStyle::color(Color::ink2), Qt::ElideRight);
-    if (back) line(QStringLiteral("Click to go back"), backFont, bm, SpaceStyle::color(Color::ink3), Qt::ElideRight);
+    line(name, nameFont, nm, Theme::ink(), Qt::ElideMiddle);
+    line(size, sizeFont, sm, Theme::ink2(), Qt::ElideRight);
+    if (back) line(QStringLiteral("Click to go back"), backFont, bm, Theme::ink3(), Qt::ElideRight);
 }
 
 void SunburstView::hoverAt(std::optional<QPointF> point)

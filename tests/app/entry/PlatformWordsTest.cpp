@@ -31,7 +31,7 @@
 #include "app/monitor/MonitorText.h"
 #include "app/shell/SettingsScreen.h"
 #include "app/shell/SpotlightTourModel.h"
-#include "app/space/StorageText.h"
+#include "app/space/SpaceText.h"
 #include "core/health/Advice.h"
 #include "core/health/Diagnoser.h"
 #include "core/health/ProcessCatalog.h"
@@ -186,10 +186,10 @@ TEST(PlatformWordsTest, TablesAndTextFunctionsOfTheLinuxBuild)
     }
     for (StorageCategory c : allCases<StorageCategory>) {
         SizeNode node{.name = "x", .path = "/home/me/x", .isDirectory = true, .category = c};
-        t.add("storage kind", StorageText::kind(node));
-        t.add("storage explanation", StorageText::explanation(node, "/home/me"));
+        t.add("storage kind", SpaceText::kind(node));
+        t.add("storage explanation", SpaceText::explanation(node, "/home/me"));
         node.isLocked = true;
-        t.add("locked folder", StorageText::explanation(node, "/home/me"));
+        t.add("locked folder", SpaceText::explanation(node, "/home/me"));
     }
 
     const Diagnoser diagnoser;

@@ -17,6 +17,7 @@
 
 #include "app/entry/Capture.h"
 #include "app/entry/CaptureRows.h"
+#include "app/kit/IdentifierText.h"
 #include "app/kit/Theme.h"
 #include "app/live/UserDefaults.h"
 #include "app/space/DetailsPanel.h"
@@ -24,7 +25,6 @@
 #include "app/space/SpaceMapCapture.h"
 #include "app/space/SpaceMapFixture.h"
 #include "app/space/SpaceText.h"
-#include "app/space/SpaceWidgets.h"
 #include "app/space/SunburstView.h"
 
 // Delivers a key to the shortcut map as the window system does; part of Qt's
@@ -165,20 +165,20 @@ TEST(DetailsPanel, OneItemAndABiggestFileThatKeepsItsKindBeforeAFarLocation)
     EXPECT_TRUE(texts.contains("1 item")) << texts.join(" | ").toStdString();
     EXPECT_FALSE(texts.contains("1 items"));
 
-    ElidedLabel* kind = nullptr;
-    ElidedLabel* where = nullptr;
+    IdentifierText* kind = nullptr;
+    IdentifierText* where = nullptr;
     for (QWidget* w : panel.findChildren<QWidget*>()) {
-        auto* label = dynamic_cast<ElidedLabel*>(w);
+        auto* label = dynamic_cast<IdentifierText*>(w);
         if (!label) continue;
-        if (label->text() == "Video") kind = label;
-        if (label->text().contains("card-number-three-of-four")) where = label;
+        if (label->value() == "Video") kind = label;
+        if (label->value().contains("card-number-three-of-four")) where = label;
     }
     ASSERT_TRUE(kind) << "the file's kind stands on its own";
     ASSERT_TRUE(where);
     EXPECT_GE(kind->width(), kind->sizeHint().width()) << "the kind is never cut";
     EXPECT_LT(where->width(), where->sizeHint().width()) << "the location is what gives way";
     // What is cut can be read whole by hovering.
-    EXPECT_TRUE(where->toolTip().contains(where->text().toHtmlEscaped()));
+    EXPECT_TRUE(where->toolTip().contains(where->value().toHtmlEscaped()));
 }
 
 TEST(SpaceMapScreen, TheBreadcrumbKeepsItsButtonsThroughProgressAndGivesWayInTheMiddle)

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
+#include "app/kit/Theme.h"
 #include "app/space/ArcTooltip.h"
 #include "app/space/SpaceMapFixture.h"
-#include "app/space/SpaceStyle.h"
 #include "app/space/StorageStyle.h"
 #include "tests/app/live/WaitFor.h"
 
@@ -126,7 +126,7 @@ TEST(SunburstView, EverySegmentHasItsColourAndEverySeamTheGap)
     image.fill(Qt::transparent);
     view.render(&image, {}, {}, {});  // the rings alone, on nothing
     const SunburstGeometry g = view.geometry();
-    const QColor win = SpaceStyle::color(SpaceStyle::Color::win);
+    const QColor win = Theme::win();
     const auto at = [&](double radius, double degrees) {
         const double a = (degrees - 90) * M_PI / 180;
         return image.pixelColor(QPoint(static_cast<int>(std::floor(g.center.x() + std::cos(a) * radius)),

@@ -1,0 +1,91 @@
+#include "app/space/SpaceText.h"
+
+#include <gtest/gtest.h>
+
+namespace lumetry {
+namespace {
+
+TEST(SpaceText, ShareRoundsHalvesAwayAndWordsTinyShares)
+{
+    struct Case {
+        std::uint64_t part, whole;
+        const char* text;
+    };
+    for (const Case& c : std::initializer_list<Case>{{0, 0, ""},
+                                                     {0, 100, "under 1%"},
+                                                     {995, 100'000, "under 1%"},
+                                                     {1, 100, "1%"},
+                                                     {996, 1'000, "100%"},
+                                                     {5, 200, "3%"},
+                                                     {300, 100, "300%"}}) {
+        EXPECT_EQ(SpaceText::share(c.part, c.whole), c.text) << c.part << "/" << c.whole;
+    }
+}
+
+TEST(SpaceText, KindAndExplanationFollowLockProjectCatalogueAndCategory)
+{
+    SizeNode locked{.name = "Mail",
+                    .path = "/Users/me/Library/Mail",
+                    .isDirectory = true,
+                    .isLocked = true,
+                    .category = StorageCategory::system,
+                    .markers = std::vector<std::string>{"package.json"}};
+    EXPECT_EQ(SpaceText::kind(locked), "Private folder");
+    EXPECT_EQ(SpaceText::explanation(locked, "/Users/me"),
+              "Linux keeps this folder private. Allow whole-disk scan to see inside");
+
+    SizeNode project{.name = "site",
+                     .path = "/Users/me/work/site",
+                     .isDirectory = true,
+                     .markers = std::vector<std::string>{"Cargo.toml"}};
+    EXPECT_EQ(SpaceText::kind(project), "Project");
+    EXPECT_EQ(SpaceText::explanation(project, "/Users/me"), "Rust project. Your own code lives here");
+
+    SizeNode dmg{
+        .name = "installer.dmg", .path = "/Users/me/Downloads/installer.dmg", .category = StorageCategory::yourFiles};
+    EXPECT_EQ(SpaceText::kind(dmg), "Disk image");
+    EXPECT_EQ(SpaceText::explanation(dmg, "/Users/me"), "One of your own files");
+    SizeNode folder{.name = "x", .path = "/Users/me/x", .isDirectory = true, .category = StorageCategory::other};
+    EXPECT_EQ(SpaceText::kind(folder), "Other");
+    EXPECT_EQ(SpaceText::explanation(folder, "/Users/me"),
+              "A folder that isn't part of an app or one of your main folders");
+}
+
+TEST(SpaceText, LastUsedSmallItemsAndLocation)
+{
+    const Date now{1'000'000};
+    SizeNode n{.name = "a", .path = "/Users/me/photos/a"};
+    EXPECT_EQ(SpaceText::lastUsed(n, now), "not known");
+    n.lastUsed = now - 59;
+    EXPECT_EQ(SpaceText::lastUsed(n, now), "just now");
+    n.lastUsed = now + 500;
+    EXPECT_EQ(SpaceText::lastUsed(n, now), "just now");
+    n.lastUsed = now - 7'200;
+    EXPECT_EQ(SpaceText::lastUsed(n, now), "2 hours ago");
+
+    SizeNode f{.restBytes = 400'000, .restCount = 1};
+    EXPECT_EQ(SpaceText::smallItems(f), "Plus 1 small item under 1 MB, less than 1 MB together");
+    f.restBytes = 1'000'000;
+    f.restCount = 12;
+    EXPECT_EQ(SpaceText::smallItems(f), "Plus 12 small items under 1 MB, 1 MB together");
+
+    const SizeNode photos{.path = "/Users/me/photos"};
+    EXPECT_EQ(SpaceText::location(n, photos), "in this folder");
+    EXPECT_EQ(SpaceText::location(SizeNode{.path = "/Users/me/photos/2024/may/x.jpg"}, photos), "in 2024/may");
+    EXPECT_EQ(SpaceText::location(SizeNode{.path = "/Users/me/photos2/x.jpg"}, photos), "in /Users/me/photos2");
+    EXPECT_EQ(SpaceText::location(SizeNode{.path = "/a/b/x"}, SizeNode{.path = "/"}), "in /a/b");
+}
+
+TEST(SpaceText, PathsAndAppIds)
+{
+    EXPECT_EQ(SpaceText::tildePath("/Users/me", "/Users/me"), "~");
+    EXPECT_EQ(SpaceText::tildePath("/Users/me/Downloads/x", "/Users/me"), "~/Downloads/x");
+    EXPECT_EQ(SpaceText::tildePath("/Users/mea/x", "/Users/me"), "/Users/mea/x");
+    EXPECT_TRUE(SpaceText::looksLikeAppID("com.tinyspeck.slackmacgap"));
+    EXPECT_TRUE(SpaceText::looksLikeAppID("a..b.c"));
+    EXPECT_FALSE(SpaceText::looksLikeAppID("archive.tar"));
+    EXPECT_FALSE(SpaceText::looksLikeAppID("..x.."));
+}
+
+}  // namespace
+}  // namespace lumetry
