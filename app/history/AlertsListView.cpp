@@ -55,7 +55,8 @@ int AlertsListView::contentHeight(int width) const
     return height;
 }
 
-QSize AlertsListView::sizeHint() const { return {width(), contentHeight(width())}; }
+// The width is the layout's to give; the lines fit whatever it is.
+QSize AlertsListView::sizeHint() const { return {0, contentHeight(width())}; }
 
 QSize AlertsListView::minimumSizeHint() const { return {0, 0}; }
 

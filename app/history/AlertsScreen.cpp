@@ -168,8 +168,13 @@ void AlertsScreen::refresh()
     if (state_ != State::list) return;
 
     const bool compact = shell_ == ShellSize::compact;
-    header_->setVisible(!compact);
-    list_->setCompact(compact);
+    if (header_->isHidden() != compact) {
+        header_->setVisible(!compact);
+        list_->setCompact(compact);
+        // The boxes around the card keep the header's width as their minimum
+        // until each is told its content changed.
+        for (QWidget* w = list_; w && w != this; w = w->parentWidget()) w->updateGeometry();
+    }
     const Date now = now_();
     shownClockTexts_ = clockTexts(now);
     lines_->update(AlertsListModel::lines(model, now, calendar_));

@@ -315,6 +315,9 @@ TEST(AlertsScreenTest, TheListFitsItsLinesAtEveryWidth)
         EXPECT_TRUE(waitFor([&] { return list->height() == list->contentHeight(list->width()); }, 2'000)) << width;
         const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
         EXPECT_EQ(list->visualRect(last).bottom() + 1, list->height()) << width;
+        EXPECT_LE(list->mapTo(&screen, QPoint(list->width(), 0)).x(), width - 20) << "inside the padding";
+        if (const char* folder = std::getenv("LUMETRY_SHOTS"))
+            screen.grab().save(QString::fromUtf8(folder) + QStringLiteral("/alerts-width-%1.png").arg(width));
     }
 }
 
