@@ -50,8 +50,11 @@ bool AlertsListView::compact() const { return delegate_->compact(); }
 
 int AlertsListView::contentHeight(int width) const
 {
+    if (width == measuredWidth_) return measuredHeight_;
     int height = 0;
     for (const AlertLine& line : model_.rows()) height += AlertRowDelegate::height(line, width, delegate_->compact());
+    measuredWidth_ = width;
+    measuredHeight_ = height;
     return height;
 }
 
@@ -63,6 +66,7 @@ QSize AlertsListView::minimumSizeHint() const { return {0, 0}; }
 void AlertsListView::linesChanged()
 {
     // A message that wraps differently changes the line's height.
+    measuredWidth_ = -1;
     scheduleDelayedItemsLayout();
     updateGeometry();
 }

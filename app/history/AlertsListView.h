@@ -39,6 +39,10 @@ private:
 
     AlertsListModel& model_;
     AlertRowDelegate* delegate_;
+    // Layouts ask for the height at the same width many times; measuring
+    // 300 wrapped messages each time is not free.
+    mutable int measuredWidth_ = -1;
+    mutable int measuredHeight_ = 0;
 };
 
 }  // namespace lumetry
