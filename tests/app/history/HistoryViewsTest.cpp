@@ -305,8 +305,8 @@ TEST(AlertsScreenTest, TheListFitsItsLinesAtEveryWidth)
 {
     auto model = AlertsFixture::model(Date{noon});
     AlertsScreen screen(model.get(), utc, true, [] { return Date{noon}; });
-    for (const auto& [size, width] :
-         {std::pair{ShellSize::wide, 1180}, std::pair{ShellSize::regular, 900}, std::pair{ShellSize::compact, 560}}) {
+    for (const auto& [size, width] : {std::pair{ShellSize::wide, 1180}, std::pair{ShellSize::regular, 900},
+                                      std::pair{ShellSize::compact, 560}, std::pair{ShellSize::compact, 500}}) {
         screen.setShellContext({.size = size, .width = double(width)});
         render(&screen, {width, 726}, "alerts-width");
         AlertsListView* list = screen.list();
