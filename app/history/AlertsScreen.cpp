@@ -1,17 +1,14 @@
 #include "app/history/AlertsScreen.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "app/history/AlertRowText.h"
-#include "app/kit/Badge.h"
+#include "app/history/AlertsListModel.h"
+#include "app/history/AlertsListView.h"
 #include "app/kit/Card.h"
 #include "app/kit/EmptyState.h"
-#include "app/kit/Hairline.h"
-#include "app/kit/IdentifierText.h"
-#include "app/kit/MicroLabel.h"
 #include "app/kit/ReadableWidth.h"
 #include "app/kit/ScrollPanel.h"
 #include "app/kit/Theme.h"
@@ -21,32 +18,6 @@
 namespace lumetry {
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-// The unread mark or the coral type dot.
-class Dot : public QWidget {
-public:
-    Dot(std::optional<Theme::Color> color, double size) : color_(color)
-    {
-        const int s = static_cast<int>(std::ceil(size));
-        setFixedSize(s, s);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!color_) return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush((*color_)());
-        p.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    std::optional<Theme::Color> color_;
-};
 
 QWidget* fixedWidth(QWidget* w, int width)
 {
@@ -61,12 +32,6 @@ ThemedLabel* columnTitle(const char* text, Qt::Alignment alignment = Qt::AlignLe
     auto* label = new ThemedLabel(QString::fromUtf8(text).toUpper(), font, Theme::ink3);
     label->setAlignment(alignment | Qt::AlignVCenter);
     return label;
-}
-
-QFont weighted(QFont font, bool unread)
-{
-    font.setWeight(unread ? QFont::DemiBold : QFont::Normal);
-    return font;
 }
 
 }  // namespace
@@ -107,11 +72,20 @@ AlertsScreen::AlertsScreen(AlertsModel* model, CalendarSource calendar, bool mar
     layout->addLayout(titles);
     auto* card = new Card(0, Theme::bar);
     card->layout()->setSpacing(0);
-    auto* rows = new QWidget;
-    rowsLayout_ = new QVBoxLayout(rows);
-    rowsLayout_->setContentsMargins(0, 0, 0, 0);
-    rowsLayout_->setSpacing(0);
-    card->layout()->addWidget(rows);
+    header_ = new QWidget;
+    auto* h = new QHBoxLayout(header_);
+    h->setContentsMargins(16, 8, 16, 8);
+    h->setSpacing(12);
+    h->addWidget(fixedWidth(new QWidget, 8));
+    h->addWidget(fixedWidth(columnTitle("Time"), 70));
+    h->addWidget(fixedWidth(columnTitle("Type"), 104));
+    h->addWidget(columnTitle("What happened"), 1);
+    h->addWidget(fixedWidth(columnTitle("Lasted", Qt::AlignRight), 84));
+    h->addWidget(fixedWidth(columnTitle("Status"), 150));
+    card->layout()->addWidget(header_);
+    lines_ = new AlertsListModel(this);
+    list_ = new AlertsListView(*lines_);
+    card->layout()->addWidget(list_);
     layout->addWidget(card);
     layout->addStretch(1);
     auto* scroll = new ScrollPanel(Qt::Vertical, true, false, Qt::AlignLeft | Qt::AlignTop);
@@ -193,140 +167,31 @@ void AlertsScreen::refresh()
     pages_->setCurrentIndex(static_cast<int>(state_));
     if (state_ != State::list) return;
 
-    while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const bool compact = shell_ == ShellSize::compact;
-    if (!compact) {
-        auto* header = new QWidget;
-        auto* h = new QHBoxLayout(header);
-        h->setContentsMargins(16, 8, 16, 8);
-        h->setSpacing(12);
-        h->addWidget(fixedWidth(new QWidget, 8));
-        h->addWidget(fixedWidth(columnTitle("Time"), 70));
-        h->addWidget(fixedWidth(columnTitle("Type"), 104));
-        h->addWidget(columnTitle("What happened"), 1);
-        h->addWidget(fixedWidth(columnTitle("Lasted", Qt::AlignRight), 84));
-        h->addWidget(fixedWidth(columnTitle("Status"), 150));
-        rowsLayout_->addWidget(header);
+    if (header_->isHidden() != compact) {
+        header_->setVisible(!compact);
+        list_->setCompact(compact);
+        // The boxes around the card keep the header's width as their minimum
+        // until each is told its content changed.
+        for (QWidget* w = list_; w && w != this; w = w->parentWidget()) w->updateGeometry();
     }
-
     const Date now = now_();
     shownClockTexts_ = clockTexts(now);
-    for (const AlertDisplay::Group& group : AlertDisplay::groups(model.rows(), now, calendar_)) {
-        // The panel colour at half its opacity, resolved at paint so it follows the appearance.
-        constexpr Theme::Color dayFill{Theme::panel.dark, Theme::panel.light, Theme::panel.darkAlpha * 0.5,
-                                       Theme::panel.lightAlpha * 0.5};
-        auto* day = new Hairline(Hairline::top);
-        day->setFill(dayFill);
-        auto* d = new QHBoxLayout(day);
-        d->setContentsMargins(16, 8, 16, 8);
-        d->addWidget(new MicroLabel(qs(group.label), Theme::ink3));
-        d->addStretch(1);
-        day->setProperty("lineText", qs(group.label));
-        rowsLayout_->addWidget(day);
-
-        for (const AlertRow& alert : group.rows) {
-            const bool unread = model.isUnread(alert);
-            const AlertRowText::Texts texts = AlertRowText::of(alert, now, calendar_);
-            const Theme::Color& strong = unread ? Theme::ink : Theme::ink2;
-            auto* row = new Hairline(Hairline::top);
-            auto* r = new QHBoxLayout(row);
-            r->setContentsMargins(16, 11, 16, 11);
-            r->setSpacing(12);
-            r->setAlignment(Qt::AlignTop);
-
-            auto* dotBox = new QWidget;
-            auto* db = new QVBoxLayout(dotBox);
-            db->setContentsMargins(0, 5, 0, 0);
-            auto* dot = new Dot(unread ? std::optional<Theme::Color>(Theme::accent) : std::nullopt, 8);
-            dot->setAccessibleName(unread ? QStringLiteral("Unread") : QString());
-            db->addWidget(dot);
-            db->addStretch(1);
-            r->addWidget(fixedWidth(dotBox, 8));
-
-            r->addWidget(
-                fixedWidth(new ThemedLabel(qs(texts.time), weighted(Theme::Fonts::body(), unread), strong), 70), 0,
-                Qt::AlignTop);
-
-            auto* type = new QWidget;
-            auto* t = new QHBoxLayout(type);
-            t->setContentsMargins(0, 0, 0, 0);
-            t->setSpacing(6);
-            t->addWidget(new Dot(Theme::coral, 7));
-            t->addWidget(new ThemedLabel(qs(texts.type), Theme::Fonts::body(), strong));
-            t->addStretch(1);
-            r->addWidget(fixedWidth(type, compact ? 88 : 104), 0, Qt::AlignTop);
-
-            auto* what = new QVBoxLayout;
-            what->setSpacing(2);
-            auto* message = new ThemedLabel(qs(texts.message), weighted(Theme::Fonts::body(), unread), strong);
-            message->setWordWrap(true);
-            what->addWidget(message);
-            if (texts.causeName) {
-                auto* cause = new QHBoxLayout;
-                cause->setSpacing(6);
-                cause->addWidget(new IdentifierText(qs(*texts.causeName), Theme::Fonts::micro(), Theme::ink2,
-                                                    Qt::ElideRight, false));
-                if (texts.causeValue) {
-                    auto* value =
-                        new ThemedLabel(qs(*texts.causeValue), Theme::font(11, QFont::Normal, true), Theme::ink2);
-                    value->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-                    cause->addWidget(value);
-                }
-                cause->addStretch(1);
-                what->addLayout(cause);
-            }
-            r->addLayout(what, 1);
-
-            row->setProperty("lasted", qs(texts.lasted));
-            if (!compact) {
-                auto* lasted = new ThemedLabel(qs(texts.lasted), Theme::Fonts::metaMono(), Theme::ink2);
-                lasted->setAlignment(Qt::AlignRight | Qt::AlignTop);
-                r->addWidget(fixedWidth(lasted, 84), 0, Qt::AlignTop);
-            }
-
-            auto* status = new QWidget;
-            auto* s = new QVBoxLayout(status);
-            s->setContentsMargins(0, 0, 0, 0);
-            s->setSpacing(3);
-            if (texts.ended) {
-                s->addWidget(new ThemedLabel(qs(*texts.ended), Theme::Fonts::body(), Theme::ink2));
-            } else {
-                auto* badgeRow = new QHBoxLayout;
-                badgeRow->addWidget(
-                    new Badge(QStringLiteral("Still happening"), Theme::coral, Theme::coralDim, true, false));
-                badgeRow->addStretch(1);
-                s->addLayout(badgeRow);
-            }
-            if (compact)
-                s->addWidget(new ThemedLabel(qs(texts.lasted), Theme::font(11, QFont::Normal, true), Theme::ink3));
-            s->addStretch(1);
-            r->addWidget(fixedWidth(status, compact ? 120 : 150), 0, Qt::AlignTop);
-
-            row->setProperty("lineText", qs(texts.time + " | " + texts.type + " | " + texts.message) +
-                                             (unread ? QStringLiteral(" | unread") : QString()));
-            rowsLayout_->addWidget(row);
-        }
-    }
+    lines_->update(AlertsListModel::lines(model, now, calendar_));
 }
 
 std::vector<QString> AlertsScreen::lineTexts() const
 {
     std::vector<QString> lines;
-    for (int i = 0; i < rowsLayout_->count(); ++i)
-        if (QWidget* w = rowsLayout_->itemAt(i)->widget(); w && w->property("lineText").isValid())
-            lines.push_back(w->property("lineText").toString());
+    for (const AlertLine& line : lines_->rows()) lines.push_back(QString::fromStdString(line.lineText()));
     return lines;
 }
 
 std::vector<QString> AlertsScreen::lastedTexts() const
 {
     std::vector<QString> texts;
-    for (int i = 0; i < rowsLayout_->count(); ++i)
-        if (QWidget* w = rowsLayout_->itemAt(i)->widget(); w && w->property("lasted").isValid())
-            texts.push_back(w->property("lasted").toString());
+    for (const AlertLine& line : lines_->rows())
+        if (line.kind == AlertLine::Kind::alert) texts.push_back(QString::fromStdString(line.texts.lasted));
     return texts;
 }
 

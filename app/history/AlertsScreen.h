@@ -20,6 +20,8 @@ class QVBoxLayout;
 
 namespace lumetry {
 
+class AlertsListModel;
+class AlertsListView;
 class EmptyState;
 
 // The Alerts section: every notification sent, newest first, grouped by day,
@@ -52,6 +54,8 @@ public:
     std::vector<QString> lineTexts() const;
     // The "lasted" text of each alert row, top to bottom.
     std::vector<QString> lastedTexts() const;
+    // The list itself, whose model keeps selection and current line across reads.
+    AlertsListView* list() const { return list_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -79,7 +83,9 @@ private:
     QStackedLayout* pages_ = nullptr;
     EmptyState* failureState_ = nullptr;
     EmptyState* emptyState_ = nullptr;
-    QVBoxLayout* rowsLayout_ = nullptr;
+    QWidget* header_ = nullptr;
+    AlertsListModel* lines_ = nullptr;
+    AlertsListView* list_ = nullptr;
 };
 
 }  // namespace lumetry

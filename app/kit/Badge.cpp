@@ -8,13 +8,15 @@ namespace lumetry {
 
 namespace {
 constexpr double padX = 9, padY = 3, dotSize = 6, spacing = 5;
-}
+
+QFont badgeFont(bool mono) { return mono ? Theme::font(12, QFont::Normal, true) : Theme::Fonts::badge(); }
+}  // namespace
 
 Badge::Badge(const QString& text, const Theme::Color& tint, const Theme::Color& dim, bool dot, bool mono,
              QWidget* parent)
-    : QWidget(parent), text_(text), tint_(tint), dim_(dim), dot_(dot)
+    : QWidget(parent), text_(text), tint_(tint), dim_(dim), dot_(dot), mono_(mono)
 {
-    setFont(mono ? Theme::font(12, QFont::Normal, true) : Theme::Fonts::badge());
+    setFont(badgeFont(mono));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(text);
 }
@@ -34,30 +36,40 @@ void Badge::setColors(const Theme::Color& tint, const Theme::Color& dim)
     update();
 }
 
-QSize Badge::sizeHint() const
+QSize Badge::size(const QString& text, bool dot, bool mono)
 {
-    const QFontMetricsF fm(font());
-    const double lead = dot_ ? dotSize + spacing : 0;
-    return {int(std::ceil(lead + fm.horizontalAdvance(text_) + 2 * padX)), int(std::ceil(fm.height() + 2 * padY))};
+    const QFontMetricsF fm(badgeFont(mono));
+    const double lead = dot ? dotSize + spacing : 0;
+    return {int(std::ceil(lead + fm.horizontalAdvance(text) + 2 * padX)), int(std::ceil(fm.height() + 2 * padY))};
 }
+
+void Badge::paint(QPainter& p, const QRectF& r, const QString& text, const Theme::Color& tint, const Theme::Color& dim,
+                  bool dot, bool mono)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(badgeFont(mono));
+    p.setPen(Qt::NoPen);
+    p.setBrush(dim());
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    double x = r.left() + padX;
+    if (dot) {
+        p.setBrush(tint());
+        p.drawEllipse(QRectF(x, r.center().y() - dotSize / 2, dotSize, dotSize));
+        x += dotSize + spacing;
+    }
+    p.setPen(tint());
+    p.drawText(QRectF(x, r.top(), r.right() - x - padX, r.height()),
+               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
+    p.restore();
+}
+
+QSize Badge::sizeHint() const { return size(text_, dot_, mono_); }
 
 void Badge::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(rect());
-    p.setPen(Qt::NoPen);
-    p.setBrush(dim_());
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    double x = padX;
-    if (dot_) {
-        p.setBrush(tint_());
-        p.drawEllipse(QRectF(x, r.center().y() - dotSize / 2, dotSize, dotSize));
-        x += dotSize + spacing;
-    }
-    p.setPen(tint_());
-    p.drawText(QRectF(x, 0, r.width() - x - padX, r.height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-               text_);
+    paint(p, QRectF(rect()), text_, tint_, dim_, dot_, mono_);
 }
 
 }  // namespace lumetry

@@ -8,6 +8,8 @@
 
 #include "app/kit/Theme.h"
 
+class QPainter;
+
 namespace lumetry {
 
 class Badge : public QWidget {
@@ -19,6 +21,11 @@ public:
     QString text() const { return text_; }
     void setText(const QString& text);
     void setColors(const Theme::Color& tint, const Theme::Color& dim);
+    // The size and look of a badge, for views that draw rows themselves.
+    static QSize size(const QString& text, bool dot, bool mono);
+    static void paint(QPainter& painter, const QRectF& rect, const QString& text, const Theme::Color& tint,
+                      const Theme::Color& dim, bool dot, bool mono);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -30,6 +37,7 @@ private:
     Theme::Color tint_;
     Theme::Color dim_;
     bool dot_;
+    bool mono_;
 };
 
 }  // namespace lumetry

@@ -1,4 +1,6 @@
 #include "app/history/AlertsFixture.h"
+#include "app/history/AlertsListModel.h"
+#include "app/history/AlertsListView.h"
 #include "app/history/AlertsScreen.h"
 #include "app/history/HistoryCapture.h"
 #include "app/history/HistoryChart.h"
@@ -17,9 +19,12 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -233,15 +238,112 @@ TEST(AlertsScreenTest, DayRowsFollowTheAppearanceWithoutARebuild)
     AlertsScreen screen(model.get(), utc, true, [] { return Date{noon}; });
     screen.setShellContext({.size = ShellSize::wide, .width = 1180});
     render(&screen, {1180, 726}, "alerts-day-light");
-    QWidget* today = nullptr;
-    for (QWidget* w : screen.findChildren<QWidget*>())
-        if (w->property("lineText").toString() == "Today") today = w;
-    ASSERT_NE(today, nullptr);
-    const QPoint inside = today->mapTo(&screen, QPoint(today->width() - 20, today->height() / 2));
+    ASSERT_EQ(screen.lineTexts()[0], "Today");
+    AlertsListView* list = screen.list();
+    const QRect today = list->visualRect(list->model()->index(0, 0));
+    ASSERT_FALSE(today.isEmpty());
+    const QPoint inside = list->viewport()->mapTo(&screen, QPoint(today.right() - 20, today.center().y()));
     EXPECT_GT(screen.grab().toImage().pixelColor(inside).lightness(), 200);
     light.reset();
     const Theme::ScopedScheme dark(Theme::Scheme::dark);
     EXPECT_LT(screen.grab().toImage().pixelColor(inside).lightness(), 80);
+}
+
+QString keyOf(const QModelIndex& index) { return index.data(AlertsListModel::KeyRole).toString(); }
+
+void press(QWidget* widget, Qt::Key key)
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &down);
+}
+
+// Down and Up walk the alerts and pass over the day labels; a read that
+// changes lines around it (the day labels move at midnight) keeps the
+// selected alert selected and current.
+TEST(AlertsScreenTest, KeysMoveThroughAlertsAndARefreshKeepsTheSelection)
+{
+    auto model = AlertsFixture::model(Date{noon});
+    double now = noon;
+    AlertsScreen screen(model.get(), utc, true, [&] { return Date{now}; });
+    screen.setShellContext({.size = ShellSize::wide, .width = 1180});
+    render(&screen, {1180, 726}, "alerts-keys");
+    AlertsListView* list = screen.list();
+    const std::vector<QString> lines = screen.lineTexts();
+    ASSERT_EQ(lines[0], "Today");
+    // The first alert under the second day label, and the alert above that label.
+    int secondDay = -1;
+    for (int i = 1; i < int(lines.size()) && secondDay < 0; ++i)
+        if (!lines[std::size_t(i)].contains(" | ")) secondDay = i;
+    ASSERT_GT(secondDay, 1);
+    ASSERT_LT(secondDay + 1, int(lines.size()));
+
+    list->setFocus();
+    press(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().row(), 1) << "the first alert, not the day label";
+    list->setCurrentIndex(list->model()->index(secondDay - 1, 0));
+    press(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().row(), secondDay + 1) << "past the day label";
+    press(list, Qt::Key_Up);
+    EXPECT_EQ(list->currentIndex().row(), secondDay - 1);
+    press(list, Qt::Key_Down);
+    ASSERT_EQ(list->selectionModel()->selectedIndexes().size(), 1);
+    const QString picked = keyOf(list->currentIndex());
+    EXPECT_EQ(keyOf(list->selectionModel()->selectedIndexes()[0]), picked);
+
+    now += 86'400;
+    ASSERT_TRUE(waitFor([&] { return screen.lineTexts()[0] == "Yesterday"; }, 10'000));
+    EXPECT_EQ(keyOf(list->currentIndex()), picked);
+    ASSERT_EQ(list->selectionModel()->selectedIndexes().size(), 1);
+    EXPECT_EQ(keyOf(list->selectionModel()->selectedIndexes()[0]), picked);
+    press(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().row(), secondDay + 2) << "keys go on from the kept line";
+}
+
+// The list is as tall as its lines at any width down to the compact window,
+// where the lasted column moves under the status and the header goes.
+TEST(AlertsScreenTest, TheListFitsItsLinesAtEveryWidth)
+{
+    auto model = AlertsFixture::model(Date{noon});
+    AlertsScreen screen(model.get(), utc, true, [] { return Date{noon}; });
+    for (const auto& [size, width] : {std::pair{ShellSize::wide, 1180}, std::pair{ShellSize::regular, 900},
+                                      std::pair{ShellSize::compact, 560}, std::pair{ShellSize::compact, 500}}) {
+        screen.setShellContext({.size = size, .width = double(width)});
+        render(&screen, {width, 726}, "alerts-width");
+        AlertsListView* list = screen.list();
+        EXPECT_EQ(list->compact(), size == ShellSize::compact);
+        // Layouts settle over a few passes of the event loop.
+        EXPECT_TRUE(waitFor([&] { return list->height() == list->contentHeight(list->width()); }, 2'000)) << width;
+        const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+        EXPECT_EQ(list->visualRect(last).bottom() + 1, list->height()) << width;
+        EXPECT_LE(list->mapTo(&screen, QPoint(list->width(), 0)).x(), width - 20) << "inside the padding";
+        if (const char* folder = std::getenv("LUMETRY_SHOTS"))
+            screen.grab().save(QString::fromUtf8(folder) + QStringLiteral("/alerts-width-%1.png").arg(width));
+    }
+}
+
+// The list does not scroll by itself: the wheel over it scrolls the column,
+// and a line reached by keys is brought into view.
+TEST(AlertsScreenTest, TheColumnScrollsOverTheList)
+{
+    auto model = AlertsFixture::model(Date{noon});
+    AlertsScreen screen(model.get(), utc, true, [] { return Date{noon}; });
+    screen.setShellContext({.size = ShellSize::wide, .width = 1180});
+    render(&screen, {1180, 300}, "alerts-short");
+    AlertsListView* list = screen.list();
+    auto* column = screen.findChild<QScrollArea*>();
+    ASSERT_NE(column, nullptr);
+    ASSERT_GT(column->verticalScrollBar()->maximum(), 0);
+    const QPointF at(list->viewport()->width() / 2.0, 10);
+    QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list->viewport(), &wheel);
+    EXPECT_GT(column->verticalScrollBar()->value(), 0);
+
+    column->verticalScrollBar()->setValue(0);
+    const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+    list->setCurrentIndex(last);
+    const QRect shown = list->visualRect(last).translated(list->viewport()->mapTo(column->viewport(), QPoint()));
+    EXPECT_TRUE(column->viewport()->rect().contains(shown)) << "the current line is scrolled into view";
 }
 
 TEST(AlertsScreenTest, NoAlertsOnceLoadedAndNewUnreadReadsAgain)
