@@ -99,6 +99,12 @@ void MonitorScreen::setSort(MonitorSort sort)
 
 void MonitorScreen::scheduleRefresh()
 {
+    // Hidden (the window closed, another section shown), the rows catch up
+    // when the screen shows again instead of being rebuilt for nobody.
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
     if (queued_) return;
     queued_ = true;
     QTimer::singleShot(0, this, [this] {
@@ -107,8 +113,15 @@ void MonitorScreen::scheduleRefresh()
     });
 }
 
+void MonitorScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (stale_) refresh();
+}
+
 void MonitorScreen::refresh()
 {
+    stale_ = false;
     const std::optional<Snapshot>& snapshot = live_.snapshot();
     const std::optional<Verdict>& verdict = live_.verdict();
     if (!snapshot || !verdict) {

@@ -41,6 +41,9 @@ public:
     MonitorListView& listView() const { return *view_; }
     bool showsEmptyState() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void scheduleRefresh();
 
@@ -58,6 +61,7 @@ private:
     MonitorListModel* model_;
     MonitorListView* view_;
     bool queued_ = false;
+    bool stale_ = false;  // a reading came while hidden
 };
 
 }  // namespace lumetry

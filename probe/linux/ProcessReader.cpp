@@ -49,6 +49,31 @@ std::optional<StatFields> parseStat(std::string_view text)
     return f;
 }
 
+// The three figures taken from /proc/PID/status, found in one pass over its
+// fifty-odd lines.
+struct StatusFields {
+    std::uint64_t rssAnon = 0, swap = 0, voluntarySwitches = 0;
+};
+
+StatusFields parseStatus(std::string_view text)
+{
+    StatusFields f;
+    const std::pair<std::string_view, std::uint64_t*> wanted[] = {
+        {"RssAnon:", &f.rssAnon}, {"VmSwap:", &f.swap}, {"voluntary_ctxt_switches:", &f.voluntarySwitches}};
+    std::size_t pos = 0, found = 0;
+    while (pos < text.size() && found < std::size(wanted)) {
+        const std::string_view line = ProcText::nextLine(text, pos);
+        for (const auto& [key, value] : wanted) {
+            if (line.starts_with(key)) {
+                *value = ProcText::number(line.substr(key.size())).value_or(0);
+                ++found;
+                break;
+            }
+        }
+    }
+    return f;
+}
+
 // Ticks to nanoseconds, exact, without the product ticks × 10⁹ overflowing
 // for a long-lived busy process; beyond 584 years it stops at the maximum.
 std::uint64_t nanoseconds(std::uint64_t ticks, std::uint64_t ticksPerSecond)
@@ -143,6 +168,8 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
         // A program caught between fork and exec is read again once the
         // kernel names it after its new program.
         const ProcessIdentity& id = identities_.identity(pid, stat->starttime, stat->comm, [&] {
+            // A new process, or a new program that may run as another user.
+            kept->ioRefused = false;
             return makeIdentity(dir_, stat->comm, kernelThread, stat->starttime, bootTime);
         });
 
@@ -154,15 +181,19 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
         s.workingDirectory = id.workingDirectory;
         s.startTime = id.startTime;
         s.started = stat->starttime;
-        s.footprintBytes =
-            (ProcText::field(status_, "RssAnon").value_or(0) + ProcText::field(status_, "VmSwap").value_or(0)) * 1024;
+        const StatusFields status = parseStatus(status_);
+        s.footprintBytes = saturatingMultiply(saturatingAdd(status.rssAnon, status.swap), 1024);
         // Linux counts no wakeups per process; voluntary switches are the nearest measure.
-        s.wakeups = ProcText::field(status_, "voluntary_ctxt_switches").value_or(0);
+        s.wakeups = status.voluntarySwitches;
         s.cpuTimeNanos = nanoseconds(saturatingAdd(stat->utime, stat->stime), ticksPerSecond_);
         // Refused for other users' processes: those count no disk bytes.
-        if (!kernelThread && readUsage(kept->io, "/io", io_)) {
-            s.diskReadBytes = ProcText::field(io_, "read_bytes").value_or(0);
-            s.diskWriteBytes = ProcText::field(io_, "write_bytes").value_or(0);
+        if (!kernelThread && !kept->ioRefused) {
+            if (readUsage(kept->io, "/io", io_)) {
+                s.diskReadBytes = ProcText::field(io_, "read_bytes").value_or(0);
+                s.diskWriteBytes = ProcText::field(io_, "write_bytes").value_or(0);
+            } else {
+                kept->ioRefused = kept != &passing;
+            }
         }
         out.push_back(std::move(s));
     }

@@ -41,6 +41,9 @@ private:
     struct Kept {
         KeptFile stat, status, io;
         std::uint64_t generation = 0;
+        // Another user's io is refused for as long as the process runs the
+        // same program: not asked again each reading.
+        bool ioRefused = false;
     };
 
     const FileSource& files_;

@@ -342,6 +342,24 @@ TEST(LinuxSystemSourceTest, IdentityIsReadOncePerProcessLifetime)
     EXPECT_EQ(reader.cachedIdentities(), 0u);
 }
 
+// Another user's io file is refused: asked once per program, not per reading.
+TEST(LinuxSystemSourceTest, ARefusedIoFileIsAskedOncePerProgram)
+{
+    FixtureMachine m;
+    CountingFiles files;
+    ProcessReader reader(files, m.roots().proc, 100);
+    const std::string io = m.dir / "proc/100/io";
+    files.refused = {io};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(find(reader.read(std::nullopt), 100)->diskReadBytes, 0u);
+    EXPECT_EQ(files.count(io), 1);
+
+    // A new program (a set-user-ID one, say) is asked again, and read once allowed.
+    files.refused.clear();
+    m.dir.write("proc/100/stat", FixtureMachine::statLine(100, "newprog", 0, 1, 1, 999));
+    reader.read(std::nullopt);
+    EXPECT_EQ(files.count(io), 2);
+}
+
 TEST(LinuxSystemSourceTest, AKeptFileReadsWhatItHoldsNow)
 {
     test::TempDir dir;

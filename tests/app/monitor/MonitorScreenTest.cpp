@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QScrollBar>
 
@@ -6,6 +7,7 @@
 
 #include "app/kit/EmptyState.h"
 #include "app/live/LiveModel.h"
+#include "app/live/ManualClock.h"
 #include "app/live/WaitFor.h"
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/MonitorFixture.h"
@@ -42,6 +44,41 @@ TEST(MonitorScreenTest, EmptyStateBeforeTheFirstReading)
     MonitorScreen screen(empty, f.shell, f.quitter);
     EXPECT_TRUE(screen.showsEmptyState());
     EXPECT_EQ(screen.listModel().rowCount(), 0);
+}
+
+// With the window closed the live model keeps reading; a hidden screen leaves
+// its rows alone and catches up when it shows again.
+TEST(MonitorScreenTest, AHiddenScreenCatchesUpWhenShown)
+{
+    Fixture f;
+    double now = 1'800'000'000.0;
+    auto clock = std::make_shared<test::ManualClock>();
+    LiveModel::Services services;
+    services.read = [&] {
+        SystemSample s(Date{now += 2});
+        s.physicalMemoryBytes = 16ull << 30;
+        s.pageSize = 4096;
+        s.coreCount = 8;
+        s.processes = {
+            ProcessSample{.pid = 42, .name = "hog", .path = "/opt/hog/bin/hog", .footprintBytes = 1ull << 30}};
+        return s;
+    };
+    services.notify = [](const std::string&, const std::string&) {};
+    services.clock = clock;
+    LiveModel live(std::move(services));
+    MonitorScreen screen(live, f.shell, f.quitter);
+    ASSERT_TRUE(screen.showsEmptyState());
+
+    ASSERT_TRUE(waitFor([&] { return !live.reading(); }, 10000));
+    ASSERT_TRUE(clock->runFirstPending());
+    ASSERT_TRUE(waitFor([&] { return live.snapshot().has_value() && !live.reading(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(screen.showsEmptyState());
+    EXPECT_EQ(screen.listModel().rowCount(), 0);
+
+    screen.show();
+    EXPECT_FALSE(screen.showsEmptyState());
+    EXPECT_GT(screen.listModel().rowCount(), 0);
 }
 
 TEST(MonitorScreenTest, ListsEveryAppGroupedWithTheLeadSelected)
