@@ -15,7 +15,7 @@
 #include "app/monitor/InspectorPanel.h"
 #include "app/monitor/MonitorFixture.h"
 #include "app/monitor/ProcessHandle.h"
-#include "app/shell/ShellState.h"
+#include "app/section/ShellState.h"
 
 using namespace lumetry;
 
