@@ -2,7 +2,7 @@
 #   core/   : no Qt, SQLite, threads, files or clocks; std::filesystem only for
 #             pure path handling, never its calls that reach the disk
 #   probe/, store/ : no Qt Gui, Widgets, DBus or Network
-#   app/   : kit < live < monitor, history, space < shell < entry (below)
+#   app/   : kit < live < section < monitor, history, space < shell < entry (below)
 cmake_policy(SET CMP0057 NEW)
 set(failures "")
 
@@ -27,42 +27,18 @@ check_folder(store "#[ \t]*include[ \t]*[<\"](QtGui|QtWidgets|QtDBus|QtNetwork|Q
 check_folder(probe "#[ \t]*include[ \t]*[<\"](store|app)/" "include from a higher layer")
 check_folder(store "#[ \t]*include[ \t]*[<\"](app)/" "include from a higher layer")
 
-# app/: kit < live < the screens (monitor, history, space) < shell < entry.
-# A folder includes its own headers and those of the folders below it; the
-# three screens don't include each other.
+# app/: kit < live < section < the screens (monitor, history, space) < shell
+# < entry. A folder includes its own headers and those of the folders below
+# it; the three screens don't include each other.
 set(app_rank_kit 0)
 set(app_rank_live 1)
-set(app_rank_monitor 2)
-set(app_rank_history 2)
-set(app_rank_space 2)
-set(app_rank_shell 3)
-set(app_rank_entry 4)
+set(app_rank_section 2)
+set(app_rank_monitor 3)
+set(app_rank_history 3)
+set(app_rank_space 3)
+set(app_rank_shell 4)
+set(app_rank_entry 5)
 
-# Includes against that order that the tree still has today: the icon resolver
-# reads desktop entries itself, the screens take their context, feed and
-# state from the shell, and the Monitor fixture seeds history with the entry's
-# generator. Each goes when its header moves below the includer; a new one
-# fails. Not a place to add to.
-set(app_known_cycles
-  "app/kit/AppIconResolver.cpp -> app/live/AppEnvironment.h"
-  "app/kit/AppIconResolver.cpp -> app/live/AppNames.h"
-  "app/kit/AppIconResolver.cpp -> app/live/DesktopEntry.h"
-  "app/monitor/MonitorFixture.cpp -> app/entry/SeedHistory.h"
-  "app/monitor/MonitorScreen.cpp -> app/shell/ShellState.h"
-  "app/monitor/InspectorPanel.cpp -> app/shell/ShellState.h"
-  "app/monitor/MenuBarPanel.cpp -> app/shell/StatusPill.h"
-  "app/monitor/MonitorSections.cpp -> app/shell/MainWindow.h"
-  "app/monitor/MonitorSections.cpp -> app/shell/SectionContext.h"
-  "app/history/HistorySections.cpp -> app/shell/HistoryFeed.h"
-  "app/history/HistorySections.cpp -> app/shell/SectionContext.h"
-  "app/history/HistoryScreenModels.cpp -> app/shell/HistoryFeed.h"
-  "app/space/SpaceMapScreen.cpp -> app/shell/HistoryFeed.h"
-  "app/space/SpaceMapScreen.h -> app/shell/SectionContext.h"
-  "app/space/CleanerScreen.cpp -> app/shell/HistoryFeed.h"
-  "app/space/CleanerScreen.cpp -> app/shell/SectionContext.h"
-)
-
-set(app_known_seen "")
 file(GLOB_RECURSE app_files "${ROOT}/app/*.h" "${ROOT}/app/*.cpp")
 foreach(f IN LISTS app_files)
   file(RELATIVE_PATH rel "${ROOT}" "${f}")
@@ -84,19 +60,8 @@ foreach(f IN LISTS app_files)
     if(DEFINED app_rank_${to} AND app_rank_${to} LESS app_rank_${from})
       continue()
     endif()
-    set(pair "${rel} -> ${header}")
-    if(pair IN_LIST app_known_cycles)
-      list(APPEND app_known_seen "${pair}")
-      message(STATUS "Known include against the app order: ${pair}")
-    else()
-      set(failures "${failures}\n  ${pair}: include against the app order")
-    endif()
+    set(failures "${failures}\n  ${rel} -> ${header}: include against the app order")
   endforeach()
-endforeach()
-foreach(pair IN LISTS app_known_cycles)
-  if(NOT pair IN_LIST app_known_seen)
-    message(STATUS "Gone, drop it from app_known_cycles: ${pair}")
-  endif()
 endforeach()
 
 if(failures)

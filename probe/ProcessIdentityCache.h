@@ -12,7 +12,7 @@
 namespace lumetry {
 
 // What a process is, fetched once per process lifetime.
-struct ProcessIdentity {
+struct ProcessDetails {
     std::uint64_t started = 0;  // the system's start value; with the pid, the process's identity
     // The kernel's short name when the identity was read. A process that
     // starts another program keeps its pid and start value but not this name.
@@ -35,7 +35,7 @@ public:
     // and kernel name, otherwise the one `make()` returns, which is kept.
     // Marks `pid` seen.
     template <typename Make>
-    const ProcessIdentity& identity(std::int32_t pid, std::uint64_t started, std::string_view kernelName, Make&& make)
+    const ProcessDetails& identity(std::int32_t pid, std::uint64_t started, std::string_view kernelName, Make&& make)
     {
         auto [it, inserted] = entries_.try_emplace(pid);
         Entry& e = it->second;
@@ -58,7 +58,7 @@ public:
 
 private:
     struct Entry {
-        ProcessIdentity identity;
+        ProcessDetails identity;
         std::uint64_t generation = 0;
     };
     std::unordered_map<std::int32_t, Entry> entries_;

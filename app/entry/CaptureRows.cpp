@@ -14,7 +14,7 @@
 #include "app/live/LiveModel.h"
 #include "app/monitor/MonitorFixture.h"
 #include "app/monitor/MonitorSections.h"
-#include "app/shell/HistoryFeed.h"
+#include "app/section/HistoryFeed.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuBarLabel.h"
 #include "app/shell/SettingsScreen.h"

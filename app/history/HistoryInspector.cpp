@@ -15,6 +15,7 @@
 #include "app/kit/ScrollPanel.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
+#include "app/live/AppIcons.h"
 
 namespace lumetry {
 
@@ -47,7 +48,8 @@ QWidget* appSection(const char* title, const std::vector<HistoryInspectorContent
         if (line.bundleIdentifier) identity = qs(*line.bundleIdentifier);
         const int tint = AppIconIdentity::colorIndex(line.appID, static_cast<int>(Theme::monogramPalette.size()));
         const QString name = qs(line.name);
-        row->addWidget(new AppIdentityIcon(identity, name.isEmpty() ? QString() : AppIcon::monogramOf(name),
+        row->addWidget(new AppIdentityIcon(AppIcons::shared(), identity,
+                                           name.isEmpty() ? QString() : AppIcon::monogramOf(name),
                                            Theme::monogramPalette[static_cast<std::size_t>(tint)], 24));
         auto* label = new IdentifierText(name, Theme::Fonts::body(), Theme::ink, Qt::ElideRight, false);
         row->addWidget(label, 1);

@@ -1,6 +1,6 @@
 #include "app/history/HistoryScreenModels.h"
 
-#include "app/shell/HistoryFeed.h"
+#include "app/section/HistoryFeed.h"
 #include "store/LocalCalendar.h"
 
 namespace lumetry {

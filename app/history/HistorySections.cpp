@@ -8,8 +8,8 @@
 #include "app/history/HistoryScreenModels.h"
 #include "app/history/ReportScreen.h"
 #include "app/live/LiveModel.h"
-#include "app/shell/HistoryFeed.h"
-#include "app/shell/SectionContext.h"
+#include "app/section/HistoryFeed.h"
+#include "app/section/SectionContext.h"
 #include "store/LocalCalendar.h"
 
 namespace lumetry {

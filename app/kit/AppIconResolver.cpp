@@ -6,10 +6,6 @@
 #include <QPainter>
 #include <QPointer>
 
-#include "app/live/AppEnvironment.h"
-#include "app/live/AppNames.h"
-#include "app/live/DesktopEntry.h"
-
 namespace lumetry {
 namespace {
 
@@ -18,16 +14,8 @@ const char* const sizes[] = {"64x64", "48x48", "128x128", "96x96", "256x256", "3
 
 }  // namespace
 
-AppIconResolver& AppIconResolver::shared()
-{
-    static AppIconResolver* resolver = [] {
-        const AppEnvironment env = AppEnvironment::current();
-        return new AppIconResolver(QStringList{env.dataHome} + env.dataDirs);
-    }();
-    return *resolver;
-}
-
-AppIconResolver::AppIconResolver(QStringList dataDirs) : dataDirs_(std::move(dataDirs))
+AppIconResolver::AppIconResolver(QStringList dataDirs, EntryIcon entryIcon)
+    : dataDirs_(std::move(dataDirs)), entryIcon_(std::move(entryIcon))
 {
     thread_.setObjectName("com.quillfen.appicon");
     worker_ = new QObject;
@@ -86,13 +74,9 @@ std::optional<QImage> AppIconResolver::resolveIcon(const QString& identity) cons
 {
     ++resolutions_;
     if (identity.isEmpty()) return std::nullopt;
-    const auto entry = AppNames::entryPath(identity, dataDirs_);
-    if (!entry) return std::nullopt;
-    const auto keys = DesktopEntry::read(*entry);
-    if (!keys) return std::nullopt;
-    const QString icon = keys->value("Icon").trimmed();
-    if (icon.isEmpty()) return std::nullopt;
-    const auto file = QFileInfo(icon).isAbsolute() ? std::optional<QString>(icon) : iconFile(icon);
+    const std::optional<QString> icon = entryIcon_ ? entryIcon_(identity) : std::nullopt;
+    if (!icon || icon->isEmpty()) return std::nullopt;
+    const auto file = QFileInfo(*icon).isAbsolute() ? icon : iconFile(*icon);
     if (!file) return std::nullopt;
     return realIcon(*file);
 }

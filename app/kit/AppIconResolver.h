@@ -1,12 +1,13 @@
 #pragma once
 
 // Finds an installed app's icon by its identity (the desktop-file id, e.g.
-// "org.gnome.Nautilus") on its own thread, "com.quillfen.appicon": the
-// entry's Icon= key, an absolute image file or a name looked up in the
-// hicolor theme and pixmaps. An icon equal to the generic executable icon
-// counts as none. Every answer, none included, is cached for the process.
-// Views use AppIdentityIcon; direct use:
-//     AppIconResolver::shared().icon(id, this, [this](std::optional<QImage> icon) { ... });
+// "org.gnome.Nautilus") on its own thread, "com.quillfen.appicon": the icon
+// the caller's lookup names for it (the entry's Icon= key), an absolute image
+// file or a name looked up in the hicolor theme and pixmaps. An icon equal to
+// the generic executable icon counts as none. Every answer, none included, is
+// cached for the process's resolver (AppIcons::shared()). Views use
+// AppIdentityIcon; direct use:
+//     resolver.icon(id, this, [this](std::optional<QImage> icon) { ... });
 
 #include <QImage>
 #include <QObject>
@@ -30,10 +31,12 @@ public:
         std::optional<QImage> icon;
     };
 
-    static AppIconResolver& shared();
+    // The icon an identity's desktop entry names: an absolute file or a name
+    // in the icon themes; none when it names none. Runs on the icon thread.
+    using EntryIcon = std::function<std::optional<QString>(const QString& identity)>;
 
-    // `dataDirs`, most important first, hold applications/, icons/ and pixmaps/.
-    explicit AppIconResolver(QStringList dataDirs);
+    // `dataDirs`, most important first, hold icons/ and pixmaps/.
+    AppIconResolver(QStringList dataDirs, EntryIcon entryIcon);
     ~AppIconResolver();
     AppIconResolver(const AppIconResolver&) = delete;
     AppIconResolver& operator=(const AppIconResolver&) = delete;
@@ -59,6 +62,7 @@ private:
     const std::optional<QByteArray>& genericFingerprint() const;
 
     QStringList dataDirs_;
+    EntryIcon entryIcon_;
     mutable std::mutex lock_;
     std::map<QString, std::optional<QImage>> cache_;
     mutable std::once_flag genericOnce_;

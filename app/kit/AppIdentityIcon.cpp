@@ -9,8 +9,8 @@
 
 namespace lumetry {
 
-AppIdentityIcon::AppIdentityIcon(const std::optional<QString>& identity, const QString& monogram,
-                                 const Theme::Color& tint, double size, QWidget* parent, AppIconResolver* resolver)
+AppIdentityIcon::AppIdentityIcon(AppIconResolver& resolver, const std::optional<QString>& identity,
+                                 const QString& monogram, const Theme::Color& tint, double size, QWidget* parent)
     : QWidget(parent), resolver_(resolver), size_(size)
 {
     setFixedSize(sizeHint());
@@ -40,12 +40,11 @@ void AppIdentityIcon::resolve()
     const quint64 generation = ++generation_;
     icon_.reset();
     if (!identity_ || identity_->isEmpty()) return;
-    AppIconResolver& resolver = resolver_ ? *resolver_ : AppIconResolver::shared();
-    if (const auto state = resolver.peek(*identity_); state.cached) {
+    if (const auto state = resolver_.peek(*identity_); state.cached) {
         icon_ = state.icon;
         return;
     }
-    resolver.icon(*identity_, this, [this, generation](std::optional<QImage> icon) {
+    resolver_.icon(*identity_, this, [this, generation](std::optional<QImage> icon) {
         // An answer for an identity this view has since left is dropped.
         if (generation != generation_) return;
         icon_ = std::move(icon);

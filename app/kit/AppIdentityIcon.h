@@ -4,7 +4,7 @@
 // Starts with the monogram and swaps in the icon when the resolver answers;
 // a change of identity drops any answer still coming for the old one. No
 // identity (or an empty one) never asks the resolver.
-//     auto* icon = new AppIdentityIcon(bundleID, AppIcon::monogramOf(name),
+//     auto* icon = new AppIdentityIcon(AppIcons::shared(), bundleID, AppIcon::monogramOf(name),
 //         Theme::monogramPalette[AppIconIdentity::colorIndex(appID, 6)], 28);
 
 #include <QImage>
@@ -21,8 +21,8 @@ class AppIconResolver;
 class AppIdentityIcon : public QWidget {
     Q_OBJECT
 public:
-    AppIdentityIcon(const std::optional<QString>& identity, const QString& monogram, const Theme::Color& tint,
-                    double size, QWidget* parent = nullptr, AppIconResolver* resolver = nullptr);
+    AppIdentityIcon(AppIconResolver& resolver, const std::optional<QString>& identity, const QString& monogram,
+                    const Theme::Color& tint, double size, QWidget* parent = nullptr);
 
     void setIdentity(const std::optional<QString>& identity, const QString& monogram, const Theme::Color& tint);
     bool showsIcon() const { return icon_.has_value(); }
@@ -34,7 +34,7 @@ protected:
 private:
     void resolve();
 
-    AppIconResolver* resolver_;
+    AppIconResolver& resolver_;
     std::optional<QString> identity_;
     QString monogram_;
     Theme::Color tint_;

@@ -11,9 +11,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/monitor/ProcessHandle.h"
 #include "app/monitor/WindowCloser.h"
 #include "core/health/AppUsage.h"
+#include "probe/linux/ProcessHandle.h"
 
 namespace lumetry {
 

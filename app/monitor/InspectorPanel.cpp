@@ -21,7 +21,7 @@
 #include "app/monitor/InspectorContent.h"
 #include "app/monitor/MonitorText.h"
 #include "app/monitor/ToneColor.h"
-#include "app/shell/ShellState.h"
+#include "app/section/ShellState.h"
 
 namespace lumetry {
 namespace {

@@ -19,6 +19,7 @@
 #include "app/kit/MicroLabel.h"
 #include "app/kit/OwlMark.h"
 #include "app/kit/ScrollPanel.h"
+#include "app/kit/StatusPill.h"
 #include "app/kit/ThemedLabel.h"
 #include "app/live/LiveModel.h"
 #include "app/monitor/AppQuitter.h"
@@ -27,7 +28,6 @@
 #include "app/monitor/PanelContent.h"
 #include "app/monitor/RingGauge.h"
 #include "app/monitor/UpdateBanner.h"
-#include "app/shell/StatusPill.h"
 
 namespace lumetry {
 namespace {

@@ -1,7 +1,7 @@
 #include "app/monitor/MonitorFixture.h"
 
-#include "app/entry/SeedHistory.h"
 #include "app/live/LiveModel.h"
+#include "app/live/SampleHistory.h"
 
 namespace lumetry::MonitorFixture {
 
@@ -15,7 +15,7 @@ std::vector<Snapshot> snapshots(Date now)
     result.reserve(last - first + 1);
     for (int i = first; i <= last; ++i) {
         const int k = i - first;
-        Snapshot s = SeedHistory::snapshot(i, start + 5.0 * k);
+        Snapshot s = SampleHistory::snapshot(i, start + 5.0 * k);
         s.battery = BatteryReading{.percent = 64 - k / 30, .onBattery = true, .charging = false, .minutesLeft = 165};
         for (AppUsage& app : s.apps) app.energyImpact = 100 * (app.cpuCores + 4.5e-10 * app.diskBytesPerSecond);
         result.push_back(std::move(s));

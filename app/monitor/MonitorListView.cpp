@@ -7,6 +7,7 @@
 
 #include "app/kit/AppIconResolver.h"
 #include "app/kit/ContextMenu.h"
+#include "app/live/AppIcons.h"
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/MonitorListModel.h"
 #include "app/monitor/MonitorRowDelegate.h"
@@ -36,7 +37,7 @@ MonitorListView::MonitorListView(MonitorListModel& model, AppQuitter& quitter, Q
     // shows its monogram until the answer comes.
     QPointer<QWidget> port = viewport();
     delegate_->setIconSource([this, port](const QString& identity) -> std::optional<QImage> {
-        AppIconResolver& resolver = AppIconResolver::shared();
+        AppIconResolver& resolver = AppIcons::shared();
         const AppIconResolver::CacheState state = resolver.peek(identity);
         if (state.cached) return state.icon;
         if (asked_.insert(identity).second) {

@@ -19,7 +19,7 @@
 #include "app/monitor/MonitorListView.h"
 #include "app/monitor/MonitorText.h"
 #include "app/monitor/StatTile.h"
-#include "app/shell/ShellState.h"
+#include "app/section/ShellState.h"
 #include "core/health/TileSummary.h"
 #include "probe/AppDataFolder.h"
 

@@ -9,8 +9,7 @@
 #include "app/monitor/InspectorPanel.h"
 #include "app/monitor/MenuBarPanel.h"
 #include "app/monitor/MonitorScreen.h"
-#include "app/shell/MainWindow.h"
-#include "app/shell/SectionContext.h"
+#include "app/section/SectionContext.h"
 
 namespace lumetry::MonitorSections {
 
@@ -26,22 +25,11 @@ QWidget* inspector(const SectionContext& c)
     return new InspectorPanel(*c.live, *c.shell, AppQuitter::shared());
 }
 
-QWidget* panel(const SectionContext& c)
+QWidget* panel(const SectionContext& c, std::function<void()> openWindow)
 {
     if (!c.live) return nullptr;
-    const auto openWindow = [] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* window = qobject_cast<MainWindow*>(w);
-            if (!window || window->testAttribute(Qt::WA_DontShowOnScreen)) continue;
-            if (window->isMinimized()) window->showNormal();
-            window->show();
-            window->raise();
-            window->activateWindow();
-            return;
-        }
-    };
     return new MenuBarPanel(*c.live, AppQuitter::shared(),
-                            {.actions = {.openWindow = openWindow,
+                            {.actions = {.openWindow = std::move(openWindow),
                                          .sendFeedback = [] { Feedback::compose(); },
                                          .quit = [] { QApplication::quit(); }},
                              .updater = &Updater::shared(),

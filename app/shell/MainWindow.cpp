@@ -8,14 +8,14 @@
 
 #include "app/kit/AuroraSurface.h"
 #include "app/kit/ShellSized.h"
+#include "app/kit/StatusPill.h"
 #include "app/live/LiveModel.h"
-#include "app/shell/HistoryFeed.h"
+#include "app/section/HistoryFeed.h"
+#include "app/section/ShellState.h"
 #include "app/shell/SectionScreens.h"
-#include "app/shell/ShellState.h"
 #include "app/shell/Sidebar.h"
 #include "app/shell/SpotlightTourModel.h"
 #include "app/shell/SpotlightTourOverlay.h"
-#include "app/shell/StatusPill.h"
 #include "app/shell/TopBar.h"
 #include "app/shell/TourAnchor.h"
 

@@ -12,8 +12,8 @@
 #include <map>
 #include <memory>
 
+#include "app/section/SectionContext.h"
 #include "app/shell/AppSection.h"
-#include "app/shell/SectionContext.h"
 #include "app/shell/ShellLayout.h"
 
 namespace lumetry {

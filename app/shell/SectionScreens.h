@@ -8,8 +8,8 @@
 // menu-bar panel is the popup of the tray icon (nullptr: a click on the icon
 // opens the main window instead).
 
+#include "app/section/SectionContext.h"
 #include "app/shell/AppSection.h"
-#include "app/shell/SectionContext.h"
 
 class QWidget;
 

@@ -22,7 +22,7 @@
 #include "app/live/Notifier.h"
 #include "app/live/Updater.h"
 #include "app/live/UserDefaults.h"
-#include "app/shell/HistoryFeed.h"
+#include "app/section/HistoryFeed.h"
 #include "app/shell/NotifyRow.h"
 #include "app/shell/SpotlightTourModel.h"
 #include "app/shell/ToggleSwitch.h"

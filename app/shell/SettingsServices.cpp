@@ -5,7 +5,7 @@
 #include "app/live/Notifier.h"
 #include "app/live/Updater.h"
 #include "app/live/UserDefaults.h"
-#include "app/shell/SectionContext.h"
+#include "app/section/SectionContext.h"
 
 namespace lumetry {
 

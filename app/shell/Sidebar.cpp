@@ -12,8 +12,8 @@
 #include "app/kit/MicroLabel.h"
 #include "app/kit/OwlMark.h"
 #include "app/kit/ScrollPanel.h"
+#include "app/kit/StatusDot.h"
 #include "app/kit/ThemedLabel.h"
-#include "app/shell/StatusDot.h"
 
 namespace lumetry {
 

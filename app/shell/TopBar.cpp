@@ -7,8 +7,8 @@
 
 #include "app/kit/Glyph.h"
 #include "app/kit/GlyphLabel.h"
+#include "app/kit/StatusPill.h"
 #include "app/kit/Theme.h"
-#include "app/shell/StatusPill.h"
 
 namespace lumetry {
 

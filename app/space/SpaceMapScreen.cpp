@@ -28,7 +28,7 @@
 #include "app/kit/ThemedLabel.h"
 #include "app/kit/WrappingLabel.h"
 #include "app/live/UserDefaults.h"
-#include "app/shell/HistoryFeed.h"
+#include "app/section/HistoryFeed.h"
 #include "app/space/ConfirmMoveSheet.h"
 #include "app/space/DetailsPanel.h"
 #include "app/space/FolderList.h"

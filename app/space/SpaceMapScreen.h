@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/shell/SectionContext.h"
+#include "app/section/SectionContext.h"
 #include "core/health/Date.h"
 
 class QAbstractButton;

@@ -9,6 +9,7 @@
 #include "core/base/Utf8.h"
 #include "core/health/Saturating.h"
 #include "probe/linux/ProcLink.h"
+#include "probe/linux/ProcStat.h"
 #include "probe/linux/ProcText.h"
 
 namespace lumetry {
@@ -16,38 +17,6 @@ namespace lumetry {
 namespace {
 
 constexpr std::uint64_t kernelThreadFlag = 0x00200000;  // PF_KTHREAD
-
-struct StatFields {
-    std::string_view comm;
-    std::uint64_t flags = 0, utime = 0, stime = 0, starttime = 0;
-};
-
-// /proc/PID/stat: the name sits between the first "(" and the last ")",
-// since it may hold blanks and parentheses itself.
-std::optional<StatFields> parseStat(std::string_view text)
-{
-    std::size_t open = text.find('('), close = text.rfind(')');
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
-    StatFields f;
-    f.comm = text.substr(open + 1, close - open - 1);
-    // Word 0 after the name is field 3 (state).
-    std::string_view rest = text.substr(close + 1);
-    std::uint64_t values[20] = {};
-    std::size_t n = 0, i = 0;
-    while (n < 20) {
-        while (i < rest.size() && rest[i] == ' ') ++i;
-        if (i >= rest.size()) break;
-        std::size_t start = i;
-        while (i < rest.size() && rest[i] != ' ' && rest[i] != '\n') ++i;
-        values[n++] = ProcText::number(rest.substr(start, i - start)).value_or(0);
-    }
-    if (n < 20) return std::nullopt;
-    f.flags = values[6];       // field 9
-    f.utime = values[11];      // field 14
-    f.stime = values[12];      // field 15
-    f.starttime = values[19];  // field 22
-    return f;
-}
 
 // The three figures taken from /proc/PID/status, found in one pass over its
 // fifty-odd lines.
@@ -160,14 +129,14 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
 
         // Stat and status make the usage record: without either the process is gone.
         if (!readUsage(kept->stat, "/stat", stat_)) continue;
-        auto stat = parseStat(stat_);
+        auto stat = ProcStat::parse(stat_);
         if (!stat || !readUsage(kept->status, "/status", status_)) continue;
         kept->generation = generation_;  // one that cannot be read keeps no files
         bool kernelThread = (stat->flags & kernelThreadFlag) != 0;
 
         // A program caught between fork and exec is read again once the
         // kernel names it after its new program.
-        const ProcessIdentity& id = identities_.identity(pid, stat->starttime, stat->comm, [&] {
+        const ProcessDetails& id = identities_.identity(pid, stat->starttime, stat->comm, [&] {
             // A new process, or a new program that may run as another user.
             kept->ioRefused = false;
             return makeIdentity(dir_, stat->comm, kernelThread, stat->starttime, bootTime);
@@ -202,10 +171,10 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
     return out;
 }
 
-ProcessIdentity ProcessReader::makeIdentity(const std::string& dir, std::string_view comm, bool kernelThread,
-                                            std::uint64_t started, std::optional<Date> bootTime)
+ProcessDetails ProcessReader::makeIdentity(const std::string& dir, std::string_view comm, bool kernelThread,
+                                           std::uint64_t started, std::optional<Date> bootTime)
 {
-    ProcessIdentity id;
+    ProcessDetails id;
     if (bootTime)
         id.startTime = Date{std::floor(bootTime->secondsSince1970) + static_cast<double>(started / ticksPerSecond_)};
     if (kernelThread) {

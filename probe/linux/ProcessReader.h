@@ -34,8 +34,8 @@ public:
     static constexpr const char* kernelThreadName = "kthreadd";
 
 private:
-    ProcessIdentity makeIdentity(const std::string& dir, std::string_view comm, bool kernelThread,
-                                 std::uint64_t started, std::optional<Date> bootTime);
+    ProcessDetails makeIdentity(const std::string& dir, std::string_view comm, bool kernelThread, std::uint64_t started,
+                                std::optional<Date> bootTime);
 
     // A process's usage files, held open while it lives.
     struct Kept {

@@ -15,7 +15,7 @@
 #include "app/kit/ThemedLabel.h"
 #include "app/live/LiveModel.h"
 #include "app/live/WaitFor.h"
-#include "app/shell/HistoryFeed.h"
+#include "app/section/HistoryFeed.h"
 #include "app/shell/SettingsScreen.h"
 
 using namespace lumetry;

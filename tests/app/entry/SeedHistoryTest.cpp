@@ -1,4 +1,5 @@
 #include "app/entry/SeedHistory.h"
+#include "app/live/SampleHistory.h"
 
 #include "store/HistoryTable.h"
 #include "store/SQLiteDatabase.h"
@@ -278,7 +279,7 @@ TEST_F(SeedHistoryTest, OtherExtensionsAreNeverWiped)
 TEST_F(SeedHistoryTest, EarlierDaysFillTwoWeeksBeforeTheTimeline)
 {
     HistoryStore store(dir.file("days.sqlite"));
-    SeedHistory::writeEarlierDays(store, {"2024-03-05"}, Calendar::utc());
+    SampleHistory::writeEarlierDays(store, {"2024-03-05"}, Calendar::utc());
     const auto days = store.days("0000", "9999");
     ASSERT_EQ(days.size(), 65u);  // 13 earlier days
     EXPECT_EQ(days.front().day, "2024-02-21");
@@ -287,10 +288,10 @@ TEST_F(SeedHistoryTest, EarlierDaysFillTwoWeeksBeforeTheTimeline)
     EXPECT_EQ(days[60].strainSeconds, 2'737);  // offset 1, memory
 
     // Fourteen days already, or a key that does not read: nothing more.
-    SeedHistory::writeEarlierDays(store, {"1999-01", "2024-03-05"}, Calendar::utc());
+    SampleHistory::writeEarlierDays(store, {"1999-01", "2024-03-05"}, Calendar::utc());
     std::set<std::string> fourteen;
     for (int d = 1; d <= 14; ++d) fourteen.insert("1999-02-" + std::string(d < 10 ? "0" : "") + std::to_string(d));
-    SeedHistory::writeEarlierDays(store, fourteen, Calendar::utc());
+    SampleHistory::writeEarlierDays(store, fourteen, Calendar::utc());
     EXPECT_EQ(store.days("0000", "9999").size(), 65u);
 }
 
@@ -299,7 +300,7 @@ TEST_F(SeedHistoryTest, EarlierDaysFollowTheLocalCalendarAcrossClockChanges)
     HistoryStore store(dir.file("days.sqlite"));
     const std::optional<Calendar> newYork = Calendar::named("America/New_York");
     ASSERT_TRUE(newYork);
-    SeedHistory::writeEarlierDays(store, {"2024-03-12", "2024-03-13"}, *newYork);
+    SampleHistory::writeEarlierDays(store, {"2024-03-12", "2024-03-13"}, *newYork);
     const auto days = store.days("0000", "9999");
     ASSERT_EQ(days.size(), 60u);
     EXPECT_EQ(days.front().day, "2024-02-29");
@@ -309,7 +310,7 @@ TEST_F(SeedHistoryTest, EarlierDaysFollowTheLocalCalendarAcrossClockChanges)
 
 TEST(SeedHistoryRowsTest, DayRowsFollowTheirOffset)
 {
-    auto one = SeedHistory::dayRows("2024-03-04", 1);
+    auto one = SampleHistory::dayRows("2024-03-04", 1);
     ASSERT_EQ(one.size(), 5u);
     EXPECT_EQ(one[0].strainSeconds, 2'737);
     EXPECT_EQ(one[0].problemSeconds, 211);
@@ -320,7 +321,7 @@ TEST(SeedHistoryRowsTest, DayRowsFollowTheirOffset)
     EXPECT_EQ(one[2].strainSeconds, 60'331);
     EXPECT_EQ(one[4].resource, Resource::heat);
 
-    auto twelve = SeedHistory::dayRows("2024-02-22", 12);
+    auto twelve = SampleHistory::dayRows("2024-02-22", 12);
     EXPECT_EQ(twelve[0].problemSeconds, 0);  // a multiple of 3
     EXPECT_TRUE(twelve[0].causes.empty());
     EXPECT_EQ(twelve[1].problemSeconds, 240);  // a multiple of 4
@@ -330,7 +331,7 @@ TEST(SeedHistoryRowsTest, DayRowsFollowTheirOffset)
 
 TEST(SeedHistorySnapshotTest, PhasesGiveTheirReadings)
 {
-    const Snapshot calm = SeedHistory::snapshot(0, Date{100});
+    const Snapshot calm = SampleHistory::snapshot(0, Date{100});
     EXPECT_EQ(calm.timestamp, Date{100});
     EXPECT_EQ(calm.memory.usedBytes, 9ull << 30);
     EXPECT_EQ(calm.cpu.busyFraction, 0.2);
@@ -339,23 +340,23 @@ TEST(SeedHistorySnapshotTest, PhasesGiveTheirReadings)
     EXPECT_EQ(calm.apps[0].bundleIdentifier, "com.google.Chrome");
     EXPECT_EQ(calm.apps[2].bundleIdentifier, std::nullopt);
 
-    const Snapshot peak = SeedHistory::snapshot(15'000, Date{0});
+    const Snapshot peak = SampleHistory::snapshot(15'000, Date{0});
     EXPECT_EQ(peak.memory.usedBytes, 15'200ull << 20);
     EXPECT_EQ(peak.memory.pressureLevel, 4);
     EXPECT_EQ(peak.apps[0].footprintBytes, 11ull << 30);
 
-    const Snapshot ramp = SeedHistory::snapshot(15'131, Date{0});
+    const Snapshot ramp = SampleHistory::snapshot(15'131, Date{0});
     EXPECT_EQ(ramp.memory.usedBytes, 13'000ull << 20);
     EXPECT_EQ(ramp.memory.pressureLevel, 2);
 
-    const Snapshot burst = SeedHistory::snapshot(16'500, Date{0});
+    const Snapshot burst = SampleHistory::snapshot(16'500, Date{0});
     EXPECT_EQ(burst.cpu.busyFraction, 1.0);
     EXPECT_EQ(burst.apps[4].cpuCores, 7.6);
-    EXPECT_EQ(SeedHistory::snapshot(16'516, Date{0}).apps[4].cpuCores, 0.1);
+    EXPECT_EQ(SampleHistory::snapshot(16'516, Date{0}).apps[4].cpuCores, 0.1);
 
-    const Snapshot again = SeedHistory::snapshot(7, Date{1});
-    EXPECT_EQ(again.memory, SeedHistory::snapshot(7, Date{1}).memory);
-    EXPECT_EQ(again.apps, SeedHistory::snapshot(7, Date{1}).apps);
+    const Snapshot again = SampleHistory::snapshot(7, Date{1});
+    EXPECT_EQ(again.memory, SampleHistory::snapshot(7, Date{1}).memory);
+    EXPECT_EQ(again.apps, SampleHistory::snapshot(7, Date{1}).apps);
 }
 
 }  // namespace

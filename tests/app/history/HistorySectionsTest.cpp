@@ -1,7 +1,7 @@
 #include "app/history/AlertsScreen.h"
 #include "app/history/HistoryScreen.h"
 #include "app/history/ReportScreen.h"
-#include "app/shell/HistoryFeed.h"
+#include "app/section/HistoryFeed.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/Sidebar.h"
 #include "core/history/AlertNotice.h"

@@ -8,6 +8,7 @@
 #include "app/kit/AppIconIdentity.h"
 #include "app/kit/AppIconResolver.h"
 #include "app/kit/AppIdentityIcon.h"
+#include "app/live/AppIcons.h"
 #include "app/live/WaitFor.h"
 
 using namespace lumetry;
@@ -77,6 +78,12 @@ protected:
         return answer.value_or(std::nullopt);
     }
 
+    // The resolver as the application makes it, over this tree alone.
+    AppIconResolver::EntryIcon entries()
+    {
+        return [root = root](const QString& id) { return AppIcons::entryIcon(id, {root}); };
+    }
+
     QTemporaryDir dir;
     QString root;
 };
@@ -85,7 +92,7 @@ protected:
 
 TEST_F(IconTree, InstalledIconsAreFoundAndTheGenericOneCountsAsNone)
 {
-    AppIconResolver resolver({root});
+    AppIconResolver resolver({root}, entries());
     const auto paint = ask(resolver, "org.example.Paint");
     ASSERT_TRUE(paint);
     EXPECT_EQ(paint->pixelColor(10, 10), QColor(Qt::red));
@@ -100,7 +107,7 @@ TEST_F(IconTree, InstalledIconsAreFoundAndTheGenericOneCountsAsNone)
 
 TEST_F(IconTree, EachIdentityIsResolvedOnceAndAMissingAppIsCachedToo)
 {
-    AppIconResolver resolver({root});
+    AppIconResolver resolver({root}, entries());
     EXPECT_FALSE(resolver.peek("org.example.Paint").cached);
 
     // Two rows of the same app at once: the second request finds the answer on the queue.
@@ -120,14 +127,14 @@ TEST_F(IconTree, EachIdentityIsResolvedOnceAndAMissingAppIsCachedToo)
 
 TEST_F(IconTree, TheViewShowsTheMonogramUntilAnIconComesAndDropsAStaleAnswer)
 {
-    AppIconResolver resolver({root});
-    AppIdentityIcon none(std::nullopt, "A", Theme::monogramPalette[0], 28, nullptr, &resolver);
-    AppIdentityIcon empty(QString(), "A", Theme::monogramPalette[0], 28, nullptr, &resolver);
+    AppIconResolver resolver({root}, entries());
+    AppIdentityIcon none(resolver, std::nullopt, "A", Theme::monogramPalette[0], 28);
+    AppIdentityIcon empty(resolver, QString(), "A", Theme::monogramPalette[0], 28);
     EXPECT_FALSE(none.showsIcon());
     EXPECT_FALSE(empty.showsIcon());
     EXPECT_EQ(resolver.resolutions(), 0);
 
-    AppIdentityIcon view(QString("org.example.Paint"), "P", Theme::monogramPalette[1], 28, nullptr, &resolver);
+    AppIdentityIcon view(resolver, QString("org.example.Paint"), "P", Theme::monogramPalette[1], 28);
     EXPECT_FALSE(view.showsIcon());
     // Before the answer arrives the row now shows another app without an icon.
     view.setIdentity(QString("org.example.NoIcon"), "N", Theme::monogramPalette[2]);

@@ -16,7 +16,7 @@
 #include "app/kit/ConfirmSheet.h"
 #include "app/live/WaitFor.h"
 #include "app/monitor/AppQuitter.h"
-#include "app/monitor/ProcessHandle.h"
+#include "probe/linux/ProcessHandle.h"
 
 using namespace lumetry;
 

@@ -14,8 +14,8 @@
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/InspectorPanel.h"
 #include "app/monitor/MonitorFixture.h"
-#include "app/monitor/ProcessHandle.h"
-#include "app/shell/ShellState.h"
+#include "app/section/ShellState.h"
+#include "probe/linux/ProcessHandle.h"
 
 using namespace lumetry;
 

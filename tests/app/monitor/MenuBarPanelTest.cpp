@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/kit/StatusPill.h"
 #include "app/kit/Theme.h"
 #include "app/live/LiveModel.h"
 #include "app/live/WaitFor.h"
@@ -17,7 +18,6 @@
 #include "app/monitor/MonitorFixture.h"
 #include "app/monitor/PanelMenuRow.h"
 #include "app/monitor/RingGauge.h"
-#include "app/shell/StatusPill.h"
 
 using namespace lumetry;
 

@@ -15,7 +15,7 @@
 #include "app/monitor/MonitorListView.h"
 #include "app/monitor/MonitorScreen.h"
 #include "app/monitor/MonitorText.h"
-#include "app/shell/ShellState.h"
+#include "app/section/ShellState.h"
 #include "tests/app/kit/MenuRun.h"
 
 using namespace lumetry;

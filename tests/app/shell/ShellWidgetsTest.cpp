@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "app/kit/ShellSized.h"
+#include "app/kit/StatusDot.h"
+#include "app/kit/StatusPill.h"
 #include "app/kit/Theme.h"
 #include "app/live/LiveModel.h"
 #include "app/monitor/MonitorFixture.h"
+#include "app/section/ShellState.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuBarLabel.h"
-#include "app/shell/ShellState.h"
 #include "app/shell/Sidebar.h"
-#include "app/shell/StatusDot.h"
-#include "app/shell/StatusPill.h"
 #include "app/shell/TopBar.h"
 #include "app/shell/TrayIcon.h"
 #include "support/ColorContrast.h"

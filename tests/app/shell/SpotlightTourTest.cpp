@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/kit/StatusPill.h"
 #include "app/live/UserDefaults.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/Sidebar.h"
 #include "app/shell/SpotlightTourModel.h"
 #include "app/shell/SpotlightTourOverlay.h"
-#include "app/shell/StatusPill.h"
 #include "app/shell/TopBar.h"
 #include "app/shell/TourAnchor.h"
 

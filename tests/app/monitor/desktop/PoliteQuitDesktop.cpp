@@ -16,8 +16,8 @@
 #include "../ChildProcess.h"
 #include "app/live/WaitFor.h"
 #include "app/monitor/AppQuitter.h"
-#include "app/monitor/ProcessHandle.h"
 #include "app/monitor/X11WindowCloser.h"
+#include "probe/linux/ProcessHandle.h"
 
 using namespace lumetry;
 

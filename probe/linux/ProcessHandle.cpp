@@ -1,4 +1,4 @@
-#include "app/monitor/ProcessHandle.h"
+#include "probe/linux/ProcessHandle.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,7 +9,7 @@
 
 #include "probe/FileSource.h"
 #include "probe/linux/ProcLink.h"
-#include "probe/linux/ProcText.h"
+#include "probe/linux/ProcStat.h"
 
 namespace lumetry {
 namespace {
@@ -20,20 +20,13 @@ struct StatLine {
     std::uint64_t startTicks = 0;
 };
 
-// /proc/PID/stat: the name sits between the first "(" and the last ")", as it
-// may hold blanks and parentheses itself; the state is the first word after
-// it and the start time the twentieth.
 std::optional<StatLine> readStat(const std::string& procRoot, pid_t pid)
 {
     std::string text;
     if (!FileSource().read(procRoot + "/" + std::to_string(pid) + "/stat", text)) return std::nullopt;
-    const std::size_t open = text.find('('), close = text.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
-    const std::string_view rest = std::string_view(text).substr(close + 1);
-    const std::string_view state = ProcText::word(rest, 0);
-    const std::optional<std::uint64_t> start = ProcText::number(ProcText::word(rest, 19));
-    if (state.empty() || !start) return std::nullopt;
-    return StatLine{text.substr(open + 1, close - open - 1), state.front(), *start};
+    const std::optional<ProcStat::Fields> stat = ProcStat::parse(text);
+    if (!stat) return std::nullopt;
+    return StatLine{std::string(stat->comm), stat->state, stat->starttime};
 }
 
 // Through syscall(): the C library's wrappers are missing or undeclared for

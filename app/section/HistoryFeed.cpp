@@ -1,4 +1,4 @@
-#include "app/shell/HistoryFeed.h"
+#include "app/section/HistoryFeed.h"
 
 #include <QPointer>
 

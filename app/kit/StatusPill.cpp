@@ -1,10 +1,10 @@
-#include "app/shell/StatusPill.h"
+#include "app/kit/StatusPill.h"
 
 #include <QPainter>
 
 #include <cmath>
 
-#include "app/shell/StatusDot.h"
+#include "app/kit/StatusDot.h"
 
 namespace lumetry {
 

@@ -1,4 +1,4 @@
-#include "app/shell/ShellState.h"
+#include "app/section/ShellState.h"
 
 namespace lumetry {
 

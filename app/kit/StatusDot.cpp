@@ -1,4 +1,4 @@
-#include "app/shell/StatusDot.h"
+#include "app/kit/StatusDot.h"
 
 #include <QPainter>
 
