@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "app/kit/PostTo.h"
 #include "app/live/AppEnvironment.h"
 #include "app/live/AppNames.h"
 #include "app/live/DesktopEntry.h"
@@ -27,20 +28,12 @@ AppIconResolver& AppIconResolver::shared()
     return *resolver;
 }
 
-AppIconResolver::AppIconResolver(QStringList dataDirs) : dataDirs_(std::move(dataDirs))
-{
-    thread_.setObjectName("com.quillfen.appicon");
-    worker_ = new QObject;
-    worker_->moveToThread(&thread_);
-    thread_.start(QThread::LowPriority);
-}
+AppIconResolver::AppIconResolver(QStringList dataDirs)
+    : dataDirs_(std::move(dataDirs)), worker_("lumetry-appicon", postTo(&home_), SerialWorker::AtExit::cancel)
+{}
 
-AppIconResolver::~AppIconResolver()
-{
-    thread_.quit();
-    thread_.wait();
-    delete worker_;
-}
+// A lookup in flight ends first; the queued ones and every answer are dropped.
+AppIconResolver::~AppIconResolver() = default;
 
 AppIconResolver::CacheState AppIconResolver::peek(const QString& identity) const
 {
@@ -57,27 +50,19 @@ void AppIconResolver::icon(const QString& identity, QObject* context, std::funct
         return;
     }
     QPointer<QObject> guard(context);
-    QMetaObject::invokeMethod(
-        worker_,
-        [this, identity, guard, done = std::move(done)] {
-            std::optional<QImage> answer;
+    worker_.run(
+        [this, identity](const SerialWorker::Job&) {
             // A request queued behind one for the same identity finds its answer here.
-            if (const CacheState state = peek(identity); state.cached) {
-                answer = state.icon;
-            } else {
-                answer = resolveIcon(identity);
-                std::lock_guard lock(lock_);
-                cache_.emplace(identity, answer);
-            }
-            if (!guard) return;
-            QMetaObject::invokeMethod(
-                guard.data(),
-                [guard, done, answer] {
-                    if (guard) done(answer);
-                },
-                Qt::QueuedConnection);
+            if (const CacheState state = peek(identity); state.cached) return state.icon;
+            std::optional<QImage> answer = resolveIcon(identity);
+            std::lock_guard lock(lock_);
+            cache_.emplace(identity, answer);
+            return answer;
         },
-        Qt::QueuedConnection);
+        // The context is checked here, on its own thread, where it goes.
+        [guard, done = std::move(done)](std::optional<QImage> answer) {
+            if (guard) done(std::move(answer));
+        });
 }
 
 int AppIconResolver::resolutions() const { return resolutions_.load(); }
