@@ -14,7 +14,9 @@ HistoryWorker::HistoryWorker(std::string path, Calendar calendar, std::function<
       calendar_(calendar),
       now_(std::move(now)),
       rollup_(calendar, {}),
-      queue_(std::make_unique<SerialQueue>("lumetry-history"))
+      // The recorder posts its own answers; what was handed in is still written at quit.
+      queue_(std::make_unique<SerialWorker>("lumetry-history", nullptr, SerialWorker::AtExit::finish,
+                                            SerialWorker::Priority::background))
 {}
 
 HistoryWorker::~HistoryWorker() { queue_.reset(); }

@@ -9,7 +9,7 @@
 #include "core/history/Rollup.h"
 #include "store/HistoryOutcome.h"
 #include "store/HistoryStore.h"
-#include "store/SerialQueue.h"
+#include "store/SerialWorker.h"
 
 #include <deque>
 #include <functional>
@@ -29,7 +29,10 @@ public:
     // Runs what is still queued, then stops the queue.
     ~HistoryWorker();
 
-    void async(std::function<void()> task) { queue_->async(std::move(task)); }
+    void async(std::function<void()> task)
+    {
+        queue_->run([task = std::move(task)](const SerialWorker::Job&) { task(); });
+    }
 
     HistoryOutcome open();
     HistoryOutcome record(const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads,
@@ -58,7 +61,7 @@ private:
     // Alerts went in while a count failed: count again at the next tick.
     bool recount_ = false;
     // Last, so it stops before the state its tasks use goes away.
-    std::unique_ptr<SerialQueue> queue_;
+    std::unique_ptr<SerialWorker> queue_;
 };
 
 }  // namespace lumetry

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "app/kit/PostTo.h"
+
 namespace lumetry {
 namespace {
 
@@ -15,20 +17,13 @@ const char* const sizes[] = {"64x64", "48x48", "128x128", "96x96", "256x256", "3
 }  // namespace
 
 AppIconResolver::AppIconResolver(QStringList dataDirs, EntryIcon entryIcon)
-    : dataDirs_(std::move(dataDirs)), entryIcon_(std::move(entryIcon))
-{
-    thread_.setObjectName("com.quillfen.appicon");
-    worker_ = new QObject;
-    worker_->moveToThread(&thread_);
-    thread_.start(QThread::LowPriority);
-}
+    : dataDirs_(std::move(dataDirs)),
+      entryIcon_(std::move(entryIcon)),
+      worker_("lumetry-appicon", postTo(&home_), SerialWorker::AtExit::cancel)
+{}
 
-AppIconResolver::~AppIconResolver()
-{
-    thread_.quit();
-    thread_.wait();
-    delete worker_;
-}
+// A lookup in flight ends first; the queued ones and every answer are dropped.
+AppIconResolver::~AppIconResolver() = default;
 
 AppIconResolver::CacheState AppIconResolver::peek(const QString& identity) const
 {
@@ -45,27 +40,19 @@ void AppIconResolver::icon(const QString& identity, QObject* context, std::funct
         return;
     }
     QPointer<QObject> guard(context);
-    QMetaObject::invokeMethod(
-        worker_,
-        [this, identity, guard, done = std::move(done)] {
-            std::optional<QImage> answer;
+    worker_.run(
+        [this, identity](const SerialWorker::Job&) {
             // A request queued behind one for the same identity finds its answer here.
-            if (const CacheState state = peek(identity); state.cached) {
-                answer = state.icon;
-            } else {
-                answer = resolveIcon(identity);
-                std::lock_guard lock(lock_);
-                cache_.emplace(identity, answer);
-            }
-            if (!guard) return;
-            QMetaObject::invokeMethod(
-                guard.data(),
-                [guard, done, answer] {
-                    if (guard) done(answer);
-                },
-                Qt::QueuedConnection);
+            if (const CacheState state = peek(identity); state.cached) return state.icon;
+            std::optional<QImage> answer = resolveIcon(identity);
+            std::lock_guard lock(lock_);
+            cache_.emplace(identity, answer);
+            return answer;
         },
-        Qt::QueuedConnection);
+        // The context is checked here, on its own thread, where it goes.
+        [guard, done = std::move(done)](std::optional<QImage> answer) {
+            if (guard) done(std::move(answer));
+        });
 }
 
 int AppIconResolver::resolutions() const { return resolutions_.load(); }

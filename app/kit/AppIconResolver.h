@@ -1,7 +1,7 @@
 #pragma once
 
 // Finds an installed app's icon by its identity (the desktop-file id, e.g.
-// "org.gnome.Nautilus") on its own thread, "com.quillfen.appicon": the icon
+// "org.gnome.Nautilus") on its own thread, "lumetry-appicon": the icon
 // the caller's lookup names for it (the entry's Icon= key), an absolute image
 // file or a name looked up in the hicolor theme and pixmaps. An icon equal to
 // the generic executable icon counts as none. Every answer, none included, is
@@ -13,13 +13,14 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 
 #include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+
+#include "store/SerialWorker.h"
 
 namespace lumetry {
 
@@ -68,8 +69,10 @@ private:
     mutable std::once_flag genericOnce_;
     mutable std::optional<QByteArray> generic_;
     mutable std::atomic<int> resolutions_{0};
-    QThread thread_;
-    QObject* worker_ = nullptr;
+    // Where answers arrive: the thread that made the resolver.
+    QObject home_;
+    // Last, so a lookup in flight ends before what it reads goes.
+    SerialWorker worker_;
 };
 
 }  // namespace lumetry

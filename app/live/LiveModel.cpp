@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "app/kit/PostTo.h"
 #include "app/live/TimerClock.h"
 #include "app/live/UserDefaults.h"
 
@@ -27,17 +28,16 @@ LiveModel& LiveModel::shared()
 }
 
 LiveModel::LiveModel(Services services, bool fixture, QObject* parent)
-    : QObject(parent), services_(std::move(services)), builder_(services_.bundleIdentifier), isFixture_(fixture)
-{
-    sampler_.setObjectName("com.quillfen.sampler");
-    samplerContext_ = new QObject;
-    samplerContext_->moveToThread(&sampler_);
-}
+    : QObject(parent),
+      services_(std::move(services)),
+      builder_(services_.bundleIdentifier),
+      isFixture_(fixture),
+      sampler_("lumetry-sampler", postTo(this), SerialWorker::AtExit::cancel)
+{}
 
 LiveModel::LiveModel(Services services, QObject* parent) : LiveModel(std::move(services), false, parent)
 {
     if (!services_.clock) services_.clock = std::make_shared<TimerClock>(services_.msPerSecond);
-    sampler_.start(QThread::LowPriority);
     // The first reading only primes the builder; the second, a second later,
     // gives the first snapshot.
     tick();
@@ -55,10 +55,7 @@ LiveModel::LiveModel(const std::vector<Snapshot>& fixture, QObject* parent)
 
 LiveModel::~LiveModel()
 {
-    // A reading in flight finishes first; its hand-back is then dropped with this object.
-    sampler_.quit();
-    sampler_.wait();
-    delete samplerContext_;
+    // A reading in flight finishes first (the sampler waits for it); its hand-back is dropped.
     if (sharedModel == this) sharedModel = nullptr;
 }
 
@@ -111,20 +108,11 @@ void LiveModel::tick()
     // A slow reading makes later ticks skip instead of piling readings up.
     if (reading_) return;
     reading_ = true;
-    QMetaObject::invokeMethod(
-        samplerContext_,
-        [read = services_.read, model = this] {
-            SystemSample sample = read();
-            // The model joins this thread before it goes, so it is still there to post to.
-            QMetaObject::invokeMethod(
-                model,
-                [model, sample = std::move(sample)] {
-                    model->ingest(sample);
-                    model->reading_ = false;
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    sampler_.run([read = services_.read](const SerialWorker::Job&) { return read(); },
+                 [this](SystemSample sample) {
+                     ingest(sample);
+                     reading_ = false;
+                 });
 }
 
 void LiveModel::advance(const Snapshot& snapshot, HealthMap& displayed)

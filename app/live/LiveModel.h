@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QThread>
 
 #include <functional>
 #include <map>
@@ -23,6 +22,7 @@
 #include "core/history/AlertPolicy.h"
 #include "core/history/DisplayedHealth.h"
 #include "core/history/Lead.h"
+#include "store/SerialWorker.h"
 
 namespace lumetry {
 
@@ -114,11 +114,11 @@ private:
     Stabilizer stabilizer_{30.0};
     AlertPolicy alerts_{120.0, 3600.0};
     const Diagnoser diagnoser_{};
-    QThread sampler_;
-    QObject* samplerContext_ = nullptr;
     double interval_ = 0;
     bool reading_ = false;
     const bool isFixture_;
+    // Last, so a reading in flight ends before anything else goes.
+    SerialWorker sampler_;
 };
 
 }  // namespace lumetry

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "app/kit/PostTo.h"
 #include "app/live/AppNames.h"
 #include "app/space/RemovalModel.h"
 #include "app/space/SpaceText.h"
@@ -24,7 +25,8 @@ Date systemNow()
 
 }  // namespace
 
-CleanerModel::CleanerModel(std::string home, QObject* parent) : QObject(parent), home_(std::move(home))
+CleanerModel::CleanerModel(std::string home, QObject* parent)
+    : QObject(parent), home_(std::move(home)), worker_("lumetry-cleaner", postTo(this), SerialWorker::AtExit::finish)
 {
     running_ = [] {
         SystemReader reader;
@@ -52,11 +54,10 @@ CleanerModel::CleanerModel(std::string home, CleanPlan fixturePlan, QObject* par
     phase_ = {.kind = Phase::Kind::ready};
 }
 
-CleanerModel::~CleanerModel()
-{
-    // Planning and cleaning can't be stopped; wait so the work never outlives its model.
-    if (worker_.joinable()) worker_.join();
-}
+// Planning and cleaning can't be stopped, and a confirmed clean still runs:
+// the worker finishes what was handed in, so the work never outlives its
+// model, and drops what it hands back.
+CleanerModel::~CleanerModel() = default;
 
 CleanTotals CleanerModel::totals() const { return plan_ ? plan_->totals(ticked_) : CleanTotals{}; }
 
@@ -72,12 +73,12 @@ void CleanerModel::scan()
 {
     if (isFixture_ || phase_.kind == Phase::Kind::scanning || phase_.kind == Phase::Kind::cleaning) return;
     setPhase({.kind = Phase::Kind::scanning});
-    startWorker([this, running = running_, home = home_, profile = profile_] {
-        const RunningSet now = running ? running() : RunningSet{};
-        CleanPlan plan = CleanerScanner{home, profile}.plan(now, systemNow());
-        QMetaObject::invokeMethod(
-            this, [this, plan = std::move(plan)]() mutable { adopt(std::move(plan)); }, Qt::QueuedConnection);
-    });
+    worker_.run(
+        [running = running_, home = home_, profile = profile_](const SerialWorker::Job&) {
+            const RunningSet now = running ? running() : RunningSet{};
+            return CleanerScanner{home, profile}.plan(now, systemNow());
+        },
+        [this](CleanPlan plan) { adopt(std::move(plan)); });
 }
 
 void CleanerModel::adopt(CleanPlan plan)
@@ -151,8 +152,9 @@ void CleanerModel::clean()
             this, [this, results = std::move(results)] { finish(results); }, Qt::QueuedConnection);
         return;
     }
-    startWorker(
-        [this, batches = std::move(batches), running = running_, runner = runner_, home = home_, profile = profile_] {
+    worker_.run(
+        [batches = std::move(batches), running = running_, runner = runner_, home = home_,
+         profile = profile_](const SerialWorker::Job&) {
             // The plan may be old: whatever started using an item since then keeps it.
             const RunningSet now = running ? running() : RunningSet{};
             const CleanerScanner scanner{home, profile};
@@ -183,9 +185,9 @@ void CleanerModel::clean()
                     }
                 }
             }
-            QMetaObject::invokeMethod(
-                this, [this, results = std::move(results)] { finish(results); }, Qt::QueuedConnection);
-        });
+            return results;
+        },
+        [this](std::vector<TrashResult> results) { finish(results); });
 }
 
 void CleanerModel::finish(const std::vector<TrashResult>& results)
@@ -243,15 +245,6 @@ void CleanerModel::setPhase(Phase phase)
 {
     phase_ = std::move(phase);
     emit phaseChanged();
-}
-
-void CleanerModel::startWorker(std::function<void()> work)
-{
-    // A scan and a clean never overlap, so the one before has finished its work.
-    if (worker_.joinable()) worker_.join();
-    // The destructor joins this thread, so `this` outlives every post from it;
-    // Qt drops a queued call whose receiver is gone.
-    worker_ = std::jthread(std::move(work));
 }
 
 }  // namespace lumetry

@@ -7,7 +7,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/storage/CleanAction.h"
@@ -16,6 +15,7 @@
 #include "core/storage/RunningSet.h"
 #include "probe/disk/TrashItem.h"
 #include "probe/disk/TrashResult.h"
+#include "store/SerialWorker.h"
 
 namespace lumetry {
 
@@ -114,7 +114,6 @@ private:
     void adopt(CleanPlan plan);
     void finish(const std::vector<TrashResult>& results);
     void setPhase(Phase phase);
-    void startWorker(std::function<void()> work);
 
     std::string home_;
     bool isFixture_ = false;
@@ -129,7 +128,8 @@ private:
     TrashRunner runner_;
     CleanLogger logger_;
     AppNameLookup appName_;
-    std::jthread worker_;
+    // Planning and cleaning, one at a time. Last, so it goes first.
+    SerialWorker worker_;
 };
 
 }  // namespace lumetry

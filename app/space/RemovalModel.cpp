@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "app/kit/PostTo.h"
 #include "app/live/AppNames.h"
 #include "probe/DataFolder.h"
 #include "probe/disk/Trasher.h"
@@ -48,7 +49,8 @@ RemovalModel::RemovalModel(std::string home, std::vector<std::string> extras, bo
       home_(std::move(home)),
       extras_(std::move(extras)),
       logsCleans_(logsCleans),
-      onMoved_(std::move(onMoved))
+      onMoved_(std::move(onMoved)),
+      worker_("lumetry-trash", postTo(this), SerialWorker::AtExit::finish)
 {
     // The trasher gets its own copies: nothing is shared with the worker.
     runner_ = [home = home_, extras = extras_](const std::vector<TrashItem>& items) {
@@ -60,11 +62,9 @@ RemovalModel::RemovalModel(std::string home, std::vector<std::string> extras, bo
     };
 }
 
-RemovalModel::~RemovalModel()
-{
-    // A move in progress can't be stopped; wait for it so it never outlives its model.
-    if (worker_.joinable()) worker_.join();
-}
+// A confirmed move can't be stopped: the worker finishes it, so it never
+// outlives its model, and drops what it hands back.
+RemovalModel::~RemovalModel() = default;
 
 void RemovalModel::setConfirming(bool confirming)
 {
@@ -151,14 +151,8 @@ void RemovalModel::moveToTrash()
     for (const SizeNode& item : selection_.items) items.push_back({.path = item.path, .bytes = item.bytes});
     setPhase({.kind = Phase::Kind::running});
     setConfirming(false);
-    if (worker_.joinable()) worker_.join();
-    // The destructor joins this thread, so `this` outlives every post from it;
-    // Qt drops a queued call whose receiver is gone.
-    worker_ = std::jthread([this, runner = runner_, items = std::move(items)] {
-        std::vector<TrashResult> results = runner(items);
-        QMetaObject::invokeMethod(
-            this, [this, results = std::move(results)] { finish(results); }, Qt::QueuedConnection);
-    });
+    worker_.run([runner = runner_, items = std::move(items)](const SerialWorker::Job&) { return runner(items); },
+                [this](std::vector<TrashResult> results) { finish(results); });
 }
 
 void RemovalModel::finish(const std::vector<TrashResult>& results)

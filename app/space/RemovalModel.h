@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "core/storage/SizeNode.h"
 #include "probe/disk/TrashItem.h"
 #include "probe/disk/TrashResult.h"
+#include "store/SerialWorker.h"
 
 namespace lumetry {
 
@@ -102,7 +102,8 @@ private:
     bool confirming_ = false;
     std::unordered_map<std::string, std::optional<RemovalRefusal>> refusals_;
     std::unordered_map<std::string, std::vector<std::string>> cautionsByPath_;
-    std::jthread worker_;
+    // The move to the Trash. Last, so it goes first.
+    SerialWorker worker_;
 };
 
 }  // namespace lumetry

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <unistd.h>
 
+#include "app/kit/PostTo.h"
 #include "core/base/PathParts.h"
 #include "core/storage/ProjectAdvisor.h"
 #include "core/storage/SunburstLayout.h"
@@ -47,7 +48,9 @@ SpaceMapModel::SpaceMapModel(std::string home, ScanCache cache, bool logsCleans,
       home_(std::move(home)),
       cache_(std::move(cache)),
       logsCleans_(logsCleans),
-      services_(std::move(services))
+      services_(std::move(services)),
+      scanner_("lumetry-scan", postTo(this), SerialWorker::AtExit::cancel),
+      measurer_("lumetry-measure", postTo(this), SerialWorker::AtExit::cancel)
 {
     if (!services_.access) services_.access = [](const std::string& h) { return FullDiskAccess::state(h); };
     if (!services_.now) services_.now = systemNow;
@@ -67,60 +70,14 @@ SpaceMapModel::SpaceMapModel(SizeNode fixture, Date scannedAt, std::string home,
     recompute();
 }
 
-SpaceMapModel::~SpaceMapModel()
-{
-    // Every worker posts to this object; none may outlive it.
-    scanThread_.thread.request_stop();
-    refreshThread_.thread.request_stop();
-    for (auto& worker : retired_) worker.thread.request_stop();
-    if (scanThread_.thread.joinable()) scanThread_.thread.join();
-    if (refreshThread_.thread.joinable()) refreshThread_.thread.join();
-    for (auto& worker : retired_) {
-        if (worker.thread.joinable()) worker.thread.join();
-    }
-}
+// The scan and the re-measure are asked to stop and joined before anything they
+// hand back could reach this object.
+SpaceMapModel::~SpaceMapModel() = default;
 
-void SpaceMapModel::startWorker(Worker& slot, std::function<void(std::stop_token)> body)
+void SpaceMapModel::waitForWorkers()
 {
-    auto ended = std::make_shared<std::atomic<bool>>(false);
-    slot.ended = ended;
-    slot.thread = std::jthread([this, body = std::move(body), ended](std::stop_token stop) {
-        body(stop);
-        ended->store(true);
-        // The main thread joins it once it has ended: a thread nobody joins
-        // keeps its stack for as long as the window lives.
-        QMetaObject::invokeMethod(
-            this, [this] { reapWorkers(); }, Qt::QueuedConnection);
-    });
-}
-
-void SpaceMapModel::retire(Worker& worker)
-{
-    if (!worker.thread.joinable()) return;
-    worker.thread.request_stop();
-    retired_.push_back(std::move(worker));
-    worker = Worker{};
-    reapWorkers();
-}
-
-void SpaceMapModel::reapWorkers()
-{
-    // Only ended workers: the join waits at most for the thread's last
-    // few steps after its final post, never for a walk.
-    const auto joinEnded = [](Worker& worker) {
-        if (worker.thread.joinable() && worker.ended && worker.ended->load()) worker.thread.join();
-    };
-    joinEnded(scanThread_);
-    joinEnded(refreshThread_);
-    for (Worker& worker : retired_) joinEnded(worker);
-    std::erase_if(retired_, [](const Worker& worker) { return !worker.thread.joinable(); });
-}
-
-std::size_t SpaceMapModel::workerThreads() const
-{
-    const auto held = static_cast<std::size_t>(scanThread_.thread.joinable()) +
-                      static_cast<std::size_t>(refreshThread_.thread.joinable());
-    return held + retired_.size();
+    scanner_.waitIdle();
+    measurer_.waitIdle();
 }
 
 void SpaceMapModel::setState(State state)
@@ -215,9 +172,10 @@ void SpaceMapModel::appear()
 void SpaceMapModel::rescan()
 {
     if (isFixture_) return;
-    retire(scanThread_);
-    retire(refreshThread_);
-    ++refreshGeneration_;
+    scanner_.supersede();
+    // A re-measure cut short still saves what it had measured.
+    if (remeasuring_) persist();
+    measurer_.supersede();
     remeasuring_ = false;
     movedDuringScan_.clear();
     scanRunning_ = true;
@@ -226,61 +184,43 @@ void SpaceMapModel::rescan()
 
     const ScanRoot scanRoot = ScanRoot::forAccess(access_, home_, services_.wholeDisk);
     const FullDiskAccess::State access = access_;
-    const std::uint64_t generation = ++scanGeneration_;
     auto slot = std::make_shared<ProgressSlot>();
-    // The destructor joins this thread, so `this` outlives every post from it,
-    // and Qt drops a queued call whose receiver has gone.
-    startWorker(scanThread_, [this, generation, scanRoot, access, slot, home = home_](std::stop_token stop) {
-        auto onProgress = [this, generation, slot](const ScanProgress& progress) {
+    scanner_.run([this, scanRoot, access, slot, home = home_](const SerialWorker::Job& job) {
+        // On the scan thread: reports are coalesced, one waiting on the main thread at a time.
+        const auto onProgress = [this, &job, slot](const ScanProgress& progress) {
             std::lock_guard lock(slot->mutex);
             slot->latest = progress;
             if (slot->posted) return;  // one report waits already; it will carry this one
             slot->posted = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, slot] {
-                    ScanProgress latest;
-                    {
-                        std::lock_guard inner(slot->mutex);
-                        latest = slot->latest;
-                        slot->posted = false;
-                    }
-                    if (generation == scanGeneration_ && scanRunning_) setProgress(latest);
-                },
-                Qt::QueuedConnection);
+            job.post([this, slot] {
+                ScanProgress latest;
+                {
+                    std::lock_guard inner(slot->mutex);
+                    latest = slot->latest;
+                    slot->posted = false;
+                }
+                if (scanRunning_) setProgress(latest);
+            });
         };
         try {
             const DiskScanner scanner(home);
-            auto tree = std::make_shared<SizeNode>(scanner.scan(scanRoot.path, scanRoot.stripPrefix, onProgress, stop));
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, tree, path = scanRoot.path, access] {
-                    if (generation == scanGeneration_) finishScan(std::move(*tree), path, access);
-                },
-                Qt::QueuedConnection);
+            auto tree =
+                std::make_shared<SizeNode>(scanner.scan(scanRoot.path, scanRoot.stripPrefix, onProgress, job.stop()));
+            job.post([this, tree, path = scanRoot.path, access] { finishScan(std::move(*tree), path, access); });
         } catch (const ScanCancelled&) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation] {
-                    if (generation == scanGeneration_) finishCancelled();
-                },
-                Qt::QueuedConnection);
+            job.post([this] { finishCancelled(); });
         } catch (const std::exception& error) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, text = std::string(error.what())] {
-                    if (generation != scanGeneration_) return;
-                    scanRunning_ = false;
-                    setState(State::failed(text));
-                },
-                Qt::QueuedConnection);
+            job.post([this, text = std::string(error.what())] {
+                scanRunning_ = false;
+                setState(State::failed(text));
+            });
         }
     });
 }
 
 void SpaceMapModel::cancelScan()
 {
-    if (scanRunning_) scanThread_.thread.request_stop();
+    if (scanRunning_) scanner_.stop();
 }
 
 void SpaceMapModel::finishScan(SizeNode tree, const std::string& rootPath, FullDiskAccess::State access)
@@ -444,34 +384,25 @@ void SpaceMapModel::afterRemoval(const std::vector<std::string>& paths)
     std::sort(outermost.begin(), outermost.end());
     if (outermost.empty()) return;
 
-    retire(refreshThread_);
-    const std::uint64_t generation = ++refreshGeneration_;
+    measurer_.supersede();
     remeasuring_ = true;
-    startWorker(refreshThread_, [this, generation, outermost, home = home_](std::stop_token stop) {
+    measurer_.run([this, outermost, home = home_](const SerialWorker::Job& job) {
         const DiskScanner scanner(home);
         for (const std::string& folder : outermost) {
-            if (stop.stop_requested()) continue;  // a cancelled walk skips what is left
+            if (job.stopRequested()) break;  // a cancelled walk skips what is left
             try {
-                std::optional<SizeNode> node = scanner.rescan(folder, stop);
+                std::optional<SizeNode> node = scanner.rescan(folder, job.stop());
                 if (!node) continue;  // hard links shared with other places: keep the pruned size
                 auto fresh = std::make_shared<SizeNode>(std::move(*node));
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, generation, folder, fresh] {
-                        if (generation == refreshGeneration_) applyRemeasure(folder, *fresh);
-                    },
-                    Qt::QueuedConnection);
+                job.post([this, folder, fresh] { applyRemeasure(folder, *fresh); });
             } catch (...) {
                 // Gone or unreadable: the pruned size stays.
             }
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation] {
-                if (generation == refreshGeneration_) remeasuring_ = false;
-                persist();
-            },
-            Qt::QueuedConnection);
+        job.post([this] {
+            remeasuring_ = false;
+            persist();
+        });
     });
 }
 

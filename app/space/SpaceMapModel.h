@@ -3,13 +3,11 @@
 #include <QObject>
 #include <QPointF>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "probe/disk/ScanCache.h"
 #include "probe/disk/ScanProgress.h"
 #include "probe/disk/ScanRoot.h"
+#include "store/SerialWorker.h"
 
 namespace lumetry {
 
@@ -121,9 +120,9 @@ public:
     void waitForSaves() { saver_.waitIdle(); }
     // Whether a re-measure after a removal is still under way.
     bool remeasuring() const { return remeasuring_; }
-    // Worker threads started and not yet joined: a replaced or finished
-    // worker is joined once it has ended.
-    std::size_t workerThreads() const;
+    // Waits until the scan and the re-measure have ended; what they hand back
+    // is still queued on this thread (tests).
+    void waitForWorkers();
 
 signals:
     void stateChanged();
@@ -135,15 +134,6 @@ signals:
     void hoveredChanged();
 
 private:
-    struct ScanJob;
-    // A worker thread and whether its body has ended.
-    struct Worker {
-        std::jthread thread;
-        std::shared_ptr<std::atomic<bool>> ended;
-    };
-    void startWorker(Worker& slot, std::function<void(std::stop_token)> body);
-    void retire(Worker& worker);
-    void reapWorkers();
     void adopt(SizeNode tree, Date scannedAt);
     void finishScan(SizeNode tree, const std::string& rootPath, FullDiskAccess::State access);
     void finishCancelled();
@@ -177,13 +167,11 @@ private:
     bool activationHooked_ = false;
     bool scanRunning_ = false;
     bool remeasuring_ = false;
-    // Each scan and each re-measure gets a new number; answers of an older one are dropped.
-    std::uint64_t scanGeneration_ = 0;
-    std::uint64_t refreshGeneration_ = 0;
-    Worker scanThread_;
-    Worker refreshThread_;
-    std::vector<Worker> retired_;
     ScanSaver saver_;
+    // Each new scan or re-measure supersedes the one before: its answers are
+    // dropped. Last, so they stop before anything else goes.
+    SerialWorker scanner_;
+    SerialWorker measurer_;
 };
 
 }  // namespace lumetry

@@ -125,6 +125,24 @@ TEST_F(IconTree, EachIdentityIsResolvedOnceAndAMissingAppIsCachedToo)
     EXPECT_EQ(resolver.resolutions(), 2);
 }
 
+// A resolver that goes while it looks an icon up hands nothing back, even
+// to a context that is still there: the answer came from a resolver that is gone.
+TEST_F(IconTree, AResolverDestroyedWhileItLooksUpAnswersNothing)
+{
+    QObject context;
+    int answers = 0;
+    {
+        AppIconResolver resolver({root});
+        for (const char* id : {"org.example.Paint", "org.example.Absolute", "org.example.Plain"})
+            resolver.icon(id, &context, [&](std::optional<QImage>) { ++answers; });
+        // The first lookup has begun; the event loop has not run.
+        for (int i = 0; i < 6000 && resolver.resolutions() == 0; ++i) QThread::msleep(1);
+        ASSERT_GE(resolver.resolutions(), 1);
+    }
+    waitFor([] { return false; }, 100);
+    EXPECT_EQ(answers, 0);
+}
+
 TEST_F(IconTree, TheViewShowsTheMonogramUntilAnIconComesAndDropsAStaleAnswer)
 {
     AppIconResolver resolver({root}, entries());

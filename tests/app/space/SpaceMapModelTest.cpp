@@ -158,20 +158,15 @@ std::size_t liveThreads()
     return count;
 }
 
-// Waits, without running the event loop, until every thread the model
-// started has ended, so that what they posted is still queued.
-bool threadsEnded(std::size_t before)
-{
-    for (int i = 0; i < 4000; ++i) {
-        if (liveThreads() <= before) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
-TEST_F(FixtureHome, ReplacedAndFinishedScanThreadsAreJoined)
+// Replacing a running scan and starting one after another has finished
+// leave no thread behind: the model scans on the same thread each time.
+TEST_F(FixtureHome, ReplacedAndFinishedScansLeaveNoThreadBehind)
 {
     auto model = live();
+    model->rescan();
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    model->waitForSaves();
+    const std::size_t before = liveThreads();
     for (int i = 0; i < 50; ++i) {
         model->rescan();
         // Half replace a running scan, half start after one has finished.
@@ -179,8 +174,10 @@ TEST_F(FixtureHome, ReplacedAndFinishedScanThreadsAreJoined)
             ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
         }
     }
-    ASSERT_TRUE(waitFor([&] { return settled(*model) && model->workerThreads() == 0; }, 20000))
-        << model->workerThreads() << " threads still held after 50 scans";
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    model->waitForWorkers();
+    model->waitForSaves();
+    EXPECT_EQ(liveThreads(), before) << "threads held after 50 scans";
     EXPECT_EQ(model->state().kind, Kind::ready);
 }
 
@@ -193,19 +190,19 @@ TEST_F(FixtureHome, AReplacedScansEndingIsIgnored)
     for (Ending ending : {Ending::cancelled, Ending::finished, Ending::failed}) {
         SCOPED_TRACE(static_cast<int>(ending));
         auto model = live();
-        const std::size_t before = liveThreads();
         if (ending == Ending::failed) std::filesystem::rename(home, t.path("away"));
         model->rescan();
         if (ending == Ending::cancelled) model->cancelScan();
         // The old scan has ended and its answer waits in the queue.
-        ASSERT_TRUE(threadsEnded(before));
+        model->waitForWorkers();
         if (ending == Ending::failed) std::filesystem::rename(t.path("away"), home);
         std::vector<Kind> states;
         int trees = 0;
         QObject::connect(model.get(), &SpaceMapModel::stateChanged, [&] { states.push_back(model->state().kind); });
         QObject::connect(model.get(), &SpaceMapModel::rootChanged, [&] { ++trees; });
         model->rescan();
-        ASSERT_TRUE(waitFor([&] { return settled(*model) && model->workerThreads() == 0; }, 20000));
+        ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+        model->waitForWorkers();
         EXPECT_EQ(states, std::vector<Kind>{Kind::ready});
         EXPECT_EQ(trees, 1);
         EXPECT_FALSE(model->progress());
