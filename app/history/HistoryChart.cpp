@@ -162,9 +162,9 @@ void HistoryChart::paint(QPainter& painter, double width) const
             const double to = std::min(h1.x(), plot.right());
             for (double x = from; x < to; x += 1) {
                 const double u = (x - h0.x()) / span;
-                const double top = h0.y() + (h1.y() - h0.y()) * u;
-                const double bottom = l0.y() + (l1.y() - l0.y()) * u;
-                if (bottom > top) painter.fillRect(QRectF(x, top, 1, bottom - top), band);
+                const double upper = h0.y() + (h1.y() - h0.y()) * u;
+                const double lower = l0.y() + (l1.y() - l0.y()) * u;
+                if (lower > upper) painter.fillRect(QRectF(x, upper, 1, lower - upper), band);
             }
         }
         if (line.size() > 1) {

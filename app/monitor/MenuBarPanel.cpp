@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/kit/GlyphLabel.h"
 #include "app/kit/Hairline.h"
@@ -307,9 +309,22 @@ void MenuBarPanel::showEvent(QShowEvent* event)
 void MenuBarPanel::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    hiddenAt_.start();
+    // Closed by a row, a key or the application, no click is on its way to
+    // the icon: the next one must open the panel again.
+    if (std::exchange(pressedOutside_, false))
+        hiddenAt_.start();
+    else
+        hiddenAt_.invalidate();
     setHovered(std::nullopt);
     if (!options_.renderOnly) live_.setPanelVisible(false);
+}
+
+void MenuBarPanel::mousePressEvent(QMouseEvent* event)
+{
+    // A popup closes on a press outside it, which may be on the tray icon.
+    pressedOutside_ = isWindow() && !rect().contains(event->position().toPoint());
+    QWidget::mousePressEvent(event);
+    if (isVisible()) pressedOutside_ = false;
 }
 
 void MenuBarPanel::paintEvent(QPaintEvent*)

@@ -63,6 +63,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -81,7 +82,10 @@ private:
     std::vector<ContributorRow*> rows_;
     std::optional<std::string> hovered_;
     bool rebuildQueued_ = false;
+    // Set only when a press outside closed the popup: the one close whose
+    // press may reach the tray icon next.
     QElapsedTimer hiddenAt_;
+    bool pressedOutside_ = false;
     QRect anchor_;
     QPoint anchorPointer_;
 };

@@ -100,9 +100,9 @@ void MonitorListView::contextMenuEvent(QContextMenuEvent* event)
     // from the list as it is at the click, not from this copy.
     const AppQuitter::Reading current =
         [model = QPointer<MonitorListModel>(&model_)](const std::string& appID) -> std::optional<AppUsage> {
-        const int at = model ? model->rowOf(appID) : -1;
-        if (at < 0) return std::nullopt;
-        return model->row(at).app;
+        const int found = model ? model->rowOf(appID) : -1;
+        if (found < 0) return std::nullopt;
+        return model->row(found).app;
     };
     ContextMenu menu(this);
     for (const MonitorText::MenuEntry& entry : entries) {

@@ -17,7 +17,7 @@ namespace lumetry {
 // differences between two readings mean anything.
 struct SystemSample {
     // Boot time starts as the reading's own moment, so an unfilled one gives uptime 0.
-    explicit SystemSample(Date timestamp) : timestamp(timestamp), bootTime(timestamp) {}
+    explicit SystemSample(Date at) : timestamp(at), bootTime(at) {}
 
     Date timestamp;
     std::uint64_t physicalMemoryBytes = 0;

@@ -15,8 +15,8 @@ struct Grid {
     double bucket;
     int count;
 
-    Grid(HistoryRange range, Date end)
-        : start(end - span(range)), end(end), bucket(lumetry::bucket(range)), count(cellCount(range))
+    Grid(HistoryRange range, Date until)
+        : start(until - span(range)), end(until), bucket(lumetry::bucket(range)), count(cellCount(range))
     {}
 
     Date cellStart(int i) const { return start + i * bucket; }

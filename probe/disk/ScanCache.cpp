@@ -114,9 +114,9 @@ void ScanCache::save(const CachedScan& scan) const
         throw ScanCacheError(systemErrorText(error));
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
+        const int renameError = errno;
         ::unlink(temporary.c_str());
-        throw ScanCacheError(systemErrorText(error));
+        throw ScanCacheError(systemErrorText(renameError));
     }
 }
 

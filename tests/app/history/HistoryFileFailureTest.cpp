@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       "PRAGMA journal_mode = DELETE; CREATE TABLE future (x); PRAGMA user_version = 7");
                               },
                               "History was written by a newer Lumetry (version 7)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace lumetry

@@ -75,11 +75,11 @@ public slots:
 
 class UpdaterCheck : public ::testing::Test {
 protected:
-    std::unique_ptr<Updater> makeUpdater(const QUrl& feed)
+    std::unique_ptr<Updater> makeUpdater(const QUrl& feedUrl)
     {
         auto updater = std::make_unique<Updater>(
             Updater::Options{
-                .feed = feed, .currentVersion = "1.4", .installed = true, .timeoutMs = 5000, .clock = clock},
+                .feed = feedUrl, .currentVersion = "1.4", .installed = true, .timeoutMs = 5000, .clock = clock},
             defaults);
         updater->start();
         return updater;

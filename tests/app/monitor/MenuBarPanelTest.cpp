@@ -2,6 +2,7 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -205,6 +206,33 @@ TEST(MenuBarPanelTest, OpenRowAndCtrlQ)
     EXPECT_EQ(f.opened, 1);
     EXPECT_FALSE(panel->isVisible());  // a menu row closes the panel
     EXPECT_FALSE(f.live->panelVisible());
+}
+
+// A press outside the open popup closes it, and when that press was on the
+// tray icon the icon's own click follows: only that click is swallowed. The
+// panel closed any other way opens on the very next click.
+TEST(MenuBarPanelTest, OnlyTheClickThatClosedThePopupIsSwallowed)
+{
+    Fixture f;
+    auto panel = f.panel(false);
+    const QRect icon(100, 0, 22, 22);
+    panel->toggle(icon);
+    ASSERT_TRUE(panel->isVisible());
+    panel->footer()->openRow()->click();
+    ASSERT_FALSE(panel->isVisible());
+    panel->toggle(icon);
+    EXPECT_TRUE(panel->isVisible()) << "a click right after \"Open Lumetry\" was lost";
+
+    const QPointF outside(-5, -5);
+    QMouseEvent press(QEvent::MouseButtonPress, outside, panel->mapToGlobal(outside), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(panel.get(), &press);
+    ASSERT_FALSE(panel->isVisible());
+    panel->toggle(icon);  // the same press, arriving at the icon
+    EXPECT_FALSE(panel->isVisible());
+    panel->toggle(icon);
+    EXPECT_TRUE(panel->isVisible());
+    panel->hide();
 }
 
 TEST(MenuBarPanelTest, AScrollBarOnlyWhenTheContentIsTallerThanTheBodyAndNothingSqueezed)

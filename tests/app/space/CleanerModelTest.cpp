@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 
 // A process of this name holding `file` open, working in its folder and mapping it.
 struct Holder : testing::FileHolder {
-    Holder(const std::string& file, std::string name)
-        : FileHolder(file, fs::path(file).parent_path().string(), file), name(std::move(name))
+    Holder(const std::string& file, std::string processName)
+        : FileHolder(file, fs::path(file).parent_path().string(), file), name(std::move(processName))
     {}
     ProcessSample sample() const
     {
