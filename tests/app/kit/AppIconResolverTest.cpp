@@ -132,7 +132,7 @@ TEST_F(IconTree, AResolverDestroyedWhileItLooksUpAnswersNothing)
     QObject context;
     int answers = 0;
     {
-        AppIconResolver resolver({root});
+        AppIconResolver resolver({root}, entries());
         for (const char* id : {"org.example.Paint", "org.example.Absolute", "org.example.Plain"})
             resolver.icon(id, &context, [&](std::optional<QImage>) { ++answers; });
         // The first lookup has begun; the event loop has not run.
