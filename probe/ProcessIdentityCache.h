@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 
 namespace lumetry {
 

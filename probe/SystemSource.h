@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/base/Date.h"
 #include "core/health/BatteryReading.h"
-#include "core/health/Date.h"
 #include "core/health/ProcessSample.h"
 
 namespace lumetry {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/health/Snapshot.h"
 #include "core/history/AlertNotice.h"
 #include "core/history/Calendar.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/history/AlertRow.h"
 #include "core/history/DayRow.h"
 #include "core/history/EpisodeRow.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/EnumCases.h"
+#include "core/base/EnumCases.h"
 
 #include <array>
 #include <string_view>

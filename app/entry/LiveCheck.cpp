@@ -7,8 +7,8 @@
 #include <iostream>
 #include <thread>
 
+#include "core/base/Format.h"
 #include "core/health/Diagnoser.h"
-#include "core/health/Format.h"
 #include "core/health/SnapshotBuilder.h"
 #include "core/health/SnapshotWindow.h"
 #include "core/health/Thresholds.h"

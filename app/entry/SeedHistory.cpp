@@ -1,7 +1,7 @@
 #include "app/entry/SeedHistory.h"
 
 #include "app/live/SampleHistory.h"
-#include "core/health/Saturating.h"
+#include "core/base/Saturating.h"
 #include "probe/AppDataFolder.h"
 #include "probe/DataFolder.h"
 #include "probe/FileDescriptor.h"

@@ -9,7 +9,7 @@
 #include "app/entry/StorageCheckFlow.h"
 #include "app/entry/TerminalText.h"
 #include "app/entry/TrashSelfTest.h"
-#include "core/health/Format.h"
+#include "core/base/Format.h"
 #include "core/storage/ProjectAdvisor.h"
 #include "probe/AppDataFolder.h"
 #include "probe/SystemReader.h"

@@ -14,7 +14,7 @@
 #include "app/entry/SelfTestScratch.h"
 #include "app/entry/TrashSelfTest.h"
 #include "app/space/SpaceMapModel.h"
-#include "core/health/Format.h"
+#include "core/base/Format.h"
 #include "probe/disk/FreedesktopTrash.h"
 
 namespace lumetry::StorageCheckFlow {

@@ -1,6 +1,6 @@
 #include "app/history/AlertRowText.h"
 
-#include "core/health/Format.h"
+#include "core/base/Format.h"
 #include "core/health/Resource.h"
 #include "core/history/AlertDisplay.h"
 

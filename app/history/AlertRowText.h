@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/history/AlertRow.h"
 #include "core/history/Calendar.h"
 

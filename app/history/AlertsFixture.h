@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/history/AlertsModel.h"
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 
 namespace lumetry {
 

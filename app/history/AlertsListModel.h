@@ -5,7 +5,7 @@
 
 #include "app/history/AlertRowText.h"
 #include "app/kit/KeyedListModel.h"
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/history/Calendar.h"
 
 namespace lumetry {

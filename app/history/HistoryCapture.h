@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/history/Calendar.h"
 
 class QObject;

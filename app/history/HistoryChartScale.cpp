@@ -6,8 +6,8 @@
 #include <cmath>
 #include <optional>
 
-#include "core/health/Format.h"
-#include "core/health/Saturating.h"
+#include "core/base/Format.h"
+#include "core/base/Saturating.h"
 
 namespace lumetry::HistoryChartScale {
 

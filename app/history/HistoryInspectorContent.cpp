@@ -1,7 +1,7 @@
 #include "app/history/HistoryInspectorContent.h"
 
-#include "core/health/Format.h"
-#include "core/health/Saturating.h"
+#include "core/base/Format.h"
+#include "core/base/Saturating.h"
 #include "core/history/HistoryDisplay.h"
 
 namespace lumetry::HistoryInspectorContent {

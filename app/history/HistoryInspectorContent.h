@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/history/HistoryModel.h"
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/health/Health.h"
 #include "core/history/Calendar.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/health/Resource.h"
 #include "core/history/ChartBucket.h"
 #include "core/history/EpisodeRow.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/history/HistoryModel.h"
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/history/Calendar.h"
 #include "core/history/EpisodeRow.h"
 #include "core/history/HistoryRange.h"

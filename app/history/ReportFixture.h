@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/history/ReportModel.h"
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/history/Calendar.h"
 
 namespace lumetry {

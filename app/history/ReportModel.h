@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/history/CalendarSource.h"
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/history/Calendar.h"
 #include "core/history/DayRow.h"
 #include "core/history/HistoryReport.h"

@@ -18,7 +18,7 @@
 #include "app/kit/TagPill.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
-#include "core/health/Format.h"
+#include "core/base/Format.h"
 
 namespace lumetry {
 

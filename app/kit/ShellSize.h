@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-#include "core/health/EnumCases.h"
+#include "core/base/EnumCases.h"
 
 namespace lumetry {
 

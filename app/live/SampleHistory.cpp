@@ -1,7 +1,7 @@
 #include "app/live/SampleHistory.h"
 
+#include "core/base/Saturating.h"
 #include "core/health/Diagnoser.h"
-#include "core/health/Saturating.h"
 #include "core/health/SnapshotWindow.h"
 #include "core/health/Stabilizer.h"
 #include "core/history/AlertNotice.h"

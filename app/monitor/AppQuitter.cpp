@@ -12,8 +12,8 @@
 #include "app/kit/ConfirmSheet.h"
 #include "app/live/LiveModel.h"
 #include "app/monitor/X11WindowCloser.h"
+#include "core/base/Format.h"
 #include "core/health/AppCategory.h"
-#include "core/health/Format.h"
 #include "core/health/QuitPolicy.h"
 
 namespace lumetry {

@@ -9,7 +9,7 @@
 #include "app/kit/ThemedLabel.h"
 #include "app/monitor/PanelContent.h"
 #include "app/monitor/PanelDot.h"
-#include "core/health/Format.h"
+#include "core/base/Format.h"
 
 namespace lumetry {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/base/Format.h"
 #include "core/health/Advice.h"
-#include "core/health/Format.h"
 #include "core/health/QuitPolicy.h"
 
 namespace lumetry {

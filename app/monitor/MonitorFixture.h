@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/health/Snapshot.h"
 
 namespace lumetry {

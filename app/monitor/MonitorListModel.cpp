@@ -6,7 +6,7 @@
 
 #include "app/kit/IdentifierText.h"
 #include "app/monitor/MonitorText.h"
-#include "core/health/Format.h"
+#include "core/base/Format.h"
 #include "core/health/MonitorList.h"
 
 namespace lumetry {

@@ -1,6 +1,6 @@
 #include "app/monitor/PanelContent.h"
 
-#include "core/health/Format.h"
+#include "core/base/Format.h"
 #include "core/health/QuitPolicy.h"
 #include "core/health/TileSummary.h"
 

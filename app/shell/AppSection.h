@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/health/EnumCases.h"
+#include "core/base/EnumCases.h"
 
 namespace lumetry {
 

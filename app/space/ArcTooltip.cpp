@@ -8,8 +8,8 @@
 #include "app/kit/Theme.h"
 #include "app/space/SpaceText.h"
 #include "app/space/StorageStyle.h"
+#include "core/base/Format.h"
 #include "core/base/PathParts.h"
-#include "core/health/Format.h"
 
 namespace lumetry {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/storage/SizeNode.h"
 #include "core/storage/SunburstArc.h"
 

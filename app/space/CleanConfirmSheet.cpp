@@ -11,7 +11,7 @@
 #include "app/kit/WrappingLabel.h"
 #include "app/space/CleanerModel.h"
 #include "app/space/SpaceText.h"
-#include "core/health/Format.h"
+#include "core/base/Format.h"
 
 namespace lumetry {
 

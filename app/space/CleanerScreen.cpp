@@ -32,7 +32,7 @@
 #include "app/space/RemoveTray.h"
 #include "app/space/ShareBar.h"
 #include "app/space/SpaceText.h"
-#include "core/health/Format.h"
+#include "core/base/Format.h"
 #include "probe/AppDataFolder.h"
 #include "store/HistoryRecorder.h"
 

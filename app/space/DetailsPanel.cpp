@@ -32,8 +32,8 @@
 #include "app/space/SpaceMapModel.h"
 #include "app/space/SpaceText.h"
 #include "app/space/StorageStyle.h"
+#include "core/base/Format.h"
 #include "core/base/PathParts.h"
-#include "core/health/Format.h"
 #include "core/storage/FileKind.h"
 
 namespace lumetry {

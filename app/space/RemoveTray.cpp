@@ -16,8 +16,8 @@
 #include "app/space/RemovalList.h"
 #include "app/space/RemovalModel.h"
 #include "app/space/SpaceText.h"
+#include "core/base/Format.h"
 #include "core/base/PathParts.h"
-#include "core/health/Format.h"
 
 namespace lumetry {
 

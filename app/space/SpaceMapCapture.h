@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 
 class QWidget;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/space/SpaceMapModel.h"
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/storage/SizeNode.h"
 
 namespace lumetry {

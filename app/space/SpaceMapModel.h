@@ -13,7 +13,7 @@
 
 #include "app/space/RemovalModel.h"
 #include "app/space/ScanSaver.h"
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/storage/RebuildPlan.h"
 #include "core/storage/SizeNode.h"
 #include "core/storage/SunburstArc.h"

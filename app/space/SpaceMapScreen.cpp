@@ -36,7 +36,7 @@
 #include "app/space/SpaceMapModel.h"
 #include "app/space/SpaceText.h"
 #include "app/space/SunburstView.h"
-#include "core/health/Format.h"
+#include "core/base/Format.h"
 #include "probe/AppDataFolder.h"
 #include "store/HistoryRecorder.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/section/SectionContext.h"
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 
 class QAbstractButton;
 class QLabel;

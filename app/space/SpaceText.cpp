@@ -10,8 +10,8 @@
 #include <cmath>
 
 #include "app/live/AppNames.h"
+#include "core/base/Format.h"
 #include "core/base/PathParts.h"
-#include "core/health/Format.h"
 #include "core/storage/FileKind.h"
 #include "core/storage/FolderCatalog.h"
 #include "core/storage/ProjectAdvisor.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/storage/SizeNode.h"
 
 namespace lumetry {

@@ -16,7 +16,7 @@
 #include "app/space/SpaceMapModel.h"
 #include "app/space/SpaceText.h"
 #include "app/space/StorageStyle.h"
-#include "core/health/Format.h"
+#include "core/base/Format.h"
 
 namespace lumetry {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/health/Format.h"
-#include "core/health/Saturating.h"
+#include "core/base/Format.h"
+#include "core/base/Saturating.h"
 
 namespace lumetry::Advice {
 namespace {

@@ -10,9 +10,9 @@
 #include <unicode/utf8.h>
 
 #include "core/base/PathParts.h"
+#include "core/base/Saturating.h"
 #include "core/base/Utf8.h"
 #include "core/health/PathSearch.h"
-#include "core/health/Saturating.h"
 
 namespace lumetry::AppGrouper {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/Date.h"
 #include "core/health/AppCategory.h"
-#include "core/health/Date.h"
 
 namespace lumetry {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/health/EnergyShare.h"
 #include "core/health/Snapshot.h"
 

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/base/Saturating.h"
 #include "core/health/Advice.h"
-#include "core/health/Saturating.h"
 
 namespace lumetry {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "core/health/Format.h"
-#include "core/health/LowerCase.h"
+#include "core/base/Format.h"
+#include "core/base/LowerCase.h"
 
 namespace lumetry::MonitorList {
 namespace {

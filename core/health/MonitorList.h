@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/Date.h"
 #include "core/health/AppGroup.h"
 #include "core/health/AppUsage.h"
-#include "core/health/Date.h"
 #include "core/health/MonitorSort.h"
 
 namespace lumetry::MonitorList {

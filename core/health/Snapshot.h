@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/Date.h"
 #include "core/health/AppUsage.h"
 #include "core/health/BatteryReading.h"
 #include "core/health/CPUReading.h"
-#include "core/health/Date.h"
 #include "core/health/DiskReading.h"
 #include "core/health/MemoryReading.h"
 #include "core/health/Resource.h"

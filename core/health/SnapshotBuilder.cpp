@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/Saturating.h"
 #include "core/health/AppGrouper.h"
 #include "core/health/EnergyImpact.h"
 #include "core/health/ProcessUsage.h"
-#include "core/health/Saturating.h"
 
 namespace lumetry {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <set>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/health/Health.h"
 #include "core/health/Resource.h"
 

@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
+#include "core/base/Date.h"
 #include "core/health/BatteryReading.h"
-#include "core/health/Date.h"
 #include "core/health/ProcessSample.h"
 #include "core/health/Resource.h"
 #include "core/health/ThermalLevel.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "core/health/EnumCases.h"
+#include "core/base/EnumCases.h"
 
 namespace lumetry {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/health/Format.h"
+#include "core/base/Format.h"
 #include "core/health/ThermalLevel.h"
 
 namespace lumetry {

@@ -1,6 +1,6 @@
 #include "core/health/Tip.h"
 
-#include "core/health/Format.h"
+#include "core/base/Format.h"
 
 namespace lumetry {
 

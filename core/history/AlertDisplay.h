@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/history/AlertRow.h"
 #include "core/history/Calendar.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/history/DisplayedHealth.h"
 
 namespace lumetry {

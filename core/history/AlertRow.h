@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/health/Resource.h"
 
 namespace lumetry {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/health/EnumCases.h"
+#include "core/base/EnumCases.h"
 
 namespace lumetry {
 

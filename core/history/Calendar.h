@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 
 namespace lumetry {
 

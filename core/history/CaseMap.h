@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/health/EnumCases.h"
+#include "core/base/EnumCases.h"
 
 namespace lumetry {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 
 namespace lumetry {
 

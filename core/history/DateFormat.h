@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/history/Calendar.h"
 
 // Dates as history and alerts print them: fixed English whatever the

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/health/Resource.h"
 #include "core/history/Calendar.h"
 #include "core/history/Cause.h"

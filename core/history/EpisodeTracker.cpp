@@ -1,7 +1,7 @@
 #include "core/history/EpisodeTracker.h"
 
-#include "core/health/Format.h"
-#include "core/health/Saturating.h"
+#include "core/base/Format.h"
+#include "core/base/Saturating.h"
 
 namespace lumetry {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/health/EnumCases.h"
+#include "core/base/EnumCases.h"
 #include "core/health/Resource.h"
 #include "core/health/Snapshot.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/health/Resource.h"
 #include "core/history/ChartBucket.h"
 #include "core/history/HistoryMetric.h"

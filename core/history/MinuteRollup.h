@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/health/Snapshot.h"
 #include "core/history/AppRank.h"
 #include "core/history/DisplayedHealth.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/health/Health.h"
 #include "core/health/Resource.h"
 #include "core/history/CaseMap.h"

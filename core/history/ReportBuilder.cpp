@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/health/Format.h"
+#include "core/base/Format.h"
 #include "core/history/Cause.h"
 
 namespace lumetry::ReportBuilder {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/history/Calendar.h"
 #include "core/history/DayRow.h"
 #include "core/history/HistoryReport.h"

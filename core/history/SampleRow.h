@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/health/Health.h"
 #include "core/health/Resource.h"
 #include "core/history/HistoryMetric.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/health/Saturating.h"
+#include "core/base/Saturating.h"
 
 namespace lumetry {
 

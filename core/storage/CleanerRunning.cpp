@@ -1,6 +1,6 @@
 #include "core/storage/CleanerRunning.h"
 
-#include "core/health/LowerCase.h"
+#include "core/base/LowerCase.h"
 #include "core/storage/PathComponents.h"
 
 namespace lumetry::CleanerRunning {

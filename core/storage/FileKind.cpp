@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/LowerCase.h"
 #include "core/base/PathParts.h"
-#include "core/health/LowerCase.h"
 #include "core/storage/PathComponents.h"
 
 namespace lumetry::FileKind {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/base/LowerCase.h"
 #include "core/base/PathParts.h"
-#include "core/health/LowerCase.h"
 
 namespace lumetry::PathComponents {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "core/base/LowerCase.h"
 #include "core/base/PathParts.h"
-#include "core/health/LowerCase.h"
 #include "core/storage/FileKind.h"
 #include "core/storage/PathComponents.h"
 

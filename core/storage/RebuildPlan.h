@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/health/Saturating.h"
+#include "core/base/Saturating.h"
 
 #include "core/storage/ProjectSummary.h"
 #include "core/storage/RebuildItem.h"

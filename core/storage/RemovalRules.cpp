@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/health/LowerCase.h"
+#include "core/base/LowerCase.h"
 #include "core/storage/FileKind.h"
 #include "core/storage/FolderCatalog.h"
 #include "core/storage/RemovalRulesRows.h"

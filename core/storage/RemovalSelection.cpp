@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/base/PathParts.h"
-#include "core/health/Saturating.h"
+#include "core/base/Saturating.h"
 #include "core/storage/ProjectAdvisor.h"
 
 namespace lumetry {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/base/Format.h"
 #include "core/base/PathParts.h"
-#include "core/health/Format.h"
-#include "core/health/Saturating.h"
+#include "core/base/Saturating.h"
 
 namespace lumetry {
 namespace {

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/storage/SizeNodeList.h"
 #include "core/storage/StorageCategory.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/health/Saturating.h"
+#include "core/base/Saturating.h"
 
 namespace lumetry::SunburstLayout {
 namespace {

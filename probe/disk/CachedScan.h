@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/storage/SizeNode.h"
 #include "probe/disk/FullDiskAccess.h"
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/base/LowerCase.h"
 #include "core/base/PathParts.h"
 #include "core/base/Utf8.h"
-#include "core/health/LowerCase.h"
 #include "core/storage/CleanerCatalog.h"
 #include "core/storage/CleanerRunning.h"
 #include "core/storage/PathComponents.h"

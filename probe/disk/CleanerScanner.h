@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/storage/CleanPlan.h"
 #include "core/storage/PathProfile.h"
 #include "core/storage/RunningSet.h"

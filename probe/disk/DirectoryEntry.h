@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 
 namespace lumetry {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "probe/disk/DirectoryListing.h"
 #include "probe/disk/FileKey.h"
 

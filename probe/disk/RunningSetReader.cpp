@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "core/base/LowerCase.h"
 #include "core/base/PathParts.h"
-#include "core/health/LowerCase.h"
 #include "core/storage/PathComponents.h"
 #include "probe/FileSource.h"
 #include "probe/linux/ProcLink.h"

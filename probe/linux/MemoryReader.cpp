@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/health/Saturating.h"
+#include "core/base/Saturating.h"
 #include "probe/linux/ProcText.h"
 
 namespace lumetry::MemoryReader {

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include "core/base/PathParts.h"
+#include "core/base/Saturating.h"
 #include "core/base/Utf8.h"
-#include "core/health/Saturating.h"
 #include "probe/linux/ProcLink.h"
 #include "probe/linux/ProcStat.h"
 #include "probe/linux/ProcText.h"

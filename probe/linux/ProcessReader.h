@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/health/Date.h"
+#include "core/base/Date.h"
 #include "core/health/ProcessSample.h"
 #include "probe/FileSource.h"
 #include "probe/ProcessIdentityCache.h"

@@ -13,7 +13,7 @@
 #include "app/history/StatusStrip.h"
 #include "app/kit/Theme.h"
 #include "app/shell/ShellLayout.h"
-#include "core/health/Format.h"
+#include "core/base/Format.h"
 #include "tests/app/history/HistoryScratch.h"
 #include "tests/app/live/WaitFor.h"
 

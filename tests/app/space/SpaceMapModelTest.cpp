@@ -11,7 +11,7 @@
 
 #include "app/entry/StorageCheck.h"
 #include "app/space/SpaceMapFixture.h"
-#include "core/health/Format.h"
+#include "core/base/Format.h"
 #include "tests/app/live/WaitFor.h"
 #include "tests/probe/disk/TempTree.h"
 

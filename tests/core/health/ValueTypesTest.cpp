@@ -2,13 +2,13 @@
 
 #include <limits>
 
+#include "core/base/Date.h"
+#include "core/base/Saturating.h"
 #include "core/health/AppCategory.h"
-#include "core/health/Date.h"
 #include "core/health/DiskReading.h"
 #include "core/health/Health.h"
 #include "core/health/MemoryReading.h"
 #include "core/health/Resource.h"
-#include "core/health/Saturating.h"
 #include "core/health/Snapshot.h"
 #include "core/health/SystemSample.h"
 #include "core/health/ThermalLevel.h"

@@ -1,4 +1,4 @@
-#include "core/health/LowerCase.h"
+#include "core/base/LowerCase.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>

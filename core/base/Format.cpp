@@ -1,11 +1,11 @@
-#include "core/health/Format.h"
+#include "core/base/Format.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
 
-#include "core/health/Saturating.h"
+#include "core/base/Saturating.h"
 
 namespace lumetry::Format {
 

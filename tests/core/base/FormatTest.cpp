@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "core/health/Format.h"
+#include "core/base/Format.h"
 
 namespace lumetry {
 namespace {
