@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-std::string slurp(const std::string& p)
+std::string contentsOf(const std::string& p)
 {
     std::ifstream in(p);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -48,8 +48,8 @@ TEST(RenameNoReplace, MovesFilesAndFoldersToAFreeName)
         EXPECT_EQ(rename(AT_FDCWD, (d / "file").c_str(), AT_FDCWD, (d / "moved-file").c_str()), 0) << way;
         EXPECT_EQ(rename(AT_FDCWD, (d / "folder").c_str(), AT_FDCWD, (d / "moved-folder").c_str()), 0) << way;
         EXPECT_EQ(rename(AT_FDCWD, (d / "link").c_str(), AT_FDCWD, (d / "moved-link").c_str()), 0) << way;
-        EXPECT_EQ(slurp(d / "moved-file"), "data") << way;
-        EXPECT_EQ(slurp(d / "moved-folder/inner"), "kept") << way;
+        EXPECT_EQ(contentsOf(d / "moved-file"), "data") << way;
+        EXPECT_EQ(contentsOf(d / "moved-folder/inner"), "kept") << way;
         EXPECT_TRUE(fs::is_symlink(d / "moved-link")) << way;
         EXPECT_FALSE(fs::exists(d / "file") || fs::exists(d / "folder")) << way;
     }
@@ -71,7 +71,7 @@ TEST(RenameNoReplace, NeverReplacesWhatIsThere)
                     << way << ": " << source << " onto " << target;
             }
             EXPECT_TRUE(fs::exists(d / source)) << way;
-            EXPECT_EQ(slurp(d / "taken-file"), "theirs") << way;
+            EXPECT_EQ(contentsOf(d / "taken-file"), "theirs") << way;
             EXPECT_TRUE(fs::is_empty(d / "taken-empty-folder")) << way;
             EXPECT_TRUE(fs::is_symlink(d / "taken-dangling-link")) << way;
         }

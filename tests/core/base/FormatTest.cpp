@@ -17,13 +17,13 @@
 namespace lumetry {
 namespace {
 
-struct Case {
+struct FormatCase {
     std::string function;
     std::function<std::string()> call;
     std::string expected;
 };
 
-std::vector<Case> cases()
+std::vector<FormatCase> cases()
 {
     auto mem = [](std::uint64_t b) { return [b] { return Format::memory(b); }; };
     auto ram = [](std::uint64_t b) { return [b] { return Format::ram(b); }; };
@@ -87,7 +87,7 @@ std::vector<Case> cases()
 
 void expectAll(const char* setting)
 {
-    for (const Case& c : cases()) EXPECT_EQ(c.call(), c.expected) << c.function << " under " << setting;
+    for (const FormatCase& c : cases()) EXPECT_EQ(c.call(), c.expected) << c.function << " under " << setting;
 }
 
 TEST(Format, TableOfTexts) { expectAll("the C locale"); }

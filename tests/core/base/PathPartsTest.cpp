@@ -8,7 +8,7 @@
 namespace lumetry {
 namespace {
 
-struct Case {
+struct PathCase {
     std::string path;
     std::string fileName;
     std::string parent;
@@ -21,7 +21,7 @@ struct Case {
 // relative one (its parent "/" or none).
 TEST(PathParts, SplitsAtSlashes)
 {
-    const std::vector<Case> cases = {
+    const std::vector<PathCase> cases = {
         {"/home/me/file.txt", "file.txt", "/home/me", "/home/me/file.txt", {"home", "me", "file.txt"}},
         {"/home/me/", "me", "/home", "/home/me", {"home", "me"}},
         {"/home/me///", "me", "/home", "/home/me", {"home", "me"}},
@@ -37,7 +37,7 @@ TEST(PathParts, SplitsAtSlashes)
         {"dir//name", "name", "dir", "/dir/name", {"dir", "name"}},
         {"/caf\xC3\xA9/\xFF", "\xFF", "/caf\xC3\xA9", "/caf\xC3\xA9/\xFF", {"caf\xC3\xA9", "\xFF"}},
     };
-    for (const Case& c : cases) {
+    for (const PathCase& c : cases) {
         EXPECT_EQ(PathParts::fileName(c.path), c.fileName) << c.path;
         EXPECT_EQ(PathParts::parent(c.path), c.parent) << c.path;
         EXPECT_EQ(PathParts::normalised(c.path), c.normalised) << c.path;

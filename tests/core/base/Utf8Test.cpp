@@ -17,7 +17,7 @@ std::string marks(int n)
     return out;
 }
 
-struct Case {
+struct Utf8Case {
     const char* what;
     std::string bytes;
     std::string repaired;
@@ -28,7 +28,7 @@ struct Case {
 // start is what the Unicode Standard recommends and what other decoders do.
 TEST(Utf8, RepairMarksEachMalformedSequenceOnce)
 {
-    const std::vector<Case> cases = {
+    const std::vector<Utf8Case> cases = {
         {"ASCII", "plain/path-1", "plain/path-1"},
         {"two, three and four bytes", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
          "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
@@ -61,7 +61,7 @@ TEST(Utf8, RepairMarksEachMalformedSequenceOnce)
         {"U+FFFD itself stays", mark, mark},
         {"an embedded NUL is text", std::string("a\0b", 3), std::string("a\0b", 3)},
     };
-    for (const Case& c : cases) {
+    for (const Utf8Case& c : cases) {
         EXPECT_EQ(Utf8::repaired(c.bytes), c.repaired) << c.what;
         EXPECT_EQ(Utf8::isValid(c.bytes), c.repaired == c.bytes) << c.what;
         EXPECT_TRUE(Utf8::isValid(Utf8::repaired(c.bytes))) << c.what;

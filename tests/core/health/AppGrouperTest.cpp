@@ -8,7 +8,7 @@
 namespace lumetry {
 namespace {
 
-const CatalogProfile& mac = ProcessCatalog::macProfile();
+const CatalogProfile& macCatalog = ProcessCatalog::macProfile();
 
 ProcessUsage usage(std::int32_t pid, std::string name, std::string path, std::uint64_t footprint = 0,
                    std::vector<std::string> arguments = {}, double cpu = 0)
@@ -51,7 +51,7 @@ TEST(AppGrouper, BundleFoldsHelpersIntoOutermostApp)
          usage(20, "Simulator",
                "/Applications/Xcode.app/Contents/Developer/Applications/Simulator.app/Contents/MacOS/Simulator", 50),
          usage(30, "Tool", "/Applications/Tool.app/Contents/MacOS/Tool", 1)},
-        lookup, mac);
+        lookup, macCatalog);
     ASSERT_EQ(rows.size(), 3u);
     const AppUsage& chrome = rows[0];
     EXPECT_EQ(chrome.id, "app:/Applications/Google Chrome.app");
@@ -85,7 +85,7 @@ TEST(AppGrouper, PythonAndInterpretersAreRowsOfTheirOwn)
          usage(200, "node", "/usr/local/bin/node", 2, {"/usr/local/bin/node", "server.js"}),
          usage(201, "node", "/usr/local/bin/node", 2, {"node", "worker.js"}),
          usage(300, "python3.12", "/usr/bin/python3.12", 1, {"/usr/bin/python3.12", "-m", "http.server"})},
-        noIdentifier, mac));
+        noIdentifier, macCatalog));
     ASSERT_EQ(rows.size(), 6u);
     const AppUsage& train = rows.at("pid:100");
     EXPECT_EQ(train.name, "python3");
@@ -116,7 +116,7 @@ TEST(AppGrouper, KnownProcessesAndPaths)
          usage(11, "Finder", "/System/Library/CoreServices/Finder.app/Contents/MacOS/Finder"),
          usage(12, "WindowServer", "/System/Library/PrivateFrameworks/SkyLight.framework/x.app/WindowServer"),
          usage(13, "nopath", "")},
-        noIdentifier, mac));
+        noIdentifier, macCatalog));
     const AppUsage& spot = rows.at("proc:mdworker_shared");
     EXPECT_EQ(spot.name, "Spotlight indexer");
     EXPECT_EQ(spot.detail, "mdworker_shared");
@@ -151,7 +151,7 @@ TEST(AppGrouper, RunningSinceIsTheEarliestStart)
         ProcessUsage u = usage(static_cast<std::int32_t>(list.size()), "tool", "/bin/tool");
         if (start) u.sample.startTime = Date{*start};
         list.push_back(u);
-        EXPECT_EQ(AppGrouper::group(list, noIdentifier, mac).at(0).runningSince,
+        EXPECT_EQ(AppGrouper::group(list, noIdentifier, macCatalog).at(0).runningSince,
                   list.size() == 1   ? std::nullopt
                   : list.size() == 2 ? std::optional<Date>(Date{36'000})
                                      : std::optional<Date>(Date{32'400}));
@@ -162,7 +162,7 @@ TEST(AppGrouper, SortedByFootprintLargestFirst)
 {
     auto rows = AppGrouper::group(
         {usage(1, "a", "/a", 5), usage(2, "b", "/b", 9), usage(3, "c", "/c", 5), usage(4, "a", "/a", 1)}, noIdentifier,
-        mac);
+        macCatalog);
     std::vector<std::string> ids;
     for (const auto& r : rows) ids.push_back(r.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"proc:b", "proc:a", "proc:c"}));
@@ -218,11 +218,11 @@ TEST(PathSearch, ByteSearch)
 TEST(AppGrouper, KeysFollowTheRules)
 {
     ProcessSample s{.pid = 5, .name = "node", .path = "/usr/local/bin/node"};
-    EXPECT_EQ(AppGrouper::key(s, mac), "pid:5");
-    EXPECT_EQ(AppGrouper::key(s, true, std::nullopt, mac), "pid:5");
-    EXPECT_EQ(AppGrouper::key(s, false, std::string("/X.app"), mac), "app:/X.app");
+    EXPECT_EQ(AppGrouper::key(s, macCatalog), "pid:5");
+    EXPECT_EQ(AppGrouper::key(s, true, std::nullopt, macCatalog), "pid:5");
+    EXPECT_EQ(AppGrouper::key(s, false, std::string("/X.app"), macCatalog), "app:/X.app");
     s.name = "vim";
-    EXPECT_EQ(AppGrouper::key(s, mac), "proc:vim");
+    EXPECT_EQ(AppGrouper::key(s, macCatalog), "proc:vim");
 }
 
 }  // namespace

@@ -28,14 +28,14 @@ SnapshotWindow window(double seconds, const std::function<void(Snapshot&, int in
 
 Health judge(Resource r, const SnapshotWindow& w) { return Diagnoser{}.health(w).at(r); }
 
-struct Case {
+struct DiagnosisCase {
     std::string what;
     Resource resource;
     SnapshotWindow window;
     Health expected;
 };
 
-std::vector<Case> cases()
+std::vector<DiagnosisCase> cases()
 {
     auto memory = [](double seconds, int pressure, double swapTraffic, std::uint64_t swapUsed) {
         return window(seconds, [=](Snapshot& s, int) {
@@ -131,7 +131,7 @@ std::vector<Case> cases()
 
 TEST(Diagnoser, ThresholdBoundaries)
 {
-    for (const Case& c : cases()) {
+    for (const DiagnosisCase& c : cases()) {
         EXPECT_EQ(static_cast<int>(judge(c.resource, c.window)), static_cast<int>(c.expected)) << c.what;
     }
 }

@@ -8,7 +8,7 @@
 namespace lumetry {
 namespace {
 
-SystemSample at(double t) { return SystemSample(Date{t}); }
+SystemSample sampleAt(double t) { return SystemSample(Date{t}); }
 
 ProcessSample process(std::int32_t pid, std::string path, std::uint64_t cpuNanos = 0)
 {
@@ -26,15 +26,15 @@ TEST(SnapshotBuilder, IntervalBounds)
     for (Case c : {Case{1002, true}, Case{1030, true}, Case{1030.001, false}, Case{1000, false}, Case{990, false},
                    Case{std::nan(""), false}}) {
         SnapshotBuilder b;
-        EXPECT_FALSE(b.ingest(at(1000)));
-        auto s = b.ingest(at(c.second));
+        EXPECT_FALSE(b.ingest(sampleAt(1000)));
+        auto s = b.ingest(sampleAt(c.second));
         EXPECT_EQ(s.has_value(), c.yields) << c.second;
         if (s) {
             EXPECT_DOUBLE_EQ(s->interval, c.second - 1000);
         }
         // The new reading became the previous one either way.
         if (c.second == c.second) {
-            auto next = b.ingest(at(c.second + 2));
+            auto next = b.ingest(sampleAt(c.second + 2));
             ASSERT_TRUE(next) << c.second;
             EXPECT_DOUBLE_EQ(next->interval, 2);
         }
@@ -44,10 +44,10 @@ TEST(SnapshotBuilder, IntervalBounds)
 TEST(SnapshotBuilder, ClockSetBackYieldsNothingThenResumes)
 {
     SnapshotBuilder b;
-    b.ingest(at(5000));
-    EXPECT_TRUE(b.ingest(at(5002)));
-    EXPECT_FALSE(b.ingest(at(1000)));  // set back by more than an hour
-    auto s = b.ingest(at(1002));
+    b.ingest(sampleAt(5000));
+    EXPECT_TRUE(b.ingest(sampleAt(5002)));
+    EXPECT_FALSE(b.ingest(sampleAt(1000)));  // set back by more than an hour
+    auto s = b.ingest(sampleAt(1002));
     ASSERT_TRUE(s);
     EXPECT_DOUBLE_EQ(s->interval, 2);
 }
@@ -55,11 +55,11 @@ TEST(SnapshotBuilder, ClockSetBackYieldsNothingThenResumes)
 TEST(SnapshotBuilder, UnavailableCountersCarryOverOneSnapshot)
 {
     SnapshotBuilder b;
-    SystemSample p = at(0);
+    SystemSample p = sampleAt(0);
     p.unavailable = {Resource::cpu, Resource::diskSpace};
     p.cpuTotalTicks = 100;
     b.ingest(p);
-    SystemSample s = at(2);
+    SystemSample s = sampleAt(2);
     s.cpuTotalTicks = 200;
     s.cpuBusyTicks = 100;
     auto snap = b.ingest(s);
@@ -71,11 +71,11 @@ TEST(SnapshotBuilder, UnavailableCountersCarryOverOneSnapshot)
 TEST(SnapshotBuilder, MemoryLevelsAndSwapRates)
 {
     SnapshotBuilder b;
-    SystemSample p = at(0);
+    SystemSample p = sampleAt(0);
     p.swapIns = 10;
     p.swapOuts = 50;
     b.ingest(p);
-    SystemSample s = at(2);
+    SystemSample s = sampleAt(2);
     s.pageSize = 4096;
     s.physicalMemoryBytes = 1'000'000;
     s.internalPages = 5;
@@ -109,8 +109,8 @@ TEST(SnapshotBuilder, MemoryLevelsAndSwapRates)
 TEST(SnapshotBuilder, HugePageCountsSaturateInsteadOfWrapping)
 {
     SnapshotBuilder b;
-    b.ingest(at(0));
-    SystemSample s = at(2);
+    b.ingest(sampleAt(0));
+    SystemSample s = sampleAt(2);
     s.physicalMemoryBytes = 16ull << 30;
     s.pageSize = 1ull << 20;
     s.compressorPages = 1ull << 50;  // a corrupt reading
@@ -130,11 +130,11 @@ TEST(SnapshotBuilder, CPUBusyFraction)
     for (Case c : {Case{0, 100, 50, 200, 0.5}, Case{0, 100, 50, 100, 0}, Case{0, 100, 50, 90, 0},
                    Case{0, 100, 500, 200, 1.0}, Case{80, 100, 40, 200, 0}}) {
         SnapshotBuilder b;
-        SystemSample p = at(0);
+        SystemSample p = sampleAt(0);
         p.cpuBusyTicks = c.busy0;
         p.cpuTotalTicks = c.total0;
         b.ingest(p);
-        SystemSample s = at(2);
+        SystemSample s = sampleAt(2);
         s.cpuBusyTicks = c.busy1;
         s.cpuTotalTicks = c.total1;
         EXPECT_DOUBLE_EQ(b.ingest(s)->cpu.busyFraction, c.expected) << c.busy1 << "/" << c.total1;
@@ -144,11 +144,11 @@ TEST(SnapshotBuilder, CPUBusyFraction)
 TEST(SnapshotBuilder, DiskAndLevels)
 {
     SnapshotBuilder b;
-    SystemSample p = at(100);
+    SystemSample p = sampleAt(100);
     p.diskReadBytes = 1000;
     p.diskWriteBytes = 5000;
     b.ingest(p);
-    SystemSample s = at(104);
+    SystemSample s = sampleAt(104);
     s.diskReadBytes = 9000;
     s.diskWriteBytes = 4000;
     s.diskFreeBytes = 7;
@@ -167,17 +167,17 @@ TEST(SnapshotBuilder, DiskAndLevels)
     EXPECT_EQ(snap->uptime, 100);
     EXPECT_EQ(snap->battery->percent, 50);
     // Never filled in: uptime 0.
-    EXPECT_EQ(b.ingest(at(106))->uptime, 0);
+    EXPECT_EQ(b.ingest(sampleAt(106))->uptime, 0);
 }
 
 TEST(SnapshotBuilder, ProcessesMatchByPidAndPath)
 {
     SnapshotBuilder b;
-    SystemSample p = at(0);
+    SystemSample p = sampleAt(0);
     p.processes = {process(42, "/usr/bin/a", 1'000'000'000), process(42, "/usr/bin/a", 0),
                    process(7, "/usr/bin/old", 0)};
     b.ingest(p);
-    SystemSample s = at(2);
+    SystemSample s = sampleAt(2);
     s.processes = {process(42, "/usr/bin/a", 5'000'000'000), process(42, "/usr/bin/a", 5'000'000'000),
                    process(7, "/usr/bin/new", 9'000'000'000), process(8, "/usr/bin/fresh", 9'000'000'000)};
     auto snap = b.ingest(s);
@@ -195,10 +195,10 @@ TEST(SnapshotBuilder, ProcessesMatchByPidAndPath)
 TEST(SnapshotBuilder, OneBusyCoreScoresOneHundred)
 {
     SnapshotBuilder b;
-    SystemSample p = at(0);
+    SystemSample p = sampleAt(0);
     p.processes = {process(1, "/x/p", 0)};
     b.ingest(p);
-    SystemSample s = at(2);
+    SystemSample s = sampleAt(2);
     s.processes = {process(1, "/x/p", 2'000'000'000)};
     auto snap = b.ingest(s);
     EXPECT_DOUBLE_EQ(snap->apps.at(0).cpuCores, 1.0);

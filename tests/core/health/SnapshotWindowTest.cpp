@@ -7,7 +7,7 @@
 namespace lumetry {
 namespace {
 
-Snapshot at(double t, double interval = 2, std::set<Resource> unavailable = {})
+Snapshot snapshotAt(double t, double interval = 2, std::set<Resource> unavailable = {})
 {
     return Snapshot{.timestamp = Date{t}, .interval = interval, .unavailable = std::move(unavailable)};
 }
@@ -22,21 +22,22 @@ std::vector<double> times(const SnapshotWindow& w)
 TEST(SnapshotWindow, PrunesStrictlyOlderThanSpan)
 {
     SnapshotWindow w(600);
-    w.append(at(0));
-    w.append(at(600));
+    w.append(snapshotAt(0));
+    w.append(snapshotAt(600));
     EXPECT_EQ(times(w), (std::vector<double>{0, 600}));
-    w.append(at(600.5));
+    w.append(snapshotAt(600.5));
     EXPECT_EQ(times(w), (std::vector<double>{600, 600.5}));
-    EXPECT_EQ(times(SnapshotWindow({at(0), at(300), at(700)}, 600)), (std::vector<double>{300, 700}));
+    EXPECT_EQ(times(SnapshotWindow({snapshotAt(0), snapshotAt(300), snapshotAt(700)}, 600)),
+              (std::vector<double>{300, 700}));
 }
 
 TEST(SnapshotWindow, ReplaceLatest)
 {
     SnapshotWindow empty(600);
-    empty.replaceLatest(at(5));
+    empty.replaceLatest(snapshotAt(5));
     EXPECT_FALSE(empty.latest());
-    SnapshotWindow w({at(0), at(2)}, 600);
-    w.replaceLatest(at(900));
+    SnapshotWindow w({snapshotAt(0), snapshotAt(2)}, 600);
+    w.replaceLatest(snapshotAt(900));
     EXPECT_EQ(times(w), (std::vector<double>{0, 900}));  // no pruning
 }
 
@@ -44,17 +45,17 @@ TEST(SnapshotWindow, RecentCoveredAndAverage)
 {
     SnapshotWindow w(600);
     for (int t = 0; t <= 200; t += 2)
-        w.append(at(t, 2, t == 200 || t == 150 ? std::set{Resource::memory} : std::set<Resource>{}));
+        w.append(snapshotAt(t, 2, t == 200 || t == 150 ? std::set{Resource::memory} : std::set<Resource>{}));
     EXPECT_EQ(w.recent(60, {}).size(), 30u);                  // the one exactly 60 s older is left out
     EXPECT_EQ(w.recent(60, {Resource::memory}).size(), 28u);  // newest included in the skip
     EXPECT_EQ(w.covered(60, {}), 60);
     EXPECT_EQ(w.covered(60, {Resource::memory}), 56);
     EXPECT_EQ(w.covered(60, {Resource::cpu}), 60);
 
-    SnapshotWindow mix({at(10, 2), at(14, 4)}, 600);
+    SnapshotWindow mix({snapshotAt(10, 2), snapshotAt(14, 4)}, 600);
     auto value = [](const Snapshot& s) { return s.timestamp.secondsSince1970 == 10 ? 10.0 : 40.0; };
     EXPECT_DOUBLE_EQ(mix.average(60, {}, value), 30);
-    SnapshotWindow zero({at(10, 0), at(12, 0)}, 600);
+    SnapshotWindow zero({snapshotAt(10, 0), snapshotAt(12, 0)}, 600);
     EXPECT_EQ(zero.average(60, {}, [](const Snapshot&) -> double { throw 1; }), 0);
     SnapshotWindow empty(600);
     EXPECT_EQ(empty.covered(60, {}), 0);
@@ -65,11 +66,11 @@ TEST(SnapshotWindow, RecentCoveredAndAverage)
 TEST(SnapshotWindow, OlderSnapshotsKeepOnlyBusyApps)
 {
     SnapshotWindow w(600);
-    Snapshot first = at(0);
+    Snapshot first = snapshotAt(0);
     first.apps = {AppUsage{.id = "idle", .cpuCores = 0.89}, AppUsage{.id = "busy", .cpuCores = 0.9}};
     w.appendKeepingOlderLean(first, 0.9);
     EXPECT_EQ(w.latest()->apps.size(), 2u);
-    Snapshot second = at(2);
+    Snapshot second = snapshotAt(2);
     second.apps = first.apps;
     w.appendKeepingOlderLean(second, 0.9);
     ASSERT_EQ(w.snapshots().front().apps.size(), 1u);
@@ -80,15 +81,15 @@ TEST(SnapshotWindow, OlderSnapshotsKeepOnlyBusyApps)
 TEST(SnapshotWindow, ClockSetBackDropsWhatLiesInTheNewFuture)
 {
     SnapshotWindow w(600);
-    for (int t = 5000; t <= 5100; t += 2) w.append(at(t));
-    w.append(at(1002));
+    for (int t = 5000; t <= 5100; t += 2) w.append(snapshotAt(t));
+    w.append(snapshotAt(1002));
     EXPECT_EQ(times(w), (std::vector<double>{1002}));
     EXPECT_EQ(w.covered(60, {}), 2);
 }
 
 TEST(SnapshotWindow, NegativeIntervalsCoverNoTime)
 {
-    SnapshotWindow w({at(0, 2), at(2, -50), at(4, std::nan(""))}, 600);
+    SnapshotWindow w({snapshotAt(0, 2), snapshotAt(2, -50), snapshotAt(4, std::nan(""))}, 600);
     EXPECT_EQ(w.covered(60, {}), 2);
     EXPECT_EQ(w.average(60, {}, [](const Snapshot& s) { return s.timestamp.secondsSince1970; }), 0);
 }

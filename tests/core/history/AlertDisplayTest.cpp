@@ -2,15 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "HistoryTimes.h"
+
 namespace lumetry {
 namespace {
 
-using namespace AlertDisplay;
+using testing::fridayEvening;
+using testing::kolkata;
+using testing::newYork;
 
-const Calendar newYork = *Calendar::named("America/New_York");
-const Calendar kolkata = *Calendar::named("Asia/Kolkata");
-// 2024-03-08 21:05 in New York (Friday), 2024-03-09 07:35 in Kolkata.
-constexpr Date now{1'709'949'900};
+using namespace AlertDisplay;
 
 AlertRow sentAt(Date time, std::optional<Date> cleared = std::nullopt)
 {
@@ -26,33 +27,34 @@ AlertRow sentAt(Date time, std::optional<Date> cleared = std::nullopt)
 
 TEST(AlertDisplayTest, DayLabelsFollowTheCalendarNotTwentyFourHours)
 {
-    EXPECT_EQ(dayLabel(now - 3600, now, newYork), "Today");
+    EXPECT_EQ(dayLabel(fridayEvening - 3600, fridayEvening, newYork), "Today");
     // 21:10 the day before: under 24 hours ago, still yesterday.
-    EXPECT_EQ(dayLabel(now - 23 * 3600, now, newYork), "Yesterday");
-    EXPECT_EQ(dayLabel(now - 2 * 86'400, now, newYork), "Wed 6 Mar");
+    EXPECT_EQ(dayLabel(fridayEvening - 23 * 3600, fridayEvening, newYork), "Yesterday");
+    EXPECT_EQ(dayLabel(fridayEvening - 2 * 86'400, fridayEvening, newYork), "Wed 6 Mar");
     // In Kolkata "now" is 07:35 on Saturday: 8 hours earlier is Friday.
-    EXPECT_EQ(dayLabel(now - 8 * 3600, now, kolkata), "Yesterday");
-    EXPECT_EQ(dayLabel(now - 8 * 3600, now, newYork), "Today");
-    EXPECT_EQ(timeLabel(now, kolkata), "7:35 am");
-    EXPECT_EQ(timeLabel(now, newYork), "9:05 pm");
+    EXPECT_EQ(dayLabel(fridayEvening - 8 * 3600, fridayEvening, kolkata), "Yesterday");
+    EXPECT_EQ(dayLabel(fridayEvening - 8 * 3600, fridayEvening, newYork), "Today");
+    EXPECT_EQ(timeLabel(fridayEvening, kolkata), "7:35 am");
+    EXPECT_EQ(timeLabel(fridayEvening, newYork), "9:05 pm");
 }
 
 TEST(AlertDisplayTest, GroupsFollowRunsOfEqualLabels)
 {
-    const std::vector<AlertRow> rows{sentAt(now - 60), sentAt(now - 120), sentAt(now - 86'400), sentAt(now - 180)};
-    const auto g = groups(rows, now, newYork);
+    const std::vector<AlertRow> rows{sentAt(fridayEvening - 60), sentAt(fridayEvening - 120),
+                                     sentAt(fridayEvening - 86'400), sentAt(fridayEvening - 180)};
+    const auto g = groups(rows, fridayEvening, newYork);
     ASSERT_EQ(g.size(), 3u);
     EXPECT_EQ(g[0], (Group{"Today", {rows[0], rows[1]}}));
     EXPECT_EQ(g[1], (Group{"Yesterday", {rows[2]}}));
     EXPECT_EQ(g[2], (Group{"Today", {rows[3]}}));
-    EXPECT_TRUE(groups({}, now, newYork).empty());
+    EXPECT_TRUE(groups({}, fridayEvening, newYork).empty());
 }
 
 TEST(AlertDisplayTest, LastedRunsToTheClearOrNow)
 {
-    EXPECT_EQ(lasted(sentAt(now - 600, now - 300), now), 420);
-    EXPECT_EQ(lasted(sentAt(now - 600), now), 720);
-    EXPECT_EQ(lasted(sentAt(now + 600), now), 0) << "started in the future";
+    EXPECT_EQ(lasted(sentAt(fridayEvening - 600, fridayEvening - 300), fridayEvening), 420);
+    EXPECT_EQ(lasted(sentAt(fridayEvening - 600), fridayEvening), 720);
+    EXPECT_EQ(lasted(sentAt(fridayEvening + 600), fridayEvening), 0) << "started in the future";
 }
 
 TEST(AlertDisplayTest, SplitCauseTakesTheLongestNameLeavingAValue)

@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "HistoryTimes.h"
 #include "SnapshotFixture.h"
 
 namespace lumetry {
 namespace {
 
+using testing::t0;
+
 using testing::snapshotAt;
 
-constexpr double t0 = 1'700'000'000;
 const DisplayedHealth memoryRed{{Resource::memory, Health::problem}};
 const AlertNotice memoryNotice{Resource::memory, "Memory is full", "Safari 2.1 GB"};
 

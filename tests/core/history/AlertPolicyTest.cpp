@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "HistoryTimes.h"
+
 namespace lumetry {
 namespace {
 
-constexpr double t0 = 1'700'000'000;
-const DisplayedHealth memoryRed{{Resource::memory, Health::problem}, {Resource::cpu, Health::strain}};
-const DisplayedHealth calm{{Resource::memory, Health::ok}};
+using testing::t0;
+
+const DisplayedHealth memoryRedCpuStrained{{Resource::memory, Health::problem}, {Resource::cpu, Health::strain}};
+const DisplayedHealth memoryCalm{{Resource::memory, Health::ok}};
 const std::vector<Resource> memoryDue{Resource::memory};
 
 // Feeds the policy from `from` to `to` every `step` seconds; returns the times it was due.
 std::vector<double> dueTimes(AlertPolicy& policy, double from, double to, double step,
-                             const DisplayedHealth& health = memoryRed)
+                             const DisplayedHealth& health = memoryRedCpuStrained)
 {
     std::vector<double> times;
     for (double t = from; t <= to; t += step) {
@@ -33,7 +36,7 @@ TEST(AlertPolicyTest, OnceAnHourAcrossRuns)
 {
     AlertPolicy policy(120, 3600);
     EXPECT_EQ(dueTimes(policy, t0, t0 + 130, 10), (std::vector<double>{t0 + 120}));
-    policy.due(calm, Date{t0 + 140});
+    policy.due(memoryCalm, Date{t0 + 140});
     // Red again from t0 + 200: its run reaches 120 s at t0 + 320, but the hour holds it.
     EXPECT_EQ(dueTimes(policy, t0 + 200, t0 + 3'800, 10), (std::vector<double>{t0 + 3'720}));
 }

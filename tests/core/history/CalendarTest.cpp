@@ -21,9 +21,9 @@ TEST(CalendarTest, UnknownZoneIsRefused)
 TEST(CalendarTest, LocalComponentsFollowTheZone)
 {
     const Calendar ny = *Calendar::named("America/New_York");
-    const Calendar kolkata = *Calendar::named("Asia/Kolkata");
+    const Calendar kolkataZone = *Calendar::named("Asia/Kolkata");
     EXPECT_EQ(ny.components(march5NewYork0030), (Calendar::Components{2024, 3, 5, 0, 30, 0, 3}));  // a Tuesday
-    EXPECT_EQ(kolkata.components(march5NewYork0030), (Calendar::Components{2024, 3, 5, 11, 0, 0, 3}));
+    EXPECT_EQ(kolkataZone.components(march5NewYork0030), (Calendar::Components{2024, 3, 5, 11, 0, 0, 3}));
     EXPECT_EQ(Calendar::utc().components(Date{-1}), (Calendar::Components{1969, 12, 31, 23, 59, 59, 4}));
 }
 
@@ -77,10 +77,10 @@ TEST(CalendarTest, AddingDaysKeepsTheWallTimeAcrossOddChanges)
 
 TEST(CalendarTest, EndOfHourFollowsHalfHourZones)
 {
-    const Calendar kolkata = *Calendar::named("Asia/Kolkata");
+    const Calendar kolkataZone = *Calendar::named("Asia/Kolkata");
     // 11:00 local is 05:30 UTC; 11:20 local ends at 12:00 local.
-    EXPECT_EQ(kolkata.endOfHour(march5NewYork0030 + 1200), march5NewYork0030 + 3600);
-    EXPECT_EQ(kolkata.endOfHour(march5NewYork0030), march5NewYork0030 + 3600);
+    EXPECT_EQ(kolkataZone.endOfHour(march5NewYork0030 + 1200), march5NewYork0030 + 3600);
+    EXPECT_EQ(kolkataZone.endOfHour(march5NewYork0030), march5NewYork0030 + 3600);
     EXPECT_EQ(Calendar::utc().endOfHour(Date{7'200.5}), Date{10'800});
 }
 

@@ -2,16 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "HistoryTimes.h"
 #include "SnapshotFixture.h"
 
 namespace lumetry {
 namespace {
 
+using testing::newYork;
+
 using testing::snapshotAt;
 
 // 2024-03-05 00:30 in New York.
 constexpr double march5 = 1'709'616'600;
-const Calendar newYork = *Calendar::named("America/New_York");
 
 const DayRow& rowOf(const std::vector<DayRow>& rows, Resource r) { return rows.at(static_cast<std::size_t>(r)); }
 

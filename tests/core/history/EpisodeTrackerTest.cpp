@@ -2,16 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "HistoryTimes.h"
 #include "SnapshotFixture.h"
 
 namespace lumetry {
 namespace {
 
+using testing::t0;
+
 using testing::snapshotAt;
 
-constexpr double t0 = 1'700'000'000;
 const DisplayedHealth cpuRed{{Resource::cpu, Health::problem}};
-const DisplayedHealth calm{{Resource::cpu, Health::ok}};
+const DisplayedHealth cpuCalm{{Resource::cpu, Health::ok}};
 
 struct Feed {
     EpisodeTracker tracker;
@@ -49,11 +51,11 @@ TEST(EpisodeTrackerTest, ShortRunLeavesNothingAndEndIsTheLastRedSnapshot)
 {
     Feed shortRun;
     for (double t = t0; t < t0 + 50; t += 5) EXPECT_TRUE(shortRun.at(t, cpuRed).empty());
-    EXPECT_TRUE(shortRun.at(t0 + 50, calm).empty());
+    EXPECT_TRUE(shortRun.at(t0 + 50, cpuCalm).empty());
 
     Feed feed;
     for (double t = t0; t <= t0 + 100; t += 5) feed.at(t, cpuRed);
-    const auto rows = feed.at(t0 + 105, calm);
+    const auto rows = feed.at(t0 + 105, cpuCalm);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].start, Date{t0 - 5});
     EXPECT_EQ(rows[0].end, Date{t0 + 100});
@@ -120,7 +122,7 @@ TEST(EpisodeTrackerTest, EqualSecondsGoToTheNameSortingFirst)
         const bool first = i % 2 == 0;
         feed.at(t, cpuRed, {{Resource::cpu, Lead{first ? "proc:1" : "proc:2", first ? "Zed" : "Abe", "9%"}}});
     }
-    const auto rows = feed.at(t, calm);
+    const auto rows = feed.at(t, cpuCalm);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].topApp, "Abe");
     EXPECT_EQ(rows[0].topValue, "9%");

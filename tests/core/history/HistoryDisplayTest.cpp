@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "HistoryTimes.h"
+
 #include "core/history/DateFormat.h"
 
 namespace lumetry {
 namespace {
 
+using testing::kolkata;
+using testing::newYork;
+
 using namespace HistoryDisplay;
 
-const Calendar newYork = *Calendar::named("America/New_York");
-const Calendar kolkata = *Calendar::named("Asia/Kolkata");
 // 2024-03-08 21:05 in New York (Friday), 2024-03-09 07:35 in Kolkata.
 constexpr Date nineOhFivePm{1'709'949'900};
 

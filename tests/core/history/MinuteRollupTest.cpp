@@ -2,15 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "HistoryTimes.h"
 #include "SnapshotFixture.h"
 
 namespace lumetry {
 namespace {
 
+using testing::t0;
+
 using testing::app;
 using testing::snapshotAt;
 
-constexpr double t0 = 1'700'000'000;  // 22:13:20 UTC, 20 s into a minute
 const DisplayedHealth healthy{{Resource::memory, Health::ok}, {Resource::cpu, Health::ok}};
 
 TEST(MinuteRollupTest, FiveSecondReadingsCloseOneSampleEach)

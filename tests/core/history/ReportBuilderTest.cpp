@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "HistoryTimes.h"
+
 namespace lumetry {
 namespace {
 
-const Calendar newYork = *Calendar::named("America/New_York");
+using testing::fridayEvening;
+using testing::newYork;
+
 // Friday 2024-03-08 21:05 in New York; Saturday 07:35 in Kolkata.
-constexpr Date now{1'709'949'900};
 
 DayRow day(std::string key, Resource r, double strain, double problem, std::vector<Cause> causes = {})
 {
@@ -16,7 +19,7 @@ DayRow day(std::string key, Resource r, double strain, double problem, std::vect
 
 TEST(ReportBuilderTest, NoRowsGiveAnEmptyReport)
 {
-    const HistoryReport report = ReportBuilder::build({}, now, newYork);
+    const HistoryReport report = ReportBuilder::build({}, fridayEvening, newYork);
     EXPECT_EQ(report, HistoryReport{});
     EXPECT_TRUE(report.isEmpty());
     EXPECT_FALSE(report.canCompare());
@@ -27,7 +30,7 @@ TEST(ReportBuilderTest, RowsOfTodayOnly)
     const std::vector<DayRow> rows{
         day("2024-03-08", Resource::memory, 60, 3'660, {{"app:/Safari.app", "Safari", 3'600}}),
         day("2024-03-08", Resource::cpu, 0, 0)};
-    const HistoryReport report = ReportBuilder::build(rows, now, newYork);
+    const HistoryReport report = ReportBuilder::build(rows, fridayEvening, newYork);
     EXPECT_EQ(report.today, report.week);
     EXPECT_EQ(report.today.slow.at(Resource::memory), (SlowTime{60, 3'660}));
     EXPECT_EQ(report.today.slow.at(Resource::cpu), (SlowTime{0, 0}));
@@ -44,12 +47,12 @@ TEST(ReportBuilderTest, PeriodsFollowLocalDayKeys)
     const std::vector<DayRow> rows{day("2024-03-09", Resource::heat, 0, 10), day("2024-03-02", Resource::heat, 0, 20),
                                    day("2024-03-01", Resource::heat, 0, 40), day("2024-02-24", Resource::heat, 0, 80),
                                    day("2024-02-23", Resource::heat, 0, 160)};  // 14 days back in New York
-    const HistoryReport ny = ReportBuilder::build(rows, now, newYork);
+    const HistoryReport ny = ReportBuilder::build(rows, fridayEvening, newYork);
     EXPECT_EQ(ny.today.recordedDays, 0) << "9 March has not begun in New York";
     EXPECT_EQ(ny.week.slow.at(Resource::heat).problem, 20);
     EXPECT_EQ(ny.lastWeek.slow.at(Resource::heat).problem, 120);
     EXPECT_EQ(ny.change.at(Resource::heat), -100);
-    const HistoryReport in = ReportBuilder::build(rows, now, *Calendar::named("Asia/Kolkata"));
+    const HistoryReport in = ReportBuilder::build(rows, fridayEvening, *Calendar::named("Asia/Kolkata"));
     EXPECT_EQ(in.today.slow.at(Resource::heat).problem, 10);
     EXPECT_EQ(in.week.slow.at(Resource::heat).problem, 10) << "9 to 3 March";
     EXPECT_EQ(in.lastWeek.slow.at(Resource::heat).problem, 60) << "2 March to 25 February";
@@ -60,7 +63,7 @@ TEST(ReportBuilderTest, CausesAddUpPerResourceAndApp)
     const std::vector<DayRow> rows{day("2024-03-04", Resource::memory, 0, 100, {{"proc:x", "X old", 100}}),
                                    day("2024-03-05", Resource::memory, 0, 50, {{"proc:x", "X", 50}}),
                                    day("2024-03-05", Resource::cpu, 0, 70, {{"proc:x", "X", 70}})};
-    const HistoryReport report = ReportBuilder::build(rows, now, newYork);
+    const HistoryReport report = ReportBuilder::build(rows, fridayEvening, newYork);
     EXPECT_EQ(report.week.causes,
               (std::vector<CauseTotal>{{Resource::memory, "proc:x", "X", 150}, {Resource::cpu, "proc:x", "X", 70}}));
     EXPECT_EQ(report.week.recordedDays, 2);
@@ -75,7 +78,7 @@ TEST(ReportBuilderTest, FiveLargestCausesWithTiesByNameThenId)
                                         {"proc:b1", "B", 500},
                                         {"proc:a", "A", 600},
                                         {"proc:e", "E", 300}})};
-    const auto causes = ReportBuilder::build(rows, now, newYork).week.causes;
+    const auto causes = ReportBuilder::build(rows, fridayEvening, newYork).week.causes;
     std::vector<std::string> ids;
     for (const CauseTotal& c : causes) ids.push_back(c.appID);
     EXPECT_EQ(ids, (std::vector<std::string>{"proc:a", "proc:b1", "proc:b2", "proc:c", "proc:e"}));
@@ -97,7 +100,7 @@ TEST(ReportBuilderTest, WeekOnWeekTipNeedsThreeDaysAndAFiveMinuteRise)
             rows.push_back(day(lastWeekKeys[i], Resource::diskSpace, 0, i == 0 ? 600 : 0));
         }
         rows.push_back(day("2024-03-07", Resource::diskSpace, 0, 600 + c.rise));
-        const HistoryReport report = ReportBuilder::build(rows, now, newYork);
+        const HistoryReport report = ReportBuilder::build(rows, fridayEvening, newYork);
         EXPECT_EQ(report.canCompare(), c.lastWeekDays >= 3);
         const bool hasTip = !report.tips.empty() && report.tips.back().starts_with("This week");
         EXPECT_EQ(hasTip, c.tip) << c.lastWeekDays << " days, rise " << c.rise;
@@ -111,7 +114,7 @@ TEST(ReportBuilderTest, WeekOnWeekTipNeedsThreeDaysAndAFiveMinuteRise)
 TEST(ReportBuilderTest, HeatTipSaysCPU)
 {
     const std::vector<DayRow> rows{day("2024-03-08", Resource::heat, 0, 90, {{"proc:x", "Xcode", 90}})};
-    EXPECT_EQ(ReportBuilder::build(rows, now, newYork).tips,
+    EXPECT_EQ(ReportBuilder::build(rows, fridayEvening, newYork).tips,
               (std::vector<std::string>{"Xcode was behind the most slow time this week: 1 min of CPU trouble"}));
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HistoryTimes.h"
 #include "SnapshotFixture.h"
 #include "core/history/AlertPolicy.h"
 #include "core/history/Rollup.h"
@@ -13,10 +14,11 @@
 namespace lumetry {
 namespace {
 
+using testing::newYork;
+
 // 2024-03-05 10:00:00 in New York, a whole minute of universal time.
 constexpr double T0 = 1'709'650'800;
 constexpr double wake = T0 + 705;  // first snapshot after the sleep
-const Calendar newYork = *Calendar::named("America/New_York");
 
 struct Tick {
     double t;
@@ -25,9 +27,9 @@ struct Tick {
     Leads leads;
 };
 
-bool memoryRed(double t) { return t >= T0 + 305 && t <= T0 + 480; }
-bool cpuRed(double t) { return t >= T0 + 545 && t <= T0 + 600; }
-bool cpuStrain(double t) { return t >= T0 + 65 && t <= T0 + 120; }
+bool memoryRedAt(double t) { return t >= T0 + 305 && t <= T0 + 480; }
+bool cpuRedAt(double t) { return t >= T0 + 545 && t <= T0 + 600; }
+bool cpuStrainAt(double t) { return t >= T0 + 65 && t <= T0 + 120; }
 
 Tick tickAt(double t)
 {
@@ -35,15 +37,15 @@ Tick tickAt(double t)
     Snapshot& s = tick.snapshot;
     s.apps = {testing::app("proc:alpha", "Alpha", 2'000'000'000, 1.0),
               testing::app("proc:beta", "Beta", 1'000'000'000, 0.5)};
-    s.cpu.busyFraction = cpuRed(t) ? 0.9375 : 0.25;
-    s.memory.swapInBytesPerSecond = memoryRed(t) ? (t == T0 + 450 ? 3e7 : 2e7) : 0;
+    s.cpu.busyFraction = cpuRedAt(t) ? 0.9375 : 0.25;
+    s.memory.swapInBytesPerSecond = memoryRedAt(t) ? (t == T0 + 450 ? 3e7 : 2e7) : 0;
     for (Resource r : allCases<Resource>) tick.shown[r] = Health::ok;
-    if (cpuStrain(t)) tick.shown[Resource::cpu] = Health::strain;
-    if (memoryRed(t)) {
+    if (cpuStrainAt(t)) tick.shown[Resource::cpu] = Health::strain;
+    if (memoryRedAt(t)) {
         tick.shown[Resource::memory] = Health::problem;
         tick.leads[Resource::memory] = Lead{"proc:alpha", "Alpha", t == T0 + 450 ? "3.0 GB" : "2.0 GB"};
     }
-    if (cpuRed(t)) {
+    if (cpuRedAt(t)) {
         tick.shown[Resource::cpu] = Health::problem;
         tick.leads[Resource::cpu] = Lead{"proc:beta", "Beta", "50%"};
     }

@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "HistoryTimes.h"
 #include "SnapshotFixture.h"
 #include "core/history/Retention.h"
 
 namespace lumetry {
 namespace {
 
+using testing::newYork;
+
 using testing::snapshotAt;
 
 // 2024-03-05 23:58:00 in New York.
 constexpr double lateEvening = 1'709'701'080;
-const Calendar newYork = *Calendar::named("America/New_York");
 
 TEST(RollupTest, QuietTickReturnsNothing)
 {

@@ -5,7 +5,7 @@
 namespace lumetry {
 namespace {
 
-SizeNode dir(const std::string& path, std::uint64_t bytes, SizeNodeList children = {})
+SizeNode folderNode(const std::string& path, std::uint64_t bytes, SizeNodeList children = {})
 {
     return {.name = path.substr(path.rfind('/') + 1),
             .path = path,
@@ -14,8 +14,9 @@ SizeNode dir(const std::string& path, std::uint64_t bytes, SizeNodeList children
             .children = std::move(children)};
 }
 
-const std::string home = "/Users/me";
-const std::vector<std::string> extras = {"/Users/me/Apps/Lumetry.app", "/Users/me/Library/Application Support/Lumetry"};
+const std::string macHome = "/Users/me";
+const std::vector<std::string> macExtras = {"/Users/me/Apps/Lumetry.app",
+                                            "/Users/me/Library/Application Support/Lumetry"};
 
 std::vector<std::string> paths(const RemovalSelection& list)
 {
@@ -27,18 +28,18 @@ std::vector<std::string> paths(const RemovalSelection& list)
 TEST(RemovalSelection, NoItemLiesInsideAnother)
 {
     RemovalSelection list;
-    EXPECT_FALSE(list.add(dir("/Users/me/a/b", 10), home, extras, PathProfile::mac));
-    EXPECT_FALSE(list.add(dir("/Users/me/c", 30), home, extras, PathProfile::mac));
-    EXPECT_FALSE(list.add(dir("/Users/me/a", 20), home, extras, PathProfile::mac));
+    EXPECT_FALSE(list.add(folderNode("/Users/me/a/b", 10), macHome, macExtras, PathProfile::mac));
+    EXPECT_FALSE(list.add(folderNode("/Users/me/c", 30), macHome, macExtras, PathProfile::mac));
+    EXPECT_FALSE(list.add(folderNode("/Users/me/a", 20), macHome, macExtras, PathProfile::mac));
     EXPECT_EQ(paths(list), (std::vector<std::string>{"/Users/me/c", "/Users/me/a"}));
 
     // Inside a listed folder, or already listed: nothing changes, no refusal.
-    EXPECT_FALSE(list.add(dir("/Users/me/a/d", 50), home, extras, PathProfile::mac));
-    EXPECT_FALSE(list.add(dir("/Users/me/a", 20), home, extras, PathProfile::mac));
+    EXPECT_FALSE(list.add(folderNode("/Users/me/a/d", 50), macHome, macExtras, PathProfile::mac));
+    EXPECT_FALSE(list.add(folderNode("/Users/me/a", 20), macHome, macExtras, PathProfile::mac));
     EXPECT_EQ(list.count(), 2u);
 
     // /a and /ab are unrelated.
-    EXPECT_FALSE(list.add(dir("/Users/me/ab", 20), home, extras, PathProfile::mac));
+    EXPECT_FALSE(list.add(folderNode("/Users/me/ab", 20), macHome, macExtras, PathProfile::mac));
     EXPECT_EQ(paths(list), (std::vector<std::string>{"/Users/me/c", "/Users/me/a", "/Users/me/ab"}));
     EXPECT_EQ(list.totalBytes(), 70u);
     EXPECT_EQ(list.covering("/Users/me/a/x")->path, "/Users/me/a");
@@ -50,28 +51,29 @@ TEST(RemovalSelection, NoItemLiesInsideAnother)
 TEST(RemovalSelection, RefusesLockedRuledAndHoldingProtectedFolders)
 {
     RemovalSelection list;
-    SizeNode locked = dir("/Users/me/private", 0);
+    SizeNode locked = folderNode("/Users/me/private", 0);
     locked.isLocked = true;
-    EXPECT_EQ(list.add(locked, home, extras, PathProfile::mac)->reason,
+    EXPECT_EQ(list.add(locked, macHome, macExtras, PathProfile::mac)->reason,
               "Linux keeps it private. Allow whole-disk scan to see and delete it");
-    EXPECT_EQ(list.add(dir("/Users/me/Documents", 5), home, extras, PathProfile::mac)->reason,
+    EXPECT_EQ(list.add(folderNode("/Users/me/Documents", 5), macHome, macExtras, PathProfile::mac)->reason,
               "It's one of your main folders");
 
-    const SizeNode webkit =
-        dir("/Users/me/Library/WebKit", 9,
-            {dir("/Users/me/Library/WebKit/big", 5), dir("/Users/me/Library/WebKit/com.apple.Safari", 4)});
-    EXPECT_EQ(list.add(webkit, home, extras, PathProfile::mac)->reason,
+    const SizeNode webkit = folderNode(
+        "/Users/me/Library/WebKit", 9,
+        {folderNode("/Users/me/Library/WebKit/big", 5), folderNode("/Users/me/Library/WebKit/com.apple.Safari", 4)});
+    EXPECT_EQ(list.add(webkit, macHome, macExtras, PathProfile::mac)->reason,
               "It holds com.apple.Safari, which Lumetry keeps safe");
-    EXPECT_EQ(list.add(dir("/Users/me/Apps", 9), home, extras, PathProfile::mac)->reason,
+    EXPECT_EQ(list.add(folderNode("/Users/me/Apps", 9), macHome, macExtras, PathProfile::mac)->reason,
               "It holds Lumetry.app, which Lumetry keeps safe");
     EXPECT_TRUE(list.isEmpty());
 
     // Linux: a folder that holds ~/.ssh can't go either.
-    const SizeNode dotfiles = dir("/home/me/old", 9, {dir("/home/me/old/x", 9)});
+    const SizeNode dotfiles = folderNode("/home/me/old", 9, {folderNode("/home/me/old/x", 9)});
     EXPECT_FALSE(RemovalSelection::refusal(dotfiles, "/home/me", {}, PathProfile::linuxHome));
-    EXPECT_EQ(RemovalSelection::refusal(dir("/home/me/.local/share/Trash", 1), "/home/me", {}, PathProfile::linuxHome)
-                  ->reason,
-              "It's your Trash");
+    EXPECT_EQ(
+        RemovalSelection::refusal(folderNode("/home/me/.local/share/Trash", 1), "/home/me", {}, PathProfile::linuxHome)
+            ->reason,
+        "It's your Trash");
 }
 
 // The folder holding an extra is found by components, whatever the spelling
@@ -100,8 +102,8 @@ TEST(RemovalSelection, InsideTestReadsExtrasByComponents)
         {"/home/me/Apps", {"/home/me/apps/lumetry/bin/lumetry"}, PathProfile::linuxHome, std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto got = RemovalSelection::refusal(dir(c.folder, 1), c.folder.starts_with("/home") ? "/home/me" : home,
-                                                   c.extras, c.profile);
+        const auto got = RemovalSelection::refusal(
+            folderNode(c.folder, 1), c.folder.starts_with("/home") ? "/home/me" : macHome, c.extras, c.profile);
         EXPECT_EQ(got ? std::optional<std::string>(got->reason) : std::nullopt, c.reason) << c.folder;
     }
 }
@@ -109,21 +111,21 @@ TEST(RemovalSelection, InsideTestReadsExtrasByComponents)
 TEST(RemovalSelection, TotalStopsAtTheLargestSize)
 {
     RemovalSelection list;
-    ASSERT_FALSE(list.add(dir("/Users/me/a", UINT64_MAX), home, extras, PathProfile::mac));
-    ASSERT_FALSE(list.add(dir("/Users/me/b", 2), home, extras, PathProfile::mac));
+    ASSERT_FALSE(list.add(folderNode("/Users/me/a", UINT64_MAX), macHome, macExtras, PathProfile::mac));
+    ASSERT_FALSE(list.add(folderNode("/Users/me/b", 2), macHome, macExtras, PathProfile::mac));
     EXPECT_EQ(list.totalBytes(), UINT64_MAX);
 }
 
 TEST(RemovalSelection, ToggleAndOrder)
 {
     RemovalSelection list;
-    const SizeNode b = dir("/Users/me/b", 10);
-    EXPECT_FALSE(list.add(b, home, extras, PathProfile::mac));
-    EXPECT_FALSE(list.add(dir("/Users/me/a", 10), home, extras, PathProfile::mac));
+    const SizeNode b = folderNode("/Users/me/b", 10);
+    EXPECT_FALSE(list.add(b, macHome, macExtras, PathProfile::mac));
+    EXPECT_FALSE(list.add(folderNode("/Users/me/a", 10), macHome, macExtras, PathProfile::mac));
     EXPECT_EQ(paths(list), (std::vector<std::string>{"/Users/me/a", "/Users/me/b"}));
-    EXPECT_FALSE(list.toggle(b, home, extras, PathProfile::mac));
+    EXPECT_FALSE(list.toggle(b, macHome, macExtras, PathProfile::mac));
     EXPECT_FALSE(list.contains("/Users/me/b"));
-    EXPECT_FALSE(list.toggle(b, home, extras, PathProfile::mac));
+    EXPECT_FALSE(list.toggle(b, macHome, macExtras, PathProfile::mac));
     EXPECT_TRUE(list.contains("/Users/me/b"));
     list.remove("/Users/me/nothing");
     EXPECT_EQ(list.count(), 2u);
@@ -136,57 +138,59 @@ TEST(RemovalSelection, ReconcileFollowsTheNewTree)
     RemovalSelection list;
     for (const char* p :
          {"/Users/me/gone", "/Users/me/locked", "/Users/me/grew", "/Users/me/now-unsafe", "/Users/me/same"}) {
-        ASSERT_FALSE(list.add(dir(p, 10), home, extras, PathProfile::mac));
+        ASSERT_FALSE(list.add(folderNode(p, 10), macHome, macExtras, PathProfile::mac));
     }
-    SizeNode locked = dir("/Users/me/locked", 0);
+    SizeNode locked = folderNode("/Users/me/locked", 0);
     locked.isLocked = true;
-    const SizeNode root =
-        dir("/Users/me", 500,
-            {dir("/Users/me/grew", 300), locked, dir("/Users/me/now-unsafe", 20), dir("/Users/me/same", 10)});
-    std::vector<std::string> laterExtras = extras;
+    const SizeNode root = folderNode("/Users/me", 500,
+                                     {folderNode("/Users/me/grew", 300), locked, folderNode("/Users/me/now-unsafe", 20),
+                                      folderNode("/Users/me/same", 10)});
+    std::vector<std::string> laterExtras = macExtras;
     laterExtras.push_back("/Users/me/now-unsafe/Lumetry.app");
-    list.reconcile(root, home, laterExtras, PathProfile::mac);
+    list.reconcile(root, macHome, laterExtras, PathProfile::mac);
     EXPECT_EQ(paths(list), (std::vector<std::string>{"/Users/me/grew", "/Users/me/same"}));
     EXPECT_EQ(list.items[0].bytes, 300u);
 }
 
 TEST(RemovalSelection, Cautions)
 {
-    SizeNode project = dir("/Users/me/code/app", 100, {dir("/Users/me/code/app/.git", 50)});
+    SizeNode project = folderNode("/Users/me/code/app", 100, {folderNode("/Users/me/code/app/.git", 50)});
     project.markers = std::vector<std::string>{"package.json"};
-    EXPECT_EQ(RemovalSelection::cautions(project, home, nullptr, PathProfile::mac),
+    EXPECT_EQ(RemovalSelection::cautions(project, macHome, nullptr, PathProfile::mac),
               (std::vector<std::string>{
                   "Deleting this JavaScript project deletes its code too, not only the parts that can be rebuilt.",
                   "This is the project's change history. Your code stays, but past versions are lost."}));
 
     // Many app folders: three lines at most, then the private-folders line.
-    SizeNode locked = dir("/Users/me/old/Library/Locked", 0);
+    SizeNode locked = folderNode("/Users/me/old/Library/Locked", 0);
     locked.isLocked = true;
-    const SizeNode old = dir("/Users/me/old", 100,
-                             {dir("/Users/me/old/Library", 100,
-                                  {locked, dir("/Users/me/old/Library/A", 1), dir("/Users/me/old/Library/B", 1),
-                                   dir("/Users/me/old/Library/C", 1), dir("/Users/me/old/Library/D", 1)})});
-    const SizeNode nested = dir("/Users/me/Library/Stuff", 100, {locked, dir("/Users/me/Library/Stuff/x", 1)});
-    const auto lines = RemovalSelection::cautions(nested, home, nullptr, PathProfile::mac);
+    const SizeNode old = folderNode(
+        "/Users/me/old", 100,
+        {folderNode("/Users/me/old/Library", 100,
+                    {locked, folderNode("/Users/me/old/Library/A", 1), folderNode("/Users/me/old/Library/B", 1),
+                     folderNode("/Users/me/old/Library/C", 1), folderNode("/Users/me/old/Library/D", 1)})});
+    const SizeNode nested =
+        folderNode("/Users/me/Library/Stuff", 100, {locked, folderNode("/Users/me/Library/Stuff/x", 1)});
+    const auto lines = RemovalSelection::cautions(nested, macHome, nullptr, PathProfile::mac);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Stuff keeps its data here. Deleting it resets Stuff, so you may lose its settings, "
                         "sign-ins or saved work. Quit Stuff first.");
     EXPECT_EQ(lines[1], RemovalSelection::privateInsideCaution);
     // Library below another folder is no app-data folder; only the locked folder speaks.
-    EXPECT_EQ(RemovalSelection::cautions(old, home, nullptr, PathProfile::mac),
+    EXPECT_EQ(RemovalSelection::cautions(old, macHome, nullptr, PathProfile::mac),
               std::vector<std::string>{std::string(RemovalSelection::privateInsideCaution)});
 
-    SizeNode repos = dir("/Users/me/repos", 100);
+    SizeNode repos = folderNode("/Users/me/repos", 100);
     SizeNodeList kids;
     for (const char* name : {"p1", "p2", "p3", "p4"}) {
-        kids.push_back(dir(std::string("/Users/me/repos/") + name + "/x.photoslibrary", 1));
+        kids.push_back(folderNode(std::string("/Users/me/repos/") + name + "/x.photoslibrary", 1));
     }
-    kids.push_back(dir("/Users/me/repos/m.musiclibrary", 1));
-    kids.push_back(dir("/Users/me/repos/.orbstack", 1));
-    kids.push_back(dir("/Users/me/repos/g/.git", 1));
+    kids.push_back(folderNode("/Users/me/repos/m.musiclibrary", 1));
+    kids.push_back(folderNode("/Users/me/repos/.orbstack", 1));
+    kids.push_back(folderNode("/Users/me/repos/g/.git", 1));
     kids.push_back(locked);
     repos.children = kids;
-    const auto capped = RemovalSelection::cautions(repos, home, nullptr, PathProfile::mac);
+    const auto capped = RemovalSelection::cautions(repos, macHome, nullptr, PathProfile::mac);
     ASSERT_EQ(capped.size(), 4u);
     EXPECT_EQ(capped[3], RemovalSelection::privateInsideCaution);
 }
