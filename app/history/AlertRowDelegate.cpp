@@ -13,11 +13,9 @@
 namespace lumetry {
 namespace {
 
-constexpr int padX = 16, padY = 11, spacing = 12, dayPadY = 8;
+constexpr int alertPadX = 16, alertPadY = 11, alertSpacing = 12, dayPadY = 8;
 constexpr int dotWidth = 8, timeWidth = 70, lastedWidth = 84;
 constexpr const char* stillHappening = "Still happening";
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QFont weighted(QFont font, bool unread)
 {
@@ -25,7 +23,7 @@ QFont weighted(QFont font, bool unread)
     return font;
 }
 
-QFont valueFont() { return Theme::font(11, QFont::Normal, true); }
+QFont alertValueFont() { return Theme::font(11, QFont::Normal, true); }
 
 // The height of one line of text as a label lays it out, which can be a pixel
 // more than the font's rounded height.
@@ -45,24 +43,27 @@ Columns columns(int width, bool compact)
     c.typeWidth = compact ? 88 : 104;
     c.statusWidth = compact ? 120 : 150;
     const int fixed = dotWidth + timeWidth + c.typeWidth + c.statusWidth + (compact ? 0 : lastedWidth);
-    const int gaps = spacing * (compact ? 4 : 5);
-    c.whatWidth = std::max(0, width - 2 * padX - fixed - gaps);
-    c.dot = padX;
-    c.time = c.dot + dotWidth + spacing;
-    c.type = c.time + timeWidth + spacing;
-    c.what = c.type + c.typeWidth + spacing;
-    c.lasted = c.what + c.whatWidth + spacing;
-    c.status = compact ? c.lasted : c.lasted + lastedWidth + spacing;
+    const int gaps = alertSpacing * (compact ? 4 : 5);
+    c.whatWidth = std::max(0, width - 2 * alertPadX - fixed - gaps);
+    c.dot = alertPadX;
+    c.time = c.dot + dotWidth + alertSpacing;
+    c.type = c.time + timeWidth + alertSpacing;
+    c.what = c.type + c.typeWidth + alertSpacing;
+    c.lasted = c.what + c.whatWidth + alertSpacing;
+    c.status = compact ? c.lasted : c.lasted + lastedWidth + alertSpacing;
     return c;
 }
 
 int messageHeight(const AlertLine& line, int width)
 {
     const QFontMetrics m(weighted(Theme::Fonts::body(), line.unread));
-    return m.boundingRect(QRect(0, 0, std::max(1, width), 1 << 20), Qt::TextWordWrap, qs(line.texts.message)).height();
+    return m
+        .boundingRect(QRect(0, 0, std::max(1, width), 1 << 20), Qt::TextWordWrap,
+                      QString::fromStdString(line.texts.message))
+        .height();
 }
 
-int causeHeight() { return std::max(textHeight(Theme::Fonts::micro()), textHeight(valueFont())); }
+int causeHeight() { return std::max(textHeight(Theme::Fonts::micro()), textHeight(alertValueFont())); }
 
 int dayHeight() { return textHeight(MicroLabel::captionFont()) + 2 * dayPadY; }
 
@@ -76,9 +77,10 @@ void paintDay(QPainter& p, const QRect& r, const AlertLine& line)
     const QFont font = MicroLabel::captionFont();
     p.setFont(font);
     p.setPen(Theme::ink3());
-    const QRect inner = r.adjusted(padX, dayPadY, -padX, -dayPadY);
+    const QRect inner = r.adjusted(alertPadX, dayPadY, -alertPadX, -dayPadY);
     p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(font).elidedText(MicroLabel::caption(qs(line.day)), Qt::ElideRight, inner.width()));
+               QFontMetrics(font).elidedText(MicroLabel::caption(QString::fromStdString(line.day)), Qt::ElideRight,
+                                             inner.width()));
 }
 
 }  // namespace
@@ -93,10 +95,10 @@ int AlertRowDelegate::height(const AlertLine& line, int width, bool compact)
     int what = messageHeight(line, c.whatWidth);
     if (line.texts.causeName) what += 2 + causeHeight();
     int status = line.texts.ended ? body : Badge::size(stillHappening, true, false).height();
-    if (compact) status += 3 + textHeight(valueFont());
+    if (compact) status += 3 + textHeight(alertValueFont());
     int tallest = std::max({5 + dotWidth, body, what, status});
     if (!compact) tallest = std::max(tallest, textHeight(Theme::Fonts::metaMono()));
-    return tallest + 2 * padY;
+    return tallest + 2 * alertPadY;
 }
 
 void AlertRowDelegate::paintLine(QPainter& p, const QRect& r, const AlertLine& line, bool compact, bool hovered,
@@ -109,7 +111,7 @@ void AlertRowDelegate::paintLine(QPainter& p, const QRect& r, const AlertLine& l
 
     const AlertRowText::Texts& t = line.texts;
     const Columns c = columns(r.width(), compact);
-    const int x = r.left(), top = r.top() + padY;
+    const int x = r.left(), top = r.top() + alertPadY;
     const QColor strong = (line.unread ? Theme::ink : Theme::ink2)();
     const QFont body = Theme::Fonts::body();
     const QFontMetrics bm(body);
@@ -124,7 +126,7 @@ void AlertRowDelegate::paintLine(QPainter& p, const QRect& r, const AlertLine& l
     p.setFont(time);
     p.setPen(strong);
     p.drawText(QRect(x + c.time, top, timeWidth, bm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(time).elidedText(qs(t.time), Qt::ElideRight, timeWidth));
+               QFontMetrics(time).elidedText(QString::fromStdString(t.time), Qt::ElideRight, timeWidth));
 
     // The type: the problem dot, then the resource.
     constexpr double typeDot = 7;
@@ -135,21 +137,21 @@ void AlertRowDelegate::paintLine(QPainter& p, const QRect& r, const AlertLine& l
     p.setFont(body);
     p.setPen(strong);
     p.drawText(QRect(x + c.type + typeText, top, c.typeWidth - typeText, bm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               bm.elidedText(qs(t.type), Qt::ElideRight, c.typeWidth - typeText));
+               bm.elidedText(QString::fromStdString(t.type), Qt::ElideRight, c.typeWidth - typeText));
 
     // What happened: the message wraps; the cause's name is cut, its value never.
     const QFont message = weighted(body, line.unread);
     const int messageH = messageHeight(line, c.whatWidth);
     p.setFont(message);
     p.drawText(QRect(x + c.what, top, c.whatWidth, messageH), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               qs(t.message));
+               QString::fromStdString(t.message));
     if (t.causeName) {
         const int causeTop = top + messageH + 2, causeH = causeHeight();
-        const QFont nameFont = Theme::Fonts::micro(), value = valueFont();
+        const QFont nameFont = Theme::Fonts::micro(), value = alertValueFont();
         const QFontMetrics nm(nameFont), vm(value);
-        const int valueWidth = t.causeValue ? vm.horizontalAdvance(qs(*t.causeValue)) : 0;
+        const int valueWidth = t.causeValue ? vm.horizontalAdvance(QString::fromStdString(*t.causeValue)) : 0;
         const int room = std::max(0, c.whatWidth - (t.causeValue ? valueWidth + 6 : 0));
-        const QString name = nm.elidedText(qs(*t.causeName), Qt::ElideRight, room);
+        const QString name = nm.elidedText(QString::fromStdString(*t.causeName), Qt::ElideRight, room);
         const int nameWidth = std::min(room, nm.horizontalAdvance(name));
         p.setPen(Theme::ink2());
         p.setFont(nameFont);
@@ -157,7 +159,7 @@ void AlertRowDelegate::paintLine(QPainter& p, const QRect& r, const AlertLine& l
         if (t.causeValue) {
             p.setFont(value);
             p.drawText(QRect(x + c.what + nameWidth + 6, causeTop, valueWidth, causeH),
-                       Qt::AlignLeft | Qt::AlignVCenter, qs(*t.causeValue));
+                       Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(*t.causeValue));
         }
     }
 
@@ -166,7 +168,7 @@ void AlertRowDelegate::paintLine(QPainter& p, const QRect& r, const AlertLine& l
         p.setFont(mono);
         p.setPen(Theme::ink2());
         p.drawText(QRect(x + c.lasted, top, lastedWidth, textHeight(mono)), Qt::AlignRight | Qt::AlignTop,
-                   qs(t.lasted));
+                   QString::fromStdString(t.lasted));
     }
 
     int statusBottom = top;
@@ -174,7 +176,7 @@ void AlertRowDelegate::paintLine(QPainter& p, const QRect& r, const AlertLine& l
         p.setFont(body);
         p.setPen(Theme::ink2());
         p.drawText(QRect(x + c.status, top, c.statusWidth, bm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   bm.elidedText(qs(*t.ended), Qt::ElideRight, c.statusWidth));
+                   bm.elidedText(QString::fromStdString(*t.ended), Qt::ElideRight, c.statusWidth));
         statusBottom += bm.height();
     } else {
         const QSize badge = Badge::size(stillHappening, true, false);
@@ -183,11 +185,11 @@ void AlertRowDelegate::paintLine(QPainter& p, const QRect& r, const AlertLine& l
         statusBottom += badge.height();
     }
     if (compact) {
-        const QFont value = valueFont();
+        const QFont value = alertValueFont();
         p.setFont(value);
         p.setPen(Theme::ink3());
         p.drawText(QRect(x + c.status, statusBottom + 3, c.statusWidth, textHeight(value)),
-                   Qt::AlignLeft | Qt::AlignVCenter, qs(t.lasted));
+                   Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(t.lasted));
     }
 }
 

@@ -21,14 +21,12 @@ namespace lumetry {
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
 QWidget* note(const std::string& text)
 {
     auto* box = new Hairline(Hairline::top);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(16, 12, 16, 12);
-    auto* label = new ThemedLabel(qs(text), Theme::Fonts::body(), Theme::ink2);
+    auto* label = new ThemedLabel(QString::fromStdString(text), Theme::Fonts::body(), Theme::ink2);
     label->setWordWrap(true);
     layout->addWidget(label);
     return box;
@@ -45,16 +43,17 @@ QWidget* appSection(const char* title, const std::vector<HistoryInspectorContent
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
         std::optional<QString> identity;
-        if (line.bundleIdentifier) identity = qs(*line.bundleIdentifier);
+        if (line.bundleIdentifier) identity = QString::fromStdString(*line.bundleIdentifier);
         const int tint = AppIconIdentity::colorIndex(line.appID, static_cast<int>(Theme::monogramPalette.size()));
-        const QString name = qs(line.name);
+        const QString name = QString::fromStdString(line.name);
         row->addWidget(new AppIdentityIcon(AppIcons::shared(), identity,
                                            name.isEmpty() ? QString() : AppIcon::monogramOf(name),
                                            Theme::monogramPalette[static_cast<std::size_t>(tint)], 24));
         auto* label = new IdentifierText(name, Theme::Fonts::body(), Theme::ink, Qt::ElideRight, false);
         row->addWidget(label, 1);
         row->addSpacing(4);
-        auto* value = new ThemedLabel(qs(line.value), Theme::font(12, QFont::Normal, true), Theme::ink2);
+        auto* value =
+            new ThemedLabel(QString::fromStdString(line.value), Theme::font(12, QFont::Normal, true), Theme::ink2);
         value->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         row->addWidget(value);
         layout->addLayout(row);
@@ -131,11 +130,12 @@ void HistoryInspector::refresh()
     auto* header = new QVBoxLayout;
     header->setContentsMargins(16, 16, 16, 16);
     header->setSpacing(8);
-    header->addWidget(new ThemedLabel(qs(content_.heading), Theme::font(16, QFont::DemiBold), Theme::ink));
+    header->addWidget(
+        new ThemedLabel(QString::fromStdString(content_.heading), Theme::font(16, QFont::DemiBold), Theme::ink));
     if (content_.badge && content_.badgeHealth) {
         auto* badgeRow = new QHBoxLayout;
-        badgeRow->addWidget(
-            new Badge(qs(*content_.badge), tint(*content_.badgeHealth), dim(*content_.badgeHealth), true, false));
+        badgeRow->addWidget(new Badge(QString::fromStdString(*content_.badge), tint(*content_.badgeHealth),
+                                      dim(*content_.badgeHealth), true, false));
         badgeRow->addStretch(1);
         header->addLayout(badgeRow);
     }

@@ -30,8 +30,6 @@ namespace lumetry {
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
 // Widgets side by side that wrap onto further lines where the width runs out.
 // While everything fits on one line the trailing ones stand at its right end
 // (a title on the left, its controls on the right); wrapped, every line starts
@@ -312,7 +310,7 @@ protected:
         const double nowWidth = showsNow ? p.fontMetrics().horizontalAdvance(now) : 0;
         const double limit = width() - (showsNow ? nowWidth + 4 : 0);
         for (const HistoryDisplay::AxisTick& tick : HistoryDisplay::ticks(model_->range(), model_->end(), *calendar_)) {
-            const QString text = qs(tick.label);
+            const QString text = QString::fromStdString(tick.label);
             const double tw = p.fontMetrics().horizontalAdvance(text);
             const double x = std::max(0.0, left + tick.fraction * w - tw / 2);
             if (x + tw > limit) continue;
@@ -329,9 +327,10 @@ private:
 
 // Text that wraps within the width it is given and asks for the height that
 // takes, so a narrow table grows its row instead of cutting the text.
-class WrappingLabel : public ThemedLabel {
+class WrappingCellLabel : public ThemedLabel {
 public:
-    WrappingLabel(const QString& text, const QFont& font, const Theme::Color& color) : ThemedLabel(text, font, color)
+    WrappingCellLabel(const QString& text, const QFont& font, const Theme::Color& color)
+        : ThemedLabel(text, font, color)
     {
         setWordWrap(true);
     }
@@ -345,7 +344,7 @@ protected:
     }
 };
 
-QWidget* fixedWidth(QWidget* w, int width)
+QWidget* withFixedWidth(QWidget* w, int width)
 {
     w->setFixedWidth(width);
     return w;
@@ -393,7 +392,7 @@ HistoryScreen::HistoryScreen(HistoryModel* model, CalendarSource calendar, Histo
     ranges->setContentsMargins(0, 0, 0, 0);
     ranges->setSpacing(6);
     for (HistoryRange range : allCases<HistoryRange>) {
-        auto* button = new CapsuleToggle(qs(std::string(rawValue(range))));
+        auto* button = new CapsuleToggle(QString::fromStdString(std::string(rawValue(range))));
         connect(button, &QAbstractButton::clicked, this, [this, range] {
             if (model_) model_->setRange(range);
         });
@@ -417,7 +416,7 @@ HistoryScreen::HistoryScreen(HistoryModel* model, CalendarSource calendar, Histo
     for (Resource resource : allCases<Resource>) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        auto* button = new ResourceButton(qs(std::string(title(resource))), [this, resource] {
+        auto* button = new ResourceButton(QString::fromStdString(std::string(title(resource))), [this, resource] {
             if (model_) model_->setResource(resource);
         });
         resourceButtons_.push_back(button);
@@ -553,8 +552,9 @@ void HistoryScreen::refreshRange()
     for (std::size_t i = 0; i < rangeButtons_.size(); ++i)
         rangeButtons_[i]->setChecked(allCases<HistoryRange>[i] == model_->range());
     for (std::size_t i = 0; i < strips_.size(); ++i)
-        strips_[i]->setAccessibleName(qs(HistoryScreenText::stripName(allCases<Resource>[i], model_ -> range())));
-    bucketLabel_->setText(qs("Each point is " + HistoryScreenText::bucketText(model_->range())));
+        strips_[i]->setAccessibleName(
+            QString::fromStdString(HistoryScreenText::stripName(allCases<Resource>[i], model_ -> range())));
+    bucketLabel_->setText(QString::fromStdString("Each point is " + HistoryScreenText::bucketText(model_->range())));
 }
 
 void HistoryScreen::refreshResource()
@@ -562,7 +562,8 @@ void HistoryScreen::refreshResource()
     if (!model_) return;
     for (std::size_t i = 0; i < resourceButtons_.size(); ++i)
         static_cast<ResourceButton*>(resourceButtons_[i])->setChosen(allCases<Resource>[i] == model_->resource());
-    chartHeader_->titleLabel()->setText(MicroLabel::caption(qs(HistoryDisplay::chartTitle(model_->resource()))));
+    chartHeader_->titleLabel()->setText(
+        MicroLabel::caption(QString::fromStdString(HistoryDisplay::chartTitle(model_->resource()))));
 }
 
 void HistoryScreen::refreshMoment()
@@ -586,12 +587,13 @@ void HistoryScreen::refreshData()
     stripsReading_->setVisible(reading);
 
     const bool empty = model.points().empty();
-    chartEmpty_->setText(qs(HistoryScreenText::chartEmptyText(model.phase())));
+    chartEmpty_->setText(QString::fromStdString(HistoryScreenText::chartEmptyText(model.phase())));
     chartEmpty_->setVisible(empty);
     chart_->setVisible(!empty);
 
     slowCaption_->setVisible(!reading);
-    slowCaption_->setText(qs(HistoryDisplay::countCaption(static_cast<int>(model.episodes().size()), model.range())));
+    slowCaption_->setText(
+        QString::fromStdString(HistoryDisplay::countCaption(static_cast<int>(model.episodes().size()), model.range())));
     refreshRange();
     rebuildSlowTable();
 }
@@ -608,7 +610,8 @@ void HistoryScreen::rebuildSlowTable()
     const bool none = model.episodes().empty();
     slowEmpty_->setVisible(none);
     slowTable_->setVisible(!none);
-    slowEmpty_->setText(qs(HistoryScreenText::slowEmptyText(model.phase(), !model.points().empty())));
+    slowEmpty_->setText(
+        QString::fromStdString(HistoryScreenText::slowEmptyText(model.phase(), !model.points().empty())));
     if (none) return;
 
     // Columns give way as the table narrows: first "At its worst" goes, then
@@ -621,12 +624,12 @@ void HistoryScreen::rebuildSlowTable()
         auto* h = new QHBoxLayout(header);
         h->setContentsMargins(16, 6, 16, 6);
         h->setSpacing(12);
-        h->addWidget(fixedWidth(new QWidget, 8));
-        h->addWidget(fixedWidth(headerTitle("Type"), 96));
+        h->addWidget(withFixedWidth(new QWidget, 8));
+        h->addWidget(withFixedWidth(headerTitle("Type"), 96));
         h->addWidget(headerTitle("When"), 1);
-        h->addWidget(fixedWidth(headerTitle("Lasted", Qt::AlignRight), 84));
-        if (worst) h->addWidget(fixedWidth(headerTitle("At its worst"), worstWidth));
-        h->addWidget(fixedWidth(headerTitle("Top app"), topWidth));
+        h->addWidget(withFixedWidth(headerTitle("Lasted", Qt::AlignRight), 84));
+        if (worst) h->addWidget(withFixedWidth(headerTitle("At its worst"), worstWidth));
+        h->addWidget(withFixedWidth(headerTitle("Top app"), topWidth));
         slowTableLayout_->addWidget(header);
     }
 
@@ -639,7 +642,7 @@ void HistoryScreen::rebuildSlowTable()
             dotBox->setContentsMargins(0, 5, 1, 0);
             dotBox->addWidget(new Swatch(Theme::coral, 7, -1));
             dotBox->addStretch(1);
-            auto* dotHolder = fixedWidth(new QWidget, 8);
+            auto* dotHolder = withFixedWidth(new QWidget, 8);
             dotHolder->setLayout(dotBox);
             return dotHolder;
         };
@@ -647,24 +650,26 @@ void HistoryScreen::rebuildSlowTable()
         // beside it or, where there is no room, under it.
         FlowLayout* when = nullptr;
         QWidget* whenCell = flowRow(when, 8, 4);
-        when->addWidget(new WrappingLabel(qs(texts.when), Theme::Fonts::body(), Theme::ink));
+        when->addWidget(new WrappingCellLabel(QString::fromStdString(texts.when), Theme::Fonts::body(), Theme::ink));
         if (texts.stillHappening)
             when->addWidget(new Badge(QStringLiteral("Still happening"), Theme::coral, Theme::coralDim, true, false));
-        auto* lasted = new ThemedLabel(qs(texts.lasted), Theme::Fonts::metaMono(), Theme::ink2);
+        auto* lasted = new ThemedLabel(QString::fromStdString(texts.lasted), Theme::Fonts::metaMono(), Theme::ink2);
         lasted->setAlignment(Qt::AlignRight | Qt::AlignTop);
         auto* top = new QWidget;
         auto* t = new QHBoxLayout(top);
         t->setContentsMargins(0, 0, 0, 0);
         t->setSpacing(6);
         if (texts.topApp) {
-            t->addWidget(new IdentifierText(qs(*texts.topApp), Theme::Fonts::body(), Theme::ink, Qt::ElideRight, false),
+            t->addWidget(new IdentifierText(QString::fromStdString(*texts.topApp), Theme::Fonts::body(), Theme::ink,
+                                            Qt::ElideRight, false),
                          1);
             if (texts.topValue)
-                t->addWidget(new ThemedLabel(qs(*texts.topValue), Theme::font(11, QFont::Normal, true), Theme::ink2));
+                t->addWidget(new ThemedLabel(QString::fromStdString(*texts.topValue),
+                                             Theme::font(11, QFont::Normal, true), Theme::ink2));
         } else {
             t->addWidget(new ThemedLabel(QStringLiteral("No single app"), Theme::Fonts::body(), Theme::ink3), 1);
         }
-        auto* type = new ThemedLabel(qs(texts.type), Theme::Fonts::body(), Theme::ink);
+        auto* type = new ThemedLabel(QString::fromStdString(texts.type), Theme::Fonts::body(), Theme::ink);
 
         if (stacked) {
             // The dot beside a column of: type and how long, the time range, the top app.
@@ -687,18 +692,19 @@ void HistoryScreen::rebuildSlowTable()
             r->setContentsMargins(16, 10, 16, 10);
             r->setSpacing(12);
             r->addWidget(dot(), 0, Qt::AlignTop);
-            r->addWidget(fixedWidth(type, 96), 0, Qt::AlignTop);
+            r->addWidget(withFixedWidth(type, 96), 0, Qt::AlignTop);
             r->addWidget(whenCell, 1, Qt::AlignTop);
-            r->addWidget(fixedWidth(lasted, 84), 0, Qt::AlignTop);
+            r->addWidget(withFixedWidth(lasted, 84), 0, Qt::AlignTop);
             if (worst)
-                r->addWidget(
-                    fixedWidth(new ThemedLabel(qs(texts.worst), Theme::Fonts::metaMono(), Theme::ink2), worstWidth), 0,
-                    Qt::AlignTop);
-            r->addWidget(fixedWidth(top, topWidth), 0, Qt::AlignTop);
+                r->addWidget(withFixedWidth(new ThemedLabel(QString::fromStdString(texts.worst),
+                                                            Theme::Fonts::metaMono(), Theme::ink2),
+                                            worstWidth),
+                             0, Qt::AlignTop);
+            r->addWidget(withFixedWidth(top, topWidth), 0, Qt::AlignTop);
         }
-        row->setProperty("rowText",
-                         qs(texts.type + " | " + texts.when + " | " + texts.lasted + " | " +
-                            (worst ? texts.worst + " | " : std::string()) + texts.topApp.value_or("No single app")));
+        row->setProperty("rowText", QString::fromStdString(texts.type + " | " + texts.when + " | " + texts.lasted +
+                                                           " | " + (worst ? texts.worst + " | " : std::string()) +
+                                                           texts.topApp.value_or("No single app")));
         slowTableLayout_->addWidget(row);
     }
 }

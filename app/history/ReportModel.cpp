@@ -10,7 +10,7 @@
 namespace lumetry {
 
 namespace {
-constexpr Date distantPast{std::numeric_limits<double>::lowest()};
+constexpr Date neverReloaded{std::numeric_limits<double>::lowest()};
 }
 
 ReportModel::ReportModel(std::shared_ptr<HistoryRecorder> recorder, Calendar calendar, Clock now, QObject* parent)
@@ -22,11 +22,11 @@ ReportModel::ReportModel(std::shared_ptr<HistoryRecorder> recorder, CalendarSour
       recorder_(std::move(recorder)),
       calendar_(std::move(calendar)),
       now_(std::move(now)),
-      lastReload_(distantPast)
+      lastReload_(neverReloaded)
 {}
 
 ReportModel::ReportModel(const std::vector<DayRow>& days, Date now, Calendar calendar, QObject* parent)
-    : QObject(parent), calendar_(fixedCalendar(calendar)), lastReload_(distantPast)
+    : QObject(parent), calendar_(fixedCalendar(calendar)), lastReload_(neverReloaded)
 {
     report_ = ReportBuilder::build(days, now, calendar);
     loaded_ = true;

@@ -24,8 +24,6 @@ namespace lumetry {
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
 // The slow time of one resource: a coral and an amber segment, each at least
 // 2 px when there is any, scaled to the card's longest time.
 class SlowBar : public QWidget {
@@ -97,7 +95,7 @@ private:
     Theme::Color color_;
 };
 
-QFont mono(double size) { return Theme::font(size, QFont::Normal, true); }
+QFont monospaced(double size) { return Theme::font(size, QFont::Normal, true); }
 
 Card* card(double spacing)
 {
@@ -112,7 +110,7 @@ QLayout* figure(const std::string& value, const char* label, const Theme::Color&
     auto* row = new QHBoxLayout;
     row->setSpacing(5);
     row->addWidget(new Circle(color), 0, Qt::AlignVCenter);
-    row->addWidget(new ThemedLabel(qs(value), mono(12), Theme::ink));
+    row->addWidget(new ThemedLabel(QString::fromStdString(value), monospaced(12), Theme::ink));
     row->addWidget(new ThemedLabel(QString::fromUtf8(label), Theme::Fonts::micro(), Theme::ink2));
     return row;
 }
@@ -129,7 +127,8 @@ QWidget* periodCard(const char* heading, const PeriodSummary& period)
         auto* box = new QVBoxLayout;
         box->setSpacing(5);
         auto* line = new QHBoxLayout;
-        line->addWidget(new ThemedLabel(qs(std::string(title(r))), Theme::Fonts::body(), Theme::ink));
+        line->addWidget(
+            new ThemedLabel(QString::fromStdString(std::string(title(r))), Theme::Fonts::body(), Theme::ink));
         line->addStretch(1);
         line->addSpacing(8);
         if (slow.strain + slow.problem == 0) {
@@ -165,11 +164,15 @@ QWidget* causesCard(const PeriodSummary& week)
         box->setSpacing(5);
         auto* line = new QHBoxLayout;
         line->setSpacing(8);
-        line->addWidget(new IdentifierText(qs(cause.name), Theme::Fonts::body(), Theme::ink, Qt::ElideRight, false), 0);
-        line->addWidget(new TagPill(qs(std::string(title(cause.resource))), Theme::ink2, Theme::panel2));
+        line->addWidget(new IdentifierText(QString::fromStdString(cause.name), Theme::Fonts::body(), Theme::ink,
+                                           Qt::ElideRight, false),
+                        0);
+        line->addWidget(
+            new TagPill(QString::fromStdString(std::string(title(cause.resource))), Theme::ink2, Theme::panel2));
         line->addStretch(1);
         line->addSpacing(8);
-        line->addWidget(new ThemedLabel(qs(Format::elapsed(cause.seconds)), mono(12), Theme::ink2));
+        line->addWidget(
+            new ThemedLabel(QString::fromStdString(Format::elapsed(cause.seconds)), monospaced(12), Theme::ink2));
         box->addLayout(line);
         box->addWidget(new CauseBar(first > 0 ? cause.seconds / first : 0));
         c->layout()->addLayout(box);
@@ -184,7 +187,7 @@ QWidget* changeCard(const HistoryReport& report)
                                              QStringLiteral("Last 7 days, against the 7 before")));
     const std::string note = ReportText::changeNote(report);
     if (!note.empty()) {
-        c->layout()->addWidget(new ThemedLabel(qs(note), Theme::Fonts::body(), Theme::ink2));
+        c->layout()->addWidget(new ThemedLabel(QString::fromStdString(note), Theme::Fonts::body(), Theme::ink2));
         return c;
     }
     for (Resource r : ReportText::activeResources(report)) {
@@ -194,13 +197,15 @@ QWidget* changeCard(const HistoryReport& report)
         auto* glyph = new GlyphLabel(change.symbol, 11, Theme::ink2);
         glyph->setFixedWidth(14);
         row->addWidget(glyph);
-        row->addWidget(new ThemedLabel(qs(std::string(title(r))), Theme::Fonts::body(), Theme::ink));
-        row->addWidget(new ThemedLabel(qs(change.label), Theme::Fonts::body(), Theme::ink2));
+        row->addWidget(
+            new ThemedLabel(QString::fromStdString(std::string(title(r))), Theme::Fonts::body(), Theme::ink));
+        row->addWidget(new ThemedLabel(QString::fromStdString(change.label), Theme::Fonts::body(), Theme::ink2));
         row->addStretch(1);
         row->addSpacing(8);
-        row->addWidget(new ThemedLabel(qs(Format::elapsed(ReportText::slowSeconds(report.week, r)) + " vs " +
-                                          Format::elapsed(ReportText::slowSeconds(report.lastWeek, r))),
-                                       mono(11), Theme::ink3));
+        row->addWidget(
+            new ThemedLabel(QString::fromStdString(Format::elapsed(ReportText::slowSeconds(report.week, r)) + " vs " +
+                                                   Format::elapsed(ReportText::slowSeconds(report.lastWeek, r))),
+                            monospaced(11), Theme::ink3));
         c->layout()->addLayout(row);
     }
     return c;
@@ -211,7 +216,7 @@ QWidget* tipsCard(const std::vector<std::string>& tips)
     Card* c = card(8);
     c->layout()->addWidget(new SectionHeader(QStringLiteral("Worth knowing")));
     for (const std::string& tip : tips) {
-        auto* label = new ThemedLabel(qs(tip), Theme::Fonts::body(), Theme::ink2);
+        auto* label = new ThemedLabel(QString::fromStdString(tip), Theme::Fonts::body(), Theme::ink2);
         label->setWordWrap(true);
         c->layout()->addWidget(label);
     }

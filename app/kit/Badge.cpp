@@ -7,7 +7,7 @@
 namespace lumetry {
 
 namespace {
-constexpr double padX = 9, padY = 3, dotSize = 6, spacing = 5;
+constexpr double badgePadX = 9, badgePadY = 3, badgeDotSize = 6, badgeSpacing = 5;
 
 QFont badgeFont(bool mono) { return mono ? Theme::font(12, QFont::Normal, true) : Theme::Fonts::badge(); }
 }  // namespace
@@ -39,8 +39,9 @@ void Badge::setColors(const Theme::Color& tint, const Theme::Color& dim)
 QSize Badge::size(const QString& text, bool dot, bool mono)
 {
     const QFontMetricsF fm(badgeFont(mono));
-    const double lead = dot ? dotSize + spacing : 0;
-    return {int(std::ceil(lead + fm.horizontalAdvance(text) + 2 * padX)), int(std::ceil(fm.height() + 2 * padY))};
+    const double lead = dot ? badgeDotSize + badgeSpacing : 0;
+    return {int(std::ceil(lead + fm.horizontalAdvance(text) + 2 * badgePadX)),
+            int(std::ceil(fm.height() + 2 * badgePadY))};
 }
 
 void Badge::paint(QPainter& p, const QRectF& r, const QString& text, const Theme::Color& tint, const Theme::Color& dim,
@@ -52,14 +53,14 @@ void Badge::paint(QPainter& p, const QRectF& r, const QString& text, const Theme
     p.setPen(Qt::NoPen);
     p.setBrush(dim());
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    double x = r.left() + padX;
+    double x = r.left() + badgePadX;
     if (dot) {
         p.setBrush(tint());
-        p.drawEllipse(QRectF(x, r.center().y() - dotSize / 2, dotSize, dotSize));
-        x += dotSize + spacing;
+        p.drawEllipse(QRectF(x, r.center().y() - badgeDotSize / 2, badgeDotSize, badgeDotSize));
+        x += badgeDotSize + badgeSpacing;
     }
     p.setPen(tint());
-    p.drawText(QRectF(x, r.top(), r.right() - x - padX, r.height()),
+    p.drawText(QRectF(x, r.top(), r.right() - x - badgePadX, r.height()),
                Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
     p.restore();
 }

@@ -9,7 +9,7 @@
 namespace lumetry {
 
 namespace {
-constexpr double padX = 11, padY = 5, dot = 7, gap = 7;
+constexpr double pillPadX = 11, pillPadY = 5, pillDot = 7, pillGap = 7;
 }
 
 StatusPill::StatusPill(std::optional<Health> health, const QString& text, QWidget* parent) : QWidget(parent)
@@ -34,7 +34,8 @@ void StatusPill::set(std::optional<Health> health, const QString& text)
 QSize StatusPill::sizeHint() const
 {
     const QFontMetricsF fm(font());
-    return {int(std::ceil(2 * padX + dot + gap + fm.horizontalAdvance(text_))), int(std::ceil(fm.height() + 2 * padY))};
+    return {int(std::ceil(2 * pillPadX + pillDot + pillGap + fm.horizontalAdvance(text_))),
+            int(std::ceil(fm.height() + 2 * pillPadY))};
 }
 
 Theme::Color StatusPill::textColor(std::optional<Health> health)
@@ -61,9 +62,9 @@ void StatusPill::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(fillColor(health_)());
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    StatusDot::paint(p, QRectF(padX, r.center().y() - dot / 2, dot, dot), health_);
+    StatusDot::paint(p, QRectF(pillPadX, r.center().y() - pillDot / 2, pillDot, pillDot), health_);
     p.setPen(textColor(health_)());
-    p.drawText(QRectF(padX + dot + gap, 0, r.width() - padX - dot - gap, r.height()),
+    p.drawText(QRectF(pillPadX + pillDot + pillGap, 0, r.width() - pillPadX - pillDot - pillGap, r.height()),
                Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text_);
 }
 

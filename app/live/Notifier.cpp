@@ -11,9 +11,9 @@
 namespace lumetry {
 namespace {
 
-const char* service = "org.freedesktop.Notifications";
-const char* path = "/org/freedesktop/Notifications";
-const char* interface = "org.freedesktop.Notifications";
+const char* notificationsService = "org.freedesktop.Notifications";
+const char* notificationsPath = "/org/freedesktop/Notifications";
+const char* notificationsInterface = "org.freedesktop.Notifications";
 
 void finish(const Notifier::Completion& completion, const NotificationResult& result)
 {
@@ -43,7 +43,8 @@ void Notifier::post(const QString& title, const QString& body, Completion comple
         return;
     }
     // Ask once whether the server reads markup in bodies.
-    const QDBusMessage ask = QDBusMessage::createMethodCall(service, path, interface, "GetCapabilities");
+    const QDBusMessage ask = QDBusMessage::createMethodCall(notificationsService, notificationsPath,
+                                                            notificationsInterface, "GetCapabilities");
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(ask), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, title, body, completion = std::move(completion)](QDBusPendingCallWatcher* w) {
@@ -60,7 +61,8 @@ void Notifier::post(const QString& title, const QString& body, Completion comple
 
 void Notifier::send(const QString& title, const QString& body, Completion completion)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, "Notify");
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(notificationsService, notificationsPath, notificationsInterface, "Notify");
     const QVariantMap hints{
         {"desktop-entry", QString("lumetry")},
         {"urgency", QVariant::fromValue<uchar>(1)},

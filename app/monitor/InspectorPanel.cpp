@@ -26,8 +26,6 @@
 namespace lumetry {
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
 // The same blocks and sections, whatever their figures.
 bool sameShape(const InspectorContent& a, const InspectorContent& b)
 {
@@ -40,7 +38,7 @@ bool sameShape(const InspectorContent& a, const InspectorContent& b)
     return true;
 }
 
-ThemedLabel* wrapped(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
+ThemedLabel* wrappedLabel(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
 {
     auto* label = new ThemedLabel(text, font, color, parent);
     label->setWordWrap(true);
@@ -97,7 +95,8 @@ void InspectorPanel::refresh()
     if (sameApp && sameShape(shown_->second, c) && values_.size() == c.sections.size()) {
         // Only figures changed: new texts in the labels that show them.
         for (std::size_t i = 0; i < c.sections.size(); ++i) {
-            if (c.sections[i].value != shown_->second.sections[i].value) values_[i]->setText(qs(c.sections[i].value));
+            if (c.sections[i].value != shown_->second.sections[i].value)
+                values_[i]->setText(QString::fromStdString(c.sections[i].value));
         }
         shown_->second = c;
         return;
@@ -116,20 +115,22 @@ void InspectorPanel::refresh()
     header->setContentsMargins(16, 16, 16, 16);
     header->setSpacing(6);
     if (c.badge) {
-        header->addWidget(new Badge(qs(c.badge->text), toneColor(healthTone(c.badge->health)),
+        header->addWidget(new Badge(QString::fromStdString(c.badge->text), toneColor(healthTone(c.badge->health)),
                                     healthDim(c.badge->health), false, false, content),
                           0, Qt::AlignLeft);
     }
-    header->addWidget(wrapped(qs(c.name), Theme::font(16, QFont::DemiBold), Theme::ink, content));
-    header->addWidget(new IdentifierText(qs(c.detail), Theme::Fonts::metaMono(), Theme::ink2, Qt::ElideMiddle, false,
-                                         std::nullopt, content));
+    header->addWidget(
+        wrappedLabel(QString::fromStdString(c.name), Theme::font(16, QFont::DemiBold), Theme::ink, content));
+    header->addWidget(new IdentifierText(QString::fromStdString(c.detail), Theme::Fonts::metaMono(), Theme::ink2,
+                                         Qt::ElideMiddle, false, std::nullopt, content));
     column->addLayout(header);
 
     auto* actions = new QVBoxLayout;
     actions->setContentsMargins(16, 0, 16, 14);
     actions->setSpacing(8);
     if (c.refusal) {
-        actions->addWidget(wrapped(qs(*c.refusal), Theme::Fonts::micro(), Theme::ink2, content));
+        actions->addWidget(
+            wrappedLabel(QString::fromStdString(*c.refusal), Theme::Fonts::micro(), Theme::ink2, content));
     } else {
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(8);
@@ -153,8 +154,8 @@ void InspectorPanel::refresh()
         actions->addLayout(buttons);
     }
     if (c.outcome) {
-        actions->addWidget(wrapped(qs(c.outcome->message), Theme::Fonts::micro(),
-                                   c.outcome->offerForce ? Theme::amber : Theme::ink2, content));
+        actions->addWidget(wrappedLabel(QString::fromStdString(c.outcome->message), Theme::Fonts::micro(),
+                                        c.outcome->offerForce ? Theme::amber : Theme::ink2, content));
     }
     column->addLayout(actions);
 
@@ -163,9 +164,9 @@ void InspectorPanel::refresh()
         auto* box = new QVBoxLayout(section);
         box->setContentsMargins(16, 12, 16, 12);
         box->setSpacing(4);
-        box->addWidget(new MicroLabel(qs(s.title), Theme::ink3, section));
-        auto* value =
-            wrapped(qs(s.value), s.mono ? Theme::Fonts::metaMono() : Theme::Fonts::body(), Theme::ink, section);
+        box->addWidget(new MicroLabel(QString::fromStdString(s.title), Theme::ink3, section));
+        auto* value = wrappedLabel(QString::fromStdString(s.value),
+                                   s.mono ? Theme::Fonts::metaMono() : Theme::Fonts::body(), Theme::ink, section);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         box->addWidget(value);
         values_.push_back(value);

@@ -34,8 +34,6 @@
 namespace lumetry {
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
 ThemedLabel* wrapped(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
 {
     auto* label = new ThemedLabel(text, font, color, parent);
@@ -133,7 +131,7 @@ void MenuBarPanel::rebuild()
     const std::int32_t ownPID = quitter_ ? quitter_->ownPID() : 0;
     const std::optional<AppQuitter::Result> result = quitter_ ? quitter_->result() : std::nullopt;
     const PanelContent c = PanelContent::make(live_.snapshot(), live_.verdict(), result, ownPID);
-    pill_->set(c.health, qs(c.status));
+    pill_->set(c.health, QString::fromStdString(c.status));
 
     const int scroll = body_->verticalScrollBar()->value();
     rows_.clear();
@@ -151,12 +149,15 @@ void MenuBarPanel::rebuild()
         rings->setContentsMargins(8, 12, 8, 12);
         rings->setSpacing(0);
         for (const PanelContent::Ring& r : c.rings)
-            rings->addWidget(new RingGauge(qs(r.title), r.fraction, r.health, ringRow), 1, Qt::AlignTop);
+            rings->addWidget(new RingGauge(QString::fromStdString(r.title), r.fraction, r.health, ringRow), 1,
+                             Qt::AlignTop);
         column->addWidget(ringRow);
 
         QVBoxLayout* headline = inset(column, 14, 11, 14, 0);
-        headline->addWidget(wrapped(qs(c.headline), Theme::Fonts::rowTitle(), Theme::ink, content));
-        if (c.reason) headline->addWidget(wrapped(qs(*c.reason), Theme::Fonts::micro(), Theme::ink2, content));
+        headline->addWidget(wrapped(QString::fromStdString(c.headline), Theme::Fonts::rowTitle(), Theme::ink, content));
+        if (c.reason)
+            headline->addWidget(
+                wrapped(QString::fromStdString(*c.reason), Theme::Fonts::micro(), Theme::ink2, content));
 
         if (!c.rows.empty()) {
             inset(column, 14, 12, 14, 4)->addWidget(new MicroLabel("Using the most", Theme::ink3, content));
@@ -176,11 +177,12 @@ void MenuBarPanel::rebuild()
         }
         if (c.outcome) {
             inset(column, 14, 6, 14, 0)
-                ->addWidget(wrapped(qs(c.outcome->message), Theme::Fonts::micro(),
+                ->addWidget(wrapped(QString::fromStdString(c.outcome->message), Theme::Fonts::micro(),
                                     c.outcome->offerForce ? Theme::amber : Theme::ink2, content));
         }
         if (c.advice)
-            inset(column, 14, 8, 14, 8)->addWidget(wrapped(qs(*c.advice), Theme::Fonts::micro(), Theme::ink2, content));
+            inset(column, 14, 8, 14, 8)
+                ->addWidget(wrapped(QString::fromStdString(*c.advice), Theme::Fonts::micro(), Theme::ink2, content));
         if (c.battery) column->addWidget(new BatterySection(*c.battery, live_.battery(), content));
         if (!c.tips.empty()) {
             auto* tips = new Hairline(Hairline::top | Hairline::bottom, content);
@@ -191,7 +193,8 @@ void MenuBarPanel::rebuild()
                 auto* line = new QHBoxLayout;
                 line->setSpacing(6);
                 line->addWidget(new GlyphLabel(tip.symbol(), 11, Theme::ink2, tips), 0, Qt::AlignTop);
-                line->addWidget(wrapped(qs(tip.text()), Theme::Fonts::micro(), Theme::ink2, tips), 1);
+                line->addWidget(wrapped(QString::fromStdString(tip.text()), Theme::Fonts::micro(), Theme::ink2, tips),
+                                1);
                 list->addLayout(line);
             }
             column->addWidget(tips);

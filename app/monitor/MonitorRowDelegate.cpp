@@ -14,17 +14,15 @@
 namespace lumetry {
 namespace {
 
-constexpr int padX = 16, padY = 9, icon = 28, gap = 12;
+constexpr int rowPadX = 16, rowPadY = 9, rowIcon = 28, rowGap = 12;
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-QFont valueFont() { return Theme::font(13, QFont::Normal, true); }
+QFont rowValueFont() { return Theme::font(13, QFont::Normal, true); }
 
 int appHeight()
 {
     const int text =
         QFontMetrics(Theme::Fonts::rowTitle()).height() + 1 + QFontMetrics(Theme::Fonts::metaMono()).height();
-    return std::max(icon, text) + 2 * padY;
+    return std::max(rowIcon, text) + 2 * rowPadY;
 }
 
 // The amber "running 2 days" tag after a long-running tool's name.
@@ -69,18 +67,19 @@ void MonitorRowDelegate::paintHeader(QPainter& p, const QRect& r, const MonitorR
 {
     p.fillRect(r, Theme::bar());
     Hairline::paint(p, r, Hairline::top | Hairline::bottom);
-    const QRect inner = r.adjusted(padX, 0, -padX, 0);
+    const QRect inner = r.adjusted(rowPadX, 0, -rowPadX, 0);
     const QFont mono = Theme::Fonts::metaMono();
-    const int trailingWidth = QFontMetrics(mono).horizontalAdvance(qs(row.trailing));
+    const int trailingWidth = QFontMetrics(mono).horizontalAdvance(QString::fromStdString(row.trailing));
     p.setFont(mono);
     p.setPen(Theme::ink2());
-    p.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, qs(row.trailing));
+    p.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(row.trailing));
     const QFont caption = MicroLabel::captionFont();
     p.setFont(caption);
     p.setPen(Theme::ink3());
     const QRect titleBox = inner.adjusted(0, 0, -trailingWidth - 8, 0);
     p.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(caption).elidedText(MicroLabel::caption(qs(row.title)), Qt::ElideRight, titleBox.width()));
+               QFontMetrics(caption).elidedText(MicroLabel::caption(QString::fromStdString(row.title)), Qt::ElideRight,
+                                                titleBox.width()));
 }
 
 void MonitorRowDelegate::paintRow(QPainter& p, const QRect& r, const MonitorRow& row, bool hovered,
@@ -92,36 +91,37 @@ void MonitorRowDelegate::paintRow(QPainter& p, const QRect& r, const MonitorRow&
         p.setPen(Theme::ink2());
         const QRect inner = r.adjusted(16, 16, -16, -16);
         p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(Theme::Fonts::body()).elidedText(qs(row.title), Qt::ElideRight, inner.width()));
+                   QFontMetrics(Theme::Fonts::body())
+                       .elidedText(QString::fromStdString(row.title), Qt::ElideRight, inner.width()));
         return;
     }
     const bool app = row.kind == MonitorRow::Kind::app;
     if (app && hovered) p.fillRect(r, Theme::ink.withOpacity(0.07));
     if (app && row.selected) p.fillRect(r, Theme::accentDim());
 
-    const QRect inner = r.adjusted(padX, padY, -padX, -padY);
-    const QRectF iconBox(inner.left(), r.center().y() - icon / 2.0 + 0.5, icon, icon);
+    const QRect inner = r.adjusted(rowPadX, rowPadY, -rowPadX, -rowPadY);
+    const QRectF iconBox(inner.left(), r.center().y() - rowIcon / 2.0 + 0.5, rowIcon, rowIcon);
     if (app && image) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(iconBox, *image);
     } else if (app) {
         const auto& tint = Theme::monogramPalette[std::size_t(
             AppIconIdentity::colorIndex(row.app.id, int(Theme::monogramPalette.size())))];
-        AppIcon::paint(p, iconBox, qs(MonitorText::monogram(row.app.name)), tint());
+        AppIcon::paint(p, iconBox, QString::fromStdString(MonitorText::monogram(row.app.name)), tint());
     } else {
         AppIcon::paint(p, iconBox, QStringLiteral("K"), Theme::ink3());
     }
 
     // The value, in the colour of the resource this app leads.
-    const QFont vf = valueFont();
-    const QString value = app ? qs(row.value) : qs(row.title);
+    const QFont vf = rowValueFont();
+    const QString value = app ? QString::fromStdString(row.value) : QString::fromStdString(row.title);
     const int valueWidth = QFontMetrics(vf).horizontalAdvance(value);
     p.setFont(vf);
     p.setPen(toneColor(healthTone(app ? row.highlight : std::nullopt, Tone::ink))());
     p.drawText(QRect(inner.right() + 1 - valueWidth, inner.top(), valueWidth, inner.height()),
                Qt::AlignRight | Qt::AlignVCenter, value);
 
-    const int textLeft = inner.left() + icon + gap;
+    const int textLeft = inner.left() + rowIcon + rowGap;
     const int textRight = inner.right() + 1 - valueWidth - 8;
     const int textWidth = std::max(0, textRight - textLeft);
     const QFont titleFont = Theme::Fonts::rowTitle();
@@ -130,21 +130,22 @@ void MonitorRowDelegate::paintRow(QPainter& p, const QRect& r, const MonitorRow&
     const int block = tm.height() + 1 + sm.height();
     const int top = r.top() + (r.height() - block) / 2;
 
-    const QString name = app ? qs(row.app.name) : QStringLiteral("Kernel and drivers");
+    const QString name = app ? QString::fromStdString(row.app.name) : QStringLiteral("Kernel and drivers");
     int tagWidth = 0;
     if (row.longRunning) {
         const QFontMetrics tagMetrics(Theme::font(11));
-        tagWidth = tagMetrics.horizontalAdvance(qs(*row.longRunning)) + 12 + 6;
+        tagWidth = tagMetrics.horizontalAdvance(QString::fromStdString(*row.longRunning)) + 12 + 6;
     }
     const QString shownName = tm.elidedText(name, Qt::ElideRight, std::max(0, textWidth - tagWidth));
     p.setFont(titleFont);
     p.setPen(Theme::ink());
     p.drawText(QRect(textLeft, top, textWidth, tm.height()), Qt::AlignLeft | Qt::AlignVCenter, shownName);
     if (row.longRunning)
-        paintTag(p, qs(*row.longRunning), textLeft + tm.horizontalAdvance(shownName) + 6, top + tm.height() / 2);
+        paintTag(p, QString::fromStdString(*row.longRunning), textLeft + tm.horizontalAdvance(shownName) + 6,
+                 top + tm.height() / 2);
 
-    const QString detail =
-        app ? qs(row.detailLine) : QStringLiteral("Memory Linux keeps for itself and can't move to disk");
+    const QString detail = app ? QString::fromStdString(row.detailLine)
+                               : QStringLiteral("Memory Linux keeps for itself and can't move to disk");
     p.setFont(second);
     p.setPen(Theme::ink2());
     p.drawText(QRect(textLeft, top + tm.height() + 1, textWidth, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -157,7 +158,7 @@ void MonitorRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const MonitorRow& row = model->row(index.row());
     std::optional<QImage> image;
     if (row.kind == MonitorRow::Kind::app && row.app.bundleIdentifier && icons_)
-        image = icons_(qs(*row.app.bundleIdentifier));
+        image = icons_(QString::fromStdString(*row.app.bundleIdentifier));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     paintRow(*painter, option.rect, row, option.state & QStyle::State_MouseOver, image);

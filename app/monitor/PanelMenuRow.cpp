@@ -9,7 +9,7 @@
 namespace lumetry {
 namespace {
 
-constexpr int padX = 9, padY = 4, spacing = 6, lineGap = 1;
+constexpr int menuPadX = 9, menuPadY = 4, menuSpacing = 6, menuLineGap = 1;
 
 }  // namespace
 
@@ -30,13 +30,13 @@ QSize PanelMenuRow::sizeHint() const
 {
     const QFontMetrics body(Theme::Fonts::body()), micro(Theme::Fonts::micro());
     int h = body.height();
-    if (detail_) h += lineGap + micro.height();
+    if (detail_) h += menuLineGap + micro.height();
     int w = body.horizontalAdvance(title_);
-    if (shortcut_) w += spacing + body.horizontalAdvance(*shortcut_);
-    return {w + 2 * padX, h + 2 * padY};
+    if (shortcut_) w += menuSpacing + body.horizontalAdvance(*shortcut_);
+    return {w + 2 * menuPadX, h + 2 * menuPadY};
 }
 
-QSize PanelMenuRow::minimumSizeHint() const { return {2 * padX, sizeHint().height()}; }
+QSize PanelMenuRow::minimumSizeHint() const { return {2 * menuPadX, sizeHint().height()}; }
 
 void PanelMenuRow::enterEvent(QEnterEvent* event)
 {
@@ -69,24 +69,24 @@ void PanelMenuRow::paintEvent(QPaintEvent*)
     };
     const QFont bodyFont = Theme::Fonts::body(), microFont = Theme::Fonts::micro();
     const QFontMetrics body(bodyFont), micro(microFont);
-    const QRect inner = rect().adjusted(padX, padY, -padX, -padY);
+    const QRect inner = rect().adjusted(menuPadX, menuPadY, -menuPadX, -menuPadY);
     int right = inner.right() + 1;
     if (shortcut_) {
         p.setFont(bodyFont);
         p.setPen(faded(hovering_ ? 0.85 : 0.45));
         const int w = body.horizontalAdvance(*shortcut_);
         p.drawText(QRect(right - w, inner.top(), w, inner.height()), Qt::AlignRight | Qt::AlignVCenter, *shortcut_);
-        right -= w + spacing;
+        right -= w + menuSpacing;
     }
     const int textWidth = std::max(0, right - inner.left());
-    const int blockHeight = body.height() + (detail_ ? lineGap + micro.height() : 0);
+    const int blockHeight = body.height() + (detail_ ? menuLineGap + micro.height() : 0);
     int y = inner.top() + (inner.height() - blockHeight) / 2;
     p.setFont(bodyFont);
     p.setPen(ink);
     p.drawText(QRect(inner.left(), y, textWidth, body.height()), Qt::AlignLeft | Qt::AlignVCenter,
                body.elidedText(title_, Qt::ElideRight, textWidth));
     if (detail_) {
-        y += body.height() + lineGap;
+        y += body.height() + menuLineGap;
         p.setFont(microFont);
         p.setPen(faded(hovering_ ? 0.85 : 0.6));
         p.drawText(QRect(inner.left(), y, textWidth, micro.height()), Qt::AlignLeft | Qt::AlignVCenter,

@@ -41,7 +41,7 @@ ThemedLabel* rowText(const QString& text)
     return label;
 }
 
-ThemedLabel* note(const QString& text)
+ThemedLabel* noteLabel(const QString& text)
 {
     auto* label = new ThemedLabel(text, Theme::Fonts::micro(), Theme::ink2);
     label->setWordWrap(true);
@@ -79,9 +79,9 @@ QVBoxLayout* card(QVBoxLayout* column, const QString& title)
 }
 
 // One segment per appearance, the chosen one raised on a Theme::panel2 tile.
-class Segment : public QAbstractButton {
+class AppearanceSegment : public QAbstractButton {
 public:
-    Segment(const QString& text, QWidget* parent = nullptr) : QAbstractButton(parent)
+    AppearanceSegment(const QString& text, QWidget* parent = nullptr) : QAbstractButton(parent)
     {
         setText(text);
         setCheckable(true);
@@ -143,7 +143,7 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
         loginSwitch_->setCheckedQuietly(isOn(login));
         connect(loginSwitch_, &QAbstractButton::toggled, this, &SettingsScreen::updateLogin);
         c->addWidget(switchRow("Open Lumetry at login", loginSwitch_));
-        loginNote_ = note({});
+        loginNote_ = noteLabel({});
         c->addWidget(loginNote_);
     }
 
@@ -156,7 +156,7 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
         c->addWidget(switchRow("Check for updates once a day", dailySwitch_));
         updateStatus_ = rowText({});
         c->addWidget(updateStatus_);
-        notes_ = note({});
+        notes_ = noteLabel({});
         c->addWidget(notes_);
         QHBoxLayout* buttons = buttonRow(c);
         install_ = new FilledCompactButton({});
@@ -167,10 +167,11 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
         connect(install_, &QAbstractButton::clicked, this, &SettingsScreen::checkForUpdates);
         connect(check_, &QAbstractButton::clicked, this, &SettingsScreen::checkForUpdates);
         const QString host = Updater::feedURL(defaults).host();
-        c->addWidget(note("Lumetry asks " + host +
-                          " for the newest version number. The request carries no ID and nothing about your computer. "
-                          "Lumetry never downloads or installs an update itself: Install opens the release page, "
-                          "where you get the new version."));
+        c->addWidget(
+            noteLabel("Lumetry asks " + host +
+                      " for the newest version number. The request carries no ID and nothing about your computer. "
+                      "Lumetry never downloads or installs an update itself: Install opens the release page, "
+                      "where you get the new version."));
         connect(services_.updater, &Updater::stateChanged, this, &SettingsScreen::refresh);
         connect(services_.updater, &Updater::checksDailyChanged, this, &SettingsScreen::refresh);
     }
@@ -178,8 +179,9 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
     // Notifications
     {
         QVBoxLayout* c = card(outer, "Notifications");
-        c->addWidget(note("Lumetry notifies you when something stays red for two minutes, at most once an hour for "
-                          "each problem."));
+        c->addWidget(
+            noteLabel("Lumetry notifies you when something stays red for two minutes, at most once an hour for "
+                      "each problem."));
         auto* rows = new QVBoxLayout;
         rows->setSpacing(8);
         for (Resource r : {Resource::memory, Resource::cpu, Resource::diskSpace, Resource::heat}) {
@@ -188,13 +190,13 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
             rows->addWidget(row);
         }
         c->addLayout(rows);
-        c->addWidget(note("A resource that is switched off sends no notification and adds no line to Alerts."));
+        c->addWidget(noteLabel("A resource that is switched off sends no notification and adds no line to Alerts."));
         QHBoxLayout* buttons = buttonRow(c);
         test_ = new SecondaryCompactButton("Send a test notification");
         buttons->addWidget(test_);
         buttons->addStretch(1);
         connect(test_, &QAbstractButton::clicked, this, &SettingsScreen::sendTest);
-        notificationMessage_ = note({});
+        notificationMessage_ = noteLabel({});
         notificationMessage_->hide();
         c->addWidget(notificationMessage_);
     }
@@ -211,7 +213,7 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
         segments->setSpacing(0);
         for (AppearancePreference p : allCases<AppearancePreference>) {
             const auto t = title(p);
-            auto* segment = new Segment(QString::fromUtf8(t.data(), qsizetype(t.size())));
+            auto* segment = new AppearanceSegment(QString::fromUtf8(t.data(), qsizetype(t.size())));
             segments->addWidget(segment);
             appearance_.push_back(segment);
             connect(segment, &QAbstractButton::clicked, this, [this, p] {
@@ -253,7 +255,7 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
             refresh();
         });
         c->addWidget(
-            note("The draft includes your Lumetry and Linux versions. You can delete them before you send it."));
+            noteLabel("The draft includes your Lumetry and Linux versions. You can delete them before you send it."));
     }
 
     // History
@@ -261,14 +263,15 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
         QVBoxLayout* c = card(outer, "History");
         historyLine_ = rowText({});
         c->addWidget(historyLine_);
-        c->addWidget(note("Clear history erases the readings, daily totals, slow periods and alerts. The cleanup log "
-                          "stays."));
+        c->addWidget(
+            noteLabel("Clear history erases the readings, daily totals, slow periods and alerts. The cleanup log "
+                      "stays."));
         QHBoxLayout* buttons = buttonRow(c);
         clear_ = new SecondaryCompactButton("Clear history");
         buttons->addWidget(clear_);
         buttons->addStretch(1);
         connect(clear_, &QAbstractButton::clicked, this, &SettingsScreen::confirmClear);
-        cleared_ = note("History cleared. Lumetry keeps recording from now.");
+        cleared_ = noteLabel("History cleared. Lumetry keeps recording from now.");
         cleared_->hide();
         c->addWidget(cleared_);
         if (services_.history) connect(services_.history, &HistoryFeed::changed, this, &SettingsScreen::refresh);

@@ -18,7 +18,7 @@
 namespace lumetry {
 namespace {
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
+QString tourText(const std::string& s) { return QString::fromStdString(s); }
 
 // The card's buttons: a filled accent capsule, or a bare label.
 class TourButton : public QAbstractButton {
@@ -224,8 +224,8 @@ void SpotlightTourOverlay::refresh()
     const TourStop& stop = model_.currentStop();
     const int index = model_.index();
     card_->icon->setSymbol(stop.symbol);
-    card_->title->setText(text(stop.title));
-    card_->body->setText(text(stop.body));
+    card_->title->setText(tourText(stop.title));
+    card_->body->setText(tourText(stop.body));
     card_->dots->setCurrent(std::min(index, SpotlightTourModel::lastStop));
     back_->setVisible(index != 0);
     const bool last = index >= SpotlightTourModel::lastStop;

@@ -8,9 +8,9 @@
 namespace lumetry {
 namespace {
 
-const char* service = "org.freedesktop.portal.Desktop";
-const char* path = "/org/freedesktop/portal/desktop";
-const char* interface = "org.freedesktop.portal.Settings";
+const char* portalService = "org.freedesktop.portal.Desktop";
+const char* portalPath = "/org/freedesktop/portal/desktop";
+const char* portalInterface = "org.freedesktop.portal.Settings";
 
 // The portal wraps the value in one or two variants.
 std::optional<unsigned> unwrap(QVariant v)
@@ -34,8 +34,9 @@ SystemAppearance::SystemAppearance(bool platformPrefersDark, QDBusConnection bus
     : QObject(parent), platformPrefersDark_(platformPrefersDark)
 {
     if (!bus.isConnected()) return;
-    bus.connect(service, path, interface, "SettingChanged", this, SLOT(settingChanged(QString, QString, QDBusVariant)));
-    QDBusMessage read = QDBusMessage::createMethodCall(service, path, interface, "Read");
+    bus.connect(portalService, portalPath, portalInterface, "SettingChanged", this,
+                SLOT(settingChanged(QString, QString, QDBusVariant)));
+    QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, portalInterface, "Read");
     read << QString("org.freedesktop.appearance") << QString("color-scheme");
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read, 2000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {

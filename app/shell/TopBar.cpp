@@ -15,9 +15,9 @@ namespace lumetry {
 namespace {
 
 // A flat button showing one glyph in a colour that can change.
-class GlyphButton : public QAbstractButton {
+class TintedGlyphButton : public QAbstractButton {
 public:
-    GlyphButton(const char* symbol, double glyphSize, double padding, QWidget* parent)
+    TintedGlyphButton(const char* symbol, double glyphSize, double padding, QWidget* parent)
         : QAbstractButton(parent), symbol_(symbol), glyph_(glyphSize), pad_(padding)
     {
         setCursor(Qt::PointingHandCursor);
@@ -91,7 +91,7 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent)
     clearFill.setColor(QPalette::Base, Qt::transparent);
     field_->setPalette(clearFill);
     field->addWidget(field_, 1);
-    auto* clear = new GlyphButton("xmark.circle.fill", 10, 0, search_);
+    auto* clear = new TintedGlyphButton("xmark.circle.fill", 10, 0, search_);
     clear->setToolTip("Clear search");
     clear->setAccessibleName("Clear search");
     clear_ = clear;
@@ -101,7 +101,7 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent)
     // The spacer is at least 8 px; the row's own spacing already gives more.
     row->addStretch(1);
 
-    auto* toggle = new GlyphButton("sidebar.right", 12, 5, this);
+    auto* toggle = new TintedGlyphButton("sidebar.right", 12, 5, this);
     toggle_ = toggle;
     toggle_->hide();
     row->addWidget(toggle_);
@@ -130,7 +130,7 @@ void TopBar::setInspectorToggle(std::optional<bool> open)
 {
     toggle_->setVisible(open.has_value());
     open_ = open.value_or(false);
-    static_cast<GlyphButton*>(toggle_)->setColor(open_ ? Theme::accent : Theme::ink2);
+    static_cast<TintedGlyphButton*>(toggle_)->setColor(open_ ? Theme::accent : Theme::ink2);
     toggle_->setToolTip(toggleHelp(open_));
     toggle_->setAccessibleName(toggleHelp(open_));
 }

@@ -16,9 +16,7 @@ namespace lumetry {
 namespace {
 
 constexpr int pad = 12;
-constexpr int gap = 5;
-
-QString q(const std::string& s) { return SpaceText::text(s); }
+constexpr int tooltipGap = 5;
 
 // Lays `text` out in `width`, at most `maxLines` lines (the last one elided);
 // draws it when a painter is given and returns the height used.
@@ -69,16 +67,16 @@ ArcTooltip::Content ArcTooltip::content(const SunburstArc& arc, const SizeNode* 
     const SizeNode* node = root ? root->node(arc.path) : nullptr;
     Content c;
     c.tint = StorageStyle::fill(arc);
-    c.path = q(SpaceText::tildePath(arc.path, home));
+    c.path = SpaceText::text(SpaceText::tildePath(arc.path, home));
     const auto folderShare = [&]() -> std::optional<QString> {
         if (!node) return std::nullopt;
-        return q(SpaceText::share(arc.bytes, node->bytes) + " of " + node->name);
+        return SpaceText::text(SpaceText::share(arc.bytes, node->bytes) + " of " + node->name);
     };
     switch (arc.kind) {
         case SunburstKind::other:
             c.kind = QStringLiteral("Smaller items");
             c.title = QStringLiteral("Other items");
-            c.size = q(Format::disk(arc.bytes));
+            c.size = SpaceText::text(Format::disk(arc.bytes));
             c.share = folderShare();
             c.detail = QStringLiteral(
                 "Items too thin to draw at this size. Open the folder to see them in the list on the right");
@@ -88,24 +86,24 @@ ArcTooltip::Content ArcTooltip::content(const SunburstArc& arc, const SizeNode* 
             c.kind = QStringLiteral("Small files");
             c.title = QString::number(count) + QStringLiteral(" small ") +
                       (count == 1 ? QStringLiteral("item") : QStringLiteral("items"));
-            c.size = q(Format::disk(arc.bytes));
+            c.size = SpaceText::text(Format::disk(arc.bytes));
             c.share = folderShare();
             c.detail = QStringLiteral("Files and folders under 1 MB each, too small to draw on their own");
             break;
         }
         case SunburstKind::node: {
-            c.kind = node ? q(SpaceText::kind(*node)) : q(std::string(title(arc.category)));
-            c.title = node ? SpaceText::displayName(*node) : q(arc.name);
-            c.size = !node            ? q(Format::disk(arc.bytes))
+            c.kind = node ? SpaceText::text(SpaceText::kind(*node)) : SpaceText::text(std::string(title(arc.category)));
+            c.title = node ? SpaceText::displayName(*node) : SpaceText::text(arc.name);
+            c.size = !node            ? SpaceText::text(Format::disk(arc.bytes))
                      : node->isLocked ? QStringLiteral("Locked")
-                                      : q(Format::disk(node->bytes));
+                                      : SpaceText::text(Format::disk(node->bytes));
             const SizeNode* parent = root ? root->node(std::string(PathParts::parent(arc.path))) : nullptr;
             if (parent) {
-                c.share = q(SpaceText::share(arc.bytes, parent->bytes) + " of " +
-                            (parent->path == home ? std::string("Home") : parent->name));
+                c.share = SpaceText::text(SpaceText::share(arc.bytes, parent->bytes) + " of " +
+                                          (parent->path == home ? std::string("Home") : parent->name));
             }
-            c.detail = node ? q(SpaceText::explanation(*node, home)) : QString();
-            if (node) c.lastUsed = q("Last used " + SpaceText::lastUsed(*node, now));
+            c.detail = node ? SpaceText::text(SpaceText::explanation(*node, home)) : QString();
+            if (node) c.lastUsed = SpaceText::text("Last used " + SpaceText::lastUsed(*node, now));
             if (!arc.isLocked) {
                 c.hint = (!node || node->isDirectory) ? QStringLiteral("Click to look inside · Right-click to delete")
                                                       : QStringLiteral("Click for details · Right-click to delete");
@@ -154,8 +152,8 @@ int ArcTooltip::layout(QPainter* p) const
         p->setPen(Theme::ink2());
         p->drawText(QPointF(left + 15, y + micro.ascent()), content_.kind);
     }
-    y += micro.height() + gap;
-    y += paragraph(p, content_.title, Theme::font(14, QFont::DemiBold), Theme::ink(), {left, y}, inner, 2) + gap;
+    y += micro.height() + tooltipGap;
+    y += paragraph(p, content_.title, Theme::font(14, QFont::DemiBold), Theme::ink(), {left, y}, inner, 2) + tooltipGap;
     const QFont mono = Theme::Fonts::metaMono();
     QFontMetricsF monoMetrics(mono);
     if (p) {
@@ -164,7 +162,7 @@ int ArcTooltip::layout(QPainter* p) const
         p->drawText(QPointF(left, y + monoMetrics.ascent()),
                     monoMetrics.elidedText(content_.path, Qt::ElideMiddle, inner));
     }
-    y += monoMetrics.height() + gap;
+    y += monoMetrics.height() + tooltipGap;
     const QFont sizeFont = Theme::font(15, QFont::DemiBold);
     QFontMetricsF sizeMetrics(sizeFont);
     if (p) {
@@ -182,11 +180,11 @@ int ArcTooltip::layout(QPainter* p) const
     }
     y += sizeMetrics.height();
     if (!content_.detail.isEmpty()) {
-        y += gap;
+        y += tooltipGap;
         y += paragraph(p, content_.detail, Theme::Fonts::body(), Theme::ink2(), {left, y}, inner, 3);
     }
     if (content_.lastUsed) {
-        y += gap;
+        y += tooltipGap;
         if (p) {
             p->setFont(Theme::Fonts::micro());
             p->setPen(Theme::ink3());
@@ -195,9 +193,9 @@ int ArcTooltip::layout(QPainter* p) const
         y += micro.height();
     }
     if (content_.hint) {
-        y += gap + 2;
+        y += tooltipGap + 2;
         if (p) p->fillRect(QRectF(left, y, inner, 1), Theme::line());
-        y += 1 + 2 + gap;
+        y += 1 + 2 + tooltipGap;
         if (p) {
             p->setFont(Theme::Fonts::micro());
             p->setPen(Theme::ink3());

@@ -15,12 +15,6 @@
 
 namespace lumetry {
 
-namespace {
-
-QString q(const std::string& s) { return SpaceText::text(s); }
-
-}  // namespace
-
 CleanConfirmSheet::CleanConfirmSheet(CleanerModel& model, QWidget* parent) : QWidget(parent), model_(model)
 {
     setFixedWidth(sheetWidth);
@@ -44,7 +38,7 @@ void CleanConfirmSheet::refresh()
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);
     const CleanTotals totals = model_.totals();
-    title_ = q("Clean up " + Format::disk(totals.bytes()) + "?");
+    title_ = SpaceText::text("Clean up " + Format::disk(totals.bytes()) + "?");
     column->addWidget(new ThemedLabel(title_, Theme::font(16, QFont::DemiBold), Theme::ink, content_));
 
     groupLines_.clear();
@@ -58,13 +52,14 @@ void CleanConfirmSheet::refresh()
             const std::string what = std::to_string(count) + (count == 1 ? " item, " : " items, ") +
                                      (group.group.action == CleanAction::delete_ ? "deleted" : "to the Trash");
             const std::string size = Format::disk(group.tickedBytes(model_.ticked()));
-            groupLines_.push_back(q(group.group.title + "\t" + what + "\t" + size));
+            groupLines_.push_back(SpaceText::text(group.group.title + "\t" + what + "\t" + size));
             auto* line = new QHBoxLayout;
             line->setSpacing(8);
-            line->addWidget(new ThemedLabel(q(group.group.title), Theme::Fonts::body(), Theme::ink, content_));
-            line->addWidget(new ThemedLabel(q(what), Theme::Fonts::micro(), Theme::ink3, content_));
+            line->addWidget(
+                new ThemedLabel(SpaceText::text(group.group.title), Theme::Fonts::body(), Theme::ink, content_));
+            line->addWidget(new ThemedLabel(SpaceText::text(what), Theme::Fonts::micro(), Theme::ink3, content_));
             line->addStretch(1);
-            line->addWidget(new ThemedLabel(q(size), Theme::Fonts::metaMono(), Theme::ink2, content_));
+            line->addWidget(new ThemedLabel(SpaceText::text(size), Theme::Fonts::metaMono(), Theme::ink2, content_));
             groups->addLayout(line);
         }
     }
@@ -72,12 +67,13 @@ void CleanConfirmSheet::refresh()
 
     sentences_.clear();
     if (totals.deleteBytes != 0) {
-        sentences_.push_back(q("Delete " + Format::disk(totals.deleteBytes) +
-                               ". This can't be undone, and the files rebuild on their own."));
+        sentences_.push_back(SpaceText::text("Delete " + Format::disk(totals.deleteBytes) +
+                                             ". This can't be undone, and the files rebuild on their own."));
     }
     if (totals.trashBytes != 0) {
-        sentences_.push_back(q("Move " + Format::disk(totals.trashBytes) +
-                               " to the Trash. You can put it back, and emptying the Trash frees the space."));
+        sentences_.push_back(
+            SpaceText::text("Move " + Format::disk(totals.trashBytes) +
+                            " to the Trash. You can put it back, and emptying the Trash frees the space."));
     }
     for (const QString& text : sentences_)
         column->addWidget(new WrappingLabel(text, Theme::Fonts::body(), Theme::ink2, content_));

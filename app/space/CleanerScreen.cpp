@@ -38,12 +38,11 @@
 
 namespace lumetry {
 
-using Kind = CleanerModel::Phase::Kind;
+using PhaseKind = CleanerModel::Phase::Kind;
 
 namespace {
 
-QString q(const std::string& s) { return SpaceText::text(s); }
-QFont mono(int pixelSize) { return Theme::font(pixelSize, QFont::Normal, true); }
+QFont monoFont(int pixelSize) { return Theme::font(pixelSize, QFont::Normal, true); }
 
 ThemedLabel* label(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
 {
@@ -109,7 +108,7 @@ std::string CleanerScreen::skippedText(const std::vector<CleanSkip>& skipped, co
 class CleanerScreen::ItemRow::NameLine : public QWidget {
 public:
     NameLine(const QString& name, const QString& path, QWidget* parent)
-        : QWidget(parent), name_(name), path_(path), pathFont_(mono(11))
+        : QWidget(parent), name_(name), path_(path), pathFont_(monoFont(11))
     {
         setFont(Theme::Fonts::body());
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -172,16 +171,16 @@ CleanerScreen::ItemRow::ItemRow(CleanerModel& model, CleanItem item, std::uint64
       model_(model),
       item_(std::move(item)),
       top_(top),
-      name_(q(model.displayName(item_.name))),
-      path_(q(RemoveTray::shortPath(item_.path, model.home())))
+      name_(SpaceText::text(model.displayName(item_.name))),
+      path_(SpaceText::text(RemoveTray::shortPath(item_.path, model.home())))
 {
     // The line cuts the name and the path to fit; hovering shows both whole.
-    setToolTip(SpaceText::tooltip(name_ + "\n" + q(item_.path)).replace("\n", "<br>"));
+    setToolTip(SpaceText::tooltip(name_ + "\n" + SpaceText::text(item_.path)).replace("\n", "<br>"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 5, 0, 5);
     row->setSpacing(10);
     checkbox_ = newCheckbox(CleanTickState::all, this);
-    checkbox_->setAccessibleName(q("Clean " + item_.name));
+    checkbox_->setAccessibleName(SpaceText::text("Clean " + item_.name));
     connect(checkbox_, &QAbstractButton::clicked, this, [this] { model_.toggle(item_.id()); });
     row->addWidget(checkbox_);
 
@@ -200,7 +199,7 @@ CleanerScreen::ItemRow::ItemRow(CleanerModel& model, CleanItem item, std::uint64
     row->addLayout(text, 1);
     row->addSpacing(12);  // a spacer takes no layout spacing beside it
 
-    size_ = label(q(Format::disk(item_.bytes)), mono(12), Theme::ink2, this);
+    size_ = label(SpaceText::text(Format::disk(item_.bytes)), monoFont(12), Theme::ink2, this);
     size_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(size_);
     show_ = new GlyphButton("magnifyingglass", 10, Theme::ink3(), this);
@@ -242,7 +241,7 @@ CleanerScreen::GroupRow::GroupRow(CleanerModel& model, CleanGroupPlan group, QWi
     header->setContentsMargins(18, 12, 18, 12);
     header->setSpacing(12);
     checkbox_ = newCheckbox(CleanTickState::all, this);
-    checkbox_->setAccessibleName(q("Clean all " + group_.group.title));
+    checkbox_->setAccessibleName(SpaceText::text("Clean all " + group_.group.title));
     connect(checkbox_, &QAbstractButton::clicked, this, [this] { model_.toggleGroup(group_); });
     header->addWidget(checkbox_, 0, Qt::AlignTop);
 
@@ -250,11 +249,13 @@ CleanerScreen::GroupRow::GroupRow(CleanerModel& model, CleanGroupPlan group, QWi
     text->setSpacing(3);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
-    titleLine->addWidget(label(q(group_.group.title), Theme::font(14, QFont::DemiBold), Theme::ink, this));
-    titleLine->addWidget(label(q("\u00b7 " + group_.detail()), Theme::Fonts::body(), Theme::ink2, this));
+    titleLine->addWidget(
+        label(SpaceText::text(group_.group.title), Theme::font(14, QFont::DemiBold), Theme::ink, this));
+    titleLine->addWidget(label(SpaceText::text("\u00b7 " + group_.detail()), Theme::Fonts::body(), Theme::ink2, this));
     titleLine->addStretch(1);
     text->addLayout(titleLine);
-    text->addWidget(new WrappingLabel(q(group_.group.explanation), Theme::Fonts::micro(), Theme::ink2, this));
+    text->addWidget(
+        new WrappingLabel(SpaceText::text(group_.group.explanation), Theme::Fonts::micro(), Theme::ink2, this));
     text->addWidget(label(group_.group.action == CleanAction::trash
                               ? QStringLiteral("Moved to the Trash, so you can get it back.")
                               : QStringLiteral("Deleted for good. It rebuilds on its own."),
@@ -264,7 +265,7 @@ CleanerScreen::GroupRow::GroupRow(CleanerModel& model, CleanGroupPlan group, QWi
 
     auto* sizes = new QVBoxLayout;
     sizes->setSpacing(3);
-    size_ = label(QString(), mono(13), Theme::ink, this);
+    size_ = label(QString(), monoFont(13), Theme::ink, this);
     size_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sizes->addWidget(size_, 0, Qt::AlignRight);
     of_ = label(QString(), Theme::Fonts::micro(), Theme::ink3, this);
@@ -329,25 +330,25 @@ QAbstractButton* CleanerScreen::GroupRow::foldButton() const { return fold_; }
 QString CleanerScreen::GroupRow::sizeText() const
 {
     const bool some = group_.tickState(model_.ticked()) == CleanTickState::some;
-    return q(Format::disk(some ? group_.tickedBytes(model_.ticked()) : group_.bytes()));
+    return SpaceText::text(Format::disk(some ? group_.tickedBytes(model_.ticked()) : group_.bytes()));
 }
 
 QString CleanerScreen::GroupRow::ofText() const
 {
     if (group_.tickState(model_.ticked()) != CleanTickState::some) return {};
-    return q("of " + Format::disk(group_.bytes()));
+    return SpaceText::text("of " + Format::disk(group_.bytes()));
 }
 
 QString CleanerScreen::GroupRow::showAllText() const
 {
     if (group_.items.size() <= shownItems) return {};
     if (model_.showingAll().contains(group_.id())) return QStringLiteral("Show fewer");
-    return q("Show all " + std::to_string(group_.items.size()));
+    return SpaceText::text("Show all " + std::to_string(group_.items.size()));
 }
 
 QString CleanerScreen::GroupRow::skippedLine() const
 {
-    return group_.skipped.empty() ? QString() : q(CleanerScreen::skippedText(group_.skipped, model_));
+    return group_.skipped.empty() ? QString() : SpaceText::text(CleanerScreen::skippedText(group_.skipped, model_));
 }
 
 void CleanerScreen::GroupRow::refresh()
@@ -373,17 +374,22 @@ CleanerScreen::Footer::Footer(CleanerModel& model, QWidget* parent) : QWidget(pa
     refresh();
 }
 
-QString CleanerScreen::Footer::selectedText() const { return q(Format::disk(model_.totals().bytes()) + " selected"); }
+QString CleanerScreen::Footer::selectedText() const
+{
+    return SpaceText::text(Format::disk(model_.totals().bytes()) + " selected");
+}
 
 void CleanerScreen::Footer::refresh()
 {
-    const Kind kind = model_.phase().kind;
-    const auto family = [](Kind k) { return k == Kind::idle || k == Kind::scanning || k == Kind::ready ? 0 : int(k); };
-    if (built_ && family(kind) == family(builtFor_) && kind != Kind::done) {
+    const PhaseKind kind = model_.phase().kind;
+    const auto family = [](PhaseKind k) {
+        return k == PhaseKind::idle || k == PhaseKind::scanning || k == PhaseKind::ready ? 0 : int(k);
+    };
+    if (built_ && family(kind) == family(builtFor_) && kind != PhaseKind::done) {
         // Only the selection changed.
         if (selected_) {
             selected_->setText(selectedText());
-            button_->setText(q("Clean up " + Format::disk(model_.totals().bytes())));
+            button_->setText(SpaceText::text("Clean up " + Format::disk(model_.totals().bytes())));
             button_->setEnabled(model_.totals().items != 0);
             button_->updateGeometry();
         }
@@ -405,31 +411,32 @@ void CleanerScreen::Footer::refresh()
     row->setContentsMargins(18, 12, 18, 12);
     row->setSpacing(12);
     switch (kind) {
-        case Kind::idle:
-        case Kind::scanning:
-        case Kind::ready: {
+        case PhaseKind::idle:
+        case PhaseKind::scanning:
+        case PhaseKind::ready: {
             row->addStretch(1);
             selected_ = label(selectedText(), Theme::Fonts::micro(), Theme::ink2, content_);
             row->addWidget(selected_);
-            button_ = new FilledCompactButton(q("Clean up " + Format::disk(model_.totals().bytes())), content_);
+            button_ =
+                new FilledCompactButton(SpaceText::text("Clean up " + Format::disk(model_.totals().bytes())), content_);
             button_->setEnabled(model_.totals().items != 0);
             connect(button_, &QAbstractButton::clicked, this, [this] { model_.askToConfirm(); });
             row->addWidget(button_);
             break;
         }
-        case Kind::cleaning:
+        case PhaseKind::cleaning:
             row->addWidget(new Spinner(14, content_));
             row->addWidget(label(QStringLiteral("Cleaning"), Theme::Fonts::body(), Theme::ink2, content_));
             row->addStretch(1);
             break;
-        case Kind::done: {
+        case PhaseKind::done: {
             const CleanerModel::Summary& summary = model_.phase().summary;
             auto* lines = new QVBoxLayout;
             lines->setSpacing(4);
-            lines_.push_back(q(CleanerScreen::doneText(summary)));
+            lines_.push_back(SpaceText::text(CleanerScreen::doneText(summary)));
             lines->addWidget(new WrappingLabel(lines_.back(), Theme::font(13, QFont::DemiBold), Theme::ink, content_));
             for (const std::string& problem : summary.problems) {
-                lines_.push_back(q(problem));
+                lines_.push_back(SpaceText::text(problem));
                 lines->addWidget(new WrappingLabel(lines_.back(), Theme::Fonts::micro(), Theme::ink2, content_));
             }
             row->addLayout(lines, 1);
@@ -537,11 +544,11 @@ void CleanerScreen::refreshTicks()
 
 void CleanerScreen::refreshPhase()
 {
-    const Kind kind = model_.phase().kind;
+    const PhaseKind kind = model_.phase().kind;
     const auto& plan = model_.plan();
-    if (kind == Kind::idle || kind == Kind::scanning)
+    if (kind == PhaseKind::idle || kind == PhaseKind::scanning)
         page_ = Page::progress;
-    else if ((kind == Kind::ready || kind == Kind::cleaning) && plan && plan->visibleGroups().empty())
+    else if ((kind == PhaseKind::ready || kind == PhaseKind::cleaning) && plan && plan->visibleGroups().empty())
         page_ = Page::empty;
     else if (plan)
         page_ = Page::plan;
@@ -570,12 +577,12 @@ void CleanerScreen::showEvent(QShowEvent* event)
         window_ = window();
         window_->installEventFilter(this);
     }
-    if (windowClosed_ && model_.phase().kind != Kind::cleaning) {
+    if (windowClosed_ && model_.phase().kind != PhaseKind::cleaning) {
         windowClosed_ = false;
         model_.renew();
         return;
     }
-    if (!model_.plan() && model_.phase().kind == Kind::idle) model_.scan();
+    if (!model_.plan() && model_.phase().kind == PhaseKind::idle) model_.scan();
 }
 
 bool CleanerScreen::eventFilter(QObject* watched, QEvent* event)

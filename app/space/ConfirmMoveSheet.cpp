@@ -23,8 +23,6 @@ namespace lumetry {
 
 namespace {
 
-QString q(const std::string& s) { return SpaceText::text(s); }
-
 // One warning sentence after an exclamation mark, wrapped, never cut.
 QWidget* cautionLine(const std::string& text, QWidget* parent)
 {
@@ -35,7 +33,7 @@ QWidget* cautionLine(const std::string& text, QWidget* parent)
     auto* mark = new GlyphButton("exclamationmark.circle", 11, Theme::ink2(), row);
     mark->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(mark, 0, Qt::AlignTop);
-    layout->addWidget(new WrappingLabel(q(text), Theme::Fonts::body(), Theme::ink2, row), 1);
+    layout->addWidget(new WrappingLabel(SpaceText::text(text), Theme::Fonts::body(), Theme::ink2, row), 1);
     return row;
 }
 
@@ -68,8 +66,9 @@ void ConfirmMoveSheet::refresh()
     column->setSpacing(14);
     const RemovalSelection& list = removal_.selection();
     const auto count = static_cast<std::int64_t>(list.count());
-    column->addWidget(new ThemedLabel(q("Delete " + std::to_string(count) + (count == 1 ? " item?" : " items?")),
-                                      Theme::font(16, QFont::DemiBold), Theme::ink, content_));
+    column->addWidget(
+        new ThemedLabel(SpaceText::text("Delete " + std::to_string(count) + (count == 1 ? " item?" : " items?")),
+                        Theme::font(16, QFont::DemiBold), Theme::ink, content_));
 
     auto* items = new QWidget;
     auto* itemsLayout = new QVBoxLayout(items);
@@ -82,11 +81,12 @@ void ConfirmMoveSheet::refresh()
         b->setSpacing(4);
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(new IdentifierText(q(item.name), Theme::Fonts::body(), Theme::ink, Qt::ElideMiddle, false,
-                                          std::nullopt, block),
+        row->addWidget(new IdentifierText(SpaceText::text(item.name), Theme::Fonts::body(), Theme::ink, Qt::ElideMiddle,
+                                          false, std::nullopt, block),
                        1);
         row->addSpacing(8);
-        row->addWidget(new ThemedLabel(q(item.sizeLabel()), Theme::Fonts::metaMono(), Theme::ink2, block));
+        row->addWidget(
+            new ThemedLabel(SpaceText::text(item.sizeLabel()), Theme::Fonts::metaMono(), Theme::ink2, block));
         b->addLayout(row);
         for (const std::string& caution : removal_.cautions(item)) b->addWidget(cautionLine(caution, block));
         itemsLayout->addWidget(block);
@@ -105,8 +105,8 @@ void ConfirmMoveSheet::refresh()
     scroll->setFixedHeight(std::min(180, listHeight));
     column->addWidget(scroll);
 
-    column->addWidget(
-        new ThemedLabel(q(summary(count, list.totalBytes())), Theme::font(13, QFont::DemiBold), Theme::ink, content_));
+    column->addWidget(new ThemedLabel(SpaceText::text(summary(count, list.totalBytes())),
+                                      Theme::font(13, QFont::DemiBold), Theme::ink, content_));
     column->addWidget(
         new WrappingLabel(QStringLiteral("They go to the Trash, so you can put them back. Empty the Trash to "
                                          "free the space."),

@@ -40,8 +40,6 @@ namespace lumetry {
 
 namespace {
 
-QString q(const std::string& s) { return SpaceText::text(s); }
-
 // A section with a hairline over its top edge.
 class Section : public QWidget {
 public:
@@ -89,8 +87,8 @@ public:
         setObjectName(QStringLiteral("insideRow"));
         setFixedHeight(36);
         setAttribute(Qt::WA_Hover);
-        setToolTip(
-            SpaceText::tooltip(q(SpaceText::kind(node_) + " \u00b7 " + SpaceText::explanation(node_, model_.home()))));
+        setToolTip(SpaceText::tooltip(
+            SpaceText::text(SpaceText::kind(node_) + " \u00b7 " + SpaceText::explanation(node_, model_.home()))));
     }
 
 protected:
@@ -114,7 +112,7 @@ protected:
                      : node_.isDirectory ? "folder.fill"
                                          : "doc.fill",
                      QRectF(inner.left(), inner.top() + (lineH - 12) / 2.0, 14, 12), tint);
-        const QString size = node_.isLocked ? QStringLiteral("Locked") : q(Format::disk(node_.bytes));
+        const QString size = node_.isLocked ? QStringLiteral("Locked") : SpaceText::text(Format::disk(node_.bytes));
         const QFont mono = Theme::Fonts::metaMono();
         const QFontMetrics mm(mono);
         const int sizeW = mm.horizontalAdvance(size);
@@ -280,13 +278,14 @@ QWidget* DetailsPanel::header(const SizeNode& node)
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(6);
     const Theme::Color& tint = StorageStyle::tint(node.category, node.isLocked);
-    column->addWidget(new Badge(q(SpaceText::kind(node)), tint, StorageStyle::ground(node.category, node.isLocked),
-                                false, false, box));
+    column->addWidget(new Badge(SpaceText::text(SpaceText::kind(node)), tint,
+                                StorageStyle::ground(node.category, node.isLocked), false, false, box));
     QLabel* name = new WrappingLabel(SpaceText::displayName(node), Theme::font(16, QFont::DemiBold), Theme::ink, box);
     name->setMaximumHeight(QFontMetrics(name->font()).lineSpacing() * 2 + 2);
     column->addWidget(name);
-    column->addWidget(new IdentifierText(q(SpaceText::tildePath(node.path, model_.home())), Theme::Fonts::metaMono(),
-                                         Theme::ink3, Qt::ElideMiddle, false, std::nullopt, box));
+    column->addWidget(new IdentifierText(SpaceText::text(SpaceText::tildePath(node.path, model_.home())),
+                                         Theme::Fonts::metaMono(), Theme::ink3, Qt::ElideMiddle, false, std::nullopt,
+                                         box));
 
     const SizeNode* parent = nullptr;
     if (model_.root()) {
@@ -297,14 +296,14 @@ QWidget* DetailsPanel::header(const SizeNode& node)
     auto* sizeRow = new QHBoxLayout;
     sizeRow->setSpacing(6);
     sizeRow->setContentsMargins(0, 2, 0, 0);
-    sizeRow->addWidget(line(node.isLocked ? QStringLiteral("Locked") : q(Format::disk(node.bytes)),
+    sizeRow->addWidget(line(node.isLocked ? QStringLiteral("Locked") : SpaceText::text(Format::disk(node.bytes)),
                             Theme::font(20, QFont::DemiBold), Theme::ink, box),
                        0, Qt::AlignBaseline);
     if (hasParent) {
         const std::string of = parent->path == model_.home() ? std::string("Home") : parent->name;
-        sizeRow->addWidget(
-            line(q(SpaceText::share(node.bytes, parent->bytes) + " of " + of), Theme::Fonts::body(), Theme::ink2, box),
-            0, Qt::AlignBaseline);
+        sizeRow->addWidget(line(SpaceText::text(SpaceText::share(node.bytes, parent->bytes) + " of " + of),
+                                Theme::Fonts::body(), Theme::ink2, box),
+                           0, Qt::AlignBaseline);
     }
     sizeRow->addStretch(1);
     column->addLayout(sizeRow);
@@ -312,12 +311,12 @@ QWidget* DetailsPanel::header(const SizeNode& node)
         column->addWidget(
             new ShareBar(static_cast<double>(node.bytes) / static_cast<double>(parent->bytes), tint(), box));
     }
-    QLabel* explanation =
-        new WrappingLabel(q(SpaceText::explanation(node, model_.home())), Theme::Fonts::body(), Theme::ink2, box);
+    QLabel* explanation = new WrappingLabel(SpaceText::text(SpaceText::explanation(node, model_.home())),
+                                            Theme::Fonts::body(), Theme::ink2, box);
     explanation->setContentsMargins(0, 4, 0, 0);
     column->addWidget(explanation);
-    column->addWidget(
-        line(q("Last used " + SpaceText::lastUsed(node, model_.now())), Theme::Fonts::micro(), Theme::ink3, box));
+    column->addWidget(line(SpaceText::text("Last used " + SpaceText::lastUsed(node, model_.now())),
+                           Theme::Fonts::micro(), Theme::ink3, box));
     return box;
 }
 
@@ -346,10 +345,11 @@ QWidget* DetailsPanel::actions(const SizeNode& node)
     column->setSpacing(8);
     const QFont body = Theme::Fonts::body();
     if (auto refusal = removal.refusal(node)) {
-        column->addWidget(new WrappingLabel(q(cantDelete(node, refusal->reason)), body, Theme::ink2, box));
-    } else if (auto covering = removal.selection().covering(node.path)) {
         column->addWidget(
-            new WrappingLabel(q("Already in the delete list with " + covering->name), body, Theme::ink2, box));
+            new WrappingLabel(SpaceText::text(cantDelete(node, refusal->reason)), body, Theme::ink2, box));
+    } else if (auto covering = removal.selection().covering(node.path)) {
+        column->addWidget(new WrappingLabel(SpaceText::text("Already in the delete list with " + covering->name), body,
+                                            Theme::ink2, box));
     } else {
         for (const std::string& caution : removal.cautions(node)) {
             auto* row = new QHBoxLayout;
@@ -358,7 +358,7 @@ QWidget* DetailsPanel::actions(const SizeNode& node)
             mark->setEnabled(true);
             mark->setAttribute(Qt::WA_TransparentForMouseEvents);
             row->addWidget(mark, 0, Qt::AlignTop);
-            row->addWidget(new WrappingLabel(q(caution), body, Theme::ink2, box), 1);
+            row->addWidget(new WrappingLabel(SpaceText::text(caution), body, Theme::ink2, box), 1);
             column->addLayout(row);
         }
         QAbstractButton* remove = new FilledCompactButton(QStringLiteral("Delete"), box);
@@ -406,9 +406,11 @@ QWidget* DetailsPanel::rebuildSection(const SizeNode& node, const RebuildPlan& p
         auto* title = new QHBoxLayout;
         title->addWidget(microLabel(QStringLiteral("Can be rebuilt"), box));
         title->addStretch(1);
-        title->addWidget(line(q(Format::disk(plan.totalBytes())), Theme::Fonts::metaMono(), Theme::ink2, box));
+        title->addWidget(
+            line(SpaceText::text(Format::disk(plan.totalBytes())), Theme::Fonts::metaMono(), Theme::ink2, box));
         column->addLayout(title);
-        column->addWidget(new WrappingLabel(q(rebuildIntro(node, plan)), Theme::Fonts::micro(), Theme::ink2, box));
+        column->addWidget(
+            new WrappingLabel(SpaceText::text(rebuildIntro(node, plan)), Theme::Fonts::micro(), Theme::ink2, box));
         for (std::size_t i = 0; i < plan.items.size() && i < 8; ++i)
             column->addWidget(rebuildRow(plan.items[i], node.path));
         if (plan.items.size() > 8) {
@@ -459,8 +461,8 @@ QWidget* DetailsPanel::rebuildRow(const RebuildItem& item, const std::string& ba
     const auto refusal = node ? removal.refusal(*node) : std::nullopt;
     const auto covering = removal.selection().covering(item.path);
     const bool disabled = !node || refusal || covering;
-    const QString reason = covering  ? q("Already in the delete list with " + covering->name)
-                           : refusal ? q(refusal->reason)
+    const QString reason = covering  ? SpaceText::text("Already in the delete list with " + covering->name)
+                           : refusal ? SpaceText::text(refusal->reason)
                                      : QString();
     std::function<void(ContextMenu&)> menu;
     if (node) menu = [this, n = *node](ContextMenu& m) { fillItemMenu(m, n); };
@@ -481,12 +483,13 @@ QWidget* DetailsPanel::rebuildRow(const RebuildItem& item, const std::string& ba
     layout->addWidget(box, 0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    text->addWidget(new IdentifierText(q(item.displayPath(base)), Theme::Fonts::body(), Theme::ink, Qt::ElideLeft,
-                                       false, std::nullopt, row));
-    text->addWidget(new WrappingLabel(q(item.reason), Theme::Fonts::micro(), Theme::ink3, row));
+    text->addWidget(new IdentifierText(SpaceText::text(item.displayPath(base)), Theme::Fonts::body(), Theme::ink,
+                                       Qt::ElideLeft, false, std::nullopt, row));
+    text->addWidget(new WrappingLabel(SpaceText::text(item.reason), Theme::Fonts::micro(), Theme::ink3, row));
     layout->addLayout(text, 1);
     layout->addSpacing(4);
-    layout->addWidget(line(q(Format::disk(item.bytes)), Theme::Fonts::metaMono(), Theme::ink2, row), 0, Qt::AlignTop);
+    layout->addWidget(line(SpaceText::text(Format::disk(item.bytes)), Theme::Fonts::metaMono(), Theme::ink2, row), 0,
+                      Qt::AlignTop);
     auto* trash = new GlyphButton("trash", 11, Theme::ink3(), row);
     trash->setEnabled(!disabled);
     trash->setToolTip(SpaceText::tooltip(reason.isEmpty() ? QStringLiteral("Delete") : reason));
@@ -518,7 +521,7 @@ QWidget* DetailsPanel::inside(const SizeNode& node)
     title->setContentsMargins(0, 0, 0, 6);
     title->addWidget(microLabel(QStringLiteral("What's inside"), box));
     title->addStretch(1);
-    title->addWidget(line(q(itemCount(static_cast<std::int64_t>(entries.size()) + node.restCount)),
+    title->addWidget(line(SpaceText::text(itemCount(static_cast<std::int64_t>(entries.size()) + node.restCount)),
                           Theme::Fonts::micro(), Theme::ink3, box));
     column->addLayout(title);
     if (entries.empty()) {
@@ -535,7 +538,8 @@ QWidget* DetailsPanel::inside(const SizeNode& node)
         column->addWidget(more);
     }
     if (node.restCount >= 1) {
-        QLabel* small = new WrappingLabel(q(SpaceText::smallItems(node)), Theme::Fonts::micro(), Theme::ink3, box);
+        QLabel* small =
+            new WrappingLabel(SpaceText::text(SpaceText::smallItems(node)), Theme::Fonts::micro(), Theme::ink3, box);
         small->setContentsMargins(0, 4, 0, 0);
         column->addWidget(small);
     }
@@ -563,8 +567,8 @@ QWidget* DetailsPanel::fileRow(const SizeNode& file, const SizeNode& folder)
     const auto covering = removal.selection().covering(file.path);
     const auto refusal = removal.refusal(file);
     const bool blocked = covering || refusal;
-    const QString reason = covering  ? q("Already in the delete list with " + covering->name)
-                           : refusal ? q(refusal->reason)
+    const QString reason = covering  ? SpaceText::text("Already in the delete list with " + covering->name)
+                           : refusal ? SpaceText::text(refusal->reason)
                                      : QString();
     auto* row = new MenuRow([this, file](ContextMenu& m) { fillItemMenu(m, file); }, nullptr);
     row->setObjectName(QStringLiteral("fileRow"));
@@ -583,22 +587,23 @@ QWidget* DetailsPanel::fileRow(const SizeNode& file, const SizeNode& folder)
     layout->addWidget(box, 0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    text->addWidget(
-        new IdentifierText(q(file.name), Theme::Fonts::body(), Theme::ink, Qt::ElideMiddle, false, std::nullopt, row));
+    text->addWidget(new IdentifierText(SpaceText::text(file.name), Theme::Fonts::body(), Theme::ink, Qt::ElideMiddle,
+                                       false, std::nullopt, row));
     // The kind keeps its width; the location gives way, cut at its head.
     auto* where = new QHBoxLayout;
     where->setSpacing(0);
-    auto* kind = new IdentifierText(q(FileKind::describe(file.name)), Theme::Fonts::micro(), Theme::ink3,
+    auto* kind = new IdentifierText(SpaceText::text(FileKind::describe(file.name)), Theme::Fonts::micro(), Theme::ink3,
                                     Qt::ElideRight, false, std::nullopt, row);
     kind->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     where->addWidget(kind);
-    where->addWidget(new IdentifierText(q(" \u00b7 " + SpaceText::location(file, folder)), Theme::Fonts::micro(),
-                                        Theme::ink3, Qt::ElideLeft, false, std::nullopt, row),
+    where->addWidget(new IdentifierText(SpaceText::text(" \u00b7 " + SpaceText::location(file, folder)),
+                                        Theme::Fonts::micro(), Theme::ink3, Qt::ElideLeft, false, std::nullopt, row),
                      1);
     text->addLayout(where);
     layout->addLayout(text, 1);
     layout->addSpacing(4);
-    layout->addWidget(line(q(Format::disk(file.bytes)), Theme::Fonts::metaMono(), Theme::ink2, row), 0, Qt::AlignTop);
+    layout->addWidget(line(SpaceText::text(Format::disk(file.bytes)), Theme::Fonts::metaMono(), Theme::ink2, row), 0,
+                      Qt::AlignTop);
     auto* trash = new GlyphButton("trash", 11, Theme::ink3(), row);
     trash->setEnabled(!blocked);
     trash->setToolTip(SpaceText::tooltip(reason.isEmpty() ? QStringLiteral("Delete") : reason));

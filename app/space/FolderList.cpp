@@ -27,9 +27,9 @@
 namespace lumetry {
 
 namespace {
-constexpr int inset = 4;  // outside the row's background
-constexpr int padX = 12;  // inside it
-constexpr int spacing = 10;
+constexpr int rowInset = 4;        // outside the row's background
+constexpr int folderRowPadX = 12;  // inside it
+constexpr int rowSpacing = 10;
 constexpr int barWidth = 90;
 constexpr int sizeWidth = 72;
 constexpr int chevronWidth = 8;
@@ -176,17 +176,18 @@ bool FolderList::controlsDisabled(const SizeNode& node) const
 QRect FolderList::rowRect(std::size_t row) const
 {
     const int y = topPadding + static_cast<int>(row) * rowHeight - verticalScrollBar()->value();
-    return QRect(inset, y, viewport()->width() - 2 * inset, rowHeight);
+    return QRect(rowInset, y, viewport()->width() - 2 * rowInset, rowHeight);
 }
 
 QRect FolderList::checkboxRect(const QRect& row) const
 {
-    return QRect(row.left() + padX, row.center().y() - 8, 16, 16);
+    return QRect(row.left() + folderRowPadX, row.center().y() - 8, 16, 16);
 }
 
 QRect FolderList::trashRect(const QRect& row) const
 {
-    const int right = row.right() - padX - chevronWidth - spacing - sizeWidth - spacing - barWidth - spacing;
+    const int right =
+        row.right() - folderRowPadX - chevronWidth - rowSpacing - sizeWidth - rowSpacing - barWidth - rowSpacing;
     return QRect(right - trashWidth, row.center().y() - 7, trashWidth, 14);
 }
 
@@ -260,29 +261,29 @@ void FolderList::paintRow(QPainter& p, const SizeNode& node, const QRect& r, boo
     const bool covered = removal.selection().covering(node.path).has_value();
     const QColor boxColor = disabled ? Theme::ink3.withOpacity(0.4) : selected ? Theme::accent() : Theme::ink3();
     Glyph::paint(p, (selected || covered) ? "checkmark.square.fill" : "square", checkboxRect(r), boxColor);
-    int x = r.left() + padX + 16 + spacing;
+    int x = r.left() + folderRowPadX + 16 + rowSpacing;
     Glyph::paint(p,
                  node.isLocked      ? "lock.fill"
                  : node.isDirectory ? "folder.fill"
                                     : "doc.fill",
                  QRectF(x, r.center().y() - 7, iconWidth, 14), tint);
-    x += iconWidth + spacing;
+    x += iconWidth + rowSpacing;
 
     // From the right: chevron, size, share bar, then (under the pointer) the delete button.
-    int right = r.right() - padX;
+    int right = r.right() - folderRowPadX;
     const bool opens = !node.isLocked && node.isDirectory && (!node.children.empty() || node.restBytes != 0);
     if (opens) {
         Glyph::paint(p, "chevron.right", QRectF(right - chevronWidth, r.center().y() - 5, 8, 10), Theme::ink3());
     }
-    right -= chevronWidth + spacing;
+    right -= chevronWidth + rowSpacing;
     p.setFont(Theme::Fonts::metaMono());
     p.setPen(Theme::ink2());
     p.drawText(QRect(right - sizeWidth, r.top(), sizeWidth, r.height()), Qt::AlignRight | Qt::AlignVCenter,
                node.isLocked ? QStringLiteral("Locked") : SpaceText::text(Format::disk(node.bytes)));
-    right -= sizeWidth + spacing;
+    right -= sizeWidth + rowSpacing;
     ShareBar::paint(p, QRectF(right - barWidth, r.top(), barWidth, r.height()),
                     static_cast<double>(node.bytes) / static_cast<double>(top_), tint);
-    right -= barWidth + spacing;
+    right -= barWidth + rowSpacing;
     if (hovering && !disabled) {
         Glyph::paint(p, "trash", QRectF(trashRect(r)), Theme::ink3());
     }

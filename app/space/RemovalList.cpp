@@ -19,7 +19,7 @@ namespace lumetry {
 
 namespace {
 
-constexpr int gap = 8;          // between the parts of a row
+constexpr int rowPartGap = 8;   // between the parts of a row
 constexpr int pathToSize = 16;  // the gap and the least flexible space before the size
 constexpr int pitch = RemovalList::rowHeight + RemovalList::rowSpacing;
 
@@ -84,11 +84,11 @@ RemovalList::Parts RemovalList::parts(const Row& row, int width) const
     Parts p;
     p.remove = QRect(width - button, (rowHeight - button) / 2, button, button);
     const int sizeWidth = textWidth(mono, row.size);
-    p.size = QRect(p.remove.left() - gap - sizeWidth, 0, sizeWidth, rowHeight);
+    p.size = QRect(p.remove.left() - rowPartGap - sizeWidth, 0, sizeWidth, rowHeight);
     // A long name gives way before the size: it is cut at its end.
     const int nameRoom = std::max(0, p.size.left() - pathToSize);
     p.name = QRect(0, 0, std::min(textWidth(body, row.name), nameRoom), rowHeight);
-    const int pathLeft = p.name.right() + 1 + gap;
+    const int pathLeft = p.name.right() + 1 + rowPartGap;
     p.path = QRect(pathLeft, (rowHeight - mono.height()) / 2, std::max(0, p.size.left() - pathToSize - pathLeft),
                    mono.height());
     return p;

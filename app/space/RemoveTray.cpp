@@ -23,7 +23,6 @@ namespace lumetry {
 
 namespace {
 
-QString q(const std::string& s) { return SpaceText::text(s); }
 std::string items(std::int64_t n) { return n == 1 ? "item" : "items"; }
 }  // namespace
 
@@ -115,15 +114,16 @@ QWidget* RemoveTray::listView()
     const RemovalSelection& list = removal_.selection();
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(
-        new ThemedLabel(q("To delete: " + summary(static_cast<std::int64_t>(list.count()), list.totalBytes())),
-                        Theme::font(13, QFont::DemiBold), Theme::ink, box));
+    header->addWidget(new ThemedLabel(
+        SpaceText::text("To delete: " + summary(static_cast<std::int64_t>(list.count()), list.totalBytes())),
+        Theme::font(13, QFont::DemiBold), Theme::ink, box));
     header->addStretch(1);
     QPushButton* clear = new LinkButton(QStringLiteral("Clear list"), Theme::Fonts::badge(), Theme::accent, box);
     connect(clear, &QPushButton::clicked, this, [this] { removal_.clearList(); });
     header->addWidget(clear);
     const auto count = static_cast<std::int64_t>(list.count());
-    QAbstractButton* remove = new FilledCompactButton(q("Delete " + std::to_string(count) + " " + items(count)), box);
+    QAbstractButton* remove =
+        new FilledCompactButton(SpaceText::text("Delete " + std::to_string(count) + " " + items(count)), box);
     connect(remove, &QAbstractButton::clicked, this, [this] {
         if (removal_.phase().kind == RemovalModel::Phase::Kind::idle && !removal_.selection().isEmpty()) {
             removal_.setConfirming(true);
@@ -156,13 +156,14 @@ QWidget* RemoveTray::resultsView()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     auto* top = new QHBoxLayout;
-    top->addWidget(new WrappingLabel(q(headline(results)), Theme::font(13, QFont::DemiBold), Theme::ink, box), 1);
+    top->addWidget(
+        new WrappingLabel(SpaceText::text(headline(results)), Theme::font(13, QFont::DemiBold), Theme::ink, box), 1);
     QAbstractButton* done = new SecondaryCompactButton(QStringLiteral("Done"), box);
     connect(done, &QAbstractButton::clicked, this, [this] { removal_.dismissResults(); });
     top->addWidget(done);
     column->addLayout(top);
     for (const std::string& line : problemLines(results)) {
-        QLabel* label = new WrappingLabel(q(line), Theme::Fonts::body(), Theme::ink2, box);
+        QLabel* label = new WrappingLabel(SpaceText::text(line), Theme::Fonts::body(), Theme::ink2, box);
         label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * 2 + 2);
         column->addWidget(label);
     }

@@ -22,7 +22,7 @@ namespace lumetry {
 
 namespace {
 
-Date systemNow()
+Date wallClockNow()
 {
     return Date{std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()};
 }
@@ -53,7 +53,7 @@ SpaceMapModel::SpaceMapModel(std::string home, ScanCache cache, bool logsCleans,
       measurer_("lumetry-measure", postTo(this), SerialWorker::AtExit::cancel)
 {
     if (!services_.access) services_.access = [](const std::string& h) { return FullDiskAccess::state(h); };
-    if (!services_.now) services_.now = systemNow;
+    if (!services_.now) services_.now = wallClockNow;
 }
 
 SpaceMapModel::SpaceMapModel(SizeNode fixture, Date scannedAt, std::string home, std::optional<std::string> inspecting,

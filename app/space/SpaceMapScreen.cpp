@@ -46,8 +46,6 @@ namespace {
 
 const QString ringsKey = QStringLiteral("storage.showsRings");
 
-QString q(const std::string& s) { return SpaceText::text(s); }
-
 QLabel* plain(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
 {
     return new ThemedLabel(text, font, color, parent);
@@ -67,9 +65,9 @@ protected:
 };
 
 // One half of the list-or-rings picker, painted so it follows the appearance.
-class Segment : public QPushButton {
+class PickerSegment : public QPushButton {
 public:
-    Segment(const QString& text, bool leading, QWidget* parent) : QPushButton(text, parent), leading_(leading)
+    PickerSegment(const QString& text, bool leading, QWidget* parent) : QPushButton(text, parent), leading_(leading)
     {
         setCheckable(true);
         setAutoDefault(false);
@@ -353,8 +351,8 @@ QWidget* SpaceMapScreen::buildTreeArea()
     auto* pickerRow = new QHBoxLayout(picker);
     pickerRow->setContentsMargins(0, 0, 0, 0);
     pickerRow->setSpacing(0);
-    listButton_ = new Segment(QStringLiteral("List"), true, picker);
-    ringsButton_ = new Segment(QStringLiteral("Rings"), false, picker);
+    listButton_ = new PickerSegment(QStringLiteral("List"), true, picker);
+    ringsButton_ = new PickerSegment(QStringLiteral("Rings"), false, picker);
     auto* group = new QButtonGroup(picker);
     for (QPushButton* b : {listButton_, ringsButton_}) {
         group->addButton(b);
@@ -455,11 +453,11 @@ void SpaceMapScreen::refresh()
     spinner_->setVisible(scanning);
     progressLabel_->setVisible(scanning);
     cancel_->setVisible(scanning);
-    progressLabel_->setText(q(progressText()));
-    progressPageLabel_->setText(q(progressText()));
+    progressLabel_->setText(SpaceText::text(progressText()));
+    progressPageLabel_->setText(SpaceText::text(progressText()));
     rootLabel_->setVisible(!scanning && tree);
     scanAgain_->setVisible(!scanning && tree);
-    rootLabel_->setText(q(rootLabel(model_.now())));
+    rootLabel_->setText(SpaceText::text(rootLabel(model_.now())));
 
     if (state.kind == Kind::idle) {
         main_->setCurrentWidget(prompt_);
@@ -468,7 +466,7 @@ void SpaceMapScreen::refresh()
         delete failurePage_->layout()->takeAt(0);
         for (QWidget* child : failurePage_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
         failurePage_->layout()->addWidget(new EmptyState("exclamationmark.triangle", QStringLiteral("The scan stopped"),
-                                                         q(state.failure), Theme::accent, failurePage_));
+                                                         SpaceText::text(state.failure), Theme::accent, failurePage_));
         main_->setCurrentWidget(failurePage_);
     } else if (scanning && !tree) {
         main_->setCurrentWidget(progressPage_);
@@ -494,7 +492,7 @@ void SpaceMapScreen::refreshBreadcrumb()
     up_->setGlyph("chevron.left", canGoUp ? Theme::ink2() : Theme::ink3.withOpacity(0.4 / 0.5));
     std::vector<std::pair<QString, std::string>> crumbs;
     for (std::size_t i = 0; i < chain.size(); ++i)
-        crumbs.emplace_back(i == 0 ? q(rootName()) : q(chain[i]->name), chain[i]->path);
+        crumbs.emplace_back(i == 0 ? SpaceText::text(rootName()) : SpaceText::text(chain[i]->name), chain[i]->path);
     // Progress reports arrive many times a second while a scan runs; the bar is
     // built again only when the path changes, so a click on it is never lost.
     static_cast<Breadcrumb*>(breadcrumb_)->setCrumbs(crumbs, [this](const std::string& path) { model_.zoom(path); });
