@@ -36,7 +36,7 @@ using namespace lumetry::test;
 
 namespace {
 
-constexpr double now = 1'800'000'000.0;
+constexpr double switchNow = 1'800'000'000.0;
 
 void pump(int ms)
 {
@@ -177,7 +177,7 @@ protected:
         return all;
     }
 
-    std::unique_ptr<LiveModel> fixture = MonitorFixture::model(Date{now});
+    std::unique_ptr<LiveModel> fixture = MonitorFixture::model(Date{switchNow});
 };
 
 std::string joined(const std::vector<std::string>& lines)
@@ -191,7 +191,7 @@ std::string joined(const std::vector<std::string>& lines)
 
 TEST_F(SchemeSwitch, EveryCapturedScreenFollowsAChangeWhileShown)
 {
-    CaptureContext context{.live = fixture.get(), .fixture = fixture.get(), .now = now};
+    CaptureContext context{.live = fixture.get(), .fixture = fixture.get(), .now = switchNow};
     std::vector<std::string> all;
     for (const CaptureRow& row : captureRows()) {
         if (row.onlyWithHistory || row.fitted) continue;

@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double now = 1'700'000'000.4;  // 2023-11-14 22:13:20 UTC
+constexpr double seedNow = 1'700'000'000.4;  // 2023-11-14 22:13:20 UTC
 
 class SeedHistoryTest : public ::testing::Test {
 protected:
@@ -37,7 +37,7 @@ protected:
         std::ofstream(real) << "the user's own history";
     }
 
-    int seed(const std::string& path, double at = now, std::vector<std::string> dataHomes = {})
+    int seed(const std::string& path, double at = seedNow, std::vector<std::string> dataHomes = {})
     {
         out.str("");
         err.str("");
@@ -114,7 +114,7 @@ TEST_F(SeedHistoryTest, NewerHistoryIsRefusedWithItsTablesUnchanged)
               std::vector<std::int64_t>{1});
 }
 
-std::string bytesOf(const std::string& path)
+std::string fileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -144,9 +144,9 @@ TEST_F(SeedHistoryTest, OnlyOurWholeSchemaCountsAsHistoryAndNothingIsWrittenBefo
     }
     for (const auto& [path, status] :
          std::vector<std::pair<std::string, int>>{{lookalike, 2}, {extended, 2}, {newer, 1}}) {
-        const std::string before = bytesOf(path);
+        const std::string before = fileBytes(path);
         EXPECT_EQ(seed(path), status) << path << ": " << err.str();
-        EXPECT_EQ(bytesOf(path), before) << path;
+        EXPECT_EQ(fileBytes(path), before) << path;
         EXPECT_FALSE(fs::exists(path + "-wal")) << path;
     }
 }
@@ -164,14 +164,14 @@ TEST_F(SeedHistoryTest, NeverWipesInsideADataFolderOfAnyDataHome)
             HistoryStore store(path);
             store.write(RollupOutput{.samples = {SampleRow{.time = Date{5}, .span = 5}}});
         }
-        const std::string before = bytesOf(path);
-        EXPECT_EQ(seed(path, now, {dataHome}), 2) << path;
+        const std::string before = fileBytes(path);
+        EXPECT_EQ(seed(path, seedNow, {dataHome}), 2) << path;
         EXPECT_EQ(err.str(), "--seed-history refuses a file in Lumetry's data folder; pass a scratch path\n");
-        EXPECT_EQ(bytesOf(path), before) << path;
+        EXPECT_EQ(fileBytes(path), before) << path;
     }
     // Through a link to the data home as well.
     fs::create_directory_symlink(dataHome, dir.path() / "share-link");
-    EXPECT_EQ(seed((dir.path() / "share-link/Quillfen/history.sqlite").string(), now, {dataHome}), 2);
+    EXPECT_EQ(seed((dir.path() / "share-link/Quillfen/history.sqlite").string(), seedNow, {dataHome}), 2);
 }
 
 TEST_F(SeedHistoryTest, ConcurrentRunsOnOnePathLeaveASoundDatabase)
@@ -247,7 +247,7 @@ TEST_F(SeedHistoryTest, SeedsADayAndTwoWeeksAndASecondRunGivesTheSameCounts)
         EXPECT_EQ(days.back().day, "2023-11-14");
     }
 
-    ASSERT_EQ(seed(path, now + 3'600), 0) << err.str();
+    ASSERT_EQ(seed(path, seedNow + 3'600), 0) << err.str();
     EXPECT_EQ(out.str().substr(0, out.str().find(", gap")), first.substr(0, first.find(", gap")));
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 using testing::TempTree;
 
-struct Outcome {
+struct CheckOutcome {
     int status = -1;
     std::string out;
     std::string err;
@@ -29,7 +29,7 @@ protected:
         t.file("home/models/llama.gguf", 60'000'000);
         t.file("home/Documents/a.bin", 3'000'000);
     }
-    Outcome run(const std::vector<std::string>& arguments)
+    CheckOutcome run(const std::vector<std::string>& arguments)
     {
         std::ostringstream out, err;
         StorageCheckCommand::Environment env;
@@ -46,7 +46,7 @@ protected:
             return 4;
         };
         env.progressEvery = progressEvery;
-        Outcome r;
+        CheckOutcome r;
         r.status = StorageCheckCommand::run(arguments, env);
         r.out = out.str();
         r.err = err.str();
@@ -67,7 +67,7 @@ protected:
 TEST_F(StorageCheckTest, ControlCharactersInNamesPrintAsQuestionMarks)
 {
     t.file("home/evil\nname\x1b[31m\xC2\x9B/big.bin", 90'000'000);
-    const Outcome r = run({t.path("home"), "--top", "1"});
+    const CheckOutcome r = run({t.path("home"), "--top", "1"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto printed = lines(r.out);
     ASSERT_EQ(printed.size(), 2u) << r.out;

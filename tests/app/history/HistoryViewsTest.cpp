@@ -35,8 +35,8 @@
 namespace lumetry {
 namespace {
 
-const Calendar utc = Calendar::utc();
-constexpr double noon = 1'700'049'600;  // 2023-11-15 12:00 UTC
+const Calendar utcCalendar = Calendar::utc();
+constexpr double novemberNoon = 1'700'049'600;  // 2023-11-15 12:00 UTC
 
 void click(QWidget* widget, QPointF at)
 {
@@ -84,8 +84,8 @@ TEST(StatusStripTest, PaintsCellsAndMarkerAndReportsRawFractions)
 
 TEST(HistoryScreenTest, SampleScreenPicksFromStripsAndChart)
 {
-    auto model = HistoryFixture::model(Date{noon});
-    HistoryScreen screen(model.get(), utc, [] { return Date{noon}; });
+    auto model = HistoryFixture::model(Date{novemberNoon});
+    HistoryScreen screen(model.get(), utcCalendar, [] { return Date{novemberNoon}; });
     screen.setShellContext({.size = ShellSize::wide, .width = 1180});
     render(&screen, {912, 900}, "history-screen");
     const std::vector<QString> rows = screen.slowRowTexts();
@@ -121,8 +121,8 @@ TEST(HistoryScreenTest, EveryPartLiesInsideTheVisibleAreaFromTheNarrowestWindowU
         // The width the window gives the screen, as the shell lays it out.
         const ShellLayout shell = ShellLayout::compute(c.window, AppSection::history, c.inspectorOpen);
         const int width = c.window - int(shell.sidebarWidth) - (shell.inspectorShown ? int(shell.inspectorWidth) : 0);
-        auto model = HistoryFixture::model(Date{noon});
-        HistoryScreen screen(model.get(), utc, [] { return Date{noon}; });
+        auto model = HistoryFixture::model(Date{novemberNoon});
+        HistoryScreen screen(model.get(), utcCalendar, [] { return Date{novemberNoon}; });
         screen.setShellContext({.size = shell.inner, .width = shell.contentWidth});
         render(&screen, {width, 726 - 46}, "history-fit");
         ASSERT_EQ(screen.slowRowTexts().size(), 4u);
@@ -163,7 +163,7 @@ TEST(HistoryScreenTest, RevisionsReadOnlyWhileShownAndThrottled)
     test::ScratchHistory history;
     history.start();
     HistoryModel model(history.recorder, [&] { return Date{history.clock}; });
-    HistoryScreen screen(&model, utc, [&] { return Date{history.clock}; });
+    HistoryScreen screen(&model, utcCalendar, [&] { return Date{history.clock}; });
     screen.setAttribute(Qt::WA_DontShowOnScreen);
     screen.setRevision(3);  // the baseline
     screen.setRevision(4);
@@ -189,9 +189,9 @@ TEST(HistoryScreenTest, RevisionsReadOnlyWhileShownAndThrottled)
 // moment the screen last read or came on screen, not those it was made with.
 TEST(HistoryScreenTest, NowAndTheCalendarAreTakenAgainWhenShown)
 {
-    auto model = HistoryFixture::model(Date{noon});
-    double now = noon;
-    Calendar calendar = utc;
+    auto model = HistoryFixture::model(Date{novemberNoon});
+    double now = novemberNoon;
+    Calendar calendar = utcCalendar;
     HistoryScreen screen(
         model.get(), [&] { return calendar; }, [&] { return Date{now}; });
     screen.setShellContext({.size = ShellSize::compact, .width = 500});
@@ -206,8 +206,8 @@ TEST(HistoryScreenTest, NowAndTheCalendarAreTakenAgainWhenShown)
 
 TEST(HistoryInspectorTest, ShowsTheSamplesBusiestApps)
 {
-    auto model = HistoryFixture::model(Date{noon});
-    HistoryInspector inspector(model.get(), utc, [] { return Date{noon}; });
+    auto model = HistoryFixture::model(Date{novemberNoon});
+    HistoryInspector inspector(model.get(), utcCalendar, [] { return Date{novemberNoon}; });
     render(&inspector, {268, 900}, "history-inspector");
     EXPECT_EQ(inspector.content().body, HistoryInspectorContent::Body::apps);
     model->setRange(HistoryRange::week);
@@ -216,8 +216,8 @@ TEST(HistoryInspectorTest, ShowsTheSamplesBusiestApps)
 
 TEST(AlertsScreenTest, SampleListGroupsByDayAndMarksUnread)
 {
-    auto model = AlertsFixture::model(Date{noon});
-    AlertsScreen screen(model.get(), utc, true, [] { return Date{noon}; });
+    auto model = AlertsFixture::model(Date{novemberNoon});
+    AlertsScreen screen(model.get(), utcCalendar, true, [] { return Date{novemberNoon}; });
     screen.setShellContext({.size = ShellSize::wide, .width = 1180});
     render(&screen, {1180, 726}, "alerts-screen");
     const std::vector<QString> lines = screen.lineTexts();
@@ -233,9 +233,9 @@ TEST(AlertsScreenTest, SampleListGroupsByDayAndMarksUnread)
 
 TEST(AlertsScreenTest, DayRowsFollowTheAppearanceWithoutARebuild)
 {
-    auto model = AlertsFixture::model(Date{noon});
+    auto model = AlertsFixture::model(Date{novemberNoon});
     std::optional<Theme::ScopedScheme> light(std::in_place, Theme::Scheme::light);
-    AlertsScreen screen(model.get(), utc, true, [] { return Date{noon}; });
+    AlertsScreen screen(model.get(), utcCalendar, true, [] { return Date{novemberNoon}; });
     screen.setShellContext({.size = ShellSize::wide, .width = 1180});
     render(&screen, {1180, 726}, "alerts-day-light");
     ASSERT_EQ(screen.lineTexts()[0], "Today");
@@ -262,9 +262,9 @@ void press(QWidget* widget, Qt::Key key)
 // selected alert selected and current.
 TEST(AlertsScreenTest, KeysMoveThroughAlertsAndARefreshKeepsTheSelection)
 {
-    auto model = AlertsFixture::model(Date{noon});
-    double now = noon;
-    AlertsScreen screen(model.get(), utc, true, [&] { return Date{now}; });
+    auto model = AlertsFixture::model(Date{novemberNoon});
+    double now = novemberNoon;
+    AlertsScreen screen(model.get(), utcCalendar, true, [&] { return Date{now}; });
     screen.setShellContext({.size = ShellSize::wide, .width = 1180});
     render(&screen, {1180, 726}, "alerts-keys");
     AlertsListView* list = screen.list();
@@ -303,8 +303,8 @@ TEST(AlertsScreenTest, KeysMoveThroughAlertsAndARefreshKeepsTheSelection)
 // where the lasted column moves under the status and the header goes.
 TEST(AlertsScreenTest, TheListFitsItsLinesAtEveryWidth)
 {
-    auto model = AlertsFixture::model(Date{noon});
-    AlertsScreen screen(model.get(), utc, true, [] { return Date{noon}; });
+    auto model = AlertsFixture::model(Date{novemberNoon});
+    AlertsScreen screen(model.get(), utcCalendar, true, [] { return Date{novemberNoon}; });
     for (const auto& [size, width] : {std::pair{ShellSize::wide, 1180}, std::pair{ShellSize::regular, 900},
                                       std::pair{ShellSize::compact, 560}, std::pair{ShellSize::compact, 500}}) {
         screen.setShellContext({.size = size, .width = double(width)});
@@ -325,8 +325,8 @@ TEST(AlertsScreenTest, TheListFitsItsLinesAtEveryWidth)
 // and a line reached by keys is brought into view.
 TEST(AlertsScreenTest, TheColumnScrollsOverTheList)
 {
-    auto model = AlertsFixture::model(Date{noon});
-    AlertsScreen screen(model.get(), utc, true, [] { return Date{noon}; });
+    auto model = AlertsFixture::model(Date{novemberNoon});
+    AlertsScreen screen(model.get(), utcCalendar, true, [] { return Date{novemberNoon}; });
     screen.setShellContext({.size = ShellSize::wide, .width = 1180});
     render(&screen, {1180, 300}, "alerts-short");
     AlertsListView* list = screen.list();
@@ -351,7 +351,7 @@ TEST(AlertsScreenTest, NoAlertsOnceLoadedAndNewUnreadReadsAgain)
     test::ScratchHistory history(false);
     history.start();
     AlertsModel model(history.recorder);
-    AlertsScreen screen(&model, utc, true, [&] { return Date{history.clock}; });
+    AlertsScreen screen(&model, utcCalendar, true, [&] { return Date{history.clock}; });
     EXPECT_EQ(screen.state(), AlertsScreen::State::list);  // before the first read
     screen.setAttribute(Qt::WA_DontShowOnScreen);
     screen.show();
@@ -371,7 +371,7 @@ TEST(AlertsScreenTest, AHiddenScreenMarksNothingReadUntilShown)
     history.start();
     ASSERT_EQ(history.recorder->unreadAlerts(), 1);
     AlertsModel model(history.recorder);
-    AlertsScreen screen(&model, utc, true, [&] { return Date{history.clock}; });
+    AlertsScreen screen(&model, utcCalendar, true, [&] { return Date{history.clock}; });
     screen.setAttribute(Qt::WA_DontShowOnScreen);
     screen.setUnread(1);  // the baseline
     screen.setUnread(2);
@@ -388,9 +388,9 @@ TEST(AlertsScreenTest, AHiddenScreenMarksNothingReadUntilShown)
 // follow the clock; a new calendar shows at the next visit.
 TEST(AlertsScreenTest, TimesFollowTheClockWhileShown)
 {
-    auto model = AlertsFixture::model(Date{noon});
-    double now = noon;
-    Calendar calendar = utc;
+    auto model = AlertsFixture::model(Date{novemberNoon});
+    double now = novemberNoon;
+    Calendar calendar = utcCalendar;
     AlertsScreen screen(
         model.get(), [&] { return calendar; }, true, [&] { return Date{now}; });
     screen.setShellContext({.size = ShellSize::wide, .width = 1180});
@@ -413,7 +413,7 @@ TEST(AlertsScreenTest, TimesFollowTheClockWhileShown)
 
 TEST(ReportScreenTest, SampleReportAndItsStates)
 {
-    auto model = ReportFixture::model(Date{noon}, utc);
+    auto model = ReportFixture::model(Date{novemberNoon}, utcCalendar);
     ReportScreen screen(model.get());
     screen.setLiveTips({HistoryCapture::lowPowerTip});
     screen.setShellContext({.size = ShellSize::wide, .width = 1180});
@@ -428,7 +428,7 @@ TEST(ReportScreenTest, RevisionsReadOnlyWhileShown)
 {
     test::ScratchHistory history;
     history.start();
-    ReportModel model(history.recorder, utc, [&] { return Date{history.clock}; });
+    ReportModel model(history.recorder, utcCalendar, [&] { return Date{history.clock}; });
     ReportScreen screen(&model);
     screen.setAttribute(Qt::WA_DontShowOnScreen);
     const auto lastRead = [&] { return model.lastReload().secondsSince1970; };
@@ -457,12 +457,12 @@ TEST(HistoryCaptureTest, SampleViewsRenderAtTheirSizes)
     for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         Theme::ScopedScheme scoped(scheme);
         const char* suffix = scheme == Theme::Scheme::light ? "light" : "dark";
-        std::unique_ptr<QWidget> history(HistoryCapture::historySample(Date{noon}, utc));
+        std::unique_ptr<QWidget> history(HistoryCapture::historySample(Date{novemberNoon}, utcCalendar));
         EXPECT_EQ(render(history.get(), {1180, 900}, (std::string("history-") + suffix).c_str()).size(),
                   QSize(1180, 900));
-        std::unique_ptr<QWidget> report(HistoryCapture::reportSample(Date{noon}, utc));
+        std::unique_ptr<QWidget> report(HistoryCapture::reportSample(Date{novemberNoon}, utcCalendar));
         render(report.get(), {1180, 900}, (std::string("report-") + suffix).c_str());
-        std::unique_ptr<QWidget> alerts(HistoryCapture::alertsSample(Date{noon}, utc));
+        std::unique_ptr<QWidget> alerts(HistoryCapture::alertsSample(Date{novemberNoon}, utcCalendar));
         render(alerts.get(), {1180, 726}, (std::string("alerts-") + suffix).c_str());
     }
 }

@@ -14,11 +14,11 @@ namespace lumetry {
 namespace {
 
 // A selectable path in a row that a refresh replaces.
-struct Row {
+struct PathRow {
     QWidget row;
     IdentifierText* text = new IdentifierText("/home/me/notes.txt", Theme::Fonts::metaMono(), Theme::ink3,
                                               Qt::ElideMiddle, true, std::nullopt, &row);
-    Row()
+    PathRow()
     {
         auto* layout = new QHBoxLayout(&row);
         layout->addWidget(text);
@@ -31,7 +31,7 @@ struct Row {
 
 TEST(ContextMenu, ALabelReplacedWhileItsMenuRunsTakesTheMenuWithItAndRunsNothing)
 {
-    Row row;
+    PathRow row;
     QGuiApplication::clipboard()->setText("before");
     IdentifierText* text = row.text;
     const test::MenuRun run = test::runMenuWhile(
@@ -43,7 +43,7 @@ TEST(ContextMenu, ALabelReplacedWhileItsMenuRunsTakesTheMenuWithItAndRunsNothing
 
 TEST(ContextMenu, AnEntryRunsWhileItsSourceStays)
 {
-    Row row;
+    PathRow row;
     const test::MenuRun run = test::runMenuWhile(
         row.text, {5, 5}, [&] { row.text->setValue("/home/me/other.txt"); },
         [](QMenu& menu) { test::trigger(menu, "Copy"); });

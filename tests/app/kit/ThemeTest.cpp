@@ -11,7 +11,7 @@ using Theme::Scheme;
 
 namespace {
 
-struct Row {
+struct ColorRow {
     const char* name;
     Theme::Color color;
     QRgb dark;
@@ -30,7 +30,7 @@ void expectColor(const QColor& c, QRgb rgb, double alpha, const char* what)
 
 TEST(Theme, EveryColourResolvesToItsLightAndDarkValue)
 {
-    const Row rows[] = {
+    const ColorRow rows[] = {
         {"win", Theme::win, 0x0F141B, 0xFFFFFF, 1, 1},
         {"bar", Theme::bar, 0x141A23, 0xF4F6F9, 1, 1},
         {"panel", Theme::panel, 0x1A212C, 0xEEF1F5, 1, 1},
@@ -51,7 +51,7 @@ TEST(Theme, EveryColourResolvesToItsLightAndDarkValue)
         {"coralDim", Theme::coralDim, 0xFF7A66, 0xE14E36, 0.13, 0.12},
         {"amberDim", Theme::amberDim, 0xF5B23B, 0xBF8420, 0.13, 0.13},
     };
-    for (const Row& row : rows) {
+    for (const ColorRow& row : rows) {
         expectColor(row.color.resolve(Scheme::dark), row.dark, row.darkAlpha, row.name);
         expectColor(row.color.resolve(Scheme::light), row.light, row.lightAlpha, row.name);
     }

@@ -21,7 +21,7 @@ using namespace lumetry;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
+void writeSettingsFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -69,13 +69,13 @@ TEST(UserDefaults, ADamagedFileIsKeptAsideNotWrittenOver)
     QTemporaryDir dir;
     const QString path = dir.filePath("Lumetry.json");
     const QByteArray damaged = "{\"appearancePreference\": \"dark\", \"feedbackAddress\": \"me@example.org\",}\n";
-    writeFile(path, damaged);
+    writeSettingsFile(path, damaged);
     // Names a move aside could pick within the next seconds are taken already.
     const QDateTime now = QDateTime::currentDateTime();
     std::vector<QString> taken;
     for (int s = 0; s < 3; ++s) {
         taken.push_back(path + ".unreadable-" + now.addSecs(s).toString("yyyyMMdd-HHmmss"));
-        writeFile(taken.back(), "older");
+        writeSettingsFile(taken.back(), "older");
     }
 
     testing::internal::CaptureStderr();
@@ -106,7 +106,7 @@ TEST(UserDefaults, AFileDamagedWhileRunningIsKeptAsideAtTheNextChange)
     UserDefaults defaults(path);
     defaults.setValue("notify.cpu", false);
     const QByteArray edited = "{\"notify.cpu\": false, \"updateFeed\": \"https://example.org/feed\"\n";
-    writeFile(path, edited);
+    writeSettingsFile(path, edited);
 
     testing::internal::CaptureStderr();
     defaults.setValue("notify.heat", true);

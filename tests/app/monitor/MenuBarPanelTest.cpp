@@ -24,7 +24,7 @@ using namespace lumetry;
 
 namespace {
 
-struct Fixture {
+struct PanelFixture {
     std::unique_ptr<LiveModel> live = MonitorFixture::model(Date{1'800'000'000.0});
     AppQuitter quitter{AppQuitter::Options{.confirm = [](const AppQuitter::Confirmation&) { return false; }}};
     int opened = 0, quits = 0;
@@ -38,7 +38,7 @@ struct Fixture {
     }
 };
 
-QStringList texts(const QWidget& w)
+QStringList panelTexts(const QWidget& w)
 {
     QStringList all;
     for (const QLabel* l : w.findChildren<QLabel*>()) all << l->text();
@@ -120,10 +120,10 @@ TEST(MenuBarPanelTest, OpensBesideTheIconAwayFromTheTrayEdgeAndInsideTheScreen)
 
 TEST(MenuBarPanelTest, ShowsTheFixtureWithItsRowsAndFooter)
 {
-    Fixture f;
+    PanelFixture f;
     auto panel = f.panel();
     panel->resize(288, 640);
-    const QStringList all = texts(*panel);
+    const QStringList all = panelTexts(*panel);
     EXPECT_TRUE(all.contains("Lumetry"));
     EXPECT_TRUE(all.contains("USING THE MOST"));
     EXPECT_TRUE(all.contains("ON BATTERY"));
@@ -138,7 +138,7 @@ TEST(MenuBarPanelTest, ShowsTheFixtureWithItsRowsAndFooter)
 TEST(MenuBarPanelTest, TheBodyIsRaisedLikeTheHeaderAndFooter)
 {
     Theme::ScopedScheme light(Theme::Scheme::light);
-    Fixture f;
+    PanelFixture f;
     auto panel = f.panel();
     panel->resize(288, 640);
     const QImage image = panel->grab().toImage();
@@ -157,17 +157,17 @@ TEST(MenuBarPanelTest, TheBodyIsRaisedLikeTheHeaderAndFooter)
 
 TEST(MenuBarPanelTest, ReadingBeforeTheFirstVerdict)
 {
-    Fixture f;
+    PanelFixture f;
     LiveModel empty(std::vector<Snapshot>{});
     auto panel = std::make_unique<MenuBarPanel>(empty, f.quitter, MenuBarPanel::Options{.renderOnly = true});
-    EXPECT_TRUE(texts(*panel).contains("Reading your computer…"));
+    EXPECT_TRUE(panelTexts(*panel).contains("Reading your computer…"));
     EXPECT_EQ(panel->findChild<StatusPill*>()->text(), "Reading…");
     EXPECT_FALSE(panel->findChild<StatusPill*>()->health());
 }
 
 TEST(MenuBarPanelTest, HoverOffersQuitOnlyWhereAllowedAndMovesFromRowToRow)
 {
-    Fixture f;
+    PanelFixture f;
     auto panel = f.panel();
     const auto& rows = panel->contributorRows();
     ASSERT_GE(rows.size(), 2u);
@@ -187,7 +187,7 @@ TEST(MenuBarPanelTest, HoverOffersQuitOnlyWhereAllowedAndMovesFromRowToRow)
 
 TEST(MenuBarPanelTest, OpenRowAndCtrlQ)
 {
-    Fixture f;
+    PanelFixture f;
     auto panel = f.panel(false);
     panel->popUp(QRect(100, 0, 22, 22));
     EXPECT_TRUE(f.live->panelVisible());
@@ -213,7 +213,7 @@ TEST(MenuBarPanelTest, OpenRowAndCtrlQ)
 // panel closed any other way opens on the very next click.
 TEST(MenuBarPanelTest, OnlyTheClickThatClosedThePopupIsSwallowed)
 {
-    Fixture f;
+    PanelFixture f;
     auto panel = f.panel(false);
     const QRect icon(100, 0, 22, 22);
     panel->toggle(icon);
@@ -237,7 +237,7 @@ TEST(MenuBarPanelTest, OnlyTheClickThatClosedThePopupIsSwallowed)
 
 TEST(MenuBarPanelTest, AScrollBarOnlyWhenTheContentIsTallerThanTheBodyAndNothingSqueezed)
 {
-    Fixture f;
+    PanelFixture f;
     LiveModel reading(std::vector<Snapshot>{});
     for (bool renderOnly : {true, false}) {
         SCOPED_TRACE(renderOnly ? "drawn only" : "the panel as it opens");

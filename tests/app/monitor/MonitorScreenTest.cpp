@@ -22,7 +22,7 @@ using namespace lumetry;
 
 namespace {
 
-struct Fixture {
+struct ScreenFixture {
     std::unique_ptr<LiveModel> live = MonitorFixture::model(Date{1'800'000'000.0});
     ShellState shell;
     AppQuitter quitter{AppQuitter::Options{.confirm = [](const AppQuitter::Confirmation&) { return false; }}};
@@ -39,7 +39,7 @@ int count(const MonitorListModel& m, MonitorRow::Kind kind)
 
 TEST(MonitorScreenTest, EmptyStateBeforeTheFirstReading)
 {
-    Fixture f;
+    ScreenFixture f;
     LiveModel empty(std::vector<Snapshot>{});
     MonitorScreen screen(empty, f.shell, f.quitter);
     EXPECT_TRUE(screen.showsEmptyState());
@@ -50,7 +50,7 @@ TEST(MonitorScreenTest, EmptyStateBeforeTheFirstReading)
 // its rows alone and catches up when it shows again.
 TEST(MonitorScreenTest, AHiddenScreenCatchesUpWhenShown)
 {
-    Fixture f;
+    ScreenFixture f;
     double now = 1'800'000'000.0;
     auto clock = std::make_shared<test::ManualClock>();
     LiveModel::Services services;
@@ -83,7 +83,7 @@ TEST(MonitorScreenTest, AHiddenScreenCatchesUpWhenShown)
 
 TEST(MonitorScreenTest, ListsEveryAppGroupedWithTheLeadSelected)
 {
-    Fixture f;
+    ScreenFixture f;
     MonitorScreen screen(*f.live, f.shell, f.quitter);
     EXPECT_FALSE(screen.showsEmptyState());
     const MonitorListModel& m = screen.listModel();
@@ -103,7 +103,7 @@ TEST(MonitorScreenTest, ListsEveryAppGroupedWithTheLeadSelected)
 
 TEST(MonitorScreenTest, SearchAndSortKeepTheScrollPlace)
 {
-    Fixture f;
+    ScreenFixture f;
     MonitorScreen screen(*f.live, f.shell, f.quitter);
     screen.resize(900, 320);
     screen.show();
@@ -128,7 +128,7 @@ TEST(MonitorScreenTest, SearchAndSortKeepTheScrollPlace)
 
 TEST(MonitorScreenTest, TheQuitMenuOutlivesARefreshOfItsRows)
 {
-    Fixture f;
+    ScreenFixture f;
     // The sample's apps with processes of their own, so that they may be quit.
     Snapshot snapshot = *f.live->snapshot();
     for (AppUsage& app : snapshot.apps) app.pids = {2'000'000'000};

@@ -8,7 +8,8 @@ namespace {
 
 constexpr std::int32_t ownPID = 777;
 
-ResourceVerdict rv(Resource r, Health h, std::vector<std::string> ids = {}, std::vector<std::string> advice = {})
+ResourceVerdict panelVerdict(Resource r, Health h, std::vector<std::string> ids = {},
+                             std::vector<std::string> advice = {})
 {
     ResourceVerdict v{.resource = r,
                       .health = h,
@@ -22,9 +23,10 @@ ResourceVerdict rv(Resource r, Health h, std::vector<std::string> ids = {}, std:
 
 Verdict verdictOf(Health memory, Health cpu)
 {
-    return Verdict{.resources = {rv(Resource::memory, memory, {"a", "b", "c"}, {"Close tabs.", "Quit one."}),
-                                 rv(Resource::cpu, cpu, {"b", "me"}), rv(Resource::diskSpace, Health::ok),
-                                 rv(Resource::diskActivity, Health::ok), rv(Resource::heat, Health::ok)}};
+    return Verdict{
+        .resources = {panelVerdict(Resource::memory, memory, {"a", "b", "c"}, {"Close tabs.", "Quit one."}),
+                      panelVerdict(Resource::cpu, cpu, {"b", "me"}), panelVerdict(Resource::diskSpace, Health::ok),
+                      panelVerdict(Resource::diskActivity, Health::ok), panelVerdict(Resource::heat, Health::ok)}};
 }
 
 Snapshot snapshotOf()

@@ -18,7 +18,7 @@ constexpr Date now{2e9};
 const std::string work = "/Users/me/work";
 const std::string installer = "/Users/me/Downloads/installer.dmg";
 
-void lay(QWidget& w, QSize size)
+void layOutMenuHost(QWidget& w, QSize size)
 {
     w.setAttribute(Qt::WA_DontShowOnScreen);
     w.resize(size);
@@ -59,7 +59,7 @@ TEST(ItemMenu, DetailsRowsRebuiltWhileTheirMenuRunsTakeTheMenuWithThem)
             SCOPED_TRACE(std::string(kind.name) + ", " + change.name);
             auto model = kind.project ? SpaceMapFixture::projectModel(now) : SpaceMapFixture::model({}, now);
             DetailsPanel panel(*model);
-            lay(panel, {DetailsPanel::panelWidth, 1400});
+            layOutMenuHost(panel, {DetailsPanel::panelWidth, 1400});
             QWidget* row = panel.findChild<QWidget*>(kind.name);
             ASSERT_NE(row, nullptr);
             const test::MenuRun run = test::runMenuWhile(row, middleOf(row), [&] { change.make(*model); });
@@ -106,7 +106,7 @@ TEST(ItemMenu, AnEntryActsOnTheTreeShownWhenItRuns)
             QWidget holder;
             holder.resize(600, 600);
             const auto [target, at] = view.make(*model, holder);
-            lay(holder, {600, 600});
+            layOutMenuHost(holder, {600, 600});
             const test::MenuRun run = test::runMenuWhile(
                 target, at,
                 [&] {

@@ -19,7 +19,7 @@ namespace lumetry {
 namespace {
 
 using testing::TempTree;
-using Kind = SpaceMapModel::State::Kind;
+using StateKind = SpaceMapModel::State::Kind;
 
 // A home folder the test makes, with its own data folder for the saved scan.
 class FixtureHome : public ::testing::Test {
@@ -46,7 +46,7 @@ protected:
         return std::make_unique<SpaceMapModel>(home, ScanCache{.path = cachePath}, false, services);
     }
 
-    static bool settled(const SpaceMapModel& m) { return m.state().kind != Kind::scanning && !m.remeasuring(); }
+    static bool settled(const SpaceMapModel& m) { return m.state().kind != StateKind::scanning && !m.remeasuring(); }
 
     TempTree t;
     std::string home;
@@ -57,12 +57,12 @@ TEST_F(FixtureHome, ScansShowsTheCommandLineTotalsNavigatesAndLoadsTheSavedScanN
 {
     {
         auto model = live();
-        EXPECT_EQ(model->state().kind, Kind::idle);
+        EXPECT_EQ(model->state().kind, StateKind::idle);
         model->appear();  // no saved scan: a scan starts and the window keeps answering
-        EXPECT_EQ(model->state().kind, Kind::scanning);
+        EXPECT_EQ(model->state().kind, StateKind::scanning);
         EXPECT_FALSE(model->root());
         ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
-        ASSERT_EQ(model->state().kind, Kind::ready) << model->state().failure;
+        ASSERT_EQ(model->state().kind, StateKind::ready) << model->state().failure;
         ASSERT_TRUE(model->root());
         EXPECT_EQ(model->root()->path, home);
         EXPECT_FALSE(model->progress());
@@ -104,11 +104,11 @@ TEST_F(FixtureHome, ScansShowsTheCommandLineTotalsNavigatesAndLoadsTheSavedScanN
     std::filesystem::remove_all(home + "/Downloads");
     auto again = live();
     again->appear();
-    EXPECT_EQ(again->state().kind, Kind::ready);
+    EXPECT_EQ(again->state().kind, StateKind::ready);
     ASSERT_TRUE(again->root());
     EXPECT_TRUE(again->root()->node(home + "/Downloads/big.iso")) << "the saved tree, not a new walk";
     again->appear();  // a second showing only re-reads access
-    EXPECT_EQ(again->state().kind, Kind::ready);
+    EXPECT_EQ(again->state().kind, StateKind::ready);
 }
 
 TEST_F(FixtureHome, ProgressArrivesOnTheMainThreadAndCancelKeepsWhatWasShown)
@@ -119,9 +119,9 @@ TEST_F(FixtureHome, ProgressArrivesOnTheMainThreadAndCancelKeepsWhatWasShown)
     ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
     // Cancelled before any tree: idle with nothing, unless the walk had already ended.
     if (model->root()) {
-        EXPECT_EQ(model->state().kind, Kind::ready);
+        EXPECT_EQ(model->state().kind, StateKind::ready);
     } else {
-        EXPECT_EQ(model->state().kind, Kind::idle);
+        EXPECT_EQ(model->state().kind, StateKind::idle);
     }
     EXPECT_FALSE(model->progress());
 
@@ -129,11 +129,11 @@ TEST_F(FixtureHome, ProgressArrivesOnTheMainThreadAndCancelKeepsWhatWasShown)
     ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
     ASSERT_TRUE(model->root());
     model->rescan();
-    EXPECT_EQ(model->state().kind, Kind::scanning);
+    EXPECT_EQ(model->state().kind, StateKind::scanning);
     EXPECT_TRUE(model->root()) << "the previous tree stays on screen while scanning";
     model->cancelScan();
     ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
-    EXPECT_EQ(model->state().kind, Kind::ready);
+    EXPECT_EQ(model->state().kind, StateKind::ready);
 }
 
 TEST_F(FixtureHome, AReplacedScanNeverEndsTheOneThatReplacedIt)
@@ -141,9 +141,9 @@ TEST_F(FixtureHome, AReplacedScanNeverEndsTheOneThatReplacedIt)
     auto model = live();
     model->rescan();
     model->rescan();  // cancels the first; its cancellation must not end the second
-    EXPECT_EQ(model->state().kind, Kind::scanning);
+    EXPECT_EQ(model->state().kind, StateKind::scanning);
     ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
-    EXPECT_EQ(model->state().kind, Kind::ready);
+    EXPECT_EQ(model->state().kind, StateKind::ready);
 }
 
 // Threads of this process, as the kernel lists them.
@@ -178,7 +178,7 @@ TEST_F(FixtureHome, ReplacedAndFinishedScansLeaveNoThreadBehind)
     model->waitForWorkers();
     model->waitForSaves();
     EXPECT_EQ(liveThreads(), before) << "threads held after 50 scans";
-    EXPECT_EQ(model->state().kind, Kind::ready);
+    EXPECT_EQ(model->state().kind, StateKind::ready);
 }
 
 // What a scan that a newer one replaced posts when it ends (a tree, a
@@ -196,14 +196,14 @@ TEST_F(FixtureHome, AReplacedScansEndingIsIgnored)
         // The old scan has ended and its answer waits in the queue.
         model->waitForWorkers();
         if (ending == Ending::failed) std::filesystem::rename(t.path("away"), home);
-        std::vector<Kind> states;
+        std::vector<StateKind> states;
         int trees = 0;
         QObject::connect(model.get(), &SpaceMapModel::stateChanged, [&] { states.push_back(model->state().kind); });
         QObject::connect(model.get(), &SpaceMapModel::rootChanged, [&] { ++trees; });
         model->rescan();
         ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
         model->waitForWorkers();
-        EXPECT_EQ(states, std::vector<Kind>{Kind::ready});
+        EXPECT_EQ(states, std::vector<StateKind>{StateKind::ready});
         EXPECT_EQ(trees, 1);
         EXPECT_FALSE(model->progress());
     }
@@ -218,7 +218,7 @@ TEST_F(FixtureHome, AnUnreadableRootFailsWithTheSystemsTextAndKeepsTheTree)
     std::filesystem::rename(home, t.path("elsewhere"));
     model->rescan();
     ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
-    EXPECT_EQ(model->state().kind, Kind::failed);
+    EXPECT_EQ(model->state().kind, StateKind::failed);
     EXPECT_FALSE(model->state().failure.empty());
     EXPECT_TRUE(model->root());
 }
@@ -231,7 +231,7 @@ TEST_F(FixtureHome, BrokenOrOldSavedScanIsIgnoredAndReplaced)
         std::ofstream(cachePath) << content;
         auto model = live();
         model->appear();
-        EXPECT_EQ(model->state().kind, Kind::scanning);
+        EXPECT_EQ(model->state().kind, StateKind::scanning);
         ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
         model->waitForSaves();
         const auto saved = ScanCache{.path = cachePath}.load();
@@ -371,7 +371,7 @@ TEST(SpaceMapModelFixture, SampleModelsNeverScanNorSave)
     std::filesystem::remove(unused);
     model->appear();
     model->rescan();
-    EXPECT_EQ(model->state().kind, Kind::ready);
+    EXPECT_EQ(model->state().kind, StateKind::ready);
     // A removal prunes the sample tree but writes and measures nothing.
     model->afterRemoval({std::string(SpaceMapFixture::home) + "/Movies/trip.mov"});
     EXPECT_FALSE(model->root()->node(std::string(SpaceMapFixture::home) + "/Movies/trip.mov"));

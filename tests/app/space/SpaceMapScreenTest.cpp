@@ -36,7 +36,7 @@ namespace lumetry {
 namespace {
 
 // Lays a screen out at a size without a window system, as the capture does.
-void lay(QWidget& w, QSize size)
+void layOutScreen(QWidget& w, QSize size)
 {
     w.setAttribute(Qt::WA_DontShowOnScreen);
     w.resize(size);
@@ -45,7 +45,7 @@ void lay(QWidget& w, QSize size)
     QCoreApplication::processEvents();
 }
 
-void saveShot(QWidget& w, const QString& name)
+void saveScreenShot(QWidget& w, const QString& name)
 {
     const QByteArray dir = qgetenv("LUMETRY_SHOTS");
     const QPixmap shot = w.grab();
@@ -106,7 +106,7 @@ TEST(SpaceMapScreen, DetailsFromSixHundredFortyAndOverviewFromSevenHundredTwenty
 {
     auto model = SpaceMapFixture::model({}, Date{2e9});
     SpaceMapScreen screen(*model, false);
-    lay(screen, {639, 600});
+    layOutScreen(screen, {639, 600});
     EXPECT_FALSE(screen.details()->isVisible());
     screen.resize(640, 600);
     EXPECT_TRUE(screen.details()->isVisible());
@@ -121,7 +121,7 @@ TEST(SpaceMapScreen, AScreenFirstShownBesideItsDetailsPanelHidesTheOverviewBelow
     // The first layout happens while the screen is being shown, before any child counts as visible.
     auto model = SpaceMapFixture::model({}, Date{2e9});
     SpaceMapScreen screen(*model, false);
-    lay(screen, {1000, 600});
+    layOutScreen(screen, {1000, 600});
     ASSERT_TRUE(screen.details()->isVisible());
     EXPECT_FALSE(screen.overview()->isVisible()) << "690 px are left for the list";
 }
@@ -159,7 +159,7 @@ TEST(DetailsPanel, OneItemAndABiggestFileThatKeepsItsKindBeforeAFarLocation)
     model->setInspectedPath("/Users/me/Movies");
     model->refreshInspected();
     DetailsPanel panel(*model);
-    lay(panel, {DetailsPanel::panelWidth, 900});
+    layOutScreen(panel, {DetailsPanel::panelWidth, 900});
     QStringList texts;
     for (const QLabel* label : panel.findChildren<QLabel*>()) texts << label->text();
     EXPECT_TRUE(texts.contains("1 item")) << texts.join(" | ").toStdString();
@@ -187,7 +187,7 @@ TEST(SpaceMapScreen, TheBreadcrumbKeepsItsButtonsThroughProgressAndGivesWayInThe
                                          "deliverables-final", "exported-assets",     "high-resolution-renders"};
     auto model = deepModel(names);
     SpaceMapScreen screen(*model, false);
-    lay(screen, {1800, 700});
+    layOutScreen(screen, {1800, 700});
     ASSERT_EQ(model->breadcrumb().size(), names.size() + 1);
 
     // Wide enough: every crumb, no "…".
@@ -277,7 +277,7 @@ TEST(SpaceMapScreen, TheListsKeysMoveOpenClimbAndList)
 {
     auto model = SpaceMapFixture::model({}, Date{2e9});
     SpaceMapScreen screen(*model, false);
-    lay(screen, {1180, 726});
+    layOutScreen(screen, {1180, 726});
     FolderList* list = screen.list();
     ASSERT_EQ(list->rows().front()->path, "/Users/me/Library");
     const auto press = [&](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -322,39 +322,39 @@ TEST(SpaceMapScreen, RendersEveryStateOfTheSample)
         Theme::ScopedScheme dark(Theme::Scheme::dark);
         auto model = SpaceMapFixture::model({"/Users/me/work", "/Users/me/Downloads/installer.dmg"}, Date{2e9});
         SpaceMapScreen screen(*model, false);
-        lay(screen, {1180, 726});
-        saveShot(screen, "list-dark.png");
+        layOutScreen(screen, {1180, 726});
+        saveScreenShot(screen, "list-dark.png");
     }
     {
         auto model = SpaceMapFixture::model({}, Date{2e9});
         SpaceMapScreen screen(*model, false);
-        lay(screen, {1180, 726});
-        saveShot(screen, "list.png");
+        layOutScreen(screen, {1180, 726});
+        saveScreenShot(screen, "list.png");
     }
     {
         auto model = SpaceMapFixture::model({}, Date{2e9});
         SpaceMapScreen screen(*model, true);
-        lay(screen, {1180, 726});
+        layOutScreen(screen, {1180, 726});
         SunburstArc target;
         for (const auto& a : model->arcs()) {
             if (a.path.ends_with("/Containers/com.tinyspeck.slackmacgap")) target = a;
         }
         screen.rings()->restOn(target);
         EXPECT_TRUE(screen.rings()->tooltipVisible());
-        saveShot(screen, "hover.png");
+        saveScreenShot(screen, "hover.png");
     }
     {
         auto model = SpaceMapFixture::projectModel(Date{2e9});
         SpaceMapScreen screen(*model, false);
-        lay(screen, {1180, 1100});
-        saveShot(screen, "project.png");
+        layOutScreen(screen, {1180, 1100});
+        saveScreenShot(screen, "project.png");
     }
     {
         SpaceMapModel idle("/nowhere", ScanCache{.path = "/nowhere/space-map.json"}, false);
         SpaceMapScreen screen(idle, false);
         screen.setAttribute(Qt::WA_DontShowOnScreen);
         screen.resize(1180, 726);
-        saveShot(screen, "prompt.png");
+        saveScreenShot(screen, "prompt.png");
     }
 }
 
@@ -387,7 +387,7 @@ TEST(SpaceMapCapture, EveryImageInBothAppearancesAtItsSizeWithTheHoverCardShown)
     }
 
     std::unique_ptr<QWidget> hover(SpaceMapCapture::hover(Date{2e9}));
-    lay(*hover, {1180, 726});
+    layOutScreen(*hover, {1180, 726});
     bool cardShown = false;
     for (SunburstView* rings : hover->findChildren<SunburstView*>()) cardShown = cardShown || rings->tooltipVisible();
     EXPECT_TRUE(cardShown);
