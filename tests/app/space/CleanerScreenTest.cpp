@@ -22,7 +22,7 @@ namespace lumetry {
 namespace {
 
 using Kind = CleanerModel::Phase::Kind;
-using Row = CleanerScreen::GroupRow;
+using GroupRow = CleanerScreen::GroupRow;
 
 void lay(QWidget& w, QSize size = {1180, 726})
 {
@@ -51,9 +51,9 @@ std::unique_ptr<CleanerModel> sample()
     return model;
 }
 
-Row* rowOf(const CleanerScreen& screen, const std::string& id)
+GroupRow* rowOf(const CleanerScreen& screen, const std::string& id)
 {
-    for (Row* row : screen.groupRows())
+    for (GroupRow* row : screen.groupRows())
         if (row->group().id() == id) return row;
     return nullptr;
 }
@@ -92,11 +92,11 @@ TEST(CleanerScreen, GroupsBiggestFirstWithSixItemsUntilShowAll)
     lay(screen);
     ASSERT_EQ(screen.page(), CleanerScreen::Page::plan);
     std::vector<std::string> order;
-    for (Row* row : screen.groupRows()) order.push_back(row->group().id());
+    for (GroupRow* row : screen.groupRows()) order.push_back(row->group().id());
     EXPECT_EQ(order, (std::vector<std::string>{"developer-caches", "app-caches", "xcode-build", "device-support",
                                                "old-logs"}));
 
-    Row* apps = rowOf(screen, "app-caches");
+    GroupRow* apps = rowOf(screen, "app-caches");
     ASSERT_TRUE(apps);
     EXPECT_EQ(apps->itemRows().size(), 6u);
     EXPECT_EQ(apps->showAllText(), "Show all 40");
@@ -126,7 +126,7 @@ TEST(CleanerScreen, TickStatesSizesAndTheFooterFollowTheTicks)
     auto model = sample();
     CleanerScreen screen(*model);
     lay(screen);
-    Row* dev = rowOf(screen, "developer-caches");
+    GroupRow* dev = rowOf(screen, "developer-caches");
     EXPECT_EQ(dev->sizeText(), "6.8 GB");
     EXPECT_EQ(dev->ofText(), "");
     EXPECT_EQ(screen.footer()->selectedText(), "18.8 GB selected");
@@ -142,7 +142,7 @@ TEST(CleanerScreen, TickStatesSizesAndTheFooterFollowTheTicks)
     EXPECT_EQ(dev->ofText(), "");
     EXPECT_EQ(dev->group().tickState(model->ticked()), CleanTickState::all);
 
-    for (Row* row : screen.groupRows()) row->checkbox()->click();  // all -> none, everywhere
+    for (GroupRow* row : screen.groupRows()) row->checkbox()->click();  // all -> none, everywhere
     EXPECT_TRUE(model->ticked().empty());
     EXPECT_EQ(dev->sizeText(), "6.8 GB") << "none ticked shows the whole";
     EXPECT_EQ(screen.footer()->selectedText(), "0 MB selected");
@@ -157,7 +157,7 @@ TEST(CleanerScreen, FoldingHidesItemsShowAllAndTheSkippedLine)
     CleanerScreen screen(*model);
     lay(screen);
     rowOf(screen, "app-caches")->foldButton()->click();
-    Row* apps = rowOf(screen, "app-caches");
+    GroupRow* apps = rowOf(screen, "app-caches");
     EXPECT_TRUE(apps->itemRows().empty());
     EXPECT_EQ(apps->showAllButton(), nullptr);
     EXPECT_EQ(apps->sizeText(), "6.2 GB");

@@ -14,7 +14,7 @@
 namespace lumetry {
 namespace {
 
-constexpr Date now{2e9};
+constexpr Date menuNow{2e9};
 const std::string work = "/Users/me/work";
 const std::string installer = "/Users/me/Downloads/installer.dmg";
 
@@ -57,7 +57,7 @@ TEST(ItemMenu, DetailsRowsRebuiltWhileTheirMenuRunsTakeTheMenuWithThem)
     for (const Row& kind : {Row{"insideRow", false}, Row{"fileRow", false}, Row{"rebuildRow", true}}) {
         for (const Change& change : changes) {
             SCOPED_TRACE(std::string(kind.name) + ", " + change.name);
-            auto model = kind.project ? SpaceMapFixture::projectModel(now) : SpaceMapFixture::model({}, now);
+            auto model = kind.project ? SpaceMapFixture::projectModel(menuNow) : SpaceMapFixture::model({}, menuNow);
             DetailsPanel panel(*model);
             layOutMenuHost(panel, {DetailsPanel::panelWidth, 1400});
             QWidget* row = panel.findChild<QWidget*>(kind.name);
@@ -102,7 +102,7 @@ TEST(ItemMenu, AnEntryActsOnTheTreeShownWhenItRuns)
     for (const View& view : views) {
         for (bool gone : {false, true}) {
             SCOPED_TRACE(std::string(view.name) + (gone ? ", item gone" : ", item kept"));
-            auto model = SpaceMapFixture::model({}, now);
+            auto model = SpaceMapFixture::model({}, menuNow);
             QWidget holder;
             holder.resize(600, 600);
             const auto [target, at] = view.make(*model, holder);
