@@ -1,6 +1,7 @@
 # Sourced by the desktop tests: a scratch folder, an X server of our own
 # (Xvfb) with an XEmbed tray host (trayer), and an account (HOME, XDG
-# folders) inside the scratch folder. Sets: scratch, pids, tray, DISPLAY.
+# folders) inside the scratch folder. Sets: scratch, pids, xserver, tray,
+# DISPLAY.
 # Usage: desktop_name=NAME; . x-desktop.sh
 # The tray sits at the top right unless tray_edge (top, bottom, left, right)
 # and tray_align (left, center, right) say otherwise.
@@ -11,11 +12,12 @@ cleanup() {
     [ -n "${KEEP:-}" ] || rm -rf "$scratch"
 }
 trap cleanup EXIT
-# A failure shows what each launch wrote on standard error, so a run that
+# A failure shows what each program wrote on standard error, so a run that
 # can't be repeated still says why.
 fail() {
     echo "FAIL: $*" >&2
-    for f in "$scratch"/*.err; do
+    [ -z "${xserver:-}" ] || kill -0 "$xserver" 2>/dev/null || echo "(the X server ${DISPLAY:-} has ended)" >&2
+    for f in "$scratch"/*.err "$scratch"/*.log; do
         [ -s "$f" ] || continue
         echo "--- last lines of $(basename "$f")" >&2
         tail -n 40 "$f" >&2
@@ -32,13 +34,26 @@ within() {
     done
 }
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$scratch/display" 2> "$scratch/xvfb.log" &
-pids="$pids $!"
-within 300 test -s "$scratch/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$scratch/display")"
+# -noreset: an X server resets when its last client leaves, and drops every
+# connection still in its handshake; a poll that ends while trayer or the app
+# connects would take their connection with it ("cannot open display").
+Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3> "$scratch/display" 2> "$scratch/xvfb.log" &
+xserver=$!; pids="$pids $xserver"
+# Fails at once when the X server has ended, else true.
+xserver_alive() { kill -0 "$xserver" 2>/dev/null || fail "the X server ended"; }
+display_known() { xserver_alive && [ -n "$(sed -n '1{/^[0-9][0-9]*$/p}' "$scratch/display" 2>/dev/null)" ]; }
+within 300 display_known || fail "Xvfb did not give its display number"
+export DISPLAY=":$(sed -n 1p "$scratch/display")"
+x_answers() { xserver_alive && xwininfo -root > /dev/null 2>&1; }
+within 300 x_answers || fail "the X server on $DISPLAY does not answer"
 trayer --edge "${tray_edge:-top}" --align "${tray_align:-right}" --widthtype request --height 24 > "$scratch/trayer.log" 2>&1 &
 tray=$!; pids="$pids $tray"
-within 300 sh -c 'xwininfo -name panel > /dev/null 2>&1' || fail "the tray host did not start"
+tray_host_up() {
+    xserver_alive
+    kill -0 "$tray" 2>/dev/null || fail "the tray host ended"
+    xwininfo -name panel > /dev/null 2>&1
+}
+within 300 tray_host_up || fail "the tray host did not show its panel"
 
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/config" XDG_DATA_HOME="$scratch/home/data" \
     XDG_CACHE_HOME="$scratch/home/cache" XDG_RUNTIME_DIR="$scratch/run"
@@ -53,8 +68,21 @@ tray_icon_shown() { [ -n "$(tray_icon)" ]; }
 # the button goes down.
 click_tray_icon() {
     within 300 tray_icon_shown || fail "the tray icon is gone"
-    xdotool mousemove --sync --window "$(tray_icon)" 6 6 click 1
+    timeout 30 xdotool mousemove --sync --window "$(tray_icon)" 6 6 click 1 || fail "the pointer did not reach the tray icon"
 }
 # True once window $1 has the keyboard focus: the application has caught up
 # with showing and activating it.
 has_focus() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]; }
+# Gives window $1 the keyboard focus, asking again until it has it: a window
+# mapped a moment ago may refuse the first request.
+focus_window() { within 300 focus_once "$1" || fail "window $1 did not get the keyboard focus"; }
+focus_once() { xdotool windowfocus "$1" 2>/dev/null; has_focus "$1"; }
+
+# Waits up to $1 tenths of a second for our process $2 to end; then its exit
+# status is in $status and its pid is no longer ours to end at cleanup (by
+# then it may be another program's).
+ends_within() {
+    within "$1" sh -c "! kill -0 $2 2>/dev/null" || return 1
+    status=0; wait "$2" || status=$?
+    pids=$(for p in $pids; do [ "$p" = "$2" ] || printf ' %s' "$p"; done)
+}

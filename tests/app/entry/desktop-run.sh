@@ -15,7 +15,7 @@ window_shown() { [ -n "$(xdotool search --onlyvisible --name '^Lumetry$' 2>/dev/
 tray_icon_shown() { xwininfo -tree -name panel 2>/dev/null | grep -q '("lumetry"'; }
 quit_by_keyboard() {
     w=$(xdotool search --onlyvisible --name '^Lumetry$' | head -n 1)
-    xdotool windowfocus --sync "$w"
+    focus_window "$w"
     xdotool key ctrl+q
 }
 
@@ -25,8 +25,7 @@ app=$!; pids="$pids $app"
 within 150 window_shown || fail "the window \"Lumetry\" did not appear on the first launch"
 within 150 tray_icon_shown || fail "the tray icon did not appear"
 quit_by_keyboard
-within 300 sh -c "! kill -0 $app 2>/dev/null" || fail "Ctrl+Q did not end the application"
-status=0; wait "$app" || status=$?
+ends_within 300 "$app" || fail "Ctrl+Q did not end the application"
 [ "$status" -eq 0 ] || fail "Ctrl+Q ended the application with status $status"
 
 # A later launch: only the tray icon.
@@ -46,7 +45,7 @@ within 300 window_shown || fail "the running application did not show its window
 beside=$!; pids="$pids $beside"
 within 150 test -s "$scratch/status.txt" || fail "a --status launch beside the running one wrote no status file"
 kill -0 "$beside" 2>/dev/null || fail "the --status launch ended instead of running beside"
-kill "$beside"; wait "$beside" 2>/dev/null || true
+kill "$beside"; ends_within 300 "$beside" || fail "the --status launch did not end when asked to"
 
 # Ten quiet seconds.
 sleep 10
@@ -55,16 +54,16 @@ for f in first later handover; do
     [ ! -s "$scratch/$f.err" ] || { cat "$scratch/$f.err" >&2; fail "standard error of the $f launch is not empty"; }
 done
 quit_by_keyboard
-status=0; wait "$app" || status=$?
+ends_within 300 "$app" || fail "Ctrl+Q did not end the application after its quiet run"
 [ "$status" -eq 0 ] || fail "Ctrl+Q ended the application with status $status"
 
 # Without a tray a later launch keeps its window: nothing else would be left on screen.
-kill "$tray"; wait "$tray" 2>/dev/null || true
+kill "$tray"; ends_within 300 "$tray" || fail "the tray host did not end when asked to"
 "$lumetry" 2> /dev/null &
 app=$!; pids="$pids $app"
 within 150 window_shown || fail "the window did not appear without a tray"
 sleep 2
 window_shown || fail "a later launch without a tray closed its window"
 quit_by_keyboard
-wait "$app" || true
+ends_within 300 "$app" || fail "Ctrl+Q did not end the application without a tray"
 echo "desktop run: ok"

@@ -38,15 +38,14 @@ geometry() {
 app=$!; pids="$pids $app"
 within 150 window_shown || fail "the window did not appear on the first launch"
 w=$(lumetry_windows | awk '$2 > 288 { print $1; exit }')
-xdotool windowfocus --sync "$w"
+focus_window "$w"
 xdotool key ctrl+q
-within 300 sh -c "! kill -0 $app 2>/dev/null" || fail "Ctrl+Q did not end the first launch"
-wait "$app" || fail "the first launch did not end cleanly"
+ends_within 300 "$app" || fail "Ctrl+Q did not end the first launch"
+[ "$status" -eq 0 ] || fail "the first launch ended with status $status"
 
 "$lumetry" 2> "$scratch/later.err" &
 app=$!; pids="$pids $app"
-within 150 sh -c '[ -n "$(xwininfo -tree -name panel 2>/dev/null | grep "(\"lumetry\"")" ]' \
-    || fail "the tray icon did not appear"
+within 150 tray_icon_shown || fail "the tray icon did not appear"
 sleep 2
 icon=$(tray_icon)
 # An icon embedded a moment ago may miss its first click: try up to three.
@@ -84,6 +83,6 @@ esac
 [ "$gap" -ge 0 ] && [ "$gap" -le 12 ] || fail "the panel is not beside the icon on the $tray_edge tray (gap $gap): $where"
 
 xdotool key ctrl+q
-status=0; wait "$app" || status=$?
+ends_within 300 "$app" || fail "Ctrl+Q in the panel did not end the application"
 [ "$status" -eq 0 ] || fail "Ctrl+Q in the panel ended the application with status $status"
 echo "panel placement ($tray_edge $tray_align): ok"

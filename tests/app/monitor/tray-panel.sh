@@ -25,15 +25,14 @@ window_shown() { lumetry_windows | awk '$2 > 288 { found = 1 } END { exit !found
 app=$!; pids="$pids $app"
 within 150 window_shown || fail "the window did not appear on the first launch"
 w=$(lumetry_windows | awk '$2 > 288 { print $1; exit }')
-xdotool windowfocus --sync "$w"
+focus_window "$w"
 xdotool key ctrl+q
-status=0; wait "$app" || status=$?
+ends_within 300 "$app" || fail "Ctrl+Q did not end the first launch"
 [ "$status" -eq 0 ] || fail "the first launch ended with status $status"
 
 "$lumetry" 2> "$scratch/later.err" &
 app=$!; pids="$pids $app"
-within 150 sh -c '[ -n "$(xwininfo -tree -name panel 2>/dev/null | grep "(\"lumetry\"")" ]' \
-    || fail "the tray icon did not appear"
+within 150 tray_icon_shown || fail "the tray icon did not appear"
 sleep 2
 ! window_shown || fail "the window is open on a later launch"
 
@@ -56,8 +55,7 @@ within 300 has_focus "$w" || fail "the window shown by \"Open Lumetry\" did not 
 click_tray_icon
 within 300 panel_shown || fail "the panel did not open a second time"
 xdotool key ctrl+q
-within 300 sh -c "! kill -0 $app 2>/dev/null" || fail "Ctrl+Q in the panel did not end the application"
-status=0; wait "$app" || status=$?
+ends_within 300 "$app" || fail "Ctrl+Q in the panel did not end the application"
 [ "$status" -eq 0 ] || fail "Ctrl+Q in the panel ended the application with status $status"
 for f in first later; do
     [ ! -s "$scratch/$f.err" ] || { cat "$scratch/$f.err" >&2; fail "standard error of the $f launch is not empty"; }
