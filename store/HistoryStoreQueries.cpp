@@ -70,6 +70,19 @@ SampleRow readSample(const SQLiteStatement& s)
     return row;
 }
 
+// What HistoryPoint::from(readSample(s)) gives, read in place: a day is 17,280 rows.
+void readSamplePoint(const SQLiteStatement& s, HistoryPoint& point)
+{
+    int column = 2;
+    for (HistoryMetric m : allCases<HistoryMetric>) {
+        if (const std::optional<double> v = s.optionalReal(column)) point.stats.emplace(m, Stat{*v, *v, *v});
+        ++column;
+    }
+    readHealth(s, 15, point.health);
+    point.time = dateAt(s, 0);
+    point.span = s.real(1);
+}
+
 void readStats(const SQLiteStatement& s, CaseMap<HistoryMetric, Stat>& into)
 {
     int column = 2;
@@ -102,6 +115,13 @@ void readMinutePoint(const SQLiteStatement& s, HistoryPoint& point)
     point.span = s.real(1);
 }
 
+const std::string& sampleSelect()
+{
+    static const std::string sql =
+        selectFrom(Schema::sampleColumns(), " FROM samples WHERE time >= ? AND time <= ? ORDER BY time");
+    return sql;
+}
+
 const std::string& minutesBetween()
 {
     static const std::string sql =
@@ -119,8 +139,7 @@ const std::string& minutesFromUntil()
 
 // Reading a row costs about a microsecond, nearly all of it inside SQLite taking
 // the 46 columns apart, so a week or a month is read in parts side by side, one
-// per core up to four. The threads inherit the history queue's lowered priority,
-// so drawing and sampling still come first.
+// per core up to four.
 std::size_t partCount()
 {
     static const std::size_t count = std::min<std::size_t>(usableCores(), 4);
@@ -146,9 +165,7 @@ std::int64_t HistoryStore::integer(const std::string& sql)
 
 std::vector<SampleRow> HistoryStore::samples(Date from, Date to)
 {
-    static const std::string sql =
-        selectFrom(Schema::sampleColumns(), " FROM samples WHERE time >= ? AND time <= ? ORDER BY time");
-    return db_->query(sql, {dateValue(from), dateValue(to)},
+    return db_->query(sampleSelect(), {dateValue(from), dateValue(to)},
                       [](const SQLiteStatement& s) { return std::optional(readSample(s)); });
 }
 
@@ -162,10 +179,11 @@ std::vector<HistoryPoint> HistoryStore::points(HistoryRange range, Date end)
 {
     const Date from = end - span(range);
     if (usesMinutes(range)) return minutePoints(from - 60.0, end);
-    const std::vector<SampleRow> rows = samples(from, end);
     std::vector<HistoryPoint> points;
-    points.reserve(rows.size());
-    for (const SampleRow& row : rows) points.push_back(HistoryPoint::from(row));
+    // At most one row per five seconds in the range, as the recorder writes them.
+    points.reserve(static_cast<std::size_t>((end - from) / 5.0) + 2);
+    db_->forEachRow(sampleSelect(), {dateValue(from), dateValue(end)},
+                    [&](const SQLiteStatement& s) { readSamplePoint(s, points.emplace_back()); });
     return points;
 }
 

@@ -15,8 +15,10 @@ HistoryWorker::HistoryWorker(std::string path, Calendar calendar, std::function<
       now_(std::move(now)),
       rollup_(calendar, {}),
       // The recorder posts its own answers; what was handed in is still written at quit.
-      queue_(std::make_unique<SerialWorker>("lumetry-history", nullptr, SerialWorker::AtExit::finish,
-                                            SerialWorker::Priority::background))
+      // Not lowered in priority: a screen's read waits here with someone
+      // looking at "Reading history…", and on a busy machine a lowered queue
+      // took seconds for a day's rows. Recording a tick takes milliseconds.
+      queue_(std::make_unique<SerialWorker>("lumetry-history", nullptr, SerialWorker::AtExit::finish))
 {}
 
 HistoryWorker::~HistoryWorker() { queue_.reset(); }

@@ -15,12 +15,14 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 #include "app/entry/Capture.h"
 #include "app/entry/LaunchChecks.h"
 #include "app/entry/LaunchSequence.h"
 #include "app/entry/SingleInstance.h"
 #include "app/kit/OwlMark.h"
+#include "app/kit/StartTrace.h"
 #include "app/kit/Theme.h"
 #include "app/live/AppEnvironment.h"
 #include "app/live/AppearanceController.h"
@@ -149,33 +151,37 @@ std::optional<int> Application::start()
     }
     const bool beside = role == Role::beside;
 
+    StartTrace::mark("single instance claimed");
     const bool platformDark = app->palette().color(QPalette::Window).lightness() < 128;
     Theme::install(*app);
-    QApplication::setWindowIcon(applicationIcon());
     system_ = std::make_unique<SystemAppearance>(platformDark);
     new SchemeFollower(AppearanceController::shared(), *system_, system_.get());
+    StartTrace::mark("theme and appearance");
 
     recorder_ = openHistory(arguments_, beside);
     auto reader = std::make_shared<SystemReader>();
     LiveModel::makeShared(LiveServices::make(reader, beside ? nullptr : recorder_));
     LiveModel& live = LiveModel::shared();
     live_ = &live;
+    StartTrace::mark("history queued, live model made");
     feed_ = std::make_unique<HistoryFeed>(recorder_);
     state_ = std::make_unique<ShellState>();
     window_ = std::make_unique<MainWindow>(SectionContext{
         .live = &live, .history = feed_.get(), .shell = state_.get(), .tour = &SpotlightTourModel::shared()});
+    StartTrace::mark("main window made");
     window_->show();
+    StartTrace::mark("main window shown");
 
     // The tray icon, or the window alone where no tray exists.
     tray_ = std::make_unique<TrayIcon>();
     const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
-    if (trayAvailable) tray_->show();
     connect(tray_.get(), &TrayIcon::clicked, this, &Application::showPanel);
     connect(tray_.get(), &TrayIcon::openWindowRequested, this, &Application::bringWindowToFront);
     connect(&live, &LiveModel::verdictChanged, this, [this, &live] {
         tray_->setHealth(live.verdict() ? std::optional(live.verdict()->overall()) : std::nullopt);
     });
     connect(instance_.get(), &SingleInstance::showRequested, this, &Application::bringWindowToFront);
+    StartTrace::mark("tray icon made");
     live.setVisibilityProbes([this] { return window_->isVisible(); }, [this] { return panel_ && panel_->isVisible(); });
 
     LaunchSequence::Steps steps;
@@ -197,6 +203,24 @@ std::optional<int> Application::start()
     // With no tray on a real desktop, closing the window would leave nothing to reach Lumetry by.
     steps.keepWindowWithoutTray = !trayAvailable && !offscreen;
     LaunchSequence::run(arguments_, UserDefaults::standard(), steps);
+    StartTrace::mark("launch sequence run");
+
+    // The window's icon in all its sizes and the tray icon's own window cost
+    // more than the window's first paint, which they are not part of: they
+    // follow it, or come at once when the window is not on screen, and in any
+    // case within two seconds (a window never exposed is never painted).
+    auto decorated = std::make_shared<bool>(false);
+    const auto decorate = [this, trayAvailable, decorated] {
+        if (std::exchange(*decorated, true)) return;
+        QApplication::setWindowIcon(applicationIcon());
+        if (trayAvailable) tray_->show();
+        StartTrace::mark("window icon and tray icon");
+    };
+    if (window_->isVisible())
+        connect(window_.get(), &MainWindow::firstPainted, this, decorate, Qt::SingleShotConnection);
+    else
+        decorate();
+    QTimer::singleShot(2000, this, decorate);
     return std::nullopt;
 }
 
@@ -209,7 +233,9 @@ int runApplication(const std::vector<std::string>& arguments)
     argv.push_back(nullptr);
     static int argc = int(storage.size());
 
+    StartTrace::mark("entry");
     QApplication app(argc, argv.data());
+    StartTrace::mark("QApplication made");
     QApplication::setApplicationName("Lumetry");
     QApplication::setApplicationVersion(LUMETRY_VERSION);
     QGuiApplication::setDesktopFileName("lumetry");

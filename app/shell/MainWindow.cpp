@@ -8,6 +8,7 @@
 
 #include "app/kit/AuroraSurface.h"
 #include "app/kit/ShellSized.h"
+#include "app/kit/StartTrace.h"
 #include "app/kit/StatusPill.h"
 #include "app/live/LiveModel.h"
 #include "app/section/HistoryFeed.h"
@@ -244,6 +245,18 @@ void MainWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     AuroraSurface::paint(p, rect());
+    if (!painted_) {
+        painted_ = true;
+        StartTrace::mark("main window's first paint");
+        // Queued: the painted frame goes to the screen first.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                StartTrace::mark("first paint handed to the screen");
+                emit firstPainted();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 }  // namespace lumetry

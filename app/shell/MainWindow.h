@@ -48,6 +48,10 @@ public:
     // "Reading…" before the first verdict, else its short status.
     static QString statusText(const LiveModel* live);
 
+signals:
+    // Once, after the window's first paint was handed to the screen.
+    void firstPainted();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -71,6 +75,7 @@ private:
     std::map<AppSection, QWidget*> inspectors_;
     SpotlightTourOverlay* tourOverlay_ = nullptr;
     int tourIndex_ = -1;
+    bool painted_ = false;
 };
 
 }  // namespace lumetry

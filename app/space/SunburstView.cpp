@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "app/kit/ContextMenu.h"
 #include "app/kit/Glyph.h"
@@ -17,6 +18,7 @@
 #include "app/space/SpaceText.h"
 #include "app/space/StorageStyle.h"
 #include "core/base/Format.h"
+#include "probe/UsableCores.h"
 
 namespace lumetry {
 
@@ -136,9 +138,7 @@ void SunburstView::paintEvent(QPaintEvent*)
         cache_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
         cache_.setDevicePixelRatio(ratio);
         cache_.fill(Qt::transparent);
-        QPainter c(&cache_);
-        c.setRenderHint(QPainter::Antialiasing);
-        drawRings(c, g);
+        drawRings(cache_, g);
         cacheInk_ = inkNow;
     }
     p.drawImage(QPointF(0, 0), cache_);
@@ -159,23 +159,76 @@ void SunburstView::paintEvent(QPaintEvent*)
     drawCentre(p, g);
 }
 
-void SunburstView::drawRings(QPainter& p, const SunburstGeometry& g)
+void SunburstView::drawRings(QImage& image, const SunburstGeometry& g)
 {
     const auto& arcs = model_.arcs();
-    // The sectors are copied onto the empty image rather than blended: with
-    // nothing beneath, both give the same pixels (they meet only at seams that
-    // the gap lines cover), and blending a translucent colour sends every batch
-    // of spans to the painter's worker threads, which costs more than the fill.
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const auto& [sample, path] : fills_) p.fillPath(path, StorageStyle::fill(sample));
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    // The gaps between segments and rings in the window's colour: a radial line
-    // at both ends of every arc, and the curved edges, one call per radius so that
-    // the edges two rings share are drawn as one shape.
-    p.setPen(QPen(Theme::win(), 1.2));
-    p.setBrush(Qt::NoBrush);
-    p.drawLines(gaps_.data(), static_cast<int>(gaps_.size()));
-    for (const QPainterPath& edge : edges_) p.drawPath(edge);
+    const qreal ratio = image.devicePixelRatio();
+    // The theme is read here, on this thread; the bands only draw.
+    std::vector<QColor> colours;
+    colours.reserve(fills_.size());
+    for (const auto& fill : fills_) colours.push_back(StorageStyle::fill(fill.first));
+    const QPen gapPen(Theme::win(), 1.2);
+
+    // Rasterising the rings is most of a first paint, so the halves above and
+    // below the centre are drawn side by side, each by its own painter on its
+    // own rows, shifted up by its first row. Fills and curves come out the same
+    // as drawn at once; a straight line cut by a band's edge would not, and no
+    // gap line crosses the centre's row, as they all point at the centre.
+    const int middle = static_cast<int>(std::lround(g.center.y() * ratio));
+    const bool halves = image.height() >= minimumBandedRows && middle > 0 && middle < image.height() &&
+                        (bands_ ? bands_ > 1 : usableCores() > 1);
+    const std::vector<int> edges =
+        halves ? std::vector<int>{0, middle, image.height()} : std::vector<int>{0, image.height()};
+    const std::size_t bands = edges.size() - 1;
+
+    // Each band gets its own copies of the shapes: a shared path caches its
+    // outline inside itself as it is drawn, which two threads must not do at once.
+    struct Band {
+        QImage rows;
+        std::vector<QPainterPath> fills;
+        std::vector<QLineF> gaps;
+        std::vector<QPainterPath> edges;
+    };
+    std::vector<Band> work(bands);
+    for (std::size_t b = 0; b < bands; ++b) {
+        Band& band = work[b];
+        const int first = edges[b];
+        band.rows = QImage(image.bits() + static_cast<qsizetype>(first) * image.bytesPerLine(), image.width(),
+                           edges[b + 1] - first, image.bytesPerLine(), image.format());
+        band.rows.setDevicePixelRatio(ratio);
+        const double dy = -first / ratio;
+        band.fills.reserve(fills_.size());
+        for (const auto& fill : fills_) band.fills.push_back(fill.second.translated(0, dy));
+        band.gaps.reserve(gaps_.size());
+        for (const QLineF& gap : gaps_) band.gaps.push_back(gap.translated(0, dy));
+        for (const QPainterPath& edge : edges_) band.edges.push_back(edge.translated(0, dy));
+    }
+    const auto draw = [&](Band& band) {
+        QPainter p(&band.rows);
+        p.setRenderHint(QPainter::Antialiasing);
+        // The sectors are copied onto the empty image rather than blended: with
+        // nothing beneath, both give the same pixels (they meet only at seams that
+        // the gap lines cover), and blending a translucent colour sends every batch
+        // of spans to the painter's worker threads, which costs more than the fill.
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (std::size_t i = 0; i < band.fills.size(); ++i) p.fillPath(band.fills[i], colours[i]);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // The gaps between segments and rings in the window's colour: a radial line
+        // at both ends of every arc, and the curved edges, one call per radius so that
+        // the edges two rings share are drawn as one shape.
+        p.setPen(gapPen);
+        p.setBrush(Qt::NoBrush);
+        p.drawLines(band.gaps.data(), static_cast<int>(band.gaps.size()));
+        for (const QPainterPath& edge : band.edges) p.drawPath(edge);
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t b = 1; b < bands; ++b) helpers.emplace_back(draw, std::ref(work[b]));
+        draw(work[0]);
+    }
+
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
     for (const SunburstArc& arc : arcs) {
         if (arc.isLocked && arc.sweepDegrees() >= 2.0) {
             const QPointF c = g.middle(arc);

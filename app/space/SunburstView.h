@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     // The pointer moved to a point, or left (none); as the mouse does.
     void hoverAt(std::optional<QPointF> point);
     void clickAt(QPointF point, bool ctrl);
+    // Where two cores are usable the rings are drawn in two halves side by
+    // side; 1 here draws them at once, 2 in halves (tests compare the two).
+    void setBands(std::size_t bands) { bands_ = bands; }
 
     static constexpr int showDelayMs = 50;
     static constexpr int hideDelayMs = 120;
@@ -59,7 +63,10 @@ private:
     void placeTooltip();
     void drawCentre(QPainter& painter, const SunburstGeometry& g);
     void layOut();
-    void drawRings(QPainter& painter, const SunburstGeometry& g);
+    // Fills, gap lines and edges into the cleared image, then the lock marks.
+    void drawRings(QImage& image, const SunburstGeometry& g);
+    // Fewer rows than this are drawn at once, without a helper thread.
+    static constexpr int minimumBandedRows = 160;
 
     SpaceMapModel& model_;
     bool compact_;
@@ -81,6 +88,7 @@ private:
     // The filled rings as last drawn, so that hovering repaints only outlines and the label.
     QImage cache_;
     QRgb cacheInk_ = 0;
+    std::size_t bands_ = 0;  // 0: by the usable cores
 };
 
 }  // namespace lumetry

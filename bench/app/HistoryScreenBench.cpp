@@ -127,8 +127,8 @@ double threadCpuMs()
 
 // The month's reads alone, as the reload hands them to the history queue:
 // wall time from asking to the answer, and the CPU time the queue's thread
-// spent on them. The queue runs at lowered priority, so on a busy machine the
-// wall time is mostly waiting for a turn on a core.
+// spent on them. On a busy machine the wall time is mostly waiting for a turn
+// on a core.
 void BM_MonthQueryOnQueue(benchmark::State& state)
 {
     auto recorder = makeRecorder();

@@ -10,6 +10,10 @@
 #include <mutex>
 #include <thread>
 
+#include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace lumetry {
 namespace {
 
@@ -223,6 +227,20 @@ TEST_F(HistoryRecorderTest, CompletionsRunEvenWhenRecorderIsGone)
     EXPECT_EQ(read->value(), 0);
     EXPECT_TRUE(cleared->ok());
     while (main.runOne()) {}
+}
+
+// A screen's read runs on the history queue while someone waits for it: the
+// queue runs at the priority of the thread that asked, not below it, or a
+// busy machine keeps "Reading history…" on screen for seconds.
+TEST_F(HistoryRecorderTest, ReadsRunAtThePriorityOfTheAskingThread)
+{
+    start();
+    errno = 0;
+    const int asking = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    ASSERT_EQ(errno, 0);
+    auto queue = query<int>([](HistoryStore&) { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); });
+    ASSERT_TRUE(queue.ok());
+    EXPECT_EQ(queue.value(), asking);
 }
 
 TEST_F(HistoryRecorderTest, PrunesAtOpenThenOnceAnHourOfSnapshotTime)

@@ -154,6 +154,37 @@ TEST_F(HistoryStoreQueryTest, PointsReadMinutesOrSamplesByRange)
     EXPECT_EQ(hour[0].stats.at(HistoryMetric::cpuBusy), (Stat{0.3, 0.3, 0.3}));
 }
 
+// Hour and day points are read straight from the sample rows too; they must be
+// what HistoryPoint::from makes of the same samples, zeros, gaps and damage included.
+TEST_F(HistoryStoreQueryTest, SamplePointsAreTheSamplesAsPoints)
+{
+    const double end = 10'000'020;
+    for (HistoryRange range : {HistoryRange::hour, HistoryRange::day}) {
+        const double from = end - span(range);
+        exec("DELETE FROM samples");
+        exec("INSERT INTO samples (time, span, memoryUsed, cpuBusy, swapIn, thermal, h_memory, h_cpu, h_heat) VALUES"
+             " (" +
+             std::to_string(from - 1) +
+             ", 5, 1, 1, 1, 1, 1, 1, 1),"
+             " (" +
+             std::to_string(from) +
+             ", 5, 0, 0.5, NULL, -0.0, 0, 2, 9),"
+             " (" +
+             std::to_string(from + 600) +
+             ", 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+             " (" +
+             std::to_string(end) +
+             ", 5, 7, 'x', 1e300, 1e-300, -1, 0, 'y'),"
+             " (" +
+             std::to_string(end + 1) + ", 5, 1, 1, 1, 1, 2, 2, 2)");
+        std::vector<HistoryPoint> expected;
+        for (const SampleRow& sample : store.samples(Date{from}, Date{end}))
+            expected.push_back(HistoryPoint::from(sample));
+        ASSERT_EQ(expected.size(), 3u) << rawValue(range);
+        EXPECT_EQ(store.points(range, Date{end}), expected) << rawValue(range);
+    }
+}
+
 // Week and month points are read straight from the rows; they must be what
 // HistoryPoint::from makes of the same minutes, zeros, gaps and damage included.
 TEST_F(HistoryStoreQueryTest, MinutePointsAreTheMinutesAsPoints)

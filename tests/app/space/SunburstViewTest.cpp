@@ -157,6 +157,31 @@ TEST(SunburstView, EverySegmentHasItsColourAndEverySeamTheGap)
     EXPECT_GE(seams, 5);
 }
 
+// The rings are drawn in two halves side by side: the pixels are those of the
+// rings drawn at once, along the cut included, at even and odd sizes.
+TEST(SunburstView, HalvesDrawTheSamePixelsAsOnePainter)
+{
+    auto model = SpaceMapFixture::model({}, Date{2e9});
+    model->setInspectedPath(model->focusPath());
+    const auto draw = [&](std::size_t bands, QSize size) {
+        SunburstView view(*model, false);
+        view.setBands(bands);
+        view.resize(size);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image, {}, {}, {});
+        return image;
+    };
+    for (const QSize size : {QSize(842, 578), QSize(601, 433), QSize(500, 900), QSize(777, 341)}) {
+        const QImage once = draw(1, size);
+        const QImage halves = draw(2, size);
+        int differing = 0;
+        for (int y = 0; y < once.height(); ++y)
+            for (int x = 0; x < once.width(); ++x) differing += once.pixel(x, y) != halves.pixel(x, y);
+        EXPECT_EQ(differing, 0) << size.width() << "x" << size.height();
+    }
+}
+
 TEST(SunburstView, ClicksOpenInspectGoUpAndCtrlLists)
 {
     auto model = SpaceMapFixture::model({}, Date{2e9});
