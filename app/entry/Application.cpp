@@ -162,8 +162,8 @@ std::optional<int> Application::start()
     live_ = &live;
     feed_ = std::make_unique<HistoryFeed>(recorder_);
     state_ = std::make_unique<ShellState>();
-    window_ = std::make_unique<MainWindow>(SectionContext{
-        .live = &live, .history = feed_.get(), .shell = state_.get(), .tour = &SpotlightTourModel::shared()});
+    window_ = std::make_unique<MainWindow>(SectionContext{.live = &live, .history = feed_.get(), .shell = state_.get()},
+                                           &SpotlightTourModel::shared());
     window_->show();
 
     // The tray icon, or the window alone where no tray exists.
