@@ -50,8 +50,10 @@ void drawText(QPainter& p, const QRect& box, const QFont& font, const Theme::Col
     if (box.width() <= 0) return;
     p.setFont(font);
     p.setPen(color());
-    p.drawText(box, int(alignment | Qt::AlignVCenter),
-               QFontMetrics(font).elidedText(qs(text), Qt::ElideRight, box.width()));
+    // Widths are whole pixels and advances are not: a pixel of slack keeps a
+    // text measured to fit from being cut.
+    p.drawText(box, int(alignment | Qt::AlignVCenter) | Qt::TextDontClip,
+               QFontMetrics(font).elidedText(qs(text), Qt::ElideRight, box.width() + 1));
 }
 
 // A slow line's figures, "● 25 min slowing your computer", from `right` leftwards.

@@ -130,9 +130,11 @@ void SlowRowDelegate::paintLine(QPainter& p, const QRect& r, const SlowLine& lin
         p.setFont(font);
         p.setPen(color());
         const QRect placed = box.translated(at);
-        const QString shown = flags & Qt::TextWordWrap
+        // Wrapped texts and those never cut are drawn whole; the others get a
+        // pixel of slack, as widths are whole pixels and advances are not.
+        const QString shown = flags & (Qt::TextWordWrap | Qt::TextDontClip)
                                   ? qs(value)
-                                  : QFontMetrics(font).elidedText(qs(value), Qt::ElideRight, box.width());
+                                  : QFontMetrics(font).elidedText(qs(value), Qt::ElideRight, box.width() + 1);
         p.drawText(placed, int(alignment) | flags, shown);
     };
 
@@ -147,7 +149,9 @@ void SlowRowDelegate::paintLine(QPainter& p, const QRect& r, const SlowLine& lin
     text(parts.worst, mono, Theme::ink2, t.worst, Qt::AlignLeft | Qt::AlignVCenter);
     if (t.topApp) {
         text(parts.topName, body, Theme::ink, *t.topApp, Qt::AlignLeft | Qt::AlignVCenter);
-        if (t.topValue) text(parts.topValue, valueFont(), Theme::ink2, *t.topValue, Qt::AlignLeft | Qt::AlignVCenter);
+        if (t.topValue)
+            text(parts.topValue, valueFont(), Theme::ink2, *t.topValue, Qt::AlignLeft | Qt::AlignVCenter,
+                 Qt::TextDontClip);
     } else {
         text(parts.topName, body, Theme::ink3, noSingleApp, Qt::AlignLeft | Qt::AlignVCenter);
     }
