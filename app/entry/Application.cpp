@@ -166,8 +166,8 @@ std::optional<int> Application::start()
     StartTrace::mark("history queued, live model made");
     feed_ = std::make_unique<HistoryFeed>(recorder_);
     state_ = std::make_unique<ShellState>();
-    window_ = std::make_unique<MainWindow>(SectionContext{
-        .live = &live, .history = feed_.get(), .shell = state_.get(), .tour = &SpotlightTourModel::shared()});
+    window_ = std::make_unique<MainWindow>(SectionContext{.live = &live, .history = feed_.get(), .shell = state_.get()},
+                                           &SpotlightTourModel::shared());
     StartTrace::mark("main window made");
     window_->show();
     StartTrace::mark("main window shown");

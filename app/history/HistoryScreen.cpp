@@ -11,13 +11,13 @@
 
 #include "app/history/HistoryChart.h"
 #include "app/history/HistoryScreenText.h"
+#include "app/history/SlowPeriodsModel.h"
+#include "app/history/SlowPeriodsView.h"
 #include "app/history/StatusStrip.h"
-#include "app/kit/Badge.h"
 #include "app/kit/CapsuleToggle.h"
 #include "app/kit/Card.h"
 #include "app/kit/EmptyState.h"
 #include "app/kit/Hairline.h"
-#include "app/kit/IdentifierText.h"
 #include "app/kit/MicroLabel.h"
 #include "app/kit/ReadableWidth.h"
 #include "app/kit/ScrollPanel.h"
@@ -325,25 +325,6 @@ private:
     const Calendar* calendar_;
 };
 
-// Text that wraps within the width it is given and asks for the height that
-// takes, so a narrow table grows its row instead of cutting the text.
-class WrappingCellLabel : public ThemedLabel {
-public:
-    WrappingCellLabel(const QString& text, const QFont& font, const Theme::Color& color)
-        : ThemedLabel(text, font, color)
-    {
-        setWordWrap(true);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        ThemedLabel::resizeEvent(event);
-        const int needed = heightForWidth(width());
-        if (needed > 0 && needed != minimumHeight()) setMinimumHeight(needed);
-    }
-};
-
 QWidget* withFixedWidth(QWidget* w, int width)
 {
     w->setFixedWidth(width);
@@ -471,11 +452,27 @@ HistoryScreen::HistoryScreen(HistoryModel* model, CalendarSource calendar, Histo
     slowCard->layout()->addWidget(slowEmpty_);
     slowTable_ = new WidthWatcher([this](int width) {
         tableWidth_ = width;
-        if (slowTableLayout(shell_, tableWidth_) != slowLayout_) rebuildSlowTable();
+        if (slowTableLayout(shell_, tableWidth_) != slowLayout_) placeSlowColumns();
     });
-    slowTableLayout_ = new QVBoxLayout(slowTable_);
-    slowTableLayout_->setContentsMargins(0, 0, 0, 0);
-    slowTableLayout_->setSpacing(0);
+    auto* table = new QVBoxLayout(slowTable_);
+    table->setContentsMargins(0, 0, 0, 0);
+    table->setSpacing(0);
+    slowHeader_ = new Hairline(Hairline::top);
+    auto* h = new QHBoxLayout(slowHeader_);
+    h->setContentsMargins(16, 6, 16, 6);
+    h->setSpacing(12);
+    h->addWidget(withFixedWidth(new QWidget, SlowRowDelegate::dotWidth));
+    h->addWidget(withFixedWidth(headerTitle("Type"), SlowRowDelegate::typeWidth));
+    h->addWidget(headerTitle("When"), 1);
+    h->addWidget(withFixedWidth(headerTitle("Lasted", Qt::AlignRight), SlowRowDelegate::lastedWidth));
+    worstTitle_ = withFixedWidth(headerTitle("At its worst"), worstWidth);
+    h->addWidget(worstTitle_);
+    topTitle_ = withFixedWidth(headerTitle("Top app"), topAppWidth);
+    h->addWidget(topTitle_);
+    table->addWidget(slowHeader_);
+    slowLines_ = new SlowPeriodsModel(this);
+    slowList_ = new SlowPeriodsView(*slowLines_);
+    table->addWidget(slowList_);
     slowCard->layout()->addWidget(slowTable_);
     layout->addWidget(slowCard);
     layout->addStretch(1);
@@ -498,7 +495,7 @@ void HistoryScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     takeCalendar();
-    rebuildSlowTable();
+    refreshSlowTable();
     if (model_ && readsOnShow_) model_->reload();
 }
 
@@ -530,7 +527,7 @@ void HistoryScreen::setShellContext(const ShellContext& context)
 {
     if (context.size == shell_) return;
     shell_ = context.size;
-    rebuildSlowTable();
+    placeSlowColumns();
 }
 
 HistoryScreen::SlowLayout HistoryScreen::slowTableLayout(ShellSize shell, int width)
@@ -595,127 +592,39 @@ void HistoryScreen::refreshData()
     slowCaption_->setText(
         QString::fromStdString(HistoryDisplay::countCaption(static_cast<int>(model.episodes().size()), model.range())));
     refreshRange();
-    rebuildSlowTable();
+    refreshSlowTable();
 }
 
-void HistoryScreen::rebuildSlowTable()
+void HistoryScreen::placeSlowColumns()
+{
+    // Columns give way as the table narrows: first "At its worst" goes, then
+    // "Top app" narrows, and at last each period stands as a block of lines.
+    slowLayout_ = slowTableLayout(shell_, tableWidth_);
+    worstTitle_->setVisible(slowLayout_ == SlowLayout::wide);
+    topTitle_->setFixedWidth(slowLayout_ == SlowLayout::compact ? compactTopAppWidth : topAppWidth);
+    slowHeader_->setVisible(slowLayout_ != SlowLayout::stacked);
+    slowList_->setColumns(slowLayout_);
+}
+
+void HistoryScreen::refreshSlowTable()
 {
     if (!model_) return;
     const HistoryModel& model = *model_;
-    while (QLayoutItem* item = slowTableLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    slowLayout_ = slowTableLayout(shell_, tableWidth_);
     const bool none = model.episodes().empty();
     slowEmpty_->setVisible(none);
     slowTable_->setVisible(!none);
     slowEmpty_->setText(
         QString::fromStdString(HistoryScreenText::slowEmptyText(model.phase(), !model.points().empty())));
-    if (none) return;
-
-    // Columns give way as the table narrows: first "At its worst" goes, then
-    // "Top app" narrows, and at last each period stands as a block of lines.
-    const bool worst = slowLayout_ == SlowLayout::wide;
-    const bool stacked = slowLayout_ == SlowLayout::stacked;
-    const int topWidth = slowLayout_ == SlowLayout::compact ? compactTopAppWidth : topAppWidth;
-    if (!stacked) {
-        auto* header = new Hairline(Hairline::top);
-        auto* h = new QHBoxLayout(header);
-        h->setContentsMargins(16, 6, 16, 6);
-        h->setSpacing(12);
-        h->addWidget(withFixedWidth(new QWidget, 8));
-        h->addWidget(withFixedWidth(headerTitle("Type"), 96));
-        h->addWidget(headerTitle("When"), 1);
-        h->addWidget(withFixedWidth(headerTitle("Lasted", Qt::AlignRight), 84));
-        if (worst) h->addWidget(withFixedWidth(headerTitle("At its worst"), worstWidth));
-        h->addWidget(withFixedWidth(headerTitle("Top app"), topWidth));
-        slowTableLayout_->addWidget(header);
-    }
-
-    const Date now = now_();
-    for (const EpisodeRow& episode : model.episodes()) {
-        const HistoryScreenText::SlowRow texts = HistoryScreenText::slowRow(episode, now, calendar_);
-        auto* row = new Hairline(Hairline::top);
-        auto dot = [] {
-            auto* dotBox = new QVBoxLayout;
-            dotBox->setContentsMargins(0, 5, 1, 0);
-            dotBox->addWidget(new Swatch(Theme::coral, 7, -1));
-            dotBox->addStretch(1);
-            auto* dotHolder = withFixedWidth(new QWidget, 8);
-            dotHolder->setLayout(dotBox);
-            return dotHolder;
-        };
-        // The time range, wrapping within its column, and "Still happening"
-        // beside it or, where there is no room, under it.
-        FlowLayout* when = nullptr;
-        QWidget* whenCell = flowRow(when, 8, 4);
-        when->addWidget(new WrappingCellLabel(QString::fromStdString(texts.when), Theme::Fonts::body(), Theme::ink));
-        if (texts.stillHappening)
-            when->addWidget(new Badge(QStringLiteral("Still happening"), Theme::coral, Theme::coralDim, true, false));
-        auto* lasted = new ThemedLabel(QString::fromStdString(texts.lasted), Theme::Fonts::metaMono(), Theme::ink2);
-        lasted->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        auto* top = new QWidget;
-        auto* t = new QHBoxLayout(top);
-        t->setContentsMargins(0, 0, 0, 0);
-        t->setSpacing(6);
-        if (texts.topApp) {
-            t->addWidget(new IdentifierText(QString::fromStdString(*texts.topApp), Theme::Fonts::body(), Theme::ink,
-                                            Qt::ElideRight, false),
-                         1);
-            if (texts.topValue)
-                t->addWidget(new ThemedLabel(QString::fromStdString(*texts.topValue),
-                                             Theme::font(11, QFont::Normal, true), Theme::ink2));
-        } else {
-            t->addWidget(new ThemedLabel(QStringLiteral("No single app"), Theme::Fonts::body(), Theme::ink3), 1);
-        }
-        auto* type = new ThemedLabel(QString::fromStdString(texts.type), Theme::Fonts::body(), Theme::ink);
-
-        if (stacked) {
-            // The dot beside a column of: type and how long, the time range, the top app.
-            auto* r = new QHBoxLayout(row);
-            r->setContentsMargins(16, 10, 16, 10);
-            r->setSpacing(12);
-            r->addWidget(dot(), 0, Qt::AlignTop);
-            auto* lines = new QVBoxLayout;
-            lines->setSpacing(4);
-            auto* first = new QHBoxLayout;
-            first->setSpacing(12);
-            first->addWidget(type, 1);
-            first->addWidget(lasted);
-            lines->addLayout(first);
-            lines->addWidget(whenCell);
-            lines->addWidget(top);
-            r->addLayout(lines, 1);
-        } else {
-            auto* r = new QHBoxLayout(row);
-            r->setContentsMargins(16, 10, 16, 10);
-            r->setSpacing(12);
-            r->addWidget(dot(), 0, Qt::AlignTop);
-            r->addWidget(withFixedWidth(type, 96), 0, Qt::AlignTop);
-            r->addWidget(whenCell, 1, Qt::AlignTop);
-            r->addWidget(withFixedWidth(lasted, 84), 0, Qt::AlignTop);
-            if (worst)
-                r->addWidget(withFixedWidth(new ThemedLabel(QString::fromStdString(texts.worst),
-                                                            Theme::Fonts::metaMono(), Theme::ink2),
-                                            worstWidth),
-                             0, Qt::AlignTop);
-            r->addWidget(withFixedWidth(top, topWidth), 0, Qt::AlignTop);
-        }
-        row->setProperty("rowText", QString::fromStdString(texts.type + " | " + texts.when + " | " + texts.lasted +
-                                                           " | " + (worst ? texts.worst + " | " : std::string()) +
-                                                           texts.topApp.value_or("No single app")));
-        slowTableLayout_->addWidget(row);
-    }
+    placeSlowColumns();
+    slowLines_->update(SlowPeriodsModel::lines(model.episodes(), now_(), calendar_));
 }
 
 std::vector<QString> HistoryScreen::slowRowTexts() const
 {
     std::vector<QString> texts;
-    for (int i = 0; i < slowTableLayout_->count(); ++i) {
-        QWidget* w = slowTableLayout_->itemAt(i)->widget();
-        if (w && w->property("rowText").isValid()) texts.push_back(w->property("rowText").toString());
-    }
+    if (slowTable_->isHidden()) return texts;
+    for (const SlowLine& line : slowLines_->rows())
+        texts.push_back(QString::fromStdString(line.lineText(slowLayout_ == SlowLayout::wide)));
     return texts;
 }
 

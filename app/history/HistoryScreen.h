@@ -12,18 +12,20 @@
 
 #include "app/history/CalendarSource.h"
 #include "app/history/HistoryModel.h"
+#include "app/history/SlowRowDelegate.h"
 #include "app/kit/ShellSize.h"
 #include "app/kit/ShellSized.h"
 #include "core/history/Calendar.h"
 
 class QStackedLayout;
-class QVBoxLayout;
 
 namespace lumetry {
 
 class EmptyState;
 class HistoryChart;
 class SectionHeader;
+class SlowPeriodsModel;
+class SlowPeriodsView;
 class StatusStrip;
 class ThemedLabel;
 
@@ -57,10 +59,11 @@ public:
     // column, without "At its worst", with a narrower "Top app" as well, or
     // each period stacked as a block of lines. A compact shell never shows
     // "At its worst"; a width below 0 (not laid out yet) follows the shell alone.
-    enum class SlowLayout { wide, regular, compact, stacked };
+    using SlowLayout = SlowColumns;
     static SlowLayout slowTableLayout(ShellSize shell, int width);
     SlowLayout slowLayout() const { return slowLayout_; }
-    static constexpr int worstWidth = 184, topAppWidth = 170, compactTopAppWidth = 130;
+    static constexpr int worstWidth = SlowRowDelegate::worstWidth, topAppWidth = SlowRowDelegate::topAppWidth,
+                         compactTopAppWidth = SlowRowDelegate::compactTopAppWidth;
     // The least room the time range keeps beside the other columns.
     static constexpr int minWhenWidth = 150;
 
@@ -72,7 +75,8 @@ private:
     void refreshRange();
     void refreshResource();
     void refreshMoment();
-    void rebuildSlowTable();
+    void refreshSlowTable();
+    void placeSlowColumns();
 
     void takeCalendar();
 
@@ -101,7 +105,11 @@ private:
     ThemedLabel* slowCaption_ = nullptr;
     ThemedLabel* slowEmpty_ = nullptr;
     QWidget* slowTable_ = nullptr;
-    QVBoxLayout* slowTableLayout_ = nullptr;
+    QWidget* slowHeader_ = nullptr;
+    QWidget* worstTitle_ = nullptr;
+    QWidget* topTitle_ = nullptr;
+    SlowPeriodsModel* slowLines_ = nullptr;
+    SlowPeriodsView* slowList_ = nullptr;
 };
 
 }  // namespace lumetry

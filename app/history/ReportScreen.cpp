@@ -1,101 +1,24 @@
 #include "app/history/ReportScreen.h"
 
-#include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
+#include <QResizeEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "app/history/ReportLinesModel.h"
+#include "app/history/ReportListView.h"
 #include "app/kit/Card.h"
 #include "app/kit/EmptyState.h"
-#include "app/kit/GlyphLabel.h"
-#include "app/kit/IdentifierText.h"
 #include "app/kit/ReadableWidth.h"
 #include "app/kit/ScrollPanel.h"
 #include "app/kit/SectionHeader.h"
-#include "app/kit/TagPill.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
-#include "core/base/Format.h"
 
 namespace lumetry {
 
 namespace {
-
-// The slow time of one resource: a coral and an amber segment, each at least
-// 2 px when there is any, scaled to the card's longest time.
-class SlowBar : public QWidget {
-public:
-    SlowBar(SlowTime slow, double longest) : slow_(slow), longest_(longest)
-    {
-        setFixedHeight(6);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 3, 3);
-        p.setClipPath(clip);
-        const double scale = longest_ > 0 ? width() / longest_ : 0;
-        const double red = slow_.problem > 0 ? std::max(2.0, slow_.problem * scale) : 0;
-        const double amber = slow_.strain > 0 ? std::max(2.0, slow_.strain * scale) : 0;
-        p.fillRect(QRectF(0, 0, red, height()), Theme::coral());
-        p.fillRect(QRectF(red, 0, amber, height()), Theme::amber());
-    }
-
-private:
-    SlowTime slow_;
-    double longest_;
-};
-
-// A cause's share of the longest cause.
-class CauseBar : public QWidget {
-public:
-    explicit CauseBar(double share) : share_(share)
-    {
-        setFixedHeight(6);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::coral());
-        p.drawRoundedRect(QRectF(0, 0, width() * share_, height()), 3, 3);
-    }
-
-private:
-    double share_;
-};
-
-class Circle : public QWidget {
-public:
-    explicit Circle(Theme::Color color) : color_(color) { setFixedSize(6, 6); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(color_());
-        p.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    Theme::Color color_;
-};
-
-QFont monospaced(double size) { return Theme::font(size, QFont::Normal, true); }
 
 Card* card(double spacing)
 {
@@ -105,135 +28,55 @@ Card* card(double spacing)
     return c;
 }
 
-QLayout* figure(const std::string& value, const char* label, const Theme::Color& color)
-{
-    auto* row = new QHBoxLayout;
-    row->setSpacing(5);
-    row->addWidget(new Circle(color), 0, Qt::AlignVCenter);
-    row->addWidget(new ThemedLabel(QString::fromStdString(value), monospaced(12), Theme::ink));
-    row->addWidget(new ThemedLabel(QString::fromUtf8(label), Theme::Fonts::micro(), Theme::ink2));
-    return row;
-}
-
-QWidget* periodCard(const char* heading, const PeriodSummary& period)
+// A card of a header and the lines of `model`, `gap` apart.
+Card* linesCard(SectionHeader* header, ReportLinesModel& model, int gap, const QString& name)
 {
     Card* c = card(12);
-    c->layout()->addWidget(new SectionHeader(QString::fromUtf8(heading)));
-    double longest = 0;
-    for (Resource r : allCases<Resource>) longest = std::max(longest, ReportText::slowSeconds(period, r));
-    for (Resource r : allCases<Resource>) {
-        const auto found = period.slow.find(r);
-        const SlowTime slow = found == period.slow.end() ? SlowTime{} : found->second;
-        auto* box = new QVBoxLayout;
-        box->setSpacing(5);
-        auto* line = new QHBoxLayout;
-        line->addWidget(
-            new ThemedLabel(QString::fromStdString(std::string(title(r))), Theme::Fonts::body(), Theme::ink));
-        line->addStretch(1);
-        line->addSpacing(8);
-        if (slow.strain + slow.problem == 0) {
-            line->addWidget(new ThemedLabel(QStringLiteral("Nothing slow"), Theme::Fonts::micro(), Theme::ink3));
-        } else {
-            auto* figures = new QHBoxLayout;
-            figures->setSpacing(12);
-            if (slow.problem > 0)
-                figures->addLayout(figure(Format::elapsed(slow.problem), "slowing your computer", Theme::coral));
-            if (slow.strain > 0) figures->addLayout(figure(Format::elapsed(slow.strain), "getting busy", Theme::amber));
-            line->addLayout(figures);
-        }
-        box->addLayout(line);
-        if (slow.strain + slow.problem > 0) box->addWidget(new SlowBar(slow, longest));
-        c->layout()->addLayout(box);
-    }
-    return c;
-}
-
-QWidget* causesCard(const PeriodSummary& week)
-{
-    Card* c = card(12);
-    c->layout()->addWidget(
-        new SectionHeader(QStringLiteral("What slowed your computer most"), QStringLiteral("Last 7 days")));
-    if (week.causes.empty()) {
-        c->layout()->addWidget(
-            new ThemedLabel(QStringLiteral("Nothing has slowed your computer yet"), Theme::Fonts::body(), Theme::ink2));
-        return c;
-    }
-    const double first = week.causes.front().seconds;
-    for (const CauseTotal& cause : week.causes) {
-        auto* box = new QVBoxLayout;
-        box->setSpacing(5);
-        auto* line = new QHBoxLayout;
-        line->setSpacing(8);
-        line->addWidget(new IdentifierText(QString::fromStdString(cause.name), Theme::Fonts::body(), Theme::ink,
-                                           Qt::ElideRight, false),
-                        0);
-        line->addWidget(
-            new TagPill(QString::fromStdString(std::string(title(cause.resource))), Theme::ink2, Theme::panel2));
-        line->addStretch(1);
-        line->addSpacing(8);
-        line->addWidget(
-            new ThemedLabel(QString::fromStdString(Format::elapsed(cause.seconds)), monospaced(12), Theme::ink2));
-        box->addLayout(line);
-        box->addWidget(new CauseBar(first > 0 ? cause.seconds / first : 0));
-        c->layout()->addLayout(box);
-    }
-    return c;
-}
-
-QWidget* changeCard(const HistoryReport& report)
-{
-    Card* c = card(12);
-    c->layout()->addWidget(new SectionHeader(QStringLiteral("Change from last week"),
-                                             QStringLiteral("Last 7 days, against the 7 before")));
-    const std::string note = ReportText::changeNote(report);
-    if (!note.empty()) {
-        c->layout()->addWidget(new ThemedLabel(QString::fromStdString(note), Theme::Fonts::body(), Theme::ink2));
-        return c;
-    }
-    for (Resource r : ReportText::activeResources(report)) {
-        const ReportText::Change change = ReportText::change(report, r);
-        auto* row = new QHBoxLayout;
-        row->setSpacing(8);
-        auto* glyph = new GlyphLabel(change.symbol, 11, Theme::ink2);
-        glyph->setFixedWidth(14);
-        row->addWidget(glyph);
-        row->addWidget(
-            new ThemedLabel(QString::fromStdString(std::string(title(r))), Theme::Fonts::body(), Theme::ink));
-        row->addWidget(new ThemedLabel(QString::fromStdString(change.label), Theme::Fonts::body(), Theme::ink2));
-        row->addStretch(1);
-        row->addSpacing(8);
-        row->addWidget(
-            new ThemedLabel(QString::fromStdString(Format::elapsed(ReportText::slowSeconds(report.week, r)) + " vs " +
-                                                   Format::elapsed(ReportText::slowSeconds(report.lastWeek, r))),
-                            monospaced(11), Theme::ink3));
-        c->layout()->addLayout(row);
-    }
-    return c;
-}
-
-QWidget* tipsCard(const std::vector<std::string>& tips)
-{
-    Card* c = card(8);
-    c->layout()->addWidget(new SectionHeader(QStringLiteral("Worth knowing")));
-    for (const std::string& tip : tips) {
-        auto* label = new ThemedLabel(QString::fromStdString(tip), Theme::Fonts::body(), Theme::ink2);
-        label->setWordWrap(true);
-        c->layout()->addWidget(label);
-    }
+    c->layout()->addWidget(header);
+    c->layout()->addWidget(new ReportListView(model, gap, name));
     return c;
 }
 
 }  // namespace
 
-ReportScreen::ReportScreen(ReportModel* model, QWidget* parent) : QWidget(parent), model_(model)
+ReportScreen::ReportScreen(ReportModel* model, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      today_(new ReportLinesModel(this)),
+      week_(new ReportLinesModel(this)),
+      causes_(new ReportLinesModel(this)),
+      changes_(new ReportLinesModel(this)),
+      tips_(new ReportLinesModel(this))
 {
     pages_ = new QStackedLayout(this);
     pages_->addWidget(new EmptyState("exclamationmark.triangle", QString::fromUtf8(ReportText::failureTitle),
                                      QString::fromUtf8(ReportText::failureMessage), Theme::accent));
     auto* column = new QWidget;
-    contentLayout_ = new QVBoxLayout(column);
-    contentLayout_->setContentsMargins(20, 20, 20, 20);
-    contentLayout_->setSpacing(12);
+    auto* content = new QVBoxLayout(column);
+    content->setContentsMargins(20, 20, 20, 20);
+    content->setSpacing(12);
+    content->addWidget(new ThemedLabel(QStringLiteral("Report"), Theme::font(20, QFont::DemiBold), Theme::ink));
+    // Two cards side by side, or one above the other in a compact shell.
+    auto pair = [&](QWidget* first, QWidget* second) {
+        auto* box = new QBoxLayout(QBoxLayout::LeftToRight);
+        box->setSpacing(12);
+        box->addWidget(first, 1, Qt::AlignTop);
+        box->addWidget(second, 1, Qt::AlignTop);
+        content->addLayout(box);
+        pairs_.push_back(box);
+    };
+    pair(linesCard(new SectionHeader(QStringLiteral("Today")), *today_, 12, QStringLiteral("Today")),
+         linesCard(new SectionHeader(QStringLiteral("Last 7 days")), *week_, 12, QStringLiteral("Last 7 days")));
+    pair(linesCard(new SectionHeader(QStringLiteral("What slowed your computer most"), QStringLiteral("Last 7 days")),
+                   *causes_, 12, QStringLiteral("What slowed your computer most")),
+         linesCard(new SectionHeader(QStringLiteral("Change from last week"),
+                                     QStringLiteral("Last 7 days, against the 7 before")),
+                   *changes_, 12, QStringLiteral("Change from last week")));
+    tipsCard_ =
+        linesCard(new SectionHeader(QStringLiteral("Worth knowing")), *tips_, 8, QStringLiteral("Worth knowing"));
+    tipsCard_->layout()->setSpacing(8);
+    content->addWidget(tipsCard_);
+    content->addStretch(1);
     auto* scroll = new ScrollPanel(Qt::Vertical, true, false, Qt::AlignLeft | Qt::AlignTop);
     scroll->setContent(readableWidth(column, 1100));
     pages_->addWidget(scroll);
@@ -286,31 +129,51 @@ void ReportScreen::refresh()
     pages_->setCurrentIndex(static_cast<int>(state_));
     if (state_ != ReportText::State::report) return;
 
-    while (QLayoutItem* item = contentLayout_->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            delete w;
-        else if (QLayout* l = item->layout())
-            while (QLayoutItem* inner = l->takeAt(0)) {
-                delete inner->widget();
-                delete inner;
-            }
-        delete item;
-    }
     const HistoryReport& report = *model_->report();
-    contentLayout_->addWidget(new ThemedLabel(QStringLiteral("Report"), Theme::font(20, QFont::DemiBold), Theme::ink));
-    const bool compact = shell_ == ShellSize::compact;
-    auto pair = [&](QWidget* first, QWidget* second) {
-        auto* box = new QBoxLayout(compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-        box->setSpacing(12);
-        box->addWidget(first, 1, compact ? Qt::Alignment() : Qt::AlignTop);
-        box->addWidget(second, 1, compact ? Qt::Alignment() : Qt::AlignTop);
-        contentLayout_->addLayout(box);
-    };
-    pair(periodCard("Today", report.today), periodCard("Last 7 days", report.week));
-    pair(causesCard(report.week), changeCard(report));
+    arrangePairs();
+    today_->update(ReportLinesModel::slowLines(report.today));
+    week_->update(ReportLinesModel::slowLines(report.week));
+    causes_->update(ReportLinesModel::causeLines(report.week));
+    changes_->update(ReportLinesModel::changeLines(report));
     const std::vector<std::string> tips = ReportText::tips(report, liveTips_);
-    if (!tips.empty()) contentLayout_->addWidget(tipsCard(tips));
-    contentLayout_->addStretch(1);
+    tipsCard_->setVisible(!tips.empty());
+    tips_->update(ReportLinesModel::tipLines(tips));
+}
+
+void ReportScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrangePairs();
+}
+
+void ReportScreen::arrangePairs()
+{
+    // Two cards stand side by side only where both fit at their narrowest
+    // (the column is at most 1100 wide with 20 on each side, and leaves room
+    // for the scroll bar); otherwise, and always in a compact shell, the second
+    // goes under the first.
+    const int room = std::min(width(), 1100) - 2 * 20 - 16;
+    for (QBoxLayout* box : pairs_) {
+        QWidget* first = box->itemAt(0)->widget();
+        QWidget* second = box->itemAt(1)->widget();
+        const bool side = shell_ != ShellSize::compact &&
+                          first->minimumSizeHint().width() + box->spacing() + second->minimumSizeHint().width() <= room;
+        const QBoxLayout::Direction direction = side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (box->direction() == direction) continue;
+        box->setDirection(direction);
+        box->setAlignment(first, side ? Qt::AlignTop : Qt::Alignment());
+        box->setAlignment(second, side ? Qt::AlignTop : Qt::Alignment());
+    }
+}
+
+std::vector<QString> ReportScreen::lineTexts() const
+{
+    std::vector<QString> texts;
+    for (const ReportLinesModel* model : {today_, week_, causes_, changes_, tips_}) {
+        if (model == tips_ && tipsCard_->isHidden()) continue;
+        for (const ReportLine& line : model->rows()) texts.push_back(QString::fromStdString(line.lineText()));
+    }
+    return texts;
 }
 
 }  // namespace lumetry

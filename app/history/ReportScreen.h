@@ -13,10 +13,12 @@
 #include "app/kit/ShellSize.h"
 #include "app/kit/ShellSized.h"
 
+class QBoxLayout;
 class QStackedLayout;
-class QVBoxLayout;
 
 namespace lumetry {
+
+class ReportLinesModel;
 
 // The Report section: slow time today and over the last 7 days, the apps
 // behind it, the change against the week before, and tips. Reads when it
@@ -36,12 +38,16 @@ public:
     void setShellContext(const ShellContext& context) override;
 
     ReportText::State state() const { return state_; }
+    // The texts of the cards' lines, top to bottom, left to right; for checks.
+    std::vector<QString> lineTexts() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
+    void arrangePairs();
 
     QPointer<ReportModel> model_;
     std::optional<std::string> failure_;
@@ -51,8 +57,14 @@ private:
     ShellSize shell_ = ShellSize::regular;
     ReportText::State state_ = ReportText::State::blank;
 
+    ReportLinesModel* today_;
+    ReportLinesModel* week_;
+    ReportLinesModel* causes_;
+    ReportLinesModel* changes_;
+    ReportLinesModel* tips_;
     QStackedLayout* pages_ = nullptr;
-    QVBoxLayout* contentLayout_ = nullptr;
+    std::vector<QBoxLayout*> pairs_;
+    QWidget* tipsCard_ = nullptr;
 };
 
 }  // namespace lumetry

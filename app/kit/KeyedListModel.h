@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -12,7 +13,9 @@ namespace lumetry {
 // A list model of rows that each carry a `key` (std::string) stable across
 // refreshes. A refresh changes rows in place, moves and inserts by key, so a
 // view keeps its selection, current row and scroll position instead of
-// starting over. `Row` needs `key` and `operator==`.
+// starting over. `Row` needs `key` and `operator==`. Every changed row takes
+// its newest values; a model whose rows can change without changing how they
+// are drawn says so in `drawsAlike`, and such rows are not announced.
 template <class Row>
 class KeyedListModel : public QAbstractListModel {
 public:
@@ -30,10 +33,18 @@ public:
     }
 
 protected:
+    // Whether a row that changed from `have` to `want` still draws the same.
+    virtual bool drawsAlike(const Row& have, const Row& want) const
+    {
+        (void)have;
+        (void)want;
+        return false;
+    }
+
     void replaceRows(std::vector<Row> next)
     {
         // Rows that leave go first, from the bottom up.
-        std::unordered_set<std::string> wanted;
+        std::unordered_set<std::string_view> wanted;
         wanted.reserve(next.size());
         for (const Row& r : next) wanted.insert(r.key);
         for (int i = int(rows_.size()) - 1; i >= 0;) {
@@ -54,8 +65,8 @@ protected:
         auto replace = [&](int i, Row&& want) {
             Row& have = rows_[std::size_t(i)];
             if (have == want) return;
+            if (!drawsAlike(have, want)) changed.push_back(i);
             have = std::move(want);
-            changed.push_back(i);
         };
         for (int i = 0; i < int(next.size()); ++i) {
             Row& want = next[std::size_t(i)];

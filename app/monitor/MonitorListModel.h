@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QAbstractListModel>
-
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/kit/KeyedListModel.h"
 #include "core/health/AppUsage.h"
 #include "core/health/Health.h"
 #include "core/health/MonitorSort.h"
@@ -38,7 +37,7 @@ struct MonitorRow {
 // The Monitor list as a Qt model. Each refresh changes rows in place, moves
 // and inserts by key, so the view keeps its selection and scroll position
 // from one reading to the next instead of starting over.
-class MonitorListModel : public QAbstractListModel {
+class MonitorListModel : public KeyedListModel<MonitorRow> {
     Q_OBJECT
 public:
     enum Role { RowRole = Qt::UserRole + 1, KeyRole };
@@ -57,17 +56,14 @@ public:
 
     // The rows an input gives, in order; pure.
     static std::vector<MonitorRow> rows(const Input& input);
+    using KeyedListModel<MonitorRow>::rows;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    const MonitorRow& row(int i) const { return rows_[std::size_t(i)]; }
-    const std::vector<MonitorRow>& rows() const { return rows_; }
     // The row of an app id; -1 when it is not listed.
-    int rowOf(const std::string& appID) const;
+    int rowOfApp(const std::string& appID) const { return rowOf("app:" + appID); }
 
-private:
-    std::vector<MonitorRow> rows_;
-    std::vector<int> changed_;
+protected:
+    bool drawsAlike(const MonitorRow& have, const MonitorRow& want) const override { return have.looksLike(want); }
 };
 
 }  // namespace lumetry

@@ -100,7 +100,7 @@ void MonitorListView::contextMenuEvent(QContextMenuEvent* event)
     // from the list as it is at the click, not from this copy.
     const AppQuitter::Reading current =
         [model = QPointer<MonitorListModel>(&model_)](const std::string& appID) -> std::optional<AppUsage> {
-        const int found = model ? model->rowOf(appID) : -1;
+        const int found = model ? model->rowOfApp(appID) : -1;
         if (found < 0) return std::nullopt;
         return model->row(found).app;
     };

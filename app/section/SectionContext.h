@@ -4,20 +4,18 @@
 // or a fixture in the capture), the history recorder with its published
 // values, and the window's shared state (search text, selected app). Screens
 // built for the capture get `renderOnly`: showing and hiding them must not
-// change anything (visibility flags, reads, the tour).
+// change anything (visibility flags, reads).
 
 namespace lumetry {
 
 class HistoryFeed;
 class LiveModel;
 class ShellState;
-class SpotlightTourModel;
 
 struct SectionContext {
     LiveModel* live = nullptr;
     HistoryFeed* history = nullptr;
     ShellState* shell = nullptr;
-    SpotlightTourModel* tour = nullptr;  // none: no first-run tour in this window
     bool renderOnly = false;
 };
 

@@ -22,8 +22,8 @@
 
 namespace lumetry {
 
-MainWindow::MainWindow(SectionContext context, QWidget* parent)
-    : QWidget(parent), context_(context), sidebar_(new Sidebar(this)), topBar_(new TopBar(this))
+MainWindow::MainWindow(SectionContext context, SpotlightTourModel* tour, QWidget* parent)
+    : QWidget(parent), context_(context), tour_(tour), sidebar_(new Sidebar(this)), topBar_(new TopBar(this))
 {
     if (!context_.shell) {
         ownState_ = std::make_unique<ShellState>();
@@ -70,8 +70,8 @@ MainWindow::MainWindow(SectionContext context, QWidget* parent)
     // takes the spotlight along.
     for (AppSection s : allCases<AppSection>) sidebar_->row(s)->installEventFilter(this);
     topBar_->pill()->installEventFilter(this);
-    if (context_.tour && !context_.renderOnly) {
-        connect(context_.tour, &SpotlightTourModel::changed, this, &MainWindow::refreshTour);
+    if (tour_ && !context_.renderOnly) {
+        connect(tour_, &SpotlightTourModel::changed, this, &MainWindow::refreshTour);
     }
 
     refreshStatus();
@@ -105,7 +105,7 @@ void MainWindow::setSection(AppSection section)
     section_ = section;
     sidebar_->setSection(section);
     if (!screens_.contains(section)) {
-        QWidget* screen = SectionScreens::make(section, context_);
+        QWidget* screen = SectionScreens::make(section, context_, tour_);
         screen->setParent(this);
         screens_[section] = screen;
         if (QWidget* inspector = SectionScreens::makeInspector(section, context_)) {
@@ -169,7 +169,7 @@ void MainWindow::relayout()
 
 void MainWindow::refreshTour()
 {
-    SpotlightTourModel* tour = context_.tour;
+    SpotlightTourModel* tour = tour_;
     if (!tour || context_.renderOnly || !tour->isPresented()) {
         delete tourOverlay_;
         tourOverlay_ = nullptr;
@@ -193,9 +193,9 @@ void MainWindow::refreshTour()
 
 void MainWindow::retargetTour()
 {
-    if (!tourOverlay_ || !context_.tour) return;
+    if (!tourOverlay_ || !tour_) return;
     std::optional<QRectF> target;
-    if (const auto& anchor = context_.tour->currentStop().anchor) {
+    if (const auto& anchor = tour_->currentStop().anchor) {
         const auto anchors = TourAnchor::collect(this);
         if (const auto it = anchors.find(*anchor); it != anchors.end()) target = it->second;
     }
@@ -228,8 +228,8 @@ void MainWindow::showEvent(QShowEvent* event)
         activateWindow();
     }
     if (context_.live && !context_.live->isFixture()) context_.live->setWindowVisible(true);
-    if (context_.tour) {
-        context_.tour->startIfNeeded();
+    if (tour_) {
+        tour_->startIfNeeded();
         refreshTour();
     }
 }

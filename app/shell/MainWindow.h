@@ -20,6 +20,7 @@ namespace lumetry {
 
 class Sidebar;
 class ShellState;
+class SpotlightTourModel;
 class SpotlightTourOverlay;
 class TopBar;
 
@@ -30,7 +31,8 @@ public:
     static constexpr int defaultHeight = 726;
 
     // `context.shell` may be null: the window then keeps its own state.
-    MainWindow(SectionContext context, QWidget* parent = nullptr);
+    // `tour` is the first-run tour over the window; none: no tour.
+    explicit MainWindow(SectionContext context, SpotlightTourModel* tour = nullptr, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     const SectionContext& context() const { return context_; }
@@ -66,6 +68,7 @@ private:
     void retargetTour();
 
     SectionContext context_;
+    SpotlightTourModel* tour_;
     std::unique_ptr<ShellState> ownState_;
     AppSection section_ = AppSection::monitor;
     ShellLayout layout_;

@@ -29,7 +29,10 @@ QWidget* spaceMap(const SectionContext& context) { return SpaceMapScreen::forWin
 
 QWidget* cleaner(const SectionContext& context) { return CleanerScreen::forWindow(context); }
 
-QWidget* settings(const SectionContext& context) { return new SettingsScreen(SettingsServices::standard(context)); }
+QWidget* settings(const SectionContext& context, SpotlightTourModel* tour)
+{
+    return new SettingsScreen(SettingsServices::standard(context, tour));
+}
 
 QWidget* menuBarPanel(const SectionContext& c)
 {
@@ -47,7 +50,7 @@ QWidget* menuBarPanel(const SectionContext& c)
     return MonitorSections::panel(c, openWindow);
 }
 
-QWidget* make(AppSection section, const SectionContext& context)
+QWidget* make(AppSection section, const SectionContext& context, SpotlightTourModel* tour)
 {
     QWidget* screen = nullptr;
     switch (section) {
@@ -57,7 +60,7 @@ QWidget* make(AppSection section, const SectionContext& context)
         case AppSection::alerts: screen = alerts(context); break;
         case AppSection::spaceMap: screen = spaceMap(context); break;
         case AppSection::cleaner: screen = cleaner(context); break;
-        case AppSection::settings: screen = settings(context); break;
+        case AppSection::settings: screen = settings(context, tour); break;
     }
     // A context without the live model or the history (a shell shown on its
     // own) has nothing to fill the section with.

@@ -6,12 +6,17 @@
 // The screen may implement ShellSized to follow the width it gets.
 // The two inspectors are the side panels of Monitor and History. The
 // menu-bar panel is the popup of the tray icon (nullptr: a click on the icon
-// opens the main window instead).
+// opens the main window instead). The tour is the window's, for Settings'
+// "Replay the tour"; none: that does nothing.
 
 #include "app/section/SectionContext.h"
 #include "app/shell/AppSection.h"
 
 class QWidget;
+
+namespace lumetry {
+class SpotlightTourModel;
+}
 
 namespace lumetry::SectionScreens {
 
@@ -23,11 +28,11 @@ QWidget* historyInspector(const SectionContext& context);
 QWidget* alerts(const SectionContext& context);
 QWidget* spaceMap(const SectionContext& context);
 QWidget* cleaner(const SectionContext& context);
-QWidget* settings(const SectionContext& context);
+QWidget* settings(const SectionContext& context, SpotlightTourModel* tour = nullptr);
 QWidget* menuBarPanel(const SectionContext& context);
 
 // The section's screen, or an empty widget when the context can't fill it.
-QWidget* make(AppSection section, const SectionContext& context);
+QWidget* make(AppSection section, const SectionContext& context, SpotlightTourModel* tour = nullptr);
 // The section's inspector; nullptr for sections without one.
 QWidget* makeInspector(AppSection section, const SectionContext& context);
 

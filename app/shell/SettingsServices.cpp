@@ -9,7 +9,7 @@
 
 namespace lumetry {
 
-SettingsServices SettingsServices::standard(const SectionContext& context)
+SettingsServices SettingsServices::standard(const SectionContext& context, SpotlightTourModel* tour)
 {
     return {
         .environment = AppEnvironment::current(),
@@ -18,7 +18,7 @@ SettingsServices SettingsServices::standard(const SectionContext& context)
         .notifier = &Notifier::shared(),
         .updater = &Updater::shared(),
         .history = context.history,
-        .tour = context.tour,
+        .tour = tour,
         .composeFeedback = [] { Feedback::compose(); },
     };
 }

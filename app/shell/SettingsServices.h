@@ -34,7 +34,7 @@ struct SettingsServices {
     std::function<void()> composeFeedback;
 
     // The application's own services, with the window's recorder and tour.
-    static SettingsServices standard(const SectionContext& context);
+    static SettingsServices standard(const SectionContext& context, SpotlightTourModel* tour = nullptr);
 };
 
 }  // namespace lumetry

@@ -8,9 +8,13 @@
 #include "app/history/HistoryInspector.h"
 #include "app/history/HistoryScreen.h"
 #include "app/history/ReportFixture.h"
+#include "app/history/ReportListView.h"
 #include "app/history/ReportModel.h"
 #include "app/history/ReportScreen.h"
+#include "app/history/SlowPeriodsModel.h"
+#include "app/history/SlowPeriodsView.h"
 #include "app/history/StatusStrip.h"
+#include "app/kit/Card.h"
 #include "app/kit/Theme.h"
 #include "app/shell/ShellLayout.h"
 #include "core/base/Format.h"
@@ -148,7 +152,27 @@ TEST(HistoryScreenTest, EveryPartLiesInsideTheVisibleAreaFromTheNarrowestWindowU
             }
             ++checked;
         }
-        EXPECT_GT(checked, 50);
+        EXPECT_GT(checked, 40);
+
+        // The table's rows are drawn, not laid out: as tall as the list is,
+        // each part of a row inside it and clear of the others.
+        auto* list = screen.findChild<SlowPeriodsView*>();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->height(), list->contentHeight(list->width()));
+        const auto* lines = static_cast<const SlowPeriodsModel*>(list->model());
+        for (const SlowLine& line : lines->rows()) {
+            const SlowRowDelegate::Parts parts = SlowRowDelegate::place(line, list->width(), list->columns());
+            const std::vector<QRect> shown = {parts.dot,    parts.type,  parts.when,    parts.badge,
+                                              parts.lasted, parts.worst, parts.topName, parts.topValue};
+            for (std::size_t a = 0; a < shown.size(); ++a) {
+                if (shown[a].isEmpty()) continue;
+                EXPECT_GE(shown[a].left(), 0) << line.key << " part " << a;
+                EXPECT_LE(shown[a].right(), list->width() - 1) << line.key << " part " << a;
+                EXPECT_LE(shown[a].bottom(), parts.height - 1) << line.key << " part " << a;
+                for (std::size_t b = a + 1; b < shown.size(); ++b)
+                    EXPECT_FALSE(shown[a].intersects(shown[b])) << line.key << " parts " << a << " and " << b;
+            }
+        }
     }
     EXPECT_EQ(HistoryScreen::slowTableLayout(ShellSize::wide, 900), HistoryScreen::SlowLayout::wide);
     EXPECT_EQ(HistoryScreen::slowTableLayout(ShellSize::regular, 700), HistoryScreen::SlowLayout::regular);
@@ -421,6 +445,50 @@ TEST(ReportScreenTest, SampleReportAndItsStates)
     EXPECT_EQ(screen.state(), ReportText::State::report);
     screen.setFailure("x");
     EXPECT_EQ(screen.state(), ReportText::State::failure);
+}
+
+// The cards hold lists of drawn lines; when a read brings more lines, each
+// card grows to hold them and the ones below make way, at every shell width.
+TEST(ReportScreenTest, CardsGrowWithTheirLinesAndNeverOverlap)
+{
+    for (const int window : {720, 900, 1180, 1400}) {
+        SCOPED_TRACE(window);
+        // The width the window gives the screen, as the shell lays it out.
+        const ShellLayout shell = ShellLayout::compute(window, AppSection::report, false);
+        const int width = window - int(shell.sidebarWidth) - (shell.inspectorShown ? int(shell.inspectorWidth) : 0);
+        auto model = ReportFixture::model(Date{noon}, utc);
+        ReportScreen screen(model.get());
+        screen.setShellContext({.size = shell.inner, .width = shell.contentWidth});
+        render(&screen, {width, 700}, "report-fit");
+        screen.setLiveTips({HistoryCapture::lowPowerTip, "Close the tabs you are not using",
+                            "A long tip that wraps onto a second line where the card is narrow, as tips do "
+                            "when they explain something at length"});
+        auto* scroll = screen.findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll);
+        const QWidget* content = scroll->widget();
+        auto settled = [&] {
+            for (const ReportListView* list : screen.findChildren<ReportListView*>())
+                if (list->height() != list->contentHeight(list->width())) return false;
+            return true;
+        };
+        EXPECT_TRUE(waitFor(settled, 2'000));
+        for (const ReportListView* list : screen.findChildren<ReportListView*>())
+            EXPECT_EQ(list->height(), list->contentHeight(list->width())) << list->accessibleName().toStdString();
+        const QList<Card*> cards = content->findChildren<Card*>();
+        ASSERT_EQ(cards.size(), 5);
+        for (qsizetype a = 0; a < cards.size(); ++a) {
+            const QRect ra(cards[a]->mapTo(content, QPoint(0, 0)), cards[a]->size());
+            EXPECT_LE(ra.bottom(), content->height() - 1) << "the scroll bar reaches it";
+            EXPECT_LE(ra.right(), scroll->viewport()->width() - 1);
+            for (qsizetype b = a + 1; b < cards.size(); ++b)
+                EXPECT_FALSE(ra.intersects(QRect(cards[b]->mapTo(content, QPoint(0, 0)), cards[b]->size())));
+        }
+        const std::vector<QString> lines = screen.lineTexts();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().toStdString(),
+                  "A long tip that wraps onto a second line where the card is narrow, as tips do when they explain "
+                  "something at length");
+    }
 }
 
 // Like History: reads while shown only, once a minute at most, and once on show.

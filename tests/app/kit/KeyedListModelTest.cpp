@@ -82,5 +82,34 @@ TEST(KeyedListModelTest, AnnouncesOnlyChangedLines)
     EXPECT_EQ(announced, (std::vector<std::pair<int, int>>{{0, 2}}));
 }
 
+// A model whose lines carry a value they don't draw: a change to it alone
+// updates the line without announcing it, so the view redraws nothing.
+TEST(KeyedListModelTest, ALineThatDrawsAlikeIsUpdatedUnannounced)
+{
+    struct Counted {
+        std::string key;
+        int drawn = 0;
+        int hidden = 0;
+        bool operator==(const Counted&) const = default;
+    };
+    class CountedLines : public KeyedListModel<Counted> {
+    public:
+        void set(std::vector<Counted> next) { replaceRows(std::move(next)); }
+        QVariant data(const QModelIndex&, int) const override { return {}; }
+
+    protected:
+        bool drawsAlike(const Counted& have, const Counted& want) const override { return have.drawn == want.drawn; }
+    };
+    CountedLines lines;
+    lines.set({{"a", 1, 1}, {"b", 1, 1}, {"c", 1, 1}});
+    std::vector<std::pair<int, int>> announced;
+    QObject::connect(&lines, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+        announced.push_back({from.row(), to.row()});
+    });
+    lines.set({{"a", 1, 2}, {"b", 2, 2}, {"c", 1, 2}});
+    EXPECT_EQ(announced, (std::vector<std::pair<int, int>>{{1, 1}}));
+    for (const Counted& line : lines.rows()) EXPECT_EQ(line.hidden, 2) << line.key << ": the newest values";
+}
+
 }  // namespace
 }  // namespace lumetry

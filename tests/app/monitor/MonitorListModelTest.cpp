@@ -97,7 +97,7 @@ TEST(MonitorListModelTest, RefreshesInPlaceByAppId)
         model.update(in);
         ASSERT_EQ(model.rows(), MonitorListModel::rows(in)) << round;
         for (const auto& [index, key] : held) {
-            if (model.rowOf(key.substr(4)) >= 0 && key.starts_with("app:")) {
+            if (model.rowOfApp(key.substr(4)) >= 0 && key.starts_with("app:")) {
                 ASSERT_TRUE(index.isValid()) << key;
                 EXPECT_EQ(model.row(index.row()).key, key);
             }
@@ -136,7 +136,7 @@ TEST(MonitorListModelTest, AnAppRowsTooltipHoldsItsWholeNameAndDetailLine)
     s.apps = {long_};
     MonitorListModel model;
     model.update({.snapshot = &s});
-    const int row = model.rowOf("builder");
+    const int row = model.rowOfApp("builder");
     ASSERT_GE(row, 0);
     const QString tip = model.data(model.index(row), Qt::ToolTipRole).toString();
     EXPECT_TRUE(tip.contains(QString::fromStdString(long_.name)));

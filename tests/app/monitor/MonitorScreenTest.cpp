@@ -91,14 +91,14 @@ TEST(MonitorScreenTest, ListsEveryAppGroupedWithTheLeadSelected)
     EXPECT_EQ(count(m, MonitorRow::Kind::remainder), f.live->snapshot()->systemRemainderBytes > 0 ? 1 : 0);
     // Nothing clicked: the lead problem's first app is selected.
     const std::string lead = f.live->verdict()->lead()->contributors.front().appID;
-    EXPECT_TRUE(m.row(m.rowOf(lead)).selected);
+    EXPECT_TRUE(m.row(m.rowOfApp(lead)).selected);
 
     const std::string other =
         m.rows().back().kind == MonitorRow::Kind::app ? m.rows().back().app.id : m.row(m.rowCount() - 2).app.id;
     emit screen.listView().appClicked(other);
     EXPECT_EQ(f.shell.selectedAppID(), other);
-    EXPECT_TRUE(m.row(m.rowOf(other)).selected);
-    EXPECT_FALSE(m.row(m.rowOf(lead)).selected);
+    EXPECT_TRUE(m.row(m.rowOfApp(other)).selected);
+    EXPECT_FALSE(m.row(m.rowOfApp(lead)).selected);
 }
 
 TEST(MonitorScreenTest, SearchAndSortKeepTheScrollPlace)

@@ -27,7 +27,7 @@ protected:
 
     std::unique_ptr<MainWindow> openWindow()
     {
-        auto window = std::make_unique<MainWindow>(SectionContext{.tour = &tour});
+        auto window = std::make_unique<MainWindow>(SectionContext{}, &tour);
         window->setAttribute(Qt::WA_DontShowOnScreen);
         window->show();
         return window;
@@ -203,7 +203,7 @@ TEST_F(Tour, TheLaterOfTwoViewsWithOneAnchorWins)
 
 TEST_F(Tour, ACapturedWindowNeverShowsTheTour)
 {
-    MainWindow window({.tour = &tour, .renderOnly = true});
+    MainWindow window({.renderOnly = true}, &tour);
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.show();
     EXPECT_FALSE(window.tourOverlay());

@@ -1,0 +1,23 @@
+#include "app/history/ReportListView.h"
+
+#include "app/history/ReportLinesModel.h"
+#include "app/history/ReportRowDelegate.h"
+
+namespace lumetry {
+
+ReportListView::ReportListView(ReportLinesModel& model, int gap, const QString& name, QWidget* parent)
+    : ColumnListView(parent), model_(model), delegate_(new ReportRowDelegate(gap, this))
+{
+    setItemDelegate(delegate_);
+    setAccessibleName(name);
+    setModel(&model_);
+}
+
+int ReportListView::lineHeight(int row, int width) const
+{
+    return ReportRowDelegate::height(model_.row(row), width) + (row > 0 ? delegate_->gap() : 0);
+}
+
+void ReportListView::widthChanged(int width) { delegate_->setWidth(width); }
+
+}  // namespace lumetry

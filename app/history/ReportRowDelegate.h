@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+#include "app/history/ReportLinesModel.h"
+
+namespace lumetry {
+
+// Draws the lines of the report's cards. A resource's slow time: its name,
+// how long it was slowing the computer and getting busy, and a bar of both on
+// the card's scale. An app that slowed it: its name, the resource, how long,
+// and a bar of its share. A change: the arrow, the resource, the change and
+// both weeks' times. Tips and notes wrap. Lines after the first stand `gap`
+// below the one before.
+class ReportRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit ReportRowDelegate(int gap, QObject* parent = nullptr);
+
+    int gap() const { return gap_; }
+    // The width sizeHint() lays lines out for: the view's.
+    void setWidth(int width) { width_ = width; }
+
+    // The height of a line's own content at `width`, without the gap.
+    static int height(const ReportLine& line, int width);
+    static void paintLine(QPainter& painter, const QRect& rect, const ReportLine& line);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    int gap_;
+    int width_ = 0;
+};
+
+}  // namespace lumetry
