@@ -153,6 +153,10 @@ int run(const std::string& path, const Setup& setup)
             case Existing::none: break;
         }
         HistoryStore store(target.string());
+        // The day is a few megabytes, more than SQLite's default page cache:
+        // with the default, pages spill to the log mid-transaction and are
+        // written there again when changed. This connection only.
+        store.database().exec("PRAGMA cache_size = -32768");
         const Date start{std::floor(setup.now.secondsSince1970) - 86'395.0};
         // One transaction for the whole day rather than one per five-second
         // tick: each commit takes the write lock and appends to the log again.
