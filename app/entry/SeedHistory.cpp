@@ -153,18 +153,8 @@ int run(const std::string& path, const Setup& setup)
             case Existing::none: break;
         }
         HistoryStore store(target.string());
-        // The day is a few megabytes, more than SQLite's default page cache:
-        // with the default, pages spill to the log mid-transaction and are
-        // written there again when changed. This connection only.
-        store.database().exec("PRAGMA cache_size = -32768");
         const Date start{std::floor(setup.now.secondsSince1970) - 86'395.0};
-        // One transaction for the whole day rather than one per five-second
-        // tick: each commit takes the write lock and appends to the log again.
-        // A run that fails leaves no half-seeded day behind.
-        store.database().transaction([&] {
-            const std::set<std::string> days = SampleHistory::record(store, start, setup.calendar);
-            SampleHistory::writeEarlierDays(store, days, setup.calendar);
-        });
+        SampleHistory::seed(store, start, setup.calendar);
         const std::int64_t samples = store.rowCount(HistoryTable::samples);
         const std::int64_t episodes = store.rowCount(HistoryTable::episodes);
         const std::int64_t alerts = store.rowCount(HistoryTable::alerts);

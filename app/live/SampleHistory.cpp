@@ -177,6 +177,18 @@ std::set<std::string> record(HistoryStore& store, Date start, const Calendar& ca
     return days;
 }
 
+void seed(HistoryStore& store, Date start, const Calendar& calendar)
+{
+    // The day is a few megabytes, more than SQLite's default page cache: with
+    // the default, pages spill to the log mid-transaction and are written there
+    // again when changed. For this connection only; the file is the same.
+    store.database().exec("PRAGMA cache_size = -32768");
+    // One transaction for the whole day rather than one per five-second tick:
+    // each commit takes the write lock and appends to the log again. A run
+    // that fails leaves no half-seeded day behind.
+    store.database().transaction([&] { writeEarlierDays(store, record(store, start, calendar), calendar); });
+}
+
 void writeEarlierDays(HistoryStore& store, const std::set<std::string>& timelineDays, const Calendar& calendar)
 {
     const int n = static_cast<int>(timelineDays.size());
