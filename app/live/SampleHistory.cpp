@@ -154,8 +154,9 @@ std::set<std::string> record(HistoryStore& store, Date start, const Calendar& ca
     };
     for (int i = 0; i < slotCount; ++i) {
         if (between(i, gapFirst, gapLast)) continue;
-        Snapshot snap = snapshot(i, start + 5.0 * i);
-        window.append(snap);
+        // Moved in and read back from the window: a copy of six apps per tick was a cost of its own.
+        window.append(snapshot(i, start + 5.0 * i));
+        const Snapshot& snap = *window.latest();
         const HealthMap raw = diagnoser.health(window);
         const HealthMap displayed = stabilizer.update(raw, snap.unavailable, snap.timestamp);
         const std::vector<Resource> due = policy.due(displayed, snap.timestamp);
