@@ -145,10 +145,12 @@ void SQLiteDatabase::transaction(const std::function<void()>& body)
     // Inside a transaction already, the body is a savepoint of it: still
     // undone whole when it fails, and committed with the outer one.
     const bool nested = sqlite3_get_autocommit(handle_) == 0;
-    exec(nested ? "SAVEPOINT nested" : "BEGIN IMMEDIATE");
+    // Kept prepared like any other statement: a day seeded in one transaction
+    // opens a savepoint per tick, and parsing these again each time showed up.
+    run(nested ? "SAVEPOINT nested" : "BEGIN IMMEDIATE", {});
     try {
         body();
-        exec(nested ? "RELEASE nested" : "COMMIT");
+        run(nested ? "RELEASE nested" : "COMMIT", {});
     } catch (...) {
         // A failed rollback is dropped: the caller needs the error that caused it.
         sqlite3_exec(handle_, nested ? "ROLLBACK TO nested; RELEASE nested" : "ROLLBACK", nullptr, nullptr, nullptr);

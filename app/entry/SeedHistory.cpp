@@ -154,13 +154,7 @@ int run(const std::string& path, const Setup& setup)
         }
         HistoryStore store(target.string());
         const Date start{std::floor(setup.now.secondsSince1970) - 86'395.0};
-        // One transaction for the whole day rather than one per five-second
-        // tick: each commit takes the write lock and appends to the log again.
-        // A run that fails leaves no half-seeded day behind.
-        store.database().transaction([&] {
-            const std::set<std::string> days = SampleHistory::record(store, start, setup.calendar);
-            SampleHistory::writeEarlierDays(store, days, setup.calendar);
-        });
+        SampleHistory::seed(store, start, setup.calendar);
         const std::int64_t samples = store.rowCount(HistoryTable::samples);
         const std::int64_t episodes = store.rowCount(HistoryTable::episodes);
         const std::int64_t alerts = store.rowCount(HistoryTable::alerts);

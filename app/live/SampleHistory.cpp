@@ -154,8 +154,9 @@ std::set<std::string> record(HistoryStore& store, Date start, const Calendar& ca
     };
     for (int i = 0; i < slotCount; ++i) {
         if (between(i, gapFirst, gapLast)) continue;
-        Snapshot snap = snapshot(i, start + 5.0 * i);
-        window.append(snap);
+        // Moved in and read back from the window: a copy of six apps per tick was a cost of its own.
+        window.append(snapshot(i, start + 5.0 * i));
+        const Snapshot& snap = *window.latest();
         const HealthMap raw = diagnoser.health(window);
         const HealthMap displayed = stabilizer.update(raw, snap.unavailable, snap.timestamp);
         const std::vector<Resource> due = policy.due(displayed, snap.timestamp);
@@ -175,6 +176,18 @@ std::set<std::string> record(HistoryStore& store, Date start, const Calendar& ca
     }
     keep(rollup.flush());
     return days;
+}
+
+void seed(HistoryStore& store, Date start, const Calendar& calendar)
+{
+    // The day is a few megabytes, more than SQLite's default page cache: with
+    // the default, pages spill to the log mid-transaction and are written there
+    // again when changed. For this connection only; the file is the same.
+    store.database().exec("PRAGMA cache_size = -32768");
+    // One transaction for the whole day rather than one per five-second tick:
+    // each commit takes the write lock and appends to the log again. A run
+    // that fails leaves no half-seeded day behind.
+    store.database().transaction([&] { writeEarlierDays(store, record(store, start, calendar), calendar); });
 }
 
 void writeEarlierDays(HistoryStore& store, const std::set<std::string>& timelineDays, const Calendar& calendar)

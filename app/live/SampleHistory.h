@@ -18,6 +18,9 @@ namespace lumetry {
 // of it.
 namespace SampleHistory {
 
+// The whole sample history, written in one transaction: the day from `start`
+// (`record`) and the day totals before it (`writeEarlierDays`).
+void seed(HistoryStore& store, Date start, const Calendar& calendar);
 // Replays the synthetic day from `start` through the live logic into the store;
 // returns the day keys of every day row it wrote.
 std::set<std::string> record(HistoryStore& store, Date start, const Calendar& calendar);

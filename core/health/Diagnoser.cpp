@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "core/base/Saturating.h"
 #include "core/health/Advice.h"
@@ -110,13 +109,15 @@ std::optional<AppUsage> Diagnoser::cpuHog(const SnapshotWindow& window) const
     const std::vector<const Snapshot*> list = window.recent(t.singleAppDuration, nothing);
     const double n = static_cast<double>(list.size());
 
+    // Runs on every tick over minutes of snapshots, nearly all of whose apps
+    // are below the bar: only an app above it is looked at further.
     std::unordered_map<std::string_view, int> count;
-    std::unordered_set<std::string_view> seen;
     for (const Snapshot* s : list) {
-        seen.clear();
-        for (const AppUsage& app : s->apps) {
-            if (!seen.insert(app.id).second) continue;  // only the first entry of an id counts
-            if (app.cpuCores >= t.singleAppCores) ++count[app.id];
+        for (auto app = s->apps.begin(); app != s->apps.end(); ++app) {
+            if (!(app->cpuCores >= t.singleAppCores)) continue;
+            // Only the first entry of an id counts.
+            const auto first = std::find_if(s->apps.begin(), app, [&](const AppUsage& a) { return a.id == app->id; });
+            if (first == app) ++count[app->id];
         }
     }
 

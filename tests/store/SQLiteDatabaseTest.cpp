@@ -169,6 +169,36 @@ TEST_F(SQLiteDatabaseTest, NestedTransactionsAreUndoneAloneAndCommittedWithTheOu
     EXPECT_EQ(ints("SELECT v FROM t ORDER BY v"), (std::vector<std::int64_t>{1, 3}));
 }
 
+// The authorizer is asked while SQL is compiled, never when a prepared
+// statement runs: it counts statements prepared.
+int countCompiles(void* count, int, const char*, const char*, const char*, const char*)
+{
+    ++*static_cast<int*>(count);
+    return SQLITE_OK;
+}
+
+TEST_F(SQLiteDatabaseTest, RepeatedTransactionsCompileNoSqlAgain)
+{
+    // The recorder commits a tick at a time and seeding opens a savepoint per tick.
+    db->exec("CREATE TABLE t (v INTEGER NOT NULL)");
+    auto tick = [&](int v) {
+        db->transaction([&] {
+            db->run("INSERT INTO t VALUES (?)", {SQLiteValue::integer(v)});
+            db->transaction([&] { db->run("INSERT INTO t VALUES (?)", {SQLiteValue::integer(-v)}); });
+        });
+    };
+    // Set before anything is prepared: setting it expires prepared statements.
+    int compiles = 0;
+    sqlite3_set_authorizer(db->handle(), countCompiles, &compiles);
+    tick(1);
+    ASSERT_GT(compiles, 0);
+    compiles = 0;
+    for (int v = 2; v <= 5; ++v) tick(v);
+    sqlite3_set_authorizer(db->handle(), nullptr, nullptr);
+    EXPECT_EQ(compiles, 0);
+    EXPECT_EQ(ints("SELECT COUNT(*) FROM t"), (std::vector<std::int64_t>{10}));
+}
+
 TEST_F(SQLiteDatabaseTest, FailingCommitRollsBackAndReportsCommitError)
 {
     db->exec("PRAGMA foreign_keys = ON");

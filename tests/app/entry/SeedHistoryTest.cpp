@@ -13,6 +13,7 @@
 #include <regex>
 
 #include <sstream>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -249,6 +250,19 @@ TEST_F(SeedHistoryTest, SeedsADayAndTwoWeeksAndASecondRunGivesTheSameCounts)
 
     ASSERT_EQ(seed(path, seedNow + 3'600), 0) << err.str();
     EXPECT_EQ(out.str().substr(0, out.str().find(", gap")), first.substr(0, first.find(", gap")));
+}
+
+TEST_F(SeedHistoryTest, TheDayIsWrittenOnceAtCommitNotSpilledToTheLogOnTheWay)
+{
+    HistoryStore store(dir.file("spill/h.sqlite"));
+    SampleHistory::seed(store, Date{1'700'000'000 - 86'395}, Calendar::utc());
+    int spilled = 0;
+    int highest = 0;
+    ASSERT_EQ(sqlite3_db_status(store.database().handle(), SQLITE_DBSTATUS_CACHE_SPILL, &spilled, &highest, 0),
+              SQLITE_OK);
+    EXPECT_EQ(spilled, 0);
+    EXPECT_EQ(store.rowCount(HistoryTable::samples), 16'740);
+    EXPECT_EQ(store.rowCount(HistoryTable::days), 70);
 }
 
 TEST_F(SeedHistoryTest, EmptyPathFailsInsteadOfSeedingNothing)

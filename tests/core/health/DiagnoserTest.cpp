@@ -173,6 +173,8 @@ TEST(Diagnoser, CPUHogCountsSnapshots)
     // Only the first entry of an id in a snapshot counts.
     auto doubled = window(300, [](Snapshot& s, int) { s.apps = {app("proc:x", 0.1), app("proc:x", 1.0)}; });
     EXPECT_FALSE(Diagnoser{}.cpuHog(doubled));
+    auto doubledHotFirst = window(300, [](Snapshot& s, int) { s.apps = {app("proc:x", 1.0), app("proc:x", 0.1)}; });
+    EXPECT_EQ(Diagnoser{}.cpuHog(doubledHotFirst)->id, "proc:x");
 
     // Two hogs: the higher CPU now wins, equal CPU the earlier one.
     auto two = [](double a, double b) {
