@@ -550,8 +550,11 @@ TEST(LinuxSystemSourceTest, AQuietProcessIsReadAgainWithinTheRefreshPeriod)
             ASSERT_LT(readings, ProcessReader::refreshEvery) << round;
         }
     }
-    EXPECT_LE(files.count(m.dir / "proc/100/status"), 4);
-    EXPECT_LE(files.count(m.dir / "proc/100/io"), 4);
+    // Nothing changes: one reading in refreshEvery asks.
+    const int status = files.count(m.dir / "proc/100/status"), io = files.count(m.dir / "proc/100/io");
+    for (unsigned i = 0; i < ProcessReader::refreshEvery; ++i) reader.read(std::nullopt);
+    EXPECT_EQ(files.count(m.dir / "proc/100/status"), status + 1);
+    EXPECT_EQ(files.count(m.dir / "proc/100/io"), io + 1);
 }
 
 TEST(LinuxSystemSourceTest, AMissingFileMakesOnlyItsResourceUnavailable)
