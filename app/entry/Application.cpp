@@ -122,11 +122,18 @@ Application::~Application()
     delete panel_.data();
 }
 
-void Application::bringWindowToFront() { bringToFront(window_.get()); }
+MainWindow& Application::mainWindow()
+{
+    if (!window_) window_ = std::make_unique<MainWindow>(context_);
+    return *window_;
+}
+
+void Application::bringWindowToFront() { bringToFront(&mainWindow()); }
 
 void Application::showPanel()
 {
-    if (!panel_) panel_ = qobject_cast<MenuBarPanel*>(SectionScreens::menuBarPanel(window_->context()));
+    if (!panel_)
+        panel_ = qobject_cast<MenuBarPanel*>(SectionScreens::menuBarPanel(context_, [this] { bringWindowToFront(); }));
     if (!panel_) return bringWindowToFront();
     // Beside the icon on the icon's screen, at the size the panel opens with.
     panel_->toggle(tray_->geometry());
@@ -162,9 +169,7 @@ std::optional<int> Application::start()
     live_ = &live;
     feed_ = std::make_unique<HistoryFeed>(recorder_);
     state_ = std::make_unique<ShellState>();
-    window_ = std::make_unique<MainWindow>(SectionContext{
-        .live = &live, .history = feed_.get(), .shell = state_.get(), .tour = &SpotlightTourModel::shared()});
-    window_->show();
+    context_ = {.live = &live, .history = feed_.get(), .shell = state_.get(), .tour = &SpotlightTourModel::shared()};
 
     // The tray icon, or the window alone where no tray exists.
     tray_ = std::make_unique<TrayIcon>();
@@ -176,18 +181,12 @@ std::optional<int> Application::start()
         tray_->setHealth(live.verdict() ? std::optional(live.verdict()->overall()) : std::nullopt);
     });
     connect(instance_.get(), &SingleInstance::showRequested, this, &Application::bringWindowToFront);
-    live.setVisibilityProbes([this] { return window_->isVisible(); }, [this] { return panel_ && panel_->isVisible(); });
+    live.setVisibilityProbes([this] { return window_ && window_->isVisible(); },
+                             [this] { return panel_ && panel_->isVisible(); });
 
     LaunchSequence::Steps steps;
     steps.ensureLoginItem = [] { LoginItem::ensureRegistered(AppEnvironment::current(), UserDefaults::standard()); };
-    steps.closeMainWindow = [] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isWindow() && w->isVisible() && !(w->windowFlags() & Qt::FramelessWindowHint) &&
-                (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) {
-                w->close();
-            }
-        }
-    };
+    steps.showMainWindow = [this] { mainWindow().show(); };
     steps.startUpdater = [] { Updater::shared().start(); };
     steps.scheduleCapture = [this, &live] {
         const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();

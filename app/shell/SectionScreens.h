@@ -8,6 +8,8 @@
 // menu-bar panel is the popup of the tray icon (nullptr: a click on the icon
 // opens the main window instead).
 
+#include <functional>
+
 #include "app/section/SectionContext.h"
 #include "app/shell/AppSection.h"
 
@@ -24,7 +26,8 @@ QWidget* alerts(const SectionContext& context);
 QWidget* spaceMap(const SectionContext& context);
 QWidget* cleaner(const SectionContext& context);
 QWidget* settings(const SectionContext& context);
-QWidget* menuBarPanel(const SectionContext& context);
+// The tray's panel; its "Open Lumetry" calls `openWindow`, which may build the window first.
+QWidget* menuBarPanel(const SectionContext& context, std::function<void()> openWindow);
 
 // The section's screen, or an empty widget when the context can't fill it.
 QWidget* make(AppSection section, const SectionContext& context);
