@@ -3,6 +3,9 @@
 // already open.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <thread>
+
 #include "probe/SystemReader.h"
 
 namespace {
@@ -27,6 +30,25 @@ void BM_SystemRead(benchmark::State& state)
     report(state, processes);
 }
 BENCHMARK(BM_SystemRead)->Unit(benchmark::kMillisecond);
+
+// Readings as far apart as the live loop's with the window open, so that as
+// many processes have done something in between as at rest; the wait is not
+// timed. Readings back to back above find nearly every process unchanged.
+void BM_SystemReadTwoSecondsApart(benchmark::State& state)
+{
+    lumetry::SystemReader reader;
+    std::size_t processes = reader.read().processes.size();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        state.ResumeTiming();
+        auto sample = reader.read();
+        processes = sample.processes.size();
+        benchmark::DoNotOptimize(sample);
+    }
+    report(state, processes);
+}
+BENCHMARK(BM_SystemReadTwoSecondsApart)->Unit(benchmark::kMillisecond)->Iterations(16);
 
 // The first reading of a new reader also fetches every identity.
 void BM_SystemReadFirst(benchmark::State& state)

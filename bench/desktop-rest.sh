@@ -3,7 +3,7 @@
 # and trayer, as the desktop tests make them): one core's share of CPU time
 # (utime + stime from /proc/PID/stat) over SECONDS after 10 s to settle, and
 # resident memory at the end. Two launches run side by side, each in its own
-# scratch home: a later launch, whose window closes at start (at rest), and a
+# scratch home: a later launch, which keeps its window closed (at rest), and a
 # first launch, whose window stays open on Monitor. RUNS rounds (default 3);
 # each figure is given per round and as the median. CPU time changes little
 # with the machine's load; the load is printed with each round all the same.

@@ -124,11 +124,18 @@ Application::~Application()
     delete panel_.data();
 }
 
-void Application::bringWindowToFront() { bringToFront(window_.get()); }
+MainWindow& Application::mainWindow()
+{
+    if (!window_) window_ = std::make_unique<MainWindow>(context_, &SpotlightTourModel::shared());
+    return *window_;
+}
+
+void Application::bringWindowToFront() { bringToFront(&mainWindow()); }
 
 void Application::showPanel()
 {
-    if (!panel_) panel_ = qobject_cast<MenuBarPanel*>(SectionScreens::menuBarPanel(window_->context()));
+    if (!panel_)
+        panel_ = qobject_cast<MenuBarPanel*>(SectionScreens::menuBarPanel(context_, [this] { bringWindowToFront(); }));
     if (!panel_) return bringWindowToFront();
     // Beside the icon on the icon's screen, at the size the panel opens with.
     panel_->toggle(tray_->geometry());
@@ -166,11 +173,7 @@ std::optional<int> Application::start()
     StartTrace::mark("history queued, live model made");
     feed_ = std::make_unique<HistoryFeed>(recorder_);
     state_ = std::make_unique<ShellState>();
-    window_ = std::make_unique<MainWindow>(SectionContext{.live = &live, .history = feed_.get(), .shell = state_.get()},
-                                           &SpotlightTourModel::shared());
-    StartTrace::mark("main window made");
-    window_->show();
-    StartTrace::mark("main window shown");
+    context_ = {.live = &live, .history = feed_.get(), .shell = state_.get()};
 
     // The tray icon, or the window alone where no tray exists.
     tray_ = std::make_unique<TrayIcon>();
@@ -182,17 +185,14 @@ std::optional<int> Application::start()
     });
     connect(instance_.get(), &SingleInstance::showRequested, this, &Application::bringWindowToFront);
     StartTrace::mark("tray icon made");
-    live.setVisibilityProbes([this] { return window_->isVisible(); }, [this] { return panel_ && panel_->isVisible(); });
+    live.setVisibilityProbes([this] { return window_ && window_->isVisible(); },
+                             [this] { return panel_ && panel_->isVisible(); });
 
     LaunchSequence::Steps steps;
     steps.ensureLoginItem = [] { LoginItem::ensureRegistered(AppEnvironment::current(), UserDefaults::standard()); };
-    steps.closeMainWindow = [] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isWindow() && w->isVisible() && !(w->windowFlags() & Qt::FramelessWindowHint) &&
-                (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) {
-                w->close();
-            }
-        }
+    steps.showMainWindow = [this] {
+        mainWindow().show();
+        StartTrace::mark("main window made and shown");
     };
     steps.startUpdater = [] { Updater::shared().start(); };
     steps.scheduleCapture = [this, &live] {
@@ -216,7 +216,7 @@ std::optional<int> Application::start()
         if (trayAvailable) tray_->show();
         StartTrace::mark("window icon and tray icon");
     };
-    if (window_->isVisible())
+    if (window_ && window_->isVisible())
         connect(window_.get(), &MainWindow::firstPainted, this, decorate, Qt::SingleShotConnection);
     else
         decorate();

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "app/section/SectionContext.h"
+
 namespace lumetry {
 
 class HistoryFeed;
@@ -38,6 +40,7 @@ public:
     // Sets everything up and runs the launch steps. An exit status means the
     // process is to end at once (another Lumetry took over the launch).
     std::optional<int> start();
+    // Null until the window is first asked for: a later launch at rest never builds it.
     MainWindow* window() const { return window_.get(); }
 
     enum class Role {
@@ -51,6 +54,7 @@ public:
     static Role role(const std::vector<std::string>& arguments, SingleInstance& instance);
 
 private:
+    MainWindow& mainWindow();
     void bringWindowToFront();
     void showPanel();
 
@@ -61,6 +65,7 @@ private:
     std::shared_ptr<HistoryRecorder> recorder_;
     std::unique_ptr<HistoryFeed> feed_;
     std::unique_ptr<ShellState> state_;
+    SectionContext context_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<TrayIcon> tray_;
     QPointer<MenuBarPanel> panel_;

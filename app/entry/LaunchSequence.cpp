@@ -1,7 +1,5 @@
 #include "app/entry/LaunchSequence.h"
 
-#include <QTimer>
-
 #include <algorithm>
 
 #include "app/live/UserDefaults.h"
@@ -27,9 +25,7 @@ void run(const std::vector<std::string>& arguments, UserDefaults& defaults, cons
     // Notifications need no delegate here: the notification server shows them while we are in front.
     if (steps.ensureLoginItem) steps.ensureLoginItem();
     const bool first = takeFirstLaunch(defaults);
-    if (closesWindow(first, capture, steps.keepWindowWithoutTray) && steps.closeMainWindow) {
-        QTimer::singleShot(0, steps.closeMainWindow);
-    }
+    if (!closesWindow(first, capture, steps.keepWindowWithoutTray) && steps.showMainWindow) steps.showMainWindow();
     if (steps.startUpdater) steps.startUpdater();
     if (steps.scheduleCapture) steps.scheduleCapture();
     if (steps.runLaunchChecks) steps.runLaunchChecks();

@@ -1,8 +1,9 @@
 #pragma once
 
-// The launch steps after the window and tray icon exist, in order: the
-// login item, the first-launch flag (a later launch closes the main window),
-// the update checker, the capture and the launch status file.
+// The launch steps after the tray icon exists, in order: the login item, the
+// first-launch flag (only a first launch shows the main window; a later one
+// does not even build it until asked), the update checker, the capture and
+// the launch status file.
 
 #include <functional>
 #include <string>
@@ -19,7 +20,7 @@ inline constexpr const char* hasLaunchedKey = "com.quillfen.Quillfen.hasLaunched
 // What the steps act on; the application hands in the real ones.
 struct Steps {
     std::function<void()> ensureLoginItem;
-    std::function<void()> closeMainWindow;
+    std::function<void()> showMainWindow;
     std::function<void()> startUpdater;
     std::function<void()> scheduleCapture;
     std::function<void()> runLaunchChecks;
@@ -30,11 +31,11 @@ struct Steps {
 // Reads the first-launch flag and sets it; true on the first launch.
 bool takeFirstLaunch(UserDefaults& defaults);
 
-// A later launch closes the main window unless the capture needs it, or no
-// tray would be left to reach the application from.
+// A later launch leaves the main window closed unless the capture needs it,
+// or no tray would be left to reach the application from.
 bool closesWindow(bool firstLaunch, bool capture, bool keepWindowWithoutTray);
 
-// Runs the steps; the window is closed once the current launch work is done.
+// Runs the steps.
 void run(const std::vector<std::string>& arguments, UserDefaults& defaults, const Steps& steps);
 
 }  // namespace LaunchSequence

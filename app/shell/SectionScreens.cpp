@@ -1,12 +1,10 @@
 // Each section's screen comes from the folder that owns it.
 #include "app/shell/SectionScreens.h"
 
-#include <QApplication>
 #include <QWidget>
 
 #include "app/history/HistorySections.h"
 #include "app/monitor/MonitorSections.h"
-#include "app/shell/MainWindow.h"
 #include "app/shell/SettingsScreen.h"
 #include "app/space/CleanerScreen.h"
 #include "app/space/SpaceMapScreen.h"
@@ -34,20 +32,9 @@ QWidget* settings(const SectionContext& context, SpotlightTourModel* tour)
     return new SettingsScreen(SettingsServices::standard(context, tour));
 }
 
-QWidget* menuBarPanel(const SectionContext& c)
+QWidget* menuBarPanel(const SectionContext& context, std::function<void()> openWindow)
 {
-    const auto openWindow = [] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* window = qobject_cast<MainWindow*>(w);
-            if (!window || window->testAttribute(Qt::WA_DontShowOnScreen)) continue;
-            if (window->isMinimized()) window->showNormal();
-            window->show();
-            window->raise();
-            window->activateWindow();
-            return;
-        }
-    };
-    return MonitorSections::panel(c, openWindow);
+    return MonitorSections::panel(context, std::move(openWindow));
 }
 
 QWidget* make(AppSection section, const SectionContext& context, SpotlightTourModel* tour)

@@ -9,6 +9,8 @@
 // opens the main window instead). The tour is the window's, for Settings'
 // "Replay the tour"; none: that does nothing.
 
+#include <functional>
+
 #include "app/section/SectionContext.h"
 #include "app/shell/AppSection.h"
 
@@ -29,7 +31,8 @@ QWidget* alerts(const SectionContext& context);
 QWidget* spaceMap(const SectionContext& context);
 QWidget* cleaner(const SectionContext& context);
 QWidget* settings(const SectionContext& context, SpotlightTourModel* tour = nullptr);
-QWidget* menuBarPanel(const SectionContext& context);
+// The tray's panel; its "Open Lumetry" calls `openWindow`, which may build the window first.
+QWidget* menuBarPanel(const SectionContext& context, std::function<void()> openWindow);
 
 // The section's screen, or an empty widget when the context can't fill it.
 QWidget* make(AppSection section, const SectionContext& context, SpotlightTourModel* tour = nullptr);

@@ -121,26 +121,46 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
             passing.stat.close();
             passing.status.close();
             passing.io.close();
+            passing.known = false;
         }
-        auto readUsage = [&](KeptFile& file, const char* leaf, std::string& text) {
-            path_.assign(dir_).append(leaf);
-            return files_.readKept(path_, file, text);
-        };
 
-        // Stat and status make the usage record: without either the process is gone.
-        if (!readUsage(kept->stat, "/stat", stat_)) continue;
+        if (!readKept(kept->stat, "/stat", stat_)) continue;
         auto stat = ProcStat::parse(stat_);
-        if (!stat || !readUsage(kept->status, "/status", status_)) continue;
+        if (!stat) continue;
+        const bool kernelThread = (stat->flags & kernelThreadFlag) != 0;
+        const Activity activity{.started = stat->starttime,
+                                .ticks = saturatingAdd(stat->utime, stat->stime),
+                                .minflt = stat->minflt,
+                                .majflt = stat->majflt,
+                                .threads = stat->threads,
+                                .vsize = stat->vsize,
+                                .rss = stat->rss,
+                                .state = stat->state};
+        // Without status the process is gone.
+        bool refresh = !kept->known || kept->activity != activity || --kept->untilRefresh == 0;
+        if (refresh && !readStatus(*kept)) continue;
         kept->generation = generation_;  // one that cannot be read keeps no files
-        bool kernelThread = (stat->flags & kernelThreadFlag) != 0;
 
         // A program caught between fork and exec is read again once the
         // kernel names it after its new program.
+        bool newProgram = false;
         const ProcessDetails& id = identities_.identity(pid, stat->starttime, stat->comm, [&] {
-            // A new process, or a new program that may run as another user.
-            kept->ioRefused = false;
+            newProgram = true;
             return makeIdentity(dir_, stat->comm, kernelThread, stat->starttime, bootTime);
         });
+        if (newProgram) {
+            // It may run as another user: its io is asked again.
+            kept->ioRefused = false;
+            if (!refresh && !readStatus(*kept)) continue;
+            refresh = true;
+        }
+        if (refresh) {
+            readIo(*kept, kernelThread, kept == &passing);
+            // Spread over the readings, so that no one reading refreshes every quiet process.
+            kept->untilRefresh = kept->known ? refreshEvery : 1 + static_cast<unsigned>(pid) % refreshEvery;
+            kept->activity = activity;
+            kept->known = true;
+        }
 
         ProcessSample s;
         s.pid = pid;
@@ -150,25 +170,48 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
         s.workingDirectory = id.workingDirectory;
         s.startTime = id.startTime;
         s.started = stat->starttime;
-        const StatusFields status = parseStatus(status_);
-        s.footprintBytes = saturatingMultiply(saturatingAdd(status.rssAnon, status.swap), 1024);
+        const Figures& f = kept->figures;
+        s.footprintBytes = saturatingMultiply(saturatingAdd(f.rssAnonKb, f.swapKb), 1024);
         // Linux counts no wakeups per process; voluntary switches are the nearest measure.
-        s.wakeups = status.voluntarySwitches;
-        s.cpuTimeNanos = nanoseconds(saturatingAdd(stat->utime, stat->stime), ticksPerSecond_);
-        // Refused for other users' processes: those count no disk bytes.
-        if (!kernelThread && !kept->ioRefused) {
-            if (readUsage(kept->io, "/io", io_)) {
-                s.diskReadBytes = ProcText::field(io_, "read_bytes").value_or(0);
-                s.diskWriteBytes = ProcText::field(io_, "write_bytes").value_or(0);
-            } else {
-                kept->ioRefused = kept != &passing;
-            }
-        }
+        s.wakeups = f.voluntarySwitches;
+        s.cpuTimeNanos = nanoseconds(activity.ticks, ticksPerSecond_);
+        s.diskReadBytes = f.readBytes;
+        s.diskWriteBytes = f.writeBytes;
         out.push_back(std::move(s));
     }
     std::erase_if(kept_, [this](const auto& entry) { return entry.second.generation != generation_; });
     identities_.endReading();
     return out;
+}
+
+bool ProcessReader::readStatus(Kept& kept)
+{
+    if (!readKept(kept.status, "/status", status_)) return false;
+    const StatusFields status = parseStatus(status_);
+    kept.figures.rssAnonKb = status.rssAnon;
+    kept.figures.swapKb = status.swap;
+    kept.figures.voluntarySwitches = status.voluntarySwitches;
+    return true;
+}
+
+void ProcessReader::readIo(Kept& kept, bool kernelThread, bool passing)
+{
+    Figures& f = kept.figures;
+    f.readBytes = f.writeBytes = 0;
+    // Refused for other users' processes: those count no disk bytes.
+    if (kernelThread || kept.ioRefused) return;
+    if (readKept(kept.io, "/io", io_)) {
+        f.readBytes = ProcText::field(io_, "read_bytes").value_or(0);
+        f.writeBytes = ProcText::field(io_, "write_bytes").value_or(0);
+    } else {
+        kept.ioRefused = !passing;
+    }
+}
+
+bool ProcessReader::readKept(KeptFile& file, const char* leaf, std::string& text)
+{
+    path_.assign(dir_).append(leaf);
+    return files_.readKept(path_, file, text);
 }
 
 ProcessDetails ProcessReader::makeIdentity(const std::string& dir, std::string_view comm, bool kernelThread,

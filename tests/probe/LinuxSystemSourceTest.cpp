@@ -462,6 +462,101 @@ TEST(LinuxSystemSourceTest, AProcessCaughtBeforeItStartsItsProgramIsReadAgainAft
     EXPECT_EQ(files.count(cmdline), 2);  // once per program, not once per reading
 }
 
+// The stat fields a reader watches to tell whether a process did anything.
+struct StatFields {
+    char state = 'S';
+    unsigned long minflt = 10, majflt = 0, utime = 150, stime = 50, threads = 1, starttime = 500, vsize = 1000,
+                  rss = 200;
+};
+
+std::string statOf(int pid, const std::string& comm, const StatFields& f)
+{
+    const auto n = [](unsigned long v) { return std::to_string(v); };
+    // Fields 3 to 25: state, ppid, pgrp, session, tty, tpgid, flags, minflt,
+    // cminflt, majflt, cmajflt, utime, stime, cutime, cstime, priority, nice,
+    // threads, itrealvalue, starttime, vsize, rss, rsslim.
+    return n(pid) + " (" + comm + ") " + f.state + " 1 1 1 0 -1 4194560 " + n(f.minflt) + " 0 " + n(f.majflt) + " 0 " +
+           n(f.utime) + " " + n(f.stime) + " 0 0 20 0 " + n(f.threads) + " 0 " + n(f.starttime) + " " + n(f.vsize) +
+           " " + n(f.rss) + " 18446744073709551615\n";
+}
+
+void writeUsage(const FixtureMachine& m, unsigned long value)
+{
+    m.dir.write("proc/100/status", FixtureMachine::status(value, 1, value + 2));
+    m.dir.write("proc/100/io",
+                "read_bytes: " + std::to_string(value + 3) + "\nwrite_bytes: " + std::to_string(value + 4) + "\n");
+}
+
+// Status and io are read again as soon as stat shows the process did
+// anything, or is another process under the same id; while stat stays the
+// same, their last figures stand.
+TEST(LinuxSystemSourceTest, StatusAndIoAreReadAgainWhenStatShowsActivity)
+{
+    const std::pair<const char*, void (*)(StatFields&)> changes[] = {
+        {"clock ticks in user mode", [](StatFields& f) { ++f.utime; }},
+        {"clock ticks in the kernel", [](StatFields& f) { ++f.stime; }},
+        {"a minor fault", [](StatFields& f) { ++f.minflt; }},
+        {"a major fault", [](StatFields& f) { ++f.majflt; }},
+        {"a new thread", [](StatFields& f) { ++f.threads; }},
+        {"memory unmapped", [](StatFields& f) { --f.vsize; }},
+        {"pages swapped out", [](StatFields& f) { --f.rss; }},
+        {"running now", [](StatFields& f) { f.state = 'R'; }},
+        {"a new process under the same id", [](StatFields& f) { ++f.starttime; }},
+    };
+    for (const auto& [what, change] : changes) {
+        FixtureMachine m;
+        CountingFiles files;
+        ProcessReader reader(files, m.roots().proc, 100);
+        StatFields fields;
+        m.dir.write("proc/100/stat", statOf(100, "my prog (x)", fields));
+        writeUsage(m, 1000);
+        reader.read(std::nullopt);
+
+        // Quiet: the figures read last stand, and status is not asked.
+        writeUsage(m, 2000);
+        const ProcessSample* quiet = find(reader.read(std::nullopt), 100);
+        ASSERT_TRUE(quiet) << what;
+        EXPECT_EQ(quiet->footprintBytes, 1001u * 1024) << what;
+        EXPECT_EQ(files.count(m.dir / "proc/100/status"), 1) << what;
+
+        change(fields);
+        m.dir.write("proc/100/stat", statOf(100, "my prog (x)", fields));
+        const auto list = reader.read(std::nullopt);
+        const ProcessSample* moved = find(list, 100);
+        ASSERT_TRUE(moved) << what;
+        EXPECT_EQ(moved->footprintBytes, 2001u * 1024) << what;
+        EXPECT_EQ(moved->wakeups, 2002u) << what;
+        EXPECT_EQ(moved->diskReadBytes, 2003u) << what;
+        EXPECT_EQ(moved->diskWriteBytes, 2004u) << what;
+    }
+}
+
+// A process that stays quiet has its status and io read again within
+// refreshEvery readings, so wakeups and disk bytes too small to move its
+// stat are counted late, never lost; and never every reading.
+TEST(LinuxSystemSourceTest, AQuietProcessIsReadAgainWithinTheRefreshPeriod)
+{
+    FixtureMachine m;
+    CountingFiles files;
+    ProcessReader reader(files, m.roots().proc, 100);
+    m.dir.write("proc/100/stat", statOf(100, "my prog (x)", {}));
+    writeUsage(m, 1000);
+    reader.read(std::nullopt);
+    for (unsigned long round = 1; round <= 3; ++round) {
+        writeUsage(m, 1000 + round);
+        unsigned readings = 0;
+        while (find(reader.read(std::nullopt), 100)->wakeups != 1002 + round) {
+            ++readings;
+            ASSERT_LT(readings, ProcessReader::refreshEvery) << round;
+        }
+    }
+    // Nothing changes: one reading in refreshEvery asks.
+    const int status = files.count(m.dir / "proc/100/status"), io = files.count(m.dir / "proc/100/io");
+    for (unsigned i = 0; i < ProcessReader::refreshEvery; ++i) reader.read(std::nullopt);
+    EXPECT_EQ(files.count(m.dir / "proc/100/status"), status + 1);
+    EXPECT_EQ(files.count(m.dir / "proc/100/io"), io + 1);
+}
+
 TEST(LinuxSystemSourceTest, AMissingFileMakesOnlyItsResourceUnavailable)
 {
     struct Case {

@@ -34,26 +34,30 @@ TEST(LaunchSequence, OnlyALaterPlainLaunchWithATrayClosesTheWindow)
     }
 }
 
-TEST(LaunchSequence, StepsRunInOrderAndTheWindowClosesAfterTheLaunchWork)
+// A later plain launch never shows (nor builds) the main window; a capture does.
+TEST(LaunchSequence, StepsRunInOrderAndOnlyALaunchThatKeepsTheWindowShowsIt)
 {
     QTemporaryDir dir;
     UserDefaults defaults(dir.filePath("defaults.json"));
-    defaults.setValue(LaunchSequence::hasLaunchedKey, true);
     std::vector<std::string> order;
     LaunchSequence::Steps steps;
     steps.ensureLoginItem = [&] { order.push_back("login"); };
-    steps.closeMainWindow = [&] { order.push_back("close"); };
+    steps.showMainWindow = [&] { order.push_back("show"); };
     steps.startUpdater = [&] { order.push_back("updater"); };
     steps.scheduleCapture = [&] { order.push_back("capture"); };
     steps.runLaunchChecks = [&] { order.push_back("status"); };
     LaunchSequence::run({"lumetry"}, defaults, steps);
-    EXPECT_EQ(order, (std::vector<std::string>{"login", "updater", "capture", "status"}));
     spin(20);
-    EXPECT_EQ(order.back(), "close");
+    EXPECT_EQ(order, (std::vector<std::string>{"login", "show", "updater", "capture", "status"}));
+    EXPECT_TRUE(defaults.boolValue(LaunchSequence::hasLaunchedKey, false));
+
+    order.clear();
+    LaunchSequence::run({"lumetry"}, defaults, steps);
+    spin(20);
+    EXPECT_EQ(order, (std::vector<std::string>{"login", "updater", "capture", "status"}));
 
     order.clear();
     LaunchSequence::run({"lumetry", "--capture", "/tmp/x"}, defaults, steps);
     spin(20);
-    EXPECT_EQ(order, (std::vector<std::string>{"login", "updater", "capture", "status"}));
-    EXPECT_TRUE(defaults.boolValue(LaunchSequence::hasLaunchedKey, false));
+    EXPECT_EQ(order, (std::vector<std::string>{"login", "show", "updater", "capture", "status"}));
 }

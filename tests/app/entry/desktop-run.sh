@@ -1,8 +1,7 @@
 #!/bin/sh
 # Lumetry on a real X server of our own (Xvfb) with an XEmbed tray (trayer):
 # the first launch shows the window "Lumetry" and the tray icon; Ctrl+Q ends
-# it with status 0; a later launch closes its window at start and keeps the
-# tray icon; another plain launch asks it for its window and ends with 0; it
+# it with status 0; a later launch shows no window and keeps the tray icon; another plain launch asks it for its window and ends with 0; it
 # runs 10 s without a line on standard error.
 # Usage: desktop-run.sh LUMETRY
 set -eu
