@@ -220,3 +220,5 @@ int runApplication(const std::vector<std::string>& arguments)
 }
 
 }  // namespace lumetry
+
+#include "moc_Application.cpp"

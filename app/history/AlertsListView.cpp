@@ -108,3 +108,5 @@ void AlertsListView::wheelEvent(QWheelEvent* event)
 }
 
 }  // namespace lumetry
+
+#include "moc_AlertsListView.cpp"

@@ -720,3 +720,5 @@ std::vector<QString> HistoryScreen::slowRowTexts() const
 }
 
 }  // namespace lumetry
+
+#include "moc_HistoryScreen.cpp"

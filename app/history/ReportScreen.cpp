@@ -314,3 +314,5 @@ void ReportScreen::refresh()
 }
 
 }  // namespace lumetry
+
+#include "moc_ReportScreen.cpp"

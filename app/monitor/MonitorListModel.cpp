@@ -158,3 +158,5 @@ int MonitorListModel::rowOf(const std::string& appID) const
 }
 
 }  // namespace lumetry
+
+#include "moc_MonitorListModel.cpp"

@@ -247,3 +247,5 @@ void MainWindow::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_MainWindow.cpp"

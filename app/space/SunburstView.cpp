@@ -342,3 +342,5 @@ void SunburstView::contextMenuEvent(QContextMenuEvent* event)
 }
 
 }  // namespace lumetry
+
+#include "moc_SunburstView.cpp"
