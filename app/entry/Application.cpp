@@ -246,3 +246,5 @@ int runApplication(const std::vector<std::string>& arguments)
 }
 
 }  // namespace lumetry
+
+#include "moc_Application.cpp"

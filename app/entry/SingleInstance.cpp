@@ -129,3 +129,5 @@ SingleInstance::Outcome SingleInstance::claim(int answerTimeoutMs)
 }
 
 }  // namespace lumetry
+
+#include "moc_SingleInstance.cpp"

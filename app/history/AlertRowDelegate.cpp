@@ -211,3 +211,5 @@ QSize AlertRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&
 }
 
 }  // namespace lumetry
+
+#include "moc_AlertRowDelegate.cpp"

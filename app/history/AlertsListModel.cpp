@@ -77,3 +77,5 @@ Qt::ItemFlags AlertsListModel::flags(const QModelIndex& index) const
 }
 
 }  // namespace lumetry
+
+#include "moc_AlertsListModel.cpp"

@@ -30,3 +30,5 @@ int AlertsListView::lineHeight(int row, int width) const
 void AlertsListView::widthChanged(int width) { delegate_->setWidth(width); }
 
 }  // namespace lumetry
+
+#include "moc_AlertsListView.cpp"

@@ -52,3 +52,5 @@ void AlertsModel::load()
 }
 
 }  // namespace lumetry
+
+#include "moc_AlertsModel.cpp"

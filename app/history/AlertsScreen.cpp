@@ -196,3 +196,5 @@ std::vector<QString> AlertsScreen::lastedTexts() const
 }
 
 }  // namespace lumetry
+
+#include "moc_AlertsScreen.cpp"

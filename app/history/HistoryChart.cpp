@@ -238,3 +238,5 @@ void HistoryChart::mouseReleaseEvent(QMouseEvent* event)
 }
 
 }  // namespace lumetry
+
+#include "moc_HistoryChart.cpp"

@@ -36,3 +36,5 @@ void HistoryFileModels::pickMemoryMoment(HistoryModel& model)
 }
 
 }  // namespace lumetry
+
+#include "moc_HistoryFileModels.cpp"

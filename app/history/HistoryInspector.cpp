@@ -150,3 +150,5 @@ void HistoryInspector::refresh()
 }
 
 }  // namespace lumetry
+
+#include "moc_HistoryInspector.cpp"

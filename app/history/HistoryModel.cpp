@@ -164,3 +164,5 @@ bool HistoryModel::momentHasReadings() const
 }
 
 }  // namespace lumetry
+
+#include "moc_HistoryModel.cpp"

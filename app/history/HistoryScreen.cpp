@@ -629,3 +629,5 @@ std::vector<QString> HistoryScreen::slowRowTexts() const
 }
 
 }  // namespace lumetry
+
+#include "moc_HistoryScreen.cpp"

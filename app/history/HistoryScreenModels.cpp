@@ -19,3 +19,5 @@ HistoryScreenModels::HistoryScreenModels(HistoryFeed& feed) : QObject(&feed)
 }
 
 }  // namespace lumetry
+
+#include "moc_HistoryScreenModels.cpp"

@@ -57,3 +57,5 @@ void ReportModel::revisionChanged()
 }
 
 }  // namespace lumetry
+
+#include "moc_ReportModel.cpp"

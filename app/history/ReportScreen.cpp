@@ -177,3 +177,5 @@ std::vector<QString> ReportScreen::lineTexts() const
 }
 
 }  // namespace lumetry
+
+#include "moc_ReportScreen.cpp"

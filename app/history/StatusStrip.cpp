@@ -77,3 +77,5 @@ void StatusStrip::mouseReleaseEvent(QMouseEvent* event)
 }
 
 }  // namespace lumetry
+
+#include "moc_StatusStrip.cpp"

@@ -48,3 +48,5 @@ void AppIcon::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_AppIcon.cpp"

@@ -66,3 +66,5 @@ void AppIdentityIcon::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_AppIdentityIcon.cpp"

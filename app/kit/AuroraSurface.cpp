@@ -36,3 +36,5 @@ void AuroraSurface::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_AuroraSurface.cpp"

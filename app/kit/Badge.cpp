@@ -74,3 +74,5 @@ void Badge::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_Badge.cpp"

@@ -44,3 +44,5 @@ void CapsuleToggle::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_CapsuleToggle.cpp"

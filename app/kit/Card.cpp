@@ -43,3 +43,5 @@ void Card::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_Card.cpp"

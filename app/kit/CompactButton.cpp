@@ -59,3 +59,5 @@ void CompactButton::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_CompactButton.cpp"

@@ -80,3 +80,5 @@ void ConfirmSheet::keyPressEvent(QKeyEvent* event)
 }
 
 }  // namespace lumetry
+
+#include "moc_ConfirmSheet.cpp"

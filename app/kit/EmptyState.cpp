@@ -139,3 +139,5 @@ void EmptyState::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_EmptyState.cpp"

@@ -16,3 +16,5 @@ void FilledCompactButton::paintBackground(QPainter& painter, const QRectF& rect,
 QColor FilledCompactButton::labelColor() const { return Theme::accentInk(); }
 
 }  // namespace lumetry
+
+#include "moc_FilledCompactButton.cpp"

@@ -25,3 +25,5 @@ void GhostButton::paintBackground(QPainter& painter, const QRectF& rect, bool pr
 QColor GhostButton::labelColor() const { return tint_(); }
 
 }  // namespace lumetry
+
+#include "moc_GhostButton.cpp"

@@ -33,3 +33,5 @@ void GlyphButton::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_GlyphButton.cpp"

@@ -40,3 +40,5 @@ void GlyphLabel::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_GlyphLabel.cpp"

@@ -35,3 +35,5 @@ void Hairline::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_Hairline.cpp"

@@ -47,3 +47,5 @@ bool HoverHighlight::eventFilter(QObject* watched, QEvent* event)
 }
 
 }  // namespace lumetry
+
+#include "moc_HoverHighlight.cpp"

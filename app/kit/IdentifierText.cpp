@@ -80,3 +80,5 @@ void IdentifierText::contextMenuEvent(QContextMenuEvent* event)
 }
 
 }  // namespace lumetry
+
+#include "moc_IdentifierText.cpp"

@@ -37,3 +37,5 @@ QString LinkButton::plainText() const
 }
 
 }  // namespace lumetry
+
+#include "moc_LinkButton.cpp"

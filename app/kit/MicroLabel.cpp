@@ -16,3 +16,5 @@ QFont MicroLabel::captionFont()
 }
 
 }  // namespace lumetry
+
+#include "moc_MicroLabel.cpp"

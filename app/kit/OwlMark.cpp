@@ -38,3 +38,5 @@ void OwlMark::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_OwlMark.cpp"

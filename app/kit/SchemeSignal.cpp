@@ -9,3 +9,5 @@ SchemeSignal& SchemeSignal::shared()
 }
 
 }  // namespace lumetry
+
+#include "moc_SchemeSignal.cpp"

@@ -53,3 +53,5 @@ void ScrollPanel::setContent(QWidget* content)
 }
 
 }  // namespace lumetry
+
+#include "moc_ScrollPanel.cpp"

@@ -20,3 +20,5 @@ void SecondaryCompactButton::paintBackground(QPainter& painter, const QRectF& re
 QColor SecondaryCompactButton::labelColor() const { return Theme::ink2(); }
 
 }  // namespace lumetry
+
+#include "moc_SecondaryCompactButton.cpp"

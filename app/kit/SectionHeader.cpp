@@ -27,3 +27,5 @@ void SectionHeader::setTrailing(const std::optional<QString>& trailing)
 }
 
 }  // namespace lumetry
+
+#include "moc_SectionHeader.cpp"

@@ -73,3 +73,5 @@ void Sparkline::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_Sparkline.cpp"

@@ -45,3 +45,5 @@ void Spinner::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_Spinner.cpp"

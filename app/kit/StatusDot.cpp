@@ -62,3 +62,5 @@ void StatusDot::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_StatusDot.cpp"

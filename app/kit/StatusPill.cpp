@@ -69,3 +69,5 @@ void StatusPill::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_StatusPill.cpp"

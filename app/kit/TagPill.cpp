@@ -40,3 +40,5 @@ void TagPill::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_TagPill.cpp"

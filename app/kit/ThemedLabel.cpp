@@ -42,3 +42,5 @@ void ThemedLabel::paintEvent(QPaintEvent* event)
 }
 
 }  // namespace lumetry
+
+#include "moc_ThemedLabel.cpp"

@@ -9,3 +9,5 @@ WrappingLabel::WrappingLabel(const QString& text, const QFont& font, const Theme
 }
 
 }  // namespace lumetry
+
+#include "moc_WrappingLabel.cpp"

@@ -27,3 +27,5 @@ void AppearanceController::setPreference(AppearancePreference preference)
 }
 
 }  // namespace lumetry
+
+#include "moc_AppearanceController.cpp"

@@ -188,3 +188,5 @@ std::vector<double> LiveModel::series(Resource resource) const
 }
 
 }  // namespace lumetry
+
+#include "moc_LiveModel.cpp"

@@ -83,3 +83,5 @@ void Notifier::send(const QString& title, const QString& body, Completion comple
 }
 
 }  // namespace lumetry
+
+#include "moc_Notifier.cpp"

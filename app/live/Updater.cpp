@@ -232,3 +232,5 @@ std::optional<int> Updater::compareVersions(const QString& a, const QString& b)
 }
 
 }  // namespace lumetry
+
+#include "moc_Updater.cpp"

@@ -317,3 +317,5 @@ void AppQuitter::finish(Job* job, Result result)
 }
 
 }  // namespace lumetry
+
+#include "moc_AppQuitter.cpp"

@@ -67,3 +67,5 @@ BatterySection::BatterySection(const BatteryReading& battery, const BatterySessi
 }
 
 }  // namespace lumetry
+
+#include "moc_BatterySection.cpp"

@@ -105,3 +105,5 @@ void ContributorRow::leaveEvent(QEvent* event)
 }
 
 }  // namespace lumetry
+
+#include "moc_ContributorRow.cpp"

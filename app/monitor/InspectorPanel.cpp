@@ -191,3 +191,5 @@ void InspectorPanel::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_InspectorPanel.cpp"

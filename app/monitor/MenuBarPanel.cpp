@@ -337,3 +337,5 @@ void MenuBarPanel::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_MenuBarPanel.cpp"

@@ -78,3 +78,5 @@ QVariant MonitorListModel::data(const QModelIndex& index, int role) const
 }
 
 }  // namespace lumetry
+
+#include "moc_MonitorListModel.cpp"

@@ -115,3 +115,5 @@ void MonitorListView::contextMenuEvent(QContextMenuEvent* event)
 }
 
 }  // namespace lumetry
+
+#include "moc_MonitorListView.cpp"

@@ -175,3 +175,5 @@ QSize MonitorRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInde
 }
 
 }  // namespace lumetry
+
+#include "moc_MonitorRowDelegate.cpp"

@@ -153,3 +153,5 @@ void MonitorScreen::refresh()
 }
 
 }  // namespace lumetry
+
+#include "moc_MonitorScreen.cpp"

@@ -18,3 +18,5 @@ void PanelDot::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_PanelDot.cpp"

@@ -29,3 +29,5 @@ PanelFooter::PanelFooter(Actions actions, QWidget* parent) : Hairline(Hairline::
 }
 
 }  // namespace lumetry
+
+#include "moc_PanelFooter.cpp"

@@ -95,3 +95,5 @@ void PanelMenuRow::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_PanelMenuRow.cpp"

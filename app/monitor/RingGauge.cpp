@@ -67,3 +67,5 @@ void RingGauge::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_RingGauge.cpp"

@@ -104,3 +104,5 @@ void StatTile::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_StatTile.cpp"

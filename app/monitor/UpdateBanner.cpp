@@ -44,3 +44,5 @@ void UpdateBanner::refresh()
 }
 
 }  // namespace lumetry
+
+#include "moc_UpdateBanner.cpp"

@@ -32,3 +32,5 @@ std::optional<QString> HistoryFeed::failure() const
 }
 
 }  // namespace lumetry
+
+#include "moc_HistoryFeed.cpp"

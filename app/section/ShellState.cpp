@@ -24,3 +24,5 @@ void ShellState::setInspectorOpen(bool open)
 }
 
 }  // namespace lumetry
+
+#include "moc_ShellState.cpp"

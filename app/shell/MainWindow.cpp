@@ -260,3 +260,5 @@ void MainWindow::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_MainWindow.cpp"

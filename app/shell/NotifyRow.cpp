@@ -30,3 +30,5 @@ NotifyRow::NotifyRow(Resource resource, UserDefaults& defaults, QWidget* parent)
 }
 
 }  // namespace lumetry
+
+#include "moc_NotifyRow.cpp"

@@ -26,3 +26,5 @@ Theme::Scheme SchemeFollower::scheme(AppearancePreference preference, bool syste
 void SchemeFollower::apply() { Theme::setScheme(scheme(appearance_.preference(), system_.prefersDark())); }
 
 }  // namespace lumetry
+
+#include "moc_SchemeFollower.cpp"

@@ -444,3 +444,5 @@ void SettingsScreen::refresh()
 }
 
 }  // namespace lumetry
+
+#include "moc_SettingsScreen.cpp"

@@ -233,3 +233,5 @@ void Sidebar::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_Sidebar.cpp"

@@ -77,3 +77,5 @@ void SpotlightTourModel::replay()
 }
 
 }  // namespace lumetry
+
+#include "moc_SpotlightTourModel.cpp"

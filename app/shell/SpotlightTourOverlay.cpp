@@ -279,3 +279,5 @@ void SpotlightTourOverlay::mouseDoubleClickEvent(QMouseEvent* event) { event->ac
 void SpotlightTourOverlay::wheelEvent(QWheelEvent* event) { event->accept(); }
 
 }  // namespace lumetry
+
+#include "moc_SpotlightTourOverlay.cpp"

@@ -61,3 +61,5 @@ void SystemAppearance::apply(std::optional<bool> portal)
 }
 
 }  // namespace lumetry
+
+#include "moc_SystemAppearance.cpp"

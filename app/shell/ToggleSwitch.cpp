@@ -41,3 +41,5 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_ToggleSwitch.cpp"

@@ -145,3 +145,5 @@ void TopBar::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_TopBar.cpp"

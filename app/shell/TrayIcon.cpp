@@ -65,3 +65,5 @@ bool TrayIcon::isVisible() const { return tray_->isVisible(); }
 QRect TrayIcon::geometry() const { return tray_->geometry(); }
 
 }  // namespace lumetry
+
+#include "moc_TrayIcon.cpp"

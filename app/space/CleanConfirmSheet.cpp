@@ -113,3 +113,5 @@ CleanConfirmDialog::CleanConfirmDialog(CleanerModel& model, QWidget* parent)
 }
 
 }  // namespace lumetry
+
+#include "moc_CleanConfirmSheet.cpp"

@@ -248,3 +248,5 @@ void CleanerModel::setPhase(Phase phase)
 }
 
 }  // namespace lumetry
+
+#include "moc_CleanerModel.cpp"

@@ -614,3 +614,5 @@ CleanerScreen* CleanerScreen::forWindow(const SectionContext& context)
 }
 
 }  // namespace lumetry
+
+#include "moc_CleanerScreen.cpp"

@@ -146,3 +146,5 @@ ConfirmMoveDialog::ConfirmMoveDialog(RemovalModel& removal, QWidget* parent)
 }
 
 }  // namespace lumetry
+
+#include "moc_ConfirmMoveSheet.cpp"

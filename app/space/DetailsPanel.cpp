@@ -623,3 +623,5 @@ void DetailsPanel::fillItemMenu(ContextMenu& menu, const SizeNode& node)
 }
 
 }  // namespace lumetry
+
+#include "moc_DetailsPanel.cpp"

@@ -463,3 +463,5 @@ bool FolderList::viewportEvent(QEvent* event)
 }
 
 }  // namespace lumetry
+
+#include "moc_FolderList.cpp"

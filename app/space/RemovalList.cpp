@@ -196,3 +196,5 @@ void RemovalList::mouseReleaseEvent(QMouseEvent* event)
 }
 
 }  // namespace lumetry
+
+#include "moc_RemovalList.cpp"

@@ -213,3 +213,5 @@ void RemovalModel::setPhase(Phase phase)
 }
 
 }  // namespace lumetry
+
+#include "moc_RemovalModel.cpp"

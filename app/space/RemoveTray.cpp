@@ -178,3 +178,5 @@ void RemoveTray::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_RemoveTray.cpp"

@@ -416,3 +416,5 @@ void SpaceMapModel::applyRemeasure(const std::string& folder, const SizeNode& no
 }
 
 }  // namespace lumetry
+
+#include "moc_SpaceMapModel.cpp"

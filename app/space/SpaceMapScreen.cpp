@@ -552,3 +552,5 @@ void SpaceMapScreen::paintEvent(QPaintEvent*)
 }
 
 }  // namespace lumetry
+
+#include "moc_SpaceMapScreen.cpp"

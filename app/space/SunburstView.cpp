@@ -395,3 +395,5 @@ void SunburstView::contextMenuEvent(QContextMenuEvent* event)
 }
 
 }  // namespace lumetry
+
+#include "moc_SunburstView.cpp"
