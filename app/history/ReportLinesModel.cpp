@@ -149,3 +149,5 @@ Qt::ItemFlags ReportLinesModel::flags(const QModelIndex& index) const
 }
 
 }  // namespace lumetry
+
+#include "moc_ReportLinesModel.cpp"

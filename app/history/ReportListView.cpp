@@ -21,3 +21,5 @@ int ReportListView::lineHeight(int row, int width) const
 void ReportListView::widthChanged(int width) { delegate_->setWidth(width); }
 
 }  // namespace lumetry
+
+#include "moc_ReportListView.cpp"

@@ -22,7 +22,7 @@ QFont reportMono(double size) { return Theme::font(size, QFont::Normal, true); }
 QFont reportTagFont() { return Theme::font(11); }
 
 // The height of one line of text as a label lays it out.
-int textHeight(const QFont& font)
+int reportTextHeight(const QFont& font)
 {
     return QFontMetrics(font).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft, QStringLiteral("Ag")).height();
 }
@@ -81,17 +81,18 @@ int figureWidth(const Figure& f)
 
 int slowLineHeight()
 {
-    return std::max({textHeight(Theme::Fonts::body()), textHeight(reportMono(12)), textHeight(Theme::Fonts::micro())});
+    return std::max({reportTextHeight(Theme::Fonts::body()), reportTextHeight(reportMono(12)),
+                     reportTextHeight(Theme::Fonts::micro())});
 }
 
 int causeLineHeight()
 {
-    return std::max({textHeight(Theme::Fonts::body()), tagSize("Ag").height(), textHeight(reportMono(12))});
+    return std::max({reportTextHeight(Theme::Fonts::body()), tagSize("Ag").height(), reportTextHeight(reportMono(12))});
 }
 
 int changeLineHeight()
 {
-    return std::max({textHeight(Theme::Fonts::body()), textHeight(reportMono(11)), reportGlyphSize});
+    return std::max({reportTextHeight(Theme::Fonts::body()), reportTextHeight(reportMono(11)), reportGlyphSize});
 }
 
 void paintBar(QPainter& p, const QRectF& track, const std::vector<std::pair<double, Theme::Color>>& segments,
@@ -249,3 +250,5 @@ QSize ReportRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
 }
 
 }  // namespace lumetry
+
+#include "moc_ReportRowDelegate.cpp"

@@ -66,3 +66,5 @@ Qt::ItemFlags SlowPeriodsModel::flags(const QModelIndex& index) const
 }
 
 }  // namespace lumetry
+
+#include "moc_SlowPeriodsModel.cpp"

@@ -30,3 +30,5 @@ int SlowPeriodsView::lineHeight(int row, int width) const
 void SlowPeriodsView::widthChanged(int width) { delegate_->setWidth(width); }
 
 }  // namespace lumetry
+
+#include "moc_SlowPeriodsView.cpp"

@@ -20,7 +20,7 @@ QFont slowValueFont() { return Theme::font(11, QFont::Normal, true); }
 
 // The height of one line of text as a label lays it out, which can be a pixel
 // more than the font's rounded height.
-int textHeight(const QFont& font)
+int slowTextHeight(const QFont& font)
 {
     return QFontMetrics(font).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft, QStringLiteral("Ag")).height();
 }
@@ -36,12 +36,12 @@ int placeWhen(const SlowLine& line, QPoint at, int width, SlowRowDelegate::Parts
 {
     const QFont body = Theme::Fonts::body();
     const int textW = slowTextWidth(body, line.texts.when) + 1;
-    const QSize badge = line.texts.stillHappeningText ? Badge::size(stillHappeningText, true, false) : QSize();
-    const int bodyH = textHeight(body);
-    if (textW + (line.texts.stillHappeningText ? whenSpacing + badge.width() : 0) <= width) {
+    const QSize badge = line.texts.stillHappening ? Badge::size(stillHappeningText, true, false) : QSize();
+    const int bodyH = slowTextHeight(body);
+    if (textW + (line.texts.stillHappening ? whenSpacing + badge.width() : 0) <= width) {
         const int lineH = std::max(bodyH, badge.height());
         parts.when = QRect(at.x(), at.y() + (lineH - bodyH) / 2, textW, bodyH);
-        if (line.texts.stillHappeningText)
+        if (line.texts.stillHappening)
             parts.badge = QRect(QPoint(at.x() + textW + whenSpacing, at.y() + (lineH - badge.height()) / 2), badge);
         return lineH;
     }
@@ -50,7 +50,7 @@ int placeWhen(const SlowLine& line, QPoint at, int width, SlowRowDelegate::Parts
                       .boundingRect(QRect(0, 0, w, 1 << 20), Qt::TextWordWrap, QString::fromStdString(line.texts.when))
                       .height();
     parts.when = QRect(at.x(), at.y(), w, h);
-    if (!line.texts.stillHappeningText) return h;
+    if (!line.texts.stillHappening) return h;
     parts.badge =
         QRect(QPoint(at.x(), at.y() + h + whenLineSpacing), QSize(std::min(badge.width(), width), badge.height()));
     return h + whenLineSpacing + badge.height();
@@ -59,13 +59,13 @@ int placeWhen(const SlowLine& line, QPoint at, int width, SlowRowDelegate::Parts
 // The top app's name, cut to fit, and its value at its natural width at the right end.
 int placeTop(const SlowLine& line, QPoint at, int width, SlowRowDelegate::Parts& parts)
 {
-    const int bodyH = textHeight(Theme::Fonts::body());
+    const int bodyH = slowTextHeight(Theme::Fonts::body());
     if (!line.texts.topValue || !line.texts.topApp) {
         parts.topName = QRect(at.x(), at.y(), width, bodyH);
         return bodyH;
     }
     const int valueW = slowTextWidth(slowValueFont(), *line.texts.topValue);
-    const int lineH = std::max(bodyH, textHeight(slowValueFont()));
+    const int lineH = std::max(bodyH, slowTextHeight(slowValueFont()));
     const int nameW = std::max(0, width - valueW - topSpacing);
     parts.topName = QRect(at.x(), at.y(), nameW, lineH);
     parts.topValue = QRect(at.x() + width - valueW, at.y(), valueW, lineH);
@@ -79,7 +79,7 @@ SlowRowDelegate::SlowRowDelegate(QObject* parent) : QStyledItemDelegate(parent) 
 SlowRowDelegate::Parts SlowRowDelegate::place(const SlowLine& line, int width, SlowColumns columns)
 {
     Parts parts;
-    const int bodyH = textHeight(Theme::Fonts::body()), monoH = textHeight(Theme::Fonts::metaMono());
+    const int bodyH = slowTextHeight(Theme::Fonts::body()), monoH = slowTextHeight(Theme::Fonts::metaMono());
     parts.dot = QRect(padX, padY + dotTop, dotSize, dotSize);
     const int x = padX + dotWidth + spacing;
     int tallest = dotTop + dotSize;
@@ -178,3 +178,5 @@ QSize SlowRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& 
 }
 
 }  // namespace lumetry
+
+#include "moc_SlowRowDelegate.cpp"

@@ -110,3 +110,5 @@ void ColumnListView::wheelEvent(QWheelEvent* event)
 }
 
 }  // namespace lumetry
+
+#include "moc_ColumnListView.cpp"
