@@ -12,8 +12,8 @@
 #include <fstream>
 #include <regex>
 
-#include <sstream>
 #include <sqlite3.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
