@@ -8,8 +8,8 @@
 namespace lumetry {
 namespace {
 
-constexpr double noon = 1'700'049'600;  // 2023-11-15 12:00 UTC
-const Calendar utc = Calendar::utc();
+constexpr double periodNoon = 1'700'049'600;  // 2023-11-15 12:00 UTC
+const Calendar periodUtc = Calendar::utc();
 
 EpisodeRow period(Resource resource, double start, std::optional<double> end, std::optional<std::string> top = {})
 {
@@ -32,9 +32,9 @@ struct Announced {
 TEST(SlowPeriodsModelTest, APeriodKeepsItsRowAndSelectionAsItGrowsAndCloses)
 {
     SlowPeriodsModel model;
-    const EpisodeRow memory = period(Resource::memory, noon - 600, std::nullopt, "Google Chrome");
-    const EpisodeRow cpu = period(Resource::cpu, noon - 7'200, noon - 6'600, "python3.12");
-    model.update(SlowPeriodsModel::lines({memory, cpu}, Date{noon}, utc));
+    const EpisodeRow memory = period(Resource::memory, periodNoon - 600, std::nullopt, "Google Chrome");
+    const EpisodeRow cpu = period(Resource::cpu, periodNoon - 7'200, periodNoon - 6'600, "python3.12");
+    model.update(SlowPeriodsModel::lines({memory, cpu}, Date{periodNoon}, periodUtc));
     ASSERT_EQ(model.rowCount(), 2);
 
     QItemSelectionModel selection(&model);
@@ -50,16 +50,16 @@ TEST(SlowPeriodsModelTest, APeriodKeepsItsRowAndSelectionAsItGrowsAndCloses)
     });
 
     // A minute on: only the open period's length changes.
-    model.update(SlowPeriodsModel::lines({memory, cpu}, Date{noon + 60}, utc));
+    model.update(SlowPeriodsModel::lines({memory, cpu}, Date{periodNoon + 60}, periodUtc));
     EXPECT_EQ(seen.changed, std::vector<int>{0});
     EXPECT_EQ(model.row(0).texts.lasted, "11 min");
 
     // It closes and a disk period opens above it.
     seen = {};
     EpisodeRow closed = memory;
-    closed.end = Date{noon + 120};
-    const EpisodeRow disk = period(Resource::diskSpace, noon + 100, std::nullopt);
-    model.update(SlowPeriodsModel::lines({disk, closed, cpu}, Date{noon + 180}, utc));
+    closed.end = Date{periodNoon + 120};
+    const EpisodeRow disk = period(Resource::diskSpace, periodNoon + 100, std::nullopt);
+    model.update(SlowPeriodsModel::lines({disk, closed, cpu}, Date{periodNoon + 180}, periodUtc));
     EXPECT_EQ(seen.inserted, 1);
     EXPECT_EQ(seen.removed + seen.moved + seen.reset, 0);
     EXPECT_EQ(seen.changed, std::vector<int>{1});
@@ -72,7 +72,7 @@ TEST(SlowPeriodsModelTest, APeriodKeepsItsRowAndSelectionAsItGrowsAndCloses)
 
     // Read again unchanged: nothing to announce.
     seen = {};
-    model.update(SlowPeriodsModel::lines({disk, closed, cpu}, Date{noon + 180}, utc));
+    model.update(SlowPeriodsModel::lines({disk, closed, cpu}, Date{periodNoon + 180}, periodUtc));
     EXPECT_TRUE(seen.changed.empty());
     EXPECT_EQ(seen.inserted + seen.removed + seen.moved + seen.reset, 0);
 }
@@ -81,9 +81,9 @@ TEST(SlowPeriodsModelTest, RowsSayTheirPeriodForChecksScreenReadersAndTooltips)
 {
     const std::string longName = "A Build Tool With A Rather Long Name That The Column Cuts";
     const std::vector<SlowLine> lines =
-        SlowPeriodsModel::lines({period(Resource::memory, noon - 660, std::nullopt, longName),
-                                 period(Resource::cpu, noon - 7'200, noon - 6'720)},
-                                Date{noon}, utc);
+        SlowPeriodsModel::lines({period(Resource::memory, periodNoon - 660, std::nullopt, longName),
+                                 period(Resource::cpu, periodNoon - 7'200, periodNoon - 6'720)},
+                                Date{periodNoon}, periodUtc);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].key, lines[1].key);
     EXPECT_EQ(lines[1].lineText(true), "CPU | Today, 10:00 – 10:08 am | 8 min | 97% busy | No single app");
