@@ -456,7 +456,7 @@ TEST(ReportScreenTest, CardsGrowWithTheirLinesAndNeverOverlap)
         // The width the window gives the screen, as the shell lays it out.
         const ShellLayout shell = ShellLayout::compute(window, AppSection::report, false);
         const int width = window - int(shell.sidebarWidth) - (shell.inspectorShown ? int(shell.inspectorWidth) : 0);
-        auto model = ReportFixture::model(Date{noon}, utc);
+        auto model = ReportFixture::model(Date{novemberNoon}, utcCalendar);
         ReportScreen screen(model.get());
         screen.setShellContext({.size = shell.inner, .width = shell.contentWidth});
         render(&screen, {width, 700}, "report-fit");
