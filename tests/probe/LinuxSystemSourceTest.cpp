@@ -514,7 +514,8 @@ TEST(LinuxSystemSourceTest, StatusAndIoAreReadAgainWhenStatShowsActivity)
 
         // Quiet: the figures read last stand, and status is not asked.
         writeUsage(m, 2000);
-        const ProcessSample* quiet = find(reader.read(std::nullopt), 100);
+        const auto quietList = reader.read(std::nullopt);
+        const ProcessSample* quiet = find(quietList, 100);
         ASSERT_TRUE(quiet) << what;
         EXPECT_EQ(quiet->footprintBytes, 1001u * 1024) << what;
         EXPECT_EQ(files.count(m.dir / "proc/100/status"), 1) << what;
