@@ -47,7 +47,11 @@ SingleInstance::~SingleInstance()
 QString SingleInstance::socketPath()
 {
     const QString plain = folder_ + "/lumetry.socket";
-    if (QFile::encodeName(plain).size() < qsizetype(sizeof(sockaddr_un::sun_path))) return plain;
+    // Qt binds the socket first under a temporary name beside it (a folder
+    // "<name>-XXXXXX" holding "s") to set its access rights, so that name
+    // must fit too.
+    constexpr qsizetype temporaryNameExtra = 16;
+    if (QFile::encodeName(plain).size() + temporaryNameExtra < qsizetype(sizeof(sockaddr_un::sun_path))) return plain;
     if (folderFd_ < 0) folderFd_ = ::open(QFile::encodeName(folder_).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folderFd_ < 0) return plain;
     return QString("/proc/self/fd/%1/lumetry.socket").arg(folderFd_);

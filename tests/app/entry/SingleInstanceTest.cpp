@@ -17,12 +17,17 @@
 
 using namespace lumetry;
 
-// Also in a folder deeper than a local socket's path may be (107 bytes):
-// the socket must still be reached, not silently left unbound.
+// Also in a folder deeper than a local socket's path may be (107 bytes), and
+// in one where the socket's own path just fits but Qt's temporary name for it
+// while it sets the access rights would not: the socket must still be reached,
+// not silently left unbound.
 TEST(SingleInstance, TheFirstClaimRunsAndALaterOneAsksItForTheWindow)
 {
     QTemporaryDir scratch;
-    for (const QString& folder : {scratch.path(), scratch.path() + "/" + QString(120, 'd')}) {
+    const qsizetype justFits = 107 - scratch.path().size() - qsizetype(sizeof("//lumetry.socket") - 1);
+    ASSERT_GT(justFits, 0);
+    for (const QString& folder :
+         {scratch.path(), scratch.path() + "/" + QString(120, 'd'), scratch.path() + "/" + QString(justFits, 'f')}) {
         SCOPED_TRACE(folder.toStdString());
         ASSERT_TRUE(QDir().mkpath(folder));
         SingleInstance first(folder);
