@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/kit/Glyph.h"
+#include "app/kit/TextMeasure.h"
 #include "app/kit/Theme.h"
 
 namespace lumetry {
@@ -20,17 +21,6 @@ constexpr int reportGlyphSize = 11, reportGlyphWidth = 14;
 QFont reportMono(double size) { return Theme::font(size, QFont::Normal, true); }
 
 QFont reportTagFont() { return Theme::font(11); }
-
-// The height of one line of text as a label lays it out.
-int reportTextHeight(const QFont& font)
-{
-    return QFontMetrics(font).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft, QStringLiteral("Ag")).height();
-}
-
-int reportTextWidth(const QFont& font, const std::string& text)
-{
-    return QFontMetrics(font).horizontalAdvance(QString::fromStdString(text));
-}
 
 QSize tagSize(const std::string& text)
 {
@@ -75,24 +65,26 @@ std::vector<Figure> figures(const ReportLine& line)
 
 int figureWidth(const Figure& f)
 {
-    return figureCircle + figureSpacing + reportTextWidth(reportMono(12), f.value) + figureSpacing +
-           reportTextWidth(Theme::Fonts::micro(), f.label);
+    return figureCircle + figureSpacing + TextMeasure::width(reportMono(12), f.value) + figureSpacing +
+           TextMeasure::width(Theme::Fonts::micro(), f.label);
 }
 
 int slowLineHeight()
 {
-    return std::max({reportTextHeight(Theme::Fonts::body()), reportTextHeight(reportMono(12)),
-                     reportTextHeight(Theme::Fonts::micro())});
+    return std::max({TextMeasure::lineHeight(Theme::Fonts::body()), TextMeasure::lineHeight(reportMono(12)),
+                     TextMeasure::lineHeight(Theme::Fonts::micro())});
 }
 
 int causeLineHeight()
 {
-    return std::max({reportTextHeight(Theme::Fonts::body()), tagSize("Ag").height(), reportTextHeight(reportMono(12))});
+    return std::max({TextMeasure::lineHeight(Theme::Fonts::body()), tagSize("Ag").height(),
+                     TextMeasure::lineHeight(reportMono(12))});
 }
 
 int changeLineHeight()
 {
-    return std::max({reportTextHeight(Theme::Fonts::body()), reportTextHeight(reportMono(11)), reportGlyphSize});
+    return std::max(
+        {TextMeasure::lineHeight(Theme::Fonts::body()), TextMeasure::lineHeight(reportMono(11)), reportGlyphSize});
 }
 
 void paintBar(QPainter& p, const QRectF& track, const std::vector<std::pair<double, Theme::Color>>& segments,
@@ -118,7 +110,7 @@ void paintSlow(QPainter& p, const QRect& r, const ReportLine& line)
     const std::vector<Figure> shown = figures(line);
     int right = r.right() + 1;
     if (shown.empty()) {
-        const int w = reportTextWidth(Theme::Fonts::micro(), "Nothing slow");
+        const int w = TextMeasure::width(Theme::Fonts::micro(), "Nothing slow");
         right -= w;
         drawText(p, QRect(right, r.top(), w, lineH), Theme::Fonts::micro(), Theme::ink3, "Nothing slow", Qt::AlignLeft);
     } else {
@@ -131,10 +123,10 @@ void paintSlow(QPainter& p, const QRect& r, const ReportLine& line)
             p.setBrush(f.color());
             p.drawEllipse(QRectF(x, r.top() + (lineH - figureCircle) / 2.0, figureCircle, figureCircle));
             x += figureCircle + figureSpacing;
-            const int valueW = reportTextWidth(reportMono(12), f.value);
+            const int valueW = TextMeasure::width(reportMono(12), f.value);
             drawText(p, QRect(x, r.top(), valueW, lineH), reportMono(12), Theme::ink, f.value, Qt::AlignLeft);
             x += valueW + figureSpacing;
-            const int labelW = reportTextWidth(Theme::Fonts::micro(), f.label);
+            const int labelW = TextMeasure::width(Theme::Fonts::micro(), f.label);
             drawText(p, QRect(x, r.top(), labelW, lineH), Theme::Fonts::micro(), Theme::ink2, f.label, Qt::AlignLeft);
             x += labelW + figuresSpacing;
         }
@@ -150,13 +142,13 @@ void paintSlow(QPainter& p, const QRect& r, const ReportLine& line)
 void paintCause(QPainter& p, const QRect& r, const ReportLine& line)
 {
     const int lineH = causeLineHeight();
-    const int timeW = reportTextWidth(reportMono(12), line.trailing);
+    const int timeW = TextMeasure::width(reportMono(12), line.trailing);
     const QSize tag = tagSize(line.tag);
     drawText(p, QRect(r.right() + 1 - timeW, r.top(), timeW, lineH), reportMono(12), Theme::ink2, line.trailing,
              Qt::AlignLeft);
     // The name gives way first; the tag and the time never do.
     const int room = std::max(0, r.width() - timeW - 2 * reportLineSpacing - tag.width() - reportLineSpacing);
-    const int nameW = std::min(room, reportTextWidth(Theme::Fonts::body(), line.title));
+    const int nameW = std::min(room, TextMeasure::width(Theme::Fonts::body(), line.title));
     drawText(p, QRect(r.left(), r.top(), nameW, lineH), Theme::Fonts::body(), Theme::ink, line.title, Qt::AlignLeft);
     const QRectF pill(r.left() + nameW + reportLineSpacing, r.top() + (lineH - tag.height()) / 2.0, tag.width(),
                       tag.height());
@@ -178,12 +170,12 @@ void paintChange(QPainter& p, const QRect& r, const ReportLine& line)
                  QRectF(r.left() + (reportGlyphWidth - reportGlyphSize) / 2.0,
                         r.top() + (lineH - reportGlyphSize) / 2.0, reportGlyphSize, reportGlyphSize),
                  Theme::ink2());
-    const int timesW = reportTextWidth(reportMono(11), line.trailing);
+    const int timesW = TextMeasure::width(reportMono(11), line.trailing);
     drawText(p, QRect(r.right() + 1 - timesW, r.top(), timesW, lineH), reportMono(11), Theme::ink3, line.trailing,
              Qt::AlignLeft);
     int x = r.left() + reportGlyphWidth + reportLineSpacing;
     const int end = r.right() + 1 - timesW - 2 * reportLineSpacing;
-    const int titleW = std::min(std::max(0, end - x), reportTextWidth(Theme::Fonts::body(), line.title));
+    const int titleW = std::min(std::max(0, end - x), TextMeasure::width(Theme::Fonts::body(), line.title));
     drawText(p, QRect(x, r.top(), titleW, lineH), Theme::Fonts::body(), Theme::ink, line.title, Qt::AlignLeft);
     x += titleW + reportLineSpacing;
     drawText(p, QRect(x, r.top(), std::max(0, end - x), lineH), Theme::Fonts::body(), Theme::ink2, line.label,

@@ -7,6 +7,7 @@
 
 #include "app/kit/Badge.h"
 #include "app/kit/Hairline.h"
+#include "app/kit/TextMeasure.h"
 #include "app/kit/Theme.h"
 
 namespace lumetry {
@@ -18,26 +19,14 @@ constexpr const char* noSingleAppText = "No single app";
 
 QFont slowValueFont() { return Theme::font(11, QFont::Normal, true); }
 
-// The height of one line of text as a label lays it out, which can be a pixel
-// more than the font's rounded height.
-int slowTextHeight(const QFont& font)
-{
-    return QFontMetrics(font).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft, QStringLiteral("Ag")).height();
-}
-
-int slowTextWidth(const QFont& font, const std::string& text)
-{
-    return QFontMetrics(font).horizontalAdvance(QString::fromStdString(text));
-}
-
 // The time range and its badge within `width` from `at`: side by side when
 // both fit, else the range wraps and the badge goes under it. Returns the height.
 int placeWhen(const SlowLine& line, QPoint at, int width, SlowRowDelegate::Parts& parts)
 {
     const QFont body = Theme::Fonts::body();
-    const int textW = slowTextWidth(body, line.texts.when) + 1;
+    const int textW = TextMeasure::width(body, line.texts.when) + 1;
     const QSize badge = line.texts.stillHappening ? Badge::size(stillHappeningText, true, false) : QSize();
-    const int bodyH = slowTextHeight(body);
+    const int bodyH = TextMeasure::lineHeight(body);
     if (textW + (line.texts.stillHappening ? whenSpacing + badge.width() : 0) <= width) {
         const int lineH = std::max(bodyH, badge.height());
         parts.when = QRect(at.x(), at.y() + (lineH - bodyH) / 2, textW, bodyH);
@@ -59,13 +48,13 @@ int placeWhen(const SlowLine& line, QPoint at, int width, SlowRowDelegate::Parts
 // The top app's name, cut to fit, and its value at its natural width at the right end.
 int placeTop(const SlowLine& line, QPoint at, int width, SlowRowDelegate::Parts& parts)
 {
-    const int bodyH = slowTextHeight(Theme::Fonts::body());
+    const int bodyH = TextMeasure::lineHeight(Theme::Fonts::body());
     if (!line.texts.topValue || !line.texts.topApp) {
         parts.topName = QRect(at.x(), at.y(), width, bodyH);
         return bodyH;
     }
-    const int valueW = slowTextWidth(slowValueFont(), *line.texts.topValue);
-    const int lineH = std::max(bodyH, slowTextHeight(slowValueFont()));
+    const int valueW = TextMeasure::width(slowValueFont(), *line.texts.topValue);
+    const int lineH = std::max(bodyH, TextMeasure::lineHeight(slowValueFont()));
     const int nameW = std::max(0, width - valueW - topSpacing);
     parts.topName = QRect(at.x(), at.y(), nameW, lineH);
     parts.topValue = QRect(at.x() + width - valueW, at.y(), valueW, lineH);
@@ -79,14 +68,15 @@ SlowRowDelegate::SlowRowDelegate(QObject* parent) : QStyledItemDelegate(parent) 
 SlowRowDelegate::Parts SlowRowDelegate::place(const SlowLine& line, int width, SlowColumns columns)
 {
     Parts parts;
-    const int bodyH = slowTextHeight(Theme::Fonts::body()), monoH = slowTextHeight(Theme::Fonts::metaMono());
+    const int bodyH = TextMeasure::lineHeight(Theme::Fonts::body()),
+              monoH = TextMeasure::lineHeight(Theme::Fonts::metaMono());
     parts.dot = QRect(padX, padY + dotTop, dotSize, dotSize);
     const int x = padX + dotWidth + spacing;
     int tallest = dotTop + dotSize;
     if (columns == SlowColumns::stacked) {
         // The dot beside a column of: type and how long, the time range, the top app.
         const int column = std::max(0, width - x - padX);
-        const int lastedW = std::min(column, slowTextWidth(Theme::Fonts::metaMono(), line.texts.lasted) + 1);
+        const int lastedW = std::min(column, TextMeasure::width(Theme::Fonts::metaMono(), line.texts.lasted) + 1);
         const int firstH = std::max(bodyH, monoH);
         parts.type = QRect(x, padY, std::max(0, column - lastedW - spacing), firstH);
         parts.lasted = QRect(x + column - lastedW, padY, lastedW, firstH);
