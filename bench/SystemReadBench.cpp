@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "probe/SystemReader.h"
+#include "probe/linux/LinuxSystemSource.h"
 
 namespace {
 
@@ -63,5 +64,22 @@ void BM_SystemReadFirst(benchmark::State& state)
     report(state, processes);
 }
 BENCHMARK(BM_SystemReadFirst)->Unit(benchmark::kMillisecond);
+
+// What a reading costs apart from its processes: memory, CPU, disk, heat,
+// power and the boot time, the same whatever runs.
+void BM_MachineWideFiles(benchmark::State& state)
+{
+    lumetry::LinuxSystemSource source;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(source.memory());
+        benchmark::DoNotOptimize(source.cpuTicks());
+        benchmark::DoNotOptimize(source.diskTotals());
+        benchmark::DoNotOptimize(source.thermalState());
+        benchmark::DoNotOptimize(source.lowPowerMode());
+        benchmark::DoNotOptimize(source.bootTime());
+        benchmark::DoNotOptimize(source.battery());
+    }
+}
+BENCHMARK(BM_MachineWideFiles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -110,7 +110,7 @@ void LiveModel::tick()
     reading_ = true;
     sampler_.run([read = services_.read](const SerialWorker::Job&) { return read(); },
                  [this](SystemSample sample) {
-                     ingest(sample);
+                     ingest(std::move(sample));
                      reading_ = false;
                  });
 }
@@ -131,9 +131,10 @@ void LiveModel::advance(const Snapshot& snapshot, HealthMap& displayed)
     emit batteryChanged();
 }
 
-void LiveModel::ingest(const SystemSample& sample)
+void LiveModel::ingest(SystemSample sample)
 {
-    const std::optional<Snapshot> snapshot = builder_.ingest(sample);
+    // Moved on: each process's arguments and names would otherwise be copied every tick.
+    const std::optional<Snapshot> snapshot = builder_.ingest(std::move(sample));
     // First sample, a gap or a clock set back: nothing to publish or record.
     if (!snapshot) return;
     HealthMap displayed;

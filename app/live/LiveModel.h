@@ -97,7 +97,7 @@ private:
     std::function<void()> guardedTick();
     void reschedule();
     void reconcileVisibility();
-    void ingest(const SystemSample& sample);
+    void ingest(SystemSample sample);
     void advance(const Snapshot& snapshot, HealthMap& displayed);
     std::vector<AlertNotice> notifyDue(const Verdict& verdict, const DisplayedHealth& displayed, Date now);
 
