@@ -7,6 +7,7 @@
 #include "app/history/AlertRowText.h"
 #include "app/history/AlertsListModel.h"
 #include "app/history/AlertsListView.h"
+#include "app/history/ColumnHeader.h"
 #include "app/kit/Card.h"
 #include "app/kit/EmptyState.h"
 #include "app/kit/ReadableWidth.h"
@@ -16,25 +17,6 @@
 #include "core/history/AlertDisplay.h"
 
 namespace lumetry {
-
-namespace {
-
-QWidget* fixedWidth(QWidget* w, int width)
-{
-    w->setFixedWidth(width);
-    return w;
-}
-
-ThemedLabel* columnTitle(const char* text, Qt::Alignment alignment = Qt::AlignLeft)
-{
-    QFont font = Theme::font(10, QFont::Medium, true);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    auto* label = new ThemedLabel(QString::fromUtf8(text).toUpper(), font, Theme::ink3);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    return label;
-}
-
-}  // namespace
 
 AlertsScreen::AlertsScreen(AlertsModel* model, Calendar calendar, bool marksRead, HistoryModel::Clock now,
                            QWidget* parent)
@@ -76,12 +58,12 @@ AlertsScreen::AlertsScreen(AlertsModel* model, CalendarSource calendar, bool mar
     auto* h = new QHBoxLayout(header_);
     h->setContentsMargins(16, 8, 16, 8);
     h->setSpacing(12);
-    h->addWidget(fixedWidth(new QWidget, 8));
-    h->addWidget(fixedWidth(columnTitle("Time"), 70));
-    h->addWidget(fixedWidth(columnTitle("Type"), 104));
-    h->addWidget(columnTitle("What happened"), 1);
-    h->addWidget(fixedWidth(columnTitle("Lasted", Qt::AlignRight), 84));
-    h->addWidget(fixedWidth(columnTitle("Status"), 150));
+    h->addWidget(ColumnHeader::fixedWidth(new QWidget, 8));
+    h->addWidget(ColumnHeader::fixedWidth(ColumnHeader::title("Time"), 70));
+    h->addWidget(ColumnHeader::fixedWidth(ColumnHeader::title("Type"), 104));
+    h->addWidget(ColumnHeader::title("What happened"), 1);
+    h->addWidget(ColumnHeader::fixedWidth(ColumnHeader::title("Lasted", Qt::AlignRight), 84));
+    h->addWidget(ColumnHeader::fixedWidth(ColumnHeader::title("Status"), 150));
     card->layout()->addWidget(header_);
     lines_ = new AlertsListModel(this);
     list_ = new AlertsListView(*lines_);

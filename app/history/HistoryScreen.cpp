@@ -9,6 +9,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "app/history/ColumnHeader.h"
 #include "app/history/HistoryChart.h"
 #include "app/history/HistoryScreenText.h"
 #include "app/history/SlowPeriodsModel.h"
@@ -325,21 +326,6 @@ private:
     const Calendar* calendar_;
 };
 
-QWidget* withFixedWidth(QWidget* w, int width)
-{
-    w->setFixedWidth(width);
-    return w;
-}
-
-ThemedLabel* headerTitle(const char* text, Qt::Alignment alignment = Qt::AlignLeft)
-{
-    QFont font = Theme::font(10, QFont::Medium, true);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    auto* label = new ThemedLabel(QString::fromUtf8(text).toUpper(), font, Theme::ink3);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    return label;
-}
-
 }  // namespace
 
 HistoryScreen::HistoryScreen(HistoryModel* model, Calendar calendar, HistoryModel::Clock now, QWidget* parent)
@@ -461,13 +447,13 @@ HistoryScreen::HistoryScreen(HistoryModel* model, CalendarSource calendar, Histo
     auto* h = new QHBoxLayout(slowHeader_);
     h->setContentsMargins(16, 6, 16, 6);
     h->setSpacing(12);
-    h->addWidget(withFixedWidth(new QWidget, SlowRowDelegate::dotWidth));
-    h->addWidget(withFixedWidth(headerTitle("Type"), SlowRowDelegate::typeWidth));
-    h->addWidget(headerTitle("When"), 1);
-    h->addWidget(withFixedWidth(headerTitle("Lasted", Qt::AlignRight), SlowRowDelegate::lastedWidth));
-    worstTitle_ = withFixedWidth(headerTitle("At its worst"), worstWidth);
+    h->addWidget(ColumnHeader::fixedWidth(new QWidget, SlowRowDelegate::dotWidth));
+    h->addWidget(ColumnHeader::fixedWidth(ColumnHeader::title("Type"), SlowRowDelegate::typeWidth));
+    h->addWidget(ColumnHeader::title("When"), 1);
+    h->addWidget(ColumnHeader::fixedWidth(ColumnHeader::title("Lasted", Qt::AlignRight), SlowRowDelegate::lastedWidth));
+    worstTitle_ = ColumnHeader::fixedWidth(ColumnHeader::title("At its worst"), worstWidth);
     h->addWidget(worstTitle_);
-    topTitle_ = withFixedWidth(headerTitle("Top app"), topAppWidth);
+    topTitle_ = ColumnHeader::fixedWidth(ColumnHeader::title("Top app"), topAppWidth);
     h->addWidget(topTitle_);
     table->addWidget(slowHeader_);
     slowLines_ = new SlowPeriodsModel(this);
