@@ -9,13 +9,9 @@
 // pruned as a running recorder keeps it (samples a day, minutes 30 days); it is
 // made once in the bench scratch folder (about half a minute) and copied for each run.
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +27,7 @@
 #include "app/section/HistoryFeed.h"
 #include "app/shell/MainWindow.h"
 #include "bench/StoreBenchScratch.h"
+#include "bench/app/AppLaunch.h"
 #include "core/history/Retention.h"
 #include "store/HistoryStore.h"
 #include "store/LocalCalendar.h"
@@ -82,25 +79,6 @@ protected:
     }
 };
 
-bool waitUntil(const std::function<bool()>& done, int ms = 20'000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-class FirstPaint : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
-
 // One choice of History: milliseconds until its chart is painted with data.
 double chooseHistory(MainWindow& window, ChartPainted& probe, double& readyMs)
 {
@@ -109,7 +87,7 @@ double chooseHistory(MainWindow& window, ChartPainted& probe, double& readyMs)
     timer.start();
     window.setSection(AppSection::history);
     readyMs = -1;
-    waitUntil([&] {
+    bench::waitUntil([&] {
         if (readyMs < 0 && probe.model && probe.model->phase() == HistoryModel::Phase::ready)
             readyMs = timer.nsecsElapsed() / 1e6;
         return probe.painted;
@@ -120,23 +98,16 @@ double chooseHistory(MainWindow& window, ChartPainted& probe, double& readyMs)
 void BM_OpenHistoryOn30Days(benchmark::State& state)
 {
     const std::string source = thirtyDays();
-    QTemporaryDir scratch;
-    for (const char* dir : {"/home", "/run"}) QDir().mkpath(scratch.path() + dir);
-    QFile::setPermissions(scratch.path() + "/run",
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("HOME", (scratch.path() + "/home").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (scratch.path() + "/home/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (scratch.path() + "/home/data").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", (scratch.path() + "/run").toUtf8());
+    const bench::ScratchHome scratch;
     const std::string file = (scratch.path() + "/history.sqlite").toStdString();
     std::filesystem::copy_file(source, file);
 
     for (auto _ : state) {
         Application app({"lumetry", "--history-db", file});
-        FirstPaint first;
+        bench::FirstPaint first;
         qApp->installEventFilter(&first);
         app.start();
-        if (!waitUntil([&] { return first.painted; })) state.SkipWithError("no window");
+        if (!bench::waitUntil([&] { return first.painted; })) state.SkipWithError("no window");
         qApp->removeEventFilter(&first);
         MainWindow* window = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -153,7 +124,7 @@ void BM_OpenHistoryOn30Days(benchmark::State& state)
         if (firstMs < 0) state.SkipWithError("History never painted its chart");
 
         window->setSection(AppSection::monitor);
-        waitUntil([] { return false; }, 300);
+        bench::waitUntil([] { return false; }, 300);
         double againReady = 0;
         const double againMs = chooseHistory(*window, probe, againReady);
         qApp->removeEventFilter(&probe);

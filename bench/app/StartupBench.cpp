@@ -2,11 +2,6 @@
 // application's own start-up (history in a scratch folder). One run per
 // process: the application's services are made once.
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QEvent>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +11,7 @@
 
 #include "app/entry/Application.h"
 #include "app/shell/MainWindow.h"
+#include "bench/app/AppLaunch.h"
 
 namespace {
 
@@ -31,38 +27,18 @@ double sinceProcessStart()
     return up - std::stod(field) / double(sysconf(_SC_CLK_TCK));
 }
 
-class FirstPaint : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
-
 void BM_StartToFirstPaintedWindow(benchmark::State& state)
 {
-    QTemporaryDir scratch;
-    for (const char* dir : {"/home", "/run"}) QDir().mkpath(scratch.path() + dir);
-    QFile::setPermissions(scratch.path() + "/run",
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("HOME", (scratch.path() + "/home").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (scratch.path() + "/home/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (scratch.path() + "/home/data").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", (scratch.path() + "/run").toUtf8());
+    const lumetry::bench::ScratchHome scratch;
     double sinceStart = 0, sinceConstruct = 0;
     const double beforeApplication = sinceProcessStart();
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
         lumetry::Application app({"lumetry"});
-        FirstPaint probe;
+        lumetry::bench::FirstPaint probe;
         QCoreApplication::instance()->installEventFilter(&probe);
         app.start();
-        QDeadlineTimer deadline(10000);
-        while (!probe.painted && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        lumetry::bench::waitUntil([&] { return probe.painted; }, 10'000);
         sinceStart = sinceProcessStart();
         sinceConstruct = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         QCoreApplication::instance()->removeEventFilter(&probe);
