@@ -17,14 +17,8 @@ desktop_name=placement-$tray_edge-$tray_align
 . "$(dirname "$0")/../../support/x-desktop.sh"
 screen_w=1280 screen_h=800
 
-lumetry_windows() {
-    for w in $(xdotool search --onlyvisible --name '^Lumetry$' 2>/dev/null); do
-        echo "$w $(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')"
-    done
-}
-panel_id() { lumetry_windows | awk '$2 == 288 { print $1; exit }'; }
-panel_shown() { [ -n "$(panel_id)" ]; }
-window_shown() { lumetry_windows | awk '$2 > 288 { found = 1 } END { exit !found }'; }
+. "$(dirname "$0")/tray-launch.sh"
+
 tray_icon() { xwininfo -tree -name panel 2>/dev/null | awk '/\("lumetry"/ { print $1; exit }'; }
 # "x y width height" of a window in root coordinates.
 geometry() {
@@ -32,16 +26,7 @@ geometry() {
                          /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
 }
 
-# The first launch shows the window, which could cover the tray; end it, so
-# that the next launch starts in the tray alone.
-"$lumetry" 2> "$scratch/first.err" &
-app=$!; pids="$pids $app"
-within 150 window_shown || fail "the window did not appear on the first launch"
-w=$(lumetry_windows | awk '$2 > 288 { print $1; exit }')
-focus_window "$w"
-xdotool key ctrl+q
-ends_within 300 "$app" || fail "Ctrl+Q did not end the first launch"
-[ "$status" -eq 0 ] || fail "the first launch ended with status $status"
+end_first_launch
 
 "$lumetry" 2> "$scratch/later.err" &
 app=$!; pids="$pids $app"

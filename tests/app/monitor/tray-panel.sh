@@ -10,25 +10,9 @@ lumetry=$1
 desktop_name=panel
 . "$(dirname "$0")/../../support/x-desktop.sh"
 
-# The visible windows called "Lumetry" with their widths: "id width" per line.
-lumetry_windows() {
-    for w in $(xdotool search --onlyvisible --name '^Lumetry$' 2>/dev/null); do
-        echo "$w $(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')"
-    done
-}
-panel_id() { lumetry_windows | awk '$2 == 288 { print $1; exit }'; }
-panel_shown() { [ -n "$(panel_id)" ]; }
-window_shown() { lumetry_windows | awk '$2 > 288 { found = 1 } END { exit !found }'; }
+. "$(dirname "$0")/tray-launch.sh"
 
-# The first launch shows the window; end it, so the next launch starts in the tray only.
-"$lumetry" 2> "$scratch/first.err" &
-app=$!; pids="$pids $app"
-within 150 window_shown || fail "the window did not appear on the first launch"
-w=$(lumetry_windows | awk '$2 > 288 { print $1; exit }')
-focus_window "$w"
-xdotool key ctrl+q
-ends_within 300 "$app" || fail "Ctrl+Q did not end the first launch"
-[ "$status" -eq 0 ] || fail "the first launch ended with status $status"
+end_first_launch
 
 "$lumetry" 2> "$scratch/later.err" &
 app=$!; pids="$pids $app"
