@@ -215,6 +215,8 @@ TEST_F(FixtureHome, AnUnreadableRootFailsWithTheSystemsTextAndKeepsTheTree)
     model->rescan();
     ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
     ASSERT_TRUE(model->root());
+    // A save still queued would make the home's data folder again after the move.
+    model->waitForSaves();
     std::filesystem::rename(home, t.path("elsewhere"));
     model->rescan();
     ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
