@@ -34,9 +34,7 @@ std::vector<AlertLine> AlertsListModel::lines(const AlertsModel& alerts, Date no
     std::set<std::string> days;
     for (const AlertDisplay::Group& group : AlertDisplay::groups(alerts.rows(), now, calendar)) {
         // The same date a year apart has the same label; keys stay unique.
-        std::string dayKey = "day:" + group.label;
-        while (!days.insert(dayKey).second) dayKey += "+";
-        out.push_back({.kind = AlertLine::Kind::day, .key = dayKey, .day = group.label});
+        out.push_back({.kind = AlertLine::Kind::day, .key = uniqueKey(days, "day:" + group.label), .day = group.label});
         for (const AlertRow& alert : group.rows) {
             // Stored alerts have ids; a sample without one is keyed by its place.
             const std::string key =

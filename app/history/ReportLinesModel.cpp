@@ -9,52 +9,28 @@
 #include "core/base/Format.h"
 
 namespace lumetry {
-namespace {
 
-// Keys stay unique when a text repeats.
-std::string unique(std::set<std::string>& keys, std::string key)
-{
-    while (!keys.insert(key).second) key += "+";
-    return key;
-}
-
-}  // namespace
-
-std::string ReportLine::lineText() const
+std::string ReportLine::joined(const std::string& separator, const std::string& nothingSlow) const
 {
     switch (kind) {
         case Kind::slow: {
-            if (problemText.empty() && strainText.empty()) return title + " | Nothing slow";
+            if (problemText.empty() && strainText.empty()) return title + separator + nothingSlow;
             std::string text = title;
-            if (!problemText.empty()) text += " | " + problemText + " slowing your computer";
-            if (!strainText.empty()) text += " | " + strainText + " getting busy";
+            if (!problemText.empty()) text += separator + problemText + " slowing your computer";
+            if (!strainText.empty()) text += separator + strainText + " getting busy";
             return text;
         }
-        case Kind::cause: return title + " | " + tag + " | " + trailing;
-        case Kind::change: return title + " | " + label + " | " + trailing;
+        case Kind::cause: return title + separator + tag + separator + trailing;
+        case Kind::change: return title + separator + label + separator + trailing;
         case Kind::tip:
         case Kind::note: return title;
     }
     return title;
 }
 
-std::string ReportLine::spoken() const
-{
-    switch (kind) {
-        case Kind::slow: {
-            if (problemText.empty() && strainText.empty()) return title + ", nothing slow";
-            std::string text = title;
-            if (!problemText.empty()) text += ", " + problemText + " slowing your computer";
-            if (!strainText.empty()) text += ", " + strainText + " getting busy";
-            return text;
-        }
-        case Kind::cause: return title + ", " + tag + ", " + trailing;
-        case Kind::change: return title + ", " + label + ", " + trailing;
-        case Kind::tip:
-        case Kind::note: return title;
-    }
-    return title;
-}
+std::string ReportLine::lineText() const { return joined(" | ", "Nothing slow"); }
+
+std::string ReportLine::spoken() const { return joined(", ", "nothing slow"); }
 
 ReportLinesModel::ReportLinesModel(QObject* parent) : KeyedListModel<ReportLine>(parent) {}
 
@@ -88,8 +64,8 @@ std::vector<ReportLine> ReportLinesModel::causeLines(const PeriodSummary& week)
     for (const CauseTotal& cause : week.causes) {
         const std::string resource(title(cause.resource));
         out.push_back({.kind = ReportLine::Kind::cause,
-                       .key = unique(keys, "cause:" + std::string(rawValue(cause.resource)) + ":" +
-                                               (cause.appID.empty() ? cause.name : cause.appID)),
+                       .key = uniqueKey(keys, "cause:" + std::string(rawValue(cause.resource)) + ":" +
+                                                  (cause.appID.empty() ? cause.name : cause.appID)),
                        .title = cause.name,
                        .tag = resource,
                        .trailing = Format::elapsed(cause.seconds),
@@ -121,7 +97,7 @@ std::vector<ReportLine> ReportLinesModel::tipLines(const std::vector<std::string
     std::vector<ReportLine> out;
     std::set<std::string> keys;
     for (const std::string& tip : tips)
-        out.push_back({.kind = ReportLine::Kind::tip, .key = unique(keys, "tip:" + tip), .title = tip});
+        out.push_back({.kind = ReportLine::Kind::tip, .key = uniqueKey(keys, "tip:" + tip), .title = tip});
     return out;
 }
 

@@ -30,6 +30,9 @@ struct ReportLine {
     std::string lineText() const;
     // What a screen reader says for the line.
     std::string spoken() const;
+
+private:
+    std::string joined(const std::string& separator, const std::string& nothingSlow) const;
 };
 
 // The lines of one report card as a Qt model. Each refresh changes lines in

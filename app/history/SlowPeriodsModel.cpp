@@ -37,9 +37,8 @@ std::vector<SlowLine> SlowPeriodsModel::lines(const std::vector<EpisodeRow>& epi
         // A period is its resource and its start.
         char start[32];
         std::snprintf(start, sizeof start, "%.3f", episode.start.secondsSince1970);
-        std::string key = "period:" + std::string(rawValue(episode.resource)) + "@" + start;
-        while (!keys.insert(key).second) key += "+";
-        out.push_back({.key = std::move(key), .texts = HistoryScreenText::slowRow(episode, now, calendar)});
+        out.push_back({.key = uniqueKey(keys, "period:" + std::string(rawValue(episode.resource)) + "@" + start),
+                       .texts = HistoryScreenText::slowRow(episode, now, calendar)});
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -9,6 +10,14 @@
 #include <vector>
 
 namespace lumetry {
+
+// `key`, with "+" added until no key in `taken` has it, and then taken: rows
+// with the same text in one refresh still get keys of their own.
+inline std::string uniqueKey(std::set<std::string>& taken, std::string key)
+{
+    while (!taken.insert(key).second) key += "+";
+    return key;
+}
 
 // A list model of rows that each carry a `key` (std::string) stable across
 // refreshes. A refresh changes rows in place, moves and inserts by key, so a
