@@ -1,8 +1,6 @@
 #include "store/SerialWorker.h"
 
 #include <pthread.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace lumetry {
 
@@ -23,11 +21,8 @@ void SerialWorker::Job::post(std::function<void()> step) const
     });
 }
 
-SerialWorker::SerialWorker(std::string threadName, Post post, AtExit atExit, Priority priority)
-    : atExit_(atExit),
-      priority_(priority),
-      threadName_(std::move(threadName)),
-      shared_(std::make_shared<Shared>(std::move(post)))
+SerialWorker::SerialWorker(std::string threadName, Post post, AtExit atExit)
+    : atExit_(atExit), threadName_(std::move(threadName)), shared_(std::make_shared<Shared>(std::move(post)))
 {}
 
 SerialWorker::~SerialWorker()
@@ -85,7 +80,6 @@ void SerialWorker::waitIdle()
 void SerialWorker::loop(const std::string& threadName)
 {
     pthread_setname_np(pthread_self(), threadName.substr(0, 15).c_str());
-    if (priority_ == Priority::background) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });

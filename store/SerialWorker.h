@@ -35,8 +35,6 @@ public:
     // job still queued (writes that must land); `cancel` asks the running job to
     // stop and drops the queued ones, so the owner never waits for a long walk.
     enum class AtExit { finish, cancel };
-    // `background` runs below the threads that draw and sample.
-    enum class Priority { normal, background };
 
     // What a running job is handed.
     class Job {
@@ -59,7 +57,7 @@ public:
 
     // `threadName` is cut to the 15 bytes the system allows. Without `post`,
     // only run(work) may be used.
-    SerialWorker(std::string threadName, Post post, AtExit atExit, Priority priority = Priority::normal);
+    SerialWorker(std::string threadName, Post post, AtExit atExit);
     ~SerialWorker();
     SerialWorker(const SerialWorker&) = delete;
     SerialWorker& operator=(const SerialWorker&) = delete;
@@ -104,7 +102,6 @@ private:
     void loop(const std::string& threadName);
 
     const AtExit atExit_;
-    const Priority priority_;
     const std::string threadName_;
     std::shared_ptr<Shared> shared_;
     std::mutex mutex_;
