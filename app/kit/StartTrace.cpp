@@ -12,10 +12,7 @@
 
 namespace lumetry::StartTrace {
 
-namespace {
-
-// Milliseconds between the process's start and now, from /proc's start time.
-double sinceProcessStart()
+double sinceProcessStartMs()
 {
     std::ifstream file("/proc/self/stat");
     std::string line;
@@ -33,8 +30,6 @@ double sinceProcessStart()
     return boot.tv_sec * 1000.0 + boot.tv_nsec / 1e6 - startedMs;
 }
 
-}  // namespace
-
 bool enabled()
 {
     static const bool on = std::getenv("LUMETRY_START_TRACE") != nullptr;
@@ -46,7 +41,7 @@ void mark(const char* what)
     if (!enabled()) return;
     using Clock = std::chrono::steady_clock;
     static const Clock::time_point first = Clock::now();
-    static const double firstMs = sinceProcessStart();
+    static const double firstMs = sinceProcessStartMs();
     static double lastMs = firstMs;
     const double ms = firstMs + std::chrono::duration<double, std::milli>(Clock::now() - first).count();
     std::fprintf(stderr, "start %8.1f ms  +%7.1f  %s\n", ms, ms - lastMs, what);

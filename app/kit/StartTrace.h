@@ -9,5 +9,7 @@ namespace lumetry::StartTrace {
 
 bool enabled();
 void mark(const char* what);
+// Milliseconds between the process's start (the kernel's start time, to 10 ms) and now.
+double sinceProcessStartMs();
 
 }  // namespace lumetry::StartTrace

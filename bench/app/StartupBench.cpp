@@ -6,32 +6,19 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fstream>
-#include <unistd.h>
 
 #include "app/entry/Application.h"
+#include "app/kit/StartTrace.h"
 #include "app/shell/MainWindow.h"
 #include "bench/app/AppLaunch.h"
 
 namespace {
 
-// Seconds since this process started, from /proc (10 ms resolution).
-double sinceProcessStart()
-{
-    std::ifstream stat("/proc/self/stat");
-    std::string field;
-    for (int i = 0; i < 22 && stat >> field; ++i) {}
-    std::ifstream uptime("/proc/uptime");
-    double up = 0;
-    uptime >> up;
-    return up - std::stod(field) / double(sysconf(_SC_CLK_TCK));
-}
-
 void BM_StartToFirstPaintedWindow(benchmark::State& state)
 {
     const lumetry::bench::ScratchHome scratch;
-    double sinceStart = 0, sinceConstruct = 0;
-    const double beforeApplication = sinceProcessStart();
+    double sinceStartMs = 0, sinceConstruct = 0;
+    const double beforeApplicationMs = lumetry::StartTrace::sinceProcessStartMs();
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
         lumetry::Application app({"lumetry"});
@@ -39,13 +26,13 @@ void BM_StartToFirstPaintedWindow(benchmark::State& state)
         QCoreApplication::instance()->installEventFilter(&probe);
         app.start();
         lumetry::bench::waitUntil([&] { return probe.painted; }, 10'000);
-        sinceStart = sinceProcessStart();
+        sinceStartMs = lumetry::StartTrace::sinceProcessStartMs();
         sinceConstruct = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         QCoreApplication::instance()->removeEventFilter(&probe);
     }
-    state.counters["processStartToPaint_ms"] = sinceStart * 1000;
+    state.counters["processStartToPaint_ms"] = sinceStartMs;
     state.counters["applicationToPaint_ms"] = sinceConstruct * 1000;
-    state.counters["processStartToApplication_ms"] = beforeApplication * 1000;
+    state.counters["processStartToApplication_ms"] = beforeApplicationMs;
 }
 BENCHMARK(BM_StartToFirstPaintedWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
