@@ -69,7 +69,7 @@ bool isCutNameOf(std::string_view comm, std::string_view fileName)
     return fileName.size() == comm.size() || comm.size() == kept;
 }
 
-// How many processes may keep their three usage files open: half the
+// How many processes may keep their four usage files open: half the
 // descriptors the program may hold, the rest left for everything else. The
 // customary soft limit of 1024 only guards programs that use select(); this
 // one polls, so it takes up to the hard limit first.
@@ -83,17 +83,25 @@ std::size_t keptProcessesAllowed()
         if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
     }
     const rlim_t descriptors = std::min(limit.rlim_cur, enough);
-    return static_cast<std::size_t>(descriptors / 2 / 3);
+    return static_cast<std::size_t>(descriptors / 2 / 4);
 }
 
 }  // namespace
 
 ProcessReader::ProcessReader(const FileSource& files, std::string procRoot, long ticksPerSecond,
-                             std::size_t keptProcesses)
-    : files_(files), root_(std::move(procRoot)), keptLimit_(keptProcesses > 0 ? keptProcesses : keptProcessesAllowed())
+                             std::size_t keptProcesses, const ProcessClock* clock, std::uint64_t pageSize)
+    : files_(files),
+      root_(std::move(procRoot)),
+      clock_(clock),
+      keptLimit_(keptProcesses > 0 ? keptProcesses : keptProcessesAllowed())
 {
     if (ticksPerSecond <= 0) ticksPerSecond = ::sysconf(_SC_CLK_TCK);
     ticksPerSecond_ = ticksPerSecond > 0 ? static_cast<std::uint64_t>(ticksPerSecond) : 100;
+    if (pageSize == 0) {
+        const long size = ::sysconf(_SC_PAGESIZE);
+        pageSize = size > 0 ? static_cast<std::uint64_t>(size) : 4096;
+    }
+    pageKb_ = std::max<std::uint64_t>(pageSize / 1024, 1);
 }
 
 std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
@@ -121,44 +129,40 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
             passing.stat.close();
             passing.status.close();
             passing.io.close();
+            passing.statm.close();
             passing.known = false;
         }
+        const bool isPassing = kept == &passing;
 
-        if (!readKept(kept->stat, "/stat", stat_)) continue;
-        auto stat = ProcStat::parse(stat_);
-        if (!stat) continue;
-        const bool kernelThread = (stat->flags & kernelThreadFlag) != 0;
-        const Activity activity{.started = stat->starttime,
-                                .ticks = saturatingAdd(stat->utime, stat->stime),
-                                .minflt = stat->minflt,
-                                .majflt = stat->majflt,
-                                .threads = stat->threads,
-                                .vsize = stat->vsize,
-                                .rss = stat->rss,
-                                .state = stat->state};
-        // Without status the process is gone.
-        bool refresh = !kept->known || kept->activity != activity || --kept->untilRefresh == 0;
-        if (refresh && !readStatus(*kept)) continue;
+        // Asked before the files: whatever the process does while they are
+        // read moves its clock past the value kept, and so is read next time.
+        const std::optional<std::uint64_t> clock = clock_ && !isPassing ? clock_->cpuNanos(pid) : std::nullopt;
+        const bool ran = !kept->known || !clock || kept->clock != clock;
+        if (ran) {
+            if (!readKept(kept->stat, "/stat", stat_)) continue;
+            auto stat = ProcStat::parse(stat_);
+            // Without status the process is gone.
+            if (!stat || !readStatus(*kept)) continue;
+            kept->clock = clock;
+            kept->started = stat->starttime;
+            kept->ticks = saturatingAdd(stat->utime, stat->stime);
+            kept->comm.assign(stat->comm);
+            kept->kernelThread = (stat->flags & kernelThreadFlag) != 0;
+        } else if (!kept->kernelThread) {
+            const std::optional<bool> sameMemory = sameAnonymousMemory(*kept);
+            if (!sameMemory || (!*sameMemory && !readStatus(*kept))) continue;
+        }
         kept->generation = generation_;  // one that cannot be read keeps no files
 
         // A program caught between fork and exec is read again once the
-        // kernel names it after its new program.
-        bool newProgram = false;
-        const ProcessDetails& id = identities_.identity(pid, stat->starttime, stat->comm, [&] {
-            newProgram = true;
-            return makeIdentity(dir_, stat->comm, kernelThread, stat->starttime, bootTime);
-        });
-        if (newProgram) {
+        // kernel names it after its new program, which runs to get there.
+        const ProcessDetails& id = identities_.identity(pid, kept->started, kept->comm, [&] {
             // It may run as another user: its io is asked again.
             kept->ioRefused = false;
-            if (!refresh && !readStatus(*kept)) continue;
-            refresh = true;
-        }
-        if (refresh) {
-            readIo(*kept, kernelThread, kept == &passing);
-            // Spread over the readings, so that no one reading refreshes every quiet process.
-            kept->untilRefresh = kept->known ? refreshEvery : 1 + static_cast<unsigned>(pid) % refreshEvery;
-            kept->activity = activity;
+            return makeIdentity(dir_, kept->comm, kept->kernelThread, kept->started, bootTime);
+        });
+        if (ran) {
+            readIo(*kept, isPassing);
             kept->known = true;
         }
 
@@ -169,12 +173,12 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
         s.arguments = id.arguments;
         s.workingDirectory = id.workingDirectory;
         s.startTime = id.startTime;
-        s.started = stat->starttime;
+        s.started = kept->started;
         const Figures& f = kept->figures;
         s.footprintBytes = saturatingMultiply(saturatingAdd(f.rssAnonKb, f.swapKb), 1024);
         // Linux counts no wakeups per process; voluntary switches are the nearest measure.
         s.wakeups = f.voluntarySwitches;
-        s.cpuTimeNanos = nanoseconds(activity.ticks, ticksPerSecond_);
+        s.cpuTimeNanos = nanoseconds(kept->ticks, ticksPerSecond_);
         s.diskReadBytes = f.readBytes;
         s.diskWriteBytes = f.writeBytes;
         out.push_back(std::move(s));
@@ -182,6 +186,18 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
     std::erase_if(kept_, [this](const auto& entry) { return entry.second.generation != generation_; });
     identities_.endReading();
     return out;
+}
+
+std::optional<bool> ProcessReader::sameAnonymousMemory(Kept& kept)
+{
+    // statm: size, resident and shared pages, then four more; the resident
+    // pages not shared with a file or shared memory are the anonymous ones.
+    if (!readKept(kept.statm, "/statm", statm_)) return std::nullopt;
+    const auto resident = ProcText::number(ProcText::word(statm_, 1));
+    const auto shared = ProcText::number(ProcText::word(statm_, 2));
+    if (!resident || !shared) return false;  // status then says
+    const std::uint64_t anonymous = *resident >= *shared ? *resident - *shared : 0;
+    return saturatingMultiply(anonymous, pageKb_) == kept.figures.rssAnonKb;
 }
 
 bool ProcessReader::readStatus(Kept& kept)
@@ -194,12 +210,12 @@ bool ProcessReader::readStatus(Kept& kept)
     return true;
 }
 
-void ProcessReader::readIo(Kept& kept, bool kernelThread, bool passing)
+void ProcessReader::readIo(Kept& kept, bool passing)
 {
     Figures& f = kept.figures;
     f.readBytes = f.writeBytes = 0;
     // Refused for other users' processes: those count no disk bytes.
-    if (kernelThread || kept.ioRefused) return;
+    if (kept.kernelThread || kept.ioRefused) return;
     if (readKept(kept.io, "/io", io_)) {
         f.readBytes = ProcText::field(io_, "read_bytes").value_or(0);
         f.writeBytes = ProcText::field(io_, "write_bytes").value_or(0);

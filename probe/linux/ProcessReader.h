@@ -9,29 +9,32 @@
 #include "core/health/ProcessSample.h"
 #include "probe/FileSource.h"
 #include "probe/ProcessIdentityCache.h"
+#include "probe/linux/ProcessClock.h"
 
 namespace lumetry {
 
-// Every process of /proc with its usage counters and its identity, read once
-// per process lifetime. Stat is read every time; status and io, which cost the
-// kernel most to write, only when stat shows the process did something since
-// they were last read (clock ticks, page faults, its size, resident pages,
-// threads or state changed), and otherwise every `refreshEvery` readings. A
-// process whose few wakeups or disk bytes between two readings cost it less
-// than a clock tick and no page fault has them counted at that later reading,
-// never lost; its memory figure cannot change unseen, as resident pages or
-// faults move with it.
+// Every process of /proc with its usage counters, current at every reading,
+// and its identity, read once per process lifetime. A process none of whose
+// threads ran since the last reading (its CPU clock stands still) did nothing
+// that moves its counters: its CPU time, disk bytes and context switches are
+// those read last, and only statm is read, since a sleeping process's memory
+// can still change (lazily freed pages reclaimed, pages gathered into huge
+// pages); when its anonymous pages moved, status is read again. Every other
+// process, and every one when no clock answers, has stat, status and io read.
 class ProcessReader {
 public:
-    // `files` must outlive the reader. The usage files of up to
-    // `keptProcesses` processes stay open between readings (three descriptors
-    // each); by default as many as half the descriptors the program may open.
+    // `files` and `clock` must outlive the reader; without a clock every
+    // process is read in full. The usage files of up to `keptProcesses`
+    // processes stay open between readings (four descriptors each); by default
+    // as many as half the descriptors the program may open. `pageSize` 0 is
+    // the machine's own.
     explicit ProcessReader(const FileSource& files, std::string procRoot = "/proc", long ticksPerSecond = 0,
-                           std::size_t keptProcesses = 0);
+                           std::size_t keptProcesses = 0, const ProcessClock* clock = nullptr,
+                           std::uint64_t pageSize = 0);
 
-    // One sample per process whose stat and status could be read, in the
-    // order /proc lists them; a process that vanishes mid-read is left out.
-    // Status and io are read as the class comment says.
+    // One sample per process whose usage files could be read, in the order
+    // /proc lists them; a process that vanishes mid-read is left out. The
+    // files read are those the class comment says.
     // Start times need the boot time; without it they are absent.
     std::vector<ProcessSample> read(std::optional<Date> bootTime);
 
@@ -41,20 +44,10 @@ public:
     // Every kernel thread gets this name and no path, so they show as one row.
     static constexpr const char* kernelThreadName = "kthreadd";
 
-    // A quiet process's status and io are read at least once in this many readings.
-    static constexpr unsigned refreshEvery = 8;
-
 private:
     ProcessDetails makeIdentity(const std::string& dir, std::string_view comm, bool kernelThread, std::uint64_t started,
                                 std::optional<Date> bootTime);
 
-    // What stat shows of a process's activity: unchanged, its status and io
-    // are taken to be unchanged too.
-    struct Activity {
-        std::uint64_t started = 0, ticks = 0, minflt = 0, majflt = 0, threads = 0, vsize = 0, rss = 0;
-        char state = '?';
-        bool operator==(const Activity&) const = default;
-    };
     // The figures status and io gave when last read.
     struct Figures {
         std::uint64_t rssAnonKb = 0, swapKb = 0, voluntarySwitches = 0, readBytes = 0, writeBytes = 0;
@@ -62,32 +55,42 @@ private:
 
     // A process's usage files, held open while it lives, and what they said.
     struct Kept {
-        KeptFile stat, status, io;
+        KeptFile stat, status, io, statm;
         std::uint64_t generation = 0;
-        bool known = false;  // `activity` and `figures` are this process's
-        Activity activity;
+        bool known = false;  // the fields below are this process's
+        // Its CPU clock before its files were last read in full; absent
+        // when the clock did not answer.
+        std::optional<std::uint64_t> clock;
+        // What stat said then.
+        std::uint64_t started = 0, ticks = 0;
+        std::string comm;
+        bool kernelThread = false;
         Figures figures;
-        unsigned untilRefresh = 0;
         // Another user's io is refused for as long as the process runs the
         // same program: not asked again each reading.
         bool ioRefused = false;
     };
 
+    // Whether the anonymous pages statm counts are those status gave last;
+    // absent when the process is gone.
+    std::optional<bool> sameAnonymousMemory(Kept& kept);
     // Read status or io into `kept.figures`; false when status is gone.
     bool readStatus(Kept& kept);
-    void readIo(Kept& kept, bool kernelThread, bool passing);
+    void readIo(Kept& kept, bool passing);
     // Reads the file `leaf` of the process in `dir_`.
     bool readKept(KeptFile& file, const char* leaf, std::string& text);
 
     const FileSource& files_;
     std::string root_;
     std::uint64_t ticksPerSecond_;
+    const ProcessClock* clock_;
+    std::uint64_t pageKb_;
     std::size_t keptLimit_;
     ProcessIdentityCache identities_;
     std::unordered_map<std::int32_t, Kept> kept_;
     std::uint64_t generation_ = 0;
     std::vector<std::string> names_;
-    std::string dir_, path_, stat_, status_, io_, scratch_;
+    std::string dir_, path_, stat_, status_, io_, statm_, scratch_;
 };
 
 }  // namespace lumetry

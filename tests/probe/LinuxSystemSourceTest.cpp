@@ -1,11 +1,14 @@
 #include "probe/linux/LinuxSystemSource.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "core/health/SnapshotBuilder.h"
@@ -436,6 +439,64 @@ TEST(LinuxSystemSourceTest, AProcessThatEndsIsGoneThoughItsFilesWereKept)
     EXPECT_EQ(reader.keptProcesses(), 0u);
 }
 
+// Appends a page to `path` every second, for ever: a quiet writer that
+// spends far less than a clock tick on it.
+[[noreturn]] void writeAPageEverySecond(const char* path)
+{
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    static const char page[4096] = {};
+    for (;;) {
+        if (fd < 0 || ::write(fd, page, sizeof page) != static_cast<ssize_t>(sizeof page)) ::_exit(1);
+        ::sleep(1);
+    }
+}
+
+// A real quiet writer has its written bytes move in every reading, two
+// seconds apart as the live loop reads, whether it writes from its first
+// thread or from another while the first sleeps (the kernel's per-thread
+// figures would miss that one).
+TEST(LinuxSystemSourceTest, AQuietWritersBytesMoveInEveryReading)
+{
+    test::TempDir dir;
+    struct Writer {
+        pid_t pid = -1;
+        ~Writer()
+        {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    };
+    Writer writers[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string file = dir / ("written-" + std::to_string(i));
+        writers[i].pid = ::fork();
+        ASSERT_GE(writers[i].pid, 0);
+        if (writers[i].pid == 0) {
+            if (i == 0) writeAPageEverySecond(file.c_str());
+            std::thread([&file] { writeAPageEverySecond(file.c_str()); }).detach();
+            for (;;) ::pause();
+        }
+        dir.symlink("/proc/" + std::to_string(writers[i].pid), "proc/" + std::to_string(writers[i].pid));
+    }
+    FileSource files;
+    ProcessReader reader(files, dir / "proc", 0, 0, &ProcessClock::kernel());
+    std::uint64_t written[2] = {};
+    for (int reading = 0; reading <= 10; ++reading) {
+        if (reading > 0) std::this_thread::sleep_for(std::chrono::seconds(2));
+        const auto list = reader.read(std::nullopt);
+        for (int i = 0; i < 2; ++i) {
+            const ProcessSample* writer = find(list, writers[i].pid);
+            ASSERT_TRUE(writer) << i << " " << reading;
+            if (reading > 0) {
+                EXPECT_GT(writer->diskWriteBytes, written[i]) << "writer " << i << ", reading " << reading;
+            }
+            written[i] = writer->diskWriteBytes;
+        }
+    }
+}
+
 TEST(LinuxSystemSourceTest, AProcessCaughtBeforeItStartsItsProgramIsReadAgainAfterwards)
 {
     FixtureMachine m;
@@ -462,100 +523,128 @@ TEST(LinuxSystemSourceTest, AProcessCaughtBeforeItStartsItsProgramIsReadAgainAft
     EXPECT_EQ(files.count(cmdline), 2);  // once per program, not once per reading
 }
 
-// The stat fields a reader watches to tell whether a process did anything.
-struct StatFields {
-    char state = 'S';
-    unsigned long minflt = 10, majflt = 0, utime = 150, stime = 50, threads = 1, starttime = 500, vsize = 1000,
-                  rss = 200;
+// Answers for the processes of a fixture /proc: a process's CPU clock is
+// what the test sets, and one it never set answers nothing.
+struct FixtureClock : ProcessClock {
+    std::map<std::int32_t, std::uint64_t> nanos;
+    std::optional<std::uint64_t> cpuNanos(std::int32_t pid) const override
+    {
+        auto it = nanos.find(pid);
+        return it == nanos.end() ? std::nullopt : std::optional<std::uint64_t>(it->second);
+    }
 };
-
-std::string statOf(int pid, const std::string& comm, const StatFields& f)
-{
-    const auto n = [](unsigned long v) { return std::to_string(v); };
-    // Fields 3 to 25: state, ppid, pgrp, session, tty, tpgid, flags, minflt,
-    // cminflt, majflt, cmajflt, utime, stime, cutime, cstime, priority, nice,
-    // threads, itrealvalue, starttime, vsize, rss, rsslim.
-    return n(pid) + " (" + comm + ") " + f.state + " 1 1 1 0 -1 4194560 " + n(f.minflt) + " 0 " + n(f.majflt) + " 0 " +
-           n(f.utime) + " " + n(f.stime) + " 0 0 20 0 " + n(f.threads) + " 0 " + n(f.starttime) + " " + n(f.vsize) +
-           " " + n(f.rss) + " 18446744073709551615\n";
-}
 
 void writeUsage(const FixtureMachine& m, unsigned long value)
 {
     m.dir.write("proc/100/status", FixtureMachine::status(value, 1, value + 2));
     m.dir.write("proc/100/io",
                 "read_bytes: " + std::to_string(value + 3) + "\nwrite_bytes: " + std::to_string(value + 4) + "\n");
+    // Resident and shared pages of 4 KiB, so that the anonymous ones make `value` KiB.
+    m.dir.write("proc/100/statm", "9000 " + std::to_string(value / 4 + 50) + " 50 10 0 300 0\n");
 }
 
-// Status and io are read again as soon as stat shows the process did
-// anything, or is another process under the same id; while stat stays the
-// same, their last figures stand.
-TEST(LinuxSystemSourceTest, StatusAndIoAreReadAgainWhenStatShowsActivity)
+// A process whose stat line stays the same (it ran less than a clock tick,
+// without a page fault) still has its new disk bytes, wakeups and footprint
+// in the next reading, whether its clock moved or no clock answers.
+TEST(LinuxSystemSourceTest, EveryReadingShowsTheUsageOfNowThoughStatStaysTheSame)
 {
-    const std::pair<const char*, void (*)(StatFields&)> changes[] = {
-        {"clock ticks in user mode", [](StatFields& f) { ++f.utime; }},
-        {"clock ticks in the kernel", [](StatFields& f) { ++f.stime; }},
-        {"a minor fault", [](StatFields& f) { ++f.minflt; }},
-        {"a major fault", [](StatFields& f) { ++f.majflt; }},
-        {"a new thread", [](StatFields& f) { ++f.threads; }},
-        {"memory unmapped", [](StatFields& f) { --f.vsize; }},
-        {"pages swapped out", [](StatFields& f) { --f.rss; }},
-        {"running now", [](StatFields& f) { f.state = 'R'; }},
-        {"a new process under the same id", [](StatFields& f) { ++f.starttime; }},
-    };
-    for (const auto& [what, change] : changes) {
+    for (const bool clocked : {false, true}) {
         FixtureMachine m;
         CountingFiles files;
-        ProcessReader reader(files, m.roots().proc, 100);
-        StatFields fields;
-        m.dir.write("proc/100/stat", statOf(100, "my prog (x)", fields));
+        FixtureClock clock;
+        clock.nanos = {{100, 1'000}, {101, 5}, {2, 7}, {3, 9}};
+        ProcessReader reader(files, m.roots().proc, 100, 0, clocked ? &clock : nullptr, 4096);
         writeUsage(m, 1000);
         reader.read(std::nullopt);
-
-        // Quiet: the figures read last stand, and status is not asked.
-        writeUsage(m, 2000);
-        const auto quietList = reader.read(std::nullopt);
-        const ProcessSample* quiet = find(quietList, 100);
-        ASSERT_TRUE(quiet) << what;
-        EXPECT_EQ(quiet->footprintBytes, 1001u * 1024) << what;
-        EXPECT_EQ(files.count(m.dir / "proc/100/status"), 1) << what;
-
-        change(fields);
-        m.dir.write("proc/100/stat", statOf(100, "my prog (x)", fields));
-        const auto list = reader.read(std::nullopt);
-        const ProcessSample* moved = find(list, 100);
-        ASSERT_TRUE(moved) << what;
-        EXPECT_EQ(moved->footprintBytes, 2001u * 1024) << what;
-        EXPECT_EQ(moved->wakeups, 2002u) << what;
-        EXPECT_EQ(moved->diskReadBytes, 2003u) << what;
-        EXPECT_EQ(moved->diskWriteBytes, 2004u) << what;
+        for (unsigned long round = 1; round <= 3; ++round) {
+            writeUsage(m, 1000 + round * 100);
+            clock.nanos[100] += 2'000;
+            const ProcessSample* p = find(reader.read(std::nullopt), 100);
+            ASSERT_TRUE(p) << clocked;
+            EXPECT_EQ(p->footprintBytes, (1001 + round * 100) * 1024) << clocked << " " << round;
+            EXPECT_EQ(p->wakeups, 1002 + round * 100) << clocked << " " << round;
+            EXPECT_EQ(p->diskReadBytes, 1003 + round * 100) << clocked << " " << round;
+            EXPECT_EQ(p->diskWriteBytes, 1004 + round * 100) << clocked << " " << round;
+            EXPECT_EQ(p->cpuTimeNanos, 2'000'000'000u) << clocked << " " << round;
+        }
+        EXPECT_EQ(files.count(m.dir / "proc/100/status"), 4) << clocked;
+        EXPECT_EQ(files.count(m.dir / "proc/100/io"), 4) << clocked;
     }
 }
 
-// A process that stays quiet has its status and io read again within
-// refreshEvery readings, so wakeups and disk bytes too small to move its
-// stat are counted late, never lost; and never every reading.
-TEST(LinuxSystemSourceTest, AQuietProcessIsReadAgainWithinTheRefreshPeriod)
+// A process whose clock stands still ran not once since the last reading:
+// its stat, status and io are not read again, only statm, whose anonymous
+// pages can still move while it sleeps; then status alone is read again.
+// A kernel thread has no memory of its own to check.
+TEST(LinuxSystemSourceTest, AProcessThatDidNotRunHasOnlyItsMemoryCheckedAgain)
 {
     FixtureMachine m;
     CountingFiles files;
-    ProcessReader reader(files, m.roots().proc, 100);
-    m.dir.write("proc/100/stat", statOf(100, "my prog (x)", {}));
+    FixtureClock clock;
+    clock.nanos = {{100, 1'000}, {101, 5}, {2, 7}, {3, 9}};
+    ProcessReader reader(files, m.roots().proc, 100, 0, &clock, 4096);
+    const auto count = [&](const std::string& leaf) { return files.count(m.dir / ("proc/100/" + leaf)); };
     writeUsage(m, 1000);
     reader.read(std::nullopt);
-    for (unsigned long round = 1; round <= 3; ++round) {
-        writeUsage(m, 1000 + round);
-        unsigned readings = 0;
-        while (find(reader.read(std::nullopt), 100)->wakeups != 1002 + round) {
-            ++readings;
-            ASSERT_LT(readings, ProcessReader::refreshEvery) << round;
-        }
-    }
-    // Nothing changes: one reading in refreshEvery asks.
-    const int status = files.count(m.dir / "proc/100/status"), io = files.count(m.dir / "proc/100/io");
-    for (unsigned i = 0; i < ProcessReader::refreshEvery; ++i) reader.read(std::nullopt);
-    EXPECT_EQ(files.count(m.dir / "proc/100/status"), status + 1);
-    EXPECT_EQ(files.count(m.dir / "proc/100/io"), io + 1);
+
+    // Files that say otherwise are not asked.
+    writeUsage(m, 1000);
+    m.dir.write("proc/100/status", FixtureMachine::status(1000, 1, 5555));
+    m.dir.write("proc/100/io", "read_bytes: 6666\nwrite_bytes: 7777\n");
+    m.dir.write("proc/100/stat", FixtureMachine::statLine(100, "my prog (x)", 0x00400100, 900, 50, 500));
+    const ProcessSample* still = find(reader.read(std::nullopt), 100);
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->wakeups, 1002u);
+    EXPECT_EQ(still->diskReadBytes, 1003u);
+    EXPECT_EQ(still->diskWriteBytes, 1004u);
+    EXPECT_EQ(still->cpuTimeNanos, 2'000'000'000u);
+    EXPECT_EQ(still->name, "prog");
+    EXPECT_EQ((std::vector<int>{count("stat"), count("status"), count("io"), count("statm")}),
+              (std::vector<int>{1, 1, 1, 1}));
+
+    // Lazily freed pages reclaimed while it slept: its footprint is read again, nothing else.
+    m.dir.write("proc/100/statm", "9000 170 50 10 0 300 0\n");
+    m.dir.write("proc/100/status", FixtureMachine::status(480, 3, 5555));
+    const ProcessSample* smaller = find(reader.read(std::nullopt), 100);
+    ASSERT_TRUE(smaller);
+    EXPECT_EQ(smaller->footprintBytes, 483u * 1024);
+    EXPECT_EQ(smaller->wakeups, 5555u);  // the same file holds them
+    EXPECT_EQ(smaller->diskWriteBytes, 1004u);
+    EXPECT_EQ((std::vector<int>{count("stat"), count("status"), count("io"), count("statm")}),
+              (std::vector<int>{1, 2, 1, 2}));
+
+    // Once it runs, everything is read.
+    clock.nanos[100] += 1;
+    const ProcessSample* ran = find(reader.read(std::nullopt), 100);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(ran->diskReadBytes, 6666u);
+    EXPECT_EQ(ran->diskWriteBytes, 7777u);
+    EXPECT_EQ(ran->cpuTimeNanos, 9'500'000'000u);
+    EXPECT_EQ((std::vector<int>{count("stat"), count("status"), count("io"), count("statm")}),
+              (std::vector<int>{2, 3, 2, 2}));
+
+    EXPECT_EQ(files.count(m.dir / "proc/2/statm"), 0);
+    EXPECT_EQ(files.count(m.dir / "proc/2/stat"), 1);
+}
+
+// A process gone between its clock and its files is left out; another
+// under its id is read afresh.
+TEST(LinuxSystemSourceTest, AProcessThatDidNotRunButIsGoneIsLeftOut)
+{
+    FixtureMachine m;
+    CountingFiles files;
+    FixtureClock clock;
+    clock.nanos = {{100, 1'000}, {101, 5}, {2, 7}, {3, 9}};
+    ProcessReader reader(files, m.roots().proc, 100, 0, &clock, 4096);
+    writeUsage(m, 1000);
+    reader.read(std::nullopt);
+    files.refused = {m.dir / "proc/100/statm"};
+    EXPECT_FALSE(find(reader.read(std::nullopt), 100));
+    files.refused.clear();
+    const ProcessSample* again = find(reader.read(std::nullopt), 100);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->diskWriteBytes, 1004u);
+    EXPECT_EQ(files.count(m.dir / "proc/100/io"), 2);
 }
 
 TEST(LinuxSystemSourceTest, AMissingFileMakesOnlyItsResourceUnavailable)
