@@ -8,6 +8,7 @@
 #include "app/history/HistoryInspector.h"
 #include "app/history/HistoryScreen.h"
 #include "app/history/ReportFixture.h"
+#include "app/history/ReportLinesModel.h"
 #include "app/history/ReportListView.h"
 #include "app/history/ReportModel.h"
 #include "app/history/ReportScreen.h"
@@ -19,6 +20,7 @@
 #include "app/shell/ShellLayout.h"
 #include "core/base/Format.h"
 #include "tests/app/history/HistoryScratch.h"
+#include "tests/app/kit/DrawnTexts.h"
 #include "tests/app/live/WaitFor.h"
 
 #include <QApplication>
@@ -32,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include <cstdlib>
@@ -447,11 +450,35 @@ TEST(ReportScreenTest, SampleReportAndItsStates)
     EXPECT_EQ(screen.state(), ReportText::State::failure);
 }
 
+// The texts a report line must show whole: its title, each figure's value
+// and words, a cause's resource and time, a change's words and times.
+std::vector<QString> wholeTexts(const ReportLine& line)
+{
+    std::vector<std::string> texts;
+    switch (line.kind) {
+        case ReportLine::Kind::slow:
+            texts.push_back(line.title);
+            if (!line.problemText.empty()) texts.insert(texts.end(), {line.problemText, "slowing your computer"});
+            if (!line.strainText.empty()) texts.insert(texts.end(), {line.strainText, "getting busy"});
+            if (line.problemText.empty() && line.strainText.empty()) texts.push_back("Nothing slow");
+            break;
+        case ReportLine::Kind::cause: texts = {line.title, line.tag, line.trailing}; break;
+        case ReportLine::Kind::change: texts = {line.title, line.label, line.trailing}; break;
+        case ReportLine::Kind::tip:
+        case ReportLine::Kind::note: break;
+    }
+    std::vector<QString> out;
+    for (const std::string& t : texts) out.push_back(QString::fromStdString(t));
+    return out;
+}
+
 // The cards hold lists of drawn lines; when a read brings more lines, each
 // card grows to hold them and the ones below make way, at every shell width.
+// Every text a line draws is drawn whole, inside its card and over no other:
+// where a line is too narrow, its parts move under each other.
 TEST(ReportScreenTest, CardsGrowWithTheirLinesAndNeverOverlap)
 {
-    for (const int window : {720, 900, 1180, 1400}) {
+    for (const int window : {720, 900, 1000, 1100, 1180, 1400}) {
         SCOPED_TRACE(window);
         // The width the window gives the screen, as the shell lays it out.
         const ShellLayout shell = ShellLayout::compute(window, AppSection::report, false);
@@ -482,6 +509,19 @@ TEST(ReportScreenTest, CardsGrowWithTheirLinesAndNeverOverlap)
             EXPECT_LE(ra.right(), scroll->viewport()->width() - 1);
             for (qsizetype b = a + 1; b < cards.size(); ++b)
                 EXPECT_FALSE(ra.intersects(QRect(cards[b]->mapTo(content, QPoint(0, 0)), cards[b]->size())));
+        }
+        for (Card* card : cards) {
+            const std::vector<test::DrawnText> texts = test::drawnTexts(card);
+            for (const std::string& cut : test::cut(texts)) ADD_FAILURE() << "cut: " << cut;
+            for (const std::string& over : test::overlapping(texts)) ADD_FAILURE() << "overlap: " << over;
+            for (const ReportListView* list : card->findChildren<ReportListView*>()) {
+                const auto* lines = static_cast<const ReportLinesModel*>(list->model());
+                for (const ReportLine& line : lines->rows())
+                    for (const QString& text : wholeTexts(line))
+                        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                                [&](const test::DrawnText& t) { return t.text == text; }))
+                            << "not drawn: \"" << text.toStdString() << "\" of " << line.lineText();
+            }
         }
         const std::vector<QString> lines = screen.lineTexts();
         ASSERT_FALSE(lines.empty());
