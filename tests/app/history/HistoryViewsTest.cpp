@@ -16,6 +16,7 @@
 #include "app/history/SlowPeriodsView.h"
 #include "app/history/StatusStrip.h"
 #include "app/kit/Card.h"
+#include "app/kit/EmptyState.h"
 #include "app/kit/Theme.h"
 #include "app/shell/ShellLayout.h"
 #include "core/base/Format.h"
@@ -239,6 +240,36 @@ TEST(HistoryInspectorTest, ShowsTheSamplesBusiestApps)
     EXPECT_EQ(inspector.content().body, HistoryInspectorContent::Body::apps);
     model->setRange(HistoryRange::week);
     EXPECT_EQ(inspector.content().body, HistoryInspectorContent::Body::prompt);
+}
+
+// Without a moment the prompt fills the panel, its title and message drawn
+// whole; a pick replaces it with the moment's apps, and leaving the range
+// brings it back.
+TEST(HistoryInspectorTest, ThePromptFillsThePanelWithItsMessage)
+{
+    auto model = HistoryFixture::model(Date{novemberNoon});
+    HistoryInspector inspector(model.get(), utcCalendar, [] { return Date{novemberNoon}; });
+    model->setRange(HistoryRange::week);
+    render(&inspector, {268, 726}, "history-inspector-prompt");
+    ASSERT_EQ(inspector.content().body, HistoryInspectorContent::Body::prompt);
+    auto* prompt = inspector.findChild<EmptyState*>();
+    ASSERT_TRUE(prompt);
+    ASSERT_TRUE(prompt->isVisible());
+    EXPECT_EQ(prompt->geometry(), inspector.rect().adjusted(1, 0, 0, 0)) << "the prompt fills the panel";
+    const std::vector<test::DrawnText> texts = test::drawnTexts(&inspector);
+    for (const std::string& cut : test::cut(texts)) ADD_FAILURE() << "cut: " << cut;
+    QStringList drawn;
+    for (const test::DrawnText& t : texts) drawn << t.text.trimmed();
+    EXPECT_EQ(drawn.join(' ').toStdString(),
+              std::string(HistoryInspectorContent::promptTitle) + " " + HistoryInspectorContent::promptMessage);
+
+    model->setRange(HistoryRange::day);
+    model->select(Date{novemberNoon - 3'600});
+    QApplication::processEvents();
+    EXPECT_NE(inspector.content().body, HistoryInspectorContent::Body::prompt);
+    EXPECT_FALSE(prompt->isVisible());
+    model->setRange(HistoryRange::week);
+    EXPECT_TRUE(prompt->isVisible());
 }
 
 TEST(AlertsScreenTest, SampleListGroupsByDayAndMarksUnread)
