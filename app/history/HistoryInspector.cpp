@@ -94,8 +94,13 @@ HistoryInspector::HistoryInspector(HistoryModel* model, CalendarSource calendar,
     setFixedWidth(panelWidth);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 0, 0, 0);
+    layout->setSpacing(0);
     scroll_ = new ScrollPanel(Qt::Vertical, true, false, Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(scroll_);
+    prompt_ = new EmptyState("cursorarrow.click", QString::fromUtf8(HistoryInspectorContent::promptTitle),
+                             QString::fromUtf8(HistoryInspectorContent::promptMessage), Theme::accent);
+    prompt_->hide();
+    layout->addWidget(prompt_);
     for (auto signal : {&HistoryModel::dataChanged, &HistoryModel::momentChanged, &HistoryModel::resourceChanged,
                         &HistoryModel::rangeChanged})
         connect(model, signal, this, &HistoryInspector::refresh);
@@ -113,13 +118,15 @@ void HistoryInspector::refresh()
 {
     if (!model_) return;
     HistoryInspectorContent::Content content = HistoryInspectorContent::of(*model_, now_(), calendar_());
-    if (content == content_ && scroll_->content()) return;
+    if (content == content_ && (scroll_->content() || prompt_->isVisibleTo(this))) return;
     content_ = std::move(content);
 
     using HistoryInspectorContent::Body;
-    if (content_.body == Body::prompt) {
-        scroll_->setContent(new EmptyState("cursorarrow.click", QString::fromUtf8(HistoryInspectorContent::promptTitle),
-                                           QString::fromUtf8(HistoryInspectorContent::promptMessage), Theme::accent));
+    const bool prompt = content_.body == Body::prompt;
+    prompt_->setVisible(prompt);
+    scroll_->setVisible(!prompt);
+    if (prompt) {
+        scroll_->setContent(nullptr);
         return;
     }
     auto* column = new QWidget;

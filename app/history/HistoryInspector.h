@@ -11,6 +11,7 @@ class QVBoxLayout;
 
 namespace lumetry {
 
+class EmptyState;
 class ScrollPanel;
 
 // The side panel of the History section: what was happening at the picked
@@ -40,6 +41,8 @@ private:
     HistoryModel::Clock now_;
     HistoryInspectorContent::Content content_;
     ScrollPanel* scroll_ = nullptr;
+    // The prompt fills the panel; what a moment shows scrolls.
+    EmptyState* prompt_ = nullptr;
 };
 
 }  // namespace lumetry

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "app/kit/Glyph.h"
 #include "app/kit/TextMeasure.h"
@@ -35,22 +37,37 @@ int wrappedHeight(const std::string& text, int width)
         .height();
 }
 
-// Draws `text` in `box`, cut at its end where it doesn't fit.
-void drawText(QPainter& p, const QRect& box, const QFont& font, const Theme::Color& color, const std::string& text,
-              Qt::Alignment alignment)
+int advance(const QFont& font, const QString& text)
 {
-    if (box.width() <= 0) return;
-    p.setFont(font);
-    p.setPen(color());
-    // Widths are whole pixels and advances are not: a pixel of slack keeps a
-    // text measured to fit from being cut.
-    p.drawText(box, int(alignment | Qt::AlignVCenter) | Qt::TextDontClip,
-               QFontMetrics(font).elidedText(QString::fromStdString(text), Qt::ElideRight, box.width() + 1));
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
-// A slow line's figures, "● 25 min slowing your computer", from `right` leftwards.
+// What a line draws, laid out for one width: runs of text that are never cut
+// (only a cause's app name may end in an ellipsis), the figures' dots, a
+// cause's tag, a change's arrow, and where the bar goes.
+struct Run {
+    QRect box;
+    QFont font;
+    Theme::Color color;
+    QString text;
+};
+struct Dot {
+    QRectF box;
+    Theme::Color color;
+};
+struct Laid {
+    std::vector<Run> runs;
+    std::vector<Dot> dots;
+    std::optional<QRectF> pill;
+    QString pillText;
+    std::optional<QRectF> glyph;
+    int barTop = 0;  // slow and cause lines
+    int height = 0;
+};
+
+// A slow line's figures, "● 25 min slowing your computer".
 struct Figure {
-    std::string value;
+    QString value;
     const char* label;
     Theme::Color color;
 };
@@ -58,15 +75,17 @@ struct Figure {
 std::vector<Figure> figures(const ReportLine& line)
 {
     std::vector<Figure> out;
-    if (!line.problemText.empty()) out.push_back({line.problemText, "slowing your computer", Theme::coral});
-    if (!line.strainText.empty()) out.push_back({line.strainText, "getting busy", Theme::amber});
+    if (!line.problemText.empty())
+        out.push_back({QString::fromStdString(line.problemText), "slowing your computer", Theme::coral});
+    if (!line.strainText.empty())
+        out.push_back({QString::fromStdString(line.strainText), "getting busy", Theme::amber});
     return out;
 }
 
 int figureWidth(const Figure& f)
 {
-    return figureCircle + figureSpacing + TextMeasure::width(reportMono(12), f.value) + figureSpacing +
-           TextMeasure::width(Theme::Fonts::micro(), f.label);
+    return figureCircle + figureSpacing + advance(reportMono(12), f.value) + figureSpacing +
+           advance(Theme::Fonts::micro(), QString::fromUtf8(f.label));
 }
 
 int slowLineHeight()
@@ -87,6 +106,137 @@ int changeLineHeight()
         {TextMeasure::lineHeight(Theme::Fonts::body()), TextMeasure::lineHeight(reportMono(11)), reportGlyphSize});
 }
 
+// Places a figure from `x` on the line at `top`; a figure wider than the
+// line puts its words on the next line, under its value.
+int placeFigure(Laid& laid, const Figure& f, int x, int left, int width, int top, int lineH)
+{
+    laid.dots.push_back({QRectF(x, top + (lineH - figureCircle) / 2.0, figureCircle, figureCircle), f.color});
+    x += figureCircle + figureSpacing;
+    const int valueW = advance(reportMono(12), f.value);
+    laid.runs.push_back({QRect(x, top, valueW, lineH), reportMono(12), Theme::ink, f.value});
+    x += valueW + figureSpacing;
+    const QString label = QString::fromUtf8(f.label);
+    const int labelW = advance(Theme::Fonts::micro(), label);
+    if (x + labelW > left + width) {
+        top += lineH;
+        x = left + figureCircle + figureSpacing;
+    }
+    laid.runs.push_back({QRect(x, top, labelW, lineH), Theme::Fonts::micro(), Theme::ink2, label});
+    return top + lineH;
+}
+
+// The title with the figures at the right end of its line; where they don't
+// fit beside it they go under it, side by side or one a line.
+Laid laySlow(const ReportLine& line, int width)
+{
+    Laid laid;
+    const int lineH = slowLineHeight();
+    const QString title = QString::fromStdString(line.title);
+    const int titleW = advance(Theme::Fonts::body(), title);
+    laid.runs.push_back({QRect(0, 0, titleW, lineH), Theme::Fonts::body(), Theme::ink, title});
+    const std::vector<Figure> shown = figures(line);
+    int bottom = lineH;
+    if (shown.empty()) {
+        const QString nothing = QStringLiteral("Nothing slow");
+        const int w = advance(Theme::Fonts::micro(), nothing);
+        const bool beside = titleW + reportLineSpacing + w <= width;
+        laid.runs.push_back(
+            {QRect(beside ? width - w : 0, beside ? 0 : lineH, w, lineH), Theme::Fonts::micro(), Theme::ink3, nothing});
+        laid.height = beside ? lineH : 2 * lineH;
+        return laid;
+    }
+    int total = -figuresSpacing;
+    for (const Figure& f : shown) total += figureWidth(f) + figuresSpacing;
+    if (titleW + reportLineSpacing + total <= width) {
+        int x = width - total;
+        for (const Figure& f : shown) {
+            placeFigure(laid, f, x, 0, width, 0, lineH);
+            x += figureWidth(f) + figuresSpacing;
+        }
+    } else if (total <= width) {
+        int x = 0;
+        for (const Figure& f : shown) {
+            placeFigure(laid, f, x, 0, width, lineH, lineH);
+            x += figureWidth(f) + figuresSpacing;
+        }
+        bottom = 2 * lineH;
+    } else {
+        for (const Figure& f : shown) bottom = placeFigure(laid, f, 0, 0, width, bottom, lineH);
+    }
+    laid.barTop = bottom + barGap;
+    laid.height = laid.barTop + reportBarHeight;
+    return laid;
+}
+
+// The app's name, its resource's tag and the time on one line; where they
+// don't fit, the tag and the time go under the name. Only a name longer than
+// the whole line is cut, at its end.
+Laid layCause(const ReportLine& line, int width)
+{
+    Laid laid;
+    const int lineH = causeLineHeight();
+    const QString name = QString::fromStdString(line.title);
+    const QString time = QString::fromStdString(line.trailing);
+    const int timeW = advance(reportMono(12), time);
+    const QSize tag = tagSize(line.tag);
+    const int nameW = advance(Theme::Fonts::body(), name);
+    const bool oneLine = nameW + reportLineSpacing + tag.width() + reportLineSpacing + timeW <= width;
+    const int shownNameW = std::min(nameW, width);
+    laid.runs.push_back(
+        {QRect(0, 0, shownNameW, lineH), Theme::Fonts::body(), Theme::ink,
+         nameW <= width ? name : QFontMetrics(Theme::Fonts::body()).elidedText(name, Qt::ElideRight, width)});
+    const int tagTop = oneLine ? 0 : lineH;
+    const int tagLeft = oneLine ? shownNameW + reportLineSpacing : 0;
+    laid.pill = QRectF(tagLeft, tagTop + (lineH - tag.height()) / 2.0, tag.width(), tag.height());
+    laid.pillText = QString::fromStdString(line.tag);
+    laid.runs.push_back({QRect(width - timeW, tagTop, timeW, lineH), reportMono(12), Theme::ink2, time});
+    laid.barTop = tagTop + lineH + barGap;
+    laid.height = laid.barTop + reportBarHeight;
+    return laid;
+}
+
+// The arrow, the resource, the change and both weeks' times on one line;
+// where they don't fit, the times go under the words, and the change under
+// the resource when it doesn't fit beside it either.
+Laid layChange(const ReportLine& line, int width)
+{
+    Laid laid;
+    const int lineH = changeLineHeight();
+    laid.glyph = QRectF((reportGlyphWidth - reportGlyphSize) / 2.0, (lineH - reportGlyphSize) / 2.0, reportGlyphSize,
+                        reportGlyphSize);
+    const QString title = QString::fromStdString(line.title), label = QString::fromStdString(line.label),
+                  times = QString::fromStdString(line.trailing);
+    const int titleW = advance(Theme::Fonts::body(), title), labelW = advance(Theme::Fonts::body(), label),
+              timesW = advance(reportMono(11), times);
+    const int indent = reportGlyphWidth + reportLineSpacing;
+    const int words = indent + titleW + reportLineSpacing + labelW;
+    laid.runs.push_back({QRect(indent, 0, titleW, lineH), Theme::Fonts::body(), Theme::ink, title});
+    const bool labelBeside = words <= width;
+    const int labelTop = labelBeside ? 0 : lineH;
+    const int labelLeft = labelBeside ? indent + titleW + reportLineSpacing : indent;
+    laid.runs.push_back({QRect(labelLeft, labelTop, labelW, lineH), Theme::Fonts::body(), Theme::ink2, label});
+    const bool timesBeside = labelLeft + labelW + reportLineSpacing + timesW <= width;
+    const int top = timesBeside ? labelTop : labelTop + lineH;
+    laid.runs.push_back(
+        {QRect(timesBeside ? width - timesW : indent, top, timesW, lineH), reportMono(11), Theme::ink3, times});
+    laid.height = top + lineH;
+    return laid;
+}
+
+Laid lay(const ReportLine& line, int width)
+{
+    switch (line.kind) {
+        case ReportLine::Kind::slow: return laySlow(line, width);
+        case ReportLine::Kind::cause: return layCause(line, width);
+        case ReportLine::Kind::change: return layChange(line, width);
+        case ReportLine::Kind::tip:
+        case ReportLine::Kind::note: break;
+    }
+    Laid laid;
+    laid.height = wrappedHeight(line.title, width);
+    return laid;
+}
+
 void paintBar(QPainter& p, const QRectF& track, const std::vector<std::pair<double, Theme::Color>>& segments,
               double scale)
 {
@@ -104,114 +254,58 @@ void paintBar(QPainter& p, const QRectF& track, const std::vector<std::pair<doub
     p.restore();
 }
 
-void paintSlow(QPainter& p, const QRect& r, const ReportLine& line)
+void paintLaid(QPainter& p, const QRect& r, const ReportLine& line, const Laid& laid)
 {
-    const int lineH = slowLineHeight();
-    const std::vector<Figure> shown = figures(line);
-    int right = r.right() + 1;
-    if (shown.empty()) {
-        const int w = TextMeasure::width(Theme::Fonts::micro(), "Nothing slow");
-        right -= w;
-        drawText(p, QRect(right, r.top(), w, lineH), Theme::Fonts::micro(), Theme::ink3, "Nothing slow", Qt::AlignLeft);
-    } else {
-        int total = -figuresSpacing;
-        for (const Figure& f : shown) total += figureWidth(f) + figuresSpacing;
-        right -= total;
-        int x = right;
-        for (const Figure& f : shown) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(f.color());
-            p.drawEllipse(QRectF(x, r.top() + (lineH - figureCircle) / 2.0, figureCircle, figureCircle));
-            x += figureCircle + figureSpacing;
-            const int valueW = TextMeasure::width(reportMono(12), f.value);
-            drawText(p, QRect(x, r.top(), valueW, lineH), reportMono(12), Theme::ink, f.value, Qt::AlignLeft);
-            x += valueW + figureSpacing;
-            const int labelW = TextMeasure::width(Theme::Fonts::micro(), f.label);
-            drawText(p, QRect(x, r.top(), labelW, lineH), Theme::Fonts::micro(), Theme::ink2, f.label, Qt::AlignLeft);
-            x += labelW + figuresSpacing;
-        }
+    p.save();
+    p.translate(r.topLeft());
+    for (const Dot& d : laid.dots) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(d.color());
+        p.drawEllipse(d.box);
     }
-    drawText(p, QRect(r.left(), r.top(), std::max(0, right - reportLineSpacing - r.left()), lineH),
-             Theme::Fonts::body(), Theme::ink, line.title, Qt::AlignLeft);
-    if (shown.empty()) return;
-    const QRectF track(r.left(), r.top() + lineH + barGap, r.width(), reportBarHeight);
-    paintBar(p, track, {{line.problem, Theme::coral}, {line.strain, Theme::amber}},
-             line.longest > 0 ? track.width() / line.longest : 0);
-}
-
-void paintCause(QPainter& p, const QRect& r, const ReportLine& line)
-{
-    const int lineH = causeLineHeight();
-    const int timeW = TextMeasure::width(reportMono(12), line.trailing);
-    const QSize tag = tagSize(line.tag);
-    drawText(p, QRect(r.right() + 1 - timeW, r.top(), timeW, lineH), reportMono(12), Theme::ink2, line.trailing,
-             Qt::AlignLeft);
-    // The name gives way first; the tag and the time never do.
-    const int room = std::max(0, r.width() - timeW - 2 * reportLineSpacing - tag.width() - reportLineSpacing);
-    const int nameW = std::min(room, TextMeasure::width(Theme::Fonts::body(), line.title));
-    drawText(p, QRect(r.left(), r.top(), nameW, lineH), Theme::Fonts::body(), Theme::ink, line.title, Qt::AlignLeft);
-    const QRectF pill(r.left() + nameW + reportLineSpacing, r.top() + (lineH - tag.height()) / 2.0, tag.width(),
-                      tag.height());
-    p.setPen(Qt::NoPen);
-    p.setBrush(Theme::panel2());
-    p.drawRoundedRect(pill, 5, 5);
-    p.setFont(reportTagFont());
-    p.setPen(Theme::ink2());
-    p.drawText(pill.adjusted(6, 1.5, -6, -1.5), Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(line.tag));
-    p.setPen(Qt::NoPen);
-    p.setBrush(Theme::coral());
-    p.drawRoundedRect(QRectF(r.left(), r.top() + lineH + barGap, r.width() * line.share, reportBarHeight), 3, 3);
-}
-
-void paintChange(QPainter& p, const QRect& r, const ReportLine& line)
-{
-    const int lineH = changeLineHeight();
-    Glyph::paint(p, line.symbol,
-                 QRectF(r.left() + (reportGlyphWidth - reportGlyphSize) / 2.0,
-                        r.top() + (lineH - reportGlyphSize) / 2.0, reportGlyphSize, reportGlyphSize),
-                 Theme::ink2());
-    const int timesW = TextMeasure::width(reportMono(11), line.trailing);
-    drawText(p, QRect(r.right() + 1 - timesW, r.top(), timesW, lineH), reportMono(11), Theme::ink3, line.trailing,
-             Qt::AlignLeft);
-    int x = r.left() + reportGlyphWidth + reportLineSpacing;
-    const int end = r.right() + 1 - timesW - 2 * reportLineSpacing;
-    const int titleW = std::min(std::max(0, end - x), TextMeasure::width(Theme::Fonts::body(), line.title));
-    drawText(p, QRect(x, r.top(), titleW, lineH), Theme::Fonts::body(), Theme::ink, line.title, Qt::AlignLeft);
-    x += titleW + reportLineSpacing;
-    drawText(p, QRect(x, r.top(), std::max(0, end - x), lineH), Theme::Fonts::body(), Theme::ink2, line.label,
-             Qt::AlignLeft);
+    if (laid.pill) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::panel2());
+        p.drawRoundedRect(*laid.pill, 5, 5);
+        p.setFont(reportTagFont());
+        p.setPen(Theme::ink2());
+        p.drawText(laid.pill->adjusted(6, 1.5, -6, -1.5), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                   laid.pillText);
+    }
+    if (laid.glyph) Glyph::paint(p, line.symbol, *laid.glyph, Theme::ink2());
+    for (const Run& run : laid.runs) {
+        p.setFont(run.font);
+        p.setPen(run.color());
+        p.drawText(run.box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, run.text);
+    }
+    if (line.kind == ReportLine::Kind::slow && line.problem + line.strain > 0) {
+        const QRectF track(0, laid.barTop, r.width(), reportBarHeight);
+        paintBar(p, track, {{line.problem, Theme::coral}, {line.strain, Theme::amber}},
+                 line.longest > 0 ? track.width() / line.longest : 0);
+    }
+    if (line.kind == ReportLine::Kind::cause) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::coral());
+        p.drawRoundedRect(QRectF(0, laid.barTop, r.width() * line.share, reportBarHeight), 3, 3);
+    }
+    p.restore();
 }
 
 }  // namespace
 
 ReportRowDelegate::ReportRowDelegate(int gap, QObject* parent) : QStyledItemDelegate(parent), gap_(gap) {}
 
-int ReportRowDelegate::height(const ReportLine& line, int width)
-{
-    switch (line.kind) {
-        case ReportLine::Kind::slow:
-            return slowLineHeight() + (line.problem + line.strain > 0 ? barGap + reportBarHeight : 0);
-        case ReportLine::Kind::cause: return causeLineHeight() + barGap + reportBarHeight;
-        case ReportLine::Kind::change: return changeLineHeight();
-        case ReportLine::Kind::tip:
-        case ReportLine::Kind::note: return wrappedHeight(line.title, width);
-    }
-    return 0;
-}
+int ReportRowDelegate::height(const ReportLine& line, int width) { return lay(line, width).height; }
 
 void ReportRowDelegate::paintLine(QPainter& p, const QRect& r, const ReportLine& line)
 {
-    switch (line.kind) {
-        case ReportLine::Kind::slow: return paintSlow(p, r, line);
-        case ReportLine::Kind::cause: return paintCause(p, r, line);
-        case ReportLine::Kind::change: return paintChange(p, r, line);
-        case ReportLine::Kind::tip:
-        case ReportLine::Kind::note:
-            p.setFont(Theme::Fonts::body());
-            p.setPen(Theme::ink2());
-            p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, QString::fromStdString(line.title));
-            return;
+    if (line.kind == ReportLine::Kind::tip || line.kind == ReportLine::Kind::note) {
+        p.setFont(Theme::Fonts::body());
+        p.setPen(Theme::ink2());
+        p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, QString::fromStdString(line.title));
+        return;
     }
+    paintLaid(p, r, line, lay(line, r.width()));
 }
 
 void ReportRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

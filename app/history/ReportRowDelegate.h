@@ -10,8 +10,10 @@ namespace lumetry {
 // how long it was slowing the computer and getting busy, and a bar of both on
 // the card's scale. An app that slowed it: its name, the resource, how long,
 // and a bar of its share. A change: the arrow, the resource, the change and
-// both weeks' times. Tips and notes wrap. Lines after the first stand `gap`
-// below the one before.
+// both weeks' times. Where a card is too narrow for a line's parts side by
+// side, they go under each other rather than being cut: a figure is always
+// drawn whole. Tips and notes wrap. Lines after the first stand `gap` below
+// the one before.
 class ReportRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

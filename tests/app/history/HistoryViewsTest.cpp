@@ -8,6 +8,7 @@
 #include "app/history/HistoryInspector.h"
 #include "app/history/HistoryScreen.h"
 #include "app/history/ReportFixture.h"
+#include "app/history/ReportLinesModel.h"
 #include "app/history/ReportListView.h"
 #include "app/history/ReportModel.h"
 #include "app/history/ReportScreen.h"
@@ -15,10 +16,12 @@
 #include "app/history/SlowPeriodsView.h"
 #include "app/history/StatusStrip.h"
 #include "app/kit/Card.h"
+#include "app/kit/EmptyState.h"
 #include "app/kit/Theme.h"
 #include "app/shell/ShellLayout.h"
 #include "core/base/Format.h"
 #include "tests/app/history/HistoryScratch.h"
+#include "tests/app/kit/DrawnTexts.h"
 #include "tests/app/live/WaitFor.h"
 
 #include <QApplication>
@@ -32,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include <cstdlib>
@@ -236,6 +240,36 @@ TEST(HistoryInspectorTest, ShowsTheSamplesBusiestApps)
     EXPECT_EQ(inspector.content().body, HistoryInspectorContent::Body::apps);
     model->setRange(HistoryRange::week);
     EXPECT_EQ(inspector.content().body, HistoryInspectorContent::Body::prompt);
+}
+
+// Without a moment the prompt fills the panel, its title and message drawn
+// whole; a pick replaces it with the moment's apps, and leaving the range
+// brings it back.
+TEST(HistoryInspectorTest, ThePromptFillsThePanelWithItsMessage)
+{
+    auto model = HistoryFixture::model(Date{novemberNoon});
+    HistoryInspector inspector(model.get(), utcCalendar, [] { return Date{novemberNoon}; });
+    model->setRange(HistoryRange::week);
+    render(&inspector, {268, 726}, "history-inspector-prompt");
+    ASSERT_EQ(inspector.content().body, HistoryInspectorContent::Body::prompt);
+    auto* prompt = inspector.findChild<EmptyState*>();
+    ASSERT_TRUE(prompt);
+    ASSERT_TRUE(prompt->isVisible());
+    EXPECT_EQ(prompt->geometry(), inspector.rect().adjusted(1, 0, 0, 0)) << "the prompt fills the panel";
+    const std::vector<test::DrawnText> texts = test::drawnTexts(&inspector);
+    for (const std::string& cut : test::cut(texts)) ADD_FAILURE() << "cut: " << cut;
+    QStringList drawn;
+    for (const test::DrawnText& t : texts) drawn << t.text.trimmed();
+    EXPECT_EQ(drawn.join(' ').toStdString(),
+              std::string(HistoryInspectorContent::promptTitle) + " " + HistoryInspectorContent::promptMessage);
+
+    model->setRange(HistoryRange::day);
+    model->select(Date{novemberNoon - 3'600});
+    QApplication::processEvents();
+    EXPECT_NE(inspector.content().body, HistoryInspectorContent::Body::prompt);
+    EXPECT_FALSE(prompt->isVisible());
+    model->setRange(HistoryRange::week);
+    EXPECT_TRUE(prompt->isVisible());
 }
 
 TEST(AlertsScreenTest, SampleListGroupsByDayAndMarksUnread)
@@ -447,11 +481,35 @@ TEST(ReportScreenTest, SampleReportAndItsStates)
     EXPECT_EQ(screen.state(), ReportText::State::failure);
 }
 
+// The texts a report line must show whole: its title, each figure's value
+// and words, a cause's resource and time, a change's words and times.
+std::vector<QString> wholeTexts(const ReportLine& line)
+{
+    std::vector<std::string> texts;
+    switch (line.kind) {
+        case ReportLine::Kind::slow:
+            texts.push_back(line.title);
+            if (!line.problemText.empty()) texts.insert(texts.end(), {line.problemText, "slowing your computer"});
+            if (!line.strainText.empty()) texts.insert(texts.end(), {line.strainText, "getting busy"});
+            if (line.problemText.empty() && line.strainText.empty()) texts.push_back("Nothing slow");
+            break;
+        case ReportLine::Kind::cause: texts = {line.title, line.tag, line.trailing}; break;
+        case ReportLine::Kind::change: texts = {line.title, line.label, line.trailing}; break;
+        case ReportLine::Kind::tip:
+        case ReportLine::Kind::note: break;
+    }
+    std::vector<QString> out;
+    for (const std::string& t : texts) out.push_back(QString::fromStdString(t));
+    return out;
+}
+
 // The cards hold lists of drawn lines; when a read brings more lines, each
 // card grows to hold them and the ones below make way, at every shell width.
+// Every text a line draws is drawn whole, inside its card and over no other:
+// where a line is too narrow, its parts move under each other.
 TEST(ReportScreenTest, CardsGrowWithTheirLinesAndNeverOverlap)
 {
-    for (const int window : {720, 900, 1180, 1400}) {
+    for (const int window : {720, 900, 1000, 1100, 1180, 1400}) {
         SCOPED_TRACE(window);
         // The width the window gives the screen, as the shell lays it out.
         const ShellLayout shell = ShellLayout::compute(window, AppSection::report, false);
@@ -482,6 +540,19 @@ TEST(ReportScreenTest, CardsGrowWithTheirLinesAndNeverOverlap)
             EXPECT_LE(ra.right(), scroll->viewport()->width() - 1);
             for (qsizetype b = a + 1; b < cards.size(); ++b)
                 EXPECT_FALSE(ra.intersects(QRect(cards[b]->mapTo(content, QPoint(0, 0)), cards[b]->size())));
+        }
+        for (Card* card : cards) {
+            const std::vector<test::DrawnText> texts = test::drawnTexts(card);
+            for (const std::string& cut : test::cut(texts)) ADD_FAILURE() << "cut: " << cut;
+            for (const std::string& over : test::overlapping(texts)) ADD_FAILURE() << "overlap: " << over;
+            for (const ReportListView* list : card->findChildren<ReportListView*>()) {
+                const auto* lines = static_cast<const ReportLinesModel*>(list->model());
+                for (const ReportLine& line : lines->rows())
+                    for (const QString& text : wholeTexts(line))
+                        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                                [&](const test::DrawnText& t) { return t.text == text; }))
+                            << "not drawn: \"" << text.toStdString() << "\" of " << line.lineText();
+            }
         }
         const std::vector<QString> lines = screen.lineTexts();
         ASSERT_FALSE(lines.empty());
