@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,51 @@ TEST(MainWindow, TheSidebarIsRaisedAndEachScreenShowsTheAuroraThroughItsScrollAr
         const QPoint corner = window.currentScreen()->mapTo(&window, QPoint(6, 6));
         EXPECT_NE(shot.pixelColor(corner), Theme::win.resolve(Theme::Scheme::light)) << name;
     }
+}
+
+TEST(MainWindow, EveryScrollBarTakesTheNewSchemeOnALiveSwitch)
+{
+    const Theme::Scheme before = Theme::scheme();
+    Theme::setScheme(Theme::Scheme::light);
+    const std::unique_ptr<LiveModel> fixture = MonitorFixture::model(Date{1'800'000'000.0});
+    MainWindow window({.live = fixture.get(), .renderOnly = true});
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(900, 520);  // short enough for the app list to scroll
+    window.show();
+    // Every section is made once, in light, so each has its scroll bars.
+    for (AppSection s : allCases<AppSection>) window.setSection(s);
+    for (Theme::Scheme scheme : {Theme::Scheme::dark, Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::setScheme(scheme);
+        const QPalette wanted = Theme::palette(scheme);
+        for (AppSection s : allCases<AppSection>) {
+            window.setSection(s);
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+            const QImage shot = window.grab().toImage();
+            int shown = 0;
+            for (QScrollBar* bar : window.findChildren<QScrollBar*>()) {
+                if (!bar->isVisibleTo(&window) || bar->width() < 4 || bar->height() < 4) continue;
+                ++shown;
+                const std::string where =
+                    std::string(rawValue(s)) + " " + bar->parentWidget()->metaObject()->className();
+                for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base, QPalette::Dark}) {
+                    EXPECT_EQ(bar->palette().color(role), wanted.color(role)) << where << " role " << role;
+                }
+                // As drawn: the groove's middle is as dark or as light as the scheme's window.
+                const QPoint mid = bar->mapTo(&window, QPoint(bar->width() / 2, bar->height() - 3));
+                const int lightness = shot.pixelColor(mid).lightness();
+                if (scheme == Theme::Scheme::dark) {
+                    EXPECT_LT(lightness, 110) << where;
+                } else {
+                    EXPECT_GT(lightness, 150) << where;
+                }
+            }
+            if (s == AppSection::monitor) {
+                EXPECT_GE(shown, 1) << "the app list's scroll bar is on screen";
+            }
+        }
+    }
+    Theme::setScheme(before);
 }
 
 TEST(MainWindow, SearchTextSurvivesAChangeOfSection)
