@@ -176,7 +176,11 @@ std::optional<int> Application::start()
     context_ = {.live = &live, .history = feed_.get(), .shell = state_.get()};
 
     // The tray icon, or the window alone where no tray exists.
-    tray_ = std::make_unique<TrayIcon>();
+    // The tray is drawn by the desktop, so the icon takes the desktop's scheme.
+    const auto traysScheme = [this] { return system_->prefersDark() ? Theme::Scheme::dark : Theme::Scheme::light; };
+    tray_ = std::make_unique<TrayIcon>(traysScheme());
+    connect(system_.get(), &SystemAppearance::changed, tray_.get(),
+            [this, traysScheme] { tray_->setTrayScheme(traysScheme()); });
     const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     connect(tray_.get(), &TrayIcon::clicked, this, &Application::showPanel);
     connect(tray_.get(), &TrayIcon::openWindowRequested, this, &Application::bringWindowToFront);

@@ -37,7 +37,7 @@ protected:
         for (Health h : {Health::ok, Health::strain, Health::problem}) {
             p.save();
             p.translate(x, 8);
-            MenuBarLabel::paint(p, h);
+            MenuBarLabel::paint(p, h, Theme::scheme());
             p.restore();
             x += MenuBarLabel::width + 14;
         }

@@ -30,8 +30,9 @@ MonitorListView::MonitorListView(MonitorListModel& model, AppQuitter& quitter, Q
     setFocusPolicy(Qt::NoFocus);
     viewport()->setAttribute(Qt::WA_Hover);
     viewport()->setAutoFillBackground(false);
+    // Transparent without a style sheet: a sheet hands the scroll bar a
+    // palette of its own, which a later change of scheme doesn't reach.
     setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
 
     // Icons are looked up off the main thread once per identity; the row
     // shows its monogram until the answer comes.

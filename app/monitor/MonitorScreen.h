@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/kit/EnteredScreen.h"
 #include "core/health/MonitorSort.h"
 
 class QAbstractButton;
@@ -25,8 +26,9 @@ class ThemedLabel;
 
 // The main window's live view of every running app: four stat tiles, the
 // sort bar and the app list grouped by category. The shell owns the search
-// text and the selected app; a click on a row selects it.
-class MonitorScreen : public QWidget {
+// text and the selected app; a click on a row selects it. The sort starts at
+// Memory each time the section is entered.
+class MonitorScreen : public QWidget, public EnteredScreen {
     Q_OBJECT
 public:
     MonitorScreen(LiveModel& live, ShellState& shell, AppQuitter& quitter, QWidget* parent = nullptr);
@@ -36,6 +38,10 @@ public:
     void setSort(MonitorSort sort);
     // Reads the live model again at once (otherwise once per published change).
     void refresh();
+    void sectionEntered() override
+    {
+        if (sort_ != MonitorSort::memory) setSort(MonitorSort::memory);
+    }
 
     MonitorListModel& listModel() const { return *model_; }
     MonitorListView& listView() const { return *view_; }

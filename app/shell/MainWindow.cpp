@@ -7,6 +7,7 @@
 #include <QShortcut>
 
 #include "app/kit/AuroraSurface.h"
+#include "app/kit/EnteredScreen.h"
 #include "app/kit/ShellSized.h"
 #include "app/kit/StartTrace.h"
 #include "app/kit/StatusPill.h"
@@ -102,6 +103,7 @@ void MainWindow::refreshStatus()
 
 void MainWindow::setSection(AppSection section)
 {
+    const bool entered = section != section_;
     section_ = section;
     sidebar_->setSection(section);
     if (!screens_.contains(section)) {
@@ -112,6 +114,8 @@ void MainWindow::setSection(AppSection section)
             inspector->setParent(this);
             inspectors_[section] = inspector;
         }
+    } else if (entered) {
+        if (auto* screen = dynamic_cast<EnteredScreen*>(screens_[section])) screen->sectionEntered();
     }
     for (auto& [s, screen] : screens_) screen->setVisible(s == section);
     for (auto& [s, inspector] : inspectors_) {

@@ -14,42 +14,43 @@ QString accessibilityLabel(std::optional<Health> health)
     return "Lumetry: " + QString::fromUtf8(word.data(), qsizetype(word.size()));
 }
 
-QColor dotColor(std::optional<Health> health)
+QColor dotColor(std::optional<Health> health, Theme::Scheme tray)
 {
-    if (!health) return Theme::ink3();
+    if (!health) return Theme::ink3.resolve(tray);
     switch (*health) {
         case Health::ok: return QColor(15, 178, 157);
         case Health::strain: return QColor(191, 132, 32);
         case Health::problem: return QColor(225, 78, 54);
     }
-    return Theme::ink3();
+    return Theme::ink3.resolve(tray);
 }
 
-void paint(QPainter& painter, std::optional<Health> health)
+void paint(QPainter& painter, std::optional<Health> health, Theme::Scheme tray)
 {
-    // Trays don't tint their icons and may be light or dark whatever the
-    // scheme: the owl in ink gets a rim of the window colour, so that either
-    // its body or its rim stands out. The eye holes stay open.
+    // Trays don't tint their icons, and a tray's look may differ from the
+    // desktop's scheme: the owl in ink gets a rim of the window colour, so
+    // that either its body or its rim stands out. The eye holes stay open.
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     constexpr double scale = 4.0 / 77.0;
-    QPen rim(Theme::win(), 2 * rimWidth);
+    const QColor win = Theme::win.resolve(tray);
+    QPen rim(win, 2 * rimWidth);
     rim.setJoinStyle(Qt::RoundJoin);
     painter.strokePath(OwlDrawing::silhouette(scale), rim);
-    OwlDrawing::paint(painter, scale, Theme::ink());
-    painter.setPen(QPen(Theme::win(), 1));
-    painter.setBrush(dotColor(health));
+    OwlDrawing::paint(painter, scale, Theme::ink.resolve(tray));
+    painter.setPen(QPen(win, 1));
+    painter.setBrush(dotColor(health, tray));
     painter.drawEllipse(QRectF(16, 9.5, 6, 6));
     painter.restore();
 }
 
-QImage icon(std::optional<Health> health, qreal devicePixelRatio)
+QImage icon(std::optional<Health> health, Theme::Scheme tray, qreal devicePixelRatio)
 {
     QImage image(QSize(width, height) * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    paint(p, health);
+    paint(p, health, tray);
     return image;
 }
 

@@ -9,12 +9,12 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
-#include "app/kit/SchemeSignal.h"
 #include "app/shell/MenuBarLabel.h"
 
 namespace lumetry {
 
-TrayIcon::TrayIcon(QObject* parent) : QObject(parent), tray_(new QSystemTrayIcon(this)), menu_(new QMenu)
+TrayIcon::TrayIcon(Theme::Scheme trayScheme, QObject* parent)
+    : QObject(parent), tray_(new QSystemTrayIcon(this)), menu_(new QMenu), trayScheme_(trayScheme)
 {
     menu_->addAction("Open Lumetry", this, &TrayIcon::openWindowRequested);
     menu_->addSeparator();
@@ -25,7 +25,6 @@ TrayIcon::TrayIcon(QObject* parent) : QObject(parent), tray_(new QSystemTrayIcon
         const QRect at = tray_->geometry();
         emit clicked(at.isEmpty() ? QCursor::pos() : at.center());
     });
-    connect(&SchemeSignal::shared(), &SchemeSignal::schemeChanged, this, &TrayIcon::repaint);
     repaint();
 }
 
@@ -36,6 +35,13 @@ void TrayIcon::setHealth(std::optional<Health> health)
     // Verdicts come every few seconds; the icon changes only with the health.
     if (health == health_) return;
     health_ = health;
+    repaint();
+}
+
+void TrayIcon::setTrayScheme(Theme::Scheme scheme)
+{
+    if (scheme == trayScheme_) return;
+    trayScheme_ = scheme;
     repaint();
 }
 
@@ -50,7 +56,7 @@ void TrayIcon::repaint()
         square.fill(Qt::transparent);
         QPainter p(&square);
         p.translate(0, 3);
-        MenuBarLabel::paint(p, health_);
+        MenuBarLabel::paint(p, health_, trayScheme_);
         p.end();
         icon.addPixmap(QPixmap::fromImage(square));
     }

@@ -1,15 +1,18 @@
 #pragma once
 
 // Lumetry's icon in the system tray: the MenuBarLabel image of the overall
-// health, drawn again on every change of it and of the scheme; its tooltip is
-// the accessible label. A click asks for the panel (or the window); the
-// context menu opens the window or quits.
+// health, drawn again on every change of it and of the tray's scheme; its
+// tooltip is the accessible label. The tray's scheme is the desktop's: the
+// user's appearance choice for Lumetry's own windows doesn't reach the tray.
+// A click asks for the panel (or the window); the context menu opens the
+// window or quits.
 
 #include <QObject>
 #include <QPoint>
 
 #include <optional>
 
+#include "app/kit/Theme.h"
 #include "core/health/Health.h"
 
 class QMenu;
@@ -20,11 +23,13 @@ namespace lumetry {
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
-    explicit TrayIcon(QObject* parent = nullptr);
+    explicit TrayIcon(Theme::Scheme trayScheme = Theme::Scheme::light, QObject* parent = nullptr);
     ~TrayIcon() override;
 
     void setHealth(std::optional<Health> health);
     std::optional<Health> health() const { return health_; }
+    void setTrayScheme(Theme::Scheme scheme);
+    Theme::Scheme trayScheme() const { return trayScheme_; }
     void show();
     bool isVisible() const;
     QSystemTrayIcon* systemTrayIcon() const { return tray_; }
@@ -42,6 +47,7 @@ private:
     QSystemTrayIcon* tray_;
     QMenu* menu_;
     std::optional<Health> health_;
+    Theme::Scheme trayScheme_;
 };
 
 }  // namespace lumetry

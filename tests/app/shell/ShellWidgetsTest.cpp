@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "app/kit/Theme.h"
 #include "app/live/LiveModel.h"
 #include "app/monitor/MonitorFixture.h"
+#include "app/monitor/MonitorScreen.h"
 #include "app/section/ShellState.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuBarLabel.h"
@@ -129,17 +131,16 @@ TEST(MenuBarLabel, TheIconIs22By16WithFixedDotColoursAndTransparentEyes)
     EXPECT_EQ(MenuBarLabel::accessibilityLabel(std::nullopt), "Lumetry: Reading");
     EXPECT_EQ(MenuBarLabel::accessibilityLabel(Health::problem), "Lumetry: Slowing your computer");
     for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
-        Theme::ScopedScheme in(scheme);
-        const QImage image = MenuBarLabel::icon(Health::problem, 1);
+        const QImage image = MenuBarLabel::icon(Health::problem, scheme, 1);
         ASSERT_EQ(image.size(), QSize(22, 16));
         EXPECT_EQ(image.pixelColor(19, 12), QColor(225, 78, 54));
         // At 4x: the left eye hole lets the background through, its pupil does not.
-        const QImage big = MenuBarLabel::icon(Health::problem, 4);
+        const QImage big = MenuBarLabel::icon(Health::problem, scheme, 4);
         EXPECT_EQ(qAlpha(big.pixel(15, 25)), 0);
         EXPECT_EQ(qAlpha(big.pixel(22, 26)), 255);
         EXPECT_EQ(qAlpha(big.pixel(30, 50)), 255);  // the body below the eyes
     }
-    EXPECT_EQ(MenuBarLabel::icon(Health::ok, 2).size(), QSize(44, 32));
+    EXPECT_EQ(MenuBarLabel::icon(Health::ok, Theme::Scheme::light, 2).size(), QSize(44, 32));
 }
 
 namespace {
@@ -205,6 +206,51 @@ TEST(MainWindow, TheSidebarIsRaisedAndEachScreenShowsTheAuroraThroughItsScrollAr
     }
 }
 
+TEST(MainWindow, EveryScrollBarTakesTheNewSchemeOnALiveSwitch)
+{
+    const Theme::Scheme before = Theme::scheme();
+    Theme::setScheme(Theme::Scheme::light);
+    const std::unique_ptr<LiveModel> fixture = MonitorFixture::model(Date{1'800'000'000.0});
+    MainWindow window({.live = fixture.get(), .renderOnly = true});
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(900, 520);  // short enough for the app list to scroll
+    window.show();
+    // Every section is made once, in light, so each has its scroll bars.
+    for (AppSection s : allCases<AppSection>) window.setSection(s);
+    for (Theme::Scheme scheme : {Theme::Scheme::dark, Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::setScheme(scheme);
+        const QPalette wanted = Theme::palette(scheme);
+        for (AppSection s : allCases<AppSection>) {
+            window.setSection(s);
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+            const QImage shot = window.grab().toImage();
+            int shown = 0;
+            for (QScrollBar* bar : window.findChildren<QScrollBar*>()) {
+                if (!bar->isVisibleTo(&window) || bar->width() < 4 || bar->height() < 4) continue;
+                ++shown;
+                const std::string where =
+                    std::string(rawValue(s)) + " " + bar->parentWidget()->metaObject()->className();
+                for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base, QPalette::Dark}) {
+                    EXPECT_EQ(bar->palette().color(role), wanted.color(role)) << where << " role " << role;
+                }
+                // As drawn: the groove's middle is as dark or as light as the scheme's window.
+                const QPoint mid = bar->mapTo(&window, QPoint(bar->width() / 2, bar->height() - 3));
+                const int lightness = shot.pixelColor(mid).lightness();
+                if (scheme == Theme::Scheme::dark) {
+                    EXPECT_LT(lightness, 110) << where;
+                } else {
+                    EXPECT_GT(lightness, 150) << where;
+                }
+            }
+            if (s == AppSection::monitor) {
+                EXPECT_GE(shown, 1) << "the app list's scroll bar is on screen";
+            }
+        }
+    }
+    Theme::setScheme(before);
+}
+
 TEST(MainWindow, SearchTextSurvivesAChangeOfSection)
 {
     ShellState state;
@@ -215,6 +261,39 @@ TEST(MainWindow, SearchTextSurvivesAChangeOfSection)
     window.setSection(AppSection::alerts);
     window.setSection(AppSection::monitor);
     EXPECT_EQ(window.topBar()->searchText(), "fire");
+}
+
+TEST(MainWindow, TheMonitorSortStartsAtMemoryEachTimeItsSectionIsEntered)
+{
+    const std::unique_ptr<LiveModel> fixture = MonitorFixture::model(Date{1'800'000'000.0});
+    MainWindow window({.live = fixture.get(), .renderOnly = true});
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    const auto monitorScreen = [&]() -> MonitorScreen* {
+        QWidget* screen = window.currentScreen();
+        if (auto* m = dynamic_cast<MonitorScreen*>(screen)) return m;
+        return screen ? screen->findChild<MonitorScreen*>() : nullptr;
+    };
+    MonitorScreen* monitor = monitorScreen();
+    ASSERT_TRUE(monitor);
+    const auto chosen = [&] {
+        QStringList checked;
+        for (auto* chip : monitor->findChildren<QAbstractButton*>())
+            if (chip->isCheckable() && chip->isChecked()) checked << chip->text();
+        return checked;
+    };
+    ASSERT_EQ(chosen(), QStringList({"Memory"}));
+    monitor->setSort(MonitorSort::cpu);
+    window.setSection(AppSection::monitor);  // chosen again while shown: the sort stays
+    EXPECT_EQ(monitor->sort(), MonitorSort::cpu);
+    for (AppSection away : {AppSection::report, AppSection::settings}) {
+        monitor->setSort(MonitorSort::cpu);
+        window.setSection(away);
+        window.setSection(AppSection::monitor);
+        EXPECT_EQ(monitorScreen(), monitor) << "the screen is kept";
+        EXPECT_EQ(monitor->sort(), MonitorSort::memory) << "back from " << rawValue(away);
+        EXPECT_EQ(chosen(), QStringList({"Memory"}));
+    }
 }
 
 namespace {
@@ -252,20 +331,61 @@ double standsOut(const QImage& icon, const QColor& tray)
 
 TEST(TrayIcon, TheOwlStandsOutOnALightAndADarkTrayInEitherScheme)
 {
-    for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
-        Theme::ScopedScheme in(scheme);
-        TrayIcon tray;
+    for (Theme::Scheme tray : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        TrayIcon icon(tray);
         for (qreal dpr : {1.0, 2.0}) {
-            QImage icon = tray.systemTrayIcon()->icon().pixmap(QSize(22, 22), dpr).toImage();
+            QImage image = icon.systemTrayIcon()->icon().pixmap(QSize(22, 22), dpr).toImage();
             // The owl alone: the dot to its right is the health, not the mark.
-            icon = icon.copy(0, 0, int(15 * icon.devicePixelRatio()), icon.height());
+            image = image.copy(0, 0, int(15 * image.devicePixelRatio()), image.height());
             for (const QColor& ground : {QColor(Qt::white), QColor(0x1E, 0x1E, 0x1E), QColor(Qt::black)}) {
-                EXPECT_GE(standsOut(icon, ground), 3.0)
-                    << (scheme == Theme::Scheme::dark ? "dark" : "light") << " scheme at " << dpr << "x on "
+                EXPECT_GE(standsOut(image, ground), 3.0)
+                    << (tray == Theme::Scheme::dark ? "dark" : "light") << " tray at " << dpr << "x on "
                     << ground.name().toStdString();
             }
         }
     }
+}
+
+namespace {
+
+// The commonest opaque colour of the owl (the dot left out), the body's ink.
+QColor owlInk(const TrayIcon& tray)
+{
+    const QImage image = tray.systemTrayIcon()
+                             ->icon()
+                             .pixmap(22, 22)
+                             .toImage()
+                             .copy(0, 0, 15, 22)
+                             .convertToFormat(QImage::Format_ARGB32);
+    std::map<QRgb, int> inks;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) == 255) ++inks[image.pixel(x, y)];
+    if (inks.empty()) return {};
+    return QColor::fromRgb(std::max_element(inks.begin(), inks.end(), [](const auto& a, const auto& b) {
+                               return a.second < b.second;
+                           })->first);
+}
+
+}  // namespace
+
+TEST(TrayIcon, TheOwlFollowsTheTraysSchemeNotTheAppearanceChosenForTheWindows)
+{
+    const QColor lightInk = Theme::ink.resolve(Theme::Scheme::light);
+    const QColor darkInk = Theme::ink.resolve(Theme::Scheme::dark);
+    const Theme::Scheme before = Theme::scheme();
+    // A light desktop (so a light tray) with Dark chosen for Lumetry: a dark owl.
+    TrayIcon tray(Theme::Scheme::light);
+    Theme::setScheme(Theme::Scheme::dark);
+    EXPECT_EQ(owlInk(tray), lightInk);
+    Theme::setScheme(Theme::Scheme::light);
+    EXPECT_EQ(owlInk(tray), lightInk);
+    // The desktop turns dark: the owl turns near-white, whatever Lumetry's choice.
+    tray.setTrayScheme(Theme::Scheme::dark);
+    EXPECT_EQ(owlInk(tray), darkInk);
+    Theme::setScheme(Theme::Scheme::dark);
+    EXPECT_EQ(owlInk(tray), darkInk);
+    Theme::setScheme(before);
 }
 
 TEST(TrayIcon, FollowsTheHealthWithItsImageAndTooltip)
