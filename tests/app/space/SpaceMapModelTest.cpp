@@ -8,10 +8,13 @@
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 #include "app/entry/StorageCheck.h"
 #include "app/space/SpaceMapFixture.h"
 #include "core/base/Format.h"
+#include "probe/disk/FreedesktopTrash.h"
+#include "probe/disk/Trasher.h"
 #include "tests/app/live/WaitFor.h"
 #include "tests/probe/disk/TempTree.h"
 
@@ -301,6 +304,37 @@ TEST_F(FixtureHome, ARemovalDuringAScanStaysGoneFromItsResult)
     EXPECT_FALSE(model->root()->node(iso));
     model->waitForSaves();
     EXPECT_FALSE(ScanCache{.path = cachePath}.load()->tree.node(iso));
+}
+
+// The walk has counted the file and its tree waits for the main thread when the
+// file goes to the Trash. Downloads holds a hard link to a Documents file, so it
+// can't be measured again on its own: only the scan's own result can drop it.
+TEST_F(FixtureHome, AnItemTrashedAfterTheWalkCountedItIsAbsentFromTheScansResult)
+{
+    std::filesystem::create_hard_link(home + "/Documents/report.bin", home + "/Downloads/report-link.bin");
+    auto model = live();
+    model->rescan();
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    model->waitForSaves();
+    const std::string iso = home + "/Downloads/big.iso";
+    ASSERT_TRUE(model->root()->node(iso));
+
+    model->rescan();
+    model->waitForWorkers();  // the walk is over; its tree is posted, not yet taken
+    ASSERT_EQ(model->state().kind, StateKind::scanning);
+    const auto results = Trasher(home, {}, FreedesktopTrash(t.path("data"), ::getuid())).trash({{.path = iso}});
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(results[0].outcome.kind, TrashResult::Outcome::Kind::moved) << results[0].outcome.description();
+    model->afterRemoval({iso});
+    EXPECT_FALSE(model->root()->node(iso));
+
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    EXPECT_EQ(model->state().kind, StateKind::ready);
+    EXPECT_FALSE(model->root()->node(iso));
+    model->waitForSaves();
+    const auto saved = ScanCache{.path = cachePath}.load();
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(saved->tree.node(iso));
 }
 
 TEST(SpaceMapModelSurvivor, ClimbsToTheNearestFolderLeft)
