@@ -4,7 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <thread>
+#include <vector>
 
 #include "probe/SystemReader.h"
 #include "probe/linux/LinuxSystemSource.h"
@@ -50,6 +54,40 @@ void BM_SystemReadTwoSecondsApart(benchmark::State& state)
     report(state, processes);
 }
 BENCHMARK(BM_SystemReadTwoSecondsApart)->Unit(benchmark::kMillisecond)->Iterations(16);
+
+// `count` sleep processes, gone with this value: a crowded machine whose
+// extra processes do nothing between readings.
+class Sleepers {
+public:
+    explicit Sleepers(int count)
+    {
+        char program[] = "sleep", seconds[] = "900";  // left over after a crash, they end on their own
+        char* argv[] = {program, seconds, nullptr};
+        for (int i = 0; i < count; ++i) {
+            pid_t pid = 0;
+            if (::posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) break;
+            pids_.push_back(pid);
+        }
+    }
+    ~Sleepers()
+    {
+        for (pid_t pid : pids_) ::kill(pid, SIGKILL);
+        for (pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
+    }
+    std::size_t size() const { return pids_.size(); }
+
+private:
+    std::vector<pid_t> pids_;
+};
+
+// As above with 3,000 more processes asleep.
+void BM_SystemReadTwoSecondsApartAmongSleepers(benchmark::State& state)
+{
+    const Sleepers sleepers(static_cast<int>(state.range(0)));
+    if (sleepers.size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("could not start them all");
+    BM_SystemReadTwoSecondsApart(state);
+}
+BENCHMARK(BM_SystemReadTwoSecondsApartAmongSleepers)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(16);
 
 // The first reading of a new reader also fetches every identity.
 void BM_SystemReadFirst(benchmark::State& state)

@@ -27,7 +27,7 @@ LinuxSystemSource::LinuxSystemSource(SystemRoots roots)
       roots_(std::move(roots)),
       pageSize_(machinePageSize()),
       // The kernel's clocks answer for the processes of the real /proc only.
-      processes_(files_, roots_.proc, 0, 0, roots_.proc == "/proc" ? &ProcessClock::kernel() : nullptr, pageSize_)
+      processes_(files_, roots_.proc, 0, 0, roots_.proc == "/proc" ? &ProcessClock::kernel() : nullptr)
 {}
 
 LinuxSystemSource::LinuxSystemSource(const FileSource& files, SystemRoots roots, std::uint64_t pageSize,
@@ -35,7 +35,7 @@ LinuxSystemSource::LinuxSystemSource(const FileSource& files, SystemRoots roots,
     : files_(files),
       roots_(std::move(roots)),
       pageSize_(pageSize ? pageSize : machinePageSize()),
-      processes_(files_, roots_.proc, ticksPerSecond, 0, nullptr, pageSize_)
+      processes_(files_, roots_.proc, ticksPerSecond)
 {}
 
 std::optional<MemoryCounters> LinuxSystemSource::memory() { return MemoryReader::read(files_, roots_, pageSize_); }

@@ -69,7 +69,7 @@ bool isCutNameOf(std::string_view comm, std::string_view fileName)
     return fileName.size() == comm.size() || comm.size() == kept;
 }
 
-// How many processes may keep their four usage files open: half the
+// How many processes may keep their three usage files open: half the
 // descriptors the program may hold, the rest left for everything else. The
 // customary soft limit of 1024 only guards programs that use select(); this
 // one polls, so it takes up to the hard limit first.
@@ -83,13 +83,13 @@ std::size_t keptProcessesAllowed()
         if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
     }
     const rlim_t descriptors = std::min(limit.rlim_cur, enough);
-    return static_cast<std::size_t>(descriptors / 2 / 4);
+    return static_cast<std::size_t>(descriptors / 2 / 3);
 }
 
 }  // namespace
 
 ProcessReader::ProcessReader(const FileSource& files, std::string procRoot, long ticksPerSecond,
-                             std::size_t keptProcesses, const ProcessClock* clock, std::uint64_t pageSize)
+                             std::size_t keptProcesses, const ProcessClock* clock)
     : files_(files),
       root_(std::move(procRoot)),
       clock_(clock),
@@ -97,11 +97,6 @@ ProcessReader::ProcessReader(const FileSource& files, std::string procRoot, long
 {
     if (ticksPerSecond <= 0) ticksPerSecond = ::sysconf(_SC_CLK_TCK);
     ticksPerSecond_ = ticksPerSecond > 0 ? static_cast<std::uint64_t>(ticksPerSecond) : 100;
-    if (pageSize == 0) {
-        const long size = ::sysconf(_SC_PAGESIZE);
-        pageSize = size > 0 ? static_cast<std::uint64_t>(size) : 4096;
-    }
-    pageKb_ = std::max<std::uint64_t>(pageSize / 1024, 1);
 }
 
 std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
@@ -112,6 +107,9 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
     // A listing that fails lists nothing, and the caches then hold nothing either.
     if (!files_.list(root_, names_)) names_.clear();
     out.reserve(names_.size());
+    const std::optional<std::uint64_t> pagesMoved = pagesMovedBehindProcesses();
+    const bool footprintsMayHaveMoved = !pagesMoved || !pagesMoved_ || *pagesMoved != *pagesMoved_;
+    pagesMoved_ = pagesMoved;
     Kept passing;  // for processes beyond the limit: opened, read and closed
     for (const std::string& name : names_) {
         if (!isDigits(name)) continue;
@@ -129,7 +127,6 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
             passing.stat.close();
             passing.status.close();
             passing.io.close();
-            passing.statm.close();
             passing.known = false;
         }
         const bool isPassing = kept == &passing;
@@ -148,9 +145,8 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
             kept->ticks = saturatingAdd(stat->utime, stat->stime);
             kept->comm.assign(stat->comm);
             kept->kernelThread = (stat->flags & kernelThreadFlag) != 0;
-        } else if (!kept->kernelThread) {
-            const std::optional<bool> sameMemory = sameAnonymousMemory(*kept);
-            if (!sameMemory || (!*sameMemory && !readStatus(*kept))) continue;
+        } else if (footprintsMayHaveMoved && !kept->kernelThread && !readStatus(*kept)) {
+            continue;
         }
         kept->generation = generation_;  // one that cannot be read keeps no files
 
@@ -188,16 +184,19 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
     return out;
 }
 
-std::optional<bool> ProcessReader::sameAnonymousMemory(Kept& kept)
+std::optional<std::uint64_t> ProcessReader::pagesMovedBehindProcesses()
 {
-    // statm: size, resident and shared pages, then four more; the resident
-    // pages not shared with a file or shared memory are the anonymous ones.
-    if (!readKept(kept.statm, "/statm", statm_)) return std::nullopt;
-    const auto resident = ProcText::number(ProcText::word(statm_, 1));
-    const auto shared = ProcText::number(ProcText::word(statm_, 2));
-    if (!resident || !shared) return false;  // status then says
-    const std::uint64_t anonymous = *resident >= *shared ? *resident - *shared : 0;
-    return saturatingMultiply(anonymous, pageKb_) == kept.figures.rssAnonKb;
+    // Pages swapped out or in (to a device, to zswap), lazily freed pages
+    // dropped, and pages gathered into a huge page by khugepaged. Whatever
+    // else changes a footprint is the process's own doing; a counter the
+    // kernel lacks never moves.
+    static constexpr std::string_view counters[] = {"pswpin",  "pswpout",     "zswpin",
+                                                    "zswpout", "pglazyfreed", "thp_collapse_alloc"};
+    if (!files_.read(root_ + "/vmstat", vmstat_)) return std::nullopt;
+    std::uint64_t moved = 0;
+    for (std::string_view counter : counters)
+        moved = saturatingAdd(moved, ProcText::field(vmstat_, counter).value_or(0));
+    return moved;
 }
 
 bool ProcessReader::readStatus(Kept& kept)

@@ -16,21 +16,20 @@ namespace lumetry {
 // Every process of /proc with its usage counters, current at every reading,
 // and its identity, read once per process lifetime. A process none of whose
 // threads ran since the last reading (its CPU clock stands still) did nothing
-// that moves its counters: its CPU time, disk bytes and context switches are
-// those read last, and only statm is read, since a sleeping process's memory
-// can still change (lazily freed pages reclaimed, pages gathered into huge
-// pages); when its anonymous pages moved, status is read again. Every other
-// process, and every one when no clock answers, has stat, status and io read.
+// that moves its counters, and none of its files is read again: its CPU time,
+// disk bytes and context switches are those read last, and so is its
+// footprint, unless the machine moved other processes' pages since (swapped,
+// dropped lazily freed pages, gathered pages into huge pages), when its
+// status is read again. Every other process, and every one when no clock
+// answers, has stat, status and io read.
 class ProcessReader {
 public:
     // `files` and `clock` must outlive the reader; without a clock every
     // process is read in full. The usage files of up to `keptProcesses`
-    // processes stay open between readings (four descriptors each); by default
-    // as many as half the descriptors the program may open. `pageSize` 0 is
-    // the machine's own.
+    // processes stay open between readings (three descriptors each); by default
+    // as many as half the descriptors the program may open.
     explicit ProcessReader(const FileSource& files, std::string procRoot = "/proc", long ticksPerSecond = 0,
-                           std::size_t keptProcesses = 0, const ProcessClock* clock = nullptr,
-                           std::uint64_t pageSize = 0);
+                           std::size_t keptProcesses = 0, const ProcessClock* clock = nullptr);
 
     // One sample per process whose usage files could be read, in the order
     // /proc lists them; a process that vanishes mid-read is left out. The
@@ -55,7 +54,7 @@ private:
 
     // A process's usage files, held open while it lives, and what they said.
     struct Kept {
-        KeptFile stat, status, io, statm;
+        KeptFile stat, status, io;
         std::uint64_t generation = 0;
         bool known = false;  // the fields below are this process's
         // Its CPU clock before its files were last read in full; absent
@@ -71,9 +70,9 @@ private:
         bool ioRefused = false;
     };
 
-    // Whether the anonymous pages statm counts are those status gave last;
-    // absent when the process is gone.
-    std::optional<bool> sameAnonymousMemory(Kept& kept);
+    // The machine's count of the page moves that change a process's
+    // footprint while it sleeps; absent when it cannot be read.
+    std::optional<std::uint64_t> pagesMovedBehindProcesses();
     // Read status or io into `kept.figures`; false when status is gone.
     bool readStatus(Kept& kept);
     void readIo(Kept& kept, bool passing);
@@ -84,13 +83,13 @@ private:
     std::string root_;
     std::uint64_t ticksPerSecond_;
     const ProcessClock* clock_;
-    std::uint64_t pageKb_;
     std::size_t keptLimit_;
     ProcessIdentityCache identities_;
     std::unordered_map<std::int32_t, Kept> kept_;
     std::uint64_t generation_ = 0;
     std::vector<std::string> names_;
-    std::string dir_, path_, stat_, status_, io_, statm_, scratch_;
+    std::string dir_, path_, stat_, status_, io_, vmstat_, scratch_;
+    std::optional<std::uint64_t> pagesMoved_;
 };
 
 }  // namespace lumetry

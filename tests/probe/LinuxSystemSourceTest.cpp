@@ -539,8 +539,6 @@ void writeUsage(const FixtureMachine& m, unsigned long value)
     m.dir.write("proc/100/status", FixtureMachine::status(value, 1, value + 2));
     m.dir.write("proc/100/io",
                 "read_bytes: " + std::to_string(value + 3) + "\nwrite_bytes: " + std::to_string(value + 4) + "\n");
-    // Resident and shared pages of 4 KiB, so that the anonymous ones make `value` KiB.
-    m.dir.write("proc/100/statm", "9000 " + std::to_string(value / 4 + 50) + " 50 10 0 300 0\n");
 }
 
 // A process whose stat line stays the same (it ran less than a clock tick,
@@ -553,7 +551,7 @@ TEST(LinuxSystemSourceTest, EveryReadingShowsTheUsageOfNowThoughStatStaysTheSame
         CountingFiles files;
         FixtureClock clock;
         clock.nanos = {{100, 1'000}, {101, 5}, {2, 7}, {3, 9}};
-        ProcessReader reader(files, m.roots().proc, 100, 0, clocked ? &clock : nullptr, 4096);
+        ProcessReader reader(files, m.roots().proc, 100, 0, clocked ? &clock : nullptr);
         writeUsage(m, 1000);
         reader.read(std::nullopt);
         for (unsigned long round = 1; round <= 3; ++round) {
@@ -573,45 +571,47 @@ TEST(LinuxSystemSourceTest, EveryReadingShowsTheUsageOfNowThoughStatStaysTheSame
 }
 
 // A process whose clock stands still ran not once since the last reading:
-// its stat, status and io are not read again, only statm, whose anonymous
-// pages can still move while it sleeps; then status alone is read again.
-// A kernel thread has no memory of its own to check.
-TEST(LinuxSystemSourceTest, AProcessThatDidNotRunHasOnlyItsMemoryCheckedAgain)
+// none of its files is read again, unless the machine moved pages behind
+// the processes' backs since (a lazily freed page dropped, say), when its
+// status is. A kernel thread has no memory of its own to read again.
+TEST(LinuxSystemSourceTest, AProcessThatDidNotRunIsNotReadAgain)
 {
     FixtureMachine m;
     CountingFiles files;
     FixtureClock clock;
     clock.nanos = {{100, 1'000}, {101, 5}, {2, 7}, {3, 9}};
-    ProcessReader reader(files, m.roots().proc, 100, 0, &clock, 4096);
+    ProcessReader reader(files, m.roots().proc, 100, 0, &clock);
     const auto count = [&](const std::string& leaf) { return files.count(m.dir / ("proc/100/" + leaf)); };
+    const auto counts = [&] { return std::vector<int>{count("stat"), count("status"), count("io")}; };
     writeUsage(m, 1000);
     reader.read(std::nullopt);
 
     // Files that say otherwise are not asked.
-    writeUsage(m, 1000);
-    m.dir.write("proc/100/status", FixtureMachine::status(1000, 1, 5555));
+    m.dir.write("proc/100/status", FixtureMachine::status(480, 3, 5555));
     m.dir.write("proc/100/io", "read_bytes: 6666\nwrite_bytes: 7777\n");
     m.dir.write("proc/100/stat", FixtureMachine::statLine(100, "my prog (x)", 0x00400100, 900, 50, 500));
-    const ProcessSample* still = find(reader.read(std::nullopt), 100);
-    ASSERT_TRUE(still);
-    EXPECT_EQ(still->wakeups, 1002u);
-    EXPECT_EQ(still->diskReadBytes, 1003u);
-    EXPECT_EQ(still->diskWriteBytes, 1004u);
-    EXPECT_EQ(still->cpuTimeNanos, 2'000'000'000u);
-    EXPECT_EQ(still->name, "prog");
-    EXPECT_EQ((std::vector<int>{count("stat"), count("status"), count("io"), count("statm")}),
-              (std::vector<int>{1, 1, 1, 1}));
+    for (int i = 0; i < 2; ++i) {
+        const ProcessSample* still = find(reader.read(std::nullopt), 100);
+        ASSERT_TRUE(still);
+        EXPECT_EQ(still->footprintBytes, 1001u * 1024);
+        EXPECT_EQ(still->wakeups, 1002u);
+        EXPECT_EQ(still->diskReadBytes, 1003u);
+        EXPECT_EQ(still->diskWriteBytes, 1004u);
+        EXPECT_EQ(still->cpuTimeNanos, 2'000'000'000u);
+        EXPECT_EQ(still->name, "prog");
+    }
+    EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1}));
 
-    // Lazily freed pages reclaimed while it slept: its footprint is read again, nothing else.
-    m.dir.write("proc/100/statm", "9000 170 50 10 0 300 0\n");
-    m.dir.write("proc/100/status", FixtureMachine::status(480, 3, 5555));
+    // Lazily freed pages dropped somewhere: its footprint is read again, nothing else.
+    m.dir.write("proc/vmstat", "nr_free_pages 1\npswpin 123\npswpout 456\npglazyfreed 1\n");
     const ProcessSample* smaller = find(reader.read(std::nullopt), 100);
     ASSERT_TRUE(smaller);
     EXPECT_EQ(smaller->footprintBytes, 483u * 1024);
     EXPECT_EQ(smaller->wakeups, 5555u);  // the same file holds them
     EXPECT_EQ(smaller->diskWriteBytes, 1004u);
-    EXPECT_EQ((std::vector<int>{count("stat"), count("status"), count("io"), count("statm")}),
-              (std::vector<int>{1, 2, 1, 2}));
+    EXPECT_EQ(counts(), (std::vector<int>{1, 2, 1}));
+    reader.read(std::nullopt);
+    EXPECT_EQ(counts(), (std::vector<int>{1, 2, 1}));
 
     // Once it runs, everything is read.
     clock.nanos[100] += 1;
@@ -620,30 +620,31 @@ TEST(LinuxSystemSourceTest, AProcessThatDidNotRunHasOnlyItsMemoryCheckedAgain)
     EXPECT_EQ(ran->diskReadBytes, 6666u);
     EXPECT_EQ(ran->diskWriteBytes, 7777u);
     EXPECT_EQ(ran->cpuTimeNanos, 9'500'000'000u);
-    EXPECT_EQ((std::vector<int>{count("stat"), count("status"), count("io"), count("statm")}),
-              (std::vector<int>{2, 3, 2, 2}));
+    EXPECT_EQ(counts(), (std::vector<int>{2, 3, 2}));
 
-    EXPECT_EQ(files.count(m.dir / "proc/2/statm"), 0);
     EXPECT_EQ(files.count(m.dir / "proc/2/stat"), 1);
+    EXPECT_EQ(files.count(m.dir / "proc/2/status"), 1);
 }
 
-// A process gone between its clock and its files is left out; another
-// under its id is read afresh.
-TEST(LinuxSystemSourceTest, AProcessThatDidNotRunButIsGoneIsLeftOut)
+// A process whose clock no longer answers is gone, or another under its id:
+// it is read afresh, and left out when its files are gone too.
+TEST(LinuxSystemSourceTest, AProcessWhoseClockNoLongerAnswersIsReadAfresh)
 {
     FixtureMachine m;
     CountingFiles files;
     FixtureClock clock;
     clock.nanos = {{100, 1'000}, {101, 5}, {2, 7}, {3, 9}};
-    ProcessReader reader(files, m.roots().proc, 100, 0, &clock, 4096);
+    ProcessReader reader(files, m.roots().proc, 100, 0, &clock);
     writeUsage(m, 1000);
     reader.read(std::nullopt);
-    files.refused = {m.dir / "proc/100/statm"};
+    clock.nanos.erase(100);
+    files.refused = {m.dir / "proc/100/stat"};
     EXPECT_FALSE(find(reader.read(std::nullopt), 100));
     files.refused.clear();
+    writeUsage(m, 2000);
     const ProcessSample* again = find(reader.read(std::nullopt), 100);
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->diskWriteBytes, 1004u);
+    EXPECT_EQ(again->diskWriteBytes, 2004u);
     EXPECT_EQ(files.count(m.dir / "proc/100/io"), 2);
 }
 
