@@ -127,7 +127,7 @@ TEST_F(HistoryStoreWriteTest, LaterWritesReplaceDaysAndEpisodesButNeverARecorded
     DayRow day{.day = "2024-03-05", .resource = Resource::cpu, .strainSeconds = 10, .problemSeconds = 4};
     EpisodeRow episode{.resource = Resource::cpu, .start = Date{100}, .peak = 0.9, .peakText = "90%"};
     store.write(RollupOutput{.minutes = {minute(60, 0.2)}, .days = {day}, .episodes = {episode}});
-    day.strainSeconds = 3;
+    day.strainSeconds = 13;
     day.causes = {Cause{"proc:x", "x", 4}};
     episode.end = Date{400};
     episode.peak = 0.99;
@@ -137,6 +137,40 @@ TEST_F(HistoryStoreWriteTest, LaterWritesReplaceDaysAndEpisodesButNeverARecorded
     EXPECT_EQ(store.minutes(Date{0}, Date{100}), std::vector<MinuteRow>{minute(60, 0.2)});
     EXPECT_EQ(store.days("2024-03-05", "2024-03-05"), std::vector<DayRow>{day});  // replaced, not added
     EXPECT_EQ(store.episodes(Date{0}, Date{1000}), std::vector<EpisodeRow>{episode});
+}
+
+// A day's row only grows: each total keeps the larger of the stored and the
+// written one, and the causes go with the problem seconds they explain. A row
+// whose stored total no longer reads as a number takes the written one.
+TEST_F(HistoryStoreWriteTest, DayRowsNeverShrink)
+{
+    const std::vector<Cause> stored{{"proc:dd", "dd", 40'005}};
+    const std::vector<Cause> fresh{{"proc:cp", "cp", 5}};
+    struct Case {
+        const char* name;
+        double strain, problem;
+        std::vector<Cause> causes;
+        double strainAfter, problemAfter;
+        std::vector<Cause> causesAfter;
+    } cases[] = {
+        {"a run that started the day from zero", 0, 5, fresh, 84, 40'005, stored},
+        {"both larger", 90, 40'010, fresh, 90, 40'010, fresh},
+        {"strain larger, problem smaller", 90, 5, fresh, 90, 40'005, stored},
+        {"strain smaller, problem equal", 1, 40'005, fresh, 84, 40'005, fresh},
+    };
+    for (const Case& c : cases) {
+        store.clearAll();
+        store.write(RollupOutput{.days = {DayRow{"2024-03-05", Resource::diskSpace, 84, 40'005, stored}}});
+        store.write(RollupOutput{.days = {DayRow{"2024-03-05", Resource::diskSpace, c.strain, c.problem, c.causes}}});
+        EXPECT_EQ(
+            store.days("2024-03-05", "2024-03-05"),
+            (std::vector<DayRow>{{"2024-03-05", Resource::diskSpace, c.strainAfter, c.problemAfter, c.causesAfter}}))
+            << c.name;
+    }
+
+    store.database().exec("UPDATE days SET strain_s = 'x'");
+    store.write(RollupOutput{.days = {DayRow{"2024-03-05", Resource::diskSpace, 2, 40'005, fresh}}});
+    EXPECT_EQ(store.days("2024-03-05", "2024-03-05").at(0).strainSeconds, 2);
 }
 
 // Readings after the clock went back two minutes land on minutes and sample
