@@ -10,6 +10,8 @@
 #include <limits>
 #include <set>
 
+#include <sqlite3.h>
+
 namespace lumetry {
 
 namespace {
@@ -143,11 +145,21 @@ void HistoryStore::write(const RollupOutput& output)
 void HistoryStore::prune(Date now, int retentionDays)
 {
     const Retention::Cutoffs cutoffs = Retention::cutoffs(now, retentionDays);
+    std::int64_t deleted = 0;
     db_->transaction([&] {
+        deleted = 0;
         db_->run("DELETE FROM samples WHERE time < ?", {dateValue(cutoffs.samples)});
+        deleted += db_->changes();
         db_->run("DELETE FROM minutes WHERE minute < ?", {dateValue(cutoffs.minutes)});
+        deleted += db_->changes();
         db_->run("DELETE FROM minute_apps WHERE minute < ?", {dateValue(cutoffs.minutes)});
+        deleted += db_->changes();
     });
+    // Every page the prune emptied went through the write-ahead log, which
+    // keeps its size afterwards: a year of history left hundreds of MB there.
+    // A reader still at work keeps part of it until the next prune; inside a
+    // caller's transaction nothing can be checkpointed yet.
+    if (deleted > 0 && sqlite3_get_autocommit(db_->handle())) db_->exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 void HistoryStore::clearAll()

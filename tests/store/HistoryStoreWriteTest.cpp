@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -260,6 +261,23 @@ TEST_F(HistoryStoreWriteTest, PruneKeepsRowsExactlyAtTheCutoffs)
     EXPECT_EQ(count(HistoryTable::days), 1);
     EXPECT_EQ(count(HistoryTable::episodes), 1);
     EXPECT_EQ(count(HistoryTable::alerts), 1);
+}
+
+// Pruning a large history empties many pages, all of them written to the
+// write-ahead log first: afterwards the log beside the file is small again.
+TEST_F(HistoryStoreWriteTest, PruningLeavesASmallWriteAheadLog)
+{
+    const double now = 10'000'000;
+    const std::string wal = dir.file("h.sqlite-wal");
+    // 40,000 minutes' apps of about 250 bytes each, all older than the month kept.
+    store.database().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000)\n"
+                          "INSERT INTO minute_apps (minute, rank, position, app_id, name, bundle_id, value)\n"
+                          "SELECT i * 60, 0, 1, 'proc:' || i, printf('%.240c', 'x'), '', 0.5 FROM n");
+    ASSERT_GT(std::filesystem::file_size(wal), 8'000'000u) << "the inserts leave a large log";
+
+    store.prune(Date{now}, 30);
+    EXPECT_EQ(count(HistoryTable::minuteApps), 0);
+    EXPECT_LT(std::filesystem::file_size(wal), 1'000'000u);
 }
 
 TEST_F(HistoryStoreWriteTest, ClearAllKeepsCleansAndAlertIdsKeepGrowing)
