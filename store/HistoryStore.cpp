@@ -27,6 +27,9 @@ HistoryStore::HistoryStore(std::string path) : path_(std::move(path))
     refuseNewerVersion();
     db_->exec("PRAGMA journal_mode = WAL");
     db_->exec("PRAGMA synchronous = NORMAL");
+    // The write-ahead log is cut back to 4 MiB whenever it starts over, so a
+    // large write doesn't leave its size behind for the rest of the run.
+    db_->exec("PRAGMA journal_size_limit = 4194304");
     // Long ranges read tens of megabytes; mapped pages are read in place instead of copied.
     db_->exec("PRAGMA mmap_size = 268435456");
     migrate();

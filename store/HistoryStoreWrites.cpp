@@ -10,6 +10,8 @@
 #include <limits>
 #include <set>
 
+#include <sqlite3.h>
+
 namespace lumetry {
 
 namespace {
@@ -41,6 +43,20 @@ std::string insertNew(const std::string& table, const std::vector<std::string>& 
     return "INSERT INTO " + table + " (" + names + ") VALUES (" + placeholders(columns.size()) +
            ") ON CONFLICT DO NOTHING";
 }
+
+// A day's row grows as the day goes on and is never made smaller: a run that
+// reached the day without its stored totals (a lock kept them from being read)
+// must not replace them. The causes go with the problem seconds; a stored
+// total that no longer reads as a number is replaced.
+constexpr const char* dayUpsert =
+    "INSERT INTO days (day, resource, strain_s, problem_s, causes) VALUES (?, ?, ?, ?, ?)\n"
+    "ON CONFLICT (day, resource) DO UPDATE SET\n"
+    "    strain_s = CASE WHEN typeof(strain_s) IN ('integer', 'real') AND strain_s > excluded.strain_s\n"
+    "        THEN strain_s ELSE excluded.strain_s END,\n"
+    "    problem_s = CASE WHEN typeof(problem_s) IN ('integer', 'real') AND problem_s > excluded.problem_s\n"
+    "        THEN problem_s ELSE excluded.problem_s END,\n"
+    "    causes = CASE WHEN typeof(problem_s) IN ('integer', 'real') AND problem_s > excluded.problem_s\n"
+    "        THEN causes ELSE excluded.causes END";
 
 std::int64_t clampedBytes(std::uint64_t bytes)
 {
@@ -85,9 +101,7 @@ void HistoryStore::write(const RollupOutput& output)
                       SQLiteValue::real(e.peak), SQLiteValue::text(e.peakText), SQLiteValue::text(e.topApp),
                       SQLiteValue::text(e.topValue)});
         for (const DayRow& d : output.days)
-            db_->run("INSERT INTO days (day, resource, strain_s, problem_s, causes) VALUES (?, ?, ?, ?, ?)\n"
-                     "ON CONFLICT (day, resource) DO UPDATE SET strain_s = excluded.strain_s,\n"
-                     "    problem_s = excluded.problem_s, causes = excluded.causes",
+            db_->run(dayUpsert,
                      {SQLiteValue::text(d.day), text(rawValue(d.resource)), SQLiteValue::real(d.strainSeconds),
                       SQLiteValue::real(d.problemSeconds), SQLiteValue::text(encodeCauses(d.causes).value_or("[]"))});
         // Minutes already stored keep their own apps too.
@@ -131,11 +145,21 @@ void HistoryStore::write(const RollupOutput& output)
 void HistoryStore::prune(Date now, int retentionDays)
 {
     const Retention::Cutoffs cutoffs = Retention::cutoffs(now, retentionDays);
+    std::int64_t deleted = 0;
     db_->transaction([&] {
+        deleted = 0;
         db_->run("DELETE FROM samples WHERE time < ?", {dateValue(cutoffs.samples)});
+        deleted += db_->changes();
         db_->run("DELETE FROM minutes WHERE minute < ?", {dateValue(cutoffs.minutes)});
+        deleted += db_->changes();
         db_->run("DELETE FROM minute_apps WHERE minute < ?", {dateValue(cutoffs.minutes)});
+        deleted += db_->changes();
     });
+    // Every page the prune emptied went through the write-ahead log, which
+    // keeps its size afterwards: a year of history left hundreds of MB there.
+    // A reader still at work keeps part of it until the next prune; inside a
+    // caller's transaction nothing can be checkpointed yet.
+    if (deleted > 0 && sqlite3_get_autocommit(db_->handle())) db_->exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 void HistoryStore::clearAll()

@@ -67,6 +67,15 @@ HistoryOutcome HistoryWorker::record(const Snapshot& snapshot, const DisplayedHe
                                      const std::vector<AlertNotice>& alerted)
 {
     if (!store_) return HistoryOutcome{.failure = failure_};
+    try {
+        resumeDay(snapshot.timestamp);
+    } catch (const SQLiteError& error) {
+        // Held by another program: the day goes on from zero, and the store
+        // keeps whichever totals are larger.
+        if (!passing(error)) return close(error);
+    } catch (const std::exception& error) {
+        return close(error);
+    }
     // The rollup keeps the state it reaches even when writing fails below;
     // its rows wait until they are written, so a later tick never writes
     // around a gap and a day's or period's latest row still comes last.
@@ -91,6 +100,18 @@ HistoryOutcome HistoryWorker::record(const Snapshot& snapshot, const DisplayedHe
     } catch (const std::exception& error) {
         return close(error);
     }
+}
+
+void HistoryWorker::resumeDay(Date time)
+{
+    const std::optional<std::string> day = rollup_.dayToResume(time);
+    if (!day) return;
+    std::vector<DayRow> rows = store_->days(*day, *day);
+    // Rows a lock kept out are newer than the stored ones, and later rows win.
+    for (const RollupOutput& output : pending_)
+        for (const DayRow& row : output.days)
+            if (row.day == *day) rows.push_back(row);
+    rollup_.resumeDay(*day, rows);
 }
 
 void HistoryWorker::writePending(bool& wrote, bool& newAlerts)

@@ -46,6 +46,9 @@ public:
 
 private:
     HistoryOutcome close(const std::exception& error);
+    // Hands the rollup the stored rows of a day it enters without holding
+    // them, so that day's totals go on from what is stored.
+    void resumeDay(Date time);
     // Writes what waits, oldest first; each output goes in whole or not at all.
     void writePending(bool& wrote, bool& newAlerts);
 

@@ -41,9 +41,10 @@ int runEntry(const Arguments& args, const EntryModes& modes, std::ostream& err)
         return modes.seedHistory(*(at + 1));
     }
     if (auto at = firstOf(args, "--history-db"); at != args.end()) {
-        // Without a path the file would be "/history.sqlite"; another
-        // program's database is never migrated into ours.
-        if (at + 1 == args.end()) {
+        // Without a path the file would be "/history.sqlite", and an empty
+        // one would start with history closed; another program's database is
+        // never migrated into ours.
+        if (at + 1 == args.end() || (at + 1)->empty()) {
             err << "--history-db needs a path\n";
             return 2;
         }

@@ -1,19 +1,42 @@
 #include "app/entry/TerminalText.h"
 
+#include <cstdint>
+
+#include <unicode/utf8.h>
+
 namespace lumetry::TerminalText {
+
+namespace {
+
+bool control(UChar32 c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// ALM, LRM and RLM, the embeddings and overrides LRE to RLO, the isolates LRI to PDI.
+bool bidiControl(UChar32 c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool c1Byte(std::uint8_t b) { return b >= 0x80 && b <= 0x9F; }
+
+}  // namespace
 
 std::string printable(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+    const std::size_t length = text.size();
+    std::size_t i = 0;
+    while (i < length) {
+        const std::size_t start = i;
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c < 0) {
+            for (std::size_t k = start; k < i; ++k) out += c1Byte(s[k]) ? '?' : static_cast<char>(s[k]);
+        } else if (control(c) || bidiControl(c)) {
             out += '?';
-            ++i;
         } else {
-            out += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+            out.append(text.substr(start, i - start));
         }
     }
     return out;

@@ -6,8 +6,12 @@
 namespace lumetry {
 
 // Text from outside (process names, command lines, file names) written to a
-// terminal: a line break would split the row and an escape sequence would
-// reach the terminal, so every control character (C0, DEL, C1) shows as "?".
+// terminal: a line break would split the row, an escape sequence would reach
+// the terminal and a bidirectional control would reorder the rest of the line,
+// so every control character (C0, DEL, C1) and bidirectional control (marks,
+// embeddings, overrides, isolates) shows as "?". Bytes that aren't UTF-8 go
+// out as they are, but those a terminal reading single bytes takes for C1
+// controls (0x9B starts an escape sequence there) show as "?" too.
 namespace TerminalText {
 
 std::string printable(std::string_view text);

@@ -9,22 +9,46 @@ namespace lumetry {
 DayTally::DayTally(Calendar calendar, const std::vector<DayRow>& seedDays) : calendar_(std::move(calendar))
 {
     for (const DayRow& row : seedDays) {
-        Tally tally{.strain = row.strainSeconds, .problem = row.problemSeconds, .causes = {}};
-        for (const Cause& c : row.causes) tally.causes.insert_or_assign(c.appID, c);
-        days_[row.day][row.resource] = std::move(tally);
+        seed(row);
         if (!seededLatest_ || *seededLatest_ < row.day) seededLatest_ = row.day;
     }
+}
+
+void DayTally::seed(const DayRow& row)
+{
+    Tally tally{.strain = row.strainSeconds, .problem = row.problemSeconds, .causes = {}};
+    for (const Cause& c : row.causes) tally.causes.insert_or_assign(c.appID, c);
+    days_[row.day][row.resource] = std::move(tally);
+}
+
+std::string DayTally::dayOf(Date time) const
+{
+    std::string key = DayRow::key(time, calendar_);
+    // A clock set back across midnight while running keeps counting into the
+    // day already under way, where those seconds were really spent.
+    const std::optional<std::string>& floor = current_ ? current_ : seededLatest_;
+    if (floor && key < *floor) key = *floor;
+    return key;
+}
+
+std::optional<std::string> DayTally::dayToResume(Date time) const
+{
+    std::string key = dayOf(time);
+    if (days_.contains(key)) return std::nullopt;
+    return key;
+}
+
+void DayTally::resume(const std::string& day, const std::vector<DayRow>& stored)
+{
+    days_.try_emplace(day);
+    for (const DayRow& row : stored)
+        if (row.day == day) seed(row);
 }
 
 std::vector<DayRow> DayTally::ingest(const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads,
                                      bool minuteClosed)
 {
-    std::string key = DayRow::key(snapshot.timestamp, calendar_);
-    // A clock set back across midnight keeps counting into the day already
-    // under way: a fresh tally of the earlier day would replace its stored
-    // rows with smaller totals.
-    const std::optional<std::string>& floor = current_ ? current_ : seededLatest_;
-    if (floor && key < *floor) key = *floor;
+    const std::string key = dayOf(snapshot.timestamp);
 
     std::vector<DayRow> out;
     if (current_ && *current_ != key) {
@@ -34,6 +58,7 @@ std::vector<DayRow> DayTally::ingest(const Snapshot& snapshot, const DisplayedHe
         out = rows(*current_);
     }
     current_ = key;
+    days_.try_emplace(key);
 
     const double dt = snapshot.interval >= 0 ? snapshot.interval : 0;
     for (Resource r : allCases<Resource>) {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/base/Date.h"
 #include "core/health/Snapshot.h"
 #include "core/history/Calendar.h"
 #include "core/history/Cause.h"
@@ -28,6 +29,14 @@ public:
     std::vector<DayRow> ingest(const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads,
                                bool minuteClosed);
 
+    // The day a snapshot at `time` counts into when this run holds nothing of
+    // it yet. Its stored rows go to `resume` before that snapshot is ingested,
+    // so a day reached again (a restart further west or after the clock was
+    // set back) goes on from its stored totals instead of from zero.
+    std::optional<std::string> dayToResume(Date time) const;
+    // Continues `day` from its stored rows; none means it starts from zero.
+    void resume(const std::string& day, const std::vector<DayRow>& stored);
+
     // The five rows of one day, in resource order, zeros included.
     std::vector<DayRow> rows(const std::string& day) const;
     const std::optional<std::string>& current() const { return current_; }
@@ -41,7 +50,11 @@ private:
         std::unordered_map<std::string, Cause> causes;
     };
 
+    std::string dayOf(Date time) const;
+    void seed(const DayRow& row);
+
     Calendar calendar_;
+    // Every day this run holds, healthy ones too (as empty maps).
     std::map<std::string, std::map<Resource, Tally>> days_;
     std::optional<std::string> current_;
     // The latest seeded day: a clock set back before the first snapshot must

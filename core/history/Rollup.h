@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/health/Snapshot.h"
@@ -25,6 +27,10 @@ public:
     // notices sent in this tick.
     RollupOutput ingest(const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads,
                         const std::vector<AlertNotice>& alerted);
+    // The day a snapshot at `time` enters without this run holding it, whose
+    // stored rows are to be handed to `resumeDay` first (see DayTally).
+    std::optional<std::string> dayToResume(Date time) const { return tally_.dayToResume(time); }
+    void resumeDay(const std::string& day, const std::vector<DayRow>& stored) { tally_.resume(day, stored); }
     // Everything still open: the sample and minute, the current day's rows,
     // ends of slow periods and alerts. Never alert rows.
     RollupOutput flush();

@@ -1,5 +1,7 @@
 #include "store/HistoryRecorder.h"
 
+#include "core/history/Cause.h"
+#include "store/HistoryStore.h"
 #include "store/SQLiteDatabase.h"
 #include "tests/store/TempDir.h"
 
@@ -7,8 +9,10 @@
 
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include <cerrno>
 #include <sys/resource.h>
@@ -64,10 +68,10 @@ protected:
     double clock = nine;
     std::shared_ptr<HistoryRecorder> recorder;
 
-    void start()
+    void start(const Calendar& calendar = Calendar::utc())
     {
         recorder = HistoryRecorder::create(path, {.post = [this](std::function<void()> f) { main.post(std::move(f)); },
-                                                  .calendar = Calendar::utc(),
+                                                  .calendar = calendar,
                                                   .now = [this] { return Date{clock}; }});
         ASSERT_TRUE(settled());
     }
@@ -325,6 +329,70 @@ TEST_F(HistoryRecorderTest, TodaysTotalsContinueFromStoreAndStartOverAfterCleari
     strainMinute(nine + 125);
     EXPECT_GT(memoryStrain(), 0);
     EXPECT_LT(memoryStrain(), 100);
+}
+
+// An earlier run recorded a day; this one starts on the evening before it by
+// its own calendar (a zone further west, a clock set back past midnight) and
+// goes on into that day: its totals and causes go on from what was stored,
+// read back from the file by a connection of its own.
+TEST_F(HistoryRecorderTest, ADayReachedAgainAfterARestartGoesOnFromItsStoredTotals)
+{
+    const double sixteenth = nine + 15 * 3'600;  // 2023-11-16 00:00 UTC
+    struct Case {
+        const char* name;
+        std::string day;    // recorded by the earlier run under UTC
+        double recordedAt;  // a time of that day
+        Calendar calendar;  // of the restart
+        double restart;     // two minutes before the restart's midnight
+    } cases[] = {
+        {"a zone further west", "2023-11-16", sixteenth + 3'600, *Calendar::named("America/New_York"),
+         sixteenth + 5 * 3'600 - 120},
+        {"the clock set back past midnight", "2023-11-15", nine, Calendar::utc(), nine - 9 * 3'600 - 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        {
+            HistoryStore store(path);
+            store.write(RollupOutput{.samples = {SampleRow{.time = Date{c.recordedAt}, .span = 5}},
+                                     .days = {DayRow{.day = c.day, .resource = Resource::cpu, .strainSeconds = 84},
+                                              DayRow{.day = c.day,
+                                                     .resource = Resource::diskSpace,
+                                                     .problemSeconds = 40'005,
+                                                     .causes = {Cause{"proc:dd", "dd", 40'005}}}}});
+        }
+        clock = c.restart;
+        start(c.calendar);
+        const DisplayedHealth shown{{Resource::cpu, Health::strain}, {Resource::diskSpace, Health::problem}};
+        const Leads leads{{Resource::diskSpace, Lead{"proc:cp", "cp", "1 GB"}}};
+        for (double t = c.restart + 5; t <= c.restart + 245; t += 5) recorder->record(snapshot(t), shown, leads, {});
+        ASSERT_TRUE(settled());
+        recorder.reset();
+        while (main.runOne()) {}
+
+        auto db = SQLiteDatabase::open(path);
+        auto read = [&](const char* resource) {
+            return db->query(
+                "SELECT strain_s, problem_s, causes FROM days WHERE day = ? AND resource = ?",
+                {SQLiteValue::text(c.day), SQLiteValue::text(std::string(resource))},
+                [](const SQLiteStatement& s) { return std::optional(std::tuple(s.real(0), s.real(1), s.text(2))); });
+        };
+        // Two minutes of strain and problem after midnight, less the seconds
+        // since the last minute closed.
+        const auto cpu = read("cpu");
+        ASSERT_EQ(cpu.size(), 1u);
+        EXPECT_GE(std::get<0>(cpu[0]), 84 + 60);
+        EXPECT_LE(std::get<0>(cpu[0]), 84 + 130);
+        const auto disk = read("diskSpace");
+        ASSERT_EQ(disk.size(), 1u);
+        EXPECT_GE(std::get<1>(disk[0]), 40'005 + 60);
+        EXPECT_LE(std::get<1>(disk[0]), 40'005 + 130);
+        const std::optional<std::vector<Cause>> causes = decodeCauses(std::get<2>(disk[0]));
+        ASSERT_TRUE(causes.has_value());
+        ASSERT_EQ(causes->size(), 2u);
+        EXPECT_EQ(causes->at(0), (Cause{"proc:dd", "dd", 40'005}));
+        EXPECT_EQ(causes->at(1).appID, "proc:cp");
+    }
 }
 
 TEST(HistoryRecorderPathTest, HistoryDbSwitchNeedsAPathAfterIt)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -127,7 +128,7 @@ TEST_F(HistoryStoreWriteTest, LaterWritesReplaceDaysAndEpisodesButNeverARecorded
     DayRow day{.day = "2024-03-05", .resource = Resource::cpu, .strainSeconds = 10, .problemSeconds = 4};
     EpisodeRow episode{.resource = Resource::cpu, .start = Date{100}, .peak = 0.9, .peakText = "90%"};
     store.write(RollupOutput{.minutes = {minute(60, 0.2)}, .days = {day}, .episodes = {episode}});
-    day.strainSeconds = 3;
+    day.strainSeconds = 13;
     day.causes = {Cause{"proc:x", "x", 4}};
     episode.end = Date{400};
     episode.peak = 0.99;
@@ -137,6 +138,40 @@ TEST_F(HistoryStoreWriteTest, LaterWritesReplaceDaysAndEpisodesButNeverARecorded
     EXPECT_EQ(store.minutes(Date{0}, Date{100}), std::vector<MinuteRow>{minute(60, 0.2)});
     EXPECT_EQ(store.days("2024-03-05", "2024-03-05"), std::vector<DayRow>{day});  // replaced, not added
     EXPECT_EQ(store.episodes(Date{0}, Date{1000}), std::vector<EpisodeRow>{episode});
+}
+
+// A day's row only grows: each total keeps the larger of the stored and the
+// written one, and the causes go with the problem seconds they explain. A row
+// whose stored total no longer reads as a number takes the written one.
+TEST_F(HistoryStoreWriteTest, DayRowsNeverShrink)
+{
+    const std::vector<Cause> stored{{"proc:dd", "dd", 40'005}};
+    const std::vector<Cause> fresh{{"proc:cp", "cp", 5}};
+    struct Case {
+        const char* name;
+        double strain, problem;
+        std::vector<Cause> causes;
+        double strainAfter, problemAfter;
+        std::vector<Cause> causesAfter;
+    } cases[] = {
+        {"a run that started the day from zero", 0, 5, fresh, 84, 40'005, stored},
+        {"both larger", 90, 40'010, fresh, 90, 40'010, fresh},
+        {"strain larger, problem smaller", 90, 5, fresh, 90, 40'005, stored},
+        {"strain smaller, problem equal", 1, 40'005, fresh, 84, 40'005, fresh},
+    };
+    for (const Case& c : cases) {
+        store.clearAll();
+        store.write(RollupOutput{.days = {DayRow{"2024-03-05", Resource::diskSpace, 84, 40'005, stored}}});
+        store.write(RollupOutput{.days = {DayRow{"2024-03-05", Resource::diskSpace, c.strain, c.problem, c.causes}}});
+        EXPECT_EQ(
+            store.days("2024-03-05", "2024-03-05"),
+            (std::vector<DayRow>{{"2024-03-05", Resource::diskSpace, c.strainAfter, c.problemAfter, c.causesAfter}}))
+            << c.name;
+    }
+
+    store.database().exec("UPDATE days SET strain_s = 'x'");
+    store.write(RollupOutput{.days = {DayRow{"2024-03-05", Resource::diskSpace, 2, 40'005, fresh}}});
+    EXPECT_EQ(store.days("2024-03-05", "2024-03-05").at(0).strainSeconds, 2);
 }
 
 // Readings after the clock went back two minutes land on minutes and sample
@@ -226,6 +261,23 @@ TEST_F(HistoryStoreWriteTest, PruneKeepsRowsExactlyAtTheCutoffs)
     EXPECT_EQ(count(HistoryTable::days), 1);
     EXPECT_EQ(count(HistoryTable::episodes), 1);
     EXPECT_EQ(count(HistoryTable::alerts), 1);
+}
+
+// Pruning a large history empties many pages, all of them written to the
+// write-ahead log first: afterwards the log beside the file is small again.
+TEST_F(HistoryStoreWriteTest, PruningLeavesASmallWriteAheadLog)
+{
+    const double now = 10'000'000;
+    const std::string wal = dir.file("h.sqlite-wal");
+    // 40,000 minutes' apps of about 250 bytes each, all older than the month kept.
+    store.database().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000)\n"
+                          "INSERT INTO minute_apps (minute, rank, position, app_id, name, bundle_id, value)\n"
+                          "SELECT i * 60, 0, 1, 'proc:' || i, printf('%.240c', 'x'), '', 0.5 FROM n");
+    ASSERT_GT(std::filesystem::file_size(wal), 8'000'000u) << "the inserts leave a large log";
+
+    store.prune(Date{now}, 30);
+    EXPECT_EQ(count(HistoryTable::minuteApps), 0);
+    EXPECT_LT(std::filesystem::file_size(wal), 1'000'000u);
 }
 
 TEST_F(HistoryStoreWriteTest, ClearAllKeepsCleansAndAlertIdsKeepGrowing)

@@ -106,8 +106,8 @@ std::string bytesOf(const std::string& path)
 }
 
 // "--history-db" opens only nothing, an empty file or our own history; another
-// program's database, a newer history or no path at all stop the start with
-// one line, and the file keeps every byte.
+// program's database, a newer history or no path at all (an empty one
+// included) stop the start with one line, and the file keeps every byte.
 TEST(EntryTest, HistoryDbOpensOnlyOurOwnHistory)
 {
     test::TempDir dir;
@@ -154,10 +154,15 @@ TEST(EntryTest, HistoryDbOpensOnlyOurOwnHistory)
         EXPECT_FALSE(std::filesystem::exists(c.path + "-shm")) << c.path;
     }
 
-    Recorder bare;
-    EXPECT_EQ(runEntry({"lumetry", "--history-db"}, bare.modes(), bare.err), 2);
-    EXPECT_EQ(bare.err.str(), "--history-db needs a path\n");
-    EXPECT_EQ(bare.calls, (std::vector<std::string>{"move"}));
+    for (const Arguments& args : {Arguments{"lumetry", "--history-db"}, Arguments{"lumetry", "--history-db", ""},
+                                  Arguments{"lumetry", "--history-db", "", "--capture", "out"}}) {
+        Recorder bare;
+        EntryModes modes = bare.modes();
+        modes.historyFile = HistoryFile::refusal;
+        EXPECT_EQ(runEntry(args, modes, bare.err), 2) << args.size();
+        EXPECT_EQ(bare.err.str(), "--history-db needs a path\n") << args.size();
+        EXPECT_EQ(bare.calls, (std::vector<std::string>{"move"})) << args.size();
+    }
 }
 
 }  // namespace

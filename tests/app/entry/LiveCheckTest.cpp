@@ -97,14 +97,15 @@ TEST(LiveCheckTest, AppRowsAreFittedAndLimitedToTen)
 TEST(LiveCheckTest, ControlCharactersInNamesStayOnTheirRow)
 {
     Snapshot s = snapshot();
-    s.apps = {app("evil\n\x1b[2Jname",
+    s.apps = {app("evil\n\x1b[2Jname\u202Efdp.exe",
                   "cmd\targ\x7f \xC2\x9B"
-                  "31m caf\xC3\xA9",
+                  "31m \x9B"
+                  "0m caf\xC3\xA9 \u2067",
                   1, 1ull << 20, 0)};
     auto out = LiveCheck::lines(s, allHealthy);
     ASSERT_EQ(out.size(), 7u);
     EXPECT_EQ(out[5], "  1 MB      0%    1    evil?"
-                      "?[2Jname \u00B7 cmd?arg? ?31m caf\xC3\xA9");
+                      "?[2Jname?fdp.exe \u00B7 cmd?arg? ?31m ?0m caf\xC3\xA9 ?");
 }
 
 // A machine whose clock stands still: the second reading makes no snapshot.

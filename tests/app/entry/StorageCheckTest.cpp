@@ -66,12 +66,14 @@ protected:
 
 TEST_F(StorageCheckTest, ControlCharactersInNamesPrintAsQuestionMarks)
 {
-    t.file("home/evil\nname\x1b[31m\xC2\x9B/big.bin", 90'000'000);
+    t.file("home/evil\nname\x1b[31m\xC2\x9B\x9B"
+           "0m\u202Egpj.exe/big.bin",
+           90'000'000);
     const CheckOutcome r = run({t.path("home"), "--top", "1"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto printed = lines(r.out);
     ASSERT_EQ(printed.size(), 2u) << r.out;
-    EXPECT_TRUE(printed[1].ends_with("/evil?name?[31m?")) << printed[1];
+    EXPECT_TRUE(printed[1].ends_with("/evil?name?[31m??0m?gpj.exe")) << printed[1];
 }
 
 TEST_F(StorageCheckTest, TheSystemHomeIsTheTestAccountsHome)

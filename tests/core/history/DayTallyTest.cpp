@@ -124,6 +124,35 @@ TEST(DayTallyTest, SeedsContinueTodayAndAreNeverStartedOverByAnEarlierDay)
     EXPECT_EQ(row.causes, (std::vector<Cause>{{"proc:a", "A", 40}, {"proc:b", "B", 15}}));
 }
 
+// A day this run reaches without holding it asks for its stored rows once and
+// goes on from them: across midnight into a day an earlier run recorded, and
+// on the first snapshot. A day it holds (the current one, a seeded one, one
+// the clock was set back into) asks nothing, healthy or not.
+TEST(DayTallyTest, ADayReachedWithoutItsRowsGoesOnFromTheStoredOnes)
+{
+    const DayRow stored{"2024-03-05", Resource::cpu, 84, 40'005, {{"proc:a", "A", 40'000}, {"proc:b", "B", 5}}};
+    const DisplayedHealth red{{Resource::cpu, Health::problem}};
+    const Leads leadB{{Resource::cpu, Lead{"proc:b", "B2", ""}}};
+    const double beforeMidnight = march5 - 30 * 60 - 10;  // 4 March 23:59:50
+
+    DayTally tally(newYork, {});
+    EXPECT_EQ(tally.dayToResume(Date{beforeMidnight}), "2024-03-04");
+    tally.resume("2024-03-04", {});
+    tally.ingest(snapshotAt(beforeMidnight), {}, {}, false);
+    EXPECT_EQ(tally.dayToResume(Date{beforeMidnight + 5}), std::nullopt) << "a healthy day already held";
+    EXPECT_EQ(tally.dayToResume(Date{beforeMidnight + 15}), "2024-03-05");
+    tally.resume("2024-03-05", {stored, {"2024-03-04", Resource::cpu, 1, 1, {}}});
+    const auto finished = tally.ingest(snapshotAt(beforeMidnight + 15, 15), red, leadB, false);
+    EXPECT_EQ(rowOf(finished, Resource::cpu), (DayRow{"2024-03-04", Resource::cpu, 0, 0, {}}));
+    const auto rows = tally.ingest(snapshotAt(beforeMidnight + 20), red, leadB, true);
+    EXPECT_EQ(rowOf(rows, Resource::cpu),
+              (DayRow{"2024-03-05", Resource::cpu, 84, 40'020, {{"proc:a", "A", 40'000}, {"proc:b", "B2", 20}}}));
+
+    EXPECT_EQ(tally.dayToResume(Date{march5 - 3600}), std::nullopt) << "set back: counted into the current day";
+    DayTally seeded(newYork, {stored});
+    EXPECT_EQ(seeded.dayToResume(Date{march5}), std::nullopt);
+}
+
 TEST(DayTallyTest, SeededOtherDayIsNeverEmitted)
 {
     DayTally tally(newYork, {{"2024-03-04", Resource::cpu, 1, 2, {}}});

@@ -1,0 +1,37 @@
+#include "app/entry/TerminalText.h"
+
+#include <gtest/gtest.h>
+
+namespace lumetry {
+namespace {
+
+// Hostile names reach the terminal with every control character and every
+// bidirectional control as "?", and with nothing else changed: letters of
+// any script, and bytes that aren't UTF-8 unless a terminal reading single
+// bytes would take them for C1 controls.
+TEST(TerminalTextTest, ControlsShowAsQuestionMarksAndTheRestStays)
+{
+    struct Case {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"plain name", "plain name"},
+        {"a\nb\tc\x1b[2J\x7f", "a?b?c?[2J?"},
+        {"csi \xC2\x9B"
+         "31m",
+         "csi ?31m"},  // U+009B, encoded
+        {"lone \x9B"
+         "31m \x80 \x9F",
+         "lone ?31m ? ?"},                                // C1 bytes outside UTF-8
+        {"caf\xE9 \xE9\x9B \xFF", "caf\xE9 \xE9? \xFF"},  // Latin-1 bytes stay; a cut sequence's C1 byte doesn't
+        {"txt.exe\u202Egpj", "txt.exe?gpj"},              // RIGHT-TO-LEFT OVERRIDE
+        {"\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069\u200E\u200F\u061C", "???????????"},
+        {"\u2029 \u2065 \u206A \u200D \u201B", "\u2029 \u2065 \u206A \u200D \u201B"},  // neighbours stay
+        {"caf\u00E9 \u65E5\u672C \u05E9\u05DC\u05D5\u05DD", "caf\u00E9 \u65E5\u672C \u05E9\u05DC\u05D5\u05DD"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TerminalText::printable(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace lumetry
