@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <utility>
@@ -50,6 +51,28 @@ namespace {
 bool has(const std::vector<std::string>& args, const char* flag)
 {
     return std::find(args.begin(), args.end(), flag) != args.end();
+}
+
+// Qt ends the process with SIGABRT when no platform plugin starts (no
+// display, a login over SSH). While the QApplication is made, its messages
+// wait here: a failed start prints one line of ours and exits 1 instead.
+std::vector<QString>& startMessages()
+{
+    static std::vector<QString> messages;
+    return messages;
+}
+
+void onStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"))) {
+        std::cerr << noDesktopLine << std::endl;
+        std::_Exit(1);
+    }
+    startMessages().push_back(qFormatLogMessage(type, context, message));
+    if (type == QtFatalMsg) {
+        for (const QString& line : startMessages()) std::cerr << line.toStdString() << '\n';
+        std::cerr.flush();
+    }
 }
 
 // The owl on a transparent square, for the window and the task bar.
@@ -238,7 +261,11 @@ int runApplication(const std::vector<std::string>& arguments)
     static int argc = int(storage.size());
 
     StartTrace::mark("entry");
+    qInstallMessageHandler(onStartMessage);
     QApplication app(argc, argv.data());
+    qInstallMessageHandler(nullptr);
+    for (const QString& line : startMessages()) std::cerr << line.toStdString() << '\n';
+    startMessages().clear();
     StartTrace::mark("QApplication made");
     QApplication::setApplicationName("Lumetry");
     QApplication::setApplicationVersion(LUMETRY_VERSION);

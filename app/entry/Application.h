@@ -71,6 +71,10 @@ private:
     QPointer<MenuBarPanel> panel_;
 };
 
+// What a start without a display prints before it exits with status 1.
+inline constexpr const char* noDesktopLine =
+    "Lumetry needs a graphical desktop (X11 or Wayland) and found none here; lumetry --check works without one.";
+
 // Runs until the application quits; returns the process's exit status.
 int runApplication(const std::vector<std::string>& arguments);
 

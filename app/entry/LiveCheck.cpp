@@ -67,8 +67,8 @@ std::vector<std::string> lines(const Snapshot& s, const HealthMap& health)
     out.push_back("disk    " + Format::disk(s.disk.freeBytes) + " free of " + Format::disk(s.disk.totalBytes) + dot +
                   "read " + Format::rate(s.disk.readBytesPerSecond) + dot + "write " +
                   Format::rate(s.disk.writeBytesPerSecond));
-    out.push_back("heat    " + std::string(label(s.thermal)) + dot + "Low Power Mode " +
-                  (s.lowPowerMode ? "on" : "off") + dot + "up " + Format::duration(s.uptime));
+    out.push_back("heat    " + std::string(label(s.thermal)) + dot + "power saver " + (s.lowPowerMode ? "on" : "off") +
+                  dot + "up " + Format::duration(s.uptime));
     if (!s.unavailable.empty()) {
         std::vector<std::string_view> names;
         for (Resource r : s.unavailable) names.push_back(rawValue(r));

@@ -14,7 +14,7 @@ namespace AlertRowText {
 
 inline constexpr const char* failureTitle = "History isn't available";
 inline constexpr const char* failureMessage =
-    "Lumetry can't open its history file, so alerts aren't kept. Monitor and the menu bar still work.";
+    "Lumetry can't open its history file, so alerts aren't kept. Monitor and the tray still work.";
 inline constexpr const char* emptyTitle = "No alerts yet";
 inline constexpr const char* emptyMessage =
     "Lumetry tells you when something stays red for two minutes. Each notification it sends will be listed here.";

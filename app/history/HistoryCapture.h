@@ -18,7 +18,7 @@ class ReportModel;
 // owns everything it shows and never reads or writes anything by being shown.
 namespace HistoryCapture {
 
-inline constexpr const char* lowPowerTip = "Low Power Mode is on, which caps speed";
+inline constexpr const char* lowPowerTip = "Power saver is on, which caps speed";
 
 // The history screen beside its inspector, each on its own sample model.
 QWidget* historySample(Date now, const Calendar& calendar);

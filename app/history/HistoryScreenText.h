@@ -17,7 +17,7 @@ namespace HistoryScreenText {
 
 inline constexpr const char* failureTitle = "History isn't available";
 inline constexpr const char* failureMessage =
-    "Lumetry can't open its history file, so nothing is being kept. Monitor and the menu bar still work.";
+    "Lumetry can't open its history file, so nothing is being kept. Monitor and the tray still work.";
 
 // "15 seconds", "5 minutes", "30 minutes", "2 hours".
 std::string bucketText(HistoryRange range);

@@ -13,7 +13,7 @@ namespace ReportText {
 
 inline constexpr const char* failureTitle = "History isn't available";
 inline constexpr const char* failureMessage =
-    "Lumetry can't open its history file, so there is nothing to report. Monitor and the menu bar still work.";
+    "Lumetry can't open its history file, so there is nothing to report. Monitor and the tray still work.";
 inline constexpr const char* emptyTitle = "Nothing to report yet";
 inline constexpr const char* emptyMessage = "Lumetry starts the report once it has recorded a day on this computer.";
 

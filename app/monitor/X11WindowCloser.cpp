@@ -1,5 +1,6 @@
 #include "app/monitor/X11WindowCloser.h"
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -149,26 +151,64 @@ std::string hostName()
     return name.data();
 }
 
+// The pid of the process that made each window, as the X server knows it
+// from its local socket (X-Resource): _NET_WM_PID is whatever the client
+// wrote, a pid of its own pid namespace inside a Flatpak or a container, where
+// it may be the number of an unrelated process here. 0 where the server can't
+// say: no X-Resource 1.2, a client over the network.
+std::vector<pid_t> serverPids(const Connection& x, const std::vector<xcb_window_t>& windows)
+{
+    std::vector<pid_t> pids(windows.size(), 0);
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(x.get(), &xcb_res_id);
+    if (!extension || !extension->present) return pids;
+    Reply<xcb_res_query_version_reply_t> version(
+        xcb_res_query_version_reply(x.get(), xcb_res_query_version(x.get(), 1, 2), nullptr));
+    if (!version || version->server_major < 1 || (version->server_major == 1 && version->server_minor < 2)) return pids;
+    std::vector<xcb_res_query_client_ids_cookie_t> cookies;
+    for (xcb_window_t w : windows) {
+        // Any id a client made names that client.
+        const xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        cookies.push_back(xcb_res_query_client_ids(x.get(), 1, &spec));
+    }
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        Reply<xcb_res_query_client_ids_reply_t> r(xcb_res_query_client_ids_reply(x.get(), cookies[i], nullptr));
+        if (!r) continue;
+        for (auto it = xcb_res_query_client_ids_ids_iterator(r.get()); it.rem; xcb_res_client_id_value_next(&it)) {
+            if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) || it.data->length < 4) continue;
+            const std::uint32_t pid = *xcb_res_client_id_value_value(it.data);
+            if (pid > 0 && pid <= std::uint32_t(INT32_MAX)) pids[i] = static_cast<pid_t>(pid);
+        }
+    }
+    return pids;
+}
+
 struct Found {
     xcb_window_t window;
     pid_t pid;
     xcb_window_t owner;  // WM_TRANSIENT_FOR, or none
 };
 
-// The windows of `pids` that can be asked to close. A pid in _NET_WM_PID is
-// only meaningful on the machine that set it, and a window that doesn't take
-// WM_DELETE_WINDOW would be killed, not asked. A dialog goes with its main
-// window: only that one is asked.
+// The windows of `pids` that can be asked to close. Each window's process is
+// the one the X server names; _NET_WM_PID only where the server can't say. A
+// window is only asked when it was made on this machine, and a window that
+// doesn't take WM_DELETE_WINDOW would be killed, not asked. A dialog goes
+// with its main window: only that one is asked.
 std::vector<Found> windowsOf(const Connection& x, const std::vector<pid_t>& pids, bool managed)
 {
     const std::vector<xcb_window_t> all = candidates(x, managed);
+    // No _NET_WM_PID atom: no window carries one.
+    const bool claims = x.atom(netWmPid) != XCB_ATOM_NONE;
     std::vector<xcb_get_property_cookie_t> pidCookies;
-    for (xcb_window_t w : all) pidCookies.push_back(x.ask(w, x.atom(netWmPid), XCB_ATOM_CARDINAL));
+    if (claims)
+        for (xcb_window_t w : all) pidCookies.push_back(x.ask(w, x.atom(netWmPid), XCB_ATOM_CARDINAL));
+    const std::vector<pid_t> owners = serverPids(x, all);
     std::vector<Found> found;
     for (std::size_t i = 0; i < all.size(); ++i) {
-        const std::vector<std::uint32_t> pid = x.items(pidCookies[i]);
-        if (pid.empty() || std::find(pids.begin(), pids.end(), static_cast<pid_t>(pid[0])) == pids.end()) continue;
-        found.push_back({all[i], static_cast<pid_t>(pid[0]), XCB_WINDOW_NONE});
+        const std::vector<std::uint32_t> claimed = claims ? x.items(pidCookies[i]) : std::vector<std::uint32_t>{};
+        pid_t pid = owners[i];
+        if (pid == 0 && !claimed.empty()) pid = static_cast<pid_t>(claimed[0]);
+        if (pid <= 0 || std::find(pids.begin(), pids.end(), pid) == pids.end()) continue;
+        found.push_back({all[i], pid, XCB_WINDOW_NONE});
     }
     const std::string host = hostName();
     std::vector<Found> askable;
@@ -226,9 +266,7 @@ std::set<pid_t> X11WindowCloser::visit(const std::vector<pid_t>& pids, bool ask)
     // No display named: no X server to ask (a Wayland-only session, a console).
     if (display_.empty() && !std::getenv("DISPLAY")) return {};
     const Connection x(display_);
-    if (!x.usable() || x.atom(netWmPid) == XCB_ATOM_NONE || x.atom(wmProtocols) == XCB_ATOM_NONE ||
-        x.atom(wmDelete) == XCB_ATOM_NONE)
-        return {};
+    if (!x.usable() || x.atom(wmProtocols) == XCB_ATOM_NONE || x.atom(wmDelete) == XCB_ATOM_NONE) return {};
     const bool managed = windowManagerCloses(x);
     std::set<pid_t> reached;
     for (const Found& f : windowsOf(x, pids, managed)) {

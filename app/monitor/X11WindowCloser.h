@@ -7,9 +7,10 @@
 
 namespace lumetry {
 
-// The windows of an X display ($DISPLAY): the top-level windows whose
-// _NET_WM_PID names one of the pids, that were made on this machine
-// (WM_CLIENT_MACHINE) and that take WM_DELETE_WINDOW. They are asked to close
+// The windows of an X display ($DISPLAY): the top-level windows made by one
+// of the pids, as the X server knows the process behind each client
+// (X-Resource), or by its _NET_WM_PID where the server can't say; made on
+// this machine (WM_CLIENT_MACHINE) and taking WM_DELETE_WINDOW. They are asked to close
 // through the window manager (_NET_CLOSE_WINDOW), or directly where no
 // window manager answers. Without a display (Wayland only, no X server)
 // nothing has a window. Each call opens its own short connection.

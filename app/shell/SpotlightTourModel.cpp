@@ -23,7 +23,7 @@ const std::array<TourStop, 4>& SpotlightTourModel::stops()
         TourStop{"nav.Monitor", AppSection::monitor, "waveform.path.ecg", "See what's using your computer",
                  "Memory, CPU, disk and heat at the top. Every app below, with its helper processes counted as one."},
         TourStop{"status", std::nullopt, "circle.fill", "One color for how your computer is doing",
-                 "Teal is healthy, amber is under strain, coral is a problem. The same dot sits in your menu bar."},
+                 "Teal is healthy, amber is under strain, coral is a problem. The same dot sits in your tray."},
         TourStop{std::nullopt, std::nullopt, "bell", "A heads-up when it matters",
                  "If something stays red for two minutes, Lumetry sends one notification. It never quits or changes "
                  "anything on its own."},

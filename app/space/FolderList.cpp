@@ -159,7 +159,7 @@ std::uint64_t FolderList::rebuildInside(const SizeNode& node) const
 
 std::string FolderList::detail(const SizeNode& node) const
 {
-    std::string text = node.isLocked ? "Private. Allow whole-disk scan to see inside"
+    std::string text = node.isLocked ? "This account can't read it. Run as root to see inside"
                                      : "Last used " + SpaceText::lastUsed(node, model_.now());
     if (const std::uint64_t inside = rebuildInside(node); inside > 0) {
         text += " \u00b7 " + Format::disk(inside) + " can be rebuilt inside";

@@ -89,7 +89,9 @@ std::string share(std::uint64_t part, std::uint64_t whole)
 
 std::string explanation(const SizeNode& node, std::string_view home)
 {
-    if (node.isLocked) return "Linux keeps this folder private. Allow whole-disk scan to see inside";
+    if (node.isLocked)
+        return "Its permissions don't let this account read it. Run Lumetry as root, or from an account that can read "
+               "it, to see inside";
     if (auto sentence = FolderCatalog::explanation(node.path, home)) return *sentence;
     if (auto label = ProjectAdvisor::label(node)) return *label + ". Your own code lives here";
     switch (node.category) {

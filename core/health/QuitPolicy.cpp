@@ -31,7 +31,7 @@ std::optional<std::string> refusal(const AppUsage& app, std::int32_t ownPID,
 {
     if (app.pids.empty()) return "Lumetry can't tell which processes belong to " + app.name + ".";
     if (std::find(app.pids.begin(), app.pids.end(), ownPID) != app.pids.end())
-        return "This is Lumetry. Use Quit Lumetry in the menu bar panel.";
+        return "This is Lumetry. Use Quit Lumetry in its tray panel.";
     if (app.category == AppCategory::system || essentialNames.contains(app.name) || essentialNames.contains(app.detail))
         return app.name + " is part of the system. Quitting it can log you out or it starts again straight away.";
     return std::nullopt;

@@ -48,7 +48,7 @@ TileSummary tile(const Snapshot& snapshot, Resource resource)
         case Resource::heat:
             return {.label = "Heat",
                     .value = std::string(label(snapshot.thermal)),
-                    .caption = snapshot.lowPowerMode ? "Low Power Mode on" : "no slowdown"};
+                    .caption = snapshot.lowPowerMode ? "power saver on" : "no slowdown"};
     }
     return {};
 }

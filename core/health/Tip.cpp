@@ -12,7 +12,7 @@ std::string Tip::text() const
         case Kind::idleSwap:
             return Format::memory(bytes) +
                    " of memory that spilled to disk is idle. Harmless now, and a restart clears it";
-        case Kind::lowPowerMode: return "Low Power Mode is on, which caps speed";
+        case Kind::lowPowerMode: return "Power saver is on, which caps speed";
     }
     return "";
 }

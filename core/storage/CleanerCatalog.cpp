@@ -42,7 +42,7 @@ CleanSource whole(std::string path, std::string title, std::vector<std::string> 
 // Linux keeps tool caches under ~/.cache and app caches as its children.
 // AI model caches stay out of the app caches: they are multi-gigabyte
 // downloads, not temporary files. There is no per-user log folder and no
-// Xcode, so those groups have nothing to search and never show.
+// Xcode, so the old logs and the two Xcode groups have no place here at all.
 std::vector<CleanGroup> linuxGroups()
 {
     return {
@@ -59,9 +59,6 @@ std::vector<CleanGroup> linuxGroups()
         appCaches({{.path = ".cache",
                     .eachChild = true,
                     .excludeChildren = {"yarn", "pip", "homebrew", "go-build", "huggingface", "lm-studio", "torch"}}}),
-        oldLogs({}, "Diagnostic logs that apps and Linux wrote more than a week ago"),
-        xcodeBuild({}),
-        deviceSupport({}),
     };
 }
 

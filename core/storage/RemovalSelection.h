@@ -20,7 +20,7 @@ struct RemovalSelection {
     static constexpr std::string_view privateInsideCaution =
         "Some folders inside are private, so Lumetry can't show you what's in them.";
     static constexpr std::string_view lockedReason =
-        "Linux keeps it private. Allow whole-disk scan to see and delete it";
+        "This account can't read it. Run Lumetry as root, or from an account that can read it, to see and delete it";
 
     // Bytes descending, then path ascending.
     std::vector<SizeNode> items;

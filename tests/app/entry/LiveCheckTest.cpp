@@ -52,7 +52,7 @@ TEST(LiveCheckTest, LinesInOrder)
             "KB/s out 3 KB/s \u00B7 pressure 1",
             "cpu     25% busy \u00B7 8 cores",
             "disk    120 GB free of 500 GB \u00B7 read 2 MB/s \u00B7 write 0 KB/s",
-            "heat    Warm \u00B7 Low Power Mode off \u00B7 up 3 days",
+            "heat    Warm \u00B7 power saver off \u00B7 up 3 days",
             "apps    2 apps from 5 readable processes \u00B7 system remainder 1.0 GB",
             "  1.5 GB    25%   3    Firefox \u00B7 firefox-esr",
             "  4 MB      0%    2    bash \u00B7 /usr/bin/bash",
@@ -72,7 +72,7 @@ TEST(LiveCheckTest, UnavailableLineAndMissingHealth)
                         {Resource::diskActivity, Health::ok}};
     auto out = LiveCheck::lines(s, health);
     ASSERT_EQ(out.size(), 9u);
-    EXPECT_EQ(out[3], "heat    Warm \u00B7 Low Power Mode on \u00B7 up 3 days");
+    EXPECT_EQ(out[3], "heat    Warm \u00B7 power saver on \u00B7 up 3 days");
     EXPECT_EQ(out[4], "unavailable: diskActivity, diskSpace");
     EXPECT_TRUE(out[5].starts_with("apps    "));
     EXPECT_EQ(out[8], "health  Memory Healthy \u00B7 CPU Getting busy \u00B7 Disk space Slowing your computer \u00B7 "

@@ -1,5 +1,6 @@
 // Every text the Linux build shows or prints speaks of Linux: no "Mac",
-// "macOS", "Finder", "⌘" or pointer to "Activity Monitor". The other
+// "macOS", "Finder", "⌘", "menu bar", "Low Power Mode" or pointer to
+// "Activity Monitor" or a whole-disk scan setting. The other
 // platform's catalogue rows keep their words; they are never shown here.
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -56,6 +57,10 @@ std::optional<std::string> otherPlatformWord(const std::string& text)
     if (std::regex_search(text, m, word)) return m[2].str();
     if (text.find("\u2318") != std::string::npos) return "\u2318";
     if (text.find("Activity Monitor") != std::string::npos) return "Activity Monitor";
+    // The icon sits in a tray, the energy profile is called power saver, and
+    // no setting here grants a whole-disk scan.
+    static const std::regex phrase(R"(menu[ -]bar|low power mode|whole-disk scan)", std::regex::icase);
+    if (std::regex_search(text, m, phrase)) return m[0].str();
     return std::nullopt;
 }
 
@@ -96,6 +101,11 @@ TEST(PlatformWordsTest, TheCheckFindsWholeWordsOnly)
         {"iMac", false},
         {"Ctrl+Q", false},
         {"Energy impact", false},
+        {"The same dot sits in your menu bar.", true},
+        {"Low Power Mode on", true},
+        {"Allow whole-disk scan to see inside", true},
+        {"Use Quit Lumetry in its tray panel.", false},
+        {"power saver on", false},
     };
     for (const Case& c : cases) EXPECT_EQ(otherPlatformWord(c.text).has_value(), c.found) << c.text;
 }

@@ -185,10 +185,11 @@ TEST_F(StorageCheckTest, CleanPlanPrintsEveryGroup)
     const auto r = run({"--clean-plan", "--top", "1"});
     EXPECT_EQ(r.status, 0);
     const auto l = lines(r.out);
-    ASSERT_EQ(l.size(), 6u) << r.out;
+    // Only the groups Linux has a place for: no old logs, no Xcode files.
+    ASSERT_EQ(l.size(), 3u) << r.out;
     EXPECT_EQ(l[0], "Developer caches\t0 MB\t0 items, 1 skipped because it is in use\tdelete");
-    EXPECT_EQ(l[3], "Xcode build files\t0 MB\t0 items\ttrash");
-    EXPECT_TRUE(std::regex_match(l[5], std::regex("planned in [0-9]+\\.[0-9] s, nothing was changed"))) << l[5];
+    EXPECT_TRUE(l[1].starts_with("App caches\t")) << l[1];
+    EXPECT_TRUE(std::regex_match(l[2], std::regex("planned in [0-9]+\\.[0-9] s, nothing was changed"))) << l[5];
 }
 
 TEST(StorageCheckCount, ParsesSignedDecimalIntegersOnly)

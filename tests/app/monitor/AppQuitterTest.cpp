@@ -404,7 +404,7 @@ TEST(AppQuitterTest, RefusesWithoutAskingOrSignalling)
     } cases[] = {
         {appOf("ghost", {}), "Lumetry can't tell which processes belong to ghost."},
         {noStarts, "Lumetry can't tell which processes belong to unsure."},
-        {appOf("lumetry-helper", {child.pid(), own}), "This is Lumetry. Use Quit Lumetry in the menu bar panel."},
+        {appOf("lumetry-helper", {child.pid(), own}), "This is Lumetry. Use Quit Lumetry in its tray panel."},
         {appOf("gnome-shell", {child.pid()}), "gnome-shell" + partOf},
         {appOf("helper", {child.pid(), essentialChild.pid()}), "helper" + partOf},
         {appOf("init-ish", {child.pid(), 1}), "init-ish" + partOf},

@@ -81,7 +81,7 @@ TEST(InspectorContentTest, ActionsFollowPolicyWorkAndResult)
 {
     InspectorContent c =
         InspectorContent::make(sample(), machine(), std::nullopt, std::nullopt, 11, false, std::nullopt);
-    EXPECT_EQ(c.refusal, "This is Lumetry. Use Quit Lumetry in the menu bar panel.");
+    EXPECT_EQ(c.refusal, "This is Lumetry. Use Quit Lumetry in its tray panel.");
 
     const AppQuitter::Result mine{"app:x", "Editor is still open. It may be asking about unsaved work.", true};
     const AppQuitter::Result other{"app:y", "Quit Other, freeing about 1 MB.", false};

@@ -14,8 +14,9 @@ namespace {
 // Unticks every item of the sample except the given paths.
 std::unique_ptr<CleanerModel> ticking(const std::vector<std::string>& keep)
 {
-    auto model = CleanerFixture::model();
-    for (const std::string& id : CleanerFixture::plan().allItemIDs())
+    // The sample of the layout that has Xcode groups, which go to the Trash.
+    auto model = CleanerFixture::model(PathProfile::mac);
+    for (const std::string& id : CleanerFixture::plan(PathProfile::mac).allItemIDs())
         if (std::find(keep.begin(), keep.end(), id) == keep.end()) model->toggle(id);
     return model;
 }

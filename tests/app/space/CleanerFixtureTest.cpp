@@ -7,7 +7,7 @@ namespace {
 
 TEST(CleanerFixture, FiveGroupsOfSampleItemsUnderTheSampleHome)
 {
-    const CleanPlan plan = CleanerFixture::plan();
+    const CleanPlan plan = CleanerFixture::plan(PathProfile::mac);
     std::vector<std::string> ids;
     std::size_t items = 0;
     for (const CleanGroupPlan& g : plan.groups) {
@@ -31,6 +31,22 @@ TEST(CleanerFixture, FiveGroupsOfSampleItemsUnderTheSampleHome)
     EXPECT_EQ(plan.groups[4].items[0].path,
               "/Users/me/Library/Developer/Xcode/iOS DeviceSupport/iPhone15,2 17.4 (21E219)");
     EXPECT_EQ(plan.groups[3].group.action, CleanAction::trash);
+}
+
+// This build's sample has only the groups its catalogue offers: no old logs
+// and no Xcode files, which can't exist here.
+TEST(CleanerFixture, TheLinuxSampleLeavesOutTheGroupsLinuxHasNoPlaceFor)
+{
+    const CleanPlan plan = CleanerFixture::plan();
+    std::vector<std::string> ids;
+    std::size_t items = 0;
+    for (const CleanGroupPlan& g : plan.groups) {
+        ids.push_back(g.id());
+        items += g.items.size();
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"developer-caches", "app-caches"}));
+    EXPECT_EQ(items, 44u);
+    EXPECT_EQ(CleanerFixture::model()->ticked().size(), 44u);
 }
 
 }  // namespace

@@ -343,7 +343,7 @@ TEST(CleanerModel, NothingTickedNeitherConfirmsNorCleans)
 
 TEST(CleanerModel, TheSampleIsReadyFullyTickedNeverScansAndNeverLogs)
 {
-    auto model = CleanerFixture::model();
+    auto model = CleanerFixture::model(PathProfile::mac);
     std::vector<std::int64_t> logs;
     model->setCleanLogger([&](std::uint64_t, std::uint64_t, std::int64_t items) { logs.push_back(items); });
     EXPECT_TRUE(model->isFixture());

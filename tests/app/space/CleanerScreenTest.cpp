@@ -43,7 +43,7 @@ void saveShot(QWidget& w, const QString& name)
 
 std::unique_ptr<CleanerModel> sample()
 {
-    auto model = CleanerFixture::model();
+    auto model = CleanerFixture::model(PathProfile::mac);
     model->setAppNameLookup([](const std::string& id) -> std::optional<std::string> {
         if (id == "com.spotify.client") return "Spotify";
         return std::nullopt;

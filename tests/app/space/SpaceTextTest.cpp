@@ -32,7 +32,8 @@ TEST(SpaceText, KindAndExplanationFollowLockProjectCatalogueAndCategory)
                     .markers = std::vector<std::string>{"package.json"}};
     EXPECT_EQ(SpaceText::kind(locked), "Private folder");
     EXPECT_EQ(SpaceText::explanation(locked, "/Users/me"),
-              "Linux keeps this folder private. Allow whole-disk scan to see inside");
+              "Its permissions don't let this account read it. Run Lumetry as root, or from an account that can read "
+              "it, to see inside");
 
     SizeNode project{.name = "site",
                      .path = "/Users/me/work/site",

@@ -114,7 +114,7 @@ TEST(TileSummary, TilesAndGauges)
     EXPECT_EQ(tile(s, Resource::cpu), (TileSummary{"CPU", "\u2014", "Unavailable"}));
     EXPECT_FALSE(gauge(s, Resource::cpu));
     s.lowPowerMode = true;
-    EXPECT_EQ(tile(s, Resource::heat).caption, "Low Power Mode on");
+    EXPECT_EQ(tile(s, Resource::heat).caption, "power saver on");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST(QuitPolicy, Sentences)
         " is part of the system. Quitting it can log you out or it starts again straight away.";
     const std::vector<Case> cases{
         {row("Foo", "foo", AppCategory::other, {}), "Lumetry can't tell which processes belong to Foo."},
-        {row("Lumetry", "x", AppCategory::system, {5, 99}), "This is Lumetry. Use Quit Lumetry in the menu bar panel."},
+        {row("Lumetry", "x", AppCategory::system, {5, 99}), "This is Lumetry. Use Quit Lumetry in its tray panel."},
         {row("Screen drawing", "WindowServer", AppCategory::other, {3}), "Screen drawing" + partOfSystem},
         {row("Finder", "/System/Finder.app", AppCategory::other, {3}), "Finder" + partOfSystem},
         {row("Thing", "thing", AppCategory::system, {3}), "Thing" + partOfSystem},

@@ -224,7 +224,7 @@ TEST(Tip, Texts)
     EXPECT_EQ(Tip::longUptime(14).text(), "On for 14 days. A restart clears memory that spilled to disk");
     EXPECT_EQ(Tip::idleSwap(2'147'483'648).text(),
               "2.0 GB of memory that spilled to disk is idle. Harmless now, and a restart clears it");
-    EXPECT_EQ(Tip::lowPowerMode().text(), "Low Power Mode is on, which caps speed");
+    EXPECT_EQ(Tip::lowPowerMode().text(), "Power saver is on, which caps speed");
     EXPECT_EQ(Tip::lowPowerMode().symbol(), "battery.25");
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <set>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "core/storage/CleanerCatalog.h"
 #include "core/storage/FolderCatalog.h"
@@ -42,26 +44,29 @@ TEST(CleanerCatalogMac, SpecifiedGroups)
     EXPECT_EQ(rawValue(CleanAction::trash), "trash");
 }
 
-// Both profiles: the five groups keep their identity; every source that
-// deletes for good lies inside a cleanable catalogue row; whole-folder
-// sources carry a title and tools; excluded names are the lower-cased
-// developer caches inside the app-cache folder.
+// Both profiles: the groups keep their identity and order; every group has
+// somewhere to look (Linux has no old logs or Xcode files, so those groups
+// aren't offered there at all); every source that deletes for good lies
+// inside a cleanable catalogue row; whole-folder sources carry a title and
+// tools; excluded names are the lower-cased developer caches inside the
+// app-cache folder.
 TEST(CleanerCatalog, InvariantsHoldForBothProfiles)
 {
+    const std::map<PathProfile, std::vector<std::string>> expected{
+        {PathProfile::mac, {"developer-caches", "app-caches", "old-logs", "xcode-build", "device-support"}},
+        {PathProfile::linuxHome, {"developer-caches", "app-caches"}},
+    };
     for (PathProfile profile : {PathProfile::mac, PathProfile::linuxHome}) {
         const auto& groups = CleanerCatalog::groups(profile);
-        ASSERT_EQ(groups.size(), 5u);
-        std::set<std::string> ids;
-        for (std::size_t i = 0; i < groups.size(); ++i) {
-            EXPECT_EQ(groups[i].id, CleanerCatalog::groups(PathProfile::mac)[i].id);
-            // The same explanations, in Linux's words.
-            std::string explanation = CleanerCatalog::groups(PathProfile::mac)[i].explanation;
-            if (profile == PathProfile::linuxHome && groups[i].id == "old-logs")
-                explanation.replace(explanation.find("macOS"), 5, "Linux");
-            EXPECT_EQ(groups[i].explanation, explanation);
-            ids.insert(groups[i].id);
+        std::vector<std::string> ids;
+        for (const CleanGroup& g : groups) {
+            ids.push_back(g.id);
+            EXPECT_FALSE(g.sources.empty()) << g.id;
+            // The same explanations as the other layout's group.
+            for (const CleanGroup& mac : CleanerCatalog::groups(PathProfile::mac))
+                if (mac.id == g.id) EXPECT_EQ(g.explanation, mac.explanation);
         }
-        EXPECT_EQ(ids.size(), 5u);
+        EXPECT_EQ(ids, expected.at(profile));
         const std::string home = profile == PathProfile::mac ? "/Users/me" : "/home/me";
         for (const CleanGroup& g : groups) {
             for (const CleanSource& s : g.sources) {

@@ -53,8 +53,9 @@ TEST(RemovalSelection, RefusesLockedRuledAndHoldingProtectedFolders)
     RemovalSelection list;
     SizeNode locked = folderNode("/Users/me/private", 0);
     locked.isLocked = true;
-    EXPECT_EQ(list.add(locked, macHome, macExtras, PathProfile::mac)->reason,
-              "Linux keeps it private. Allow whole-disk scan to see and delete it");
+    EXPECT_EQ(
+        list.add(locked, macHome, macExtras, PathProfile::mac)->reason,
+        "This account can't read it. Run Lumetry as root, or from an account that can read it, to see and delete it");
     EXPECT_EQ(list.add(folderNode("/Users/me/Documents", 5), macHome, macExtras, PathProfile::mac)->reason,
               "It's one of your main folders");
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "core/storage/CleanerCatalog.h"
 #include "probe/disk/RunningSetReader.h"
 #include "tests/probe/disk/FileHolder.h"
 #include "tests/probe/disk/TempTree.h"
@@ -44,7 +45,7 @@ TEST(CleanerScanner, EmptyHomeGivesEveryGroupWithNothing)
     TempTree t;
     for (auto profile : {PathProfile::mac, PathProfile::linuxHome}) {
         const auto plan = CleanerScanner{t.root(), profile}.plan({}, Date{1'700'000'000});
-        EXPECT_EQ(plan.groups.size(), 5u);
+        EXPECT_EQ(plan.groups.size(), CleanerCatalog::groups(profile).size());
         for (const auto& g : plan.groups) {
             EXPECT_TRUE(g.items.empty());
             EXPECT_TRUE(g.skipped.empty());

@@ -7,7 +7,9 @@
 //   nodelete    doesn't take WM_DELETE_WINDOW
 //   elsewhere   says it runs on another machine (WM_CLIENT_MACHINE)
 //   windowless  opens no window; writes "ready" once it listens for signals
-// Usage: close-recorder FILE MODE
+// With PID, the window's _NET_WM_PID says PID instead of its own pid, as a
+// window made inside a Flatpak or a container says its pid there.
+// Usage: close-recorder FILE MODE [PID]
 #include <xcb/xcb.h>
 
 #include <climits>
@@ -55,7 +57,7 @@ void setProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_a
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) return 2;
+    if (argc != 3 && argc != 4) return 2;
     recordPath = argv[1];
     const std::string mode = argv[2];
     struct sigaction term {};
@@ -79,7 +81,8 @@ int main(int argc, char** argv)
                       screen->root_visual, XCB_CW_EVENT_MASK, &events);
     const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
     const xcb_atom_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
-    const std::uint32_t pid = static_cast<std::uint32_t>(getpid());
+    const std::uint32_t pid = argc == 4 ? static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10))
+                                        : static_cast<std::uint32_t>(getpid());
     setProperty(c, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
     char host[HOST_NAME_MAX + 1] = {};
     gethostname(host, sizeof host - 1);

@@ -10,8 +10,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../ChildProcess.h"
 #include "app/live/WaitFor.h"
@@ -42,9 +45,13 @@ struct Recorder {
     std::string file;
     ChildProcess process;
 
-    Recorder(const QTemporaryDir& dir, const std::string& mode)
-        : file(dir.filePath(QString::fromStdString(mode)).toStdString()),
-          process({env("LUMETRY_CLOSE_RECORDER"), file, mode})
+    // `claimed`: the pid its window's _NET_WM_PID says instead of its own.
+    Recorder(const QTemporaryDir& dir, const std::string& mode, std::optional<pid_t> claimed = std::nullopt,
+             const std::string& name = {})
+        : file(dir.filePath(QString::fromStdString(name.empty() ? mode : name)).toStdString()),
+          process(claimed
+                      ? std::vector<std::string>{env("LUMETRY_CLOSE_RECORDER"), file, mode, std::to_string(*claimed)}
+                      : std::vector<std::string>{env("LUMETRY_CLOSE_RECORDER"), file, mode})
     {}
     bool shown() const
     {
@@ -179,4 +186,41 @@ TEST_F(PoliteQuitDesktop, AWindowThatCantBeAskedLeavesTheSignal)
         EXPECT_EQ(contents(window.file), "mapped\nsigterm\n") << mode;
         EXPECT_EQ(q.windows->lastRoute(), X11WindowCloser::Route::none) << mode;
     }
+}
+
+// _NET_WM_PID is a pid of the window owner's own pid namespace. A window whose
+// _NET_WM_PID happens to be the target's pid belongs to another program: it
+// is left alone and the target, which has no window, gets SIGTERM. A window
+// whose _NET_WM_PID is a number of its sandbox (2 here) is still its own
+// process's window, as the X server knows: it is asked to close.
+TEST_F(PoliteQuitDesktop, AWindowIsItsOwnProcessesAsTheXServerKnowsNotAsItsNetWmPidSays)
+{
+    Recorder target(dir, "windowless");
+    ASSERT_TRUE(waitFor([&] { return target.shown(); }));
+    Recorder other(dir, "obey", target.process.pid(), "other");
+    Recorder sandboxed(dir, "obey", 2, "sandboxed");
+    Quitter q;
+    ASSERT_TRUE(waitFor([&] { return other.shown() && sandboxed.shown(); }));
+    // Listed: both windows are found by their processes, or (as a reading by
+    // _NET_WM_PID alone would have it) the other window by the target's pid.
+    const auto found = [&](pid_t pid) { return !q.windows->withWindows({pid}).empty(); };
+    ASSERT_TRUE(waitFor(
+        [&] { return (found(sandboxed.process.pid()) && found(other.process.pid())) || found(target.process.pid()); }));
+    EXPECT_TRUE(q.windows->withWindows({target.process.pid()}).empty());
+    EXPECT_EQ(q.windows->withWindows({other.process.pid()}), std::set<pid_t>{other.process.pid()});
+
+    auto result = q.quit(appOf("target", {target.process.pid()}), false);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(q.asked.size(), 1u);
+    EXPECT_NE(q.asked[0].informative.find("is sent the signal to end (SIGTERM)"), std::string::npos);
+    EXPECT_EQ(contents(target.file), "ready\nsigterm\n");
+    EXPECT_EQ(contents(other.file), "mapped\n");
+    EXPECT_TRUE(other.process.running());
+
+    result = q.quit(appOf("sandboxed", {sandboxed.process.pid()}), false);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->message, "Quit sandboxed, freeing about 100 MB.");
+    EXPECT_EQ(contents(sandboxed.file), "mapped\nclose\n");
+    EXPECT_EQ(q.windows->lastRoute(), expectedRoute());
+    EXPECT_EQ(contents(other.file), "mapped\n");
 }
