@@ -26,6 +26,7 @@
 #include "app/space/SpaceMapFixture.h"
 #include "app/space/SpaceText.h"
 #include "app/space/SunburstView.h"
+#include "tests/app/kit/DrawnTexts.h"
 
 // Delivers a key to the shortcut map as the window system does; part of Qt's
 // GUI library, where its own test tools reach it.
@@ -314,6 +315,35 @@ TEST(SpaceMapScreen, ANameThatIsNotUtf8ShowsReplacementsButKeepsItsBytes)
     EXPECT_EQ(SpaceText::fileUri(bad), QByteArray("file:///Users/me/caf%E9%20%26%20%3Cb%3Ex%3C/b%3E"));
     EXPECT_EQ(SpaceText::menuText("a & b"), "a && b");
     EXPECT_EQ(SpaceText::tooltip("<b>x</b>"), "<qt>&lt;b&gt;x&lt;/b&gt;</qt>");
+}
+
+// At every width the shell gives the screen, the folder list shows each
+// name whole (the share bar narrows first, and the delete button's place is
+// taken only while it shows) and the key hint wraps instead of being cut.
+TEST(SpaceMapScreen, NamesAndTheKeyHintStayWholeAtEveryWidth)
+{
+    for (const int window : {720, 900, 1000, 1100, 1180, 1400}) {
+        SCOPED_TRACE(window);
+        const int width = window - (window < 900 ? 180 : window < 1280 ? 200 : 220);
+        auto model = SpaceMapFixture::model({}, Date{2e9});
+        SpaceMapScreen screen(*model, false);
+        layOutScreen(screen, {width, 726 - 46});
+        const std::vector<test::DrawnText> rows = test::drawnTexts(screen.list());
+        ASSERT_NE(model->focus(), nullptr);
+        for (const SizeNode& child : model->focus()->children) {
+            const QString name = SpaceText::displayName(child);
+            EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                                    [&](const test::DrawnText& t) { return t.text == name && t.whole(); }))
+                << "not whole: " << name.toStdString();
+        }
+        auto* hint = screen.findChild<QLabel*>("keyHint");
+        ASSERT_TRUE(hint);
+        const std::vector<test::DrawnText> hintTexts = test::drawnTexts(hint);
+        for (const std::string& cut : test::cut(hintTexts)) ADD_FAILURE() << "cut: " << cut;
+        QStringList words;
+        for (const test::DrawnText& t : hintTexts) words << t.text.trimmed();
+        EXPECT_EQ(words.join(' '), hint->text());
+    }
 }
 
 TEST(SpaceMapScreen, RendersEveryStateOfTheSample)
