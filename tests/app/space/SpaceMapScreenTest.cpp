@@ -346,6 +346,35 @@ TEST(SpaceMapScreen, NamesAndTheKeyHintStayWholeAtEveryWidth)
     }
 }
 
+// A file name holding a line break shows on one line, with "?" for the
+// break, in the folder list, in "What's inside" and in the delete tray.
+TEST(SpaceMapScreen, ANameWithALineBreakStaysOnItsLineEverywhere)
+{
+    const std::string home = SpaceMapFixture::home;
+    SizeNode file{.name = "bad\nname", .path = home + "/Downloads/bad\nname", .bytes = 90'000'000};
+    SizeNode other{.name = "other.zip", .path = home + "/Downloads/other.zip", .bytes = 10'000'000};
+    SizeNode downloads{.name = "Downloads", .path = home + "/Downloads", .bytes = 100'000'000, .isDirectory = true};
+    downloads.children = SizeNodeList({std::move(file), std::move(other)});
+    SizeNode folder{
+        .name = "odd\x1b[31mfolder", .path = home + "/odd\x1b[31mfolder", .bytes = 50'000'000, .isDirectory = true};
+    SizeNode root{.name = "me", .path = home, .bytes = 150'000'000, .isDirectory = true};
+    root.children = SizeNodeList({std::move(downloads), std::move(folder)});
+    SpaceMapModel model(std::move(root), Date{2e9 - 300}, home, home + "/Downloads");
+    model.removal().toggle(model.focus()->children[0].children[0]);
+    SpaceMapScreen screen(model, false);
+    layOutScreen(screen, {1180 - 200, 726});
+    const std::vector<test::DrawnText> texts = test::drawnTexts(&screen);
+    auto count = [&](const QString& text) {
+        return std::count_if(texts.begin(), texts.end(), [&](const test::DrawnText& t) { return t.text == text; });
+    };
+    EXPECT_EQ(count("odd?[31mfolder"), 1) << "the folder list";
+    EXPECT_GE(count("bad?name"), 2) << "what's inside and the delete tray";
+    for (const test::DrawnText& t : texts) {
+        EXPECT_FALSE(t.text == "bad" || t.text == "name" || t.text.contains("bad\n")) << t.describe();
+        for (QChar c : t.text) EXPECT_FALSE(c.category() == QChar::Other_Control) << t.describe();
+    }
+}
+
 TEST(SpaceMapScreen, RendersEveryStateOfTheSample)
 {
     {

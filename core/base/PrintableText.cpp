@@ -1,6 +1,6 @@
-#include "app/entry/TerminalText.h"
+#include "core/base/PrintableText.h"
 
-namespace lumetry::TerminalText {
+namespace lumetry::PrintableText {
 
 std::string printable(std::string_view text)
 {
@@ -19,4 +19,4 @@ std::string printable(std::string_view text)
     return out;
 }
 
-}  // namespace lumetry::TerminalText
+}  // namespace lumetry::PrintableText
