@@ -1,13 +1,12 @@
 #include "app/entry/LiveCheck.h"
 
-#include "app/entry/TerminalText.h"
-
 #include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <thread>
 
 #include "core/base/Format.h"
+#include "core/base/PrintableText.h"
 #include "core/health/Diagnoser.h"
 #include "core/health/SnapshotBuilder.h"
 #include "core/health/SnapshotWindow.h"
@@ -28,7 +27,7 @@ std::string fitted(std::string text, std::size_t width)
     return text;
 }
 
-using TerminalText::printable;
+using PrintableText::printable;
 
 std::string appRow(const AppUsage& app, int coreCount)
 {

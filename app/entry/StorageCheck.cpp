@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "app/entry/StorageCheckFlow.h"
-#include "app/entry/TerminalText.h"
 #include "app/entry/TrashSelfTest.h"
 #include "core/base/Format.h"
+#include "core/base/PrintableText.h"
 #include "core/storage/ProjectAdvisor.h"
 #include "probe/AppDataFolder.h"
 #include "probe/SystemReader.h"
@@ -23,7 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 // File and folder names may hold line feeds or escape sequences.
-using TerminalText::printable;
+using PrintableText::printable;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 

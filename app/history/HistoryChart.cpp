@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/history/HistoryChartScale.h"
+#include "app/history/TimeAxis.h"
 #include "app/kit/Theme.h"
 #include "core/history/HistoryDisplay.h"
 
@@ -216,12 +217,10 @@ void HistoryChart::paint(QPainter& painter, double width) const
 
     painter.setFont(labelFont());
     painter.setPen(Theme::ink3());
-    for (const HistoryDisplay::AxisTick& tick : HistoryDisplay::ticks(range, end, calendar_)) {
-        const QString text = QString::fromStdString(tick.label);
-        const double w = painter.fontMetrics().horizontalAdvance(text);
-        painter.drawText(QRectF(plot.left() + tick.fraction * plot.width() - w / 2, y, w, rowHeight), Qt::AlignCenter,
-                         text);
-    }
+    for (const TimeAxis::Label& label :
+         TimeAxis::place(HistoryDisplay::ticks(range, end, calendar_), QFontMetricsF(labelFont()), plot.left(),
+                         plot.width(), 0, plot.right(), rowHeight))
+        painter.drawText(label.box.translated(0, y), Qt::AlignCenter | Qt::TextDontClip, label.text);
     painter.restore();
 }
 

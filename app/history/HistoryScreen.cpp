@@ -1,5 +1,6 @@
 #include "app/history/HistoryScreen.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 #include "app/history/SlowPeriodsModel.h"
 #include "app/history/SlowPeriodsView.h"
 #include "app/history/StatusStrip.h"
+#include "app/history/TimeAxis.h"
 #include "app/kit/CapsuleToggle.h"
 #include "app/kit/Card.h"
 #include "app/kit/EmptyState.h"
@@ -291,6 +293,7 @@ public:
     AxisRow(HistoryModel* model, const Calendar* calendar, QWidget* parent = nullptr)
         : QWidget(parent), model_(model), calendar_(calendar)
     {
+        setObjectName(QStringLiteral("timeAxis"));
         setFixedHeight(14);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -308,15 +311,12 @@ protected:
         // stays inside the row and makes way for it.
         const bool showsNow = !usesMinutes(model_->range());
         const QString now = QStringLiteral("now");
-        const double nowWidth = showsNow ? p.fontMetrics().horizontalAdvance(now) : 0;
-        const double limit = width() - (showsNow ? nowWidth + 4 : 0);
-        for (const HistoryDisplay::AxisTick& tick : HistoryDisplay::ticks(model_->range(), model_->end(), *calendar_)) {
-            const QString text = QString::fromStdString(tick.label);
-            const double tw = p.fontMetrics().horizontalAdvance(text);
-            const double x = std::max(0.0, left + tick.fraction * w - tw / 2);
-            if (x + tw > limit) continue;
-            p.drawText(QRectF(x, 0, tw, height()), Qt::AlignCenter, text);
-        }
+        const double nowWidth = showsNow ? std::ceil(QFontMetricsF(p.font()).horizontalAdvance(now)) : 0;
+        const double limit = width() - (showsNow ? nowWidth + 8 : 0);
+        for (const TimeAxis::Label& label :
+             TimeAxis::place(HistoryDisplay::ticks(model_->range(), model_->end(), *calendar_), QFontMetricsF(p.font()),
+                             left, w, 0, limit, height()))
+            p.drawText(label.box, Qt::AlignCenter | Qt::TextDontClip, label.text);
         if (showsNow)
             p.drawText(QRectF(width() - nowWidth, 0, nowWidth, height()), Qt::AlignRight | Qt::AlignVCenter, now);
     }

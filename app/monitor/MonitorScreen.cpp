@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,6 +30,138 @@ namespace {
 
 constexpr Resource tileResources[] = {Resource::memory, Resource::cpu, Resource::diskSpace, Resource::heat};
 
+// The four tiles in one row, or two rows of two where a tile would be
+// narrower than its figures need.
+class TileGrid : public QWidget {
+public:
+    static constexpr int leastTileWidth = 150;
+
+    explicit TileGrid(QWidget* parent) : QWidget(parent)
+    {
+        grid_ = new QGridLayout(this);
+        grid_->setContentsMargins(0, 0, 0, 0);
+        grid_->setSpacing(0);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    void add(QWidget* tile)
+    {
+        tiles_.push_back(tile);
+        arrange(width());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        arrange(event->size().width());
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        Hairline::paint(p, rect(), Hairline::bottom);
+        if (columns_ < static_cast<int>(tiles_.size()) && !tiles_.empty())
+            Hairline::paint(p, QRect(0, 0, width(), tiles_.front()->height()), Hairline::bottom);
+    }
+
+private:
+    void arrange(int width)
+    {
+        const int columns = width >= leastTileWidth * static_cast<int>(tiles_.size()) ? 4 : 2;
+        if (columns == columns_ && grid_->count() == static_cast<int>(tiles_.size())) return;
+        columns_ = columns;
+        for (QWidget* tile : tiles_) grid_->removeWidget(tile);
+        for (int c = 0; c < 4; ++c) grid_->setColumnStretch(c, c < columns ? 1 : 0);
+        for (std::size_t i = 0; i < tiles_.size(); ++i)
+            grid_->addWidget(tiles_[i], static_cast<int>(i) / columns, static_cast<int>(i) % columns);
+        update();
+    }
+
+    QGridLayout* grid_;
+    std::vector<QWidget*> tiles_;
+    int columns_ = 0;
+};
+
+// "Sort by", the sort buttons and the caption on one line; where they don't
+// fit they flow onto the next lines, the caption last, so none is cut.
+class MonitorSortBar : public QWidget {
+public:
+    static constexpr int padX = 16, padY = 10, spacing = 8;
+
+    explicit MonitorSortBar(QWidget* parent) : QWidget(parent)
+    {
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    void addLead(QWidget* w) { lead_.push_back(w); }
+    void setCaption(ThemedLabel* caption)
+    {
+        caption_ = caption;
+        caption_->setWordWrap(true);
+    }
+    // The caption's text changed: it may need another line.
+    void relayout()
+    {
+        updateGeometry();
+        place(width(), true);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return const_cast<MonitorSortBar*>(this)->place(width, false); }
+    QSize sizeHint() const override
+    {
+        int w = 2 * padX;
+        for (QWidget* item : lead_) w += item->sizeHint().width() + spacing;
+        if (caption_) w += caption_->sizeHint().width();
+        return {w, heightForWidth(w)};
+    }
+    QSize minimumSizeHint() const override { return {0, heightForWidth(0)}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place(event->size().width(), true);
+    }
+
+private:
+    // Lays the parts out at `width` (moving them when `apply`); the height.
+    int place(int width, bool apply)
+    {
+        const int right = std::max(padX + 1, width - padX);
+        int x = padX, y = padY, lineH = 0;
+        for (QWidget* item : lead_) {
+            const QSize size = item->sizeHint();
+            if (x > padX && x + size.width() > right) {
+                x = padX;
+                y += lineH + spacing;
+                lineH = 0;
+            }
+            lineH = std::max(lineH, size.height());
+            if (apply) item->setGeometry(x, y, size.width(), size.height());
+            x += size.width() + spacing;
+        }
+        if (caption_) {
+            const int natural = caption_->sizeHint().width();
+            const int room = right - x;
+            if (natural <= room) {
+                const int h = caption_->heightForWidth(natural);
+                if (apply) caption_->setGeometry(right - natural, y + (lineH - h) / 2, natural, h);
+                lineH = std::max(lineH, h);
+            } else {
+                y += lineH + spacing / 2;
+                const int w = right - padX;
+                lineH = caption_->heightForWidth(w);
+                if (apply) caption_->setGeometry(padX, y, w, lineH);
+            }
+        }
+        return y + lineH + padY;
+    }
+
+    std::vector<QWidget*> lead_;
+    ThemedLabel* caption_ = nullptr;
+};
+
 }  // namespace
 
 MonitorScreen::MonitorScreen(LiveModel& live, ShellState& shell, AppQuitter& quitter, QWidget* parent)
@@ -43,33 +177,27 @@ MonitorScreen::MonitorScreen(LiveModel& live, ShellState& shell, AppQuitter& qui
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* tileRow = new Hairline(Hairline::bottom, content_);
-    auto* tiles = new QHBoxLayout(tileRow);
-    tiles->setContentsMargins(0, 0, 0, 0);
-    tiles->setSpacing(0);
+    auto* tileRow = new TileGrid(content_);
     for (StatTile*& tile : tiles_) {
         tile = new StatTile(tileRow);
-        tiles->addWidget(tile, 1);
+        tileRow->add(tile);
     }
     column->addWidget(tileRow);
 
-    auto* sortBar = new QHBoxLayout;
-    sortBar->setContentsMargins(16, 10, 16, 10);
-    sortBar->setSpacing(8);
-    sortBar->addWidget(new ThemedLabel("Sort by", Theme::Fonts::body(), Theme::ink2, content_));
+    auto* sortBar = new MonitorSortBar(content_);
+    sortBar_ = sortBar;
+    sortBar->addLead(new ThemedLabel("Sort by", Theme::Fonts::body(), Theme::ink2, sortBar));
     for (std::size_t i = 0; i < allCases<MonitorSort>.size(); ++i) {
         const MonitorSort s = allCases<MonitorSort>[i];
-        auto* button =
-            new CapsuleToggle(QString::fromUtf8(rawValue(s).data(), qsizetype(rawValue(s).size())), content_);
+        auto* button = new CapsuleToggle(QString::fromUtf8(rawValue(s).data(), qsizetype(rawValue(s).size())), sortBar);
         button->setChecked(s == sort_);
         connect(button, &QAbstractButton::clicked, this, [this, s] { setSort(s); });
         sortButtons_[i] = button;
-        sortBar->addWidget(button);
+        sortBar->addLead(button);
     }
-    sortBar->addStretch(1);
-    caption_ = new ThemedLabel("", Theme::Fonts::micro(), Theme::ink2, content_);
-    sortBar->addWidget(caption_);
-    column->addLayout(sortBar);
+    caption_ = new ThemedLabel("", Theme::Fonts::micro(), Theme::ink2, sortBar);
+    sortBar->setCaption(caption_);
+    column->addWidget(sortBar);
 
     model_ = new MonitorListModel(this);
     view_ = new MonitorListView(*model_, quitter_, content_);
@@ -140,7 +268,11 @@ void MonitorScreen::refresh()
         }
         tiles_[i]->set(tile(*snapshot, r), health, live_.series(r));
     }
-    caption_->setText(QString::fromStdString(MonitorText::caption(sort_, *snapshot)));
+    const QString caption = QString::fromStdString(MonitorText::caption(sort_, *snapshot));
+    if (caption != caption_->text()) {
+        caption_->setText(caption);
+        static_cast<MonitorSortBar*>(sortBar_)->relayout();
+    }
 
     const std::string search = shell_ ? shell_->searchText().toStdString() : std::string();
     const std::optional<std::string> selected = shell_ ? shell_->selectedAppID() : std::nullopt;

@@ -64,6 +64,7 @@ private:
     std::array<StatTile*, 4> tiles_{};
     std::array<QAbstractButton*, 4> sortButtons_{};
     ThemedLabel* caption_;
+    QWidget* sortBar_;
     MonitorListModel* model_;
     MonitorListView* view_;
     bool queued_ = false;

@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 
 #include "app/kit/Hairline.h"
-#include "app/kit/IdentifierText.h"
 #include "app/kit/MicroLabel.h"
 #include "app/kit/Sparkline.h"
 #include "app/kit/ThemedLabel.h"
+#include "app/kit/WrappingLabel.h"
 #include "app/monitor/ToneColor.h"
 
 namespace lumetry {
@@ -65,20 +65,22 @@ double StatTile::valueSize(const QString& value, int width)
 
 StatTile::StatTile(QWidget* parent) : QWidget(parent)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(4);
     label_ = new MicroLabel("", Theme::ink3, this);
     value_ = new Value(this);
-    caption_ = new IdentifierText("", Theme::Fonts::metaMono(), Theme::ink2, Qt::ElideRight, false);
-    caption_->setParent(this);
+    // A narrow tile wraps its caption (the busiest app's name) rather than cut it.
+    caption_ = new WrappingLabel("", Theme::Fonts::metaMono(), Theme::ink2, this);
     caption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     spark_ = new Sparkline(Theme::ink3, true, this);
     spark_->setFixedHeight(26);
     column->addWidget(label_);
     column->addWidget(value_);
     column->addWidget(caption_);
+    // Beside a taller tile the sparkline stays at the bottom, level with its neighbour's.
+    column->addStretch(1);
     column->addWidget(spark_);
 }
 
@@ -94,7 +96,7 @@ void StatTile::set(const TileSummary& summary, std::optional<Health> health, std
     if (sameText) return;
     label_->setText(MicroLabel::caption(QString::fromStdString(summary.label)));
     value_->set(QString::fromStdString(summary.value), color);
-    caption_->setValue(QString::fromStdString(summary.caption));
+    caption_->setText(QString::fromStdString(summary.caption));
 }
 
 void StatTile::paintEvent(QPaintEvent*)

@@ -12,7 +12,7 @@ namespace lumetry {
 
 class MicroLabel;
 class Sparkline;
-class IdentifierText;
+class WrappingLabel;
 
 // One resource at the head of the Monitor: its label, its value in large
 // figures in its health colour, a caption and the last ten minutes.
@@ -32,7 +32,7 @@ private:
     class Value;
     MicroLabel* label_;
     Value* value_;
-    IdentifierText* caption_;
+    WrappingLabel* caption_;
     Sparkline* spark_;
     struct Shown {
         TileSummary summary;

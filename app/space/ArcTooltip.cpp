@@ -67,10 +67,10 @@ ArcTooltip::Content ArcTooltip::content(const SunburstArc& arc, const SizeNode* 
     const SizeNode* node = root ? root->node(arc.path) : nullptr;
     Content c;
     c.tint = StorageStyle::fill(arc);
-    c.path = SpaceText::text(SpaceText::tildePath(arc.path, home));
+    c.path = SpaceText::shown(SpaceText::tildePath(arc.path, home));
     const auto folderShare = [&]() -> std::optional<QString> {
         if (!node) return std::nullopt;
-        return SpaceText::text(SpaceText::share(arc.bytes, node->bytes) + " of " + node->name);
+        return SpaceText::shown(SpaceText::share(arc.bytes, node->bytes) + " of " + node->name);
     };
     switch (arc.kind) {
         case SunburstKind::other:
@@ -93,7 +93,7 @@ ArcTooltip::Content ArcTooltip::content(const SunburstArc& arc, const SizeNode* 
         }
         case SunburstKind::node: {
             c.kind = node ? SpaceText::text(SpaceText::kind(*node)) : SpaceText::text(std::string(title(arc.category)));
-            c.title = node ? SpaceText::displayName(*node) : SpaceText::text(arc.name);
+            c.title = node ? SpaceText::displayName(*node) : SpaceText::shown(arc.name);
             c.size = !node            ? SpaceText::text(Format::disk(arc.bytes))
                      : node->isLocked ? QStringLiteral("Locked")
                                       : SpaceText::text(Format::disk(node->bytes));

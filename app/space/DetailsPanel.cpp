@@ -283,7 +283,7 @@ QWidget* DetailsPanel::header(const SizeNode& node)
     QLabel* name = new WrappingLabel(SpaceText::displayName(node), Theme::font(16, QFont::DemiBold), Theme::ink, box);
     name->setMaximumHeight(QFontMetrics(name->font()).lineSpacing() * 2 + 2);
     column->addWidget(name);
-    column->addWidget(new IdentifierText(SpaceText::text(SpaceText::tildePath(node.path, model_.home())),
+    column->addWidget(new IdentifierText(SpaceText::shown(SpaceText::tildePath(node.path, model_.home())),
                                          Theme::Fonts::metaMono(), Theme::ink3, Qt::ElideMiddle, false, std::nullopt,
                                          box));
 
@@ -301,7 +301,7 @@ QWidget* DetailsPanel::header(const SizeNode& node)
                        0, Qt::AlignBaseline);
     if (hasParent) {
         const std::string of = parent->path == model_.home() ? std::string("Home") : parent->name;
-        sizeRow->addWidget(line(SpaceText::text(SpaceText::share(node.bytes, parent->bytes) + " of " + of),
+        sizeRow->addWidget(line(SpaceText::shown(SpaceText::share(node.bytes, parent->bytes) + " of " + of),
                                 Theme::Fonts::body(), Theme::ink2, box),
                            0, Qt::AlignBaseline);
     }
@@ -348,7 +348,7 @@ QWidget* DetailsPanel::actions(const SizeNode& node)
         column->addWidget(
             new WrappingLabel(SpaceText::text(cantDelete(node, refusal->reason)), body, Theme::ink2, box));
     } else if (auto covering = removal.selection().covering(node.path)) {
-        column->addWidget(new WrappingLabel(SpaceText::text("Already in the delete list with " + covering->name), body,
+        column->addWidget(new WrappingLabel(SpaceText::shown("Already in the delete list with " + covering->name), body,
                                             Theme::ink2, box));
     } else {
         for (const std::string& caution : removal.cautions(node)) {
@@ -461,7 +461,7 @@ QWidget* DetailsPanel::rebuildRow(const RebuildItem& item, const std::string& ba
     const auto refusal = node ? removal.refusal(*node) : std::nullopt;
     const auto covering = removal.selection().covering(item.path);
     const bool disabled = !node || refusal || covering;
-    const QString reason = covering  ? SpaceText::text("Already in the delete list with " + covering->name)
+    const QString reason = covering  ? SpaceText::shown("Already in the delete list with " + covering->name)
                            : refusal ? SpaceText::text(refusal->reason)
                                      : QString();
     std::function<void(ContextMenu&)> menu;
@@ -483,7 +483,7 @@ QWidget* DetailsPanel::rebuildRow(const RebuildItem& item, const std::string& ba
     layout->addWidget(box, 0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    text->addWidget(new IdentifierText(SpaceText::text(item.displayPath(base)), Theme::Fonts::body(), Theme::ink,
+    text->addWidget(new IdentifierText(SpaceText::shown(item.displayPath(base)), Theme::Fonts::body(), Theme::ink,
                                        Qt::ElideLeft, false, std::nullopt, row));
     text->addWidget(new WrappingLabel(SpaceText::text(item.reason), Theme::Fonts::micro(), Theme::ink3, row));
     layout->addLayout(text, 1);
@@ -567,7 +567,7 @@ QWidget* DetailsPanel::fileRow(const SizeNode& file, const SizeNode& folder)
     const auto covering = removal.selection().covering(file.path);
     const auto refusal = removal.refusal(file);
     const bool blocked = covering || refusal;
-    const QString reason = covering  ? SpaceText::text("Already in the delete list with " + covering->name)
+    const QString reason = covering  ? SpaceText::shown("Already in the delete list with " + covering->name)
                            : refusal ? SpaceText::text(refusal->reason)
                                      : QString();
     auto* row = new MenuRow([this, file](ContextMenu& m) { fillItemMenu(m, file); }, nullptr);
@@ -587,7 +587,7 @@ QWidget* DetailsPanel::fileRow(const SizeNode& file, const SizeNode& folder)
     layout->addWidget(box, 0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    text->addWidget(new IdentifierText(SpaceText::text(file.name), Theme::Fonts::body(), Theme::ink, Qt::ElideMiddle,
+    text->addWidget(new IdentifierText(SpaceText::shown(file.name), Theme::Fonts::body(), Theme::ink, Qt::ElideMiddle,
                                        false, std::nullopt, row));
     // The kind keeps its width; the location gives way, cut at its head.
     auto* where = new QHBoxLayout;
@@ -596,7 +596,7 @@ QWidget* DetailsPanel::fileRow(const SizeNode& file, const SizeNode& folder)
                                     Qt::ElideRight, false, std::nullopt, row);
     kind->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     where->addWidget(kind);
-    where->addWidget(new IdentifierText(SpaceText::text(" \u00b7 " + SpaceText::location(file, folder)),
+    where->addWidget(new IdentifierText(SpaceText::shown(" \u00b7 " + SpaceText::location(file, folder)),
                                         Theme::Fonts::micro(), Theme::ink3, Qt::ElideLeft, false, std::nullopt, row),
                      1);
     text->addLayout(where);

@@ -30,7 +30,9 @@ namespace {
 constexpr int rowInset = 4;        // outside the row's background
 constexpr int folderRowPadX = 12;  // inside it
 constexpr int rowSpacing = 10;
-constexpr int barWidth = 90;
+constexpr int barWidth = 90, leastBarWidth = 40;
+// Room the name and detail keep before the share bar narrows for them.
+constexpr int textRoom = 150;
 constexpr int sizeWidth = 72;
 constexpr int chevronWidth = 8;
 constexpr int iconWidth = 16;
@@ -184,10 +186,17 @@ QRect FolderList::checkboxRect(const QRect& row) const
     return QRect(row.left() + folderRowPadX, row.center().y() - 8, 16, 16);
 }
 
+int FolderList::shareBarWidth(const QRect& row)
+{
+    const int fixed = 2 * folderRowPadX + 16 + rowSpacing + iconWidth + rowSpacing + 8 + rowSpacing + chevronWidth +
+                      rowSpacing + sizeWidth + rowSpacing;
+    return std::clamp(row.width() - fixed - textRoom, leastBarWidth, barWidth);
+}
+
 QRect FolderList::trashRect(const QRect& row) const
 {
-    const int right =
-        row.right() - folderRowPadX - chevronWidth - rowSpacing - sizeWidth - rowSpacing - barWidth - rowSpacing;
+    const int right = row.right() - folderRowPadX - chevronWidth - rowSpacing - sizeWidth - rowSpacing -
+                      shareBarWidth(row) - rowSpacing;
     return QRect(right - trashWidth, row.center().y() - 7, trashWidth, 14);
 }
 
@@ -281,13 +290,16 @@ void FolderList::paintRow(QPainter& p, const SizeNode& node, const QRect& r, boo
     p.drawText(QRect(right - sizeWidth, r.top(), sizeWidth, r.height()), Qt::AlignRight | Qt::AlignVCenter,
                node.isLocked ? QStringLiteral("Locked") : SpaceText::text(Format::disk(node.bytes)));
     right -= sizeWidth + rowSpacing;
-    ShareBar::paint(p, QRectF(right - barWidth, r.top(), barWidth, r.height()),
+    const int bar = shareBarWidth(r);
+    ShareBar::paint(p, QRectF(right - bar, r.top(), bar, r.height()),
                     static_cast<double>(node.bytes) / static_cast<double>(top_), tint);
-    right -= barWidth + rowSpacing;
+    right -= bar + rowSpacing;
+    // The delete button takes its place only while shown.
     if (hovering && !disabled) {
         Glyph::paint(p, "trash", QRectF(trashRect(r)), Theme::ink3());
+        right -= trashWidth + rowSpacing;
     }
-    right -= trashWidth + 8;
+    right -= 8;
 
     const int textWidth = std::max(0, right - x);
     const QFont body = Theme::Fonts::body();

@@ -60,6 +60,8 @@ private:
     QRect rowRect(std::size_t row) const;
     QRect checkboxRect(const QRect& row) const;
     QRect trashRect(const QRect& row) const;
+    // The share bar's width in a row: narrower where the name needs the room.
+    static int shareBarWidth(const QRect& row);
     void rebuildRows();
     void updateScrollRange();
     void paintRow(QPainter& painter, const SizeNode& node, const QRect& rect, bool hovering);

@@ -40,8 +40,8 @@ RemovalList::RemovalList(RemovalModel& removal, const std::vector<SizeNode>& ite
     rows_.reserve(items.size());
     for (const SizeNode& item : items) {
         rows_.push_back({.path = item.path,
-                         .name = SpaceText::text(item.name),
-                         .shownPath = SpaceText::text(RemoveTray::shortPath(item.path, removal_.home())),
+                         .name = SpaceText::shown(item.name),
+                         .shownPath = SpaceText::shown(RemoveTray::shortPath(item.path, removal_.home())),
                          .size = SpaceText::text(item.sizeLabel())});
     }
     // The rows are painted, so a screen reader hears them through the list itself.

@@ -163,7 +163,7 @@ QWidget* RemoveTray::resultsView()
     top->addWidget(done);
     column->addLayout(top);
     for (const std::string& line : problemLines(results)) {
-        QLabel* label = new WrappingLabel(SpaceText::text(line), Theme::Fonts::body(), Theme::ink2, box);
+        QLabel* label = new WrappingLabel(SpaceText::shown(line), Theme::Fonts::body(), Theme::ink2, box);
         label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * 2 + 2);
         column->addWidget(label);
     }

@@ -363,7 +363,9 @@ QWidget* SpaceMapScreen::buildTreeArea()
     toolbar->addWidget(picker);
     column->addLayout(toolbar);
 
-    hint_ = plain(QString(), Theme::Fonts::micro(), Theme::ink3, area);
+    // The hint wraps where the area is narrow; a key's name is never cut.
+    hint_ = new WrappingLabel(QString(), Theme::Fonts::micro(), Theme::ink3, area);
+    hint_->setObjectName(QStringLiteral("keyHint"));
     column->addWidget(hint_);
 
     content_ = new QStackedWidget(area);

@@ -12,6 +12,7 @@
 #include "app/live/AppNames.h"
 #include "core/base/Format.h"
 #include "core/base/PathParts.h"
+#include "core/base/PrintableText.h"
 #include "core/storage/FileKind.h"
 #include "core/storage/FolderCatalog.h"
 #include "core/storage/ProjectAdvisor.h"
@@ -20,12 +21,14 @@ namespace lumetry::SpaceText {
 
 QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
+QString shown(std::string_view utf8) { return text(PrintableText::printable(utf8)); }
+
 QString displayName(const SizeNode& node)
 {
     if (looksLikeAppID(node.name)) {
         if (auto name = AppNames::name(text(node.name))) return *name;
     }
-    return text(node.name);
+    return shown(node.name);
 }
 
 QString menuText(const QString& value)

@@ -184,6 +184,43 @@ TEST(HistoryScreenTest, EveryPartLiesInsideTheVisibleAreaFromTheNarrowestWindowU
     EXPECT_EQ(HistoryScreen::slowTableLayout(ShellSize::regular, 500), HistoryScreen::SlowLayout::stacked);
 }
 
+// The time labels under the strips and under the chart stay inside their
+// row and apart at every width and range: a label that doesn't fit is left
+// out, never cut or drawn over another; "now" ends the strips' row.
+TEST(HistoryScreenTest, TimeLabelsStayWholeAndApartAtEveryWidth)
+{
+    for (const int window : {720, 900, 1000, 1100, 1180, 1400}) {
+        for (const bool inspectorOpen : {false, true}) {
+            const ShellLayout shell = ShellLayout::compute(window, AppSection::history, inspectorOpen);
+            const int width = window - int(shell.sidebarWidth) - (shell.inspectorShown ? int(shell.inspectorWidth) : 0);
+            for (const HistoryRange range : allCases<HistoryRange>) {
+                SCOPED_TRACE(testing::Message()
+                             << window << (inspectorOpen ? " with the inspector, " : ", ") << rawValue(range));
+                auto model = HistoryFixture::model(Date{novemberNoon});
+                HistoryScreen screen(model.get(), utcCalendar, [] { return Date{novemberNoon}; });
+                screen.setShellContext({.size = shell.inner, .width = shell.contentWidth});
+                model->setRange(range);
+                render(&screen, {width, 726 - 46}, "history-axis");
+                auto* axis = screen.findChild<QWidget*>("timeAxis");
+                auto* chart = screen.findChild<HistoryChart*>();
+                ASSERT_TRUE(axis && chart);
+                for (QWidget* row : std::initializer_list<QWidget*>{axis, chart}) {
+                    const std::vector<test::DrawnText> texts = test::drawnTexts(row);
+                    for (const std::string& cut : test::cut(texts)) ADD_FAILURE() << "cut: " << cut;
+                    for (const std::string& over : test::overlapping(texts)) ADD_FAILURE() << "overlap: " << over;
+                    for (const test::DrawnText& t : texts) {
+                        EXPECT_GE(t.box.left(), -0.5) << t.describe();
+                        EXPECT_LE(t.box.right(), row->width() + 0.5) << t.describe();
+                    }
+                }
+                const std::vector<test::DrawnText> times = test::drawnTexts(axis);
+                EXPECT_GE(times.size(), usesMinutes(range) ? 1u : 2u) << "a time label besides now";
+                if (!usesMinutes(range)) EXPECT_EQ(times.back().text, "now");
+            }
+        }
+    }
+}
+
 // Reads follow the screen being shown: once when it comes on screen, then
 // throttled on new revisions while shown, and nothing while hidden.
 TEST(HistoryScreenTest, RevisionsReadOnlyWhileShownAndThrottled)

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QScrollBar>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/kit/EmptyState.h"
@@ -16,6 +18,8 @@
 #include "app/monitor/MonitorScreen.h"
 #include "app/monitor/MonitorText.h"
 #include "app/section/ShellState.h"
+#include "app/shell/ShellLayout.h"
+#include "tests/app/kit/DrawnTexts.h"
 #include "tests/app/kit/MenuRun.h"
 
 using namespace lumetry;
@@ -155,4 +159,36 @@ TEST(MonitorScreenTest, TheQuitMenuOutlivesARefreshOfItsRows)
               (QStringList{QString::fromStdString("Quit " + name), QString::fromStdString("Force quit " + name)}));
     EXPECT_TRUE(run.openAfterChange);
     EXPECT_EQ(m.rowCount(), 1);
+}
+
+// At every width the shell gives the Monitor, the inspector open or not, the
+// tiles and the sort bar show every text whole and none over another: the
+// tiles go two by two and the sort bar's parts onto more lines instead.
+TEST(MonitorScreenTest, TilesAndSortBarStayReadableAtEveryWidth)
+{
+    for (const int window : {720, 900, 1000, 1100, 1180, 1400}) {
+        for (const bool inspectorOpen : {false, true}) {
+            const ShellLayout shell = ShellLayout::compute(window, AppSection::monitor, inspectorOpen);
+            const int width =
+                window - int(shell.sidebarWidth) - (shell.inspectorShown ? int(ShellLayout::inspectorWidth) : 0);
+            SCOPED_TRACE(testing::Message() << window << (inspectorOpen ? " with the inspector: " : ": ") << width);
+            ScreenFixture f;
+            MonitorScreen screen(*f.live, f.shell, f.quitter);
+            screen.setAttribute(Qt::WA_DontShowOnScreen);
+            screen.resize(width, 726 - 46);
+            screen.show();
+            spin(20);
+            const QWidget* list = &screen.listView();
+            std::vector<test::DrawnText> texts;
+            for (test::DrawnText& t : test::drawnTexts(&screen))
+                if (t.box.bottom() <= list->y()) texts.push_back(std::move(t));
+            for (const std::string& cut : test::cut(texts)) ADD_FAILURE() << "cut: " << cut;
+            for (const std::string& over : test::overlapping(texts)) ADD_FAILURE() << "overlap: " << over;
+            for (const char* text : {"Sort by", "Memory", "CPU", "Disk", "Energy"})
+                EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const test::DrawnText& t) {
+                    return t.text == text;
+                })) << text;
+            EXPECT_GE(texts.size(), 4u * 3 + 6) << "each tile's label, value and caption, the sort bar";
+        }
+    }
 }

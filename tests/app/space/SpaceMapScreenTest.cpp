@@ -26,6 +26,7 @@
 #include "app/space/SpaceMapFixture.h"
 #include "app/space/SpaceText.h"
 #include "app/space/SunburstView.h"
+#include "tests/app/kit/DrawnTexts.h"
 
 // Delivers a key to the shortcut map as the window system does; part of Qt's
 // GUI library, where its own test tools reach it.
@@ -314,6 +315,64 @@ TEST(SpaceMapScreen, ANameThatIsNotUtf8ShowsReplacementsButKeepsItsBytes)
     EXPECT_EQ(SpaceText::fileUri(bad), QByteArray("file:///Users/me/caf%E9%20%26%20%3Cb%3Ex%3C/b%3E"));
     EXPECT_EQ(SpaceText::menuText("a & b"), "a && b");
     EXPECT_EQ(SpaceText::tooltip("<b>x</b>"), "<qt>&lt;b&gt;x&lt;/b&gt;</qt>");
+}
+
+// At every width the shell gives the screen, the folder list shows each
+// name whole (the share bar narrows first, and the delete button's place is
+// taken only while it shows) and the key hint wraps instead of being cut.
+TEST(SpaceMapScreen, NamesAndTheKeyHintStayWholeAtEveryWidth)
+{
+    for (const int window : {720, 900, 1000, 1100, 1180, 1400}) {
+        SCOPED_TRACE(window);
+        const int width = window - (window < 900 ? 180 : window < 1280 ? 200 : 220);
+        auto model = SpaceMapFixture::model({}, Date{2e9});
+        SpaceMapScreen screen(*model, false);
+        layOutScreen(screen, {width, 726 - 46});
+        const std::vector<test::DrawnText> rows = test::drawnTexts(screen.list());
+        ASSERT_NE(model->focus(), nullptr);
+        for (const SizeNode& child : model->focus()->children) {
+            const QString name = SpaceText::displayName(child);
+            EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                                    [&](const test::DrawnText& t) { return t.text == name && t.whole(); }))
+                << "not whole: " << name.toStdString();
+        }
+        auto* hint = screen.findChild<QLabel*>("keyHint");
+        ASSERT_TRUE(hint);
+        const std::vector<test::DrawnText> hintTexts = test::drawnTexts(hint);
+        for (const std::string& cut : test::cut(hintTexts)) ADD_FAILURE() << "cut: " << cut;
+        QStringList words;
+        for (const test::DrawnText& t : hintTexts) words << t.text.trimmed();
+        EXPECT_EQ(words.join(' '), hint->text());
+    }
+}
+
+// A file name holding a line break shows on one line, with "?" for the
+// break, in the folder list, in "What's inside" and in the delete tray.
+TEST(SpaceMapScreen, ANameWithALineBreakStaysOnItsLineEverywhere)
+{
+    const std::string home = SpaceMapFixture::home;
+    SizeNode file{.name = "bad\nname", .path = home + "/Downloads/bad\nname", .bytes = 90'000'000};
+    SizeNode other{.name = "other.zip", .path = home + "/Downloads/other.zip", .bytes = 10'000'000};
+    SizeNode downloads{.name = "Downloads", .path = home + "/Downloads", .bytes = 100'000'000, .isDirectory = true};
+    downloads.children = SizeNodeList({std::move(file), std::move(other)});
+    SizeNode folder{
+        .name = "odd\x1b[31mfolder", .path = home + "/odd\x1b[31mfolder", .bytes = 50'000'000, .isDirectory = true};
+    SizeNode root{.name = "me", .path = home, .bytes = 150'000'000, .isDirectory = true};
+    root.children = SizeNodeList({std::move(downloads), std::move(folder)});
+    SpaceMapModel model(std::move(root), Date{2e9 - 300}, home, home + "/Downloads");
+    model.removal().toggle(model.focus()->children[0].children[0]);
+    SpaceMapScreen screen(model, false);
+    layOutScreen(screen, {1180 - 200, 726});
+    const std::vector<test::DrawnText> texts = test::drawnTexts(&screen);
+    auto count = [&](const QString& text) {
+        return std::count_if(texts.begin(), texts.end(), [&](const test::DrawnText& t) { return t.text == text; });
+    };
+    EXPECT_EQ(count("odd?[31mfolder"), 1) << "the folder list";
+    EXPECT_GE(count("bad?name"), 2) << "what's inside and the delete tray";
+    for (const test::DrawnText& t : texts) {
+        EXPECT_FALSE(t.text == "bad" || t.text == "name" || t.text.contains("bad\n")) << t.describe();
+        for (QChar c : t.text) EXPECT_FALSE(c.category() == QChar::Other_Control) << t.describe();
+    }
 }
 
 TEST(SpaceMapScreen, RendersEveryStateOfTheSample)

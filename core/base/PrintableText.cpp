@@ -1,10 +1,10 @@
-#include "app/entry/TerminalText.h"
+#include "core/base/PrintableText.h"
 
 #include <cstdint>
 
 #include <unicode/utf8.h>
 
-namespace lumetry::TerminalText {
+namespace lumetry::PrintableText {
 
 namespace {
 
@@ -42,4 +42,4 @@ std::string printable(std::string_view text)
     return out;
 }
 
-}  // namespace lumetry::TerminalText
+}  // namespace lumetry::PrintableText
