@@ -4,6 +4,12 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QStyleHints>
+#include <QTimer>
+#include <QToolTip>
 
 namespace lumetry {
 namespace {
@@ -24,6 +30,19 @@ std::optional<unsigned> unwrap(QVariant v)
     return value;
 }
 
+// What the platform theme says now. Our palette replaced the application's,
+// so the platform's own is looked at by putting it back for a moment.
+bool platformPaletteIsDark()
+{
+    const QPalette ours = QGuiApplication::palette();
+    const QPalette tips = QToolTip::palette();
+    QGuiApplication::setPalette(QPalette());
+    const bool dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    QGuiApplication::setPalette(ours);
+    QToolTip::setPalette(tips);
+    return dark;
+}
+
 }  // namespace
 
 SystemAppearance::SystemAppearance(bool platformPrefersDark, QObject* parent)
@@ -33,6 +52,7 @@ SystemAppearance::SystemAppearance(bool platformPrefersDark, QObject* parent)
 SystemAppearance::SystemAppearance(bool platformPrefersDark, QDBusConnection bus, QObject* parent)
     : QObject(parent), platformPrefersDark_(platformPrefersDark)
 {
+    followPlatform();
     if (!bus.isConnected()) return;
     bus.connect(portalService, portalPath, portalInterface, "SettingChanged", this,
                 SLOT(settingChanged(QString, QString, QDBusVariant)));
@@ -51,6 +71,40 @@ void SystemAppearance::settingChanged(const QString& group, const QString& key, 
 {
     if (group != "org.freedesktop.appearance" || key != "color-scheme") return;
     if (const auto v = unwrap(QVariant::fromValue(value))) apply(isDarkValue(*v));
+}
+
+void SystemAppearance::followPlatform()
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app) return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    connect(app->styleHints(), &QStyleHints::colorSchemeChanged, this, [this](Qt::ColorScheme) { readPlatform(); });
+#endif
+    // A platform theme that changes reports it to every window at once: read it
+    // once, after the palette it brings is in place.
+    app->installEventFilter(this);
+}
+
+bool SystemAppearance::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ThemeChange && !platformReadQueued_) {
+        platformReadQueued_ = true;
+        QTimer::singleShot(0, this, &SystemAppearance::readPlatform);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SystemAppearance::readPlatform()
+{
+    platformReadQueued_ = false;
+    bool dark = platformPaletteIsDark();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    if (const Qt::ColorScheme scheme = QGuiApplication::styleHints()->colorScheme(); scheme != Qt::ColorScheme::Unknown)
+        dark = scheme == Qt::ColorScheme::Dark;
+#endif
+    const bool before = prefersDark();
+    platformPrefersDark_ = dark;
+    if (prefersDark() != before) emit changed();
 }
 
 void SystemAppearance::apply(std::optional<bool> portal)

@@ -2,8 +2,9 @@
 
 // Whether the desktop prefers dark: the freedesktop portal's
 // org.freedesktop.appearance color-scheme (1 = dark), read without blocking
-// and followed while the application runs; without a portal, the lightness
-// of the platform's own window colour at start.
+// and followed while the application runs; without a portal, what the
+// platform theme says (its colour scheme where Qt knows one, else the
+// lightness of its window colour), read again whenever it reports a change.
 
 #include <QDBusConnection>
 #include <QDBusVariant>
@@ -28,14 +29,20 @@ public:
 signals:
     void changed();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private slots:
     void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:
     void apply(std::optional<bool> portal);
+    void followPlatform();
+    void readPlatform();
 
     bool platformPrefersDark_;
     std::optional<bool> portal_;
+    bool platformReadQueued_ = false;
 };
 
 }  // namespace lumetry

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,16 @@ class PortalSettings : public QObject {
 public:
     uint colorScheme = 0;
 
+    // What the portal does when the desktop's scheme changes.
+    void change(const QString& group, const QString& key, uint value)
+    {
+        if (group == "org.freedesktop.appearance" && key == "color-scheme") colorScheme = value;
+        emit SettingChanged(group, key, QDBusVariant(QVariant(value)));
+    }
+
+signals:
+    void SettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+
 public slots:
     QDBusVariant Read(const QString& group, const QString& key)
     {
@@ -111,7 +122,8 @@ public:
 
     void servePortal()
     {
-        server_->registerObject("/org/freedesktop/portal/desktop", &portal, QDBusConnection::ExportAllSlots);
+        server_->registerObject("/org/freedesktop/portal/desktop", &portal,
+                                QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
         server_->registerService("org.freedesktop.portal.Desktop");
     }
 
@@ -333,6 +345,85 @@ TEST_F(Settings, AppearanceRecoloursAnOpenWindowAtOnceAndSystemFollowsThePortal)
     SchemeFollower second(appearance, lightDesktop);
     click(screen().appearanceButton(AppearancePreference::system));
     EXPECT_EQ(SchemeFollower::scheme(AppearancePreference::system, lightDesktop.prefersDark()), Theme::Scheme::light);
+    Theme::setScheme(before);
+}
+
+TEST_F(Settings, SystemFollowsTheDesktopWhenItsSchemeChanges)
+{
+    const Theme::Scheme before = Theme::scheme();
+    PrivateSessionBus bus;
+    bus.portal.colorScheme = 2;  // light
+    bus.servePortal();
+    SystemAppearance system(true, bus.client());
+    ASSERT_TRUE(waitFor([&] { return !system.prefersDark(); }, 10000)) << "the portal's light was not read";
+    SchemeFollower follower(appearance, system);
+    MainWindow window({});
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    const auto middle = [&] {
+        QCoreApplication::sendPostedEvents();
+        return window.grab().toImage().pixelColor(window.width() / 2, window.height() - 3).lightness();
+    };
+    EXPECT_EQ(Theme::scheme(), Theme::Scheme::light);
+    const int light = middle();
+
+    // The desktop turns dark, light, then says nothing (0 is no preference).
+    struct Step {
+        const char* group;
+        const char* key;
+        uint value;
+        Theme::Scheme scheme;
+    };
+    const Step steps[] = {{"org.freedesktop.appearance", "color-scheme", 1, Theme::Scheme::dark},
+                          {"org.freedesktop.appearance", "accent-color", 2, Theme::Scheme::dark},
+                          {"org.gnome.desktop.interface", "color-scheme", 2, Theme::Scheme::dark},
+                          {"org.freedesktop.appearance", "color-scheme", 2, Theme::Scheme::light},
+                          {"org.freedesktop.appearance", "color-scheme", 1, Theme::Scheme::dark},
+                          {"org.freedesktop.appearance", "color-scheme", 0, Theme::Scheme::light}};
+    for (const Step& step : steps) {
+        bus.portal.change(step.group, step.key, step.value);
+        const std::string what = std::string(step.group) + " " + step.key + " = " + std::to_string(step.value);
+        if (step.scheme == Theme::scheme()) {
+            // Nothing to wait for: give a wrong change the time to arrive.
+            waitFor([] { return false; }, 300);
+        }
+        EXPECT_TRUE(waitFor([&] { return Theme::scheme() == step.scheme; }, 10000)) << what;
+    }
+    EXPECT_TRUE(waitFor([&] { return Theme::scheme() == Theme::Scheme::light; }, 10000));
+    EXPECT_EQ(middle(), light);
+    bus.portal.change("org.freedesktop.appearance", "color-scheme", 1);
+    ASSERT_TRUE(waitFor([&] { return Theme::scheme() == Theme::Scheme::dark; }, 10000));
+    EXPECT_LT(middle(), light - 100) << "the open window is repainted dark";
+
+    // A forced choice holds whatever the desktop says; System follows it again.
+    click(screen().appearanceButton(AppearancePreference::light));
+    bus.portal.change("org.freedesktop.appearance", "color-scheme", 1);
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(Theme::scheme(), Theme::Scheme::light);
+    click(screen().appearanceButton(AppearancePreference::system));
+    EXPECT_EQ(Theme::scheme(), Theme::Scheme::dark);
+    appearance.setPreference(AppearancePreference::system);
+    Theme::setScheme(before);
+}
+
+TEST_F(Settings, WithoutAPortalSystemFollowsThePlatformThemeWhenItReportsAChange)
+{
+    const Theme::Scheme before = Theme::scheme();
+    // Said dark at start; the platform theme then reports a change, and its
+    // palette (the offscreen platform's) is light.
+    SystemAppearance system(true, QDBusConnection("none"));
+    SchemeFollower follower(appearance, system);
+    EXPECT_EQ(Theme::scheme(), Theme::Scheme::dark);
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    QEvent change(QEvent::ThemeChange);
+    QCoreApplication::sendEvent(window.windowHandle(), &change);
+    EXPECT_TRUE(waitFor([&] { return Theme::scheme() == Theme::Scheme::light; }, 5000));
+    // Our palette stays in force after the platform's was looked at.
+    EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window),
+              Theme::palette(Theme::Scheme::light).color(QPalette::Window));
+    EXPECT_EQ(window.palette().color(QPalette::Window), Theme::palette(Theme::Scheme::light).color(QPalette::Window));
     Theme::setScheme(before);
 }
 
