@@ -5,19 +5,44 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPointer>
+#include <QSvgRenderer>
 
 #include "app/kit/PostTo.h"
 
 namespace lumetry {
 namespace {
 
-// Sizes tried in order: big enough for a 28 px tile at twice the density first.
-const char* const sizes[] = {"64x64", "48x48", "128x128", "96x96", "256x256", "32x32", "512x512", "24x24"};
+// Sizes tried in order: big enough for a 28 px tile at twice the density
+// first, a drawing that scales before a small picture.
+const char* const sizes[] = {"64x64", "48x48", "128x128", "96x96", "256x256", "scalable", "32x32", "512x512", "24x24"};
+// The side an SVG icon is drawn at.
+constexpr int svgSide = 128;
+
+bool isSvg(const QString& file)
+{
+    return file.endsWith(".svg", Qt::CaseInsensitive) || file.endsWith(".svgz", Qt::CaseInsensitive);
+}
+
+std::optional<QImage> drawSvg(const QString& file)
+{
+    QSvgRenderer renderer(file);
+    if (!renderer.isValid()) return std::nullopt;
+    QImage image(svgSide, svgSide, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return std::nullopt;
+    image.fill(Qt::transparent);
+    QSizeF size = renderer.defaultSize();
+    if (size.isEmpty()) size = QSizeF(svgSide, svgSide);
+    size.scale(svgSide, svgSide, Qt::KeepAspectRatio);
+    QPainter p(&image);
+    renderer.render(&p, QRectF(QPointF((svgSide - size.width()) / 2, (svgSide - size.height()) / 2), size));
+    return image;
+}
 
 }  // namespace
 
-AppIconResolver::AppIconResolver(QStringList dataDirs, EntryIcon entryIcon)
+AppIconResolver::AppIconResolver(QStringList dataDirs, EntryIcon entryIcon, QStringList themes)
     : dataDirs_(std::move(dataDirs)),
+      themes_(std::move(themes)),
       entryIcon_(std::move(entryIcon)),
       worker_("lumetry-appicon", postTo(&home_), SerialWorker::AtExit::cancel)
 {}
@@ -72,18 +97,25 @@ std::optional<QString> AppIconResolver::iconFile(const QString& name) const
 {
     // A name is a plain file name in a theme, never a path.
     if (name.contains('/') || name.startsWith('.')) return std::nullopt;
-    for (const char* theme : {"hicolor", "Adwaita"}) {
+    QStringList themes = themes_;
+    for (const char* fallback : {"hicolor", "Adwaita"})
+        if (!themes.contains(fallback)) themes.append(fallback);
+    for (const QString& theme : themes) {
+        // A theme name is a folder name, never a path.
+        if (theme.isEmpty() || theme.contains('/') || theme.startsWith('.')) continue;
         for (const char* size : sizes) {
             for (const char* context : {"apps", "mimetypes"}) {
                 for (const QString& dir : dataDirs_) {
-                    const QString path = QString("%1/icons/%2/%3/%4/%5.png").arg(dir, theme, size, context, name);
-                    if (QFileInfo(path).isFile()) return path;
+                    const QString stem = QString("%1/icons/%2/%3/%4/%5").arg(dir, theme, size, context, name);
+                    for (const char* ext : {".png", ".svg"}) {
+                        if (QFileInfo(stem + ext).isFile()) return stem + ext;
+                    }
                 }
             }
         }
     }
     for (const QString& dir : dataDirs_) {
-        for (const char* ext : {".png", ".xpm"}) {
+        for (const char* ext : {".png", ".svg", ".xpm"}) {
             const QString path = dir + "/pixmaps/" + name + ext;
             if (QFileInfo(path).isFile()) return path;
         }
@@ -91,11 +123,19 @@ std::optional<QString> AppIconResolver::iconFile(const QString& name) const
     return std::nullopt;
 }
 
+std::optional<QImage> AppIconResolver::readIcon(const QString& file)
+{
+    if (isSvg(file)) return drawSvg(file);
+    QImage image = QImageReader(file).read();
+    if (image.isNull()) return std::nullopt;
+    return image;
+}
+
 std::optional<QImage> AppIconResolver::realIcon(const QString& file) const
 {
-    QImageReader reader(file);
-    QImage image = reader.read();
-    if (image.isNull()) return std::nullopt;
+    const std::optional<QImage> read = readIcon(file);
+    if (!read) return std::nullopt;
+    const QImage& image = *read;
     const QByteArray print = fingerprint(image, 32);
     if (print.isEmpty()) return image;
     const auto& generic = genericFingerprint();
@@ -109,9 +149,9 @@ const std::optional<QByteArray>& AppIconResolver::genericFingerprint() const
     std::call_once(genericOnce_, [this] {
         const auto file = iconFile("application-x-executable");
         if (!file) return;
-        const QImage image = QImageReader(*file).read();
-        if (image.isNull()) return;
-        const QByteArray print = fingerprint(image, 32);
+        const std::optional<QImage> image = readIcon(*file);
+        if (!image) return;
+        const QByteArray print = fingerprint(*image, 32);
         if (!print.isEmpty()) generic_ = print;
     });
     return generic_;

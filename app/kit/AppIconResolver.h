@@ -3,7 +3,8 @@
 // Finds an installed app's icon by its identity (the desktop-file id, e.g.
 // "org.gnome.Nautilus") on its own thread, "lumetry-appicon": the icon
 // the caller's lookup names for it (the entry's Icon= key), an absolute image
-// file or a name looked up in the hicolor theme and pixmaps. An icon equal to
+// file or a name looked up in the user's icon theme, hicolor and pixmaps, as
+// a picture (PNG, XPM) or a drawing (SVG). An icon equal to
 // the generic executable icon counts as none. Every answer, none included, is
 // cached for the process's resolver (AppIcons::shared()). Views use
 // AppIdentityIcon; direct use:
@@ -36,8 +37,9 @@ public:
     // in the icon themes; none when it names none. Runs on the icon thread.
     using EntryIcon = std::function<std::optional<QString>(const QString& identity)>;
 
-    // `dataDirs`, most important first, hold icons/ and pixmaps/.
-    AppIconResolver(QStringList dataDirs, EntryIcon entryIcon);
+    // `dataDirs`, most important first, hold icons/ and pixmaps/; `themes`
+    // are looked in before hicolor.
+    AppIconResolver(QStringList dataDirs, EntryIcon entryIcon, QStringList themes = {});
     ~AppIconResolver();
     AppIconResolver(const AppIconResolver&) = delete;
     AppIconResolver& operator=(const AppIconResolver&) = delete;
@@ -59,10 +61,13 @@ public:
 
 private:
     std::optional<QString> iconFile(const QString& name) const;
+    // The picture of an image file, an SVG drawn at 128 px.
+    static std::optional<QImage> readIcon(const QString& file);
     std::optional<QImage> realIcon(const QString& file) const;
     const std::optional<QByteArray>& genericFingerprint() const;
 
     QStringList dataDirs_;
+    QStringList themes_;
     EntryIcon entryIcon_;
     mutable std::mutex lock_;
     std::map<QString, std::optional<QImage>> cache_;

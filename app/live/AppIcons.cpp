@@ -1,5 +1,7 @@
 #include "app/live/AppIcons.h"
 
+#include <QIcon>
+
 #include "app/kit/AppIconResolver.h"
 #include "app/live/AppEnvironment.h"
 #include "app/live/AppNames.h"
@@ -12,8 +14,9 @@ AppIconResolver& shared()
     static AppIconResolver* resolver = [] {
         const AppEnvironment env = AppEnvironment::current();
         const QStringList dataDirs = QStringList{env.dataHome} + env.dataDirs;
-        return new AppIconResolver(dataDirs,
-                                   [dataDirs](const QString& identity) { return entryIcon(identity, dataDirs); });
+        return new AppIconResolver(
+            dataDirs, [dataDirs](const QString& identity) { return entryIcon(identity, dataDirs); },
+            QStringList{QIcon::themeName()});
     }();
     return *resolver;
 }

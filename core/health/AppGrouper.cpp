@@ -81,6 +81,15 @@ std::string cutToLength(std::string text)
     return out;
 }
 
+// An entry's categories decide where they name one of ours; otherwise its
+// name in the catalogue, then the catalogue as for a process without an entry.
+AppCategory entryCategory(const AppEntry& entry, const ProcessSample& q, bool python, const CatalogProfile& profile)
+{
+    if (entry.category) return *entry.category;
+    if (auto it = profile.categories.find(entry.name); it != profile.categories.end()) return it->second;
+    return ProcessCatalog::category(q.name, q.name, q.path, python, profile);
+}
+
 }  // namespace
 
 std::optional<std::string> outermostBundlePath(std::string_view path)
@@ -88,6 +97,13 @@ std::optional<std::string> outermostBundlePath(std::string_view path)
     const auto at = PathSearch::firstIndex(PathSearch::appMarker(), path);
     if (!at) return std::nullopt;
     return std::string(path.substr(0, *at + 4));
+}
+
+const AppEntry* appEntry(const ProcessSample& sample, const CatalogProfile& profile)
+{
+    // A known process keeps the catalogue's name and explanation.
+    if (!sample.entry || profile.known.contains(sample.name)) return nullptr;
+    return &*sample.entry;
 }
 
 std::optional<KnownProcess> systemEntry(const ProcessSample& sample, const CatalogProfile& profile)
@@ -107,6 +123,7 @@ std::string key(const ProcessSample& sample, bool python, const std::optional<st
         return "app:" + *bundle;
     }
     if (ProcessCatalog::isInterpreter(sample.name, profile)) return "pid:" + std::to_string(sample.pid);
+    if (const AppEntry* entry = appEntry(sample, profile)) return "app:" + entry->id;
     return "proc:" + sample.name;
 }
 
@@ -161,6 +178,8 @@ std::vector<AppUsage> group(const std::vector<ProcessUsage>& usages, const Bundl
 
         AppUsage row;
         row.id = id;
+        const AppEntry* entry =
+            python || bundle || ProcessCatalog::isInterpreter(q.name, profile) ? nullptr : appEntry(q, profile);
         const auto known = profile.known.find(q.name);
         const bool isKnown = known != profile.known.end();
         if (python) {
@@ -180,6 +199,11 @@ std::vector<AppUsage> group(const std::vector<ProcessUsage>& usages, const Bundl
             row.bundlePath = bundle;
             row.bundleIdentifier = lookup(*bundle);
             row.detail = row.bundleIdentifier.value_or(*bundle);
+        } else if (entry) {
+            row.name = entry->name;
+            row.detail = entry->id;
+            row.bundlePath = entry->path;
+            row.bundleIdentifier = entry->id;
         } else if (isKnown) {
             row.name = known->second.name;
             row.detail = q.name;
@@ -194,7 +218,8 @@ std::vector<AppUsage> group(const std::vector<ProcessUsage>& usages, const Bundl
             row.detail = q.path.empty() ? q.name : q.path;
             row.workingDirectory = q.workingDirectory;
         }
-        row.category = ProcessCatalog::category(row.name, q.name, q.path, python, profile);
+        row.category = entry ? entryCategory(*entry, q, python, profile)
+                             : ProcessCatalog::category(row.name, q.name, q.path, python, profile);
         row.runningSince = q.startTime;
         row.processCount = 1;
         row.footprintBytes = q.footprintBytes;

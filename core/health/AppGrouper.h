@@ -19,8 +19,8 @@ namespace lumetry::AppGrouper {
 using BundleIdentifierLookup = std::function<std::optional<std::string>(const std::string& bundlePath)>;
 
 // Folds processes into apps: everything inside an app bundle into its outermost
-// bundle, every Python and interpreter process into a row of its own, the rest
-// by process name. Sorted by footprint, largest first; equal footprints keep
+// bundle, every Python and interpreter process into a row of its own, the
+// processes of one desktop entry into one row, the rest by process name. Sorted by footprint, largest first; equal footprints keep
 // the order in which their rows first appeared.
 std::vector<AppUsage> group(const std::vector<ProcessUsage>& usages, const BundleIdentifierLookup& bundleIdentifier,
                             const CatalogProfile& profile = ProcessCatalog::active());
@@ -31,6 +31,10 @@ std::string key(const ProcessSample& sample, bool python, const std::optional<st
 
 // Everything up to the first ".app" that is followed by "/".
 std::optional<std::string> outermostBundlePath(std::string_view path);
+
+// The desktop entry that makes the process part of an app: none for a
+// known process, which keeps the catalogue's name.
+const AppEntry* appEntry(const ProcessSample& sample, const CatalogProfile& profile = ProcessCatalog::active());
 
 // The known process of that name, only when it lives under "/System/".
 std::optional<KnownProcess> systemEntry(const ProcessSample& sample,

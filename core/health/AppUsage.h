@@ -12,7 +12,8 @@ namespace lumetry {
 
 // One app, or one process that belongs to no app, within one snapshot.
 struct AppUsage {
-    std::string id;  // grouping key: "app:<bundle path>", "proc:<name>" or "pid:<pid>"
+    // Grouping key: "app:<bundle path>", "app:<desktop-file id>", "proc:<name>" or "pid:<pid>".
+    std::string id;
     std::string name;
     std::string detail;
     AppCategory category = AppCategory::other;

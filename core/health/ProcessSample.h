@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/base/Date.h"
+#include "core/health/AppEntry.h"
 
 namespace lumetry {
 
@@ -25,6 +26,8 @@ struct ProcessSample {
     // The system's own start value (clock ticks since boot on Linux): with the
     // pid it names this very process, where a pid alone may have been reused.
     std::uint64_t started = 0;
+    // The desktop entry that launched the process or names its program.
+    std::optional<AppEntry> entry;
 
     bool operator==(const ProcessSample&) const = default;
 };

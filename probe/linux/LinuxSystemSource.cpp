@@ -21,21 +21,23 @@ std::uint64_t machinePageSize()
 }
 }  // namespace
 
-LinuxSystemSource::LinuxSystemSource(SystemRoots roots)
+LinuxSystemSource::LinuxSystemSource(SystemRoots roots, DesktopRoots desktop)
     : ownFiles_(std::make_unique<FileSource>()),
       files_(*ownFiles_),
       roots_(std::move(roots)),
       pageSize_(machinePageSize()),
       // The kernel's clocks answer for the processes of the real /proc only.
-      processes_(files_, roots_.proc, 0, 0, roots_.proc == "/proc" ? &ProcessClock::kernel() : nullptr)
+      processes_(files_, roots_.proc, 0, 0, roots_.proc == "/proc" ? &ProcessClock::kernel() : nullptr),
+      entries_(files_, roots_.proc, std::move(desktop))
 {}
 
 LinuxSystemSource::LinuxSystemSource(const FileSource& files, SystemRoots roots, std::uint64_t pageSize,
-                                     long ticksPerSecond)
+                                     long ticksPerSecond, DesktopRoots desktop)
     : files_(files),
       roots_(std::move(roots)),
       pageSize_(pageSize ? pageSize : machinePageSize()),
-      processes_(files_, roots_.proc, ticksPerSecond)
+      processes_(files_, roots_.proc, ticksPerSecond),
+      entries_(files_, roots_.proc, std::move(desktop))
 {}
 
 std::optional<MemoryCounters> LinuxSystemSource::memory() { return MemoryReader::read(files_, roots_, pageSize_); }
@@ -64,7 +66,9 @@ std::optional<Date> LinuxSystemSource::bootTime()
 
 std::vector<ProcessSample> LinuxSystemSource::processes(std::optional<Date> bootTime)
 {
-    return processes_.read(bootTime);
+    std::vector<ProcessSample> samples = processes_.read(bootTime);
+    entries_.assign(samples);
+    return samples;
 }
 
 std::optional<BatteryReading> LinuxSystemSource::battery()

@@ -4,6 +4,8 @@
 
 #include "probe/FileSource.h"
 #include "probe/SystemSource.h"
+#include "probe/linux/DesktopRoots.h"
+#include "probe/linux/ProcessEntries.h"
 #include "probe/linux/ProcessReader.h"
 #include "probe/linux/SystemRoots.h"
 
@@ -12,11 +14,13 @@ namespace lumetry {
 // The live machine as /proc, /sys and statvfs describe it.
 class LinuxSystemSource : public SystemSource {
 public:
-    // Reads the real file system below `roots`.
-    explicit LinuxSystemSource(SystemRoots roots = {});
+    // Reads the real file system below `roots`, processes' desktop entries from `desktop`.
+    explicit LinuxSystemSource(SystemRoots roots = {}, DesktopRoots desktop = DesktopRoots::current());
     // Reads through `files`, which must outlive the source; `pageSize` and
-    // `ticksPerSecond` of 0 mean the machine's own.
-    LinuxSystemSource(const FileSource& files, SystemRoots roots, std::uint64_t pageSize = 0, long ticksPerSecond = 0);
+    // `ticksPerSecond` of 0 mean the machine's own. Without `desktop` folders
+    // no process has a desktop entry.
+    LinuxSystemSource(const FileSource& files, SystemRoots roots, std::uint64_t pageSize = 0, long ticksPerSecond = 0,
+                      DesktopRoots desktop = {});
 
     std::optional<MemoryCounters> memory() override;
     std::optional<CpuTicks> cpuTicks() override;
@@ -34,6 +38,7 @@ private:
     SystemRoots roots_;
     std::uint64_t pageSize_;
     ProcessReader processes_;
+    ProcessEntries entries_;
     std::string stat_;
 };
 

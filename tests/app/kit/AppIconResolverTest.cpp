@@ -163,3 +163,38 @@ TEST_F(IconTree, TheViewShowsTheMonogramUntilAnIconComesAndDropsAStaleAnswer)
     view.setIdentity(QString("org.example.Paint"), "P", Theme::monogramPalette[1]);
     EXPECT_TRUE(view.showsIcon());  // cached by now: no queue work
 }
+
+// An app whose theme gives only a drawing shows it, drawn; the user's icon
+// theme is asked before hicolor.
+TEST_F(IconTree, DrawingsAndTheUsersThemeGiveIcons)
+{
+    entry("org.example.Vector", "Icon=vector");
+    const QString svg = root + "/icons/hicolor/scalable/apps/vector.svg";
+    QDir().mkpath(QFileInfo(svg).path());
+    QFile f(svg);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+            "<rect width='16' height='16' fill='#00ff00'/></svg>\n");
+    f.close();
+    entry("org.example.Themed", "Icon=themed");
+    image("icons/hicolor/48x48/apps/themed.png", Qt::red);
+    image("icons/Mine/48x48/apps/themed.png", Qt::blue);
+    entry("org.example.Broken", "Icon=broken");
+    QFile broken(root + "/icons/hicolor/scalable/apps/broken.svg");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a drawing");
+    broken.close();
+
+    AppIconResolver resolver({root}, entries(), {"Mine"});
+    const auto vector = ask(resolver, "org.example.Vector");
+    ASSERT_TRUE(vector);
+    EXPECT_GE(vector->width(), 64);  // drawn large, not the drawing's own 16 px
+    EXPECT_EQ(vector->pixelColor(vector->width() / 2, vector->height() / 2), QColor(Qt::green));
+    const auto themed = ask(resolver, "org.example.Themed");
+    ASSERT_TRUE(themed);
+    EXPECT_EQ(themed->pixelColor(10, 10), QColor(Qt::blue));
+    EXPECT_FALSE(ask(resolver, "org.example.Broken"));
+
+    AppIconResolver hicolorOnly({root}, entries());
+    EXPECT_EQ(ask(hicolorOnly, "org.example.Themed")->pixelColor(10, 10), QColor(Qt::red));
+}

@@ -227,3 +227,72 @@ TEST(AppGrouper, KeysFollowTheRules)
 
 }  // namespace
 }  // namespace lumetry
+
+namespace lumetry {
+namespace {
+
+ProcessUsage launched(std::int32_t pid, std::string name, std::string path, std::optional<AppEntry> entry,
+                      std::uint64_t footprint = 1)
+{
+    ProcessUsage u = usage(pid, std::move(name), std::move(path), footprint);
+    u.sample.entry = std::move(entry);
+    return u;
+}
+
+TEST(AppGrouper, ProcessesOfOneDesktopEntryAreOneAppNamedByIt)
+{
+    const CatalogProfile& linuxCatalog = ProcessCatalog::linuxProfile();
+    const AppEntry notes{.id = "lumbar-notes",
+                         .path = "/usr/share/applications/lumbar-notes.desktop",
+                         .name = "Lumbar Notes",
+                         .icon = "lumbar-notes"};
+    const AppEntry firefox{
+        .id = "firefox-esr", .path = "/usr/share/applications/firefox-esr.desktop", .name = "Firefox ESR"};
+    const AppEntry chat{.id = "org.example.Chat",
+                        .path = "/x/org.example.Chat.desktop",
+                        .name = "Chat",
+                        .category = AppCategory::communication};
+    const AppEntry shell{.id = "org.gnome.Shell", .path = "/x/org.gnome.Shell.desktop", .name = "GNOME Shell"};
+    const std::vector<ProcessUsage> input = {
+        launched(1, "notes", "/opt/notes/notes", notes, 100),
+        launched(2, "notes-helper", "/opt/notes/helper", notes, 50),
+        launched(3, "python3", "/usr/bin/python3", notes),
+        launched(4, "firefox-esr", "/usr/lib/firefox-esr/firefox-esr", firefox),
+        launched(5, "chatd", "/usr/bin/chatd", chat),
+        launched(6, "gnome-shell", "/usr/bin/gnome-shell", shell),
+        launched(7, "loner", "/usr/bin/loner", std::nullopt),
+    };
+    const auto rows = byID(AppGrouper::group(input, noIdentifier, linuxCatalog));
+    struct Expected {
+        std::string key, name, detail;
+        AppCategory category;
+        int processes;
+    };
+    const Expected expected[] = {
+        {"app:lumbar-notes", "Lumbar Notes", "lumbar-notes", AppCategory::other, 2},
+        {"pid:3", "python3", "python3", AppCategory::developer, 1},
+        // No category of its own: the catalogue knows the program's name.
+        {"app:firefox-esr", "Firefox ESR", "firefox-esr", AppCategory::browsers, 1},
+        {"app:org.example.Chat", "Chat", "org.example.Chat", AppCategory::communication, 1},
+        // A known process keeps the catalogue's name and explanation.
+        {"proc:gnome-shell", "GNOME desktop", "gnome-shell", AppCategory::system, 1},
+        {"proc:loner", "loner", "/usr/bin/loner", AppCategory::other, 1},
+    };
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (const Expected& e : expected) {
+        ASSERT_TRUE(rows.contains(e.key)) << e.key;
+        const AppUsage& row = rows.at(e.key);
+        EXPECT_EQ(row.name, e.name) << e.key;
+        EXPECT_EQ(row.detail, e.detail) << e.key;
+        EXPECT_EQ(row.category, e.category) << e.key;
+        EXPECT_EQ(row.processCount, e.processes) << e.key;
+        EXPECT_EQ(row.bundleIdentifier.has_value(), e.key.starts_with("app:")) << e.key;
+    }
+    EXPECT_EQ(rows.at("app:lumbar-notes").bundlePath, notes.path);
+    EXPECT_FALSE(rows.at("app:lumbar-notes").workingDirectory);
+    for (const ProcessUsage& u : input)
+        EXPECT_TRUE(rows.contains(AppGrouper::key(u.sample, linuxCatalog))) << u.sample.name;
+}
+
+}  // namespace
+}  // namespace lumetry

@@ -1,0 +1,221 @@
+#include "probe/linux/DesktopEntries.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/base/PathParts.h"
+#include "core/health/ProcessCatalog.h"
+#include "probe/linux/DesktopEntryFile.h"
+
+namespace lumetry {
+namespace {
+
+// Subfolders of applications/ deeper than this are not read: a linked
+// folder that leads back up would otherwise never end.
+constexpr int deepestFolder = 8;
+// Launched entries outside the folders kept at most.
+constexpr std::size_t looseKept = 64;
+
+std::int64_t modifiedNanoseconds(const std::string& folder)
+{
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+constexpr std::int64_t settleNanoseconds = 2'000'000'000;
+constexpr std::int64_t unsettled = -2;
+
+std::int64_t nowNanoseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+std::optional<std::string> realPath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    if (!::realpath(path.c_str(), resolved)) return std::nullopt;
+    return std::string(resolved);
+}
+
+bool isExecutableFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// Programs that only start another one: an entry running "env FOO=1 app" or
+// "sh -c ..." says nothing about env or sh processes. Interpreters stay rows
+// of their own whatever runs them.
+bool startsOthers(std::string_view program)
+{
+    static constexpr std::string_view launchers[] = {"env", "sh", "bash", "dash", "zsh", "flatpak", "snap"};
+    const std::string_view name = PathParts::fileName(program);
+    return std::find(std::begin(launchers), std::end(launchers), name) != std::end(launchers) ||
+           ProcessCatalog::isInterpreter(name);
+}
+
+std::shared_ptr<const AppEntry> entryOf(const DesktopEntryFile::Fields& f, std::string id, const std::string& file)
+{
+    if (f.type != "Application" || f.hidden || f.name.empty()) return nullptr;
+    return std::make_shared<const AppEntry>(AppEntry{.id = std::move(id),
+                                                     .path = file,
+                                                     .name = f.name,
+                                                     .icon = f.icon,
+                                                     .category = DesktopEntryFile::category(f.categories)});
+}
+
+}  // namespace
+
+DesktopEntries::DesktopEntries(DesktopRoots roots) : roots_(std::move(roots)) { read(); }
+
+bool DesktopEntries::refresh()
+{
+    const bool changed = std::any_of(folders_.begin(), folders_.end(),
+                                     [](const Folder& f) { return modifiedNanoseconds(f.path) != f.modified; });
+    if (changed) read();
+    return changed;
+}
+
+void DesktopEntries::read()
+{
+    ++generation_;
+    folders_.clear();
+    byId_.clear();
+    seenIds_.clear();
+    byFile_.clear();
+    byProgramPath_.clear();
+    byProgramName_.clear();
+    loose_.clear();
+    for (std::size_t d = 0; d < roots_.dataDirs.size(); ++d) readFolder(roots_.dataDirs[d] + "/applications", "", d, 0);
+    seenIds_.clear();
+}
+
+void DesktopEntries::readFolder(const std::string& folder, const std::string& idPrefix, std::size_t dataDir, int depth)
+{
+    // Its time is taken before it is listed, so a change while it is read is
+    // seen next time. A time of the last moments may yet be given again to a
+    // change within the file system's clock step: such a folder is read again
+    // at the next look.
+    const std::int64_t modified = modifiedNanoseconds(folder);
+    const bool settled = modified < nowNanoseconds() - settleNanoseconds;
+    folders_.push_back({folder, settled ? modified : unsettled});
+    if (modified < 0) return;
+    std::vector<std::string> names;
+    if (!files_.list(folder, names)) return;
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            // A subfolder's name joins the id with a dash: kde/okular.desktop is kde-okular.
+            if (depth < deepestFolder) readFolder(path, idPrefix + name + "-", dataDir, depth + 1);
+        } else if (S_ISREG(st.st_mode) && name.size() > 8 && name.ends_with(".desktop")) {
+            add(path, idPrefix + name.substr(0, name.size() - 8), dataDir);
+        }
+    }
+}
+
+void DesktopEntries::add(const std::string& file, std::string id, std::size_t dataDir)
+{
+    // The first folder holding an id decides it, an entry that hides it included.
+    if (!seenIds_.insert(id).second) return;
+    if (!files_.read(file, text_)) return;
+    const auto fields = DesktopEntryFile::parse(text_, roots_.locale);
+    if (!fields) return;
+    // An entry whose TryExec program is missing is not installed.
+    if (!fields->tryExec.empty() && !resolveProgram(fields->tryExec)) return;
+    auto entry = entryOf(*fields, id, file);
+    if (!entry) return;
+    byId_.emplace(id, entry);
+    byFile_.emplace(file, entry);
+
+    const auto command = DesktopEntryFile::command(fields->exec);
+    const Rank rank{
+        .hiddenFromMenus = fields->noDisplay ? 1 : 0, .arguments = command ? command->arguments : 0, .folder = dataDir};
+    for (const std::string* program : {&fields->tryExec, command ? &command->program : nullptr}) {
+        if (!program || program->empty() || startsOthers(*program)) continue;
+        const auto resolved = resolveProgram(*program);
+        if (!resolved || startsOthers(*resolved)) continue;
+        claim(byProgramPath_, *resolved, {entry, rank});
+        if (program->find('/') == std::string::npos) claim(byProgramName_, *program, {entry, rank});
+    }
+}
+
+void DesktopEntries::claim(std::unordered_map<std::string, Claim>& claims, const std::string& key, const Claim& c)
+{
+    auto [it, inserted] = claims.try_emplace(key, c);
+    if (inserted) return;
+    Claim& held = it->second;
+    if (held.entry == c.entry) {
+        held.rank = std::min(held.rank, c.rank);
+    } else if (c.rank < held.rank) {
+        held = c;
+    } else if (c.rank == held.rank) {
+        held.ambiguous = true;
+    }
+}
+
+std::optional<std::string> DesktopEntries::resolveProgram(const std::string& word) const
+{
+    if (word.starts_with('/')) {
+        if (!isExecutableFile(word)) return std::nullopt;
+        return realPath(word);
+    }
+    // A relative path depends on where the entry is started from.
+    if (word.empty() || word.find('/') != std::string::npos) return std::nullopt;
+    for (const std::string& dir : roots_.programDirs) {
+        const std::string candidate = dir + "/" + word;
+        if (isExecutableFile(candidate)) return realPath(candidate);
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<const AppEntry> DesktopEntries::byId(std::string_view id) const
+{
+    const auto it = byId_.find(std::string(id));
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const AppEntry> DesktopEntries::byFile(const std::string& path)
+{
+    if (auto it = byFile_.find(path); it != byFile_.end()) return it->second;
+    if (auto it = loose_.find(path); it != loose_.end()) return it->second;
+    std::shared_ptr<const AppEntry> entry;
+    const std::string_view name = PathParts::fileName(path);
+    if (path.starts_with('/') && name.size() > 8 && name.ends_with(".desktop") && files_.read(path, text_)) {
+        const auto fields = DesktopEntryFile::parse(text_, roots_.locale);
+        if (fields) entry = entryOf(*fields, std::string(name.substr(0, name.size() - 8)), path);
+    }
+    if (loose_.size() >= looseKept) loose_.clear();
+    loose_.emplace(path, entry);
+    return entry;
+}
+
+std::shared_ptr<const AppEntry> DesktopEntries::byProgram(const std::string& path, const std::string& name) const
+{
+    const auto unambiguous = [](const std::unordered_map<std::string, Claim>& claims,
+                                const std::string& key) -> std::shared_ptr<const AppEntry> {
+        const auto it = claims.find(key);
+        if (it == claims.end() || it->second.ambiguous) return nullptr;
+        return it->second.entry;
+    };
+    if (!path.empty()) {
+        if (auto found = unambiguous(byProgramPath_, path)) return found;
+        // Another user's program may be known only by the path it was started as.
+        if (const auto resolved = realPath(path); resolved && *resolved != path)
+            if (auto found = unambiguous(byProgramPath_, *resolved)) return found;
+    }
+    if (!name.empty()) return unambiguous(byProgramName_, name);
+    return nullptr;
+}
+
+}  // namespace lumetry

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/health/AppEntry.h"
+#include "probe/FileSource.h"
+#include "probe/linux/DesktopRoots.h"
+
+namespace lumetry {
+
+// The applications installed as desktop entries in the applications/ folders
+// of the data folders, by desktop-file id, by file and by the program they
+// run. The first folder holding an id decides it: an entry there that is
+// hidden, no application or whose TryExec program is missing leaves the id
+// without an app. Entries shown in no menu (NoDisplay) still name their app.
+class DesktopEntries {
+public:
+    explicit DesktopEntries(DesktopRoots roots);
+
+    // Reads the folders again when one of them (or a folder inside) was
+    // changed since the last reading: a look at their modification times.
+    // True when the entries were read again.
+    bool refresh();
+
+    std::shared_ptr<const AppEntry> byId(std::string_view id) const;
+    // The entry of that file: one of the folders', else the file read on its
+    // own (a launched entry may lie anywhere), its id its file name.
+    std::shared_ptr<const AppEntry> byFile(const std::string& path);
+    // The entry whose TryExec or Exec program is the executable at `path`
+    // (links resolved), else the one that names `name` bare and finds it on
+    // the program folders. Where several do, the one shown in menus, then
+    // the one passing the fewest arguments, then the one of the more
+    // important folder; where that leaves more than one, none.
+    std::shared_ptr<const AppEntry> byProgram(const std::string& path, const std::string& name) const;
+
+    // Grows each time the entries are read again.
+    std::uint64_t generation() const { return generation_; }
+    std::size_t size() const { return byId_.size(); }
+
+private:
+    struct Rank {
+        int hiddenFromMenus = 0;
+        std::size_t arguments = 0;
+        std::size_t folder = 0;
+        auto operator<=>(const Rank&) const = default;
+    };
+    struct Claim {
+        std::shared_ptr<const AppEntry> entry;
+        Rank rank;
+        bool ambiguous = false;
+    };
+    struct Folder {
+        std::string path;
+        std::int64_t modified = -1;  // nanoseconds; -1 while it does not exist, -2 to be read again
+    };
+
+    void read();
+    void readFolder(const std::string& folder, const std::string& idPrefix, std::size_t dataDir, int depth);
+    void add(const std::string& file, std::string id, std::size_t dataDir);
+    static void claim(std::unordered_map<std::string, Claim>& claims, const std::string& key, const Claim& c);
+    std::optional<std::string> resolveProgram(const std::string& word) const;
+
+    DesktopRoots roots_;
+    FileSource files_;
+    std::string text_;
+    std::vector<Folder> folders_;
+    std::uint64_t generation_ = 0;
+    std::unordered_map<std::string, std::shared_ptr<const AppEntry>> byId_;
+    std::unordered_set<std::string> seenIds_;
+    std::unordered_map<std::string, std::shared_ptr<const AppEntry>> byFile_;
+    std::unordered_map<std::string, Claim> byProgramPath_, byProgramName_;
+    // Launched files outside the folders, read once until the next reading.
+    std::map<std::string, std::shared_ptr<const AppEntry>> loose_;
+};
+
+}  // namespace lumetry

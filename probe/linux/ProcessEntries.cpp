@@ -1,0 +1,156 @@
+#include "probe/linux/ProcessEntries.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lumetry {
+namespace {
+
+// systemd's escapes of a unit name: \xNN for any byte, "-" among them.
+std::string unescapeUnit(std::string_view s)
+{
+    const auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x' && hex(s[i + 2]) >= 0 && hex(s[i + 3]) >= 0) {
+            out += static_cast<char>(hex(s[i + 2]) * 16 + hex(s[i + 3]));
+            i += 3;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// The ids one unit name may stand for: the whole name, then without its launcher.
+void idsOfUnit(std::string_view unit, std::vector<std::string>& ids)
+{
+    if (!unit.starts_with("app-")) return;
+    unit.remove_prefix(4);
+    std::string_view name;
+    if (unit.ends_with(".scope")) {
+        unit.remove_suffix(6);
+        const std::size_t dash = unit.rfind('-');
+        if (dash == std::string_view::npos) return;
+        name = unit.substr(0, dash);
+    } else if (unit.ends_with(".service")) {
+        unit.remove_suffix(8);
+        name = unit.substr(0, unit.find('@'));
+    } else {
+        return;
+    }
+    if (name.empty()) return;
+    ids.push_back(unescapeUnit(name));
+    if (const std::size_t dash = name.find('-'); dash != std::string_view::npos && dash + 1 < name.size())
+        ids.push_back(unescapeUnit(name.substr(dash + 1)));
+}
+
+}  // namespace
+
+ProcessEntries::ProcessEntries(const FileSource& files, std::string procRoot, DesktopRoots roots, double recheckSeconds)
+    : files_(files),
+      root_(std::move(procRoot)),
+      entries_(std::move(roots)),
+      recheck_(recheckSeconds),
+      lastCheck_(std::chrono::steady_clock::now()),
+      uid_(::getuid())
+{}
+
+std::vector<std::string> ProcessEntries::scopeIds(std::string_view cgroup)
+{
+    std::vector<std::string> ids;
+    std::size_t pos = 0;
+    while (pos < cgroup.size()) {
+        std::size_t end = cgroup.find('\n', pos);
+        if (end == std::string_view::npos) end = cgroup.size();
+        std::string_view line = cgroup.substr(pos, end - pos);
+        pos = end + 1;
+        // "0::/user.slice/.../app-gnome-org.gnome.Nautilus-1234.scope"
+        const std::size_t first = line.find(':');
+        const std::size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
+        if (second == std::string_view::npos) continue;
+        std::string_view path = line.substr(second + 1);
+        // The innermost unit first: an app may make folders of its own inside its scope.
+        while (!path.empty()) {
+            const std::size_t slash = path.rfind('/');
+            idsOfUnit(path.substr(slash == std::string_view::npos ? 0 : slash + 1), ids);
+            if (slash == std::string_view::npos) break;
+            path = path.substr(0, slash);
+        }
+    }
+    return ids;
+}
+
+std::optional<std::string> ProcessEntries::launchedFile(std::string_view environ)
+{
+    constexpr std::string_view key = "GIO_LAUNCHED_DESKTOP_FILE=";
+    std::size_t pos = 0;
+    while (pos < environ.size()) {
+        std::size_t end = environ.find('\0', pos);
+        if (end == std::string_view::npos) end = environ.size();
+        const std::string_view variable = environ.substr(pos, end - pos);
+        if (variable.starts_with(key) && variable.size() > key.size()) return std::string(variable.substr(key.size()));
+        pos = end + 1;
+    }
+    return std::nullopt;
+}
+
+void ProcessEntries::assign(std::vector<ProcessSample>& samples)
+{
+    ++reading_;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastCheck_ >= recheck_ || now < lastCheck_) {
+        lastCheck_ = now;
+        entries_.refresh();
+    }
+    for (ProcessSample& sample : samples) {
+        auto [it, inserted] = processes_.try_emplace(sample.pid);
+        Known& known = it->second;
+        // A new process, or the same one running another program.
+        if (inserted || known.started != sample.started || known.path != sample.path) {
+            learn(known, sample);
+            known.generation = 0;
+        }
+        if (known.generation != entries_.generation()) {
+            known.entry = find(known, sample);
+            known.generation = entries_.generation();
+        }
+        known.seen = reading_;
+        if (known.entry)
+            sample.entry = *known.entry;
+        else
+            sample.entry.reset();
+    }
+    std::erase_if(processes_, [this](const auto& p) { return p.second.seen != reading_; });
+}
+
+void ProcessEntries::learn(Known& known, const ProcessSample& sample)
+{
+    known.started = sample.started;
+    known.path = sample.path;
+    known.scopeIds.clear();
+    known.launchedFile.reset();
+    dir_.assign(root_).append("/").append(std::to_string(sample.pid));
+    if (files_.read(dir_ + "/cgroup", text_)) known.scopeIds = scopeIds(text_);
+    // Another user's environment is theirs, even where it could be read.
+    struct stat st {};
+    if (::stat(dir_.c_str(), &st) == 0 && st.st_uid == uid_ && files_.read(dir_ + "/environ", text_))
+        known.launchedFile = launchedFile(text_);
+}
+
+std::shared_ptr<const AppEntry> ProcessEntries::find(const Known& known, const ProcessSample& sample)
+{
+    for (const std::string& id : known.scopeIds)
+        if (auto entry = entries_.byId(id)) return entry;
+    if (known.launchedFile)
+        if (auto entry = entries_.byFile(*known.launchedFile)) return entry;
+    return entries_.byProgram(sample.path, sample.name);
+}
+
+}  // namespace lumetry

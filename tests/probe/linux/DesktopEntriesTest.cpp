@@ -1,0 +1,305 @@
+#include "probe/linux/DesktopEntries.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+
+#include "core/base/PathParts.h"
+#include "core/health/AppGrouper.h"
+#include "probe/linux/DesktopEntryFile.h"
+#include "probe/linux/LinuxSystemSource.h"
+#include "probe/linux/ProcessEntries.h"
+#include "tests/probe/FixtureMachine.h"
+
+namespace lumetry {
+namespace {
+
+using test::FixtureMachine;
+
+// A machine whose processes were launched from desktop entries in every way
+// the reader knows, with the entries in a user and a system data folder and
+// their programs in a folder of our own on the program path.
+struct DesktopMachine {
+    FixtureMachine m;
+    std::string home = m.dir / "home-data";
+    std::string system = m.dir / "system-data";
+
+    DesktopMachine() { build(); }
+
+    DesktopRoots roots(std::string locale = "de_DE.UTF-8") const
+    {
+        return {.dataDirs = {home, system}, .programDirs = {m.dir / "bin"}, .locale = std::move(locale)};
+    }
+
+    void program(const std::string& rel) const
+    {
+        m.dir.write(rel, "#!/bin/sh\n");
+        std::filesystem::permissions(m.dir / rel, std::filesystem::perms::owner_all);
+    }
+
+    void entry(const std::string& folder, const std::string& rel, const std::string& keys) const
+    {
+        m.dir.write(folder.substr(m.dir.str().size() + 1) + "/applications/" + rel,
+                    "# a comment\n[Desktop Entry]\nType=Application\n" + keys + "\n[Desktop Action New]\nName=New\n");
+    }
+
+    void process(int pid, const std::string& exe, const std::string& cgroupUnit, const std::string& environ = "") const
+    {
+        const std::string p = "proc/" + std::to_string(pid);
+        m.addProcess(pid, std::string(PathParts::fileName(exe)).substr(0, 15), 1000 + pid);
+        m.dir.symlink(exe, p + "/exe");
+        m.dir.write(p + "/cmdline", exe + std::string(1, '\0'));
+        m.dir.write(p + "/cgroup", "0::/user.slice/user-1000.slice/user@1000.service/app.slice/" + cgroupUnit + "\n");
+        m.dir.write(p + "/environ", environ);
+    }
+
+    void build() const
+    {
+        using namespace std::string_literals;
+        for (const char* rel : {"opt/notes/notes", "opt/notes/notes-helper", "opt/chat/chatd", "opt/webby/webby",
+                                "opt/editor/edit", "opt/old/old", "opt/misc/loner", "opt/helper/helperd"})
+            program(rel);
+        m.dir.symlink(m.dir / "opt/webby/webby", "bin/webby");
+
+        // Named by its scope, whose id has its dash escaped; a helper and a
+        // script of the app share the scope.
+        entry(home, "lumbar-notes.desktop", "Name=Lumbar Notes\nIcon=lumbar-notes\nCategories=Office;\nExec=notes %F");
+        process(200, m.dir / "opt/notes/notes", "app-gnome-lumbar\\x2dnotes-4242.scope");
+        process(201, m.dir / "opt/notes/notes-helper", "app-gnome-lumbar\\x2dnotes-4242.scope");
+        process(202, "/usr/bin/python3", "app-gnome-lumbar\\x2dnotes-4242.scope");
+        // Named by the entry GIO launched it from, in the user's language.
+        entry(system, "org.example.Chat.desktop",
+              "Name=Chatter\nName[de]=Plauderei\nName[fr]=Bavard\nIcon=/icons/chat.svg\n"
+              "Categories=Network;InstantMessaging;AudioVideo;\nExec=chatd");
+        process(210, m.dir / "opt/chat/chatd", "session-2.scope",
+                "HOME=/h\0GIO_LAUNCHED_DESKTOP_FILE="s + system + "/applications/org.example.Chat.desktop" +
+                    "\0GIO_LAUNCHED_DESKTOP_FILE_PID=210\0"s);
+        // Named by its Exec program, a bare name found on the path through a
+        // link; the entry lies in a subfolder, which joins the id.
+        entry(system, "example/webby.desktop", "Name=Webby\nIcon=webby\nCategories=Network;WebBrowser;\nExec=webby %u");
+        process(220, m.dir / "opt/webby/webby", "session-2.scope");
+        // Named by its TryExec program: the Exec line runs a shell.
+        entry(system, "org.example.Editor.desktop",
+              "Name=Editor\nIcon=editor\nCategories=Development;IDE;\nTryExec=" + (m.dir / "opt/editor/edit") +
+                  "\nExec=sh -c \"edit --fancy\"");
+        process(230, m.dir / "opt/editor/edit", "session-2.scope");
+        // Hidden by the user: neither its scope nor its program names it.
+        entry(home, "org.example.Old.desktop", "Name=Old App\nHidden=true");
+        entry(system, "org.example.Old.desktop", "Name=Old App\nIcon=old\nExec=" + (m.dir / "opt/old/old"));
+        process(240, m.dir / "opt/old/old", "app-gnome-org.example.Old-77.scope");
+        // No entry at all.
+        process(250, m.dir / "opt/misc/loner", "session-2.scope");
+        // Shown in no menu, still the app of its program.
+        entry(system, "org.example.Helper.desktop", "Name=Helper Tool\nIcon=helper\nNoDisplay=true\nExec=helperd");
+        m.dir.symlink(m.dir / "opt/helper/helperd", "bin/helperd");
+        process(270, m.dir / "opt/helper/helperd", "session-2.scope");
+    }
+};
+
+std::vector<AppUsage> groupedApps(const std::vector<ProcessSample>& samples)
+{
+    std::vector<ProcessUsage> usages;
+    for (const ProcessSample& s : samples)
+        if (s.pid >= 200) usages.push_back({.sample = s});
+    return AppGrouper::group(usages, {});
+}
+
+const ProcessSample* sampleOf(const std::vector<ProcessSample>& samples, int pid)
+{
+    auto it = std::find_if(samples.begin(), samples.end(), [&](const ProcessSample& s) { return s.pid == pid; });
+    return it == samples.end() ? nullptr : &*it;
+}
+
+TEST(DesktopEntriesTest, EachWayOfFindingAnEntryNamesAndPlacesTheApp)
+{
+    DesktopMachine d;
+    FileSource files;
+    LinuxSystemSource source(files, d.m.roots(), 4096, 100, d.roots());
+    const std::vector<ProcessSample> samples = source.processes(std::nullopt);
+    const std::vector<AppUsage> apps = groupedApps(samples);
+
+    struct Row {
+        std::string key;
+        std::string name;
+        AppCategory category;
+        std::string icon;  // Icon= of the first process's entry; "-" for none
+        std::vector<std::int32_t> pids;
+    };
+    const Row rows[] = {
+        {"app:lumbar-notes", "Lumbar Notes", AppCategory::other, "lumbar-notes", {200, 201}},
+        // In the app's scope, but an interpreter stays a row of its own.
+        {"pid:202", "python3", AppCategory::developer, "lumbar-notes", {202}},
+        {"app:org.example.Chat", "Plauderei", AppCategory::communication, "/icons/chat.svg", {210}},
+        {"app:example-webby", "Webby", AppCategory::browsers, "webby", {220}},
+        {"app:org.example.Editor", "Editor", AppCategory::developer, "editor", {230}},
+        {"proc:old", "old", AppCategory::other, "-", {240}},
+        {"proc:loner", "loner", AppCategory::other, "-", {250}},
+        {"app:org.example.Helper", "Helper Tool", AppCategory::other, "helper", {270}},
+    };
+    ASSERT_EQ(apps.size(), std::size(rows));
+    for (const Row& row : rows) {
+        auto it = std::find_if(apps.begin(), apps.end(), [&](const AppUsage& a) { return a.id == row.key; });
+        ASSERT_NE(it, apps.end()) << row.key;
+        EXPECT_EQ(it->name, row.name) << row.key;
+        EXPECT_EQ(it->category, row.category) << row.key;
+        std::vector<std::int32_t> pids = it->pids;  // in the order /proc lists them
+        std::sort(pids.begin(), pids.end());
+        EXPECT_EQ(pids, row.pids) << row.key;
+        const ProcessSample* first = sampleOf(samples, row.pids.front());
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->entry ? first->entry->icon : "-", row.icon) << row.key;
+        if (row.key.starts_with("app:")) {
+            // The desktop-file id stands where a bundle identifier would.
+            EXPECT_EQ(it->bundleIdentifier, row.key.substr(4)) << row.key;
+            EXPECT_EQ(it->detail, row.key.substr(4)) << row.key;
+            ASSERT_TRUE(it->bundlePath) << row.key;
+            EXPECT_TRUE(it->bundlePath->ends_with(".desktop")) << row.key;
+        } else {
+            EXPECT_FALSE(it->bundleIdentifier) << row.key;
+        }
+    }
+}
+
+TEST(DesktopEntriesTest, ProcessFilesAreReadOnceAndAFolderChangeIsSeenWithoutARestart)
+{
+    DesktopMachine d;
+    struct CountingSource : FileSource {
+        mutable std::map<std::string, int> reads;
+        bool read(const std::string& path, std::string& out) const override
+        {
+            ++reads[std::string(PathParts::fileName(path))];
+            return FileSource::read(path, out);
+        }
+    } files;
+    ProcessReader reader(files, d.m.roots().proc, 100);
+    ProcessEntries entries(files, d.m.roots().proc, d.roots("C"), 0);
+    const auto reading = [&] {
+        auto samples = reader.read(std::nullopt);
+        entries.assign(samples);
+        return samples;
+    };
+    auto samples = reading();
+    const int cgroups = files.reads["cgroup"];
+    const int environs = files.reads["environ"];
+    EXPECT_GE(cgroups, 8);
+    EXPECT_EQ(environs, cgroups);  // every fixture process is this user's
+    EXPECT_EQ(sampleOf(samples, 210)->entry->name, "Chatter");
+
+    samples = reading();
+    EXPECT_EQ(files.reads["cgroup"], cgroups);
+    EXPECT_EQ(files.reads["environ"], environs);
+    EXPECT_FALSE(sampleOf(samples, 250)->entry);
+
+    // An entry installed for the loner, and the user's hidden entry removed.
+    d.entry(d.home, "loner.desktop", "Name=Loner\nExec=" + (d.m.dir / "opt/misc/loner"));
+    d.m.dir.remove("home-data/applications/org.example.Old.desktop");
+    samples = reading();
+    ASSERT_TRUE(sampleOf(samples, 250)->entry);
+    EXPECT_EQ(sampleOf(samples, 250)->entry->id, "loner");
+    ASSERT_TRUE(sampleOf(samples, 240)->entry);
+    EXPECT_EQ(sampleOf(samples, 240)->entry->name, "Old App");
+    // Found again from what the process files said, not read again.
+    EXPECT_EQ(files.reads["cgroup"], cgroups);
+}
+
+TEST(DesktopEntriesTest, AProgramSeveralEntriesRunIsTheirsOnlyWhenOneRunsItPlainest)
+{
+    DesktopMachine d;
+    // Chrome's own entry and two web apps it runs: the plain one wins.
+    d.program("opt/chrome/chrome");
+    d.m.dir.symlink(d.m.dir / "opt/chrome/chrome", "bin/chrome");
+    d.entry(d.system, "chrome.desktop", "Name=Chrome\nExec=chrome %U");
+    d.entry(d.home, "chrome-app1.desktop", "Name=App One\nExec=chrome --app-id=one");
+    d.entry(d.home, "chrome-app2.desktop", "Name=App Two\nExec=chrome --app-id=two");
+    // Two entries running one program alike: neither.
+    d.program("opt/twin/twin");
+    d.entry(d.system, "twin-a.desktop", "Name=Twin A\nExec=" + (d.m.dir / "opt/twin/twin"));
+    d.entry(d.system, "twin-b.desktop", "Name=Twin B\nExec=" + (d.m.dir / "opt/twin/twin"));
+    // A shown entry outranks one shown in no menu.
+    d.program("opt/viewer/view");
+    d.entry(d.system, "viewer-open.desktop",
+            "Name=Open With Viewer\nNoDisplay=true\nExec=" + (d.m.dir / "opt/viewer/view"));
+    d.entry(d.system, "viewer.desktop", "Name=Viewer\nExec=" + (d.m.dir / "opt/viewer/view") + " --new-window");
+
+    DesktopEntries entries(d.roots());
+    const auto nameOf = [&](const std::string& rel) {
+        const auto e = entries.byProgram(d.m.dir / rel, std::string(PathParts::fileName(rel)));
+        return e ? e->name : "-";
+    };
+    EXPECT_EQ(nameOf("opt/chrome/chrome"), "Chrome");
+    EXPECT_EQ(nameOf("opt/twin/twin"), "-");
+    EXPECT_EQ(nameOf("opt/viewer/view"), "Viewer");
+    // A bare name found on the path also names a program of that name elsewhere (a wrapper's target).
+    EXPECT_EQ(entries.byProgram("/elsewhere/webby", "webby")->id, "example-webby");
+    EXPECT_FALSE(entries.byProgram("/elsewhere/edit", "edit"));  // TryExec gave a path, not a name
+}
+
+TEST(DesktopEntriesTest, UnitNamesGiveTheirDesktopIds)
+{
+    struct Case {
+        std::string cgroup;
+        std::vector<std::string> ids;
+    };
+    const Case cases[] = {
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-org.gnome.Nautilus-1234.scope\n",
+         {"gnome-org.gnome.Nautilus", "org.gnome.Nautilus"}},
+        {"0::/user.slice/u/app.slice/app-gnome-firefox\\x2desr-99.scope", {"gnome-firefox-esr", "firefox-esr"}},
+        {"0::/app.slice/app-flatpak-org.mozilla.firefox-5.scope",
+         {"flatpak-org.mozilla.firefox", "org.mozilla.firefox"}},
+        {"0::/app.slice/app-org.kde.konsole@a1b2c3.service", {"org.kde.konsole"}},
+        {"0::/app.slice/app-kde-org.kde.dolphin@0.service", {"kde-org.kde.dolphin", "org.kde.dolphin"}},
+        // A folder the app made inside its scope.
+        {"0::/app.slice/app-gnome-code-7.scope/renderer", {"gnome-code", "code"}},
+        // cgroup v1 lists one line per hierarchy.
+        {"12:pids:/\n1:name=systemd:/user.slice/app-foo-3.scope\n", {"foo"}},
+        {"0::/user.slice/user-1000.slice/session-2.scope\n", {}},
+        {"0::/app.slice/app-graphical.slice/app-.scope", {}},
+        {"0::/", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ProcessEntries::scopeIds(c.cgroup), c.ids) << c.cgroup;
+
+    using namespace std::string_literals;
+    EXPECT_EQ(ProcessEntries::launchedFile("A=1\0GIO_LAUNCHED_DESKTOP_FILE=/x/y.desktop\0B=2\0"s), "/x/y.desktop");
+    EXPECT_FALSE(ProcessEntries::launchedFile("A=1\0GIO_LAUNCHED_DESKTOP_FILE=\0"s));
+    EXPECT_FALSE(ProcessEntries::launchedFile("XGIO_LAUNCHED_DESKTOP_FILE=/x.desktop"s));
+}
+
+TEST(DesktopEntriesTest, EntryFilesAreReadAsTheirFormatSays)
+{
+    const std::string text = "[Desktop Entry]\nName = Plain \nName[de_DE@euro]=Euro\nName[de]=Deutsch\n"
+                             "Name[pt_BR]=Brasil\nIcon=a\\sb\nExec=\"/opt/my app/run\" --x %U %%\nHidden=false\n"
+                             "Name=Second\n[Desktop Action X]\nExec=other\n";
+    const struct {
+        std::string locale, name;
+    } names[] = {{"de_DE.UTF-8@euro", "Euro"},
+                 {"de_AT.UTF-8", "Deutsch"},
+                 {"pt_BR", "Brasil"},
+                 {"pt_PT", "Plain"},
+                 {"C", "Plain"},
+                 {"", "Plain"}};
+    for (const auto& n : names) EXPECT_EQ(DesktopEntryFile::parse(text, n.locale)->name, n.name) << n.locale;
+    const auto f = DesktopEntryFile::parse(text, "");
+    EXPECT_EQ(f->icon, "a b");
+    EXPECT_FALSE(f->hidden);
+    EXPECT_FALSE(DesktopEntryFile::parse("Name=x\n", ""));
+
+    const auto command = DesktopEntryFile::command(f->exec);
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->program, "/opt/my app/run");
+    EXPECT_EQ(command->arguments, 2u);  // --x and %%, not %U
+    EXPECT_EQ(DesktopEntryFile::command(R"("/opt/a \"b\"/c" %f)")->program, "/opt/a \"b\"/c");
+    EXPECT_FALSE(DesktopEntryFile::command("\"/opt/unclosed"));
+    EXPECT_FALSE(DesktopEntryFile::command("  "));
+
+    EXPECT_EQ(DesktopEntryFile::category("Network;WebBrowser;Video;"), AppCategory::browsers);
+    EXPECT_EQ(DesktopEntryFile::category("Qt;Development;"), AppCategory::developer);
+    EXPECT_EQ(DesktopEntryFile::category("Network;Email"), AppCategory::communication);
+    EXPECT_EQ(DesktopEntryFile::category("AudioVideo;Player;"), AppCategory::media);
+    EXPECT_EQ(DesktopEntryFile::category("Utility;TerminalEmulator;"), std::nullopt);
+    EXPECT_EQ(DesktopEntryFile::category("Videos;"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace lumetry
