@@ -2,22 +2,17 @@
 
 #include <chrono>
 
+#include "probe/WallClock.h"
 #include "probe/linux/LinuxSystemSource.h"
 
 namespace lumetry {
 
 SystemReader::Clocks SystemReader::systemClocks()
 {
-    return {.now =
-                [] {
-                    using namespace std::chrono;
-                    return Date{duration<double>(system_clock::now().time_since_epoch()).count()};
-                },
-            .monotonic =
-                [] {
-                    using namespace std::chrono;
-                    return duration<double>(steady_clock::now().time_since_epoch()).count();
-                }};
+    return {.now = WallClock::now, .monotonic = [] {
+                using namespace std::chrono;
+                return duration<double>(steady_clock::now().time_since_epoch()).count();
+            }};
 }
 
 SystemReader::SystemReader() : SystemReader(std::make_unique<LinuxSystemSource>(), systemClocks()) {}

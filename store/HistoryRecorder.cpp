@@ -1,10 +1,10 @@
 #include "store/HistoryRecorder.h"
 
+#include "probe/WallClock.h"
 #include "store/HistoryWorker.h"
 #include "store/LocalCalendar.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace lumetry {
 
@@ -15,10 +15,7 @@ HistoryRecorder::Environment HistoryRecorder::systemEnvironment(Post post)
     return Environment{
         .post = std::move(post),
         .calendar = LocalCalendar::current(),
-        .now =
-            [] {
-                return Date{std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()};
-            },
+        .now = WallClock::now,
     };
 }
 

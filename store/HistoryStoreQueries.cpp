@@ -11,8 +11,10 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 // Readers never fail on what they find: a value that no longer reads as its type
 // drops the row (resource, rank) or the key (health, stat), never the query.
@@ -37,15 +39,52 @@ std::optional<Resource> resourceAt(const SQLiteStatement& s, int column)
     return fromRaw<Resource>(s.text(column));
 }
 
+// Where each value stands in a row of the queries below, found by name in the
+// schema's lists: the metric and resource lists follow allCases order, and the
+// readers take the positions from here, never from the order of the columns.
+struct RowLayout {
+    int time = 0;             // "time" or "minute"
+    int span = 0;             // "span" or "covered"
+    std::vector<int> values;  // by metric; a minute's avg, low and high in turn
+    std::vector<int> health;  // by resource
+};
+
+int positionOf(const std::vector<std::string>& columns, const std::string& name)
+{
+    return static_cast<int>(std::find(columns.begin(), columns.end(), name) - columns.begin());
+}
+
+RowLayout layoutOf(const std::vector<std::string>& columns, const std::string& time, const std::string& span,
+                   const std::vector<std::string>& values, const std::vector<std::string>& health)
+{
+    RowLayout layout{.time = positionOf(columns, time), .span = positionOf(columns, span)};
+    for (const std::string& name : values) layout.values.push_back(positionOf(columns, name));
+    for (const std::string& name : health) layout.health.push_back(positionOf(columns, name));
+    return layout;
+}
+
+const RowLayout& sampleLayout()
+{
+    static const RowLayout layout =
+        layoutOf(Schema::sampleColumns(), "time", "span", Schema::metricColumns(), Schema::sampleHealthColumns());
+    return layout;
+}
+
+const RowLayout& minuteLayout()
+{
+    static const RowLayout layout = layoutOf(Schema::minuteColumns(), "minute", "covered", Schema::minuteStatColumns(),
+                                             Schema::minuteWorstColumns());
+    return layout;
+}
+
 // Into a sample's std::map or a minute's CaseMap.
 template <typename HealthByResource>
-void readHealth(const SQLiteStatement& s, int firstColumn, HealthByResource& into)
+void readHealth(const SQLiteStatement& s, const RowLayout& layout, HealthByResource& into)
 {
-    int column = firstColumn;
+    std::size_t i = 0;
     for (Resource r : allCases<Resource>) {
-        const std::optional<std::int64_t> raw = s.optionalInteger(column);
+        const std::optional<std::int64_t> raw = s.optionalInteger(layout.health[i++]);
         if (raw && *raw >= 0 && *raw <= 2) into.emplace_hint(into.end(), r, static_cast<Health>(*raw));
-        ++column;
     }
 }
 
@@ -58,61 +97,66 @@ std::string selectFrom(const std::vector<std::string>& columns, const std::strin
 
 SampleRow readSample(const SQLiteStatement& s)
 {
+    const RowLayout& layout = sampleLayout();
     SampleRow row;
-    int column = 2;
+    std::size_t i = 0;
     for (HistoryMetric m : allCases<HistoryMetric>) {
-        if (const std::optional<double> v = s.optionalReal(column)) row.values.emplace_hint(row.values.end(), m, *v);
-        ++column;
+        if (const std::optional<double> v = s.optionalReal(layout.values[i++])) {
+            row.values.emplace_hint(row.values.end(), m, *v);
+        }
     }
-    readHealth(s, 15, row.health);
-    row.time = dateAt(s, 0);
-    row.span = s.real(1);
+    readHealth(s, layout, row.health);
+    row.time = dateAt(s, layout.time);
+    row.span = s.real(layout.span);
     return row;
 }
 
 // What HistoryPoint::from(readSample(s)) gives, read in place: a day is 17,280 rows.
 void readSamplePoint(const SQLiteStatement& s, HistoryPoint& point)
 {
-    int column = 2;
+    const RowLayout& layout = sampleLayout();
+    std::size_t i = 0;
     for (HistoryMetric m : allCases<HistoryMetric>) {
-        if (const std::optional<double> v = s.optionalReal(column)) point.stats.emplace(m, Stat{*v, *v, *v});
-        ++column;
+        if (const std::optional<double> v = s.optionalReal(layout.values[i++]))
+            point.stats.emplace(m, Stat{*v, *v, *v});
     }
-    readHealth(s, 15, point.health);
-    point.time = dateAt(s, 0);
-    point.span = s.real(1);
+    readHealth(s, layout, point.health);
+    point.time = dateAt(s, layout.time);
+    point.span = s.real(layout.span);
 }
 
-void readStats(const SQLiteStatement& s, CaseMap<HistoryMetric, Stat>& into)
+void readStats(const SQLiteStatement& s, const RowLayout& layout, CaseMap<HistoryMetric, Stat>& into)
 {
-    int column = 2;
+    std::size_t i = 0;
     for (HistoryMetric m : allCases<HistoryMetric>) {
         // A metric counts only with all three of avg, low and high.
-        const std::optional<double> avg = s.optionalReal(column);
-        const std::optional<double> low = avg ? s.optionalReal(column + 1) : std::nullopt;
-        const std::optional<double> high = low ? s.optionalReal(column + 2) : std::nullopt;
+        const std::optional<double> avg = s.optionalReal(layout.values[i]);
+        const std::optional<double> low = avg ? s.optionalReal(layout.values[i + 1]) : std::nullopt;
+        const std::optional<double> high = low ? s.optionalReal(layout.values[i + 2]) : std::nullopt;
         if (high) into.emplace(m, Stat{.avg = *avg, .low = *low, .high = *high});
-        column += 3;
+        i += 3;
     }
 }
 
 MinuteRow readMinute(const SQLiteStatement& s)
 {
+    const RowLayout& layout = minuteLayout();
     MinuteRow row;
-    readStats(s, row.stats);
-    readHealth(s, 41, row.worst);
-    row.minute = dateAt(s, 0);
-    row.covered = s.real(1);
+    readStats(s, layout, row.stats);
+    readHealth(s, layout, row.worst);
+    row.minute = dateAt(s, layout.time);
+    row.covered = s.real(layout.span);
     return row;
 }
 
 // What HistoryPoint::from(readMinute(s)) gives, read in place: a month is 43,200 rows.
 void readMinutePoint(const SQLiteStatement& s, HistoryPoint& point)
 {
-    readStats(s, point.stats);
-    readHealth(s, 41, point.health);
-    point.time = dateAt(s, 0) + 60.0;
-    point.span = s.real(1);
+    const RowLayout& layout = minuteLayout();
+    readStats(s, layout, point.stats);
+    readHealth(s, layout, point.health);
+    point.time = dateAt(s, layout.time) + 60.0;
+    point.span = s.real(layout.span);
 }
 
 const std::string& sampleSelect()

@@ -9,6 +9,8 @@
 
 #include <limits>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -64,15 +66,27 @@ std::int64_t clampedBytes(std::uint64_t bytes)
     return static_cast<std::int64_t>(bytes > max ? max : bytes);
 }
 
+// The columns in the order write() binds its values: key, span, the metrics'
+// columns and the health columns, as the schema names them.
+std::vector<std::string> bindOrder(std::vector<std::string> columns, const std::vector<std::string>& metrics,
+                                   const std::vector<std::string>& health)
+{
+    columns.insert(columns.end(), metrics.begin(), metrics.end());
+    columns.insert(columns.end(), health.begin(), health.end());
+    return columns;
+}
+
 const std::string& minuteInsert()
 {
-    static const std::string sql = insertNew("minutes", Schema::minuteColumns());
+    static const std::string sql = insertNew(
+        "minutes", bindOrder({"minute", "covered"}, Schema::minuteStatColumns(), Schema::minuteWorstColumns()));
     return sql;
 }
 
 const std::string& sampleInsert()
 {
-    static const std::string sql = insertNew("samples", Schema::sampleColumns());
+    static const std::string sql =
+        insertNew("samples", bindOrder({"time", "span"}, Schema::metricColumns(), Schema::sampleHealthColumns()));
     return sql;
 }
 

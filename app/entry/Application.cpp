@@ -12,8 +12,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <utility>
@@ -43,6 +41,7 @@
 #include "app/shell/TrayIcon.h"
 #include "probe/AppDataFolder.h"
 #include "probe/SystemReader.h"
+#include "probe/WallClock.h"
 #include "store/HistoryRecorder.h"
 
 namespace lumetry {
@@ -223,8 +222,8 @@ std::optional<int> Application::start()
     };
     steps.startUpdater = [] { Updater::shared().start(); };
     steps.scheduleCapture = [this, &live] {
-        const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-        Capture::scheduleIfRequested(arguments_, {.live = &live, .history = feed_.get(), .now = now});
+        Capture::scheduleIfRequested(arguments_,
+                                     {.live = &live, .history = feed_.get(), .now = WallClock::now().secondsSince1970});
     };
     steps.runLaunchChecks = [this] { LaunchChecks::runIfRequested(arguments_, LaunchChecks::systemServices()); };
     // With no tray on a real desktop, closing the window would leave nothing to reach Lumetry by.

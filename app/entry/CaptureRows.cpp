@@ -20,6 +20,7 @@
 #include "app/shell/SettingsScreen.h"
 #include "app/space/CleanerCapture.h"
 #include "app/space/SpaceMapCapture.h"
+#include "probe/WallClock.h"
 #include "store/LocalCalendar.h"
 
 namespace lumetry {
@@ -113,7 +114,7 @@ const std::vector<CaptureRow>& captureRows()
          .size = {1180, 900},
          .make =
              [](const CaptureContext&) {
-                 return HistoryCapture::historySample(HistoryModel::systemNow(), LocalCalendar::current());
+                 return HistoryCapture::historySample(WallClock::now(), LocalCalendar::current());
              }},
 
         // 8: quick clean.
@@ -126,7 +127,7 @@ const std::vector<CaptureRow>& captureRows()
          .size = {1180, 900},
          .make =
              [](const CaptureContext&) {
-                 return HistoryCapture::reportSample(HistoryModel::systemNow(), LocalCalendar::current());
+                 return HistoryCapture::reportSample(WallClock::now(), LocalCalendar::current());
              }},
 
         // 10-12: history, day and week, and the report of "--history-db".
@@ -138,13 +139,13 @@ const std::vector<CaptureRow>& captureRows()
          .make = [](const CaptureContext& c) -> QWidget* {
              HistoryFileModels* models = historyFile(c);
              if (!models) return nullptr;
-             return HistoryCapture::historyOf(models->day(), HistoryModel::systemNow(), LocalCalendar::current());
+             return HistoryCapture::historyOf(models->day(), WallClock::now(), LocalCalendar::current());
          },
          .prepare =
              [](CaptureContext& c) {
                  if (!c.history || !c.owner) return;
-                 auto* models = new HistoryFileModels(c.history->recorder(), LocalCalendar::current(),
-                                                      HistoryModel::systemNow, c.owner);
+                 auto* models =
+                     new HistoryFileModels(c.history->recorder(), LocalCalendar::current(), WallClock::now, c.owner);
                  c.models["historyFile"] = models;
                  models->start();
                  QTimer::singleShot(4000, models, [models] { models->pickMoments(); });
@@ -155,7 +156,7 @@ const std::vector<CaptureRow>& captureRows()
          .make = [](const CaptureContext& c) -> QWidget* {
              HistoryFileModels* models = historyFile(c);
              if (!models) return nullptr;
-             return HistoryCapture::historyOf(models->week(), HistoryModel::systemNow(), LocalCalendar::current());
+             return HistoryCapture::historyOf(models->week(), WallClock::now(), LocalCalendar::current());
          }},
         {.prefix = "report-file-",
          .size = {1180, 900},
@@ -170,7 +171,7 @@ const std::vector<CaptureRow>& captureRows()
          .size = {1180, 726},
          .make =
              [](const CaptureContext&) {
-                 return HistoryCapture::alertsSample(HistoryModel::systemNow(), LocalCalendar::current());
+                 return HistoryCapture::alertsSample(WallClock::now(), LocalCalendar::current());
              }},
 
         // 14: settings.

@@ -13,6 +13,7 @@
 #include "core/storage/ProjectAdvisor.h"
 #include "probe/AppDataFolder.h"
 #include "probe/SystemReader.h"
+#include "probe/WallClock.h"
 #include "probe/disk/CleanerScanner.h"
 #include "probe/disk/DiskScanner.h"
 #include "probe/disk/RunningSetReader.h"
@@ -111,8 +112,7 @@ int cleanPlan(const Environment& env)
 {
     const RunningSet running = env.running ? env.running() : RunningSet{};
     const auto start = Clock::now();
-    const auto now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    const CleanPlan plan = CleanerScanner{.home = env.home}.plan(running, Date{now});
+    const CleanPlan plan = CleanerScanner{.home = env.home}.plan(running, WallClock::now());
     for (const auto& group : plan.groups) {
         *env.out << group.group.title << "\t" << Format::disk(group.bytes()) << "\t" << printable(group.detail())
                  << "\t" << rawValue(group.group.action) << "\n";

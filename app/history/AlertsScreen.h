@@ -34,9 +34,9 @@ class AlertsScreen : public QWidget, public ShellSized {
 public:
     // The calendar is taken again with every read and every visit.
     AlertsScreen(AlertsModel* model, CalendarSource calendar, bool marksRead = true,
-                 HistoryModel::Clock now = HistoryModel::systemNow, QWidget* parent = nullptr);
-    AlertsScreen(AlertsModel* model, Calendar calendar, bool marksRead = true,
-                 HistoryModel::Clock now = HistoryModel::systemNow, QWidget* parent = nullptr);
+                 HistoryModel::Clock now = WallClock::now, QWidget* parent = nullptr);
+    AlertsScreen(AlertsModel* model, Calendar calendar, bool marksRead = true, HistoryModel::Clock now = WallClock::now,
+                 QWidget* parent = nullptr);
 
     // How often a shown screen looks at the clock.
     static constexpr int clockIntervalMs = 1000;

@@ -18,7 +18,7 @@ class HistoryFileModels : public QObject {
     Q_OBJECT
 public:
     HistoryFileModels(std::shared_ptr<HistoryRecorder> recorder, Calendar calendar,
-                      HistoryModel::Clock now = HistoryModel::systemNow, QObject* parent = nullptr);
+                      HistoryModel::Clock now = WallClock::now, QObject* parent = nullptr);
 
     // Starts the three reads: the day, the week and the report.
     void start();

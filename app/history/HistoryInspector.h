@@ -22,9 +22,9 @@ public:
     static constexpr int panelWidth = 268;
 
     // The calendar is taken again at every refresh.
-    HistoryInspector(HistoryModel* model, CalendarSource calendar, HistoryModel::Clock now = HistoryModel::systemNow,
+    HistoryInspector(HistoryModel* model, CalendarSource calendar, HistoryModel::Clock now = WallClock::now,
                      QWidget* parent = nullptr);
-    HistoryInspector(HistoryModel* model, Calendar calendar, HistoryModel::Clock now = HistoryModel::systemNow,
+    HistoryInspector(HistoryModel* model, Calendar calendar, HistoryModel::Clock now = WallClock::now,
                      QWidget* parent = nullptr);
 
     // What the panel shows now.

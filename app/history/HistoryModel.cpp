@@ -3,7 +3,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -21,18 +20,13 @@ constexpr Date distantPast{std::numeric_limits<double>::lowest()};
 
 }  // namespace
 
-Date HistoryModel::systemNow()
-{
-    return Date{std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()};
-}
-
 HistoryModel::HistoryModel(std::shared_ptr<HistoryRecorder> recorder, Clock now, QObject* parent)
     : QObject(parent), recorder_(std::move(recorder)), now_(std::move(now)), end_(now_()), lastReload_(distantPast)
 {}
 
 HistoryModel::HistoryModel(std::vector<HistoryPoint> points, std::vector<EpisodeRow> episodes,
                            std::vector<MinuteAppRow> apps, Date end, Date moment, QObject* parent)
-    : QObject(parent), now_(systemNow), end_(end), lastReload_(distantPast)
+    : QObject(parent), now_(WallClock::now), end_(end), lastReload_(distantPast)
 {
     phase_ = Phase::ready;
     loaded_ = std::make_shared<const Loaded>(Loaded{std::move(points), std::move(episodes)});

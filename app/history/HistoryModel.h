@@ -16,6 +16,7 @@
 #include "core/history/HistoryRange.h"
 #include "core/history/MinuteAppRow.h"
 #include "core/history/StripCell.h"
+#include "probe/WallClock.h"
 
 namespace lumetry {
 
@@ -33,10 +34,9 @@ public:
     enum class Phase { reading, ready };
     using Clock = std::function<Date()>;
 
-    // The wall clock.
-    static Date systemNow();
     // A model that reads through `recorder`; it reads nothing until reload().
-    explicit HistoryModel(std::shared_ptr<HistoryRecorder> recorder, Clock now = systemNow, QObject* parent = nullptr);
+    explicit HistoryModel(std::shared_ptr<HistoryRecorder> recorder, Clock now = WallClock::now,
+                          QObject* parent = nullptr);
     // A model on sample data: no recorder, never reads.
     HistoryModel(std::vector<HistoryPoint> points, std::vector<EpisodeRow> episodes, std::vector<MinuteAppRow> apps,
                  Date end, Date moment, QObject* parent = nullptr);

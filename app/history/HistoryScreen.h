@@ -38,9 +38,9 @@ class ThemedLabel;
 class HistoryScreen : public QWidget, public ShellSized {
     Q_OBJECT
 public:
-    HistoryScreen(HistoryModel* model, CalendarSource calendar, HistoryModel::Clock now = HistoryModel::systemNow,
+    HistoryScreen(HistoryModel* model, CalendarSource calendar, HistoryModel::Clock now = WallClock::now,
                   QWidget* parent = nullptr);
-    HistoryScreen(HistoryModel* model, Calendar calendar, HistoryModel::Clock now = HistoryModel::systemNow,
+    HistoryScreen(HistoryModel* model, Calendar calendar, HistoryModel::Clock now = WallClock::now,
                   QWidget* parent = nullptr);
 
     void setFailure(const std::optional<std::string>& failure);

@@ -1,6 +1,7 @@
 #include "app/history/HistoryScreenModels.h"
 
 #include "app/section/HistoryFeed.h"
+#include "probe/WallClock.h"
 #include "store/LocalCalendar.h"
 
 namespace lumetry {
@@ -13,9 +14,9 @@ HistoryScreenModels& HistoryScreenModels::of(HistoryFeed& feed)
 
 HistoryScreenModels::HistoryScreenModels(HistoryFeed& feed) : QObject(&feed)
 {
-    history_ = new HistoryModel(feed.recorder(), HistoryModel::systemNow, this);
+    history_ = new HistoryModel(feed.recorder(), WallClock::now, this);
     alerts_ = new AlertsModel(feed.recorder(), this);
-    report_ = new ReportModel(feed.recorder(), CalendarSource(LocalCalendar::current), HistoryModel::systemNow, this);
+    report_ = new ReportModel(feed.recorder(), CalendarSource(LocalCalendar::current), WallClock::now, this);
 }
 
 }  // namespace lumetry

@@ -2,28 +2,18 @@
 
 #include <QString>
 
-#include <chrono>
-
 #include "app/kit/PostTo.h"
 #include "app/live/AppNames.h"
 #include "app/space/RemovalModel.h"
 #include "app/space/SpaceText.h"
 #include "core/base/PathParts.h"
 #include "probe/SystemReader.h"
+#include "probe/WallClock.h"
 #include "probe/disk/CleanerScanner.h"
 #include "probe/disk/RunningSetReader.h"
 #include "probe/disk/Trasher.h"
 
 namespace lumetry {
-
-namespace {
-
-Date systemNow()
-{
-    return Date{std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()};
-}
-
-}  // namespace
 
 CleanerModel::CleanerModel(std::string home, QObject* parent)
     : QObject(parent), home_(std::move(home)), worker_("lumetry-cleaner", postTo(this), SerialWorker::AtExit::finish)
@@ -76,7 +66,7 @@ void CleanerModel::scan()
     worker_.run(
         [running = running_, home = home_, profile = profile_](const SerialWorker::Job&) {
             const RunningSet now = running ? running() : RunningSet{};
-            return CleanerScanner{home, profile}.plan(now, systemNow());
+            return CleanerScanner{home, profile}.plan(now, WallClock::now());
         },
         [this](CleanPlan plan) { adopt(std::move(plan)); });
 }

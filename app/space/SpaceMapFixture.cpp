@@ -1,21 +1,16 @@
 #include "app/space/SpaceMapFixture.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "core/base/PathParts.h"
+#include "probe/WallClock.h"
 
 namespace lumetry::SpaceMapFixture {
 
 namespace {
 
 constexpr double day = 86'400;
-
-Date clockNow()
-{
-    return Date{std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()};
-}
 
 // Paths are given below the home folder; "" is the home folder itself.
 std::string under(const std::string& relative)
@@ -238,8 +233,11 @@ std::unique_ptr<SpaceMapModel> projectModel(Date now)
     return map;
 }
 
-SizeNode tree() { return tree(clockNow()); }
-std::unique_ptr<SpaceMapModel> model(const std::vector<std::string>& selecting) { return model(selecting, clockNow()); }
-std::unique_ptr<SpaceMapModel> projectModel() { return projectModel(clockNow()); }
+SizeNode tree() { return tree(WallClock::now()); }
+std::unique_ptr<SpaceMapModel> model(const std::vector<std::string>& selecting)
+{
+    return model(selecting, WallClock::now());
+}
+std::unique_ptr<SpaceMapModel> projectModel() { return projectModel(WallClock::now()); }
 
 }  // namespace lumetry::SpaceMapFixture

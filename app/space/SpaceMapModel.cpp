@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
@@ -15,17 +14,13 @@
 #include "core/base/PathParts.h"
 #include "core/storage/ProjectAdvisor.h"
 #include "core/storage/SunburstLayout.h"
+#include "probe/WallClock.h"
 #include "probe/disk/DiskScanner.h"
 #include "probe/disk/ScanErrors.h"
 
 namespace lumetry {
 
 namespace {
-
-Date wallClockNow()
-{
-    return Date{std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()};
-}
 
 // Whether a child's path leads to `target`, as the tree's own lookup decides.
 bool leadsTo(std::string_view target, std::string_view child)
@@ -53,7 +48,7 @@ SpaceMapModel::SpaceMapModel(std::string home, ScanCache cache, bool logsCleans,
       measurer_("lumetry-measure", postTo(this), SerialWorker::AtExit::cancel)
 {
     if (!services_.access) services_.access = [](const std::string& h) { return FullDiskAccess::state(h); };
-    if (!services_.now) services_.now = wallClockNow;
+    if (!services_.now) services_.now = WallClock::now;
 }
 
 SpaceMapModel::SpaceMapModel(SizeNode fixture, Date scannedAt, std::string home, std::optional<std::string> inspecting,

@@ -15,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -29,14 +28,13 @@
 #include "bench/StoreBenchScratch.h"
 #include "bench/app/AppLaunch.h"
 #include "core/history/Retention.h"
+#include "probe/WallClock.h"
 #include "store/HistoryStore.h"
 #include "store/LocalCalendar.h"
 #include "store/SQLiteDatabase.h"
 
 namespace lumetry {
 namespace {
-
-double wallNow() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
 // The 30-day file, remade when missing or more than an hour old (its last
 // day would no longer fill the 24-hour range).
@@ -50,7 +48,7 @@ std::string thirtyDays()
     {
         HistoryStore store(making);
         const Calendar calendar = LocalCalendar::current();
-        const double now = std::floor(wallNow());
+        const double now = std::floor(WallClock::now().secondsSince1970);
         for (int day = 29; day >= 0; --day) {
             const Date start{now - 86'395.0 - day * 86'400.0};
             store.database().transaction([&] { SampleHistory::record(store, start, calendar); });

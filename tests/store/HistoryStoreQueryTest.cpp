@@ -154,6 +154,57 @@ TEST_F(HistoryStoreQueryTest, PointsReadMinutesOrSamplesByRange)
     EXPECT_EQ(hour[0].stats.at(HistoryMetric::cpuBusy), (Stat{0.3, 0.3, 0.3}));
 }
 
+// A row written by column name, every column with a value of its own, reads
+// each value back under its own metric and resource, whatever order the
+// columns stand in.
+TEST_F(HistoryStoreQueryTest, EveryColumnIsReadUnderItsOwnName)
+{
+    const double minute = 10'000'020;
+    std::string sampleNames = "time, span", sampleValues = std::to_string(minute) + ", 5";
+    std::string minuteNames = "minute, covered", minuteValues = std::to_string(minute) + ", 42";
+    std::map<HistoryMetric, double> values;
+    std::map<HistoryMetric, Stat> stats;
+    std::map<Resource, Health> health, worst;
+    double v = 1;
+    for (HistoryMetric m : allCases<HistoryMetric>) {
+        const std::string name(rawValue(m));
+        values[m] = v;
+        stats[m] = Stat{.avg = v + 0.25, .low = v + 0.5, .high = v + 0.75};
+        sampleNames += ", " + name;
+        sampleValues += ", " + std::to_string(v);
+        minuteNames += ", " + name + "_avg, " + name + "_low, " + name + "_high";
+        minuteValues +=
+            ", " + std::to_string(v + 0.25) + ", " + std::to_string(v + 0.5) + ", " + std::to_string(v + 0.75);
+        ++v;
+    }
+    int h = 0;
+    for (Resource r : allCases<Resource>) {
+        const std::string name(rawValue(r));
+        health[r] = static_cast<Health>(h % 3);
+        worst[r] = static_cast<Health>((h + 1) % 3);
+        sampleNames += ", h_" + name;
+        sampleValues += ", " + std::to_string(h % 3);
+        minuteNames += ", w_" + name;
+        minuteValues += ", " + std::to_string((h + 1) % 3);
+        ++h;
+    }
+    exec("INSERT INTO samples (" + sampleNames + ") VALUES (" + sampleValues + ")");
+    exec("INSERT INTO minutes (" + minuteNames + ") VALUES (" + minuteValues + ")");
+
+    const auto samples = store.samples(Date{minute}, Date{minute});
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_EQ(samples[0], (SampleRow{.time = Date{minute}, .span = 5, .values = values, .health = health}));
+    const auto minutes = store.minutes(Date{minute}, Date{minute});
+    ASSERT_EQ(minutes.size(), 1u);
+    EXPECT_EQ(minutes[0].minute, Date{minute});
+    EXPECT_EQ(minutes[0].covered, 42);
+    EXPECT_EQ(minutes[0].stats, stats);
+    EXPECT_EQ(minutes[0].worst, worst);
+    // The points read in place take the same columns.
+    EXPECT_EQ(store.points(HistoryRange::hour, Date{minute}), std::vector{HistoryPoint::from(samples[0])});
+    EXPECT_EQ(store.points(HistoryRange::week, Date{minute + 60}), std::vector{HistoryPoint::from(minutes[0])});
+}
+
 // Hour and day points are read straight from the sample rows too; they must be
 // what HistoryPoint::from makes of the same samples, zeros, gaps and damage included.
 TEST_F(HistoryStoreQueryTest, SamplePointsAreTheSamplesAsPoints)
