@@ -106,12 +106,9 @@ void HistoryWorker::resumeDay(Date time)
 {
     const std::optional<std::string> day = rollup_.dayToResume(time);
     if (!day) return;
-    std::vector<DayRow> rows = store_->days(*day, *day);
-    // Rows a lock kept out are newer than the stored ones, and later rows win.
-    for (const RollupOutput& output : pending_)
-        for (const DayRow& row : output.days)
-            if (row.day == *day) rows.push_back(row);
-    rollup_.resumeDay(*day, rows);
+    // Rows a lock kept out are never of such a day: the rollup never goes
+    // back to a day it left.
+    rollup_.resumeDay(*day, store_->days(*day, *day));
 }
 
 void HistoryWorker::writePending(bool& wrote, bool& newAlerts)
