@@ -341,7 +341,7 @@ TEST_F(Settings, AppearanceRecoloursAnOpenWindowAtOnceAndSystemFollowsThePortal)
     Theme::setScheme(before);
 }
 
-void saveShot(QWidget& w, const QString& name)
+static void saveSettingsShot(QWidget& w, const QString& name)
 {
     if (const QByteArray dir = qgetenv("LUMETRY_SHOTS"); !dir.isEmpty())
         w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
@@ -362,7 +362,7 @@ TEST_F(Settings, TheDailySwitchSaysWhatThisCopyDoesAndIsKept)
     screen().setAttribute(Qt::WA_DontShowOnScreen);
     screen().show();
     QCoreApplication::processEvents();
-    saveShot(screen(), "settings-build-tree.png");
+    saveSettingsShot(screen(), "settings-build-tree.png");
     screen_.reset();
 
     const Updater::Options installed{
@@ -430,7 +430,8 @@ TEST_F(Settings, WithoutAMailAppFeedbackSaysSoOnScreen)
     EXPECT_EQ(message->cancelButton()->text(), "Close");
     for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         Theme::ScopedScheme shown(scheme);
-        saveShot(*message, scheme == Theme::Scheme::light ? "feedback-no-mail-light.png" : "feedback-no-mail-dark.png");
+        saveSettingsShot(*message,
+                         scheme == Theme::Scheme::light ? "feedback-no-mail-light.png" : "feedback-no-mail-dark.png");
     }
     // A second click while it is open shows no second message.
     click(screen().composeButton());
@@ -566,7 +567,7 @@ TEST_F(ClearHistory, ConfirmedClearingEmptiesTheTablesAndKeepsWhatCameAfter)
     EXPECT_EQ(sheet->actionButton()->text(), "Clear history");
     for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         Theme::ScopedScheme shown(scheme);
-        saveShot(*sheet, scheme == Theme::Scheme::light ? "clear-history-light.png" : "clear-history-dark.png");
+        saveSettingsShot(*sheet, scheme == Theme::Scheme::light ? "clear-history-light.png" : "clear-history-dark.png");
     }
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     sheet->actionButton()->setFocus();
