@@ -1,6 +1,8 @@
 #include "app/live/Feedback.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSysInfo>
 
@@ -41,13 +43,45 @@ QUrl mailURL(const QString& address, const QString& appVersion, int major, int m
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 
-void compose()
+bool compose()
 {
     int major = 0, minor = 0, patch = 0;
     systemVersion(major, minor, patch);
     const QUrl url =
         mailURL(address(UserDefaults::standard()), Updater::shared().currentVersion(), major, minor, patch);
-    if (url.isValid()) QDesktopServices::openUrl(url);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+ConfirmSheet::Content noMailApp(const QString& address)
+{
+    return {.title = "No mail app opened",
+            .sentences = {"This desktop has no app set up for email links, so Lumetry couldn't start a draft. Write "
+                          "to " +
+                          address + " from the mail you use."},
+            .action = "Copy address",
+            .cancel = "Close"};
+}
+
+ConfirmSheet* showNoMailApp(const QString& address, QWidget* parent)
+{
+    auto* sheet = new ConfirmSheet(noMailApp(address), parent);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    QObject::connect(sheet, &QDialog::accepted, [address] {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(address);
+    });
+    sheet->open();
+    // Lumetry may be a tray-only application at this moment: come to the front.
+    sheet->raise();
+    sheet->activateWindow();
+    return sheet;
+}
+
+void composeOrExplain()
+{
+    if (!compose()) showNoMailApp(address(UserDefaults::standard()));
 }
 
 }  // namespace lumetry::Feedback

@@ -56,6 +56,7 @@ Updater::Updater(Options options, UserDefaults& defaults, QObject* parent)
     : QObject(parent),
       options_(std::move(options)),
       defaults_(defaults),
+      checksDaily_(defaults.boolValue(checksDailyKey, true)),
       currentVersion_(options_.currentVersion.isEmpty() ? QString("0") : options_.currentVersion),
       network_(new QNetworkAccessManager(this))
 {
@@ -79,8 +80,8 @@ void Updater::setState(const UpdateState& state)
 void Updater::setChecksDaily(bool on)
 {
     checksDaily_ = on;
+    defaults_.setValue(checksDailyKey, on);
     if (started_) {
-        defaults_.setValue(checksDailyKey, on);
         if (on)
             options_.clock->repeat(options_.lookEveryMs / 1000.0, guardedCheckIfDue());
         else
@@ -93,7 +94,7 @@ void Updater::start()
 {
     if (!options_.installed || started_) return;
     started_ = true;
-    setChecksDaily(defaults_.boolValue(checksDailyKey, true));
+    setChecksDaily(checksDaily_);
     options_.clock->once(options_.firstLookMs / 1000.0, guardedCheckIfDue());
 }
 

@@ -57,9 +57,11 @@ public:
     // Also set directly by the capture mode's preview.
     void setState(const UpdateState& state);
 
+    // The user's choice, kept between runs; only an installed copy acts on it.
     bool checksDaily() const { return checksDaily_; }
-    // Kept between runs once started; before start() only the published value changes.
     void setChecksDaily(bool on);
+    // This copy checks at all: only the installed application does.
+    bool checksAtAll() const { return options_.installed; }
 
     // The application's version, "0" when unknown.
     QString currentVersion() const { return currentVersion_; }

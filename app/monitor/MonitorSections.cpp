@@ -30,7 +30,7 @@ QWidget* panel(const SectionContext& c, std::function<void()> openWindow)
     if (!c.live) return nullptr;
     return new MenuBarPanel(*c.live, AppQuitter::shared(),
                             {.actions = {.openWindow = std::move(openWindow),
-                                         .sendFeedback = [] { Feedback::compose(); },
+                                         .sendFeedback = [] { Feedback::composeOrExplain(); },
                                          .quit = [] { QApplication::quit(); }},
                              .updater = &Updater::shared(),
                              .renderOnly = c.renderOnly});

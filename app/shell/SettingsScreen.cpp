@@ -4,13 +4,12 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
-#include <QMessageBox>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "app/kit/Card.h"
+#include "app/kit/ConfirmSheet.h"
 #include "app/kit/FilledCompactButton.h"
 #include "app/kit/ReadableWidth.h"
 #include "app/kit/ScrollPanel.h"
@@ -33,6 +32,8 @@ namespace {
 
 const char* approvalText = "Opening at login waits for your approval.";
 const char* loginExplanation = "Lumetry runs from login so it can tell you what slowed your computer.";
+const char* clearTitle = "Clear history?";
+const char* clearText = "This erases the readings, daily totals, slow periods and alerts. It can't be undone.";
 
 ThemedLabel* rowText(const QString& text)
 {
@@ -154,6 +155,8 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
         connect(dailySwitch_, &QAbstractButton::toggled, this,
                 [this](bool on) { services_.updater->setChecksDaily(on); });
         c->addWidget(switchRow("Check for updates once a day", dailySwitch_));
+        neverChecks_ = noteLabel(neverChecksText);
+        c->addWidget(neverChecks_);
         updateStatus_ = rowText({});
         c->addWidget(updateStatus_);
         notes_ = noteLabel({});
@@ -244,9 +247,7 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
         buttons->addWidget(compose_);
         buttons->addWidget(copy_);
         buttons->addStretch(1);
-        connect(compose_, &QAbstractButton::clicked, this, [this] {
-            if (services_.composeFeedback) services_.composeFeedback();
-        });
+        connect(compose_, &QAbstractButton::clicked, this, &SettingsScreen::composeFeedback);
         connect(copy_, &QAbstractButton::clicked, this, [this, address] {
             QClipboard* clipboard = QGuiApplication::clipboard();
             clipboard->clear();
@@ -290,6 +291,7 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
 SettingsScreen::~SettingsScreen()
 {
     if (confirmation_) delete confirmation_.data();
+    if (feedbackMessage_) delete feedbackMessage_.data();
 }
 
 QString SettingsScreen::updateStatus(const UpdateState& state, const QString& cur)
@@ -357,19 +359,21 @@ void SettingsScreen::checkForUpdates()
 void SettingsScreen::confirmClear()
 {
     if (confirmation_) return;
-    auto* box = new QMessageBox(this);
-    box->setWindowTitle("Clear history?");
-    box->setText("Clear history?");
-    box->setInformativeText("This erases the readings, daily totals, slow periods and alerts. It can't be undone.");
-    box->setIcon(QMessageBox::Warning);
-    QPushButton* clear = box->addButton("Clear history", QMessageBox::DestructiveRole);
-    box->addButton("Cancel", QMessageBox::RejectRole);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::buttonClicked, this, [this, clear](QAbstractButton* button) {
-        if (button == clear) clearHistory();
-    });
-    confirmation_ = box;
-    box->open();
+    // The same sheet as the quit and delete confirmations; Return never clears.
+    auto* sheet = new ConfirmSheet(
+        {.title = clearTitle, .sentences = {clearText}, .action = "Clear history", .destructive = true}, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    connect(sheet, &QDialog::accepted, this, &SettingsScreen::clearHistory);
+    confirmation_ = sheet;
+    sheet->open();
+}
+
+void SettingsScreen::composeFeedback()
+{
+    if (!services_.composeFeedback || services_.composeFeedback() || feedbackMessage_) return;
+    // No mail application took the draft: say so where the user looks.
+    feedbackMessage_ = Feedback::showNoMailApp(Feedback::address(*services_.defaults), this);
 }
 
 void SettingsScreen::clearHistory()
@@ -416,7 +420,11 @@ void SettingsScreen::refresh()
 
     Updater* updater = services_.updater;
     const UpdateState state = updater->state();
-    dailySwitch_->setCheckedQuietly(updater->checksDaily());
+    // A copy that never checks shows the switch off, whatever the stored choice.
+    const bool checks = updater->checksAtAll();
+    dailySwitch_->setEnabled(checks);
+    dailySwitch_->setCheckedQuietly(checks && updater->checksDaily());
+    neverChecks_->setVisible(!checks);
     updateStatus_->setText(updateStatus(state, updater->currentVersion()));
     const bool notes = state.kind == UpdateState::Kind::available && state.notes && !state.notes->isEmpty();
     notes_->setVisible(notes);

@@ -12,8 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include <QMessageBox>
-
+#include "app/kit/ConfirmSheet.h"
 #include "app/live/AppearancePreference.h"
 #include "app/live/LoginItem.h"
 #include "app/live/NotificationResult.h"
@@ -60,8 +59,13 @@ public:
     QAbstractButton* clearButton() const { return clear_; }
     ThemedLabel* historyLine() const { return historyLine_; }
     ThemedLabel* clearedLine() const { return cleared_; }
+    ThemedLabel* neverChecksNote() const { return neverChecks_; }
     // The "Clear history?" question while it is open.
-    QMessageBox* clearConfirmation() const { return confirmation_; }
+    ConfirmSheet* clearConfirmation() const { return confirmation_; }
+    // What "Write an email" shows when no mail application took the draft.
+    ConfirmSheet* feedbackMessage() const { return feedbackMessage_; }
+    static constexpr const char* neverChecksText =
+        "This copy of Lumetry doesn't check for updates: only the installed application does.";
     bool historyCleared() const { return historyCleared_; }
     ScrollPanel* scroll() const { return scroll_; }
     // The readable width of the column, its 20-point padding included.
@@ -75,6 +79,7 @@ private:
     void sendTest();
     void checkForUpdates();
     void confirmClear();
+    void composeFeedback();
     void clearHistory();
     void refresh();
     static std::optional<QString> initialLoginMessage(LoginItemStatus status);
@@ -90,6 +95,7 @@ private:
     ToggleSwitch* loginSwitch_;
     ThemedLabel* loginNote_;
     ToggleSwitch* dailySwitch_;
+    ThemedLabel* neverChecks_;
     ThemedLabel* updateStatus_;
     ThemedLabel* notes_;
     QAbstractButton* install_;
@@ -104,7 +110,8 @@ private:
     ThemedLabel* historyLine_;
     QAbstractButton* clear_;
     ThemedLabel* cleared_;
-    QPointer<QMessageBox> confirmation_;
+    QPointer<ConfirmSheet> confirmation_;
+    QPointer<ConfirmSheet> feedbackMessage_;
 };
 
 }  // namespace lumetry

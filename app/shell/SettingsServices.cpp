@@ -19,7 +19,7 @@ SettingsServices SettingsServices::standard(const SectionContext& context, Spotl
         .updater = &Updater::shared(),
         .history = context.history,
         .tour = tour,
-        .composeFeedback = [] { Feedback::compose(); },
+        .composeFeedback = [] { return Feedback::compose(); },
     };
 }
 

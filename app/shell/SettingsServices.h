@@ -31,7 +31,8 @@ struct SettingsServices {
     // capture): the settings say what that one does, and nothing is cleared.
     bool historyKeptElsewhere = false;
     SpotlightTourModel* tour = nullptr;  // none: "Replay the tour" does nothing
-    std::function<void()> composeFeedback;
+    // Opens the mail draft; false when no mail application took it.
+    std::function<bool()> composeFeedback;
 
     // The application's own services, with the window's recorder and tour.
     static SettingsServices standard(const SectionContext& context, SpotlightTourModel* tour = nullptr);

@@ -1,5 +1,9 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
@@ -95,6 +99,30 @@ TEST(Feedback, TheMailCarriesBothVersionsEncodedForAURL)
     const QUrlQuery odd(Feedback::mailURL(Feedback::defaultAddress, "1&x=2", 6, 1, 0));
     EXPECT_EQ(odd.queryItemValue("subject", QUrl::FullyDecoded), "Lumetry 1&x=2 feedback");
     EXPECT_FALSE(odd.hasQueryItem("x"));
+}
+
+// Where nothing opens mail links the tray panel's "Send feedback…" says so on
+// screen, with the address and a button that copies it.
+TEST(Feedback, WithoutAMailAppTheDraftIsExplainedOnScreen)
+{
+    // No mail handler and no launcher (xdg-email, xdg-open) to find.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+    const bool composed = Feedback::compose();
+    Feedback::composeOrExplain();
+    qputenv("PATH", path);
+    ASSERT_FALSE(composed);
+    ConfirmSheet* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* sheet = qobject_cast<ConfirmSheet*>(w); sheet && sheet->isVisible()) shown = sheet;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->titleLabel()->text(), "No mail app opened");
+    EXPECT_EQ(shown->sentenceLabels()[0]->text(),
+              "This desktop has no app set up for email links, so Lumetry couldn't start a draft. Write to " +
+                  Feedback::address(UserDefaults::standard()) + " from the mail you use.");
+    QGuiApplication::clipboard()->clear();
+    shown->actionButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Feedback::address(UserDefaults::standard()));
 }
 
 TEST(Feedback, TheAddressIsASettingWithABuiltInDefault)

@@ -242,19 +242,30 @@ TEST_F(UpdaterCheck, ABuildTreeBinaryNeverChecks)
     EXPECT_EQ(updater.state(), UpdateState::idle());
     EXPECT_EQ(feed.requests, 0);
 
-    // The daily flag only changes the published value there.
-    updater.setChecksDaily(false);
-    EXPECT_FALSE(updater.checksDaily());
-    EXPECT_FALSE(defaults.value(Updater::checksDailyKey).isValid());
+    EXPECT_FALSE(updater.checksAtAll());
 }
 
-TEST_F(UpdaterCheck, TheDailyFlagIsKeptOnceStarted)
+// The daily choice is the user's, kept between runs whether or not this copy
+// checks or has started yet; an installed copy starts with it.
+TEST_F(UpdaterCheck, TheDailyChoiceIsKeptBetweenRuns)
 {
-    defaults.setValue(Updater::checksDailyKey, false);
-    auto updater = makeUpdater(feed.url());
-    EXPECT_FALSE(updater->checksDaily());
-    updater->setChecksDaily(true);
-    EXPECT_EQ(defaults.value(Updater::checksDailyKey), QVariant(true));
+    for (bool installed : {false, true}) {
+        defaults.remove(Updater::checksDailyKey);
+        {
+            Updater first({.feed = feed.url(), .currentVersion = "1.4", .installed = installed}, defaults);
+            EXPECT_TRUE(first.checksDaily());
+            first.setChecksDaily(false);
+        }
+        auto schedule = std::make_shared<test::ManualClock>();
+        Updater next({.feed = feed.url(), .currentVersion = "1.4", .installed = true, .clock = schedule}, defaults);
+        EXPECT_FALSE(next.checksDaily()) << installed;
+        next.start();
+        EXPECT_FALSE(next.checksDaily()) << installed;
+        EXPECT_EQ(schedule->period, 0.0) << installed;  // no hourly look
+        next.setChecksDaily(true);
+        EXPECT_EQ(defaults.value(Updater::checksDailyKey), QVariant(true));
+        EXPECT_EQ(schedule->period, 3600.0);
+    }
 }
 
 TEST_F(UpdaterCheck, TheDailyCheckRunsOnlyWhenADayHasPassed)

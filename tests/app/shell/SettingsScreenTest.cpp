@@ -5,7 +5,8 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -177,7 +178,10 @@ protected:
         services.notifier = &notifier;
         services.updater = &updater;
         services.tour = &tour;
-        services.composeFeedback = [this] { ++composed; };
+        services.composeFeedback = [this] {
+            ++composed;
+            return mailAppOpens;
+        };
     }
 
     SettingsScreen& screen()
@@ -200,6 +204,7 @@ protected:
     SpotlightTourModel tour{defaults};
     SettingsServices services;
     int composed = 0;
+    bool mailAppOpens = true;
     std::unique_ptr<SettingsScreen> screen_;
 };
 
@@ -427,11 +432,53 @@ TEST_F(Settings, WithoutAPortalSystemFollowsThePlatformThemeWhenItReportsAChange
     Theme::setScheme(before);
 }
 
+static void saveSettingsShot(QWidget& w, const QString& name)
+{
+    if (const QByteArray dir = qgetenv("LUMETRY_SHOTS"); !dir.isEmpty())
+        w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+}
+
+// A build-tree copy never checks: its switch is off and says so, whatever
+// the stored choice, which it leaves alone. An installed copy shows the
+// stored choice, and turning it off is kept for the next run.
+TEST_F(Settings, TheDailySwitchSaysWhatThisCopyDoesAndIsKept)
+{
+    defaults.setValue(Updater::checksDailyKey, true);
+    ASSERT_FALSE(updater.checksAtAll());
+    EXPECT_FALSE(screen().dailySwitch()->isChecked());
+    EXPECT_FALSE(screen().dailySwitch()->isEnabled());
+    EXPECT_TRUE(screen().neverChecksNote()->isVisibleTo(&screen()));
+    EXPECT_EQ(screen().neverChecksNote()->text(),
+              "This copy of Lumetry doesn't check for updates: only the installed application does.");
+    screen().setAttribute(Qt::WA_DontShowOnScreen);
+    screen().show();
+    QCoreApplication::processEvents();
+    saveSettingsShot(screen(), "settings-build-tree.png");
+    screen_.reset();
+
+    const Updater::Options installed{
+        .feed = QUrl("https://updates.example.org/feed.json"), .currentVersion = "1.4", .installed = true};
+    {
+        Updater copy(installed, defaults);
+        services.updater = &copy;
+        EXPECT_TRUE(screen().dailySwitch()->isChecked());
+        EXPECT_TRUE(screen().dailySwitch()->isEnabled());
+        EXPECT_FALSE(screen().neverChecksNote()->isVisibleTo(&screen()));
+        click(screen().dailySwitch());
+        EXPECT_FALSE(copy.checksDaily());
+        screen_.reset();
+    }
+    // The next start.
+    Updater next(installed, defaults);
+    services.updater = &next;
+    EXPECT_FALSE(next.checksDaily());
+    EXPECT_FALSE(screen().dailySwitch()->isChecked());
+    EXPECT_TRUE(screen().dailySwitch()->isEnabled());
+    screen_.reset();
+}
+
 TEST_F(Settings, UpdateRowsFollowTheUpdater)
 {
-    EXPECT_TRUE(screen().dailySwitch()->isChecked());
-    click(screen().dailySwitch());
-    EXPECT_FALSE(updater.checksDaily());
     // Never started (not the installed application): nothing to check with.
     EXPECT_FALSE(screen().checkButton()->isEnabled());
     EXPECT_EQ(screen().updateStatusLabel()->text(), "You have version 1.4.");
@@ -449,9 +496,41 @@ TEST_F(Settings, FeedbackComposesAndCopiesTheAddress)
     defaults.setValue("feedbackAddress", "help@example.org");
     click(screen().composeButton());
     EXPECT_EQ(composed, 1);
+    EXPECT_FALSE(screen().feedbackMessage());
     click(screen().copyButton());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "help@example.org");
     EXPECT_EQ(screen().copyButton()->text(), "Copied");
+}
+
+// No mail application takes the draft: the screen says so, with the address
+// and a button that copies it.
+TEST_F(Settings, WithoutAMailAppFeedbackSaysSoOnScreen)
+{
+    defaults.setValue("feedbackAddress", "help@example.org");
+    mailAppOpens = false;
+    screen().setAttribute(Qt::WA_DontShowOnScreen);
+    screen().show();
+    click(screen().composeButton());
+    EXPECT_EQ(composed, 1);
+    ConfirmSheet* message = screen().feedbackMessage();
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->titleLabel()->text(), "No mail app opened");
+    ASSERT_EQ(message->sentenceLabels().size(), 1);
+    EXPECT_TRUE(message->sentenceLabels()[0]->text().contains("help@example.org"));
+    EXPECT_EQ(message->cancelButton()->text(), "Close");
+    for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::ScopedScheme shown(scheme);
+        saveSettingsShot(*message,
+                         scheme == Theme::Scheme::light ? "feedback-no-mail-light.png" : "feedback-no-mail-dark.png");
+    }
+    // A second click while it is open shows no second message.
+    click(screen().composeButton());
+    EXPECT_EQ(screen().feedbackMessage(), message);
+    QGuiApplication::clipboard()->clear();
+    click(message->actionButton());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "help@example.org");
+    EXPECT_TRUE(waitFor([&] { return !screen().feedbackMessage(); }, 2000));
 }
 
 TEST_F(Settings, TheColumnIsAtMostSevenHundredTwentyWideWithItsPadding)
@@ -562,17 +641,31 @@ TEST_F(ClearHistory, ConfirmedClearingEmptiesTheTablesAndKeepsWhatCameAfter)
     recorder->logClean("caches", 10, 0, 1);
     EXPECT_EQ(screen().historyLine()->text(), "Lumetry keeps 30 days of history on this computer");
 
+    screen().setAttribute(Qt::WA_DontShowOnScreen);
+    screen().show();
     click(screen().clearButton());
-    QMessageBox* box = screen().clearConfirmation();
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->text(), "Clear history?");
-    QAbstractButton* confirm = nullptr;
-    for (QAbstractButton* b : box->buttons()) {
-        if (b->text() == "Clear history") confirm = b;
+    // The kit's sheet, as the quit confirmations: the question on one line,
+    // its sentence, and "Cancel" then "Clear history", Return never clearing.
+    ConfirmSheet* sheet = screen().clearConfirmation();
+    ASSERT_TRUE(sheet);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet->titleLabel()->text(), "Clear history?");
+    EXPECT_LT(sheet->titleLabel()->height(), 2 * sheet->titleLabel()->fontMetrics().height());
+    ASSERT_EQ(sheet->sentenceLabels().size(), 1);
+    EXPECT_EQ(sheet->sentenceLabels()[0]->text(),
+              "This erases the readings, daily totals, slow periods and alerts. It can't be undone.");
+    EXPECT_EQ(sheet->cancelButton()->text(), "Cancel");
+    EXPECT_EQ(sheet->actionButton()->text(), "Clear history");
+    for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::ScopedScheme shown(scheme);
+        saveSettingsShot(*sheet, scheme == Theme::Scheme::light ? "clear-history-light.png" : "clear-history-dark.png");
     }
-    ASSERT_TRUE(confirm);
-    EXPECT_EQ(box->buttonRole(confirm), QMessageBox::DestructiveRole);
-    confirm->click();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    sheet->actionButton()->setFocus();
+    QCoreApplication::sendEvent(sheet, &enter);
+    spin(100);
+    EXPECT_FALSE(screen().historyCleared());
+    sheet->actionButton()->click();
     // The recorder goes on writing right after the confirmation.
     record(20);
     ASSERT_TRUE(waitFor([&] { return screen().historyCleared(); }, 10000));
@@ -593,11 +686,9 @@ TEST_F(ClearHistory, CancellingLeavesHistoryAsItWas)
     record(60);
     ASSERT_EQ(rows(HistoryTable::samples), 12);
     click(screen().clearButton());
-    QMessageBox* box = screen().clearConfirmation();
-    ASSERT_TRUE(box);
-    for (QAbstractButton* b : box->buttons()) {
-        if (b->text() == "Cancel") b->click();
-    }
+    ConfirmSheet* sheet = screen().clearConfirmation();
+    ASSERT_TRUE(sheet);
+    sheet->cancelButton()->click();
     spin(100);
     EXPECT_EQ(rows(HistoryTable::samples), 12);
     EXPECT_FALSE(screen().historyCleared());

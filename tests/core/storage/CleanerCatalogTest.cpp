@@ -63,8 +63,11 @@ TEST(CleanerCatalog, InvariantsHoldForBothProfiles)
             ids.push_back(g.id);
             EXPECT_FALSE(g.sources.empty()) << g.id;
             // The same explanations as the other layout's group.
-            for (const CleanGroup& mac : CleanerCatalog::groups(PathProfile::mac))
-                if (mac.id == g.id) EXPECT_EQ(g.explanation, mac.explanation);
+            for (const CleanGroup& mac : CleanerCatalog::groups(PathProfile::mac)) {
+                if (mac.id == g.id) {
+                    EXPECT_EQ(g.explanation, mac.explanation);
+                }
+            }
         }
         EXPECT_EQ(ids, expected.at(profile));
         const std::string home = profile == PathProfile::mac ? "/Users/me" : "/home/me";
