@@ -37,7 +37,7 @@ int wrappedHeight(const std::string& text, int width)
         .height();
 }
 
-int advance(const QFont& font, const QString& text)
+int reportAdvance(const QFont& font, const QString& text)
 {
     return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
@@ -45,19 +45,19 @@ int advance(const QFont& font, const QString& text)
 // What a line draws, laid out for one width: runs of text that are never cut
 // (only a cause's app name may end in an ellipsis), the figures' dots, a
 // cause's tag, a change's arrow, and where the bar goes.
-struct Run {
+struct ReportRun {
     QRect box;
     QFont font;
     Theme::Color color;
     QString text;
 };
-struct Dot {
+struct ReportDot {
     QRectF box;
     Theme::Color color;
 };
-struct Laid {
-    std::vector<Run> runs;
-    std::vector<Dot> dots;
+struct ReportLaid {
+    std::vector<ReportRun> runs;
+    std::vector<ReportDot> dots;
     std::optional<QRectF> pill;
     QString pillText;
     std::optional<QRectF> glyph;
@@ -84,8 +84,8 @@ std::vector<Figure> figures(const ReportLine& line)
 
 int figureWidth(const Figure& f)
 {
-    return figureCircle + figureSpacing + advance(reportMono(12), f.value) + figureSpacing +
-           advance(Theme::Fonts::micro(), QString::fromUtf8(f.label));
+    return figureCircle + figureSpacing + reportAdvance(reportMono(12), f.value) + figureSpacing +
+           reportAdvance(Theme::Fonts::micro(), QString::fromUtf8(f.label));
 }
 
 int slowLineHeight()
@@ -108,15 +108,15 @@ int changeLineHeight()
 
 // Places a figure from `x` on the line at `top`; a figure wider than the
 // line puts its words on the next line, under its value.
-int placeFigure(Laid& laid, const Figure& f, int x, int left, int width, int top, int lineH)
+int placeFigure(ReportLaid& laid, const Figure& f, int x, int left, int width, int top, int lineH)
 {
     laid.dots.push_back({QRectF(x, top + (lineH - figureCircle) / 2.0, figureCircle, figureCircle), f.color});
     x += figureCircle + figureSpacing;
-    const int valueW = advance(reportMono(12), f.value);
+    const int valueW = reportAdvance(reportMono(12), f.value);
     laid.runs.push_back({QRect(x, top, valueW, lineH), reportMono(12), Theme::ink, f.value});
     x += valueW + figureSpacing;
     const QString label = QString::fromUtf8(f.label);
-    const int labelW = advance(Theme::Fonts::micro(), label);
+    const int labelW = reportAdvance(Theme::Fonts::micro(), label);
     if (x + labelW > left + width) {
         top += lineH;
         x = left + figureCircle + figureSpacing;
@@ -127,18 +127,18 @@ int placeFigure(Laid& laid, const Figure& f, int x, int left, int width, int top
 
 // The title with the figures at the right end of its line; where they don't
 // fit beside it they go under it, side by side or one a line.
-Laid laySlow(const ReportLine& line, int width)
+ReportLaid laySlow(const ReportLine& line, int width)
 {
-    Laid laid;
+    ReportLaid laid;
     const int lineH = slowLineHeight();
     const QString title = QString::fromStdString(line.title);
-    const int titleW = advance(Theme::Fonts::body(), title);
+    const int titleW = reportAdvance(Theme::Fonts::body(), title);
     laid.runs.push_back({QRect(0, 0, titleW, lineH), Theme::Fonts::body(), Theme::ink, title});
     const std::vector<Figure> shown = figures(line);
     int bottom = lineH;
     if (shown.empty()) {
         const QString nothing = QStringLiteral("Nothing slow");
-        const int w = advance(Theme::Fonts::micro(), nothing);
+        const int w = reportAdvance(Theme::Fonts::micro(), nothing);
         const bool beside = titleW + reportLineSpacing + w <= width;
         laid.runs.push_back(
             {QRect(beside ? width - w : 0, beside ? 0 : lineH, w, lineH), Theme::Fonts::micro(), Theme::ink3, nothing});
@@ -171,15 +171,15 @@ Laid laySlow(const ReportLine& line, int width)
 // The app's name, its resource's tag and the time on one line; where they
 // don't fit, the tag and the time go under the name. Only a name longer than
 // the whole line is cut, at its end.
-Laid layCause(const ReportLine& line, int width)
+ReportLaid layCause(const ReportLine& line, int width)
 {
-    Laid laid;
+    ReportLaid laid;
     const int lineH = causeLineHeight();
     const QString name = QString::fromStdString(line.title);
     const QString time = QString::fromStdString(line.trailing);
-    const int timeW = advance(reportMono(12), time);
+    const int timeW = reportAdvance(reportMono(12), time);
     const QSize tag = tagSize(line.tag);
-    const int nameW = advance(Theme::Fonts::body(), name);
+    const int nameW = reportAdvance(Theme::Fonts::body(), name);
     const bool oneLine = nameW + reportLineSpacing + tag.width() + reportLineSpacing + timeW <= width;
     const int shownNameW = std::min(nameW, width);
     laid.runs.push_back(
@@ -198,16 +198,16 @@ Laid layCause(const ReportLine& line, int width)
 // The arrow, the resource, the change and both weeks' times on one line;
 // where they don't fit, the times go under the words, and the change under
 // the resource when it doesn't fit beside it either.
-Laid layChange(const ReportLine& line, int width)
+ReportLaid layChange(const ReportLine& line, int width)
 {
-    Laid laid;
+    ReportLaid laid;
     const int lineH = changeLineHeight();
     laid.glyph = QRectF((reportGlyphWidth - reportGlyphSize) / 2.0, (lineH - reportGlyphSize) / 2.0, reportGlyphSize,
                         reportGlyphSize);
     const QString title = QString::fromStdString(line.title), label = QString::fromStdString(line.label),
                   times = QString::fromStdString(line.trailing);
-    const int titleW = advance(Theme::Fonts::body(), title), labelW = advance(Theme::Fonts::body(), label),
-              timesW = advance(reportMono(11), times);
+    const int titleW = reportAdvance(Theme::Fonts::body(), title), labelW = reportAdvance(Theme::Fonts::body(), label),
+              timesW = reportAdvance(reportMono(11), times);
     const int indent = reportGlyphWidth + reportLineSpacing;
     const int words = indent + titleW + reportLineSpacing + labelW;
     laid.runs.push_back({QRect(indent, 0, titleW, lineH), Theme::Fonts::body(), Theme::ink, title});
@@ -223,7 +223,7 @@ Laid layChange(const ReportLine& line, int width)
     return laid;
 }
 
-Laid lay(const ReportLine& line, int width)
+ReportLaid lay(const ReportLine& line, int width)
 {
     switch (line.kind) {
         case ReportLine::Kind::slow: return laySlow(line, width);
@@ -232,7 +232,7 @@ Laid lay(const ReportLine& line, int width)
         case ReportLine::Kind::tip:
         case ReportLine::Kind::note: break;
     }
-    Laid laid;
+    ReportLaid laid;
     laid.height = wrappedHeight(line.title, width);
     return laid;
 }
@@ -254,11 +254,11 @@ void paintBar(QPainter& p, const QRectF& track, const std::vector<std::pair<doub
     p.restore();
 }
 
-void paintLaid(QPainter& p, const QRect& r, const ReportLine& line, const Laid& laid)
+void paintLaid(QPainter& p, const QRect& r, const ReportLine& line, const ReportLaid& laid)
 {
     p.save();
     p.translate(r.topLeft());
-    for (const Dot& d : laid.dots) {
+    for (const ReportDot& d : laid.dots) {
         p.setPen(Qt::NoPen);
         p.setBrush(d.color());
         p.drawEllipse(d.box);
@@ -273,7 +273,7 @@ void paintLaid(QPainter& p, const QRect& r, const ReportLine& line, const Laid& 
                    laid.pillText);
     }
     if (laid.glyph) Glyph::paint(p, line.symbol, *laid.glyph, Theme::ink2());
-    for (const Run& run : laid.runs) {
+    for (const ReportRun& run : laid.runs) {
         p.setFont(run.font);
         p.setPen(run.color());
         p.drawText(run.box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, run.text);

@@ -215,7 +215,9 @@ TEST(HistoryScreenTest, TimeLabelsStayWholeAndApartAtEveryWidth)
                 }
                 const std::vector<test::DrawnText> times = test::drawnTexts(axis);
                 EXPECT_GE(times.size(), usesMinutes(range) ? 1u : 2u) << "a time label besides now";
-                if (!usesMinutes(range)) EXPECT_EQ(times.back().text, "now");
+                if (!usesMinutes(range)) {
+                    EXPECT_EQ(times.back().text, "now");
+                }
             }
         }
     }
