@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "app/kit/FocusRing.h"
 #include "app/kit/Theme.h"
 
 namespace lumetry {
@@ -14,7 +15,7 @@ CapsuleToggle::CapsuleToggle(const QString& text, QWidget* parent) : QAbstractBu
     setCheckable(true);
     setAutoExclusive(true);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -41,6 +42,7 @@ void CapsuleToggle::paintEvent(QPaintEvent*)
     p.setFont(Theme::Fonts::badge());
     p.setPen(isChecked() ? Theme::ink() : Theme::ink2());
     p.drawText(rect(), Qt::AlignCenter, text());
+    if (FocusRing::shown(*this)) FocusRing::paint(p, QRectF(rect()), radius + 0.5);
 }
 
 }  // namespace lumetry

@@ -1,8 +1,11 @@
 #include "app/kit/ColumnListView.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
+
+#include "app/kit/FocusRing.h"
 
 namespace lumetry {
 
@@ -71,6 +74,14 @@ void ColumnListView::linesChanged()
         w->updateGeometry();
         if (scroll && w == scroll->widget()) break;
     }
+}
+
+void ColumnListView::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    if (!FocusRing::shown(*this) || !currentIndex().isValid()) return;
+    QPainter p(viewport());
+    FocusRing::paint(p, QRectF(visualRect(currentIndex())), 6);
 }
 
 void ColumnListView::resizeEvent(QResizeEvent* event)

@@ -32,6 +32,8 @@ protected:
     void linesChanged();
 
     void resizeEvent(QResizeEvent* event) override;
+    // The line with the keyboard carries the focus ring.
+    void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void wheelEvent(QWheelEvent* event) override;
 

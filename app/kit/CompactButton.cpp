@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/kit/FocusRing.h"
 #include "app/kit/Glyph.h"
 
 namespace lumetry {
@@ -56,6 +57,12 @@ void CompactButton::paintEvent(QPaintEvent*)
     }
     p.setPen(label);
     p.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
+    if (FocusRing::shown(*this)) paintFocus(p, QRectF(rect()));
+}
+
+void CompactButton::paintFocus(QPainter& painter, const QRectF& rect)
+{
+    FocusRing::paint(painter, rect, rect.height() / 2);
 }
 
 }  // namespace lumetry

@@ -26,6 +26,8 @@ protected:
     // The shape behind the label, and the label's colour.
     virtual void paintBackground(QPainter& painter, const QRectF& rect, bool pressed) = 0;
     virtual QColor labelColor() const = 0;
+    // The keyboard's ring; along the button's capsule unless a look says otherwise.
+    virtual void paintFocus(QPainter& painter, const QRectF& rect);
 
 private:
     std::string symbol_;

@@ -1,5 +1,7 @@
 #include "app/kit/FilledCompactButton.h"
 
+#include "app/kit/FocusRing.h"
+
 #include <QPainter>
 
 namespace lumetry {
@@ -14,6 +16,12 @@ void FilledCompactButton::paintBackground(QPainter& painter, const QRectF& rect,
 }
 
 QColor FilledCompactButton::labelColor() const { return Theme::accentInk(); }
+
+void FilledCompactButton::paintFocus(QPainter& painter, const QRectF& rect)
+{
+    // On the accent fill an accent ring would vanish: the label's colour, a little inside.
+    FocusRing::paint(painter, rect.adjusted(2, 2, -2, -2), 6, Theme::accentInk());
+}
 
 }  // namespace lumetry
 

@@ -16,6 +16,7 @@ public:
 protected:
     void paintBackground(QPainter& painter, const QRectF& rect, bool pressed) override;
     QColor labelColor() const override;
+    void paintFocus(QPainter& painter, const QRectF& rect) override;
 };
 
 }  // namespace lumetry

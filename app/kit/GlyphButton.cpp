@@ -1,5 +1,7 @@
 #include "app/kit/GlyphButton.h"
 
+#include "app/kit/FocusRing.h"
+
 #include <QPainter>
 
 #include <utility>
@@ -12,7 +14,7 @@ GlyphButton::GlyphButton(std::string name, int size, const QColor& color, QWidge
     : QAbstractButton(parent), name_(std::move(name)), size_(size), color_(color)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void GlyphButton::setGlyph(std::string name, const QColor& color)
@@ -30,6 +32,7 @@ void GlyphButton::paintEvent(QPaintEvent*)
     QColor c = color_;
     if (!isEnabled()) c.setAlphaF(c.alphaF() * 0.5f);
     Glyph::paint(p, name_, QRectF(rect()).adjusted(2, 2, -2, -2), c);
+    if (FocusRing::shown(*this)) FocusRing::paint(p, QRectF(rect()), 4);
 }
 
 }  // namespace lumetry

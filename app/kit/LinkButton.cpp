@@ -1,5 +1,7 @@
 #include "app/kit/LinkButton.h"
 
+#include "app/kit/FocusRing.h"
+
 #include <QPainter>
 
 namespace lumetry {
@@ -13,7 +15,7 @@ LinkButton::LinkButton(const QString& text, const QFont& font, const Theme::Colo
     setAutoDefault(false);
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QSize LinkButton::sizeHint() const
@@ -28,6 +30,9 @@ void LinkButton::paintEvent(QPaintEvent*)
     p.setFont(font());
     p.setPen(color_());
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, plainText());
+    // A link's box is its text: the keyboard's mark is a 2 px rule under it.
+    if (FocusRing::shown(*this))
+        p.fillRect(QRectF(0, height() - FocusRing::width, width(), FocusRing::width), color_());
 }
 
 QString LinkButton::plainText() const

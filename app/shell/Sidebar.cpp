@@ -3,11 +3,16 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
+#include "app/kit/FocusRing.h"
 #include "app/kit/Glyph.h"
 #include "app/kit/MicroLabel.h"
 #include "app/kit/OwlMark.h"
@@ -97,6 +102,7 @@ protected:
             p.setPen(Theme::ink2());
             p.drawText(QRectF(0, 0, r.width() - 10, r.height()), Qt::AlignVCenter | Qt::AlignRight, *count);
         }
+        if (FocusRing::shown(*this)) FocusRing::paint(p, r, 8);
     }
 
 private:
@@ -128,10 +134,8 @@ Sidebar::Sidebar(QWidget* parent) : QWidget(parent)
     };
     const auto addRow = [&](AppSection s) {
         auto* row = new Row(s, column);
-        connect(row, &QAbstractButton::clicked, this, [this, s] {
-            setSection(s);
-            emit sectionChosen(s);
-        });
+        connect(row, &QAbstractButton::clicked, this, [this, s] { choose(s); });
+        row->installEventFilter(this);
         rows_[s] = row;
         stack->addWidget(row);
     };
@@ -211,6 +215,37 @@ void Sidebar::setSection(AppSection section)
 {
     section_ = section;
     for (auto& [s, row] : rows_) row->setSelected(s == section);
+}
+
+void Sidebar::choose(AppSection section)
+{
+    setSection(section);
+    emit sectionChosen(section);
+}
+
+bool Sidebar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const auto key = static_cast<QKeyEvent*>(event)->key();
+    // The rows top to bottom, as drawn.
+    static constexpr AppSection order[] = {AppSection::monitor, AppSection::report,   AppSection::history,
+                                           AppSection::alerts,  AppSection::spaceMap, AppSection::cleaner,
+                                           AppSection::settings};
+    const auto at =
+        std::find_if(std::begin(order), std::end(order), [&](AppSection s) { return rows_.at(s) == watched; });
+    if (at == std::end(order)) return QWidget::eventFilter(watched, event);
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        choose(*at);
+        return true;
+    }
+    if (key != Qt::Key_Up && key != Qt::Key_Down) return QWidget::eventFilter(watched, event);
+    const auto next =
+        key == Qt::Key_Up ? (at == std::begin(order) ? at : at - 1) : (at + 1 == std::end(order) ? at : at + 1);
+    Row* row = rows_.at(*next);
+    FocusRing::keyboardMoved(*row);
+    row->setFocus(Qt::OtherFocusReason);
+    if (*next != section_) choose(*next);
+    return true;
 }
 
 void Sidebar::setStatus(std::optional<Health> health, const QString& headline, const std::optional<QString>& tip)

@@ -2,7 +2,9 @@
 
 // The main window's left column: the brand mark, the "Computer" and "Storage"
 // section rows, the status card and the Settings row, 180/200/220 px wide by
-// the window's size class. The shell hands it everything it shows.
+// the window's size class. The shell hands it everything it shows. With the
+// keyboard on a row, Up and Down choose the row above or below, and Enter,
+// Return or Space choose the row itself.
 
 #include <QWidget>
 
@@ -41,9 +43,11 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Row;
+    void choose(AppSection section);
     AppSection section_ = AppSection::monitor;
     std::map<AppSection, Row*> rows_;
     StatusDot* dot_;

@@ -54,8 +54,13 @@ SystemAppearance::SystemAppearance(bool platformPrefersDark, QDBusConnection bus
 {
     followPlatform();
     if (!bus.isConnected()) return;
-    bus.connect(portalService, portalPath, portalInterface, "SettingChanged", this,
-                SLOT(settingChanged(QString, QString, QDBusVariant)));
+    // QtDBus matches the slot's parameters by type name, and nothing may have
+    // named QDBusVariant yet in a fresh process: without this the
+    // subscription fails quietly and only the first reading counts.
+    qRegisterMetaType<QDBusVariant>();
+    if (!bus.connect(portalService, portalPath, portalInterface, "SettingChanged", this,
+                     SLOT(settingChanged(QString, QString, QDBusVariant))))
+        qWarning("Lumetry can't follow the desktop's light or dark setting: %s", qPrintable(bus.lastError().message()));
     QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, portalInterface, "Read");
     read << QString("org.freedesktop.appearance") << QString("color-scheme");
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read, 2000), this);

@@ -1,5 +1,7 @@
 #include "app/shell/ToggleSwitch.h"
 
+#include "app/kit/FocusRing.h"
+
 #include <QPainter>
 #include <QSignalBlocker>
 
@@ -13,6 +15,7 @@ ToggleSwitch::ToggleSwitch(const QString& label, QWidget* parent) : QAbstractBut
     setAccessibleName(label);
     setToolTip(label);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
 }
 
@@ -38,6 +41,10 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255));
     p.drawEllipse(QRectF(x, track.top() + 2, d, d));
+    if (FocusRing::shown(*this)) {
+        // Over the accent track the ring takes the other colour, so it shows either way.
+        FocusRing::paint(p, QRectF(rect()), radius + 0.5, isChecked() ? Theme::ink() : Theme::accent());
+    }
 }
 
 }  // namespace lumetry

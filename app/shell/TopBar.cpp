@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include "app/kit/FocusRing.h"
 #include "app/kit/Glyph.h"
 #include "app/kit/GlyphLabel.h"
 #include "app/kit/StatusPill.h"
@@ -36,6 +37,7 @@ protected:
     {
         QPainter p(this);
         Glyph::paint(p, symbol_, QRectF(pad_, pad_, glyph_, glyph_), color_());
+        if (FocusRing::shown(*this)) FocusRing::paint(p, QRectF(rect()), 5);
     }
 
 private:

@@ -2,6 +2,7 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -261,5 +262,43 @@ TEST(MenuBarPanelTest, AScrollBarOnlyWhenTheContentIsTallerThanTheBodyAndNothing
                 EXPECT_GT(body->verticalScrollBar()->maximum(), 0);
             }
         }
+    }
+}
+
+TEST(MenuBarPanelTest, RowsKeepTheirHeightOverManyOpeningsAndClosings)
+{
+    PanelFixture f;
+    auto panel = f.panel(false);
+    panel->setAttribute(Qt::WA_DontShowOnScreen);
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("opening " + std::to_string(round + 1));
+        panel->popUp(QRect(600, 0, 22, 22));
+        settle();
+        // The pointer rests on a row now and then, and readings arrive while open.
+        if (round % 3 == 1) {
+            ContributorRow* row = panel->contributorRows().front();
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QApplication::sendEvent(row, &enter);
+        }
+        emit f.live->snapshotChanged();
+        settle();
+        auto* body = panel->findChild<QScrollArea*>();
+        ASSERT_TRUE(body);
+        QWidget* holder = body->widget();
+        EXPECT_GE(holder->height(), holder->heightForWidth(body->viewport()->width())) << "nothing is squeezed";
+        ASSERT_FALSE(panel->contributorRows().empty());
+        for (ContributorRow* row : panel->contributorRows()) {
+            EXPECT_GE(row->height(), row->sizeHint().expandedTo(row->minimumSize()).height());
+        }
+        // The body and the footer below it are whole inside the window.
+        EXPECT_GE(panel->height(), panel->minimumSizeHint().height());
+        EXPECT_EQ(body->height(), MenuBarPanel::bodyHeight(holder->minimumHeight()));
+        EXPECT_LE(body->geometry().bottom(), panel->footer()->y());
+        EXPECT_LE(panel->footer()->geometry().bottom(), panel->height() - 1);
+        panel->hide();
+        settle();
     }
 }

@@ -39,6 +39,7 @@
 #include "store/HistoryStore.h"
 #include "store/HistoryTable.h"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -129,6 +130,7 @@ public:
     }
 
     const QDBusConnection& client() const { return *client_; }
+    const QString& address() const { return address_; }
 
     NotificationServer notifications;
     PortalSettings portal;
@@ -409,6 +411,44 @@ TEST_F(Settings, SystemFollowsTheDesktopWhenItsSchemeChanges)
     EXPECT_EQ(Theme::scheme(), Theme::Scheme::dark);
     appearance.setPreference(AppearancePreference::system);
     Theme::setScheme(before);
+}
+
+// Run alone in a process of its own by the test below, so that nothing else
+// has used D-Bus there first, as at the application's start.
+TEST(SystemAppearanceChild, DISABLED_FollowsThePortalAsTheFirstUserOfDBus)
+{
+    const QString address = qEnvironmentVariable("LUMETRY_TEST_PORTAL_BUS");
+    if (address.isEmpty()) GTEST_SKIP() << "started by FreshProcessFollowsThePortal";
+    QDBusConnection bus = QDBusConnection::connectToBus(address, "child");
+    SystemAppearance system(false, bus);
+    std::fputs("subscribed\n", stdout);
+    std::fflush(stdout);
+    EXPECT_TRUE(waitFor([&] { return system.prefersDark(); }, 10000)) << "the portal's change did not arrive";
+}
+
+TEST(SystemAppearance, AFreshProcessFollowsThePortalFromItsStart)
+{
+    PrivateSessionBus bus;
+    bus.servePortal();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LUMETRY_TEST_PORTAL_BUS", bus.address());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=SystemAppearanceChild.*"});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QByteArray output;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            output += child.readAllStandardOutput();
+            return output.contains("subscribed\n");
+        },
+        20000))
+        << "the child did not subscribe: " << output.toStdString();
+    waitFor([] { return false; }, 300);  // the subscription reaches the bus
+    bus.portal.change("org.freedesktop.appearance", "color-scheme", 1);
+    ASSERT_TRUE(waitFor([&] { return child.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(child.exitCode(), 0) << (output + child.readAll()).toStdString();
 }
 
 TEST_F(Settings, WithoutAPortalSystemFollowsThePlatformThemeWhenItReportsAChange)

@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -12,6 +13,13 @@
 #include <map>
 #include <vector>
 
+#include "app/kit/CapsuleToggle.h"
+#include "app/kit/FilledCompactButton.h"
+#include "app/kit/FocusRing.h"
+#include "app/kit/GhostButton.h"
+#include "app/kit/GlyphButton.h"
+#include "app/kit/LinkButton.h"
+#include "app/kit/SecondaryCompactButton.h"
 #include "app/kit/ShellSized.h"
 #include "app/kit/StatusDot.h"
 #include "app/kit/StatusPill.h"
@@ -23,6 +31,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuBarLabel.h"
 #include "app/shell/Sidebar.h"
+#include "app/shell/ToggleSwitch.h"
 #include "app/shell/TopBar.h"
 #include "app/shell/TrayIcon.h"
 #include "support/ColorContrast.h"
@@ -398,4 +407,125 @@ TEST(TrayIcon, FollowsTheHealthWithItsImageAndTooltip)
     const QImage problem = tray.systemTrayIcon()->icon().pixmap(22, 22).toImage();
     EXPECT_NE(reading, problem);
     EXPECT_EQ(problem.pixelColor(19, 3 + 12), QColor(225, 78, 54));  // the dot, with the image 3 px down
+}
+
+namespace {
+
+int changedPixels(const QImage& a, const QImage& b)
+{
+    int changed = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) changed += a.pixel(x, y) != b.pixel(x, y);
+    return changed;
+}
+
+void press(QWidget* w, int key)
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &up);
+}
+
+}  // namespace
+
+TEST(Keyboard, EveryControlShowsARingOnceTheKeyboardReachesItAndNoneForAClick)
+{
+    for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::ScopedScheme in(scheme);
+        QWidget host;
+        auto* row = new QHBoxLayout(&host);
+        auto* chip = new CapsuleToggle("Memory");
+        auto* toggle = new ToggleSwitch("Open Lumetry at login");
+        auto* onToggle = new ToggleSwitch("Check for updates once a day");
+        onToggle->setChecked(true);
+        const std::vector<std::pair<const char*, QWidget*>> controls = {
+            {"filled", new FilledCompactButton("Quit")},
+            {"secondary", new SecondaryCompactButton("Check now")},
+            {"ghost", new GhostButton("Quit", Theme::coral)},
+            {"chip", chip},
+            {"switch off", toggle},
+            {"switch on", onToggle},
+            {"glyph", new GlyphButton("trash", 11, Theme::ink3())},
+            {"link", new LinkButton("Clear list", Theme::Fonts::badge(), Theme::accent)},
+        };
+        for (const auto& [name, w] : controls) row->addWidget(w);
+        host.show();
+        QApplication::setActiveWindow(&host);
+        QApplication::processEvents();
+        for (const auto& [name, w] : controls) {
+            SCOPED_TRACE(std::string(name) + (scheme == Theme::Scheme::dark ? " in dark" : " in light"));
+            EXPECT_NE(w->focusPolicy() & Qt::TabFocus, 0) << "Tab reaches it";
+            const QImage plain = w->grab().toImage();
+            // A click (or the program) gives focus: no ring before the keyboard was used.
+            w->setFocus(Qt::MouseFocusReason);
+            ASSERT_TRUE(w->hasFocus());
+            if (!host.testAttribute(Qt::WA_KeyboardFocusChange)) {
+                EXPECT_EQ(changedPixels(plain, w->grab().toImage()), 0);
+            }
+            FocusRing::keyboardMoved(*w);
+            const QImage focused = w->grab().toImage();
+            EXPECT_GE(changedPixels(plain, focused), std::min(w->width(), 40)) << "a ring is drawn";
+            w->clearFocus();
+            EXPECT_EQ(changedPixels(plain, w->grab().toImage()), 0) << "and goes with the focus";
+        }
+    }
+}
+
+TEST(Keyboard, TabMovesTheFocusVisiblyBeforeSpaceCanPressAnything)
+{
+    QWidget host;
+    auto* row = new QHBoxLayout(&host);
+    auto* quit = new FilledCompactButton("Quit");
+    auto* cancel = new SecondaryCompactButton("Cancel");
+    row->addWidget(cancel);
+    row->addWidget(quit);
+    int quits = 0;
+    QObject::connect(quit, &QAbstractButton::clicked, [&] { ++quits; });
+    host.show();
+    QApplication::setActiveWindow(&host);
+    QApplication::processEvents();
+    const QImage plain = quit->grab().toImage();
+    QStringList path;
+    for (int i = 0; i < 3 && QApplication::focusWidget() != quit; ++i) {
+        press(QApplication::focusWidget() ? QApplication::focusWidget() : &host, Qt::Key_Tab);
+        auto* at = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        path << (at ? at->text() : "?");
+    }
+    ASSERT_EQ(QApplication::focusWidget(), quit) << path.join(" ").toStdString();
+    EXPECT_TRUE(FocusRing::shown(*quit));
+    EXPECT_GT(changedPixels(plain, quit->grab().toImage()), 40) << "the button about to be pressed shows it";
+    press(quit, Qt::Key_Space);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST(Keyboard, TheSidebarTakesUpDownAndEnter)
+{
+    ShellState state;
+    MainWindow window({.shell = &state, .renderOnly = true});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    Sidebar* bar = window.sidebar();
+    bar->row(AppSection::monitor)->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(bar->row(AppSection::monitor)->hasFocus());
+    const AppSection down[] = {AppSection::report,  AppSection::history,  AppSection::alerts,  AppSection::spaceMap,
+                               AppSection::cleaner, AppSection::settings, AppSection::settings};
+    for (AppSection wanted : down) {
+        press(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(window.section(), wanted);
+        EXPECT_EQ(bar->section(), wanted);
+        EXPECT_TRUE(bar->row(wanted)->hasFocus());
+        EXPECT_TRUE(FocusRing::shown(*bar->row(wanted))) << "the row with the keyboard shows its ring";
+    }
+    press(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(window.section(), AppSection::cleaner);
+    // The keyboard on a row that isn't chosen: Enter or Return chooses it.
+    for (const auto& [key, section] :
+         {std::pair{int(Qt::Key_Return), AppSection::history}, std::pair{int(Qt::Key_Enter), AppSection::alerts}}) {
+        bar->row(section)->setFocus(Qt::TabFocusReason);
+        EXPECT_NE(window.section(), section);
+        press(bar->row(section), key);
+        EXPECT_EQ(window.section(), section);
+    }
 }
