@@ -1,7 +1,5 @@
 #include "probe/linux/ProcStat.h"
 
-#include <iterator>
-
 #include "probe/linux/ProcText.h"
 
 namespace lumetry::ProcStat {
@@ -14,9 +12,9 @@ std::optional<Fields> parse(std::string_view text)
     f.comm = text.substr(open + 1, close - open - 1);
     // Word 0 after the name is field 3 (state).
     std::string_view rest = text.substr(close + 1);
-    std::uint64_t values[22] = {};
+    std::uint64_t values[20] = {};
     std::size_t n = 0, i = 0;
-    while (n < std::size(values)) {
+    while (n < 20) {
         // A line break is a blank too: a line cut short must not end in an empty field.
         while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\n')) ++i;
         if (i >= rest.size()) break;
@@ -27,14 +25,9 @@ std::optional<Fields> parse(std::string_view text)
     }
     if (n < 20) return std::nullopt;
     f.flags = values[6];       // field 9
-    f.minflt = values[7];      // field 10
-    f.majflt = values[9];      // field 12
     f.utime = values[11];      // field 14
     f.stime = values[12];      // field 15
-    f.threads = values[17];    // field 20
     f.starttime = values[19];  // field 22
-    f.vsize = values[20];      // field 23
-    f.rss = values[21];        // field 24
     return f;
 }
 

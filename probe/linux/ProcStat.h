@@ -12,9 +12,6 @@ struct Fields {
     std::string_view comm;
     char state = '?';
     std::uint64_t flags = 0, utime = 0, stime = 0, starttime = 0;
-    // Whole-process counters that move whenever its threads run, fault or
-    // map memory; 0 when the line stops at the start time.
-    std::uint64_t minflt = 0, majflt = 0, threads = 0, vsize = 0, rss = 0;
 };
 
 // The name sits between the first "(" and the last ")", since it may hold

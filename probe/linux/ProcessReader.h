@@ -18,10 +18,10 @@ namespace lumetry {
 // threads ran since the last reading (its CPU clock stands still) did nothing
 // that moves its counters, and none of its files is read again: its CPU time,
 // disk bytes and context switches are those read last, and so is its
-// footprint, unless the machine moved other processes' pages since (swapped,
-// dropped lazily freed pages, gathered pages into huge pages), when its
-// status is read again. Every other process, and every one when no clock
-// answers, has stat, status and io read.
+// footprint, unless the kernel has since swapped pages, dropped lazily freed
+// ones or gathered pages into huge ones, which happens to a process's memory
+// while it sleeps; then its status is read again. Every other process, and
+// every one when no clock answers, has stat, status and io read.
 class ProcessReader {
 public:
     // `files` and `clock` must outlive the reader; without a clock every

@@ -557,7 +557,8 @@ TEST(LinuxSystemSourceTest, EveryReadingShowsTheUsageOfNowThoughStatStaysTheSame
         for (unsigned long round = 1; round <= 3; ++round) {
             writeUsage(m, 1000 + round * 100);
             clock.nanos[100] += 2'000;
-            const ProcessSample* p = find(reader.read(std::nullopt), 100);
+            const auto pList = reader.read(std::nullopt);
+            const ProcessSample* p = find(pList, 100);
             ASSERT_TRUE(p) << clocked;
             EXPECT_EQ(p->footprintBytes, (1001 + round * 100) * 1024) << clocked << " " << round;
             EXPECT_EQ(p->wakeups, 1002 + round * 100) << clocked << " " << round;
@@ -591,7 +592,8 @@ TEST(LinuxSystemSourceTest, AProcessThatDidNotRunIsNotReadAgain)
     m.dir.write("proc/100/io", "read_bytes: 6666\nwrite_bytes: 7777\n");
     m.dir.write("proc/100/stat", FixtureMachine::statLine(100, "my prog (x)", 0x00400100, 900, 50, 500));
     for (int i = 0; i < 2; ++i) {
-        const ProcessSample* still = find(reader.read(std::nullopt), 100);
+        const auto stillList = reader.read(std::nullopt);
+        const ProcessSample* still = find(stillList, 100);
         ASSERT_TRUE(still);
         EXPECT_EQ(still->footprintBytes, 1001u * 1024);
         EXPECT_EQ(still->wakeups, 1002u);
@@ -604,7 +606,8 @@ TEST(LinuxSystemSourceTest, AProcessThatDidNotRunIsNotReadAgain)
 
     // Lazily freed pages dropped somewhere: its footprint is read again, nothing else.
     m.dir.write("proc/vmstat", "nr_free_pages 1\npswpin 123\npswpout 456\npglazyfreed 1\n");
-    const ProcessSample* smaller = find(reader.read(std::nullopt), 100);
+    const auto smallerList = reader.read(std::nullopt);
+    const ProcessSample* smaller = find(smallerList, 100);
     ASSERT_TRUE(smaller);
     EXPECT_EQ(smaller->footprintBytes, 483u * 1024);
     EXPECT_EQ(smaller->wakeups, 5555u);  // the same file holds them
@@ -615,7 +618,8 @@ TEST(LinuxSystemSourceTest, AProcessThatDidNotRunIsNotReadAgain)
 
     // Once it runs, everything is read.
     clock.nanos[100] += 1;
-    const ProcessSample* ran = find(reader.read(std::nullopt), 100);
+    const auto ranList = reader.read(std::nullopt);
+    const ProcessSample* ran = find(ranList, 100);
     ASSERT_TRUE(ran);
     EXPECT_EQ(ran->diskReadBytes, 6666u);
     EXPECT_EQ(ran->diskWriteBytes, 7777u);
@@ -642,7 +646,8 @@ TEST(LinuxSystemSourceTest, AProcessWhoseClockNoLongerAnswersIsReadAfresh)
     EXPECT_FALSE(find(reader.read(std::nullopt), 100));
     files.refused.clear();
     writeUsage(m, 2000);
-    const ProcessSample* again = find(reader.read(std::nullopt), 100);
+    const auto againList = reader.read(std::nullopt);
+    const ProcessSample* again = find(againList, 100);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->diskWriteBytes, 2004u);
     EXPECT_EQ(files.count(m.dir / "proc/100/io"), 2);

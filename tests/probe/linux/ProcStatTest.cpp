@@ -30,25 +30,6 @@ TEST(ProcStatTest, TheNameRunsToTheLastParenthesisAndTheFieldsCountFromThere)
     }
 }
 
-TEST(ProcStatTest, ActivityCountersAreReadAndAbsentPastTheStartTime)
-{
-    // minflt 3, majflt 5, threads 9, vsize 4096, rss 12.
-    const auto full = ProcStat::parse("42 (sleep) R 1 42 42 0 -1 0 3 4 5 6 7 8 0 0 20 0 9 0 12345 4096 12 99\n");
-    ASSERT_TRUE(full);
-    EXPECT_EQ(full->state, 'R');
-    EXPECT_EQ(full->minflt, 3u);
-    EXPECT_EQ(full->majflt, 5u);
-    EXPECT_EQ(full->threads, 9u);
-    EXPECT_EQ(full->vsize, 4096u);
-    EXPECT_EQ(full->rss, 12u);
-
-    const auto cut = ProcStat::parse("42 (sleep) S 1 42 42 0 -1 0 3 4 5 6 7 8 0 0 20 0 9 0 12345\n");
-    ASSERT_TRUE(cut);
-    EXPECT_EQ(cut->starttime, 12345u);
-    EXPECT_EQ(cut->vsize, 0u);
-    EXPECT_EQ(cut->rss, 0u);
-}
-
 TEST(ProcStatTest, ALineCutBeforeTheStartTimeOrWithoutItsNameIsNone)
 {
     for (const std::string& text : {line("sleep", "\n"), std::string("42 sleep S 1 2 3"), std::string("42 (sleep"),
