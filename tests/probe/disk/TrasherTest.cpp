@@ -315,6 +315,15 @@ TEST_F(TrasherTest, AnItemInABindMountGoesToThatMountsTrash)
     EXPECT_TRUE(exists(t.path("elsewhere/.Trash-" + uid + "/files/report.txt")));
 }
 
+// A cache deeper than any path can name is deleted for good whole, every
+// folder inside checked on the way, with few descriptors open.
+TEST_F(TrasherTest, ADeepCacheIsDeletedForGoodWhole)
+{
+    ASSERT_TRUE(t.deepChain("home/.cache/deep", 2'500));
+    EXPECT_EQ(perform(home() + "/.cache/deep", CleanAction::delete_), Outcome::deleted());
+    EXPECT_FALSE(exists(home() + "/.cache/deep"));
+}
+
 TEST_F(TrasherTest, ProtectedPlacesStayProtectedAtTheirRealLocation)
 {
     // A dotfile manager made ~/.local a link into its own folder; the data
