@@ -40,6 +40,21 @@ std::string resolve(const std::string& path)
     return buffer;
 }
 
+// How many components down `path` the outermost folder lies whose contents
+// may be deleted for good: where a permanent delete may start. Its length
+// when there is none.
+std::size_t cleanableFrom(const std::string& path, const std::string& home)
+{
+    const std::vector<std::string_view> pieces = PathParts::pieces(path);
+    std::string prefix;
+    for (std::size_t depth = 1; depth <= pieces.size(); ++depth) {
+        prefix += '/';
+        prefix += pieces[depth - 1];
+        if (FolderCatalog::isCleanable(prefix, home)) return depth;
+    }
+    return pieces.size();
+}
+
 std::string keepsSafe(const std::string& name)
 {
     return "It holds " + Utf8::repaired(name) + ", which Lumetry keeps safe";
@@ -164,6 +179,14 @@ TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction 
             !FolderCatalog::isCleanable(rerooted, home_)) {
             return Outcome::refused(onlyCaches);
         }
+        // Nor may a folder on the way down from where deleting may start
+        // (the outermost cleanable folder) be another mount: a bind mount of
+        // the user's own folder there would have the delete reach into it.
+        // Counted on the real path, whose home may have another length.
+        const auto start = static_cast<std::ptrdiff_t>(cleanableFrom(rerooted, home_)) +
+                           static_cast<std::ptrdiff_t>(PathParts::pieces(real).size()) -
+                           static_cast<std::ptrdiff_t>(PathParts::pieces(rerooted).size());
+        if (start < 0 || !item->onOneMountFrom(static_cast<std::size_t>(start))) return Outcome::refused(onlyCaches);
         if (isFolder) {
             const FileDescriptor fd(item->openFolder());
             if (!fd) return Outcome::failed(systemErrorText(errno));
