@@ -82,40 +82,65 @@ int removeFile(int dirFd, const std::string& name, const struct statx& sx, const
     return 0;
 }
 
-// Empties the folder at the top of `stack`, depth first and without
-// recursion, removing each folder once it is empty.
-int emptyFolder(FolderStack& stack, const Bounds& bounds, const FolderCheck& check)
+// Walks the folder at the top of `stack` depth first, without recursion.
+// `each(name, status, enter)` handles one entry (a vanished one is passed
+// over) and sets `enter` to go into it; `entered(error)` judges the entry
+// into a folder (0 to go on, -1 to pass it over, else the error that ends
+// the walk); `left(name)` runs once a folder is done, back in its parent.
+// 0, or the first error.
+template <class Each, class Entered, class Left>
+int walkInside(FolderStack& stack, const Each& each, const Entered& entered, const Left& left)
 {
     std::vector<Pending> pending;
     pending.push_back(Pending{namesIn(stack.fd())});
     while (true) {
         Pending& level = pending.back();
-        if (level.next < level.names.size()) {
-            const std::string& name = level.names[level.next++];
-            struct statx sx;
-            if (!look(stack.fd(), name.c_str(), sx)) {
-                if (errno == ENOENT) continue;
-                return errno;
-            }
-            if (!isFolder(sx)) {
-                if (const int error = removeFile(stack.fd(), name, sx, bounds); error != 0) return error;
-                continue;
-            }
-            if (deviceOf(sx) != bounds.device || otherMount(sx, stack.fd(), name.c_str(), bounds.mount)) return EXDEV;
-            // Checked on the folder about to be opened, not on an earlier look at it.
-            if (check && !check(PathParts::child(stack.path(), name), name)) return ECANCELED;
-            if (const int error = stack.enter(name, deviceOf(sx), sx.stx_ino); error != 0) return swapped(error);
-            if (stack.identity().mount != bounds.mount) return EAGAIN;
-            // `level` is not used past this: the list may move.
-            pending.push_back(Pending{namesIn(stack.fd())});
+        if (level.next == level.names.size()) {
+            pending.pop_back();
+            if (pending.empty()) return 0;
+            const std::string name = stack.name();
+            if (const int error = stack.leave(); error != 0) return swapped(error);
+            if (const int error = left(name); error != 0) return error;
             continue;
         }
-        pending.pop_back();
-        if (pending.empty()) return 0;
-        const std::string name = stack.name();
-        if (const int error = stack.leave(); error != 0) return swapped(error);
-        if (::unlinkat(stack.fd(), name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) return errno;
+        const std::string& name = level.names[level.next++];
+        struct statx sx;
+        if (!look(stack.fd(), name.c_str(), sx)) {
+            if (errno == ENOENT) continue;
+            return errno;
+        }
+        bool enter = false;
+        if (const int error = each(name, sx, enter); error != 0) return error;
+        if (!enter) continue;
+        const int answer = entered(stack.enter(name, deviceOf(sx), sx.stx_ino));
+        if (answer == -1) continue;
+        if (answer != 0) return answer;
+        // `level` and `name` are not used past this: the list may move.
+        pending.push_back(Pending{namesIn(stack.fd())});
     }
+}
+
+// Empties the folder at the top of `stack`, removing each folder inside
+// once it is empty.
+int emptyFolder(FolderStack& stack, const Bounds& bounds, const FolderCheck& check)
+{
+    const auto each = [&](const std::string& name, const struct statx& sx, bool& enter) {
+        if (!isFolder(sx)) return removeFile(stack.fd(), name, sx, bounds);
+        if (deviceOf(sx) != bounds.device || otherMount(sx, stack.fd(), name.c_str(), bounds.mount)) return EXDEV;
+        // Checked on the folder about to be opened, not on an earlier look at it.
+        if (check && !check(PathParts::child(stack.path(), name), name)) return ECANCELED;
+        enter = true;
+        return 0;
+    };
+    const auto entered = [&](int error) {
+        if (error != 0) return swapped(error);
+        return stack.identity().mount == bounds.mount ? 0 : EAGAIN;
+    };
+    const auto left = [&](const std::string& name) {
+        if (::unlinkat(stack.fd(), name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) return errno;
+        return 0;
+    };
+    return walkInside(stack, each, entered, left);
 }
 
 int remove(int parentFd, const std::string& name, const Bounds& bounds, const std::string& path,
@@ -149,30 +174,13 @@ int start(int parentFd, const std::string& name, dev_t device, const std::string
 // than `mount`, or can't be told.
 bool holdsInside(FolderStack& stack, std::uint64_t mount)
 {
-    std::vector<Pending> pending;
-    pending.push_back(Pending{namesIn(stack.fd())});
-    while (true) {
-        Pending& level = pending.back();
-        if (level.next < level.names.size()) {
-            const std::string& name = level.names[level.next++];
-            struct statx sx;
-            if (!look(stack.fd(), name.c_str(), sx)) {
-                if (errno == ENOENT) continue;
-                return true;
-            }
-            if (otherMount(sx, stack.fd(), name.c_str(), mount)) return true;
-            if (!isFolder(sx)) continue;
-            if (const int error = stack.enter(name, deviceOf(sx), sx.stx_ino); error != 0) {
-                if (error == ENOENT) continue;
-                return true;
-            }
-            pending.push_back(Pending{namesIn(stack.fd())});
-            continue;
-        }
-        pending.pop_back();
-        if (pending.empty()) return false;
-        if (stack.leave() != 0) return true;
-    }
+    const auto each = [&](const std::string& name, const struct statx& sx, bool& enter) {
+        if (otherMount(sx, stack.fd(), name.c_str(), mount)) return EXDEV;
+        enter = isFolder(sx);
+        return 0;
+    };
+    const auto entered = [](int error) { return error == ENOENT ? -1 : error; };
+    return walkInside(stack, each, entered, [](const std::string&) { return 0; }) != 0;
 }
 
 }  // namespace
