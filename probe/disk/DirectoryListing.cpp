@@ -21,15 +21,6 @@ Date dateOf(const struct statx_timestamp& t)
     return Date{static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9};
 }
 
-Result refused(int error)
-{
-    Result r;
-    r.kind = (error == EACCES || error == EPERM) ? Result::Kind::locked : Result::Kind::unreadable;
-    return r;
-}
-
-Result::Kind refusedKind(int error) { return refused(error).kind; }
-
 // Folders are read straight from the kernel in large batches: no stream to
 // allocate and no extra status calls that opening one makes.
 constexpr std::size_t direntBufferSize = 64 * 1024;
@@ -39,7 +30,10 @@ constexpr unsigned statxMask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO
 
 }  // namespace
 
-Result::Kind failureKind(int error) { return refusedKind(error); }
+Result::Kind failureKind(int error)
+{
+    return (error == EACCES || error == EPERM) ? Result::Kind::locked : Result::Kind::unreadable;
+}
 
 bool isEmptyFolder(const std::string& path)
 {
@@ -88,7 +82,7 @@ bool describe(int dirFd, const char* name, DirectoryEntry& entry)
 Result::Kind visitDescriptor(int fd, const Visitor& visit)
 {
     FileDescriptor owned(fd);
-    if (!owned) return refusedKind(EBADF);
+    if (!owned) return failureKind(EBADF);
     return visitOpen(fd, visit);
 }
 
@@ -101,7 +95,7 @@ Result::Kind visitOpen(int fd, const Visitor& visit)
         const ssize_t got = KernelCalls::readEntries(fd, buffer.get(), direntBufferSize);
         // Not a folder at all: nothing was read. A failure part way ends the
         // listing with what was read, as a stream would.
-        if (got < 0 && errno == ENOTDIR) return refusedKind(ENOTDIR);
+        if (got < 0 && errno == ENOTDIR) return failureKind(ENOTDIR);
         if (got <= 0) break;
         for (ssize_t at = 0; at < got;) {
             const auto* d = reinterpret_cast<const struct dirent64*>(buffer.get() + at);
@@ -129,21 +123,21 @@ Result listDescriptor(int fd)
 Result::Kind visit(const std::string& path, const Visitor& visit)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return refusedKind(errno);
+    if (fd < 0) return failureKind(errno);
     return visitDescriptor(fd, visit);
 }
 
 Result list(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return refused(errno);
+    if (fd < 0) return Result{.kind = failureKind(errno), .entries = {}};
     return listDescriptor(fd);
 }
 
 Result listAt(int dirFd, const std::string& name)
 {
     const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return refused(errno);
+    if (fd < 0) return Result{.kind = failureKind(errno), .entries = {}};
     return listDescriptor(fd);
 }
 

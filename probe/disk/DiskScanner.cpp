@@ -59,14 +59,9 @@ public:
     SizeNode visit(ListingPrefetcher::JobPtr job, const std::string& path, std::uint64_t ownSize, Date date, int depth)
     {
         const bool keeps = depth < keptDepth;
-        if (stop_.stop_requested()) throw ScanCancelled();
-        emit(path);
-        if (stop_.stop_requested()) throw ScanCancelled();
-
+        auto folder = enter(std::move(job), path);
         std::string display = displayPath(path);
         std::string name(PathParts::fileName(display));
-        auto folder = prefetcher_.take(job, stop_);
-        job.reset();
         const FolderSummary& summary = folder.summary;
         if (!summary.hasEntries()) {
             return SizeNode{.name = std::move(name),
@@ -88,66 +83,47 @@ public:
         std::uint64_t restBytes = summary.restBytes;
         std::int64_t restCount = summary.restCount;
         std::vector<SizeNode> children;
+        const auto fold = [&](std::uint64_t bytes) {
+            restBytes += bytes;
+            ++restCount;
+        };
         for (const auto& file : summary.files) {
             if (keeps) {
                 children.push_back(fileNode(path, file));
             } else {
-                restBytes += file.allocatedBytes;
-                ++restCount;
+                fold(file.allocatedBytes);
             }
         }
-        std::size_t nextLink = 0;
-        const auto takeLinks = [&](std::size_t foldersBefore) {
-            for (; nextLink < summary.links.size() && summary.links[nextLink].foldersBefore <= foldersBefore;
-                 ++nextLink) {
-                const auto& link = summary.links[nextLink];
-                auto [it, first] = linksLeft_.try_emplace(link.key, link.linkCount - 1);
-                if (!first) {
-                    if (it->second > 0) --it->second;
-                    continue;
-                }
-                total += link.file.allocatedBytes;
-                bytes_ += link.file.allocatedBytes;
-                if (keeps && link.file.allocatedBytes >= DiskScanner::keepBytes) {
-                    children.push_back(fileNode(path, link.file));
-                } else {
-                    restBytes += link.file.allocatedBytes;
-                    ++restCount;
-                }
+        const auto countLink = [&](const FolderSummary::File& file) {
+            total += file.allocatedBytes;
+            if (keeps && file.allocatedBytes >= DiskScanner::keepBytes) {
+                children.push_back(fileNode(path, file));
+            } else {
+                fold(file.allocatedBytes);
             }
         };
-        std::int64_t itemsDone = 0;
-        std::uint64_t bytesDone = 0;
+        Tally tally;
         for (std::size_t i = 0; i < summary.folders.size(); ++i) {
             const auto& sub = summary.folders[i];
-            takeLinks(i);
-            items_ += sub.itemsBefore - itemsDone;
-            itemsDone = sub.itemsBefore;
-            bytes_ += sub.bytesBefore - bytesDone;
-            bytesDone = sub.bytesBefore;
-            bytes_ += sub.allocatedBytes;
+            reachFolder(summary, tally, i, countLink);
+            const std::string subPath = PathParts::child(path, sub.name);
             if (!keeps) {
-                const std::uint64_t measured = measure(std::move(folder.children[i]), sub.path, sub.allocatedBytes);
+                const std::uint64_t measured = measure(std::move(folder.children[i]), subPath, sub.allocatedBytes);
                 total += measured;
-                restBytes += measured;
-                ++restCount;
+                fold(measured);
                 continue;
             }
-            SizeNode child =
-                visit(std::move(folder.children[i]), sub.path, sub.allocatedBytes, sub.accessed, depth + 1);
+            SizeNode child = visit(std::move(folder.children[i]), subPath, sub.allocatedBytes, sub.accessed, depth + 1);
             total += child.bytes;
-            if (keeps && (child.isLocked || child.bytes >= DiskScanner::keepBytes)) {
+            if (child.isLocked || child.bytes >= DiskScanner::keepBytes) {
                 // Categorised only when kept: folded folders never need it.
                 if (!child.isLocked) child.category = FolderCatalog::category(child.path, home_);
                 children.push_back(std::move(child));
             } else {
-                restBytes += child.bytes;
-                ++restCount;
+                fold(child.bytes);
             }
         }
-        takeLinks(summary.folders.size());
-        items_ += summary.items - itemsDone;
-        bytes_ += summary.fileBytes - bytesDone;
+        finishFolder(summary, tally, countLink);
 
         SizeNodeList kept(std::move(children));
         kept.sortBySize();
@@ -167,65 +143,49 @@ public:
     }
 
     // The bytes of a folder below the kept depth, counted as visit() counts
-    // them and in the same order, with an explicit stack instead of recursion.
+    // them and in the same order, with an explicit stack instead of
+    // recursion. The path grows and shrinks in one string as the walk goes
+    // down and up, so a folder costs the same at any depth.
     std::uint64_t measure(ListingPrefetcher::JobPtr job, const std::string& path, std::uint64_t ownSize)
     {
         struct Frame {
             ListingPrefetcher::Folder folder;
             std::uint64_t total = 0;
             std::size_t next = 0;
-            std::size_t nextLink = 0;
-            std::int64_t itemsDone = 0;
-            std::uint64_t bytesDone = 0;
+            Tally tally;
+            std::size_t pathLength = 0;  // of the parent's path
         };
         std::vector<Frame> stack;
+        std::string at = path;
         // A folder that can't be read counts nothing, not even its own size.
-        const auto enter = [&](ListingPrefetcher::JobPtr entered, const std::string& at, std::uint64_t own) {
-            if (stop_.stop_requested()) throw ScanCancelled();
-            emit(at);
-            if (stop_.stop_requested()) throw ScanCancelled();
-            auto folder = prefetcher_.take(entered, stop_);
-            entered.reset();
-            if (!folder.summary.hasEntries()) return std::uint64_t{0};
+        const auto descend = [&](ListingPrefetcher::JobPtr entered, std::uint64_t own, std::size_t pathLength) {
+            auto folder = enter(std::move(entered), at);
+            if (!folder.summary.hasEntries()) return false;
             const std::uint64_t files = folder.summary.fileBytes;
-            stack.push_back(Frame{.folder = std::move(folder), .total = own + files});
-            return std::uint64_t{1};
+            stack.push_back(Frame{.folder = std::move(folder), .total = own + files, .pathLength = pathLength});
+            return true;
         };
-        const auto countLinks = [&](Frame& frame, std::size_t foldersBefore) {
-            const auto& links = frame.folder.summary.links;
-            for (; frame.nextLink < links.size() && links[frame.nextLink].foldersBefore <= foldersBefore;
-                 ++frame.nextLink) {
-                const auto& link = links[frame.nextLink];
-                auto [it, first] = linksLeft_.try_emplace(link.key, link.linkCount - 1);
-                if (!first) {
-                    if (it->second > 0) --it->second;
-                    continue;
-                }
-                frame.total += link.file.allocatedBytes;
-                bytes_ += link.file.allocatedBytes;
-            }
-        };
-        if (enter(std::move(job), path, ownSize) == 0) return 0;
+        if (!descend(std::move(job), ownSize, at.size())) return 0;
         while (true) {
             Frame& frame = stack.back();
+            const auto countLink = [&frame](const FolderSummary::File& file) { frame.total += file.allocatedBytes; };
             const FolderSummary& summary = frame.folder.summary;
             if (frame.next < summary.folders.size()) {
                 const std::size_t i = frame.next++;
                 const auto& sub = summary.folders[i];
-                countLinks(frame, i);
-                items_ += sub.itemsBefore - frame.itemsDone;
-                frame.itemsDone = sub.itemsBefore;
-                bytes_ += sub.bytesBefore - frame.bytesDone;
-                frame.bytesDone = sub.bytesBefore;
-                bytes_ += sub.allocatedBytes;
+                reachFolder(summary, frame.tally, i, countLink);
+                const std::size_t pathLength = at.size();
+                if (!at.ends_with('/')) at += '/';
+                at += sub.name;
                 // `frame` and `sub` are not used past this: entering may move the stack.
-                enter(std::move(frame.folder.children[i]), sub.path, sub.allocatedBytes);
+                if (!descend(std::move(frame.folder.children[i]), sub.allocatedBytes, pathLength)) {
+                    at.resize(pathLength);
+                }
                 continue;
             }
-            countLinks(frame, summary.folders.size());
-            items_ += summary.items - frame.itemsDone;
-            bytes_ += summary.fileBytes - frame.bytesDone;
+            finishFolder(summary, frame.tally, countLink);
             const std::uint64_t done = frame.total;
+            at.resize(frame.pathLength);
             stack.pop_back();
             if (stack.empty()) return done;
             stack.back().total += done;
@@ -238,6 +198,66 @@ public:
     }
 
 private:
+    // How far the walk has counted one folder's listing.
+    struct Tally {
+        std::size_t nextLink = 0;
+        std::int64_t itemsDone = 0;
+        std::uint64_t bytesDone = 0;
+    };
+
+    // Takes the folder of `job` at `path`, after checking for a stop and
+    // reporting progress.
+    ListingPrefetcher::Folder enter(ListingPrefetcher::JobPtr job, const std::string& path)
+    {
+        if (stop_.stop_requested()) throw ScanCancelled();
+        emit(path);
+        if (stop_.stop_requested()) throw ScanCancelled();
+        return prefetcher_.take(job, stop_);
+    }
+
+    // Hard links listed before the subfolder `foldersBefore` (before none
+    // when it is past the last): each counted at its first sight in the walk
+    // and handed to `count`, and only counted down at any later sight.
+    template <class Count>
+    void takeLinks(const FolderSummary& summary, Tally& tally, std::size_t foldersBefore, const Count& count)
+    {
+        const auto& links = summary.links;
+        for (; tally.nextLink < links.size() && links[tally.nextLink].foldersBefore <= foldersBefore;
+             ++tally.nextLink) {
+            const auto& link = links[tally.nextLink];
+            auto [it, first] = linksLeft_.try_emplace(link.key, link.linkCount - 1);
+            if (!first) {
+                if (it->second > 0) --it->second;
+                continue;
+            }
+            bytes_ += link.file.allocatedBytes;
+            count(link.file);
+        }
+    }
+
+    // Counts the listing up to the subfolder `i`, and the subfolder's own
+    // size, as the walk is about to enter it.
+    template <class Count>
+    void reachFolder(const FolderSummary& summary, Tally& tally, std::size_t i, const Count& count)
+    {
+        const auto& sub = summary.folders[i];
+        takeLinks(summary, tally, i, count);
+        items_ += sub.itemsBefore - tally.itemsDone;
+        tally.itemsDone = sub.itemsBefore;
+        bytes_ += sub.bytesBefore - tally.bytesDone;
+        tally.bytesDone = sub.bytesBefore;
+        bytes_ += sub.allocatedBytes;
+    }
+
+    // Counts the rest of the listing once every subfolder is done.
+    template <class Count>
+    void finishFolder(const FolderSummary& summary, Tally& tally, const Count& count)
+    {
+        takeLinks(summary, tally, summary.folders.size(), count);
+        items_ += summary.items - tally.itemsDone;
+        bytes_ += summary.fileBytes - tally.bytesDone;
+    }
+
     SizeNode fileNode(const std::string& folder, const FolderSummary::File& file) const
     {
         SizeNode node{.name = file.name,

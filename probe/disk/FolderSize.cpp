@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "probe/FileDescriptor.h"
 #include "probe/disk/DirectoryListing.h"
 #include "probe/disk/FileKey.h"
-#include "probe/disk/MountId.h"
+#include "probe/disk/FolderStack.h"
 
 namespace lumetry::FolderSize {
 
@@ -26,34 +28,60 @@ std::optional<std::uint64_t> allocatedBytes(const std::string& path, bool& holds
     std::uint64_t total = st.st_blocks > 0 ? static_cast<std::uint64_t>(st.st_blocks) * 512 : 0;
     if (!S_ISDIR(st.st_mode)) return total;
 
-    // Folders are listed without following a link put in their place since
-    // they were looked at.
-    auto listing = DirectoryListing::listAt(AT_FDCWD, path);
-    if (!listing.hasEntries()) return std::nullopt;
-
+    // Folders are opened through their parent, never by path, so no depth is
+    // too deep; and without following a link put in their place since they
+    // were looked at.
+    FileDescriptor top(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!top) return std::nullopt;
+    FolderStack stack(std::move(top), path);
+    if (stack.error() != 0 || stack.identity().device != st.st_dev || stack.identity().inode != st.st_ino) {
+        return std::nullopt;
+    }
     const std::uint64_t device = st.st_dev;
-    const std::uint64_t mount = MountId::at(AT_FDCWD, path.c_str()).value_or(0);
+    const std::uint64_t mount = stack.identity().mount;
     std::unordered_set<FileKey, FileKey::Hash> seen;
-    std::vector<std::string> stack;
-    std::string folder = path;
+    // The subfolders of each folder on the way down still to be entered.
+    std::vector<std::vector<FileKey>> pendingKeys;
+    std::vector<std::vector<std::string>> pendingNames;
+    const auto list = [&] {
+        std::vector<FileKey> keys;
+        std::vector<std::string> names;
+        const auto kind =
+            DirectoryListing::visitOpen(stack.fd(), [&](std::string_view name, const DirectoryEntry& entry) {
+                if (entry.device != device || entry.mount != mount) holdsOtherMount = true;
+                if (entry.isDirectory) {
+                    if (entry.device != device || entry.isDataless) return;
+                    total += entry.allocatedBytes;
+                    keys.push_back(FileKey{entry.device, entry.inode});
+                    names.emplace_back(name);
+                } else if (entry.isSymlink || entry.linkCount < 2) {
+                    total += entry.allocatedBytes;
+                } else if (seen.insert(FileKey{entry.device, entry.inode}).second) {
+                    total += entry.allocatedBytes;
+                }
+            });
+        pendingKeys.push_back(std::move(keys));
+        pendingNames.push_back(std::move(names));
+        return kind;
+    };
+    if (list() != DirectoryListing::Result::Kind::entries) return std::nullopt;
     while (true) {
-        for (const auto& entry : listing.entries) {
-            if (entry.device != device || entry.mount != mount) holdsOtherMount = true;
-            if (entry.isDirectory) {
-                if (entry.device != device || entry.isDataless) continue;
-                total += entry.allocatedBytes;
-                stack.push_back(folder + "/" + entry.name);
-            } else if (entry.isSymlink || entry.linkCount < 2) {
-                total += entry.allocatedBytes;
-            } else if (seen.insert(FileKey{entry.device, entry.inode}).second) {
-                total += entry.allocatedBytes;
-            }
+        auto& names = pendingNames.back();
+        if (names.empty()) {
+            pendingNames.pop_back();
+            pendingKeys.pop_back();
+            if (pendingNames.empty()) break;
+            // A folder moved away meanwhile ends the walk with what was counted.
+            if (stack.leave() != 0) break;
+            continue;
         }
-        if (stack.empty()) break;
-        folder = std::move(stack.back());
-        stack.pop_back();
+        const std::string name = std::move(names.back());
+        const FileKey key = pendingKeys.back().back();
+        names.pop_back();
+        pendingKeys.back().pop_back();
         // A folder that can't be listed counts only its own size, from its parent.
-        listing = DirectoryListing::listAt(AT_FDCWD, folder);
+        if (stack.enter(name, key.device, key.inode) != 0) continue;
+        list();
     }
     return total;
 }

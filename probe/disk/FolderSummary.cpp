@@ -1,21 +1,18 @@
 #include "probe/disk/FolderSummary.h"
 
-#include "core/base/PathParts.h"
 #include "core/storage/ProjectRules.h"
 
 namespace lumetry {
 
-FolderSummary FolderSummary::read(int fd, const std::string& path, const Enters& enters, std::uint64_t keepBytes)
+FolderSummary FolderSummary::read(int fd, const Enters& enters, std::uint64_t keepBytes)
 {
     FolderSummary s;
     const auto take = [&](std::string_view name, const DirectoryEntry& entry) {
         ++s.items;
         if (ProjectRules::isMarker(name, entry.isDirectory)) s.markers.emplace_back(name);
         if (entry.isDirectory) {
-            std::string child = PathParts::child(path, name);
-            if (!enters(entry, child)) return;
-            s.folders.push_back(Folder{.path = std::move(child),
-                                       .nameLength = name.size(),
+            if (!enters(entry, name)) return;
+            s.folders.push_back(Folder{.name = std::string(name),
                                        .identity = FileKey{entry.device, entry.inode},
                                        .owner = entry.owner,
                                        .allocatedBytes = entry.allocatedBytes,

@@ -20,16 +20,13 @@ namespace lumetry {
 struct FolderSummary {
     // A subfolder the walk enters.
     struct Folder {
-        std::string path;  // the folder's path + "/" + its name
-        std::size_t nameLength = 0;
+        std::string name;
         FileKey identity;
         std::uint32_t owner = 0;
         std::uint64_t allocatedBytes = 0;
         Date accessed;
         std::int64_t itemsBefore = 0;   // entries up to and including this one
         std::uint64_t bytesBefore = 0;  // `fileBytes` of the entries before it
-
-        std::string_view name() const { return std::string_view(path).substr(path.size() - nameLength); }
     };
     // A file of at least the keep size, its name as the directory gave it.
     struct File {
@@ -57,12 +54,13 @@ struct FolderSummary {
 
     bool hasEntries() const { return kind == DirectoryListing::Result::Kind::entries; }
 
-    // Whether the walk enters a folder entry found at `path`.
-    using Enters = std::function<bool(const DirectoryEntry& entry, const std::string& path)>;
+    // Whether the walk enters the folder entry `name` of the folder read.
+    using Enters = std::function<bool(const DirectoryEntry& entry, std::string_view name)>;
 
-    // Reads the folder open at `fd`, which stays open; `path` is where the
-    // walk found it. Files of `keepBytes` or more are kept one by one.
-    static FolderSummary read(int fd, const std::string& path, const Enters& enters, std::uint64_t keepBytes);
+    // Reads the folder open at `fd`, which stays open. Files of `keepBytes`
+    // or more are kept one by one. Nothing here depends on the folder's
+    // path, so a folder costs the same however deep it lies.
+    static FolderSummary read(int fd, const Enters& enters, std::uint64_t keepBytes);
 };
 
 }  // namespace lumetry

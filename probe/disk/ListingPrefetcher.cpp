@@ -37,18 +37,13 @@ class ListingPrefetcher::Job {
 public:
     enum State : int { pending, reading, done };
 
-    // Position in the walk: the subfolder index at every level.
-    std::vector<std::uint32_t> key;
-    std::string path;
-    std::size_t nameLength = 0;
+    std::shared_ptr<const Place> place;
     std::optional<FileKey> identity;
     std::uint32_t owner = 0;
     // The parent folder, while it is held open; dropped once this one is open.
     std::shared_ptr<Held> parent;
     std::atomic<int> state = pending;
     Folder folder;
-
-    std::string name() const { return path.substr(path.size() - nameLength); }
 };
 
 namespace {
@@ -75,13 +70,59 @@ constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 }  // namespace
 
-bool ListingPrefetcher::Earlier::operator()(const JobPtr& a, const JobPtr& b) const { return a->key < b->key; }
+ListingPrefetcher::Place::Place(std::shared_ptr<const Place> parent, std::string folderName, std::uint32_t at)
+    : up(std::move(parent)), name(std::move(folderName)), index(at), depth(up ? up->depth + 1 : 0)
+{}
+
+ListingPrefetcher::Place::~Place()
+{
+    // Each place let go here has its own parent taken first, so no chain of
+    // destructors calls itself as deep as the tree goes.
+    std::shared_ptr<const Place> next = std::move(up);
+    while (next && next.use_count() == 1) next = std::move(next->up);
+}
+
+std::string ListingPrefetcher::Place::below() const
+{
+    std::vector<const Place*> chain;
+    std::size_t length = 0;
+    for (const Place* at = this; at->up; at = at->up.get()) {
+        chain.push_back(at);
+        length += at->name.size() + 1;
+    }
+    std::string path;
+    path.reserve(length);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.empty()) path += '/';
+        path += (*it)->name;
+    }
+    return path;
+}
+
+bool ListingPrefetcher::Place::before(const Place& other) const
+{
+    const Place* a = this;
+    const Place* b = &other;
+    while (a->depth > b->depth) a = a->up.get();
+    while (b->depth > a->depth) b = b->up.get();
+    // A folder comes before everything inside it.
+    if (a == b) return depth < other.depth;
+    while (a->up != b->up) {
+        a = a->up.get();
+        b = b->up.get();
+    }
+    return a->index < b->index;
+}
+
+bool ListingPrefetcher::Earlier::operator()(const JobPtr& a, const JobPtr& b) const
+{
+    return a->place->before(*b->place);
+}
 
 ListingPrefetcher::ListingPrefetcher(Bounds bounds, unsigned workers, std::uint64_t keepBytes,
                                      std::optional<unsigned> heldFolders)
     : bounds_(std::move(bounds)),
       keepBytes_(keepBytes),
-      enters_([this](const DirectoryEntry& entry, const std::string& path) { return enters(entry, path); }),
       heldLimit_(heldFolders.value_or(defaultHeldLimit())),
       euid_(::geteuid())
 {
@@ -101,16 +142,19 @@ ListingPrefetcher::~ListingPrefetcher()
 ListingPrefetcher::JobPtr ListingPrefetcher::root() const
 {
     auto job = std::make_shared<Job>();
-    job->path = bounds_.root;
+    job->place = std::make_shared<const Place>(nullptr, bounds_.root, 0);
     return job;
 }
 
-bool ListingPrefetcher::enters(const DirectoryEntry& entry, const std::string& path) const
+bool ListingPrefetcher::enters(const DirectoryEntry& entry, std::string_view name, const Place& place) const
 {
     if (!entry.isDirectory || entry.isDataless) return false;
     if (!bounds_.mounts) return entry.device == bounds_.rootDevice;
-    std::string_view rest = std::string_view(path).substr(std::min(path.size(), bounds_.root.size()));
-    while (rest.starts_with('/')) rest.remove_prefix(1);
+    // Only a folder named like some mount point needs its path looked up.
+    if (!bounds_.mounts->mayBeMountPoint(name)) return true;
+    std::string rest = place.below();
+    if (!rest.empty()) rest += '/';
+    rest += name;
     return !bounds_.mounts->isMountPoint(PathParts::child(bounds_.realRoot, rest));
 }
 
@@ -118,7 +162,7 @@ int ListingPrefetcher::open(const Job& job, int& error) const
 {
     // The root may be reached through a link; a folder below it never is.
     if (!job.identity) {
-        const int fd = openFolder(AT_FDCWD, job.path.c_str(), folderFlags, true);
+        const int fd = openFolder(AT_FDCWD, bounds_.root.c_str(), folderFlags, true);
         if (fd < 0) error = errno;
         return fd;
     }
@@ -127,9 +171,9 @@ int ListingPrefetcher::open(const Job& job, int& error) const
     FileDescriptor fd;
     if (job.parent) {
         // Through the parent: no path lookup, and no limit on depth.
-        fd.reset(openFolder(job.parent->fd(), job.name().c_str(), flags, noAtime));
-    } else if (job.path.size() < PATH_MAX) {
-        fd.reset(openFolder(AT_FDCWD, job.path.c_str(), flags, noAtime));
+        fd.reset(openFolder(job.parent->fd(), job.place->name.c_str(), flags, noAtime));
+    } else if (const std::string path = PathParts::child(bounds_.root, job.place->below()); path.size() < PATH_MAX) {
+        fd.reset(openFolder(AT_FDCWD, path.c_str(), flags, noAtime));
     } else {
         fd.reset(openDeep(job, flags, error));
         if (!fd) return -1;
@@ -152,8 +196,8 @@ int ListingPrefetcher::openDeep(const Job& job, int flags, int& error) const
 {
     // A path too long for one lookup is followed from the root in pieces
     // that each fit one; the identity check after it still decides.
-    std::string_view rest = std::string_view(job.path).substr(std::min(job.path.size(), bounds_.root.size()));
-    while (rest.starts_with('/')) rest.remove_prefix(1);
+    const std::string below = job.place->below();
+    std::string_view rest = below;
     FileDescriptor at(::open(bounds_.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     while (at && rest.size() >= PATH_MAX) {
         const std::size_t cut = rest.rfind('/', PATH_MAX - 1);
@@ -180,7 +224,10 @@ ListingPrefetcher::Folder ListingPrefetcher::read(Job& job)
         folder.summary.kind = DirectoryListing::failureKind(error);
         return folder;
     }
-    folder.summary = FolderSummary::read(fd.get(), job.path, enters_, keepBytes_);
+    const Place& place = *job.place;
+    folder.summary = FolderSummary::read(
+        fd.get(), [&](const DirectoryEntry& entry, std::string_view name) { return enters(entry, name, place); },
+        keepBytes_);
     // Kept open for the subfolders while the limit allows; beyond it they are
     // opened by path.
     std::shared_ptr<Held> held;
@@ -195,11 +242,7 @@ ListingPrefetcher::Folder ListingPrefetcher::read(Job& job)
     for (std::uint32_t i = 0; i < folder.summary.folders.size(); ++i) {
         const auto& sub = folder.summary.folders[i];
         auto child = std::make_shared<Job>();
-        child->key.reserve(job.key.size() + 1);
-        child->key = job.key;
-        child->key.push_back(i);
-        child->path = sub.path;
-        child->nameLength = sub.nameLength;
+        child->place = std::make_shared<const Place>(job.place, sub.name, i);
         child->identity = sub.identity;
         child->owner = sub.owner;
         child->parent = held;

@@ -9,6 +9,7 @@
 #include <set>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -42,6 +43,27 @@ public:
     class Job;
     using JobPtr = std::shared_ptr<Job>;
 
+    // Where a folder lies in the walk: its name, its place among its
+    // parent's subfolders and the parent's place. Paths are made from it
+    // only where one is needed, so a folder costs the same at any depth.
+    struct Place {
+        Place(std::shared_ptr<const Place> parent, std::string folderName, std::uint32_t at);
+        ~Place();
+        Place(const Place&) = delete;
+        Place& operator=(const Place&) = delete;
+
+        // Let go one link at a time when the last of a long chain goes.
+        mutable std::shared_ptr<const Place> up;
+        std::string name;  // the root's: the root's path as given
+        std::uint32_t index = 0;
+        std::uint32_t depth = 0;
+
+        // The path below the root ("" for the root itself).
+        std::string below() const;
+        // Whether this folder comes before `other` in the walk's order.
+        bool before(const Place& other) const;
+    };
+
     // What the walk gets for one folder: its summary, and the jobs of the
     // subfolders it enters, one for each of `summary.folders`.
     struct Folder {
@@ -66,8 +88,8 @@ public:
     Folder take(const JobPtr& job, std::stop_token stop);
 
     // The folders a walk enters: real folders on the root's file system with
-    // their contents present. `path` is the entry's path in the walk.
-    bool enters(const DirectoryEntry& entry, const std::string& path) const;
+    // their contents present. `name` is the entry's name in the folder at `place`.
+    bool enters(const DirectoryEntry& entry, std::string_view name, const Place& place) const;
 
 private:
     struct Earlier {
@@ -92,7 +114,6 @@ private:
 
     Bounds bounds_;
     std::uint64_t keepBytes_;
-    FolderSummary::Enters enters_;
     unsigned heldLimit_;
     std::atomic<unsigned> held_ = 0;
     unsigned euid_;

@@ -3,6 +3,8 @@
 #include "probe/FileSource.h"
 #include "probe/linux/ProcText.h"
 
+#include <utility>
+
 namespace lumetry {
 
 namespace {
@@ -42,7 +44,10 @@ MountTable MountTable::parse(std::string_view text)
     while (pos < text.size()) {
         // mount id, parent id, major:minor, root, mount point, ...
         const std::string_view point = ProcText::word(ProcText::nextLine(text, pos), 4);
-        if (point.starts_with('/')) table.points_.insert(unescaped(point));
+        if (!point.starts_with('/')) continue;
+        std::string path = unescaped(point);
+        table.names_.insert(path.substr(path.rfind('/') + 1));
+        table.points_.insert(std::move(path));
     }
     return table;
 }

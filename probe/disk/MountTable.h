@@ -20,9 +20,13 @@ public:
     static MountTable parse(std::string_view text);
 
     bool isMountPoint(const std::string& path) const { return points_.contains(path); }
+    // Whether some mount point has `name` as its last component: a folder of
+    // any other name is none, which a deep walk tells without its path.
+    bool mayBeMountPoint(std::string_view name) const { return names_.contains(std::string(name)); }
 
 private:
     std::unordered_set<std::string> points_;
+    std::unordered_set<std::string> names_;
 };
 
 }  // namespace lumetry

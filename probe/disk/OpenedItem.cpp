@@ -37,7 +37,10 @@ std::optional<OpenedItem> OpenedItem::open(const std::string& path, int& error)
         error = errno;
         return std::nullopt;
     }
+    std::vector<std::uint64_t> wayMounts;
+    wayMounts.reserve(parts.size());
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        wayMounts.push_back(MountId::at(fd.get(), "").value_or(0));
         fd.reset(::openat(fd.get(), std::string(parts[i]).c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!fd) {
             error = errno;
@@ -58,8 +61,19 @@ std::optional<OpenedItem> OpenedItem::open(const std::string& path, int& error)
     item.parentDevice_ = parent.st_dev;
     // Unknown mounts count as different ones, so nothing is moved or deleted on a guess.
     item.parentMount_ = MountId::at(parentFd, "").value_or(0);
+    wayMounts.push_back(item.parentMount_);
+    item.wayMounts_ = std::move(wayMounts);
     item.mount_ = MountId::at(parentFd, item.name_.c_str()).value_or(~std::uint64_t{0});
     return item;
+}
+
+bool OpenedItem::onOneMountFrom(std::size_t depth) const
+{
+    if (depth > wayMounts_.size()) return false;
+    const std::uint64_t top = depth < wayMounts_.size() ? wayMounts_[depth] : mount_;
+    if (top == 0 || mount_ != top) return false;
+    return std::all_of(wayMounts_.begin() + static_cast<std::ptrdiff_t>(depth), wayMounts_.end(),
+                       [top](std::uint64_t mount) { return mount == top; });
 }
 
 int OpenedItem::openFolder() const

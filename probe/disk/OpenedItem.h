@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "probe/FileDescriptor.h"
 
@@ -29,6 +31,9 @@ public:
     bool isMountTop() const { return status_.st_dev != parentDevice_ || mount_ != parentMount_; }
     // The mount the item is reached through; 0 when it can't be read.
     std::uint64_t mount() const { return mount_; }
+    // Whether the folder `depth` components down the path (0 for "/") and
+    // everything on the way below it, the item included, are on one mount.
+    bool onOneMountFrom(std::size_t depth) const;
 
     // The item itself as a folder descriptor (no link followed); -1 with errno set.
     int openFolder() const;
@@ -44,6 +49,8 @@ private:
     dev_t parentDevice_ = 0;
     std::uint64_t mount_ = 0;
     std::uint64_t parentMount_ = 0;
+    // Of every folder on the way, from "/" to the parent; 0 when unknown.
+    std::vector<std::uint64_t> wayMounts_;
 };
 
 }  // namespace lumetry

@@ -1,6 +1,5 @@
 #include "probe/disk/RemoveTree.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -8,10 +7,13 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/base/PathParts.h"
 #include "probe/FileDescriptor.h"
+#include "probe/disk/FolderStack.h"
 #include "probe/disk/MountId.h"
 #include "probe/linux/KernelCalls.h"
 
@@ -24,33 +26,31 @@ struct Bounds {
     std::uint64_t mount;  // of the folder holding the item
 };
 
-int remove(int parentFd, const std::string& name, const Bounds& bounds, const std::string& path,
-           const FolderCheck& check, bool top);
-
-std::vector<std::string> namesIn(DIR* dir)
+// The names in the folder open at `fd`, read from where its offset stands.
+std::vector<std::string> namesIn(int fd)
 {
+    constexpr std::size_t bufferSize = 32 * 1024;
+    thread_local std::unique_ptr<char[]> buffer;
+    if (!buffer) buffer = std::make_unique<char[]>(bufferSize);
     std::vector<std::string> names;
-    while (const dirent* d = ::readdir(dir)) {
-        const char* n = d->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-        names.emplace_back(n);
+    ssize_t got = 0;
+    while ((got = KernelCalls::readEntries(fd, buffer.get(), bufferSize)) > 0) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* d = reinterpret_cast<const struct dirent64*>(buffer.get() + at);
+            at += d->d_reclen;
+            const char* n = d->d_name;
+            if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+            names.emplace_back(n);
+        }
     }
     return names;
 }
 
-int emptyFolder(FileDescriptor fd, const Bounds& bounds, const std::string& path, const FolderCheck& check)
-{
-    DIR* dir = ::fdopendir(fd.get());
-    if (!dir) return errno;
-    fd.release();  // the stream owns it now
-    int result = 0;
-    for (const auto& n : namesIn(dir)) {
-        result = remove(::dirfd(dir), n, bounds, PathParts::child(path, n), check, false);
-        if (result != 0) break;
-    }
-    ::closedir(dir);
-    return result;
-}
+// What is left to do in one folder of a walk: its names, read on entering it.
+struct Pending {
+    std::vector<std::string> names;
+    std::size_t next = 0;
+};
 
 // The status and mount of `name`, never following a link.
 bool look(int dirFd, const char* name, struct statx& sx)
@@ -65,31 +65,100 @@ bool otherMount(const struct statx& sx, int dirFd, const char* name, std::uint64
     return !id || *id != mount;
 }
 
+dev_t deviceOf(const struct statx& sx) { return makedev(sx.stx_dev_major, sx.stx_dev_minor); }
+
+bool isFolder(const struct statx& sx) { return (sx.stx_mode & S_IFMT) == S_IFDIR; }
+
+// A folder that is no longer what was looked at was swapped meanwhile.
+int swapped(int error) { return error == ESTALE ? EAGAIN : error; }
+
+// Removes `name` inside the folder open at `dirFd` when it is not a folder.
+int removeFile(int dirFd, const std::string& name, const struct statx& sx, const Bounds& bounds)
+{
+    // A file mounted over would be refused by the kernel; the one mounted
+    // on stays, and so does everything else.
+    if (otherMount(sx, dirFd, name.c_str(), bounds.mount)) return EXDEV;
+    if (::unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) return errno;
+    return 0;
+}
+
+// Walks the folder at the top of `stack` depth first, without recursion.
+// `each(name, status, enter)` handles one entry (a vanished one is passed
+// over) and sets `enter` to go into it; `entered(error)` judges the entry
+// into a folder (0 to go on, -1 to pass it over, else the error that ends
+// the walk); `left(name)` runs once a folder is done, back in its parent.
+// 0, or the first error.
+template <class Each, class Entered, class Left>
+int walkInside(FolderStack& stack, const Each& each, const Entered& entered, const Left& left)
+{
+    std::vector<Pending> pending;
+    pending.push_back(Pending{namesIn(stack.fd())});
+    while (true) {
+        Pending& level = pending.back();
+        if (level.next == level.names.size()) {
+            pending.pop_back();
+            if (pending.empty()) return 0;
+            const std::string name = stack.name();
+            if (const int error = stack.leave(); error != 0) return swapped(error);
+            if (const int error = left(name); error != 0) return error;
+            continue;
+        }
+        const std::string& name = level.names[level.next++];
+        struct statx sx;
+        if (!look(stack.fd(), name.c_str(), sx)) {
+            if (errno == ENOENT) continue;
+            return errno;
+        }
+        bool enter = false;
+        if (const int error = each(name, sx, enter); error != 0) return error;
+        if (!enter) continue;
+        const int answer = entered(stack.enter(name, deviceOf(sx), sx.stx_ino));
+        if (answer == -1) continue;
+        if (answer != 0) return answer;
+        // `level` and `name` are not used past this: the list may move.
+        pending.push_back(Pending{namesIn(stack.fd())});
+    }
+}
+
+// Empties the folder at the top of `stack`, removing each folder inside
+// once it is empty.
+int emptyFolder(FolderStack& stack, const Bounds& bounds, const FolderCheck& check)
+{
+    const auto each = [&](const std::string& name, const struct statx& sx, bool& enter) {
+        if (!isFolder(sx)) return removeFile(stack.fd(), name, sx, bounds);
+        if (deviceOf(sx) != bounds.device || otherMount(sx, stack.fd(), name.c_str(), bounds.mount)) return EXDEV;
+        // Checked on the folder about to be opened, not on an earlier look at it.
+        if (check && !check(PathParts::child(stack.path(), name), name)) return ECANCELED;
+        enter = true;
+        return 0;
+    };
+    const auto entered = [&](int error) {
+        if (error != 0) return swapped(error);
+        return stack.identity().mount == bounds.mount ? 0 : EAGAIN;
+    };
+    const auto left = [&](const std::string& name) {
+        if (::unlinkat(stack.fd(), name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) return errno;
+        return 0;
+    };
+    return walkInside(stack, each, entered, left);
+}
+
 int remove(int parentFd, const std::string& name, const Bounds& bounds, const std::string& path,
-           const FolderCheck& check, bool top)
+           const FolderCheck& check)
 {
     struct statx sx;
     if (!look(parentFd, name.c_str(), sx)) return errno == ENOENT ? 0 : errno;
-    const dev_t device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    if ((sx.stx_mode & S_IFMT) != S_IFDIR) {
-        // A file mounted over would be refused by the kernel; the one mounted
-        // on stays, and so does everything else.
-        if (otherMount(sx, parentFd, name.c_str(), bounds.mount)) return EXDEV;
-        if (::unlinkat(parentFd, name.c_str(), 0) != 0 && errno != ENOENT) return errno;
-        return 0;
-    }
-    if (device != bounds.device || otherMount(sx, parentFd, name.c_str(), bounds.mount)) return EXDEV;
-    // Checked on the folder about to be opened, not on an earlier look at it.
-    if (!top && check && !check(path, name)) return ECANCELED;
+    if (!isFolder(sx)) return removeFile(parentFd, name, sx, bounds);
+    if (deviceOf(sx) != bounds.device || otherMount(sx, parentFd, name.c_str(), bounds.mount)) return EXDEV;
     FileDescriptor fd(::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd) return errno;
-    struct stat opened;
-    const auto openedMount = MountId::at(fd.get(), "");
-    if (::fstat(fd.get(), &opened) != 0 || opened.st_dev != device || opened.st_ino != sx.stx_ino || !openedMount ||
-        *openedMount != bounds.mount) {
+    FolderStack stack(std::move(fd), path);
+    if (stack.error() != 0) return stack.error();
+    if (stack.identity().device != deviceOf(sx) || stack.identity().inode != sx.stx_ino ||
+        stack.identity().mount != bounds.mount) {
         return EAGAIN;  // swapped between the status and the open
     }
-    if (const int error = emptyFolder(std::move(fd), bounds, path, check); error != 0) return error;
+    if (const int error = emptyFolder(stack, bounds, check); error != 0) return error;
     if (::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) return errno;
     return 0;
 }
@@ -98,29 +167,20 @@ int start(int parentFd, const std::string& name, dev_t device, const std::string
 {
     const auto mount = MountId::at(parentFd, "");
     if (!mount) return errno ? errno : EIO;
-    return remove(parentFd, name, Bounds{device, *mount}, path, check, true);
+    return remove(parentFd, name, Bounds{device, *mount}, path, check);
 }
 
-bool holds(int dirFd, const char* name, std::uint64_t mount)
+// Whether anything in the folder at the top of `stack` is on another mount
+// than `mount`, or can't be told.
+bool holdsInside(FolderStack& stack, std::uint64_t mount)
 {
-    struct statx sx;
-    if (!look(dirFd, name, sx)) return errno != ENOENT;
-    if (otherMount(sx, dirFd, name, mount)) return true;
-    if ((sx.stx_mode & S_IFMT) != S_IFDIR) return false;
-    FileDescriptor fd(::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd) return errno != ENOENT;
-    DIR* dir = ::fdopendir(fd.get());
-    if (!dir) return true;
-    fd.release();  // the stream owns it now
-    bool found = false;
-    for (const auto& n : namesIn(dir)) {
-        if (holds(::dirfd(dir), n.c_str(), mount)) {
-            found = true;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return found;
+    const auto each = [&](const std::string& name, const struct statx& sx, bool& enter) {
+        if (otherMount(sx, stack.fd(), name.c_str(), mount)) return EXDEV;
+        enter = isFolder(sx);
+        return 0;
+    };
+    const auto entered = [](int error) { return error == ENOENT ? -1 : error; };
+    return walkInside(stack, each, entered, [](const std::string&) { return 0; }) != 0;
 }
 
 }  // namespace
@@ -138,7 +198,16 @@ int removeAt(int parentFd, const std::string& name, dev_t device, const std::str
 bool holdsOtherMount(int parentFd, const std::string& name)
 {
     const auto mount = MountId::at(parentFd, "");
-    return !mount || holds(parentFd, name.c_str(), *mount);
+    if (!mount) return true;
+    struct statx sx;
+    if (!look(parentFd, name.c_str(), sx)) return errno != ENOENT;
+    if (otherMount(sx, parentFd, name.c_str(), *mount)) return true;
+    if (!isFolder(sx)) return false;
+    FileDescriptor fd(::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) return errno != ENOENT;
+    FolderStack stack(std::move(fd), name);
+    if (stack.error() != 0) return true;
+    return holdsInside(stack, *mount);
 }
 
 }  // namespace lumetry::RemoveTree

@@ -6,7 +6,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "core/base/PathParts.h"
 #include "core/base/Utf8.h"
@@ -16,6 +19,7 @@
 #include "probe/FileDescriptor.h"
 #include "probe/SystemError.h"
 #include "probe/disk/DirectoryListing.h"
+#include "probe/disk/FolderStack.h"
 #include "probe/disk/OpenedItem.h"
 #include "probe/disk/RemoveTree.h"
 
@@ -34,6 +38,21 @@ std::string resolve(const std::string& path)
     char buffer[PATH_MAX];
     if (!::realpath(path.c_str(), buffer)) return {};
     return buffer;
+}
+
+// How many components down `path` the outermost folder lies whose contents
+// may be deleted for good: where a permanent delete may start. Its length
+// when there is none.
+std::size_t cleanableFrom(const std::string& path, const std::string& home)
+{
+    const std::vector<std::string_view> pieces = PathParts::pieces(path);
+    std::string prefix;
+    for (std::size_t depth = 1; depth <= pieces.size(); ++depth) {
+        prefix += '/';
+        prefix += pieces[depth - 1];
+        if (FolderCatalog::isCleanable(prefix, home)) return depth;
+    }
+    return pieces.size();
 }
 
 std::string keepsSafe(const std::string& name)
@@ -160,6 +179,14 @@ TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction 
             !FolderCatalog::isCleanable(rerooted, home_)) {
             return Outcome::refused(onlyCaches);
         }
+        // Nor may a folder on the way down from where deleting may start
+        // (the outermost cleanable folder) be another mount: a bind mount of
+        // the user's own folder there would have the delete reach into it.
+        // Counted on the real path, whose home may have another length.
+        const auto start = static_cast<std::ptrdiff_t>(cleanableFrom(rerooted, home_)) +
+                           static_cast<std::ptrdiff_t>(PathParts::pieces(real).size()) -
+                           static_cast<std::ptrdiff_t>(PathParts::pieces(rerooted).size());
+        if (start < 0 || !item->onOneMountFrom(static_cast<std::size_t>(start))) return Outcome::refused(onlyCaches);
         if (isFolder) {
             const FileDescriptor fd(item->openFolder());
             if (!fd) return Outcome::failed(systemErrorText(errno));
@@ -204,27 +231,48 @@ std::optional<std::string> Trasher::nestedRefusal(int folderFd, const std::strin
     // Every folder inside, at any depth, must pass the rules on its own; a
     // permanent delete also needs each to be cleanable and everything on the
     // same device and mount: a bind mount of the user's own folder shares the
-    // device, and deleting through it would empty that folder.
-    const int listFd = ::dup(folderFd);
-    if (listFd < 0) return std::nullopt;
-    const auto listing = DirectoryListing::listDescriptor(listFd);
-    for (const auto& entry : listing.entries) {
+    // device, and deleting through it would empty that folder. Walked without
+    // recursion and with few descriptors, however deep it goes.
+    FolderStack stack(FileDescriptor(::dup(folderFd)), path);
+    if (stack.error() != 0) return std::nullopt;
+    struct Pending {
+        std::vector<DirectoryEntry> entries;
+        std::size_t next = 0;
+    };
+    const auto listed = [&] {
+        Pending level;
+        DirectoryListing::visitOpen(stack.fd(), [&](std::string_view name, const DirectoryEntry& entry) {
+            level.entries.push_back(entry);
+            level.entries.back().name = name;
+        });
+        return level;
+    };
+    std::vector<Pending> pending;
+    pending.push_back(listed());
+    while (true) {
+        Pending& level = pending.back();
+        if (level.next == level.entries.size()) {
+            pending.pop_back();
+            if (pending.empty()) return std::nullopt;
+            if (stack.leave() != 0) return std::string(changed);
+            continue;
+        }
+        const DirectoryEntry& entry = level.entries[level.next++];
         if (action == CleanAction::delete_ && (entry.mount == 0 || entry.mount != mount)) {
             return keepsSafe(entry.name);
         }
         if (!entry.isDirectory) continue;
-        const std::string child = PathParts::child(path, entry.name);
+        const std::string child = PathParts::child(stack.path(), entry.name);
         if (!Utf8::isValid(entry.name)) return keepsSafe(entry.name);
         if (judge_.verdict(child)) return keepsSafe(entry.name);
         if (action == CleanAction::delete_ && (entry.device != device || !FolderCatalog::isCleanable(child, home_))) {
             return keepsSafe(entry.name);
         }
-        const FileDescriptor childFd(
-            ::openat(folderFd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!childFd) continue;  // a folder that can't be opened is passed over
-        if (auto refusal = nestedRefusal(childFd.get(), child, device, mount, action)) return refusal;
+        // A folder that can't be opened is passed over.
+        if (stack.enter(entry.name, entry.device, entry.inode) != 0) continue;
+        // `level` and `entry` are not used past this: the list may move.
+        pending.push_back(listed());
     }
-    return std::nullopt;
 }
 
 }  // namespace lumetry

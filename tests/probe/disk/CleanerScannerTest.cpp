@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "core/storage/CleanerCatalog.h"
+#include "probe/disk/FolderSize.h"
 #include "probe/disk/RunningSetReader.h"
 #include "tests/probe/disk/FileHolder.h"
 #include "tests/probe/disk/TempTree.h"
@@ -129,6 +130,22 @@ TEST(CleanerScanner, OffersNothingReachedThroughALinkedCacheFolder)
     const auto real = CleanerScanner{t.path("real"), PathProfile::linuxHome}.plan({}, Date{1'700'000'000});
     EXPECT_EQ(names(group(real, "app-caches")), std::vector<std::string>{"bigtool"});
     EXPECT_EQ(names(group(real, "developer-caches")), std::vector<std::string>{"pip cache"});
+}
+
+// Sized by descriptors all the way down: a cache whose paths outgrow what
+// one system call takes is offered at the size du gives it, not at the part
+// a path can name.
+TEST(CleanerScanner, ACacheDeeperThanAnyPathIsPlannedAtItsWholeSize)
+{
+    TempTree t;
+    ASSERT_TRUE(t.deepChain("home/.cache/deep", 3'000));
+    const std::uint64_t expected = testing::duBytes(t.path("home/.cache/deep"));
+    EXPECT_GT(expected, 3'000u * 8'192u);
+    const auto plan = CleanerScanner{t.path("home"), PathProfile::linuxHome}.plan({}, Date{1'700'000'000});
+    const auto& caches = group(plan, "app-caches");
+    ASSERT_EQ(names(caches), std::vector<std::string>{"deep"});
+    EXPECT_EQ(caches.items[0].bytes, expected);
+    EXPECT_EQ(FolderSize::allocatedBytes(t.path("home/.cache/deep")), expected);
 }
 
 TEST(CleanerScanner, OffersNoItemThatHoldsOrIsABindMount)

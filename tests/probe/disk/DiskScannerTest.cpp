@@ -30,16 +30,7 @@ using testing::allocated;
 using testing::TempTree;
 
 // What `du -s -B1` says about a tree (hard links once, no other devices).
-std::uint64_t du(const std::string& path)
-{
-    const std::string command = "du -s -B1 -x '" + path + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return 0;
-    unsigned long long bytes = 0;
-    if (std::fscanf(pipe, "%llu", &bytes) != 1) bytes = 0;
-    ::pclose(pipe);
-    return bytes;
-}
+const auto du = testing::duBytes;
 
 class DiskScannerTest : public ::testing::TestWithParam<unsigned> {
 protected:

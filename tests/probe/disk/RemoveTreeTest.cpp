@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "probe/disk/OpenedItem.h"
 #include "tests/probe/disk/TempTree.h"
 
@@ -70,6 +73,38 @@ TEST(RemoveTree, NeverEntersABindMountOfTheSameFileSystem)
     if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
     EXPECT_EQ(answer, 0);
     EXPECT_TRUE(exists(t.path("home/Documents/precious.txt")));
+}
+
+std::size_t openDescriptors()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+// Far deeper than a path can name or a stack of calls can hold: removed
+// whole, with a handful of descriptors open even at the bottom.
+TEST(RemoveTree, AChainDeeperThanAnyPathIsRemovedWholeWithFewDescriptors)
+{
+    TempTree t;
+    const std::string doomed = t.path("doomed");
+    ASSERT_TRUE(t.deepChain("doomed", 20'000));
+    int error = 0;
+    auto item = OpenedItem::open(doomed, error);
+    ASSERT_TRUE(item);
+    // Looking for other mounts inside walks it the same way.
+    EXPECT_FALSE(RemoveTree::holdsOtherMount(item->parentFd(), item->name()));
+    const std::size_t before = openDescriptors();
+    std::size_t asked = 0;
+    std::size_t mostOpen = 0;
+    const int result = removeWith(doomed, [&](const std::string&, const std::string&) {
+        if (++asked % 1'000 == 0) mostOpen = std::max(mostOpen, openDescriptors());
+        return true;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(exists(doomed));
+    EXPECT_EQ(asked, 20'000u);
+    EXPECT_LT(mostOpen, before + 100);
 }
 
 TEST(RemoveTree, APlainTreeHoldsNoOtherMount)

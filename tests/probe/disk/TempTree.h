@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -29,6 +31,13 @@ public:
     }
     ~TempTree()
     {
+        // Trees deeper than a path can name are left to rm, which walks by
+        // descriptors: the iterators below would hold every level's path.
+        for (const auto& deep : deep_) {
+            if (deep.find('\'') != std::string::npos) continue;
+            const std::string command = "rm -rf -- '" + deep + "'";
+            if (std::system(command.c_str()) != 0) break;
+        }
         // Folders a test locked must be opened again before they can go.
         std::error_code ec;
         for (auto it = std::filesystem::recursive_directory_iterator(
@@ -75,8 +84,39 @@ public:
         return path(rel);
     }
 
+    // `depth` nested folders named "d0000000", "d0000001", ... inside the
+    // folder `rel` (made when missing), each holding a file of `bytes`: made
+    // through descriptors, since their paths soon outgrow what one system
+    // call takes. False when a step failed.
+    bool deepChain(const std::string& rel, int depth, std::size_t bytes = 100)
+    {
+        int at = ::open(dir(rel).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        deep_.push_back(path(rel));
+        const std::string content(bytes, 'x');
+        for (int i = 0; at >= 0 && i < depth; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "d%07d", i);
+            const int next =
+                ::mkdirat(at, name, 0755) == 0 ? ::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+            ::close(at);
+            at = next;
+            if (at < 0) break;
+            const int fd = ::openat(at, "f.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            const bool written = fd >= 0 && ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(bytes);
+            if (fd >= 0) ::close(fd);
+            if (!written) {
+                ::close(at);
+                return false;
+            }
+        }
+        if (at < 0) return false;
+        ::close(at);
+        return true;
+    }
+
 private:
     std::string root_;
+    std::vector<std::string> deep_;
 };
 
 inline std::uint64_t allocated(const std::string& path)
@@ -90,6 +130,19 @@ inline bool exists(const std::string& path)
 {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+// What `du -s -B1` says about a tree: its allocated bytes, each hard-linked
+// file once, nothing on other file systems.
+inline std::uint64_t duBytes(const std::string& path)
+{
+    const std::string command = "du -s -B1 -x '" + path + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return 0;
+    unsigned long long bytes = 0;
+    if (std::fscanf(pipe, "%llu", &bytes) != 1) bytes = 0;
+    ::pclose(pipe);
+    return bytes;
 }
 
 // Runs `body` in a child process as the unprivileged user "nobody" (root reads

@@ -297,6 +297,51 @@ TEST_F(TrasherTest, ADeleteRefusesABindMountOfTheUsersOwnFolderBeforeRemovingAny
     EXPECT_TRUE(exists(home() + "/Documents/precious.txt"));
 }
 
+// With the user's documents bind-mounted inside the cache, an item below
+// that mount is not the cache's to delete, however deep it lies; it may
+// still go to the Trash, the Trash of that mount.
+TEST_F(TrasherTest, ADeleteNeverReachesThroughABindMountAboveTheItem)
+{
+    t.file("home/Documents/keep.txt", 10);
+    t.file("home/Documents/sub/inner.txt", 10);
+    t.file("home/Documents/sub/more.txt", 10);
+    t.dir("home/.cache/bound");
+    const std::string bound = home() + "/.cache/bound";
+    const std::string uid = std::to_string(::getuid());
+    const Outcome refused = Outcome::refused("Lumetry only deletes caches and logs for good");
+    const int answer = testing::withBindMounts({{home() + "/Documents", bound}}, [&] {
+        int failures = 0;
+        for (const char* item : {"/keep.txt", "/sub", "/sub/inner.txt"}) {
+            if (perform(bound + item, CleanAction::delete_) != refused) failures |= 1;
+        }
+        if (perform(bound + "/sub/more.txt", CleanAction::trash) !=
+            Outcome::moved(bound + "/.Trash-" + uid + "/files/more.txt")) {
+            failures |= 2;
+        }
+        return failures;
+    });
+    if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(exists(home() + "/Documents/keep.txt"));
+    EXPECT_TRUE(exists(home() + "/Documents/sub/inner.txt"));
+    EXPECT_TRUE(exists(home() + "/Documents/.Trash-" + uid + "/files/more.txt"));
+    EXPECT_TRUE(exists(home() + "/Documents/.Trash-" + uid + "/info/more.txt.trashinfo"));
+}
+
+// A cache that is a file system of its own (a tmpfs, say) is where deleting
+// starts: what lies inside it is deleted for good as usual.
+TEST_F(TrasherTest, ACacheMountedOnItsOwnIsStillCleaned)
+{
+    t.dir("home/.cache");
+    const int answer = testing::withMounts({home() + "/.cache"}, [&] {
+        t.file("home/.cache/tool/junk.bin", 10);
+        if (perform(home() + "/.cache/tool", CleanAction::delete_) != Outcome::deleted()) return 1;
+        return exists(home() + "/.cache/tool") ? 2 : 0;
+    });
+    if (answer == -1) GTEST_SKIP() << "no permission to mount a file system here";
+    EXPECT_EQ(answer, 0);
+}
+
 TEST_F(TrasherTest, AnItemInABindMountGoesToThatMountsTrash)
 {
     // Same file system, other mount: a rename to the home trash would fail
@@ -313,6 +358,15 @@ TEST_F(TrasherTest, AnItemInABindMountGoesToThatMountsTrash)
     if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
     EXPECT_EQ(answer, 0);
     EXPECT_TRUE(exists(t.path("elsewhere/.Trash-" + uid + "/files/report.txt")));
+}
+
+// A cache deeper than any path can name is deleted for good whole, every
+// folder inside checked on the way, with few descriptors open.
+TEST_F(TrasherTest, ADeepCacheIsDeletedForGoodWhole)
+{
+    ASSERT_TRUE(t.deepChain("home/.cache/deep", 2'500));
+    EXPECT_EQ(perform(home() + "/.cache/deep", CleanAction::delete_), Outcome::deleted());
+    EXPECT_FALSE(exists(home() + "/.cache/deep"));
 }
 
 TEST_F(TrasherTest, ProtectedPlacesStayProtectedAtTheirRealLocation)

@@ -1,0 +1,86 @@
+#include "probe/disk/FolderStack.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "probe/disk/MountId.h"
+
+namespace lumetry {
+
+namespace {
+
+constexpr int openFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+}  // namespace
+
+FolderStack::FolderStack(FileDescriptor top, std::string path, unsigned heldFolders)
+    : path_(std::move(path)), held_(std::max(heldFolders, 2u))
+{
+    Level level{.fd = std::move(top), .identity = {}, .pathLength = 0};
+    error_ = level.fd ? examine(level.fd.get(), level.identity) : EBADF;
+    levels_.push_back(std::move(level));
+}
+
+int FolderStack::examine(int fd, Identity& identity)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return errno;
+    identity.device = st.st_dev;
+    identity.inode = st.st_ino;
+    identity.mount = MountId::at(fd, "").value_or(0);
+    return 0;
+}
+
+std::string FolderStack::name() const
+{
+    if (levels_.size() < 2) return {};
+    return path_.substr(levels_.back().pathLength + 1);
+}
+
+int FolderStack::enter(const std::string& name)
+{
+    FileDescriptor fd(::openat(this->fd(), name.c_str(), openFlags));
+    if (!fd) return errno;
+    Level level{.fd = std::move(fd), .identity = {}, .pathLength = path_.size()};
+    if (const int error = examine(level.fd.get(), level.identity); error != 0) return error;
+    levels_.push_back(std::move(level));
+    path_ += '/';
+    path_ += name;
+    // The folder farthest up is let go first: it is needed last.
+    if (levels_.size() - firstOpen_ > held_) levels_[firstOpen_++].fd.reset();
+    return 0;
+}
+
+int FolderStack::enter(const std::string& name, dev_t device, ino_t inode)
+{
+    if (const int error = enter(name); error != 0) return error;
+    if (identity().device == device && identity().inode == inode) return 0;
+    leave();
+    return ESTALE;
+}
+
+int FolderStack::leave()
+{
+    if (levels_.size() < 2) return EINVAL;
+    Level& parent = levels_[levels_.size() - 2];
+    if (!parent.fd) {
+        FileDescriptor above(::openat(fd(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!above) return errno;
+        Identity found;
+        if (const int error = examine(above.get(), found); error != 0) return error;
+        if (found.device != parent.identity.device || found.inode != parent.identity.inode ||
+            found.mount != parent.identity.mount) {
+            return ESTALE;
+        }
+        parent.fd = std::move(above);
+        --firstOpen_;
+    }
+    path_.resize(levels_.back().pathLength);
+    levels_.pop_back();
+    return 0;
+}
+
+}  // namespace lumetry

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "probe/FileDescriptor.h"
+
+namespace lumetry {
+
+// The folders from the top of a walk down to the one it is in, reached
+// through descriptors and never by path, so a walk built on it has no limit
+// on depth and needs no recursion. However deep it goes, at most
+// `heldFolders` of them stay open: one let go is opened again through its
+// child's "..", and only while it is still the folder that was entered (same
+// device, inode and mount), so a folder moved meanwhile stops the walk
+// rather than lead it elsewhere.
+class FolderStack {
+public:
+    static constexpr unsigned defaultHeld = 64;
+
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        std::uint64_t mount = 0;  // 0 when it can't be read
+    };
+
+    // `top` is an open folder, taken over; `path` names it. Check `error()`.
+    FolderStack(FileDescriptor top, std::string path, unsigned heldFolders = defaultHeld);
+
+    // 0, or the errno that kept the top from being examined.
+    int error() const { return error_; }
+
+    // The folder the walk is in, open.
+    int fd() const { return levels_.back().fd.get(); }
+    const Identity& identity() const { return levels_.back().identity; }
+    // 0 at the top.
+    std::size_t depth() const { return levels_.size() - 1; }
+    // The top's path followed by the names entered.
+    const std::string& path() const { return path_; }
+    // The current folder's name in its parent; empty at the top.
+    std::string name() const;
+
+    // Opens the folder `name` inside the current one, never following a
+    // link, and makes it current. 0, or the errno: ESTALE when it is no
+    // longer the folder of `device` and `inode` a caller looked at.
+    int enter(const std::string& name);
+    int enter(const std::string& name, dev_t device, ino_t inode);
+    // Makes the parent current again (not at the top). 0, or ESTALE when the
+    // parent let go is no longer the folder it was.
+    int leave();
+
+private:
+    struct Level {
+        FileDescriptor fd;
+        Identity identity;
+        std::size_t pathLength = 0;  // of the parent's path, before "/" + name
+    };
+
+    static int examine(int fd, Identity& identity);
+
+    std::vector<Level> levels_;
+    std::string path_;
+    unsigned held_;
+    std::size_t firstOpen_ = 0;  // levels below this one were let go
+    int error_ = 0;
+};
+
+}  // namespace lumetry
