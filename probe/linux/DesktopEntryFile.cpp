@@ -138,7 +138,7 @@ std::optional<Fields> parse(std::string_view text, std::string_view locale)
 std::optional<Command> command(std::string_view exec)
 {
     Command c;
-    bool first = true;
+    bool first = true, afterEnv = false;
     std::size_t i = 0;
     while (i < exec.size()) {
         while (i < exec.size() && (exec[i] == ' ' || exec[i] == '\t')) ++i;
@@ -164,6 +164,12 @@ std::optional<Command> command(std::string_view exec)
             while (i < exec.size() && exec[i] != ' ' && exec[i] != '\t') word += exec[i++];
         }
         if (first) {
+            // "env NAME=value program": the program is what env runs.
+            const bool env = word == "env" || word.ends_with("/env");
+            if (env || (afterEnv && (word.find('=') != std::string::npos || word.starts_with('-')))) {
+                afterEnv = true;
+                continue;
+            }
             c.program = std::move(word);
             first = false;
         } else if (!isFieldCode(word)) {

@@ -28,8 +28,9 @@ std::optional<Fields> parse(std::string_view text, std::string_view locale);
 // A value of type string with \s, \n, \t, \r and \\ turned into what they stand for.
 std::string unescape(std::string_view value);
 
-// The program of an Exec line and how many arguments it passes besides the
-// field codes (%f, %U, ...); none for an empty or badly quoted line.
+// The program of an Exec line (past "env NAME=value") and how many arguments
+// it passes besides the field codes (%f, %U, ...); none for an empty or badly
+// quoted line.
 struct Command {
     std::string program;
     std::size_t arguments = 0;
