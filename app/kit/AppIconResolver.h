@@ -20,7 +20,7 @@
 #include <mutex>
 #include <optional>
 
-#include "store/SerialWorker.h"
+#include "probe/SerialWorker.h"
 
 namespace lumetry {
 
