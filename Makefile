@@ -6,7 +6,7 @@ SANITIZE_BUILD ?= build-sanitize
 # The threaded parts (history store, disk scanner, live and space screens)
 # under ThreadSanitizer, in a build folder of their own.
 TSAN_BUILD ?= build-tsan
-TSAN_PROGRAMS ?= test_store test_probe_disk test_app_live test_app_space
+TSAN_PROGRAMS ?= test_probe test_store test_probe_disk test_app_live test_app_space
 # Extra CMake settings for every build folder; CI turns warnings into errors
 # and leaves debug information out (see .ci/run).
 CMAKE_FLAGS ?=

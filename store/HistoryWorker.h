@@ -7,9 +7,9 @@
 #include "core/history/DayTally.h"
 #include "core/history/DisplayedHealth.h"
 #include "core/history/Rollup.h"
+#include "probe/SerialWorker.h"
 #include "store/HistoryOutcome.h"
 #include "store/HistoryStore.h"
-#include "store/SerialWorker.h"
 
 #include <deque>
 #include <functional>

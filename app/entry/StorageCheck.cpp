@@ -4,7 +4,6 @@
 #include <chrono>
 #include <exception>
 #include <iostream>
-#include <thread>
 
 #include "app/entry/StorageCheckFlow.h"
 #include "app/entry/TrashSelfTest.h"
@@ -81,17 +80,13 @@ int scan(const std::string& path, std::int64_t count, bool rebuild, const Enviro
     const auto start = Clock::now();
     std::optional<SizeNode> tree;
     std::optional<std::string> failure;
-    // The walk runs on its own thread while this one waits for it.
-    std::thread walker([&] {
-        Ticker ticker(err, env.progressEvery);
-        try {
-            const DiskScanner scanner(env.home);
-            tree = scanner.scan(path, std::nullopt, [&](const ScanProgress& p) { ticker.report(p); });
-        } catch (const std::exception& e) {
-            failure = e.what();
-        } catch (...) {}
-    });
-    walker.join();
+    Ticker ticker(err, env.progressEvery);
+    try {
+        const DiskScanner scanner(env.home);
+        tree = scanner.scan(path, std::nullopt, [&](const ScanProgress& p) { ticker.report(p); });
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {}
     if (!tree) {
         err << "scan failed: " << printable(failure.value_or("unknown")) << "\n";
         return 1;

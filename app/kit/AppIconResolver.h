@@ -21,7 +21,7 @@
 #include <mutex>
 #include <optional>
 
-#include "store/SerialWorker.h"
+#include "probe/SerialWorker.h"
 
 namespace lumetry {
 

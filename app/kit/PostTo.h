@@ -6,7 +6,7 @@
 #include <functional>
 #include <utility>
 
-#include "store/SerialWorker.h"
+#include "probe/SerialWorker.h"
 
 namespace lumetry {
 

@@ -22,7 +22,7 @@
 #include "core/history/AlertPolicy.h"
 #include "core/history/DisplayedHealth.h"
 #include "core/history/Lead.h"
-#include "store/SerialWorker.h"
+#include "probe/SerialWorker.h"
 
 namespace lumetry {
 

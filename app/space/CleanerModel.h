@@ -13,9 +13,9 @@
 #include "core/storage/CleanPlan.h"
 #include "core/storage/PathProfile.h"
 #include "core/storage/RunningSet.h"
+#include "probe/SerialWorker.h"
 #include "probe/disk/TrashItem.h"
 #include "probe/disk/TrashResult.h"
-#include "store/SerialWorker.h"
 
 namespace lumetry {
 

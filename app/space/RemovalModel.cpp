@@ -172,19 +172,18 @@ void RemovalModel::finish(const std::vector<TrashResult>& results)
             case TrashResult::Outcome::Kind::failed: break;
         }
     }
+    // What left the disk, by this removal or before it, leaves the list.
+    std::vector<std::string> paths = removed;
+    paths.insert(paths.end(), gone.begin(), gone.end());
     bool listChanged = false;
-    for (const auto* heap : {&removed, &gone}) {
-        for (const std::string& path : *heap) {
-            if (!selection_.contains(path)) continue;
-            selection_.remove(path);
-            listChanged = true;
-        }
+    for (const std::string& path : paths) {
+        if (!selection_.contains(path)) continue;
+        selection_.remove(path);
+        listChanged = true;
     }
     if (listChanged) emit selectionChanged();
     setPhase({.kind = Phase::Kind::done, .results = results});
-    if (removed.empty() && gone.empty()) return;
-    std::vector<std::string> paths = removed;
-    paths.insert(paths.end(), gone.begin(), gone.end());
+    if (paths.empty()) return;
     if (onMoved_) onMoved_(paths);
     if (!removed.empty() && logsCleans_ && logger_) logger_(removedBytes, static_cast<std::int64_t>(removed.size()));
 }

@@ -12,9 +12,9 @@
 #include "core/storage/RemovalRefusal.h"
 #include "core/storage/RemovalSelection.h"
 #include "core/storage/SizeNode.h"
+#include "probe/SerialWorker.h"
 #include "probe/disk/TrashItem.h"
 #include "probe/disk/TrashResult.h"
-#include "store/SerialWorker.h"
 
 namespace lumetry {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "probe/SerialWorker.h"
 #include "probe/disk/CachedScan.h"
 #include "probe/disk/ScanCache.h"
-#include "store/SerialWorker.h"
 
 namespace lumetry {
 

@@ -17,11 +17,11 @@
 #include "core/storage/RebuildPlan.h"
 #include "core/storage/SizeNode.h"
 #include "core/storage/SunburstArc.h"
+#include "probe/SerialWorker.h"
 #include "probe/disk/FullDiskAccess.h"
 #include "probe/disk/ScanCache.h"
 #include "probe/disk/ScanProgress.h"
 #include "probe/disk/ScanRoot.h"
-#include "store/SerialWorker.h"
 
 namespace lumetry {
 

@@ -8,7 +8,7 @@ namespace {
 // Time a snapshot covers; a made-up snapshot with a negative or NaN interval covers none.
 double coveredSeconds(const Snapshot& s) { return s.interval > 0 ? s.interval : 0; }
 
-bool meets(const std::set<Resource>& unavailable, const std::set<Resource>& excluding)
+bool intersects(const std::set<Resource>& unavailable, const std::set<Resource>& excluding)
 {
     if (unavailable.empty()) return false;
     for (Resource r : excluding) {
@@ -43,12 +43,6 @@ void SnapshotWindow::appendKeepingOlderLean(Snapshot snapshot, double keepCores)
     append(std::move(snapshot));
 }
 
-void SnapshotWindow::replaceLatest(Snapshot snapshot)
-{
-    if (snapshots_.empty()) return;
-    snapshots_.back() = std::move(snapshot);
-}
-
 template <typename Visit>
 void SnapshotWindow::forEachRecent(double seconds, const std::set<Resource>& excluding, Visit visit) const
 {
@@ -58,7 +52,7 @@ void SnapshotWindow::forEachRecent(double seconds, const std::set<Resource>& exc
     auto first = snapshots_.end();
     while (first != snapshots_.begin() && std::prev(first)->timestamp > cutoff) --first;
     for (auto it = first; it != snapshots_.end(); ++it) {
-        if (!meets(it->unavailable, excluding)) visit(*it);
+        if (!intersects(it->unavailable, excluding)) visit(*it);
     }
 }
 

@@ -29,13 +29,11 @@ public:
     // using at least `keepCores` (all the rules need of older snapshots),
     // then `snapshot` is appended with its full app list.
     void appendKeepingOlderLean(Snapshot snapshot, double keepCores);
-    // Replaces the newest snapshot; nothing on an empty window.
-    void replaceLatest(Snapshot snapshot);
 
     const Snapshot* latest() const { return snapshots_.empty() ? nullptr : &snapshots_.back(); }
 
     // Snapshots later than `seconds` before the newest whose unavailable set
-    // meets none of `excluding`, oldest first. They point into the window and
+    // intersects none of `excluding`, oldest first. They point into the window and
     // stay valid until it next changes.
     std::vector<const Snapshot*> recent(double seconds, const std::set<Resource>& excluding) const;
     // Sum of their intervals.

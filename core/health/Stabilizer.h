@@ -19,8 +19,6 @@ public:
 
     explicit Stabilizer(double hold);
 
-    double hold() const { return hold_; }
-
     // Takes the judged health and returns everything shown after this update.
     // A pause longer than maxGap, or a `now` earlier than the last update (a
     // clock set back), is a gap: pending changes are forgotten and the judged

@@ -31,16 +31,6 @@ TEST(SnapshotWindow, PrunesStrictlyOlderThanSpan)
               (std::vector<double>{300, 700}));
 }
 
-TEST(SnapshotWindow, ReplaceLatest)
-{
-    SnapshotWindow empty(600);
-    empty.replaceLatest(snapshotAt(5));
-    EXPECT_FALSE(empty.latest());
-    SnapshotWindow w({snapshotAt(0), snapshotAt(2)}, 600);
-    w.replaceLatest(snapshotAt(900));
-    EXPECT_EQ(times(w), (std::vector<double>{0, 900}));  // no pruning
-}
-
 TEST(SnapshotWindow, RecentCoveredAndAverage)
 {
     SnapshotWindow w(600);

@@ -197,8 +197,7 @@ TEST(Verdict, DiskActivityWithoutMeasuredReadings)
     // Only the newest snapshot measured disk activity, and it covers no time.
     SnapshotWindow w(600);
     w.append(Snapshot{.timestamp = Date{0}, .interval = 2, .unavailable = {Resource::diskActivity}});
-    w.append(Snapshot{.timestamp = Date{2}, .interval = 2});
-    w.replaceLatest(Snapshot{.timestamp = Date{2}, .interval = 0});
+    w.append(Snapshot{.timestamp = Date{2}, .interval = 0});
     EXPECT_EQ(Diagnoser{}.verdict(w, {})->resource(Resource::diskActivity)->reason, "0 KB/s of reading and writing.");
 }
 

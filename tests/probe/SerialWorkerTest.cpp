@@ -1,4 +1,4 @@
-#include "store/SerialWorker.h"
+#include "probe/SerialWorker.h"
 
 #include <gtest/gtest.h>
 
