@@ -11,6 +11,8 @@ ScrollPanel::ScrollPanel(Qt::Orientations axes, bool showsIndicators, bool fills
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
+    // Tab goes to the controls inside; a stop on the panel itself would show nothing.
+    setFocusPolicy(Qt::NoFocus);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     const auto policy = [&](Qt::Orientation o) {

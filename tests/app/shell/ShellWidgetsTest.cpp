@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -527,5 +528,24 @@ TEST(Keyboard, TheSidebarTakesUpDownAndEnter)
         EXPECT_NE(window.section(), section);
         press(bar->row(section), key);
         EXPECT_EQ(window.section(), section);
+    }
+}
+
+TEST(Keyboard, TabStopsOnlyWhereSomethingShowsTheFocus)
+{
+    const std::unique_ptr<LiveModel> fixture = MonitorFixture::model(Date{1'800'000'000.0});
+    MainWindow window({.live = fixture.get(), .renderOnly = true});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    for (AppSection s :
+         {AppSection::monitor, AppSection::report, AppSection::history, AppSection::alerts, AppSection::settings}) {
+        window.setSection(s);
+        QApplication::processEvents();
+        for (QWidget* w : window.findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(&window) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled()) continue;
+            const bool shows =
+                qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w);
+            EXPECT_TRUE(shows) << rawValue(s) << ": Tab stops on a " << w->metaObject()->className();
+        }
     }
 }
