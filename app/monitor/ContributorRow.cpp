@@ -79,8 +79,10 @@ ContributorRow::ContributorRow(PanelContent::Row row, QWidget* parent) : QWidget
             if (row_.quittable) emit quitRequested(*row_.quittable);
         });
     }
-    // The row keeps the height of the taller of value and button, so hovering never jumps.
-    if (quit_) setMinimumHeight(std::max(value_->sizeHint().height(), quit_->sizeHint().height()) + 10);
+    // Every row keeps the height of one with a Quit button, so hovering never
+    // jumps and rows without a button (this app, the system) line up with the rest.
+    const int button = quit_ ? quit_->sizeHint().height() : GhostButton("Quit", Theme::coral).sizeHint().height();
+    setMinimumHeight(std::max(value_->sizeHint().height(), button) + 10);
 }
 
 void ContributorRow::setHovered(bool hovered)

@@ -83,7 +83,6 @@ MenuBarPanel::MenuBarPanel(LiveModel& live, AppQuitter& quitter, Options options
 
     body_ = new ScrollPanel(Qt::Vertical, true, false, Qt::AlignTop | Qt::AlignLeft, this);
     body_->setFixedHeight(320);
-    body_->widget()->installEventFilter(this);
     column->addWidget(body_);
 
     column->addWidget(new UpdateBanner(options_.updater, this));
@@ -203,20 +202,6 @@ void MenuBarPanel::rebuild()
     }
 
     body_->setContent(content);
-    content_ = content;
-    // Measured once the new rows are polished, and again whenever they lay
-    // themselves out anew (they are shown a moment later), so the body never
-    // keeps a height worked out for content that has since grown.
-    content->ensurePolished();
-    fitBody();
-    body_->verticalScrollBar()->setValue(scroll);
-}
-
-void MenuBarPanel::fitBody()
-{
-    fitQueued_ = false;
-    if (!content_) return;
-    QWidget* content = content_;
     // A scroll bar only when the content is taller than the body can be; then
     // the content is measured beside it. Decided here from the content, not
     // from whether a bar happens to be showing from the last build.
@@ -228,25 +213,14 @@ void MenuBarPanel::fitBody()
     if (scrolls) measured = measure(width - body_->verticalScrollBar()->sizeHint().width());
     body_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     // The whole content, never squeezed into the body.
-    if (body_->widget()->minimumHeight() == measured && body_->height() == bodyHeight(measured) &&
-        (!isWindow() || height() >= minimumSizeHint().height()))
-        return;
     body_->widget()->setMinimumHeight(measured);
     body_->setFixedHeight(bodyHeight(measured));
+    body_->verticalScrollBar()->setValue(scroll);
     if (isWindow()) {
         adjustSize();
         // A body that grew or shrank while open keeps the panel beside its icon.
         if (isVisible() && !options_.renderOnly) place();
     }
-}
-
-bool MenuBarPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == body_->widget() && event->type() == QEvent::LayoutRequest && !fitQueued_) {
-        fitQueued_ = true;
-        QTimer::singleShot(0, this, &MenuBarPanel::fitBody);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void MenuBarPanel::setHovered(std::optional<std::string> appID)

@@ -65,13 +65,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void scheduleRebuild();
-    // Gives the body the height of its content as laid out now, and the
-    // window the height of the body.
-    void fitBody();
     // Moves the panel beside the icon it opened at, for its current size.
     void place();
     void setHovered(std::optional<std::string> appID);
@@ -83,11 +79,9 @@ private:
     StatusPill* pill_;
     ScrollPanel* body_;
     PanelFooter* footer_;
-    QPointer<QWidget> content_;
     std::vector<ContributorRow*> rows_;
     std::optional<std::string> hovered_;
     bool rebuildQueued_ = false;
-    bool fitQueued_ = false;
     // Set only when a press outside closed the popup: the one close whose
     // press may reach the tray icon next.
     QElapsedTimer hiddenAt_;

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "app/monitor/ContributorRow.h"
 #include "app/monitor/MenuBarPanel.h"
 #include "app/monitor/MonitorFixture.h"
+#include "app/monitor/PanelContent.h"
 #include "app/monitor/PanelMenuRow.h"
 #include "app/monitor/RingGauge.h"
 
@@ -301,4 +303,29 @@ TEST(MenuBarPanelTest, RowsKeepTheirHeightOverManyOpeningsAndClosings)
         panel->hide();
         settle();
     }
+}
+
+TEST(MenuBarPanelTest, RowsWithAndWithoutAQuitButtonAreEquallyTall)
+{
+    PanelFixture f;
+    const PanelContent::Row plain{.appID = "own", .name = "lumetry", .value = "4%"};
+    PanelContent::Row quittable = plain;
+    quittable.appID = "other";
+    quittable.name = "cc1plus";
+    quittable.quittable = f.live->snapshot()->apps.front();
+    QWidget column;
+    auto* layout = new QVBoxLayout(&column);
+    layout->setSpacing(0);
+    auto* withButton = new ContributorRow(quittable, &column);
+    auto* without = new ContributorRow(plain, &column);
+    layout->addWidget(withButton);
+    layout->addWidget(without);
+    column.resize(288, 10);  // squeezed as hard as the layout lets it
+    column.show();
+    QApplication::processEvents();
+    EXPECT_EQ(without->height(), withButton->height());
+    withButton->setHovered(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(withButton->showsQuit());
+    EXPECT_EQ(without->height(), withButton->height()) << "hovering a row changes no height";
 }

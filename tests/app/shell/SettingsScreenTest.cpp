@@ -468,13 +468,13 @@ TEST_F(Settings, WithoutAPortalSystemFollowsThePlatformThemeWhenItReportsAChange
     // Our palette stays in force after the platform's was looked at.
     EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window),
               Theme::palette(Theme::Scheme::light).color(QPalette::Window));
-    // The open window takes it too, once the change has gone round.
     EXPECT_TRUE(waitFor(
         [&] {
             return window.palette().color(QPalette::Window) ==
                    Theme::palette(Theme::Scheme::light).color(QPalette::Window);
         },
-        5000));
+        5000))
+        << "the open window takes the new palette";
     Theme::setScheme(before);
 }
 
