@@ -122,26 +122,28 @@ QFont columnCaption() { return tracked(pinnedFont(10, QFont::Medium, true), 1); 
 QFont mark(double height) { return pinnedFont(0.46 * height, QFont::Bold); }
 }  // namespace Fonts
 
+namespace {
+
+const Color& byHealth(Health health, const Color& ok, const Color& strain, const Color& problem)
+{
+    switch (health) {
+        case Health::ok: return ok;
+        case Health::strain: return strain;
+        case Health::problem: return problem;
+    }
+    return ok;
+}
+
+}  // namespace
+
 const Color& healthColor(std::optional<Health> health, const Color& none)
 {
-    if (!health) return none;
-    switch (*health) {
-        case Health::ok: return teal;
-        case Health::strain: return amber;
-        case Health::problem: return coral;
-    }
-    return none;
+    return health ? byHealth(*health, teal, amber, coral) : none;
 }
 
 const Color& healthDim(std::optional<Health> health, const Color& none)
 {
-    if (!health) return none;
-    switch (*health) {
-        case Health::ok: return tealDim;
-        case Health::strain: return amberDim;
-        case Health::problem: return coralDim;
-    }
-    return none;
+    return health ? byHealth(*health, tealDim, amberDim, coralDim) : none;
 }
 
 QPalette palette(Scheme scheme)
