@@ -9,8 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/base/DataFolder.h"
 #include "core/base/PathParts.h"
-#include "probe/DataFolder.h"
 #include "probe/DataFolderError.h"
 #include "probe/PrivateFolders.h"
 #include "probe/RenameNoReplace.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "probe/DataFolderMove.h"
+#include "core/base/DataFolderMove.h"
 
 namespace lumetry {
 

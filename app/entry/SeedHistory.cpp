@@ -1,9 +1,9 @@
 #include "app/entry/SeedHistory.h"
 
 #include "app/live/SampleHistory.h"
+#include "core/base/DataFolder.h"
 #include "core/base/Saturating.h"
 #include "probe/AppDataFolder.h"
-#include "probe/DataFolder.h"
 #include "probe/FileDescriptor.h"
 #include "probe/PrivateFolders.h"
 #include "store/HistoryFile.h"

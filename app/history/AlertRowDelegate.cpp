@@ -23,8 +23,6 @@ QFont weighted(QFont font, bool unread)
     return font;
 }
 
-QFont alertValueFont() { return Theme::font(11, QFont::Normal, true); }
-
 // The height of one line of text as a label lays it out, which can be a pixel
 // more than the font's rounded height.
 int textHeight(const QFont& font)
@@ -63,7 +61,7 @@ int messageHeight(const AlertLine& line, int width)
         .height();
 }
 
-int causeHeight() { return std::max(textHeight(Theme::Fonts::micro()), textHeight(alertValueFont())); }
+int causeHeight() { return std::max(textHeight(Theme::Fonts::micro()), textHeight(Theme::Fonts::microMono())); }
 
 int dayHeight() { return textHeight(MicroLabel::captionFont()) + 2 * dayPadY; }
 
@@ -95,7 +93,7 @@ int AlertRowDelegate::height(const AlertLine& line, int width, bool compact)
     int what = messageHeight(line, c.whatWidth);
     if (line.texts.causeName) what += 2 + causeHeight();
     int status = line.texts.ended ? body : Badge::size(stillHappening, true, false).height();
-    if (compact) status += 3 + textHeight(alertValueFont());
+    if (compact) status += 3 + textHeight(Theme::Fonts::microMono());
     int tallest = std::max({5 + dotWidth, body, what, status});
     if (!compact) tallest = std::max(tallest, textHeight(Theme::Fonts::metaMono()));
     return tallest + 2 * alertPadY;
@@ -147,7 +145,7 @@ void AlertRowDelegate::paintLine(QPainter& p, const QRect& r, const AlertLine& l
                QString::fromStdString(t.message));
     if (t.causeName) {
         const int causeTop = top + messageH + 2, causeH = causeHeight();
-        const QFont nameFont = Theme::Fonts::micro(), value = alertValueFont();
+        const QFont nameFont = Theme::Fonts::micro(), value = Theme::Fonts::microMono();
         const QFontMetrics nm(nameFont), vm(value);
         const int valueWidth = t.causeValue ? vm.horizontalAdvance(QString::fromStdString(*t.causeValue)) : 0;
         const int room = std::max(0, c.whatWidth - (t.causeValue ? valueWidth + 6 : 0));
@@ -185,7 +183,7 @@ void AlertRowDelegate::paintLine(QPainter& p, const QRect& r, const AlertLine& l
         statusBottom += badge.height();
     }
     if (compact) {
-        const QFont value = alertValueFont();
+        const QFont value = Theme::Fonts::microMono();
         p.setFont(value);
         p.setPen(Theme::ink3());
         p.drawText(QRect(x + c.status, statusBottom + 3, c.statusWidth, textHeight(value)),

@@ -48,7 +48,7 @@ AlertsScreen::AlertsScreen(AlertsModel* model, CalendarSource calendar, bool mar
     layout->setSpacing(12);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(new ThemedLabel(QStringLiteral("Alerts"), Theme::font(20, QFont::DemiBold), Theme::ink));
+    titles->addWidget(new ThemedLabel(QStringLiteral("Alerts"), Theme::Fonts::title(), Theme::ink));
     titles->addWidget(
         new ThemedLabel(QStringLiteral("Every notification Lumetry has sent"), Theme::Fonts::body(), Theme::ink2));
     layout->addLayout(titles);

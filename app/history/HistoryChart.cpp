@@ -14,12 +14,6 @@
 
 namespace lumetry {
 
-namespace {
-
-QFont labelFont() { return Theme::font(10, QFont::Normal, true); }
-
-}  // namespace
-
 HistoryChart::HistoryChart(HistoryModel* model, Calendar calendar, QWidget* parent)
     : QWidget(parent), model_(model), calendar_(calendar), installedMemory_(HistoryChartScale::installedMemory())
 {
@@ -109,7 +103,7 @@ void HistoryChart::paint(QPainter& painter, double width) const
     painter.setRenderHint(QPainter::Antialiasing);
 
     // Value labels, from the full scale at the top down to zero at the bottom.
-    painter.setFont(labelFont());
+    painter.setFont(Theme::Fonts::axisMono());
     painter.setPen(Theme::ink3());
     const std::vector<std::string> labels = HistoryChartScale::labels(resource, top);
     const double lineHeight = painter.fontMetrics().height();
@@ -215,11 +209,11 @@ void HistoryChart::paint(QPainter& painter, double width) const
         y += burstHeight + rowSpacing;
     }
 
-    painter.setFont(labelFont());
+    painter.setFont(Theme::Fonts::axisMono());
     painter.setPen(Theme::ink3());
     for (const TimeAxis::Label& label :
-         TimeAxis::place(HistoryDisplay::ticks(range, end, calendar_), QFontMetricsF(labelFont()), plot.left(),
-                         plot.width(), 0, plot.right(), rowHeight))
+         TimeAxis::place(HistoryDisplay::ticks(range, end, calendar_), QFontMetricsF(Theme::Fonts::axisMono()),
+                         plot.left(), plot.width(), 0, plot.right(), rowHeight))
         painter.drawText(label.box.translated(0, y), Qt::AlignCenter | Qt::TextDontClip, label.text);
     painter.restore();
 }

@@ -52,33 +52,12 @@ QWidget* appSection(const char* title, const std::vector<HistoryInspectorContent
         auto* label = new IdentifierText(name, Theme::Fonts::body(), Theme::ink, Qt::ElideRight, false);
         row->addWidget(label, 1);
         row->addSpacing(4);
-        auto* value =
-            new ThemedLabel(QString::fromStdString(line.value), Theme::font(12, QFont::Normal, true), Theme::ink2);
+        auto* value = new ThemedLabel(QString::fromStdString(line.value), Theme::Fonts::metaMono(), Theme::ink2);
         value->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         row->addWidget(value);
         layout->addLayout(row);
     }
     return box;
-}
-
-Theme::Color tint(Health health)
-{
-    switch (health) {
-        case Health::ok: return Theme::teal;
-        case Health::strain: return Theme::amber;
-        case Health::problem: return Theme::coral;
-    }
-    return Theme::teal;
-}
-
-Theme::Color dim(Health health)
-{
-    switch (health) {
-        case Health::ok: return Theme::tealDim;
-        case Health::strain: return Theme::amberDim;
-        case Health::problem: return Theme::coralDim;
-    }
-    return Theme::tealDim;
 }
 
 }  // namespace
@@ -137,12 +116,11 @@ void HistoryInspector::refresh()
     auto* header = new QVBoxLayout;
     header->setContentsMargins(16, 16, 16, 16);
     header->setSpacing(8);
-    header->addWidget(
-        new ThemedLabel(QString::fromStdString(content_.heading), Theme::font(16, QFont::DemiBold), Theme::ink));
+    header->addWidget(new ThemedLabel(QString::fromStdString(content_.heading), Theme::Fonts::heading(), Theme::ink));
     if (content_.badge && content_.badgeHealth) {
         auto* badgeRow = new QHBoxLayout;
-        badgeRow->addWidget(new Badge(QString::fromStdString(*content_.badge), tint(*content_.badgeHealth),
-                                      dim(*content_.badgeHealth), true, false));
+        badgeRow->addWidget(new Badge(QString::fromStdString(*content_.badge), Theme::healthColor(content_.badgeHealth),
+                                      Theme::healthDim(content_.badgeHealth), true, false));
         badgeRow->addStretch(1);
         header->addLayout(badgeRow);
     }

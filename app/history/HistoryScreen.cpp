@@ -303,7 +303,7 @@ protected:
     {
         if (!model_) return;
         QPainter p(this);
-        p.setFont(Theme::font(10, QFont::Normal, true));
+        p.setFont(Theme::Fonts::axisMono());
         p.setPen(Theme::ink3());
         const double left = 102;
         const double w = std::max(1.0, width() - left);
@@ -352,7 +352,7 @@ HistoryScreen::HistoryScreen(HistoryModel* model, CalendarSource calendar, Histo
     // Head: the title and the four ranges.
     FlowLayout* head = nullptr;
     QWidget* headRow = flowRow(head, 12, 8);
-    head->addWidget(new ThemedLabel(QStringLiteral("History"), Theme::font(20, QFont::DemiBold), Theme::ink));
+    head->addWidget(new ThemedLabel(QStringLiteral("History"), Theme::Fonts::title(), Theme::ink));
     head->startTrailing();
     auto* rangeBox = new QWidget;
     auto* ranges = new QHBoxLayout(rangeBox);

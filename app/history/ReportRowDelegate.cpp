@@ -20,13 +20,9 @@ constexpr int reportBarHeight = 6, barGap = 5, figureCircle = 6, figureSpacing =
               reportLineSpacing = 8;
 constexpr int reportGlyphSize = 11, reportGlyphWidth = 14;
 
-QFont reportMono(double size) { return Theme::font(size, QFont::Normal, true); }
-
-QFont reportTagFont() { return Theme::font(11); }
-
 QSize tagSize(const std::string& text)
 {
-    const QFontMetricsF fm(reportTagFont());
+    const QFontMetricsF fm(Theme::Fonts::micro());
     return {int(std::ceil(fm.horizontalAdvance(QString::fromStdString(text)) + 12)), int(std::ceil(fm.height() + 3))};
 }
 
@@ -84,26 +80,26 @@ std::vector<Figure> figures(const ReportLine& line)
 
 int figureWidth(const Figure& f)
 {
-    return figureCircle + figureSpacing + reportAdvance(reportMono(12), f.value) + figureSpacing +
+    return figureCircle + figureSpacing + reportAdvance(Theme::Fonts::metaMono(), f.value) + figureSpacing +
            reportAdvance(Theme::Fonts::micro(), QString::fromUtf8(f.label));
 }
 
 int slowLineHeight()
 {
-    return std::max({TextMeasure::lineHeight(Theme::Fonts::body()), TextMeasure::lineHeight(reportMono(12)),
+    return std::max({TextMeasure::lineHeight(Theme::Fonts::body()), TextMeasure::lineHeight(Theme::Fonts::metaMono()),
                      TextMeasure::lineHeight(Theme::Fonts::micro())});
 }
 
 int causeLineHeight()
 {
     return std::max({TextMeasure::lineHeight(Theme::Fonts::body()), tagSize("Ag").height(),
-                     TextMeasure::lineHeight(reportMono(12))});
+                     TextMeasure::lineHeight(Theme::Fonts::metaMono())});
 }
 
 int changeLineHeight()
 {
-    return std::max(
-        {TextMeasure::lineHeight(Theme::Fonts::body()), TextMeasure::lineHeight(reportMono(11)), reportGlyphSize});
+    return std::max({TextMeasure::lineHeight(Theme::Fonts::body()), TextMeasure::lineHeight(Theme::Fonts::microMono()),
+                     reportGlyphSize});
 }
 
 // Places a figure from `x` on the line at `top`; a figure wider than the
@@ -112,8 +108,8 @@ int placeFigure(ReportLaid& laid, const Figure& f, int x, int left, int width, i
 {
     laid.dots.push_back({QRectF(x, top + (lineH - figureCircle) / 2.0, figureCircle, figureCircle), f.color});
     x += figureCircle + figureSpacing;
-    const int valueW = reportAdvance(reportMono(12), f.value);
-    laid.runs.push_back({QRect(x, top, valueW, lineH), reportMono(12), Theme::ink, f.value});
+    const int valueW = reportAdvance(Theme::Fonts::metaMono(), f.value);
+    laid.runs.push_back({QRect(x, top, valueW, lineH), Theme::Fonts::metaMono(), Theme::ink, f.value});
     x += valueW + figureSpacing;
     const QString label = QString::fromUtf8(f.label);
     const int labelW = reportAdvance(Theme::Fonts::micro(), label);
@@ -177,7 +173,7 @@ ReportLaid layCause(const ReportLine& line, int width)
     const int lineH = causeLineHeight();
     const QString name = QString::fromStdString(line.title);
     const QString time = QString::fromStdString(line.trailing);
-    const int timeW = reportAdvance(reportMono(12), time);
+    const int timeW = reportAdvance(Theme::Fonts::metaMono(), time);
     const QSize tag = tagSize(line.tag);
     const int nameW = reportAdvance(Theme::Fonts::body(), name);
     const bool oneLine = nameW + reportLineSpacing + tag.width() + reportLineSpacing + timeW <= width;
@@ -189,7 +185,7 @@ ReportLaid layCause(const ReportLine& line, int width)
     const int tagLeft = oneLine ? shownNameW + reportLineSpacing : 0;
     laid.pill = QRectF(tagLeft, tagTop + (lineH - tag.height()) / 2.0, tag.width(), tag.height());
     laid.pillText = QString::fromStdString(line.tag);
-    laid.runs.push_back({QRect(width - timeW, tagTop, timeW, lineH), reportMono(12), Theme::ink2, time});
+    laid.runs.push_back({QRect(width - timeW, tagTop, timeW, lineH), Theme::Fonts::metaMono(), Theme::ink2, time});
     laid.barTop = tagTop + lineH + barGap;
     laid.height = laid.barTop + reportBarHeight;
     return laid;
@@ -207,7 +203,7 @@ ReportLaid layChange(const ReportLine& line, int width)
     const QString title = QString::fromStdString(line.title), label = QString::fromStdString(line.label),
                   times = QString::fromStdString(line.trailing);
     const int titleW = reportAdvance(Theme::Fonts::body(), title), labelW = reportAdvance(Theme::Fonts::body(), label),
-              timesW = reportAdvance(reportMono(11), times);
+              timesW = reportAdvance(Theme::Fonts::microMono(), times);
     const int indent = reportGlyphWidth + reportLineSpacing;
     const int words = indent + titleW + reportLineSpacing + labelW;
     laid.runs.push_back({QRect(indent, 0, titleW, lineH), Theme::Fonts::body(), Theme::ink, title});
@@ -217,8 +213,8 @@ ReportLaid layChange(const ReportLine& line, int width)
     laid.runs.push_back({QRect(labelLeft, labelTop, labelW, lineH), Theme::Fonts::body(), Theme::ink2, label});
     const bool timesBeside = labelLeft + labelW + reportLineSpacing + timesW <= width;
     const int top = timesBeside ? labelTop : labelTop + lineH;
-    laid.runs.push_back(
-        {QRect(timesBeside ? width - timesW : indent, top, timesW, lineH), reportMono(11), Theme::ink3, times});
+    laid.runs.push_back({QRect(timesBeside ? width - timesW : indent, top, timesW, lineH), Theme::Fonts::microMono(),
+                         Theme::ink3, times});
     laid.height = top + lineH;
     return laid;
 }
@@ -267,7 +263,7 @@ void paintLaid(QPainter& p, const QRect& r, const ReportLine& line, const Report
         p.setPen(Qt::NoPen);
         p.setBrush(Theme::panel2());
         p.drawRoundedRect(*laid.pill, 5, 5);
-        p.setFont(reportTagFont());
+        p.setFont(Theme::Fonts::micro());
         p.setPen(Theme::ink2());
         p.drawText(laid.pill->adjusted(6, 1.5, -6, -1.5), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip,
                    laid.pillText);

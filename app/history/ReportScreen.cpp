@@ -55,7 +55,7 @@ ReportScreen::ReportScreen(ReportModel* model, QWidget* parent)
     auto* content = new QVBoxLayout(column);
     content->setContentsMargins(20, 20, 20, 20);
     content->setSpacing(12);
-    content->addWidget(new ThemedLabel(QStringLiteral("Report"), Theme::font(20, QFont::DemiBold), Theme::ink));
+    content->addWidget(new ThemedLabel(QStringLiteral("Report"), Theme::Fonts::title(), Theme::ink));
     // Two cards side by side, or one above the other in a compact shell.
     auto pair = [&](QWidget* first, QWidget* second) {
         auto* box = new QBoxLayout(QBoxLayout::LeftToRight);

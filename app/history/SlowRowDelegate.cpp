@@ -17,8 +17,6 @@ constexpr int whenSpacing = 8, whenLineSpacing = 4, topSpacing = 6, stackSpacing
 constexpr const char* stillHappeningText = "Still happening";
 constexpr const char* noSingleAppText = "No single app";
 
-QFont slowValueFont() { return Theme::font(11, QFont::Normal, true); }
-
 // The time range and its badge within `width` from `at`: side by side when
 // both fit, else the range wraps and the badge goes under it. Returns the height.
 int placeWhen(const SlowLine& line, QPoint at, int width, SlowRowDelegate::Parts& parts)
@@ -53,8 +51,8 @@ int placeTop(const SlowLine& line, QPoint at, int width, SlowRowDelegate::Parts&
         parts.topName = QRect(at.x(), at.y(), width, bodyH);
         return bodyH;
     }
-    const int valueW = TextMeasure::width(slowValueFont(), *line.texts.topValue);
-    const int lineH = std::max(bodyH, TextMeasure::lineHeight(slowValueFont()));
+    const int valueW = TextMeasure::width(Theme::Fonts::microMono(), *line.texts.topValue);
+    const int lineH = std::max(bodyH, TextMeasure::lineHeight(Theme::Fonts::microMono()));
     const int nameW = std::max(0, width - valueW - topSpacing);
     parts.topName = QRect(at.x(), at.y(), nameW, lineH);
     parts.topValue = QRect(at.x() + width - valueW, at.y(), valueW, lineH);
@@ -144,7 +142,7 @@ void SlowRowDelegate::paintLine(QPainter& p, const QRect& r, const SlowLine& lin
     if (t.topApp) {
         text(parts.topName, body, Theme::ink, *t.topApp, Qt::AlignLeft | Qt::AlignVCenter);
         if (t.topValue)
-            text(parts.topValue, slowValueFont(), Theme::ink2, *t.topValue, Qt::AlignLeft | Qt::AlignVCenter,
+            text(parts.topValue, Theme::Fonts::microMono(), Theme::ink2, *t.topValue, Qt::AlignLeft | Qt::AlignVCenter,
                  Qt::TextDontClip);
     } else {
         text(parts.topName, body, Theme::ink3, noSingleAppText, Qt::AlignLeft | Qt::AlignVCenter);

@@ -28,16 +28,7 @@ void StatusStrip::setMoment(std::optional<double> fraction)
     update();
 }
 
-QColor StatusStrip::color(std::optional<Health> health)
-{
-    if (!health) return Theme::panel2();
-    switch (*health) {
-        case Health::ok: return Theme::teal();
-        case Health::strain: return Theme::amber();
-        case Health::problem: return Theme::coral();
-    }
-    return Theme::panel2();
-}
+QColor StatusStrip::color(std::optional<Health> health) { return Theme::healthColor(health, Theme::panel2)(); }
 
 double StatusStrip::fractionAt(double x, double width) { return x / (width > 1 ? width : 1); }
 

@@ -35,7 +35,7 @@ void AppIcon::paint(QPainter& painter, const QRectF& box, const QString& monogra
     painter.setPen(Qt::NoPen);
     painter.setBrush(tint);
     painter.drawRoundedRect(r, 0.27 * size, 0.27 * size);
-    painter.setFont(Theme::font(0.46 * size, QFont::Bold));
+    painter.setFont(Theme::Fonts::mark(size));
     painter.setPen(Qt::white);
     painter.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, monogram);
     painter.restore();

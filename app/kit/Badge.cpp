@@ -9,7 +9,7 @@ namespace lumetry {
 namespace {
 constexpr double badgePadX = 9, badgePadY = 3, badgeDotSize = 6, badgeSpacing = 5;
 
-QFont badgeFont(bool mono) { return mono ? Theme::font(12, QFont::Normal, true) : Theme::Fonts::badge(); }
+QFont badgeFont(bool mono) { return mono ? Theme::Fonts::metaMono() : Theme::Fonts::badge(); }
 }  // namespace
 
 Badge::Badge(const QString& text, const Theme::Color& tint, const Theme::Color& dim, bool dot, bool mono,

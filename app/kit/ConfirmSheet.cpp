@@ -21,7 +21,7 @@ ConfirmSheet::ConfirmSheet(const Content& content, QWidget* parent) : QDialog(pa
     column->setSpacing(14);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
-    title_ = new ThemedLabel(content.title, Theme::font(16, QFont::DemiBold), Theme::ink, this);
+    title_ = new ThemedLabel(content.title, Theme::Fonts::heading(), Theme::ink, this);
     title_->setWordWrap(true);
     column->addWidget(title_);
     for (const QString& text : content.sentences) {

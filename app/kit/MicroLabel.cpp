@@ -8,12 +8,7 @@ MicroLabel::MicroLabel(const QString& text, const Theme::Color& color, QWidget* 
 
 QString MicroLabel::caption(const QString& text) { return text.toUpper(); }
 
-QFont MicroLabel::captionFont()
-{
-    QFont f = Theme::font(11, QFont::Medium, true);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-    return f;
-}
+QFont MicroLabel::captionFont() { return Theme::Fonts::caption(); }
 
 }  // namespace lumetry
 

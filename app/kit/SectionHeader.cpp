@@ -9,7 +9,7 @@ namespace lumetry {
 SectionHeader::SectionHeader(const QString& title, const std::optional<QString>& trailing, QWidget* parent)
     : QWidget(parent),
       title_(new MicroLabel(title, Theme::ink2, this)),
-      trailing_(new ThemedLabel(QString(), Theme::font(11, QFont::Normal, true), Theme::ink3, this))
+      trailing_(new ThemedLabel(QString(), Theme::Fonts::microMono(), Theme::ink3, this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -26,16 +26,7 @@ QSize StatusDot::sizeHint() const
     return {s, s};
 }
 
-Theme::Color StatusDot::dotColor(std::optional<Health> health)
-{
-    if (!health) return Theme::ink3;
-    switch (*health) {
-        case Health::ok: return Theme::teal;
-        case Health::strain: return Theme::amber;
-        case Health::problem: return Theme::coral;
-    }
-    return Theme::ink3;
-}
+Theme::Color StatusDot::dotColor(std::optional<Health> health) { return Theme::healthColor(health); }
 
 QString StatusDot::accessibilityWord(std::optional<Health> health)
 {

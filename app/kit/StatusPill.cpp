@@ -38,21 +38,9 @@ QSize StatusPill::sizeHint() const
             int(std::ceil(fm.height() + 2 * pillPadY))};
 }
 
-Theme::Color StatusPill::textColor(std::optional<Health> health)
-{
-    return health ? StatusDot::dotColor(health) : Theme::ink2;
-}
+Theme::Color StatusPill::textColor(std::optional<Health> health) { return Theme::healthColor(health, Theme::ink2); }
 
-Theme::Color StatusPill::fillColor(std::optional<Health> health)
-{
-    if (!health) return Theme::panel;
-    switch (*health) {
-        case Health::ok: return Theme::tealDim;
-        case Health::strain: return Theme::amberDim;
-        case Health::problem: return Theme::coralDim;
-    }
-    return Theme::panel;
-}
+Theme::Color StatusPill::fillColor(std::optional<Health> health) { return Theme::healthDim(health); }
 
 void StatusPill::paintEvent(QPaintEvent*)
 {

@@ -9,7 +9,7 @@ namespace lumetry {
 TagPill::TagPill(const QString& text, const Theme::Color& color, const Theme::Color& bg, QWidget* parent)
     : QWidget(parent), text_(text), color_(color), bg_(bg)
 {
-    setFont(Theme::font(11));
+    setFont(Theme::Fonts::micro());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(text);
 }

@@ -82,7 +82,9 @@ ScopedScheme::~ScopedScheme()
     }
 }
 
-QFont font(double pixelSize, QFont::Weight weight, bool mono)
+namespace {
+
+QFont pinnedFont(double pixelSize, QFont::Weight weight = QFont::Normal, bool mono = false)
 {
     QFont f(mono ? monoFamily : sansFamily);
     f.setPixelSize(std::max(1, int(std::lround(pixelSize))));
@@ -93,14 +95,56 @@ QFont font(double pixelSize, QFont::Weight weight, bool mono)
     return f;
 }
 
+QFont tracked(QFont f, double spacing)
+{
+    f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    return f;
+}
+
+}  // namespace
+
 namespace Fonts {
-QFont rowTitle() { return font(14, QFont::DemiBold); }
-QFont body() { return font(13); }
-QFont micro() { return font(11); }
-QFont badge() { return font(12, QFont::Medium); }
-QFont metaMono() { return font(12, QFont::Normal, true); }
-QFont kpiNum() { return font(26, QFont::DemiBold); }
+QFont rowTitle() { return pinnedFont(14, QFont::DemiBold); }
+QFont body() { return pinnedFont(13); }
+QFont micro() { return pinnedFont(11); }
+QFont badge() { return pinnedFont(12, QFont::Medium); }
+QFont metaMono() { return pinnedFont(12, QFont::Normal, true); }
+QFont kpiNum() { return pinnedFont(26, QFont::DemiBold); }
+QFont bodyStrong() { return pinnedFont(13, QFont::DemiBold); }
+QFont title() { return pinnedFont(20, QFont::DemiBold); }
+QFont heading() { return pinnedFont(16, QFont::DemiBold); }
+QFont figure() { return pinnedFont(15, QFont::DemiBold); }
+QFont bodyMono() { return pinnedFont(13, QFont::Normal, true); }
+QFont microMono() { return pinnedFont(11, QFont::Normal, true); }
+QFont axisMono() { return pinnedFont(10, QFont::Normal, true); }
+QFont caption() { return tracked(pinnedFont(11, QFont::Medium, true), 1.2); }
+QFont columnCaption() { return tracked(pinnedFont(10, QFont::Medium, true), 1); }
+QFont mark(double height) { return pinnedFont(0.46 * height, QFont::Bold); }
 }  // namespace Fonts
+
+namespace {
+
+const Color& byHealth(Health health, const Color& ok, const Color& strain, const Color& problem)
+{
+    switch (health) {
+        case Health::ok: return ok;
+        case Health::strain: return strain;
+        case Health::problem: return problem;
+    }
+    return ok;
+}
+
+}  // namespace
+
+const Color& healthColor(std::optional<Health> health, const Color& none)
+{
+    return health ? byHealth(*health, teal, amber, coral) : none;
+}
+
+const Color& healthDim(std::optional<Health> health, const Color& none)
+{
+    return health ? byHealth(*health, tealDim, amberDim, coralDim) : none;
+}
 
 QPalette palette(Scheme scheme)
 {

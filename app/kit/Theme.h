@@ -19,6 +19,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+
+#include "core/health/Health.h"
 
 class QApplication;
 
@@ -79,6 +82,12 @@ inline constexpr std::array<Color, 6> monogramPalette{
     dyn(0x9AA5B4, 0x5F6B7A, 1, 1), dyn(0x8D96FF, 0x4A56C9, 1, 1), dyn(0xE58AC8, 0xA3478F, 1, 1),
 };
 
+// The colour of a health wherever it shows (dots, strips, pills, figures,
+// gauges): teal, amber or coral; `none` before there is a verdict.
+const Color& healthColor(std::optional<Health> health, const Color& none = ink3);
+// Its dim partner, the fill behind text in the health colour (badges, pills).
+const Color& healthDim(std::optional<Health> health, const Color& none = panel);
+
 // The scheme colours resolve under. Main thread only.
 Scheme scheme();
 // Changes the scheme, rebuilds the application palette, repaints every
@@ -106,16 +115,27 @@ inline constexpr const char* monoFamily = "JetBrains Mono";
 inline constexpr const char* fallbackSansFamily = "DejaVu Sans";
 inline constexpr const char* fallbackMonoFamily = "DejaVu Sans Mono";
 
-// A font of the pinned families at a pixel size.
-QFont font(double pixelSize, QFont::Weight weight = QFont::Normal, bool mono = false);
-
+// The fonts by role, in pixels, of the pinned families. A view takes its font
+// from here rather than building one, so that a role looks the same on every
+// screen.
 namespace Fonts {
-QFont rowTitle();  // 14 semibold
-QFont body();      // 13 regular
-QFont micro();     // 11 regular
-QFont badge();     // 12 medium
-QFont metaMono();  // 12 regular monospaced
-QFont kpiNum();    // 26 semibold
+QFont rowTitle();       // 14 semibold: row titles, the panel header, tooltip titles
+QFont body();           // 13 regular: running text
+QFont bodyStrong();     // 13 semibold: a headline inside running text
+QFont micro();          // 11 regular: small captions, legends, tags
+QFont badge();          // 12 medium: button labels, badges
+QFont metaMono();       // 12 regular monospaced: figures, sizes, identifiers, times
+QFont kpiNum();         // 26 semibold: the large figure of a stat tile
+QFont title();          // 20 semibold: a screen's title; the size in the details panel
+QFont heading();        // 16 semibold: the title of a sheet, an inspector or a details panel
+QFont figure();         // 15 semibold: the size in the map's tooltip
+QFont bodyMono();       // 13 regular monospaced: the figures of the live rows
+QFont microMono();      // 11 regular monospaced: the figures of alert and slow rows, paths
+QFont axisMono();       // 10 regular monospaced: a chart's axis labels
+QFont caption();        // 11 medium monospaced, tracked 1.2: MicroLabel's upper-case caption
+QFont columnCaption();  // 10 medium monospaced, tracked 1: a list's column titles
+// Bold at 0.46 of `height`: the letter of an app's tile, the word beside the owl.
+QFont mark(double height);
 }  // namespace Fonts
 
 // The palette standard widgets (line edits, scroll bars, menus) use under a scheme.

@@ -54,7 +54,7 @@ BatterySection::BatterySection(const BatteryReading& battery, const BatterySessi
         auto* row = new QHBoxLayout;
         row->setContentsMargins(14, 5, 14, 5);
         row->setSpacing(9);
-        row->addWidget(new PanelDot(Tone::ink3, this));
+        row->addWidget(new PanelDot(std::nullopt, this));
         auto* name = new ThemedLabel(QString::fromStdString(leader.name), Theme::Fonts::body(), Theme::ink, this);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(name, 1);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/monitor/AppQuitter.h"
-#include "app/monitor/Tone.h"
 #include "core/health/AppUsage.h"
 #include "core/health/Health.h"
 #include "core/health/Snapshot.h"

@@ -15,12 +15,12 @@
 #include "app/kit/MicroLabel.h"
 #include "app/kit/ScrollPanel.h"
 #include "app/kit/SecondaryCompactButton.h"
+#include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
 #include "app/live/LiveModel.h"
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/InspectorContent.h"
 #include "app/monitor/MonitorText.h"
-#include "app/monitor/ToneColor.h"
 #include "app/section/ShellState.h"
 
 namespace lumetry {
@@ -115,12 +115,11 @@ void InspectorPanel::refresh()
     header->setContentsMargins(16, 16, 16, 16);
     header->setSpacing(6);
     if (c.badge) {
-        header->addWidget(new Badge(QString::fromStdString(c.badge->text), toneColor(healthTone(c.badge->health)),
-                                    healthDim(c.badge->health), false, false, content),
+        header->addWidget(new Badge(QString::fromStdString(c.badge->text), Theme::healthColor(c.badge->health),
+                                    Theme::healthDim(c.badge->health), false, false, content),
                           0, Qt::AlignLeft);
     }
-    header->addWidget(
-        wrappedLabel(QString::fromStdString(c.name), Theme::font(16, QFont::DemiBold), Theme::ink, content));
+    header->addWidget(wrappedLabel(QString::fromStdString(c.name), Theme::Fonts::heading(), Theme::ink, content));
     header->addWidget(new IdentifierText(QString::fromStdString(c.detail), Theme::Fonts::metaMono(), Theme::ink2,
                                          Qt::ElideMiddle, false, std::nullopt, content));
     column->addLayout(header);

@@ -9,14 +9,11 @@
 #include "app/kit/MicroLabel.h"
 #include "app/kit/Theme.h"
 #include "app/monitor/MonitorText.h"
-#include "app/monitor/ToneColor.h"
 
 namespace lumetry {
 namespace {
 
 constexpr int rowPadX = 16, rowPadY = 9, rowIcon = 28, rowGap = 12;
-
-QFont rowValueFont() { return Theme::font(13, QFont::Normal, true); }
 
 int appHeight()
 {
@@ -28,7 +25,7 @@ int appHeight()
 // The amber "running 2 days" tag after a long-running tool's name.
 int paintTag(QPainter& p, const QString& text, int x, int centreY)
 {
-    const QFont f = Theme::font(11);
+    const QFont f = Theme::Fonts::micro();
     const QFontMetrics m(f);
     const QRectF box(x, centreY - (m.height() + 3) / 2.0, m.horizontalAdvance(text) + 12, m.height() + 3);
     p.setPen(Qt::NoPen);
@@ -113,11 +110,11 @@ void MonitorRowDelegate::paintRow(QPainter& p, const QRect& r, const MonitorRow&
     }
 
     // The value, in the colour of the resource this app leads.
-    const QFont vf = rowValueFont();
+    const QFont vf = Theme::Fonts::bodyMono();
     const QString value = app ? QString::fromStdString(row.value) : QString::fromStdString(row.title);
     const int valueWidth = QFontMetrics(vf).horizontalAdvance(value);
     p.setFont(vf);
-    p.setPen(toneColor(healthTone(app ? row.highlight : std::nullopt, Tone::ink))());
+    p.setPen(Theme::healthColor(app ? row.highlight : std::nullopt, Theme::ink)());
     p.drawText(QRect(inner.right() + 1 - valueWidth, inner.top(), valueWidth, inner.height()),
                Qt::AlignRight | Qt::AlignVCenter, value);
 
@@ -133,7 +130,7 @@ void MonitorRowDelegate::paintRow(QPainter& p, const QRect& r, const MonitorRow&
     const QString name = app ? QString::fromStdString(row.app.name) : QStringLiteral("Kernel and drivers");
     int tagWidth = 0;
     if (row.longRunning) {
-        const QFontMetrics tagMetrics(Theme::font(11));
+        const QFontMetrics tagMetrics(Theme::Fonts::micro());
         tagWidth = tagMetrics.horizontalAdvance(QString::fromStdString(*row.longRunning)) + 12 + 6;
     }
     const QString shownName = tm.elidedText(name, Qt::ElideRight, std::max(0, textWidth - tagWidth));

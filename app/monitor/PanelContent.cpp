@@ -41,7 +41,7 @@ PanelContent PanelContent::make(const std::optional<Snapshot>& snapshot, const s
         for (std::size_t i = 0; i < f->contributors.size(); ++i) {
             const Contributor& who = f->contributors[i];
             Row row{.appID = who.appID, .name = who.name, .detail = who.detail, .value = who.value};
-            if (i == 0 && f->health != Health::ok) row.dot = healthTone(f->health);
+            if (i == 0 && f->health != Health::ok) row.dot = f->health;
             if (std::optional<AppUsage> app = snapshot->app(who.appID)) {
                 if (!QuitPolicy::refusal(*app, ownPID)) row.quittable = std::move(app);
             }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/monitor/AppQuitter.h"
-#include "app/monitor/Tone.h"
 #include "core/health/AppUsage.h"
 #include "core/health/BatteryReading.h"
 #include "core/health/Health.h"
@@ -39,7 +38,7 @@ struct PanelContent {
         std::string name;
         std::optional<std::string> detail;
         std::string value;
-        Tone dot = Tone::ink3;
+        std::optional<Health> dot;  // the health its dot shows; none for a grey dot
         // The app as the snapshot has it, when a Quit button may be offered for it.
         std::optional<AppUsage> quittable;
     };

@@ -2,18 +2,21 @@
 
 #include <QPainter>
 
-#include "app/monitor/ToneColor.h"
+#include "app/kit/Theme.h"
 
 namespace lumetry {
 
-PanelDot::PanelDot(Tone tone, QWidget* parent) : QWidget(parent), tone_(tone) { setFixedSize(6, 6); }
+PanelDot::PanelDot(std::optional<Health> health, QWidget* parent) : QWidget(parent), health_(health)
+{
+    setFixedSize(6, 6);
+}
 
 void PanelDot::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(toneColor(tone_)());
+    p.setBrush(Theme::healthColor(health_)());
     p.drawEllipse(QRectF(0, 0, 6, 6));
 }
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "app/kit/Theme.h"
-#include "app/monitor/ToneColor.h"
 
 namespace lumetry {
 namespace {
@@ -47,7 +46,7 @@ void RingGauge::paintEvent(QPaintEvent*)
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(box);
     if (fraction_) {
-        QPen arc(toneColor(healthTone(health_))(), stroke);
+        QPen arc(Theme::healthColor(health_)(), stroke);
         arc.setCapStyle(Qt::RoundCap);
         p.setPen(arc);
         // From the top, clockwise.

@@ -7,9 +7,9 @@
 #include "app/kit/Hairline.h"
 #include "app/kit/MicroLabel.h"
 #include "app/kit/Sparkline.h"
+#include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
 #include "app/kit/WrappingLabel.h"
-#include "app/monitor/ToneColor.h"
 
 namespace lumetry {
 namespace {
@@ -90,7 +90,7 @@ void StatTile::set(const TileSummary& summary, std::optional<Health> health, std
     if (shown_ && shown_->summary == summary && shown_->health == health && spark_->points() == series) return;
     const bool sameText = shown_ && shown_->summary == summary && shown_->health == health;
     shown_ = Shown{summary, health};
-    const Theme::Color& color = toneColor(healthTone(health));
+    const Theme::Color& color = Theme::healthColor(health);
     spark_->setColor(color);
     spark_->setPoints(std::move(series));
     if (sameText) return;

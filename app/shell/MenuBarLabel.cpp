@@ -16,13 +16,9 @@ QString accessibilityLabel(std::optional<Health> health)
 
 QColor dotColor(std::optional<Health> health, Theme::Scheme tray)
 {
-    if (!health) return Theme::ink3.resolve(tray);
-    switch (*health) {
-        case Health::ok: return QColor(15, 178, 157);
-        case Health::strain: return QColor(191, 132, 32);
-        case Health::problem: return QColor(225, 78, 54);
-    }
-    return Theme::ink3.resolve(tray);
+    // The dot keeps the light scheme's health colours in any tray, so that it
+    // reads the same on a light panel and a dark one; the grey follows the tray.
+    return health ? Theme::healthColor(health).resolve(Theme::Scheme::light) : Theme::ink3.resolve(tray);
 }
 
 void paint(QPainter& painter, std::optional<Health> health, Theme::Scheme tray)

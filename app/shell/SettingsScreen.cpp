@@ -133,7 +133,7 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
     auto* outer = new QVBoxLayout(column);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(16);
-    outer->addWidget(new ThemedLabel("Settings", Theme::font(20, QFont::DemiBold), Theme::ink));
+    outer->addWidget(new ThemedLabel("Settings", Theme::Fonts::title(), Theme::ink));
 
     // Startup
     const LoginItemStatus login = LoginItem::status(services_.environment);

@@ -34,7 +34,7 @@ QWidget* logo(double height)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(0.22 * height));
     row->addWidget(new OwlMark(height));
-    QFont word = Theme::font(0.46 * height, QFont::Bold);
+    QFont word = Theme::Fonts::mark(height);
     row->addWidget(new ThemedLabel("Lumetry", word, Theme::ink));
     row->addStretch(1);
     w->setAccessibleName("Lumetry");

@@ -153,7 +153,7 @@ int ArcTooltip::layout(QPainter* p) const
         p->drawText(QPointF(left + 15, y + micro.ascent()), content_.kind);
     }
     y += micro.height() + tooltipGap;
-    y += paragraph(p, content_.title, Theme::font(14, QFont::DemiBold), Theme::ink(), {left, y}, inner, 2) + tooltipGap;
+    y += paragraph(p, content_.title, Theme::Fonts::rowTitle(), Theme::ink(), {left, y}, inner, 2) + tooltipGap;
     const QFont mono = Theme::Fonts::metaMono();
     QFontMetricsF monoMetrics(mono);
     if (p) {
@@ -163,7 +163,7 @@ int ArcTooltip::layout(QPainter* p) const
                     monoMetrics.elidedText(content_.path, Qt::ElideMiddle, inner));
     }
     y += monoMetrics.height() + tooltipGap;
-    const QFont sizeFont = Theme::font(15, QFont::DemiBold);
+    const QFont sizeFont = Theme::Fonts::figure();
     QFontMetricsF sizeMetrics(sizeFont);
     if (p) {
         p->setFont(sizeFont);

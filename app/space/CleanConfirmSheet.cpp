@@ -39,7 +39,7 @@ void CleanConfirmSheet::refresh()
     column->setSpacing(14);
     const CleanTotals totals = model_.totals();
     title_ = SpaceText::text("Clean up " + Format::disk(totals.bytes()) + "?");
-    column->addWidget(new ThemedLabel(title_, Theme::font(16, QFont::DemiBold), Theme::ink, content_));
+    column->addWidget(new ThemedLabel(title_, Theme::Fonts::heading(), Theme::ink, content_));
 
     groupLines_.clear();
     auto* groups = new QVBoxLayout;

@@ -42,8 +42,6 @@ using PhaseKind = CleanerModel::Phase::Kind;
 
 namespace {
 
-QFont monoFont(int pixelSize) { return Theme::font(pixelSize, QFont::Normal, true); }
-
 ThemedLabel* label(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
 {
     return new ThemedLabel(text, font, color, parent);
@@ -108,7 +106,7 @@ std::string CleanerScreen::skippedText(const std::vector<CleanSkip>& skipped, co
 class CleanerScreen::ItemRow::NameLine : public QWidget {
 public:
     NameLine(const QString& name, const QString& path, QWidget* parent)
-        : QWidget(parent), name_(name), path_(path), pathFont_(monoFont(11))
+        : QWidget(parent), name_(name), path_(path), pathFont_(Theme::Fonts::microMono())
     {
         setFont(Theme::Fonts::body());
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -199,7 +197,7 @@ CleanerScreen::ItemRow::ItemRow(CleanerModel& model, CleanItem item, std::uint64
     row->addLayout(text, 1);
     row->addSpacing(12);  // a spacer takes no layout spacing beside it
 
-    size_ = label(SpaceText::text(Format::disk(item_.bytes)), monoFont(12), Theme::ink2, this);
+    size_ = label(SpaceText::text(Format::disk(item_.bytes)), Theme::Fonts::metaMono(), Theme::ink2, this);
     size_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(size_);
     show_ = new GlyphButton("magnifyingglass", 10, Theme::ink3(), this);
@@ -249,8 +247,7 @@ CleanerScreen::GroupRow::GroupRow(CleanerModel& model, CleanGroupPlan group, QWi
     text->setSpacing(3);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
-    titleLine->addWidget(
-        label(SpaceText::text(group_.group.title), Theme::font(14, QFont::DemiBold), Theme::ink, this));
+    titleLine->addWidget(label(SpaceText::text(group_.group.title), Theme::Fonts::rowTitle(), Theme::ink, this));
     titleLine->addWidget(label(SpaceText::text("\u00b7 " + group_.detail()), Theme::Fonts::body(), Theme::ink2, this));
     titleLine->addStretch(1);
     text->addLayout(titleLine);
@@ -265,7 +262,7 @@ CleanerScreen::GroupRow::GroupRow(CleanerModel& model, CleanGroupPlan group, QWi
 
     auto* sizes = new QVBoxLayout;
     sizes->setSpacing(3);
-    size_ = label(QString(), monoFont(13), Theme::ink, this);
+    size_ = label(QString(), Theme::Fonts::bodyMono(), Theme::ink, this);
     size_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sizes->addWidget(size_, 0, Qt::AlignRight);
     of_ = label(QString(), Theme::Fonts::micro(), Theme::ink3, this);
@@ -434,7 +431,7 @@ void CleanerScreen::Footer::refresh()
             auto* lines = new QVBoxLayout;
             lines->setSpacing(4);
             lines_.push_back(SpaceText::text(CleanerScreen::doneText(summary)));
-            lines->addWidget(new WrappingLabel(lines_.back(), Theme::font(13, QFont::DemiBold), Theme::ink, content_));
+            lines->addWidget(new WrappingLabel(lines_.back(), Theme::Fonts::bodyStrong(), Theme::ink, content_));
             for (const std::string& problem : summary.problems) {
                 lines_.push_back(SpaceText::text(problem));
                 lines->addWidget(new WrappingLabel(lines_.back(), Theme::Fonts::micro(), Theme::ink2, content_));
@@ -505,7 +502,7 @@ void CleanerScreen::rebuild()
     layout->setSpacing(12);
 
     auto* header = new QHBoxLayout;
-    header->addWidget(label(QStringLiteral("Quick clean"), Theme::font(20, QFont::DemiBold), Theme::ink, column), 0,
+    header->addWidget(label(QStringLiteral("Quick clean"), Theme::Fonts::title(), Theme::ink, column), 0,
                       Qt::AlignBottom);
     header->addStretch(1);
     header->addWidget(

@@ -68,7 +68,7 @@ void ConfirmMoveSheet::refresh()
     const auto count = static_cast<std::int64_t>(list.count());
     column->addWidget(
         new ThemedLabel(SpaceText::text("Delete " + std::to_string(count) + (count == 1 ? " item?" : " items?")),
-                        Theme::font(16, QFont::DemiBold), Theme::ink, content_));
+                        Theme::Fonts::heading(), Theme::ink, content_));
 
     auto* items = new QWidget;
     auto* itemsLayout = new QVBoxLayout(items);
@@ -105,8 +105,8 @@ void ConfirmMoveSheet::refresh()
     scroll->setFixedHeight(std::min(180, listHeight));
     column->addWidget(scroll);
 
-    column->addWidget(new ThemedLabel(SpaceText::text(summary(count, list.totalBytes())),
-                                      Theme::font(13, QFont::DemiBold), Theme::ink, content_));
+    column->addWidget(new ThemedLabel(SpaceText::text(summary(count, list.totalBytes())), Theme::Fonts::bodyStrong(),
+                                      Theme::ink, content_));
     column->addWidget(
         new WrappingLabel(QStringLiteral("They go to the Trash, so you can put them back. Empty the Trash to "
                                          "free the space."),

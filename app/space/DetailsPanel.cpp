@@ -280,7 +280,7 @@ QWidget* DetailsPanel::header(const SizeNode& node)
     const Theme::Color& tint = StorageStyle::tint(node.category, node.isLocked);
     column->addWidget(new Badge(SpaceText::text(SpaceText::kind(node)), tint,
                                 StorageStyle::ground(node.category, node.isLocked), false, false, box));
-    QLabel* name = new WrappingLabel(SpaceText::displayName(node), Theme::font(16, QFont::DemiBold), Theme::ink, box);
+    QLabel* name = new WrappingLabel(SpaceText::displayName(node), Theme::Fonts::heading(), Theme::ink, box);
     name->setMaximumHeight(QFontMetrics(name->font()).lineSpacing() * 2 + 2);
     column->addWidget(name);
     column->addWidget(new IdentifierText(SpaceText::shown(SpaceText::tildePath(node.path, model_.home())),
@@ -297,7 +297,7 @@ QWidget* DetailsPanel::header(const SizeNode& node)
     sizeRow->setSpacing(6);
     sizeRow->setContentsMargins(0, 2, 0, 0);
     sizeRow->addWidget(line(node.isLocked ? QStringLiteral("Locked") : SpaceText::text(Format::disk(node.bytes)),
-                            Theme::font(20, QFont::DemiBold), Theme::ink, box),
+                            Theme::Fonts::title(), Theme::ink, box),
                        0, Qt::AlignBaseline);
     if (hasParent) {
         const std::string of = parent->path == model_.home() ? std::string("Home") : parent->name;

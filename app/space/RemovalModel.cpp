@@ -9,7 +9,7 @@
 
 #include "app/kit/PostTo.h"
 #include "app/live/AppNames.h"
-#include "probe/DataFolder.h"
+#include "core/base/DataFolder.h"
 #include "probe/disk/Trasher.h"
 
 namespace lumetry {

@@ -116,7 +116,7 @@ QWidget* RemoveTray::listView()
     header->setSpacing(12);
     header->addWidget(new ThemedLabel(
         SpaceText::text("To delete: " + summary(static_cast<std::int64_t>(list.count()), list.totalBytes())),
-        Theme::font(13, QFont::DemiBold), Theme::ink, box));
+        Theme::Fonts::bodyStrong(), Theme::ink, box));
     header->addStretch(1);
     QPushButton* clear = new LinkButton(QStringLiteral("Clear list"), Theme::Fonts::badge(), Theme::accent, box);
     connect(clear, &QPushButton::clicked, this, [this] { removal_.clearList(); });
@@ -156,8 +156,8 @@ QWidget* RemoveTray::resultsView()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     auto* top = new QHBoxLayout;
-    top->addWidget(
-        new WrappingLabel(SpaceText::text(headline(results)), Theme::font(13, QFont::DemiBold), Theme::ink, box), 1);
+    top->addWidget(new WrappingLabel(SpaceText::text(headline(results)), Theme::Fonts::bodyStrong(), Theme::ink, box),
+                   1);
     QAbstractButton* done = new SecondaryCompactButton(QStringLiteral("Done"), box);
     connect(done, &QAbstractButton::clicked, this, [this] { removal_.dismissResults(); });
     top->addWidget(done);

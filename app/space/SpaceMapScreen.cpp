@@ -312,7 +312,7 @@ QWidget* SpaceMapScreen::buildHeader()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(18, 12, 18, 12);
     row->setSpacing(12);
-    row->addWidget(plain(QStringLiteral("Disk cleanup"), Theme::font(16, QFont::DemiBold), Theme::ink, bar), 0,
+    row->addWidget(plain(QStringLiteral("Disk cleanup"), Theme::Fonts::heading(), Theme::ink, bar), 0,
                    Qt::AlignBaseline);
     row->addStretch(1);
     row->addSpacing(8);

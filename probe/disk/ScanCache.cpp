@@ -11,10 +11,10 @@
 #include <sstream>
 #include <vector>
 
+#include "core/base/DataFolder.h"
 #include "core/base/PathParts.h"
 #include "core/storage/SizeTreeJson.h"
 #include "probe/AppDataFolder.h"
-#include "probe/DataFolder.h"
 #include "probe/FileDescriptor.h"
 #include "probe/PrivateFolders.h"
 #include "probe/SystemError.h"

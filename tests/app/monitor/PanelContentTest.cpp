@@ -64,7 +64,7 @@ TEST(PanelContentTest, HealthyMacSpeaksOfMemory)
     EXPECT_EQ(c.headline, "Your computer is running fine");
     EXPECT_EQ(c.reason, "reason memory");
     ASSERT_EQ(c.rows.size(), 3u);
-    EXPECT_EQ(c.rows[0].dot, Tone::ink3);
+    EXPECT_EQ(c.rows[0].dot, std::nullopt);
     EXPECT_EQ(c.advice, "Close tabs. Quit one.");
     ASSERT_EQ(c.rings.size(), 4u);
     const std::vector<std::string> titles{c.rings[0].title, c.rings[1].title, c.rings[2].title, c.rings[3].title};
@@ -82,8 +82,8 @@ TEST(PanelContentTest, LeadProblemColoursOnlyItsFirstRow)
         EXPECT_EQ(c.headline, "headline cpu");
         EXPECT_EQ(c.reason, "reason cpu");
         ASSERT_EQ(c.rows.size(), 2u);
-        EXPECT_EQ(c.rows[0].dot, h == Health::strain ? Tone::amber : Tone::coral);
-        EXPECT_EQ(c.rows[1].dot, Tone::ink3);
+        EXPECT_EQ(c.rows[0].dot, h);
+        EXPECT_EQ(c.rows[1].dot, std::nullopt);
         EXPECT_FALSE(c.advice);  // the cpu verdict has none
         EXPECT_EQ(c.rings[1].health, h);
     }

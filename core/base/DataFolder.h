@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "probe/DataFolderMove.h"
+#include "core/base/DataFolderMove.h"
 
 namespace lumetry {
 

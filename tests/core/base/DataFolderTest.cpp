@@ -1,4 +1,4 @@
-#include "probe/DataFolder.h"
+#include "core/base/DataFolder.h"
 
 #include <gtest/gtest.h>
 
