@@ -1,5 +1,9 @@
 #include "core/storage/FolderCatalog.h"
 
+#include <algorithm>
+
+#include "core/base/LowerCase.h"
+
 #include "core/storage/FolderCatalogRows.h"
 #include "core/storage/PathComponents.h"
 #include "core/storage/UserDirs.h"
@@ -72,6 +76,9 @@ struct Table {
     std::vector<Row> rows;
     std::vector<List> appOwned;  // `anywhere` rows never match inside these
     bool fold;
+    // The most components below the home folder that a row with a place of
+    // its own, or a folder apps own, has.
+    std::size_t deepestPlace = 0;
 };
 
 Table makeTable(std::vector<FolderEntry> entries, std::vector<List> appOwned, bool fold)
@@ -79,7 +86,10 @@ Table makeTable(std::vector<FolderEntry> entries, std::vector<List> appOwned, bo
     Table table{std::move(entries), {}, std::move(appOwned), fold};
     for (const FolderEntry& entry : table.entries) {
         table.rows.push_back({&entry, PathComponents::split(entry.path, fold), entry.path.starts_with("/")});
+        const Row& row = table.rows.back();
+        if (!row.absolute && !entry.anywhere) table.deepestPlace = std::max(table.deepestPlace, row.components.size());
     }
+    for (const List& owned : table.appOwned) table.deepestPlace = std::max(table.deepestPlace, owned.size());
     return table;
 }
 
@@ -115,7 +125,17 @@ std::optional<List> relative(const List& path, const List& home)
     return List(path.begin() + static_cast<std::ptrdiff_t>(home.size()), path.end());
 }
 
-std::optional<Match> best(std::string_view path, std::string_view home, PathProfile profile, bool* insideHome = nullptr)
+// What best() also tells of a path inside the home folder: how many
+// components below the home it has, how many of them the deepest main folder
+// under its own name took, and whether `anywhere` rows match there.
+struct Below {
+    std::size_t components = 0;
+    std::size_t mainFolder = 0;
+    bool anywhereAllowed = false;
+};
+
+std::optional<Match> best(std::string_view path, std::string_view home, PathProfile profile, bool* insideHome = nullptr,
+                          Below* seen = nullptr)
 {
     const Table& t = table(profile);
     if (insideHome) *insideHome = false;
@@ -159,6 +179,11 @@ std::optional<Match> best(std::string_view path, std::string_view home, PathProf
         for (const List& owned : t.appOwned) {
             if (PathComponents::beginsWith(r, owned)) anywhereAllowed = false;
         }
+        if (seen) {
+            seen->components = below->size();
+            seen->mainFolder = below->size() + 1 - r.size();
+            seen->anywhereAllowed = anywhereAllowed;
+        }
         for (const Row& row : t.rows) {
             if (row.absolute) continue;
             if (row.entry->anywhere) {
@@ -179,6 +204,17 @@ std::optional<Match> best(std::string_view path, std::string_view home, PathProf
         }
     }
     return current;
+}
+
+// The first `anywhere` row, in table order, named `piece` (as compared).
+const FolderEntry* anywhereRow(const Table& t, std::string_view piece)
+{
+    for (const Row& row : t.rows) {
+        if (row.entry->anywhere && !row.absolute && row.components.size() == 1 && row.components[0] == piece) {
+            return row.entry;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -204,6 +240,44 @@ bool isCleanable(std::string_view path, std::string_view home, PathProfile profi
 {
     const std::optional<Match> match = best(path, home, profile);
     return match && match->entry->cleanable;
+}
+
+}  // namespace lumetry::FolderCatalog
+
+namespace lumetry::FolderCatalog {
+
+Standing standing(std::string_view path, std::string_view home, PathProfile profile)
+{
+    const Table& t = table(profile);
+    bool insideHome = false;
+    Below seen;
+    const std::optional<Match> match = best(path, home, profile, &insideHome, &seen);
+    Standing out{match && match->entry->cleanable, false, seen.anywhereAllowed};
+    if (!insideHome) return out;
+    // A folder inside this one has one component more. Once that is deeper
+    // than every main folder the desktop names, the same main folder (if any)
+    // stands for the start of both; once it is deeper still than every row
+    // and app folder with a place of its own, the rows that match it are the
+    // ones that match this folder, and `anywhere` rows on its own name. The
+    // deepest row found wins, so such a row wins over this folder's.
+    std::size_t mainFolders = 0;
+    if (!t.fold) {
+        const auto folders = UserDirs::inUse();
+        for (const UserDirs::MainFolder& folder : *folders) mainFolders = std::max(mainFolders, folder.below.size());
+    }
+    out.byName = seen.components >= mainFolders && seen.components + 1 - seen.mainFolder > t.deepestPlace;
+    return out;
+}
+
+std::optional<Standing> inside(const Standing& folder, std::string_view name, PathProfile profile)
+{
+    if (!folder.byName || !PathComponents::isPlainName(name)) return std::nullopt;
+    Standing out = folder;
+    if (!folder.anywhereRows) return out;
+    const Table& t = table(profile);
+    const FolderEntry* row = t.fold ? anywhereRow(t, lowerCase(name)) : anywhereRow(t, name);
+    if (row) out.cleanable = row->cleanable;
+    return out;
 }
 
 }  // namespace lumetry::FolderCatalog

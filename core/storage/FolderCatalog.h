@@ -28,5 +28,23 @@ std::optional<std::string> explanation(std::string_view path, std::string_view h
 // Whether the path lies in a folder whose contents may be deleted for good.
 bool isCleanable(std::string_view path, std::string_view home, PathProfile profile = currentPathProfile);
 
+// Whether a folder is cleanable, kept with what matching the folders inside
+// it needs.
+struct Standing {
+    bool cleanable = false;
+    // Inside the home folder and deeper than every row with a place of its
+    // own: a folder inside is matched by its name alone.
+    bool byName = false;
+    bool anywhereRows = false;  // rows found at any depth may match inside
+};
+
+// The same answer as isCleanable(path, home).
+Standing standing(std::string_view path, std::string_view home, PathProfile profile = currentPathProfile);
+// The standing of `name` inside a folder of standing `folder` (for the same
+// home), from that alone, exactly as standing() would find it on the joined
+// path; none where it can't be told without the path (a folder not deep
+// enough, a name that isn't one plain component).
+std::optional<Standing> inside(const Standing& folder, std::string_view name, PathProfile profile = currentPathProfile);
+
 }  // namespace FolderCatalog
 }  // namespace lumetry

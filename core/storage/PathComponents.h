@@ -24,6 +24,10 @@ List resolved(std::string_view path, bool fold);
 // reads the same way as the rules do.
 bool isAbsolute(std::string_view path);
 
+// One component as a path names it: not empty, not "." or "..", without a
+// slash or a NUL byte. Only such a name, joined to a path, adds one component.
+bool isPlainName(std::string_view name);
+
 bool beginsWith(const List& path, const List& prefix);
 bool contains(const List& path, std::string_view piece);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/base/LowerCase.h"
+#include "core/base/PathParts.h"
 #include "core/storage/FileKind.h"
 #include "core/storage/FolderCatalog.h"
 #include "core/storage/RemovalRulesRows.h"
@@ -182,7 +183,9 @@ Judge::Judge(std::string_view home, const std::vector<std::string>& protectedExt
         if (!PathComponents::isAbsolute(place.path)) continue;
         List split = PathComponents::resolved(place.path, tables_->fold);
         // "/" would hold everything.
-        if (!split.empty()) places_.push_back({std::move(split), place.reason, place.exact});
+        if (split.empty()) continue;
+        deepestPlace_ = std::max(deepestPlace_, split.size());
+        places_.push_back({std::move(split), place.reason, place.exact});
     }
 }
 
@@ -199,7 +202,17 @@ Judge::Judge(std::string_view home, const std::vector<std::string>& protectedExt
     for (const std::string& extra : protectedExtras) {
         extras_.push_back(PathComponents::resolved(extra, tables_->fold));
         writtenExtras_.push_back(PathComponents::resolved(extra, false));
+        deepestPlace_ = std::max(deepestPlace_, extras_.back().size());
     }
+    // The tables' places lie below the home folder; a built-in app folder
+    // is named one level below its folder.
+    const Tables& t = *tables_;
+    std::size_t below = t.topLevel.empty() ? 0 : 1;
+    for (const std::vector<List>* lists : {&t.trash, &t.keys, &t.ownData, &t.passwords, &t.systemNeeds, &t.shared}) {
+        for (const List& list : *lists) below = std::max(below, list.size());
+    }
+    for (const Tables::BuiltIn& rule : t.builtIn) below = std::max(below, rule.folder.size() + 1);
+    deepestPlace_ = std::max(deepestPlace_, home_.size() + below);
 }
 
 std::optional<RemovalRefusal> Judge::refusal(std::string_view path) const
@@ -222,6 +235,31 @@ std::optional<RemovalRefusal> Judge::verdict(std::string_view path, bool isSymli
         if (auto found = refusal(*resolvedPath)) return found;
     }
     return std::nullopt;
+}
+
+Judge::Standing Judge::standing(std::string_view path) const
+{
+    Standing out{refusal(path), false};
+    if (out.refusal) return out;
+    // Every rule compares a prefix of the path, or the whole of it, with a
+    // place of so many components; below the deepest such place a path
+    // passes whenever its folder passes. The main folders the desktop names
+    // are read now, as refusal() reads them.
+    std::size_t deepest = deepestPlace_;
+    if (!tables_->fold) {
+        const auto folders = UserDirs::inUse();
+        for (const UserDirs::MainFolder& folder : *folders) {
+            deepest = std::max(deepest, home_.size() + folder.below.size());
+        }
+    }
+    out.byName = PathParts::pieces(path).size() >= deepest;
+    return out;
+}
+
+std::optional<Judge::Standing> Judge::inside(const Standing& folder, std::string_view name) const
+{
+    if (!folder.byName || !PathComponents::isPlainName(name)) return std::nullopt;
+    return folder;
 }
 
 std::optional<std::string> Judge::protectedInside(std::string_view folder) const

@@ -108,6 +108,21 @@ public:
     std::optional<RemovalRefusal> verdict(std::string_view path, bool isSymlink = false,
                                           const std::optional<std::string>& resolvedPath = std::nullopt) const;
 
+    // A folder's verdict, kept with what judging the folders inside it needs.
+    struct Standing {
+        std::optional<RemovalRefusal> refusal;
+        // Allowed, and deeper than every place a rule names: a folder inside
+        // is allowed too, whatever its name.
+        bool byName = false;
+    };
+    // The same refusal as verdict(path).
+    Standing standing(std::string_view path) const;
+    // The standing of `name` inside a folder of standing `folder`, from that
+    // alone, exactly as standing() would find it on the joined path; none
+    // where it can't be told without the path (a folder not deep enough, a
+    // name that isn't one plain component).
+    std::optional<Standing> inside(const Standing& folder, std::string_view name) const;
+
     // The last component, as written, of the first protected extra that lies
     // inside `folder` (below it, not the folder itself), if any.
     std::optional<std::string> protectedInside(std::string_view folder) const;
@@ -125,6 +140,9 @@ private:
         bool exact;
     };
     std::vector<SplitPlace> places_;
+    // No rule names a place of more components than this (main folders
+    // aside, which the user's desktop may name deeper: see standing()).
+    std::size_t deepestPlace_ = 0;
 };
 
 // The one caution sentence for an allowed item, or none.

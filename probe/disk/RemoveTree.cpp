@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/base/PathParts.h"
 #include "probe/FileDescriptor.h"
 #include "probe/disk/FolderStack.h"
 #include "probe/disk/MountId.h"
@@ -128,7 +127,7 @@ int emptyFolder(FolderStack& stack, const Bounds& bounds, const FolderCheck& che
         if (!isFolder(sx)) return removeFile(stack.fd(), name, sx, bounds);
         if (deviceOf(sx) != bounds.device || otherMount(sx, stack.fd(), name.c_str(), bounds.mount)) return EXDEV;
         // Checked on the folder about to be opened, not on an earlier look at it.
-        if (check && !check(PathParts::child(stack.path(), name), name)) return ECANCELED;
+        if (check && !check(stack.path(), stack.depth(), name)) return ECANCELED;
         enter = true;
         return 0;
     };

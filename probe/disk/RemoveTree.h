@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -11,9 +12,11 @@ namespace lumetry {
 // and never followed, and no folder on another device or mount is entered.
 namespace RemoveTree {
 
-// Asked with the path of every folder inside, before it is entered (the path
-// is the item's `path` followed by the names on the way); false stops.
-using FolderCheck = std::function<bool(const std::string& path, const std::string& name)>;
+// Asked for every folder inside, before it is entered, with the folder
+// holding it (its path, the item's `path` followed by the names on the way,
+// and its depth, 0 for the item) and its name; false stops. The walk is
+// depth first, so a check may keep what it found per depth.
+using FolderCheck = std::function<bool(const std::string& folder, std::size_t depth, const std::string& name)>;
 
 // Removes `name` inside the folder open at `parentFd`, with everything in it.
 // Returns 0, or the errno of the first failure (EXDEV for a folder on

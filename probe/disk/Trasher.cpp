@@ -198,9 +198,15 @@ TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction 
         // Each folder is judged again as the removal opens it, so nothing that
         // appeared since the check above is deleted unseen.
         std::string refusedName;
-        const auto check = [&](const std::string& folder, const std::string& name) {
-            if (Utf8::isValid(name) && !judge_.verdict(folder) && FolderCatalog::isCleanable(folder, home_)) {
-                return true;
+        std::vector<Standing> standings{standing(rerooted)};
+        const auto check = [&](const std::string& folder, std::size_t depth, const std::string& name) {
+            standings.resize(depth + 1);
+            if (Utf8::isValid(name)) {
+                Standing child = inside(standings[depth], folder, name);
+                if (child.allowed(action)) {
+                    standings.push_back(std::move(child));
+                    return true;
+                }
             }
             refusedName = name;
             return false;
@@ -225,6 +231,23 @@ TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction 
     return Outcome::moved(std::get<std::string>(moved));
 }
 
+Trasher::Standing Trasher::standing(const std::string& path) const
+{
+    return {judge_.standing(path), FolderCatalog::standing(path, home_)};
+}
+
+// Deep down, both answers come from the folder's and the name; the path is
+// joined only where a rule could still tell the child from its folder.
+Trasher::Standing Trasher::inside(const Standing& folder, const std::string& folderPath, const std::string& name) const
+{
+    auto rules = judge_.inside(folder.rules, name);
+    auto catalogue = FolderCatalog::inside(folder.catalogue, name);
+    if (rules && catalogue) return {std::move(*rules), *catalogue};
+    const std::string child = PathParts::child(folderPath, name);
+    return {rules ? std::move(*rules) : judge_.standing(child),
+            catalogue ? *catalogue : FolderCatalog::standing(child, home_)};
+}
+
 std::optional<std::string> Trasher::nestedRefusal(int folderFd, const std::string& path, dev_t device,
                                                   std::uint64_t mount, CleanAction action) const
 {
@@ -236,11 +259,12 @@ std::optional<std::string> Trasher::nestedRefusal(int folderFd, const std::strin
     FolderStack stack(FileDescriptor(::dup(folderFd)), path);
     if (stack.error() != 0) return std::nullopt;
     struct Pending {
+        Standing folder;
         std::vector<DirectoryEntry> entries;
         std::size_t next = 0;
     };
-    const auto listed = [&] {
-        Pending level;
+    const auto listed = [&](Standing folder) {
+        Pending level{std::move(folder), {}, 0};
         DirectoryListing::visitOpen(stack.fd(), [&](std::string_view name, const DirectoryEntry& entry) {
             level.entries.push_back(entry);
             level.entries.back().name = name;
@@ -248,7 +272,7 @@ std::optional<std::string> Trasher::nestedRefusal(int folderFd, const std::strin
         return level;
     };
     std::vector<Pending> pending;
-    pending.push_back(listed());
+    pending.push_back(listed(standing(path)));
     while (true) {
         Pending& level = pending.back();
         if (level.next == level.entries.size()) {
@@ -262,16 +286,16 @@ std::optional<std::string> Trasher::nestedRefusal(int folderFd, const std::strin
             return keepsSafe(entry.name);
         }
         if (!entry.isDirectory) continue;
-        const std::string child = PathParts::child(stack.path(), entry.name);
         if (!Utf8::isValid(entry.name)) return keepsSafe(entry.name);
-        if (judge_.verdict(child)) return keepsSafe(entry.name);
-        if (action == CleanAction::delete_ && (entry.device != device || !FolderCatalog::isCleanable(child, home_))) {
+        Standing child = inside(level.folder, stack.path(), entry.name);
+        if (child.rules.refusal) return keepsSafe(entry.name);
+        if (action == CleanAction::delete_ && (entry.device != device || !child.catalogue.cleanable)) {
             return keepsSafe(entry.name);
         }
         // A folder that can't be opened is passed over.
         if (stack.enter(entry.name, entry.device, entry.inode) != 0) continue;
         // `level` and `entry` are not used past this: the list may move.
-        pending.push_back(listed());
+        pending.push_back(listed(std::move(child)));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/storage/CleanAction.h"
+#include "core/storage/FolderCatalog.h"
 #include "core/storage/RemovalRules.h"
 #include "probe/disk/FreedesktopTrash.h"
 #include "probe/disk/TrashItem.h"
@@ -35,6 +36,18 @@ public:
 private:
     TrashResult::Outcome one(const std::string& path, CleanAction action) const;
     std::string reroot(const std::string& resolved) const;
+    // What the rules and the catalogue say of a folder, kept so that the
+    // folders inside are judged from it and their names as a walk goes down.
+    struct Standing {
+        RemovalRules::Judge::Standing rules;
+        FolderCatalog::Standing catalogue;
+        bool allowed(CleanAction action) const
+        {
+            return !rules.refusal && (action == CleanAction::trash || catalogue.cleanable);
+        }
+    };
+    Standing standing(const std::string& path) const;
+    Standing inside(const Standing& folder, const std::string& folderPath, const std::string& name) const;
     std::optional<std::string> nestedRefusal(int folderFd, const std::string& path, dev_t device, std::uint64_t mount,
                                              CleanAction action) const;
 

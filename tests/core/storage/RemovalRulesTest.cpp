@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "core/base/PathParts.h"
+#include "core/storage/FolderCatalog.h"
 #include "core/storage/RemovalRules.h"
+#include "core/storage/UserDirs.h"
 
 namespace lumetry {
 namespace {
@@ -372,6 +375,117 @@ TEST(RemovalRules, TablesHaveTheSpecifiedSizes)
     EXPECT_EQ(mac.systemNeeds.size(), 6u);
     EXPECT_EQ(mac.builtIn.size(), 8u);
     EXPECT_EQ(&tables(), &tables(PathProfile::linuxHome));
+}
+
+// A walk down a tree judges each folder from its parent's standing and its
+// name wherever it can; every answer must be the one the whole path gets,
+// also past protected places, catalogue rows and main folders that lie deep.
+struct WalkCase {
+    PathProfile profile;
+    std::vector<std::string> names;  // below the home folder
+    std::optional<std::string> lastRefusal;
+    bool lastCleanable;
+};
+
+std::vector<std::string> walkNames(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> names;
+    for (const auto& part : parts) names.insert(names.end(), part.begin(), part.end());
+    return names;
+}
+
+std::vector<std::string> repeated(std::size_t count, const std::string& name = "d")
+{
+    return std::vector<std::string>(count, name);
+}
+
+struct WalkHome : ::testing::Test {
+    ~WalkHome() override { UserDirs::use({}, "/home/me"); }
+};
+
+TEST_F(WalkHome, AWalkDownAnswersForEachFolderAsItsWholePathDoes)
+{
+    std::string deepDownloads = "/home/me/.cache";
+    for (int i = 0; i < 41; ++i) deepDownloads += "/m";
+    const std::vector<std::string> extras = {
+        "/home/me/.cache/keep/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/own", "/usr/bin/lumetry"};
+    const std::vector<Place> more = {
+        {"/home/me/.cache/p/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/trash", std::string(trashReason), false},
+        {"/home/me/.cache/q/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/shared", std::string(sharedReason), true},
+    };
+    const auto mac = PathProfile::mac;
+    const auto linux_ = PathProfile::linuxHome;
+    const std::vector<WalkCase> cases = {
+        // Project folders named anywhere, deep inside a cache and outside one.
+        {linux_, walkNames({{".cache"}, repeated(60), {"node_modules", ".git", "objects"}}), allowed, false},
+        {linux_, walkNames({{".cache"}, repeated(60), {".git", "x", "node_modules", "pkg"}, repeated(3)}), allowed,
+         true},
+        {linux_, walkNames({{"code"}, repeated(60), {"venv", "lib", ".venv", ".next", ".build", "y"}}), allowed, true},
+        {linux_, walkNames({{"code"}, repeated(60), {"node_modules", "z", ".git"}}), allowed, false},
+        // Inside the folders apps own, those names are nothing special.
+        {linux_, walkNames({{".config", "google-chrome"}, repeated(60), {"node_modules", "x"}}), allowed, false},
+        {linux_, walkNames({{".var", "app", "org.tool"}, repeated(60), {".git", "node_modules"}}), allowed, false},
+        {linux_, walkNames({{".local", "share", "pnpm", "store"}, repeated(60), {".git", "n"}}), allowed, true},
+        // Protected places, at their usual depth and deep down.
+        {linux_, walkNames({{".local", "share", "Trash", "files"}, repeated(60)}), because(trashReason), false},
+        {linux_, walkNames({{".ssh"}, repeated(60)}), because(keysReason), false},
+        {linux_, walkNames({{".cache", "keep"}, repeated(25), {"own"}, repeated(20)}), because(neededReason), true},
+        {linux_, walkNames({{".cache", "keep"}, repeated(25), {"own2"}, repeated(60)}), allowed, true},
+        {linux_, walkNames({{".cache", "p"}, repeated(19), {"trash"}, repeated(10)}), because(trashReason), true},
+        {linux_, walkNames({{".cache", "q"}, repeated(23), {"shared"}}), because(sharedReason), true},
+        {linux_, walkNames({{".cache", "q"}, repeated(23), {"shared", "app"}, repeated(60)}), allowed, true},
+        // Main folders under the names the desktop gives them.
+        {linux_, walkNames({{"work", "papers", "mine"}}), because(mainFolderReason), false},
+        {linux_, walkNames({{"work", "papers", "mine"}, repeated(60), {"node_modules"}}), allowed, true},
+        {linux_, walkNames({{".cache"}, repeated(41, "m")}), because(mainFolderReason), false},
+        {linux_, walkNames({{".cache"}, repeated(61, "m"), {".git", "node_modules"}}), allowed, true},
+        {linux_, walkNames({{".cache"}, repeated(63, "m"), {".git"}, repeated(20, "m")}), allowed, false},
+        {linux_, walkNames({{".cache"}, repeated(63, "m")}), allowed, false},
+        // Names that aren't one plain component are judged on the whole path.
+        {linux_, walkNames({{".cache"}, repeated(60), {".", "x", "..", "y"}}), because(invalidReason), false},
+        // A profile that folds letter case.
+        {mac, walkNames({{"Library", "Caches"}, repeated(60), {"NODE_MODULES", ".Git", "x"}}), allowed, false},
+        {mac, walkNames({{"Library", "Application Support", "Tool"}, repeated(60), {"node_modules"}}), allowed, false},
+        {mac, walkNames({{"Library", "Containers", "com.apple.Notes"}, repeated(60)}), because(builtInReason), false},
+        {mac, walkNames({{"Library", "Keychains"}, repeated(60)}), because(passwordsReason), false},
+        {mac, walkNames({{"Projects"}, repeated(60), {".venv", "LIB"}}), allowed, true},
+    };
+    // With and without main folders the desktop names deeper than every
+    // other place (the downloads inside the cache, say).
+    for (const WalkCase& c : cases)
+        for (const bool named : {false, true}) {
+            if (named) {
+                UserDirs::use({{"DOCUMENTS", "/home/me/work/papers/mine"}, {"DOWNLOAD", deepDownloads}}, "/home/me");
+            } else {
+                UserDirs::use({}, "/home/me");
+            }
+            const bool mainFolderCase = c.names.size() > 2 && (c.names[0] == "work" || c.names[1] == "m");
+            if (!named && mainFolderCase) continue;
+            const std::string home = c.profile == mac ? "/Users/me" : "/home/me";
+            const Judge judge(home, extras, more, c.profile);
+            std::string path = home;
+            Judge::Standing rules = judge.standing(path);
+            FolderCatalog::Standing catalogue = FolderCatalog::standing(path, home, c.profile);
+            std::size_t byName = 0;
+            for (const std::string& name : c.names) {
+                const auto rulesInside = judge.inside(rules, name);
+                const auto catalogueInside = FolderCatalog::inside(catalogue, name, c.profile);
+                path = PathParts::child(path, name);
+                rules = rulesInside ? *rulesInside : judge.standing(path);
+                catalogue = catalogueInside ? *catalogueInside : FolderCatalog::standing(path, home, c.profile);
+                if (rulesInside && catalogueInside) ++byName;
+                const auto whole = judge.verdict(path);
+                EXPECT_EQ(rules.refusal, whole) << path;
+                EXPECT_EQ(catalogue.cleanable, FolderCatalog::isCleanable(path, home, c.profile)) << path;
+            }
+            EXPECT_EQ(rules.refusal ? std::optional<std::string>(rules.refusal->reason) : std::nullopt, c.lastRefusal)
+                << path;
+            EXPECT_EQ(catalogue.cleanable, c.lastCleanable) << path;
+            // The deep part of each walk is judged by names alone.
+            if (!rules.refusal) {
+                EXPECT_GT(byName, 10u) << path;
+            }
+        }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/base/PathParts.h"
 #include "probe/disk/OpenedItem.h"
 #include "tests/probe/disk/TempTree.h"
 
@@ -31,22 +32,22 @@ TEST(RemoveTree, RemovesEverythingButNeverFollowsALink)
     t.link("doomed/to-file", t.path("keep/precious.txt"));
     std::vector<std::string> asked;
     EXPECT_EQ(removeWith(t.path("doomed"),
-                         [&](const std::string& path, const std::string&) {
-                             asked.push_back(path);
+                         [&](const std::string& folder, std::size_t depth, const std::string& name) {
+                             asked.push_back(std::to_string(depth) + " " + PathParts::child(folder, name));
                              return true;
                          }),
               0);
     EXPECT_FALSE(exists(t.path("doomed")));
     EXPECT_TRUE(exists(t.path("keep/precious.txt")));
-    EXPECT_EQ(asked, (std::vector<std::string>{t.path("doomed/a"), t.path("doomed/a/b")}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"0 " + t.path("doomed/a"), "1 " + t.path("doomed/a/b")}));
 }
 
 TEST(RemoveTree, ARefusedFolderStopsTheRemovalAndStays)
 {
     TempTree t;
     t.file("doomed/keep/state.db", 10);
-    const int result =
-        removeWith(t.path("doomed"), [](const std::string&, const std::string& name) { return name != "keep"; });
+    const int result = removeWith(
+        t.path("doomed"), [](const std::string&, std::size_t, const std::string& name) { return name != "keep"; });
     EXPECT_EQ(result, ECANCELED);
     EXPECT_TRUE(exists(t.path("doomed/keep/state.db")));
 }
@@ -97,7 +98,7 @@ TEST(RemoveTree, AChainDeeperThanAnyPathIsRemovedWholeWithFewDescriptors)
     const std::size_t before = openDescriptors();
     std::size_t asked = 0;
     std::size_t mostOpen = 0;
-    const int result = removeWith(doomed, [&](const std::string&, const std::string&) {
+    const int result = removeWith(doomed, [&](const std::string&, std::size_t, const std::string&) {
         if (++asked % 1'000 == 0) mostOpen = std::max(mostOpen, openDescriptors());
         return true;
     });

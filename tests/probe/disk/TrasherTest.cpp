@@ -1,8 +1,11 @@
 #include "probe/disk/Trasher.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -360,13 +363,38 @@ TEST_F(TrasherTest, AnItemInABindMountGoesToThatMountsTrash)
     EXPECT_TRUE(exists(t.path("elsewhere/.Trash-" + uid + "/files/report.txt")));
 }
 
+// Makes (or removes) the folder `name` in the deepest folder of a chain that
+// deepChain() made.
+bool atBottom(const std::string& top, int depth, const char* name, bool make)
+{
+    int at = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; at >= 0 && i < depth; ++i) {
+        char level[24];
+        std::snprintf(level, sizeof level, "d%07d", i);
+        const int next = ::openat(at, level, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(at);
+        at = next;
+    }
+    if (at < 0) return false;
+    const bool done = make ? ::mkdirat(at, name, 0755) == 0 : ::unlinkat(at, name, AT_REMOVEDIR) == 0;
+    ::close(at);
+    return done;
+}
+
 // A cache deeper than any path can name is deleted for good whole, every
-// folder inside checked on the way, with few descriptors open.
+// folder inside checked on the way, with few descriptors open; a project's
+// change history at the bottom of one keeps all of it.
 TEST_F(TrasherTest, ADeepCacheIsDeletedForGoodWhole)
 {
-    ASSERT_TRUE(t.deepChain("home/.cache/deep", 2'500));
-    EXPECT_EQ(perform(home() + "/.cache/deep", CleanAction::delete_), Outcome::deleted());
-    EXPECT_FALSE(exists(home() + "/.cache/deep"));
+    constexpr int depth = 20'000;
+    const std::string deep = home() + "/.cache/deep";
+    ASSERT_TRUE(t.deepChain("home/.cache/deep", depth));
+    ASSERT_TRUE(atBottom(deep, depth, ".git", true));
+    EXPECT_EQ(perform(deep, CleanAction::delete_), Outcome::refused("It holds .git, which Lumetry keeps safe"));
+    EXPECT_TRUE(exists(deep + "/d0000000/f.txt"));
+    ASSERT_TRUE(atBottom(deep, depth, ".git", false));
+    EXPECT_EQ(perform(deep, CleanAction::delete_), Outcome::deleted());
+    EXPECT_FALSE(exists(deep));
 }
 
 TEST_F(TrasherTest, ProtectedPlacesStayProtectedAtTheirRealLocation)
