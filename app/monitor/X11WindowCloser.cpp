@@ -167,8 +167,8 @@ std::vector<pid_t> serverPids(const Connection& x, const std::vector<xcb_window_
     std::vector<xcb_res_query_client_ids_cookie_t> cookies;
     for (xcb_window_t w : windows) {
         // Any id a client made names that client.
-        const xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        cookies.push_back(xcb_res_query_client_ids(x.get(), 1, &spec));
+        const xcb_res_client_id_spec_t asked{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        cookies.push_back(xcb_res_query_client_ids(x.get(), 1, &asked));
     }
     for (std::size_t i = 0; i < windows.size(); ++i) {
         Reply<xcb_res_query_client_ids_reply_t> r(xcb_res_query_client_ids_reply(x.get(), cookies[i], nullptr));
