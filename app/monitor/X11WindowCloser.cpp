@@ -174,7 +174,8 @@ std::vector<pid_t> serverPids(const Connection& x, const std::vector<xcb_window_
         Reply<xcb_res_query_client_ids_reply_t> r(xcb_res_query_client_ids_reply(x.get(), cookies[i], nullptr));
         if (!r) continue;
         for (auto it = xcb_res_query_client_ids_ids_iterator(r.get()); it.rem; xcb_res_client_id_value_next(&it)) {
-            if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) || it.data->length < 4) continue;
+            const auto& [named, bytes] = *it.data;  // which id the answer is for, and its size
+            if (!(named.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) || bytes < 4) continue;
             const std::uint32_t pid = *xcb_res_client_id_value_value(it.data);
             if (pid > 0 && pid <= std::uint32_t(INT32_MAX)) pids[i] = static_cast<pid_t>(pid);
         }
