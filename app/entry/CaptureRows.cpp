@@ -10,6 +10,7 @@
 #include "app/history/HistoryCapture.h"
 #include "app/history/HistoryFileModels.h"
 #include "app/kit/AuroraSurface.h"
+#include "app/kit/ConfirmSheet.h"
 #include "app/kit/Theme.h"
 #include "app/live/LiveModel.h"
 #include "app/monitor/MonitorFixture.h"
@@ -174,10 +175,14 @@ const std::vector<CaptureRow>& captureRows()
                  return HistoryCapture::alertsSample(WallClock::now(), LocalCalendar::current());
              }},
 
-        // 14: settings.
+        // 14: settings and the question before clearing history.
         {.prefix = "settings-", .size = {1180, 1700}, .make = [](const CaptureContext& c) { return settings(c); }},
+        {.prefix = "clear-history-",
+         .size = {ConfirmSheet::sheetWidth, 1},
+         .fitted = true,
+         .make = [](const CaptureContext&) { return SettingsScreen::clearQuestion(); }},
 
-        // 15-20: the space map: list, delete list, hover, app data, rings, project.
+        // 16-21: the space map: list, delete list, hover, app data, rings, project.
         {.prefix = "space-map-",
          .size = {1180, 726},
          .make = [](const CaptureContext& c) { return SpaceMapCapture::map(Date{c.now}); }},
@@ -197,7 +202,7 @@ const std::vector<CaptureRow>& captureRows()
          .size = {1180, 1100},
          .make = [](const CaptureContext& c) { return SpaceMapCapture::project(Date{c.now}); }},
 
-        // 21: the confirmation before moving the delete list to the Trash.
+        // 22: the confirmation before moving the delete list to the Trash.
         {.prefix = "confirm-delete-",
          .size = {420, 380},
          .make = [](const CaptureContext& c) { return SpaceMapCapture::confirm(Date{c.now}); }},

@@ -35,7 +35,9 @@ ConfirmSheet::ConfirmSheet(const Content& content, QWidget* parent) : QDialog(pa
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     cancel_ = new SecondaryCompactButton(content.cancel, this);
-    action_ = new FilledCompactButton(content.action, this);
+    auto* action = new FilledCompactButton(content.action, this);
+    if (destructive_) action->setFill(Theme::coral);
+    action_ = action;
     for (QAbstractButton* b : {cancel_, action_}) {
         b->setFocusPolicy(Qt::StrongFocus);
         buttons->addWidget(b);

@@ -4,7 +4,8 @@
 // clean confirmations: a title, its sentences and a right-aligned row of
 // "Cancel" and the action, on the window colour. Every colour is taken at
 // paint, so a change of appearance shows while it is open. Escape and closing
-// cancel; Return presses the action only when it isn't destructive.
+// cancel; Return presses the action only when it isn't destructive. A
+// destructive action is filled in coral, never in the accent of a default.
 //     ConfirmSheet sheet({.title = "Quit Slack?", .sentences = {why}, .action = "Quit"});
 //     if (sheet.exec() == QDialog::Accepted) quit();
 // Texts are plain: names from the system are never read as markup.

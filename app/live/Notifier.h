@@ -26,6 +26,8 @@ public:
     // when this process can't post at all (not installed, no session bus).
     // Every post is a new notification.
     void post(const QString& title, const QString& body, Completion completion = nullptr);
+    // Only the installed application posts; any other copy never does.
+    bool installed() const { return installed_; }
 
 private:
     void send(const QString& title, const QString& body, Completion completion);

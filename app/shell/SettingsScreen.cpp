@@ -11,6 +11,7 @@
 #include "app/kit/Card.h"
 #include "app/kit/ConfirmSheet.h"
 #include "app/kit/FilledCompactButton.h"
+#include "app/kit/FocusRing.h"
 #include "app/kit/ReadableWidth.h"
 #include "app/kit/ScrollPanel.h"
 #include "app/kit/SecondaryCompactButton.h"
@@ -80,6 +81,7 @@ QVBoxLayout* card(QVBoxLayout* column, const QString& title)
 }
 
 // One segment per appearance, the chosen one raised on a Theme::panel2 tile.
+// Tab stops at the chosen one; Left and Right choose its neighbours.
 class AppearanceSegment : public QAbstractButton {
 public:
     AppearanceSegment(const QString& text, QWidget* parent = nullptr) : QAbstractButton(parent)
@@ -89,6 +91,7 @@ public:
         setAutoExclusive(true);
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(26);
+        setFocusPolicy(Qt::NoFocus);
     }
     QSize sizeHint() const override { return {80, 26}; }
 
@@ -105,6 +108,7 @@ protected:
         p.setFont(Theme::Fonts::badge());
         p.setPen(isChecked() ? Theme::ink() : Theme::ink2());
         p.drawText(rect(), Qt::AlignCenter, text());
+        if (FocusRing::shown(*this)) FocusRing::paint(p, QRectF(rect()), 8);
     }
 };
 
@@ -199,6 +203,8 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
         buttons->addWidget(test_);
         buttons->addStretch(1);
         connect(test_, &QAbstractButton::clicked, this, &SettingsScreen::sendTest);
+        neverNotifies_ = noteLabel(neverNotifiesText);
+        c->addWidget(neverNotifies_);
         notificationMessage_ = noteLabel({});
         notificationMessage_->hide();
         c->addWidget(notificationMessage_);
@@ -359,14 +365,19 @@ void SettingsScreen::checkForUpdates()
 void SettingsScreen::confirmClear()
 {
     if (confirmation_) return;
-    // The same sheet as the quit and delete confirmations; Return never clears.
-    auto* sheet = new ConfirmSheet(
-        {.title = clearTitle, .sentences = {clearText}, .action = "Clear history", .destructive = true}, this);
+    ConfirmSheet* sheet = clearQuestion(this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
     connect(sheet, &QDialog::accepted, this, &SettingsScreen::clearHistory);
     confirmation_ = sheet;
     sheet->open();
+}
+
+ConfirmSheet* SettingsScreen::clearQuestion(QWidget* parent)
+{
+    // The same sheet as the quit and delete confirmations; Return never clears.
+    return new ConfirmSheet(
+        {.title = clearTitle, .sentences = {clearText}, .action = "Clear history", .destructive = true}, parent);
 }
 
 void SettingsScreen::composeFeedback()
@@ -416,7 +427,14 @@ void SettingsScreen::hideEvent(QHideEvent* event)
 
 void SettingsScreen::refresh()
 {
-    loginNote_->setText(loginMessage_.value_or(loginExplanation));
+    // Only the installed application writes the autostart entry or posts:
+    // another copy says so and offers no switch or test that would do nothing.
+    const bool installed = services_.environment.installed;
+    loginSwitch_->setEnabled(installed);
+    loginNote_->setText(installed ? loginMessage_.value_or(loginExplanation) : QString(neverOpensText));
+    const bool posts = services_.notifier->installed();
+    test_->setEnabled(posts);
+    neverNotifies_->setVisible(!posts);
 
     Updater* updater = services_.updater;
     const UpdateState state = updater->state();
@@ -438,7 +456,11 @@ void SettingsScreen::refresh()
     check_->setEnabled(!checking && updater->started());
 
     const AppearancePreference preference = services_.appearance->preference();
-    for (AppearancePreference p : allCases<AppearancePreference>) appearanceButton(p)->setChecked(p == preference);
+    for (AppearancePreference p : allCases<AppearancePreference>) {
+        QAbstractButton* segment = appearanceButton(p);
+        segment->setChecked(p == preference);
+        segment->setFocusPolicy(p == preference ? Qt::TabFocus : Qt::NoFocus);
+    }
 
     copy_->setText(addressCopied_ ? "Copied" : "Copy address");
     copy_->updateGeometry();

@@ -62,10 +62,18 @@ public:
     ThemedLabel* neverChecksNote() const { return neverChecks_; }
     // The "Clear history?" question while it is open.
     ConfirmSheet* clearConfirmation() const { return confirmation_; }
+    // That question, as it asks (the capture renders it too).
+    static ConfirmSheet* clearQuestion(QWidget* parent = nullptr);
     // What "Write an email" shows when no mail application took the draft.
     ConfirmSheet* feedbackMessage() const { return feedbackMessage_; }
+    ThemedLabel* neverNotifiesNote() const { return neverNotifies_; }
+    // What a copy that isn't the installed application says of what it leaves undone.
     static constexpr const char* neverChecksText =
         "This copy of Lumetry doesn't check for updates: only the installed application does.";
+    static constexpr const char* neverOpensText =
+        "This copy of Lumetry doesn't open at login: only the installed application does.";
+    static constexpr const char* neverNotifiesText =
+        "This copy of Lumetry doesn't send notifications: only the installed application does.";
     bool historyCleared() const { return historyCleared_; }
     ScrollPanel* scroll() const { return scroll_; }
     // The readable width of the column, its 20-point padding included.
@@ -102,6 +110,7 @@ private:
     QAbstractButton* check_;
     std::vector<NotifyRow*> notifyRows_;
     QAbstractButton* test_;
+    ThemedLabel* neverNotifies_;
     ThemedLabel* notificationMessage_;
     std::vector<QAbstractButton*> appearance_;
     QAbstractButton* replay_;

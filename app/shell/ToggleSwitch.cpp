@@ -31,8 +31,10 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = track.height() / 2;
-    QColor fill = isChecked() ? Theme::accent() : Theme::panel2();
-    if (!isEnabled()) fill.setAlphaF(fill.alphaF() * 0.5f);
+    const QColor fill = isChecked() ? Theme::accent() : Theme::panel2();
+    // A switch that does nothing here fades whole, the knob and rim with it,
+    // so it never passes for a working one.
+    if (!isEnabled()) p.setOpacity(0.4);
     p.setPen(QPen(isChecked() ? Qt::transparent : Theme::line2(), 1));
     p.setBrush(fill);
     p.drawRoundedRect(track, radius, radius);

@@ -47,13 +47,15 @@ TEST(Capture, EachBuiltRowIsWrittenAtItsSizeAndUnbuiltRowsAreLeftOut)
     // The disk-space images are checked with their screens (tests/app/space).
     written.removeIf([](const QString& f) { return f.startsWith("space-map-") || f.startsWith("confirm-delete-"); });
     EXPECT_EQ(written, (QStringList{"alerts-dark.png", "alerts-light.png", "cleaner-dark.png", "cleaner-light.png",
-                                    "history-dark.png", "history-light.png", "menubar-dark.png", "menubar-light.png",
-                                    "panel-dark.png", "panel-light.png", "report-dark.png", "report-light.png",
-                                    "settings-dark.png", "settings-light.png", "window-dark.png", "window-light.png"}));
+                                    "clear-history-dark.png", "clear-history-light.png", "history-dark.png",
+                                    "history-light.png", "menubar-dark.png", "menubar-light.png", "panel-dark.png",
+                                    "panel-light.png", "report-dark.png", "report-light.png", "settings-dark.png",
+                                    "settings-light.png", "window-dark.png", "window-light.png"}));
     EXPECT_EQ(QImage(dir.filePath("panel-dark.png")).size(), QSize(288, 640));
     EXPECT_EQ(QImage(dir.filePath("cleaner-light.png")).size(), QSize(1180, 726));
     EXPECT_EQ(QImage(dir.filePath("settings-light.png")).size(), QSize(1180, 1700));
     EXPECT_EQ(QImage(dir.filePath("settings-dark.png")).size(), QSize(1180, 1700));
+    EXPECT_FALSE(QImage(dir.filePath("clear-history-dark.png")).isNull());
     const QImage menubarLight(dir.filePath("menubar-light.png")), menubarDark(dir.filePath("menubar-dark.png"));
     const QImage windowLight(dir.filePath("window-light.png")), windowDark(dir.filePath("window-dark.png"));
     EXPECT_EQ(menubarLight.size(), QSize(110, 32));

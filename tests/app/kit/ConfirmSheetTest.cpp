@@ -68,6 +68,29 @@ TEST(ConfirmSheetTest, KeysAnswerAsTheDeleteConfirmationDoes)
     }
 }
 
+// A destructive action doesn't wear the accent of a default button: it is
+// filled in coral, light and dark, while Return answers the focused "Cancel".
+TEST(ConfirmSheetTest, ADestructiveActionIsFilledInCoral)
+{
+    for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::ScopedScheme in(scheme);
+        for (bool destructive : {false, true}) {
+            ConfirmSheet sheet(quitContent(destructive));
+            sheet.setAttribute(Qt::WA_DontShowOnScreen);
+            sheet.show();
+            QAbstractButton* action = sheet.actionButton();
+            const QImage image = action->grab().toImage();
+            // Beside the label, inside the rounded corners.
+            const QColor fill = image.pixelColor(6, image.height() / 2);
+            const Theme::Color& want = destructive ? Theme::coral : Theme::accent;
+            EXPECT_EQ(fill.rgb(), want.resolve(scheme).rgb())
+                << (destructive ? "destructive" : "plain")
+                << (scheme == Theme::Scheme::dark ? " in dark" : " in light");
+            EXPECT_EQ(sheet.focusWidget() == sheet.cancelButton(), destructive);
+        }
+    }
+}
+
 TEST(ConfirmSheetTest, ButtonsAnswer)
 {
     for (bool action : {false, true}) {

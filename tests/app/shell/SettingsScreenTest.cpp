@@ -5,6 +5,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
@@ -40,6 +41,7 @@
 #include "store/HistoryTable.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -273,13 +275,99 @@ TEST_F(Settings, AnEntryTurnedOffInTheDesktopShowsOffAndOnlyTheSwitchTurnsItOnAg
     EXPECT_TRUE(screen().loginSwitch()->isChecked());
 }
 
+// The autostart folder can't be made (a file stands in its place): the
+// switch springs back and the note says why.
 TEST_F(Settings, ARefusedLoginChangeSaysWhyAndTheSwitchSpringsBack)
 {
-    services.environment.installed = false;
+    writeFile(services.environment.configHome + "/autostart", "not a folder\n");
     click(screen().loginSwitch());
     EXPECT_FALSE(screen().loginSwitch()->isChecked());
-    EXPECT_EQ(screen().loginNote()->text(), "Linux didn't accept the change: Lumetry isn't running as an app");
+    EXPECT_TRUE(screen().loginNote()->text().startsWith("Linux didn't accept the change: Couldn't create the folder "))
+        << screen().loginNote()->text().toStdString();
     EXPECT_FALSE(QFile::exists(entryPath()));
+}
+
+static void saveSettingsShot(QWidget& w, const QString& name)
+{
+    if (const QByteArray dir = qgetenv("LUMETRY_SHOTS"); !dir.isEmpty())
+        w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+}
+
+namespace {
+
+// How far a widget's pixels stand from the ground it is drawn on, summed.
+long long inkOn(QWidget& w, const QColor& ground)
+{
+    QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(ground);
+    w.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    long long ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ink += std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                   std::abs(c.blue() - ground.blue());
+        }
+    return ink;
+}
+
+bool showsText(QWidget& w, const QString& part)
+{
+    for (const QLabel* label : w.findChildren<QLabel*>())
+        if (label->isVisibleTo(&w) && label->text().contains(part)) return true;
+    return false;
+}
+
+}  // namespace
+
+// A copy that isn't the installed application opens at login, checks for
+// updates and notifies never: it says so, as the Updates card does, and
+// shows those switches and the test button disabled, nothing blaming Linux.
+// An installed copy offers them all.
+TEST_F(Settings, ACopyThatIsntInstalledSaysWhatOnlyTheInstalledApplicationDoes)
+{
+    services.environment.installed = false;
+    ASSERT_FALSE(updater.checksAtAll());
+    EXPECT_FALSE(screen().loginSwitch()->isEnabled());
+    EXPECT_FALSE(screen().loginSwitch()->isChecked());
+    EXPECT_EQ(screen().loginNote()->text(),
+              "This copy of Lumetry doesn't open at login: only the installed application does.");
+    EXPECT_FALSE(screen().dailySwitch()->isEnabled());
+    EXPECT_FALSE(screen().testButton()->isEnabled());
+    EXPECT_TRUE(
+        showsText(screen(), "This copy of Lumetry doesn't send notifications: only the installed application does."));
+    EXPECT_FALSE(showsText(screen(), "Linux didn't"));
+    // The notification switches still decide what Alerts records.
+    for (NotifyRow* row : screen().notifyRows()) EXPECT_TRUE(row->toggle()->isEnabled());
+    screen().setAttribute(Qt::WA_DontShowOnScreen);
+    screen().show();
+    QCoreApplication::processEvents();
+    saveSettingsShot(screen(), "settings-not-installed.png");
+
+    // A disabled switch is drawn faded whole, never like a working one.
+    for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::ScopedScheme in(scheme);
+        for (bool on : {false, true}) {
+            ToggleSwitch working("working"), inert("inert");
+            working.setChecked(on);
+            inert.setChecked(on);
+            inert.setEnabled(false);
+            const QColor card = Theme::bar.resolve(scheme);
+            EXPECT_LE(2 * inkOn(inert, card), inkOn(working, card))
+                << (on ? "on" : "off") << (scheme == Theme::Scheme::dark ? " in dark" : " in light");
+        }
+    }
+    screen_.reset();
+
+    services.environment.installed = true;
+    Notifier installed(QDBusConnection("none"), true);
+    services.notifier = &installed;
+    EXPECT_TRUE(screen().loginSwitch()->isEnabled());
+    EXPECT_EQ(screen().loginNote()->text(), "Lumetry runs from login so it can tell you what slowed your computer.");
+    EXPECT_TRUE(screen().testButton()->isEnabled());
+    EXPECT_FALSE(showsText(screen(), "This copy of Lumetry doesn't open at login"));
+    EXPECT_FALSE(showsText(screen(), "This copy of Lumetry doesn't send notifications"));
+    screen_.reset();
 }
 
 TEST_F(Settings, NotificationSwitchesStoreTheirKeysAndATestReachesTheServer)
@@ -296,9 +384,8 @@ TEST_F(Settings, NotificationSwitchesStoreTheirKeysAndATestReachesTheServer)
     EXPECT_TRUE(defaults.isBoolFalse("notify.heat"));
     EXPECT_FALSE(defaults.value("notify.memory").isValid());
 
-    // Outside the installed application nothing is sent.
-    click(screen().testButton());
-    EXPECT_EQ(screen().notificationLabel()->text(), "Linux didn't send it: Lumetry isn't running as an app");
+    // Outside the installed application nothing is sent, and nothing offers to.
+    EXPECT_FALSE(screen().testButton()->isEnabled());
 
     PrivateSessionBus bus;
     Notifier installed(bus.client(), true);
@@ -478,12 +565,6 @@ TEST_F(Settings, WithoutAPortalSystemFollowsThePlatformThemeWhenItReportsAChange
     Theme::setScheme(before);
 }
 
-static void saveSettingsShot(QWidget& w, const QString& name)
-{
-    if (const QByteArray dir = qgetenv("LUMETRY_SHOTS"); !dir.isEmpty())
-        w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-}
-
 // A build-tree copy never checks: its switch is off and says so, whatever
 // the stored choice, which it leaves alone. An installed copy shows the
 // stored choice, and turning it off is kept for the next run.
@@ -599,7 +680,11 @@ TEST_F(Settings, LeavingAndComingBackStartsAFreshVisit)
     // Inside a window, as in the shell: leaving the section hides the screen, the window stays.
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
-    services.environment.installed = false;  // so the login switch is refused with a message
+    // The login switch is refused with a message (a file stands where its
+    // folder goes), and the test notification fails with one (no bus).
+    writeFile(services.environment.configHome + "/autostart", "not a folder\n");
+    Notifier noBus(QDBusConnection("none"), true);
+    services.notifier = &noBus;
     auto* screen = new SettingsScreen(services);
     layout->addWidget(screen);
     window.resize(980, 500);
@@ -705,6 +790,9 @@ TEST_F(ClearHistory, ConfirmedClearingEmptiesTheTablesAndKeepsWhatCameAfter)
     for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         Theme::ScopedScheme shown(scheme);
         saveSettingsShot(*sheet, scheme == Theme::Scheme::light ? "clear-history-light.png" : "clear-history-dark.png");
+        // The destructive role: coral, not the accent of a default button.
+        const QImage action = sheet->actionButton()->grab().toImage();
+        EXPECT_EQ(action.pixelColor(6, action.height() / 2).rgb(), Theme::coral.resolve(scheme).rgb());
     }
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     sheet->actionButton()->setFocus();
