@@ -1,5 +1,6 @@
 #include "app/kit/ScrollPanel.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -27,6 +28,21 @@ ScrollPanel::ScrollPanel(Qt::Orientations axes, bool showsIndicators, bool fills
     setWidget(holder_);
     // setWidget turns the widget's fill on: the surface behind shows through.
     holder_->setAutoFillBackground(false);
+    // Tab walks the window's focus chain, which passes this area by: from the
+    // sidebar it lands on a control that may be scrolled away.
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { reveal(now); });
+}
+
+// Children taken down with the panel move the focus; the panel no longer follows it.
+ScrollPanel::~ScrollPanel() { disconnect(focusWatch_); }
+
+void ScrollPanel::reveal(QWidget* focused)
+{
+    if (!focused || !holder_->isAncestorOf(focused) || !focused->isVisibleTo(holder_)) return;
+    // A list taller than the view keeps the line with the keyboard in view itself.
+    if (focused->height() > viewport()->height()) return;
+    constexpr int margin = 16;
+    ensureWidgetVisible(focused, margin, margin);
 }
 
 void ScrollPanel::setContent(QWidget* content)

@@ -4,7 +4,8 @@
 // visible width; with `fillsHeight` it is at least as tall as the visible area
 // (a content that can grow fills it and places its parts with stretches; one
 // of fixed height is placed by `alignment`), while long content scrolls.
-// Without indicators it still scrolls by wheel and keys.
+// Without indicators it still scrolls by wheel and keys. A control inside that
+// takes the keyboard focus is scrolled into view, wherever the focus came from.
 //     auto* panel = new ScrollPanel(Qt::Vertical, false, true, Qt::AlignCenter);
 //     panel->setContent(column);
 
@@ -17,17 +18,21 @@ class ScrollPanel : public QScrollArea {
 public:
     ScrollPanel(Qt::Orientations axes, bool showsIndicators, bool fillsHeight, Qt::Alignment alignment,
                 QWidget* parent = nullptr);
+    ~ScrollPanel() override;
 
     // Takes ownership; replaces any earlier content.
     void setContent(QWidget* content);
     QWidget* content() const { return content_; }
 
 private:
+    void reveal(QWidget* focused);
+
     QWidget* holder_;
     QWidget* content_ = nullptr;
     Qt::Orientations axes_;
     bool fillsHeight_;
     Qt::Alignment alignment_;
+    QMetaObject::Connection focusWatch_;
 };
 
 }  // namespace lumetry

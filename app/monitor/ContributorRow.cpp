@@ -2,8 +2,10 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 
+#include "app/kit/FocusRing.h"
 #include "app/kit/GhostButton.h"
 #include "app/kit/ThemedLabel.h"
 #include "app/monitor/PanelDot.h"
@@ -71,8 +73,11 @@ ContributorRow::ContributorRow(PanelContent::Row row, QWidget* parent) : QWidget
     value_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     line->addWidget(value_);
     if (row_.quittable) {
+        // The row takes the keyboard for its button, which comes and goes.
+        setFocusPolicy(Qt::TabFocus);
         quit_ = new GhostButton("Quit", Theme::coral, this);
         quit_->setObjectName("quit");
+        quit_->setFocusPolicy(Qt::NoFocus);
         quit_->hide();
         line->addWidget(quit_);
         connect(quit_, &QAbstractButton::clicked, this, [this] {
@@ -104,6 +109,43 @@ void ContributorRow::leaveEvent(QEvent* event)
 {
     emit left(row_.appID);
     QWidget::leaveEvent(event);
+}
+
+// The keyboard on a row is the pointer resting on it: the panel offers Quit.
+void ContributorRow::focusInEvent(QFocusEvent* event)
+{
+    emit entered(row_.appID);
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ContributorRow::focusOutEvent(QFocusEvent* event)
+{
+    emit left(row_.appID);
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void ContributorRow::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (row_.quittable) emit quitRequested(*row_.quittable);
+            return;
+        // From row to row, as in a menu; the body would scroll instead.
+        case Qt::Key_Up:
+        case Qt::Key_Down: focusNextPrevChild(event->key() == Qt::Key_Down); return;
+        default: QWidget::keyPressEvent(event);
+    }
+}
+
+void ContributorRow::paintEvent(QPaintEvent*)
+{
+    if (!FocusRing::shown(*this)) return;
+    QPainter p(this);
+    FocusRing::paint(p, QRectF(rect()).adjusted(6, 1, -6, -1), 6);
 }
 
 }  // namespace lumetry

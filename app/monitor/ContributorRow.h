@@ -13,7 +13,8 @@ class ThemedLabel;
 
 // One app under "Using the most" in the tray panel: its dot, its name (and
 // detail where both fit), and its value, or a Quit button while hovered when
-// the app may be quit.
+// the app may be quit. Such a row also takes the keyboard: with the focus it
+// shows its ring and the Quit button, which Return, Enter or Space press.
 class ContributorRow : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +36,10 @@ signals:
 protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     class Name;

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/kit/FocusRing.h"
 #include "app/kit/GlyphLabel.h"
 #include "app/kit/Hairline.h"
 #include "app/kit/MicroLabel.h"
@@ -28,6 +30,7 @@
 #include "app/monitor/BatterySection.h"
 #include "app/monitor/ContributorRow.h"
 #include "app/monitor/PanelContent.h"
+#include "app/monitor/PanelMenuRow.h"
 #include "app/monitor/RingGauge.h"
 #include "app/monitor/UpdateBanner.h"
 
@@ -85,7 +88,8 @@ MenuBarPanel::MenuBarPanel(LiveModel& live, AppQuitter& quitter, Options options
     body_->setFixedHeight(320);
     column->addWidget(body_);
 
-    column->addWidget(new UpdateBanner(options_.updater, this));
+    banner_ = new UpdateBanner(options_.updater, this);
+    column->addWidget(banner_);
 
     PanelFooter::Actions actions = options_.actions;
     auto wrap = [this](std::function<void()> f) { return [this, f] { act(f); }; };
@@ -134,6 +138,16 @@ void MenuBarPanel::rebuild()
     pill_->set(c.health, QString::fromStdString(c.status));
 
     const int scroll = body_->verticalScrollBar()->value();
+    // The rows are built anew; the keyboard stays on its app, or the row in its place.
+    std::optional<std::string> keyboardOn;
+    std::size_t keyboardAt = 0;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (!rows_[i]->hasFocus()) continue;
+        keyboardOn = rows_[i]->row().appID;
+        keyboardAt = i;
+    }
+    for (ContributorRow* row : rows_) row->disconnect(this);
+    if (keyboardOn) setFocus(Qt::OtherFocusReason);
     rows_.clear();
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -165,8 +179,9 @@ void MenuBarPanel::rebuild()
                 auto* row = new ContributorRow(r, content);
                 row->setHovered(hovered_ == r.appID);
                 connect(row, &ContributorRow::entered, this, [this](const std::string& id) { setHovered(id); });
-                connect(row, &ContributorRow::left, this, [this](const std::string& id) {
-                    if (hovered_ == id) setHovered(std::nullopt);
+                // The pointer leaving the row with the keyboard leaves its Quit button.
+                connect(row, &ContributorRow::left, this, [this, row](const std::string& id) {
+                    if (hovered_ == id && !row->hasFocus()) setHovered(std::nullopt);
                 });
                 connect(row, &ContributorRow::quitRequested, this, [this](const AppUsage& app) {
                     if (quitter_) quitter_->confirmAndQuit(app, false, AppQuitter::readingOf(live_));
@@ -216,11 +231,69 @@ void MenuBarPanel::rebuild()
     body_->widget()->setMinimumHeight(measured);
     body_->setFixedHeight(bodyHeight(measured));
     body_->verticalScrollBar()->setValue(scroll);
+    // Shown now rather than by the layout's queued call: the keyboard may be
+    // handed to a row at once.
+    if (body_->isVisible()) content->show();
+    if (keyboardOn) {
+        const auto same = std::find_if(rows_.begin(), rows_.end(), [&](ContributorRow* row) {
+            return row->row().appID == *keyboardOn && (row->focusPolicy() & Qt::TabFocus);
+        });
+        const std::vector<QWidget*> stops = keyboardStops();
+        QWidget* next = same != rows_.end() ? *same
+                        : stops.empty()     ? nullptr
+                                            : stops[std::min(keyboardAt, stops.size() - 1)];
+        if (hovered_ == keyboardOn && same == rows_.end()) setHovered(std::nullopt);
+        if (next) next->setFocus(Qt::OtherFocusReason);
+    }
     if (isWindow()) {
         adjustSize();
         // A body that grew or shrank while open keeps the panel beside its icon.
         if (isVisible() && !options_.renderOnly) place();
     }
+}
+
+std::vector<QWidget*> MenuBarPanel::keyboardStops() const
+{
+    std::vector<QWidget*> stops;
+    const auto add = [&](QWidget* w) {
+        if (w && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) stops.push_back(w);
+    };
+    for (ContributorRow* row : rows_) add(row);
+    add(banner_->offerRow());
+    add(footer_->openRow());
+    add(footer_->feedbackRow());
+    add(footer_->quitRow());
+    return stops;
+}
+
+// The body is rebuilt with every reading, so the window's focus chain would
+// put its rows after the menu rows: the panel keeps its own order.
+bool MenuBarPanel::focusNextPrevChild(bool next)
+{
+    const std::vector<QWidget*> stops = keyboardStops();
+    if (stops.empty()) return QWidget::focusNextPrevChild(next);
+    const auto n = static_cast<std::ptrdiff_t>(stops.size());
+    const auto at = std::find(stops.begin(), stops.end(), QApplication::focusWidget());
+    std::ptrdiff_t i = next ? 0 : n - 1;
+    if (at != stops.end()) {
+        i = (at - stops.begin()) + (next ? 1 : -1);
+        // Drawn inside another window, the keyboard goes on past the panel.
+        if ((i < 0 || i >= n) && !isWindow()) return QWidget::focusNextPrevChild(next);
+        i = (i + n) % n;
+    }
+    FocusRing::keyboardMoved(*stops[std::size_t(i)]);
+    stops[std::size_t(i)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void MenuBarPanel::keyPressEvent(QKeyEvent* event)
+{
+    // Up and Down from a menu row, or before anything has the keyboard.
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        focusNextPrevChild(event->key() == Qt::Key_Down);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MenuBarPanel::setHovered(std::optional<std::string> appID)
@@ -262,6 +335,9 @@ QPoint MenuBarPanel::placement(const QRect& icon, const QPoint& pointer, const Q
 
 void MenuBarPanel::popUp(const QRect& iconGeometry)
 {
+    // Opened by a click: no ring left over from the keyboard of an earlier opening.
+    if (QWidget* focused = focusWidget()) focused->clearFocus();
+    setAttribute(Qt::WA_KeyboardFocusChange, false);
     rebuild();
     adjustSize();
     hiddenAt_.invalidate();

@@ -18,13 +18,15 @@ class ContributorRow;
 class LiveModel;
 class ScrollPanel;
 class StatusPill;
+class UpdateBanner;
 class Updater;
 
 // What opens under the tray icon: the health rings, the lead problem with the
 // apps behind it and a Quit button on hover, the outcome of the last quit,
 // advice, battery use, tips, an update offer and the menu rows. It only reads
 // the live model and the quitter, and tells the live model while it is on
-// screen so that readings come every 2 seconds.
+// screen so that readings come every 2 seconds. Tab, Up and Down go through
+// the apps that may be quit, the update offer and the menu rows.
 class MenuBarPanel : public QWidget {
     Q_OBJECT
 public:
@@ -57,6 +59,8 @@ public:
     const std::vector<ContributorRow*>& contributorRows() const { return rows_; }
     std::optional<std::string> hovered() const { return hovered_; }
     PanelFooter* footer() const { return footer_; }
+    // Where Tab stops, in order.
+    std::vector<QWidget*> keyboardStops() const;
     // Builds the body again from the models at once.
     void rebuild();
 
@@ -64,7 +68,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void scheduleRebuild();
@@ -78,6 +84,7 @@ private:
     Options options_;
     StatusPill* pill_;
     ScrollPanel* body_;
+    UpdateBanner* banner_;
     PanelFooter* footer_;
     std::vector<ContributorRow*> rows_;
     std::optional<std::string> hovered_;

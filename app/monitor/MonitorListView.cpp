@@ -1,12 +1,18 @@
 #include "app/monitor/MonitorListView.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "app/kit/AppIconResolver.h"
 #include "app/kit/ContextMenu.h"
+#include "app/kit/FocusRing.h"
 #include "app/live/AppIcons.h"
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/MonitorListModel.h"
@@ -27,7 +33,7 @@ MonitorListView::MonitorListView(MonitorListModel& model, AppQuitter& quitter, Q
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_Hover);
     viewport()->setAutoFillBackground(false);
     // Transparent without a style sheet: a sheet hands the scroll bar a
@@ -63,6 +69,9 @@ int MonitorListView::pinnedHeaderRow() const
 void MonitorListView::paintEvent(QPaintEvent* event)
 {
     QListView::paintEvent(event);
+    QPainter p(viewport());
+    if (FocusRing::shown(*this) && isApp(currentIndex().row()))
+        FocusRing::paint(p, QRectF(visualRect(currentIndex())).adjusted(2, 1, -2, -1), 6);
     const int pinned = pinnedHeaderRow();
     if (pinned < 0) return;
     const QRect own = visualRect(model_.index(pinned));
@@ -76,8 +85,87 @@ void MonitorListView::paintEvent(QPaintEvent* event)
         if (next.top() < h) y = next.top() - h;
         break;
     }
-    QPainter p(viewport());
     MonitorRowDelegate::paintHeader(p, QRect(0, y, viewport()->width(), h), model_.row(pinned));
+}
+
+bool MonitorListView::isApp(int row) const
+{
+    return row >= 0 && row < model_.rowCount() && model_.row(row).kind == MonitorRow::Kind::app;
+}
+
+int MonitorListView::appRow(int from, int steps) const
+{
+    const int step = steps < 0 ? -1 : 1;
+    int found = -1;
+    for (int r = from + step, left = std::abs(steps); r >= 0 && r < model_.rowCount() && left > 0; r += step) {
+        if (!isApp(r)) continue;
+        found = r;
+        --left;
+    }
+    return found;
+}
+
+int MonitorListView::appRowsPerPage() const
+{
+    return std::max(1, viewport()->height() / MonitorRowDelegate::height(MonitorRow::Kind::app) - 1);
+}
+
+void MonitorListView::moveTo(int row)
+{
+    if (!isApp(row)) return;
+    const QModelIndex index = model_.index(row);
+    setCurrentIndex(index);
+    scrollTo(index);
+    // Scrolled up to it, the row would lie under the pinned header.
+    const int header = MonitorRowDelegate::height(MonitorRow::Kind::header);
+    const QRect at = visualRect(index);
+    if (at.top() < header) verticalScrollBar()->setValue(verticalScrollBar()->value() - (header - at.top()));
+    viewport()->update();
+    emit appClicked(model_.row(row).app.id);
+}
+
+void MonitorListView::keyPressEvent(QKeyEvent* event)
+{
+    const int current = currentIndex().row();
+    const int rows = model_.rowCount();
+    int target = -2;
+    switch (event->key()) {
+        case Qt::Key_Down:
+            // From a header or nothing, the first app below; else the next app.
+            target = appRow(current < 0 ? -1 : current, 1);
+            break;
+        case Qt::Key_Up: target = appRow(current < 0 ? rows : current, -1); break;
+        case Qt::Key_Home: target = appRow(-1, 1); break;
+        case Qt::Key_End: target = appRow(rows, -1); break;
+        case Qt::Key_PageDown: target = appRow(current < 0 ? -1 : current, appRowsPerPage()); break;
+        case Qt::Key_PageUp: target = appRow(current < 0 ? rows : current, -appRowsPerPage()); break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (isApp(current)) emit appOpened(model_.row(current).app.id);
+            return;
+        case Qt::Key_Left:
+        case Qt::Key_Right: event->ignore(); return;
+        default: QListView::keyPressEvent(event); return;
+    }
+    // At either end the keyboard stays where it is.
+    if (target >= 0) {
+        FocusRing::keyboardMoved(*this);
+        moveTo(target);
+    }
+}
+
+void MonitorListView::focusInEvent(QFocusEvent* event)
+{
+    // The keyboard arrives at the selected app (or the first), never at a
+    // header. A click picks its own row, and nothing may scroll under it.
+    if (event->reason() != Qt::MouseFocusReason && !isApp(currentIndex().row())) {
+        int selected = -1;
+        for (int r = 0; r < model_.rowCount() && selected < 0; ++r)
+            if (isApp(r) && model_.row(r).selected) selected = r;
+        if (selected < 0) selected = appRow(-1, 1);
+        if (selected >= 0) setCurrentIndex(model_.index(selected));
+    }
+    QListView::focusInEvent(event);
 }
 
 void MonitorListView::mouseReleaseEvent(QMouseEvent* event)

@@ -13,7 +13,9 @@ class MonitorRowDelegate;
 
 // The Monitor's app list: rows drawn by MonitorRowDelegate, the header of the
 // category in view pinned to the top, a click selects an app and the context
-// menu quits it through the quitter.
+// menu quits it through the quitter. From the keyboard, Up and Down (Home,
+// End, Page Up, Page Down) move from app to app and select it, and Return
+// opens the inspector on it; the row with the keyboard carries the focus ring.
 class MonitorListView : public QListView {
     Q_OBJECT
 public:
@@ -24,13 +26,24 @@ public:
 
 signals:
     void appClicked(const std::string& appID);
+    void appOpened(const std::string& appID);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    bool isApp(int row) const;
+    // The app row `steps` app rows on from `from` (back when negative), as
+    // far as there are apps; -1 when there is none.
+    int appRow(int from, int steps) const;
+    // Makes `row` the keyboard's row, shown below the pinned header, and selects its app.
+    void moveTo(int row);
+    int appRowsPerPage() const;
+
     MonitorListModel& model_;
     AppQuitter& quitter_;
     MonitorRowDelegate* delegate_;

@@ -207,6 +207,11 @@ MonitorScreen::MonitorScreen(LiveModel& live, ShellState& shell, AppQuitter& qui
     connect(view_, &MonitorListView::appClicked, this, [this](const std::string& id) {
         if (shell_) shell_->setSelectedAppID(id);
     });
+    connect(view_, &MonitorListView::appOpened, this, [this](const std::string& id) {
+        if (!shell_) return;
+        shell_->setSelectedAppID(id);
+        shell_->setInspectorOpen(true);
+    });
     connect(&live_, &LiveModel::snapshotChanged, this, &MonitorScreen::scheduleRefresh);
     connect(&live_, &LiveModel::verdictChanged, this, &MonitorScreen::scheduleRefresh);
     connect(&shell, &ShellState::searchTextChanged, this, &MonitorScreen::refresh);

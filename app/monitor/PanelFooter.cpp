@@ -14,8 +14,8 @@ PanelFooter::PanelFooter(Actions actions, QWidget* parent) : Hairline(Hairline::
     open_ = new PanelMenuRow("Open Lumetry", std::nullopt, std::nullopt, std::move(actions.openWindow), this);
     open_->setObjectName("openLumetry");
     column->addWidget(open_);
-    column->addWidget(
-        new PanelMenuRow("Send feedback…", std::nullopt, std::nullopt, std::move(actions.sendFeedback), this));
+    feedback_ = new PanelMenuRow("Send feedback…", std::nullopt, std::nullopt, std::move(actions.sendFeedback), this);
+    column->addWidget(feedback_);
     auto* divider = new Hairline(Hairline::none, this);
     divider->setFill(Theme::line);
     divider->setFixedHeight(1);

@@ -20,10 +20,12 @@ public:
     explicit PanelFooter(Actions actions, QWidget* parent = nullptr);
 
     PanelMenuRow* openRow() const { return open_; }
+    PanelMenuRow* feedbackRow() const { return feedback_; }
     PanelMenuRow* quitRow() const { return quit_; }
 
 private:
     PanelMenuRow* open_;
+    PanelMenuRow* feedback_;
     PanelMenuRow* quit_;
 };
 

@@ -1,9 +1,11 @@
 #include "app/monitor/PanelMenuRow.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/kit/FocusRing.h"
 #include "app/kit/Theme.h"
 
 namespace lumetry {
@@ -20,7 +22,7 @@ PanelMenuRow::PanelMenuRow(const QString& title, const std::optional<QString>& d
     setText(title);
     setAccessibleName(title);
     setCursor(Qt::ArrowCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (action) connect(this, &QAbstractButton::clicked, this, [action] { action(); });
@@ -50,6 +52,18 @@ void PanelMenuRow::leaveEvent(QEvent* event)
     hovering_ = false;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+void PanelMenuRow::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: click(); return;
+        // Up and Down go from row to row, as in a menu: the panel says which.
+        case Qt::Key_Up:
+        case Qt::Key_Down: event->ignore(); return;
+        default: QAbstractButton::keyPressEvent(event);
+    }
 }
 
 void PanelMenuRow::paintEvent(QPaintEvent*)
@@ -92,6 +106,9 @@ void PanelMenuRow::paintEvent(QPaintEvent*)
         p.drawText(QRect(inner.left(), y, textWidth, micro.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    micro.elidedText(*detail_, Qt::ElideRight, textWidth));
     }
+    // On the lit row an accent ring would vanish.
+    if (FocusRing::shown(*this))
+        FocusRing::paint(p, QRectF(rect()), 5, hovering_ ? QColor(Qt::white) : Theme::accent());
 }
 
 }  // namespace lumetry

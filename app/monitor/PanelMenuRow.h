@@ -8,7 +8,8 @@
 namespace lumetry {
 
 // A row at the end of the tray panel that behaves like a menu item: it
-// lights up in the accent colour under the pointer and acts on a click.
+// lights up in the accent colour under the pointer and acts on a click, or on
+// Return, Enter or Space while it has the keyboard (its focus ring shows).
 class PanelMenuRow : public QAbstractButton {
     Q_OBJECT
 public:
@@ -24,6 +25,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString title_;

@@ -22,6 +22,8 @@ public:
 
     // The row's title and detail for a state; none unless a version is offered.
     static std::optional<std::pair<QString, QString>> row(const UpdateState& state, const QString& currentVersion);
+    // The row while a version is offered, else null.
+    PanelMenuRow* offerRow() const { return row_; }
 
 private:
     void refresh();

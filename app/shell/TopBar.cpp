@@ -47,10 +47,16 @@ private:
     Theme::Color color_ = Theme::ink3;
 };
 
-// The search field's rounded frame.
+// The search field's rounded frame; it carries the field's focus ring.
 class SearchFrame : public QWidget {
 public:
     using QWidget::QWidget;
+
+    void setField(QLineEdit* field)
+    {
+        field_ = field;
+        field_->installEventFilter(this);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -61,7 +67,16 @@ protected:
         p.setPen(QPen(Theme::line(), 1));
         p.setBrush(Theme::win.withOpacity(0.5));
         p.drawRoundedRect(r, 8, 8);
+        if (field_ && FocusRing::shown(*field_)) FocusRing::paint(p, QRectF(rect()), 8);
     }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit* field_ = nullptr;
 };
 
 }  // namespace
@@ -73,7 +88,8 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent)
     row->setContentsMargins(14, 0, 14, 1);
     row->setSpacing(14);
 
-    search_ = new SearchFrame(this);
+    auto* frame = new SearchFrame(this);
+    search_ = frame;
     search_->setMinimumWidth(120);
     search_->setMaximumWidth(260);
     search_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -82,6 +98,7 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent)
     field->setSpacing(7);
     field->addWidget(new GlyphLabel("magnifyingglass", 11, Theme::ink3));
     field_ = new QLineEdit(search_);
+    frame->setField(field_);
     field_->setFrame(false);
     field_->setPlaceholderText("Search app or process");
     field_->setFont(Theme::Fonts::body());

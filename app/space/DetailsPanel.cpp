@@ -192,6 +192,8 @@ DetailsPanel::DetailsPanel(SpaceMapModel& model, QWidget* parent) : QScrollArea(
 {
     setFixedWidth(panelWidth);
     setFrameShape(QFrame::NoFrame);
+    // Tab goes to the buttons inside; a stop on the panel itself would show nothing.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAutoFillBackground(true);

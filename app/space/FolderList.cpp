@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "app/kit/ContextMenu.h"
+#include "app/kit/FocusRing.h"
 #include "app/kit/Glyph.h"
 #include "app/kit/Theme.h"
 #include "app/space/ItemMenu.h"
@@ -251,6 +252,14 @@ void FolderList::paintEvent(QPaintEvent*)
     }
     p.setPen(QPen(Theme::line(), 1));
     p.drawPath(shape);
+    // With the keyboard: the row the keys act on, or the whole list while none is chosen.
+    if (FocusRing::shown(*this)) {
+        const auto selected = selectedIndex();
+        if (selected)
+            FocusRing::paint(p, QRectF(rowRect(*selected)), 6);
+        else
+            FocusRing::paint(p, QRectF(viewport()->rect()), 8);
+    }
 }
 
 void FolderList::paintRow(QPainter& p, const SizeNode& node, const QRect& r, bool hovering)

@@ -1,6 +1,7 @@
 #include "app/space/RemovalList.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 
+#include "app/kit/FocusRing.h"
 #include "app/kit/Glyph.h"
 #include "app/kit/Theme.h"
 #include "app/space/RemovalModel.h"
@@ -34,6 +36,7 @@ RemovalList::RemovalList(RemovalModel& removal, const std::vector<SizeNode>& ite
     : QAbstractScrollArea(parent), removal_(removal)
 {
     setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
@@ -144,8 +147,78 @@ void RemovalList::paintEvent(QPaintEvent* event)
         p.setPen(Theme::ink2());
         p.drawText(parts.size, Qt::AlignLeft | Qt::AlignVCenter, row.size);
         Glyph::paint(p, "xmark", QRectF(parts.remove).adjusted(2, 2, -2, -2), Theme::ink3());
+        if (i == current_ && FocusRing::shown(*this))
+            FocusRing::paint(p, QRectF(parts.remove).adjusted(-3, -3, 3, 3), 5);
         p.restore();
     }
+}
+
+void RemovalList::setCurrentRow(int row)
+{
+    if (rows_.empty()) return;
+    current_ = std::clamp(row, 0, static_cast<int>(rows_.size()) - 1);
+    // Only as far as needed to show the row.
+    const int top = current_ * pitch;
+    QScrollBar* bar = verticalScrollBar();
+    if (top < bar->value())
+        bar->setValue(top);
+    else if (top + rowHeight > bar->value() + viewport()->height())
+        bar->setValue(top + rowHeight - viewport()->height());
+    viewport()->update();
+}
+
+namespace {
+
+bool pressesRemove(int key)
+{
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Delete ||
+           key == Qt::Key_Backspace;
+}
+
+}  // namespace
+
+bool RemovalList::event(QEvent* event)
+{
+    // The map's keys are shortcuts of the whole window; with the keyboard
+    // here, these keys are the list's.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier &&
+            (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || pressesRemove(key->key()))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void RemovalList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::NoModifier && !rows_.empty()) {
+        if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+            FocusRing::keyboardMoved(*this);
+            setCurrentRow(current_ + (event->key() == Qt::Key_Down ? 1 : -1));
+            return;
+        }
+        if (pressesRemove(event->key())) {
+            // The model's change rebuilds the tray and this list with it.
+            removal_.removeItem(rows_[static_cast<std::size_t>(current_)].path);
+            return;
+        }
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void RemovalList::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    setCurrentRow(current_);
+}
+
+void RemovalList::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 bool RemovalList::viewportEvent(QEvent* event)

@@ -16,7 +16,9 @@ class RemovalModel;
 // The delete tray's rows: one line per listed item with its name, its path
 // cut in the middle, its size and a button that takes it off the list. A
 // list can hold thousands of items, so rows are painted as they scroll into
-// view instead of being widgets of their own.
+// view instead of being widgets of their own. With the keyboard, Up and Down
+// go from row to row, the ring shows the row's button, and Space, Return,
+// Delete or Backspace press it.
 class RemovalList : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -46,13 +48,20 @@ public:
     int rowAt(QPoint point) const;
     // The remove button of a row, in the viewport's coordinates (empty when scrolled away).
     QRect removeButton(int row) const;
+    // The row whose button the keyboard presses.
+    int currentRow() const { return current_; }
+    void setCurrentRow(int row);
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -65,6 +74,7 @@ private:
     RemovalModel& removal_;
     std::vector<Row> rows_;
     int pressed_ = -1;  // the row whose remove button the mouse went down on
+    int current_ = 0;
 };
 
 }  // namespace lumetry

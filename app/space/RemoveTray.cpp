@@ -93,6 +93,9 @@ void RemoveTray::scheduleRefresh()
 void RemoveTray::refresh()
 {
     pending_ = false;
+    // The list is built anew: the keyboard stays on it, at the same row.
+    const auto* had = content_ ? content_->findChild<RemovalList*>() : nullptr;
+    const int keyboardRow = had && had->hasFocus() ? had->currentRow() : -1;
     delete content_;
     content_ = nullptr;
     using Kind = RemovalModel::Phase::Kind;
@@ -103,6 +106,10 @@ void RemoveTray::refresh()
     }
     if (content_) layout_->addWidget(content_);
     setVisible(content_ != nullptr);
+    if (auto* list = content_ ? content_->findChild<RemovalList*>() : nullptr; list && keyboardRow >= 0) {
+        list->setCurrentRow(keyboardRow);
+        list->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QWidget* RemoveTray::listView()

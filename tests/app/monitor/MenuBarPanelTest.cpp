@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/kit/FocusRing.h"
 #include "app/kit/StatusPill.h"
 #include "app/kit/Theme.h"
 #include "app/live/LiveModel.h"
@@ -22,6 +23,7 @@
 #include "app/monitor/PanelContent.h"
 #include "app/monitor/PanelMenuRow.h"
 #include "app/monitor/RingGauge.h"
+#include "tests/app/kit/KeyboardWalk.h"
 
 using namespace lumetry;
 
@@ -328,4 +330,86 @@ TEST(MenuBarPanelTest, RowsWithAndWithoutAQuitButtonAreEquallyTall)
     QApplication::processEvents();
     EXPECT_TRUE(withButton->showsQuit());
     EXPECT_EQ(without->height(), withButton->height()) << "hovering a row changes no height";
+}
+
+// A keyboard user reaches every app that may be quit and every menu row:
+// Tab, Up and Down go through them in the order drawn, each shows its ring,
+// an app's row shows its Quit button, and Return presses what has the focus.
+TEST(MenuBarPanelTest, TheKeyboardReachesTheAppsAndTheMenuRows)
+{
+    PanelFixture f;
+    // The sample's apps with process ids, so that most may be quit.
+    std::vector<Snapshot> snapshots = MonitorFixture::snapshots(Date{1'800'000'000.0});
+    for (Snapshot& s : snapshots)
+        for (std::size_t i = 0; i < s.apps.size(); ++i) s.apps[i].pids = {std::int32_t(4'000'000 + i)};
+    f.live = std::make_unique<LiveModel>(snapshots);
+    auto panel = f.panel();
+    panel->show();
+    QApplication::setActiveWindow(panel.get());
+    QApplication::processEvents();
+    // As the tray icon's click opens it: nothing has the keyboard yet.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    std::vector<QWidget*> quittable;
+    for (ContributorRow* row : panel->contributorRows())
+        if (row->row().quittable) quittable.push_back(row);
+    ASSERT_FALSE(quittable.empty());
+    std::vector<QWidget*> expected = quittable;
+    for (PanelMenuRow* row : panel->footer()->findChildren<PanelMenuRow*>()) expected.push_back(row);
+    ASSERT_EQ(expected.size(), quittable.size() + 3);  // open, feedback, quit
+
+    // Tab from nothing, all the way round.
+    std::vector<QWidget*> reached;
+    for (std::size_t i = 0; i < expected.size() + 1; ++i) {
+        QWidget* at = QApplication::focusWidget();
+        test::pressKey(at ? at : panel.get(), Qt::Key_Tab);
+        reached.push_back(QApplication::focusWidget());
+        ASSERT_TRUE(reached.back());
+        EXPECT_TRUE(FocusRing::shown(*reached.back())) << test::describe(*reached.back());
+    }
+    EXPECT_EQ(reached.back(), expected.front()) << "Tab goes round";
+    reached.pop_back();
+    EXPECT_EQ(reached, expected);
+
+    // The first app's row: its ring and its Quit button, which Return presses.
+    auto* first = static_cast<ContributorRow*>(expected.front());
+    first->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(first->showsQuit());
+    EXPECT_EQ(panel->hovered(), first->row().appID);
+    const QImage ringed = first->grab().toImage();
+    const std::string firstID = first->row().appID;
+    std::vector<std::string> quitAsked;
+    QObject::connect(first, &ContributorRow::quitRequested, [&](const AppUsage& app) { quitAsked.push_back(app.id); });
+    for (int key : {Qt::Key_Return, Qt::Key_Space}) test::pressKey(first, key);
+    EXPECT_EQ(quitAsked, std::vector<std::string>({firstID, firstID})) << "Return and Space press Quit";
+
+    // A reading rebuilds the rows: the keyboard stays on the same app.
+    panel->rebuild();
+    QWidget* now = QApplication::focusWidget();
+    auto* again = qobject_cast<ContributorRow*>(now);
+    ASSERT_TRUE(again) << (now ? test::describe(*now) : "nothing has the keyboard");
+    EXPECT_NE(again, first);
+    EXPECT_EQ(again->row().appID, firstID);
+    EXPECT_TRUE(again->showsQuit());
+    first = again;
+    EXPECT_GT(test::changedPixels(
+                  ringed,
+                  [&] {
+                      first->clearFocus();
+                      return first->grab().toImage();
+                  }(),
+                  ringed.rect()),
+              30)
+        << "the ring goes with the focus";
+    first->setFocus(Qt::TabFocusReason);
+
+    // Up from the first app goes round to "Quit Lumetry"; Down comes back.
+    test::pressKey(first, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), panel->footer()->quitRow());
+    test::pressKey(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    // Back to "Open Lumetry", and Return opens the window.
+    for (int i = 0; i < 3; ++i) test::pressKey(QApplication::focusWidget(), Qt::Key_Up);
+    ASSERT_EQ(QApplication::focusWidget(), panel->footer()->openRow());
+    test::pressKey(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(f.opened, 1);
 }

@@ -2,7 +2,9 @@
 # The tray panel on a real X server of our own (Xvfb) with an XEmbed tray
 # (trayer): a click on Lumetry's tray icon opens the panel, 288 px wide;
 # its "Open Lumetry" row closes it and shows the main window; Ctrl+Q in the
-# panel ends the application with status 0.
+# panel ends the application with status 0; and from the keyboard alone
+# (Shift+Tab from the end to "Open Lumetry", then Return) the panel opens
+# the window too.
 # Usage: tray-panel.sh LUMETRY
 set -eu
 lumetry=$1
@@ -41,7 +43,22 @@ within 300 panel_shown || fail "the panel did not open a second time"
 xdotool key ctrl+q
 ends_within 300 "$app" || fail "Ctrl+Q in the panel did not end the application"
 [ "$status" -eq 0 ] || fail "Ctrl+Q in the panel ended the application with status $status"
-for f in first later; do
+
+# The keyboard alone: Shift+Tab goes back from the end, past "Quit Lumetry"
+# and "Send feedback…", to "Open Lumetry", and Return presses it.
+"$lumetry" 2> "$scratch/keyboard.err" &
+app=$!; pids="$pids $app"
+within 150 tray_icon_shown || fail "the tray icon did not appear for the keyboard"
+sleep 2
+click_tray_icon
+within 300 panel_shown || fail "the panel did not open for the keyboard"
+xdotool key --delay 100 shift+Tab shift+Tab shift+Tab Return
+within 300 window_shown || fail "Shift+Tab to \"Open Lumetry\" and Return did not show the window"
+w=$(lumetry_windows | awk '$2 > 288 { print $1; exit }')
+focus_window "$w"
+xdotool key ctrl+q
+ends_within 300 "$app" || fail "Ctrl+Q did not end the keyboard's launch"
+for f in first later keyboard; do
     [ ! -s "$scratch/$f.err" ] || { cat "$scratch/$f.err" >&2; fail "standard error of the $f launch is not empty"; }
 done
 echo "tray panel: ok"

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,10 @@
 #include "app/kit/Theme.h"
 #include "app/live/LiveModel.h"
 #include "app/monitor/MonitorFixture.h"
+#include "app/monitor/MonitorListModel.h"
+#include "app/monitor/MonitorListView.h"
 #include "app/monitor/MonitorScreen.h"
+#include "app/monitor/MonitorText.h"
 #include "app/section/ShellState.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuBarLabel.h"
@@ -36,6 +40,7 @@
 #include "app/shell/TopBar.h"
 #include "app/shell/TrayIcon.h"
 #include "support/ColorContrast.h"
+#include "tests/app/kit/KeyboardWalk.h"
 
 #include <QSystemTrayIcon>
 
@@ -548,4 +553,87 @@ TEST(Keyboard, TabStopsOnlyWhereSomethingShowsTheFocus)
             EXPECT_TRUE(shows) << rawValue(s) << ": Tab stops on a " << w->metaObject()->className();
         }
     }
+}
+
+// Tab from the sidebar through each section, with every scrolling column
+// first scrolled to its end: each stop shows its focus where the user can see
+// it, and the Monitor's list is among them.
+TEST(Keyboard, EveryStopInEverySectionShowsItsFocusInView)
+{
+    const std::unique_ptr<LiveModel> fixture = MonitorFixture::model(Date{1'800'000'000.0});
+    for (int width : {1180, 760}) {
+        MainWindow window({.live = fixture.get(), .renderOnly = true});
+        window.resize(width, MainWindow::defaultHeight);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        for (AppSection s :
+             {AppSection::monitor, AppSection::report, AppSection::history, AppSection::alerts, AppSection::settings}) {
+            SCOPED_TRACE(std::string(rawValue(s)) + " at " + std::to_string(width));
+            window.setSection(s);
+            QApplication::processEvents();
+            for (QScrollArea* area : window.currentScreen()->findChildren<QScrollArea*>())
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            QApplication::processEvents();
+            const std::vector<test::TabStop> stops = test::tabStops(window, window.sidebar()->row(s));
+            for (const test::TabStop& stop : stops) EXPECT_GE(stop.changed, 30) << stop.name;
+            if (s == AppSection::monitor) {
+                EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [](const test::TabStop& stop) {
+                    return qobject_cast<MonitorListView*>(stop.widget) != nullptr;
+                })) << "Tab reaches the list of apps";
+            }
+        }
+    }
+}
+
+// Up and Down go from app to app past the category headers and select it;
+// Return opens the inspector on it where the window is too narrow to keep
+// it open beside the list.
+TEST(Keyboard, TheMonitorListTakesArrowsAndReturnOpensTheInspector)
+{
+    const std::unique_ptr<LiveModel> fixture = MonitorFixture::model(Date{1'800'000'000.0});
+    ShellState state;
+    MainWindow window({.live = fixture.get(), .shell = &state, .renderOnly = true});
+    window.resize(760, MainWindow::defaultHeight);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    ASSERT_EQ(window.currentInspector(), nullptr);
+    auto* screen = static_cast<MonitorScreen*>(window.currentScreen());
+    MonitorListView& list = screen->listView();
+    const MonitorListModel& rows = screen->listModel();
+    std::vector<std::string> apps;
+    for (const MonitorRow& r : rows.rows())
+        if (r.kind == MonitorRow::Kind::app) apps.push_back(r.app.id);
+    ASSERT_GE(apps.size(), 3u);
+
+    // Tab arrives at the selected app: the lead problem's first.
+    const std::string lead =
+        MonitorText::effectiveSelection(fixture->snapshot(), fixture->verdict(), std::nullopt).value();
+    window.topBar()->searchField()->findChild<QLineEdit*>()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 10 && QApplication::focusWidget() != &list; ++i)
+        test::pressKey(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), &list);
+    EXPECT_TRUE(FocusRing::shown(list));
+    EXPECT_EQ(rows.row(list.currentIndex().row()).app.id, lead);
+
+    test::pressKey(&list, Qt::Key_Home);
+    EXPECT_EQ(state.selectedAppID(), apps.front());
+    for (std::size_t i = 1; i < apps.size(); ++i) {
+        test::pressKey(&list, Qt::Key_Down);
+        EXPECT_EQ(state.selectedAppID(), apps[i]) << "down " << i;
+        EXPECT_EQ(rows.row(list.currentIndex().row()).kind, MonitorRow::Kind::app);
+    }
+    test::pressKey(&list, Qt::Key_Down);
+    EXPECT_EQ(state.selectedAppID(), apps.back()) << "the last app stays";
+    test::pressKey(&list, Qt::Key_Up);
+    EXPECT_EQ(state.selectedAppID(), apps[apps.size() - 2]);
+    const QRect row = list.visualRect(list.currentIndex());
+    EXPECT_TRUE(list.viewport()->rect().contains(row)) << "the row with the keyboard is in view";
+
+    test::pressKey(&list, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(state.inspectorOpen());
+    ASSERT_NE(window.currentInspector(), nullptr) << "Return opens the inspector";
+    EXPECT_EQ(state.selectedAppID(), apps[apps.size() - 2]);
+    EXPECT_EQ(QApplication::focusWidget(), &list) << "and the keyboard stays on the list";
 }

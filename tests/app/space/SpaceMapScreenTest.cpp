@@ -17,16 +17,19 @@
 
 #include "app/entry/Capture.h"
 #include "app/entry/CaptureRows.h"
+#include "app/kit/FocusRing.h"
 #include "app/kit/IdentifierText.h"
 #include "app/kit/Theme.h"
 #include "app/live/UserDefaults.h"
 #include "app/space/DetailsPanel.h"
 #include "app/space/FolderList.h"
+#include "app/space/RemovalList.h"
 #include "app/space/SpaceMapCapture.h"
 #include "app/space/SpaceMapFixture.h"
 #include "app/space/SpaceText.h"
 #include "app/space/SunburstView.h"
 #include "tests/app/kit/DrawnTexts.h"
+#include "tests/app/kit/KeyboardWalk.h"
 
 // Delivers a key to the shortcut map as the window system does; part of Qt's
 // GUI library, where its own test tools reach it.
@@ -272,6 +275,66 @@ TEST(SpaceMapScreen, TheListsKeysWorkWhileItIsOnScreenWithTheFocusElsewhere)
     const auto inspected = model->inspectedPath();
     press(Qt::Key_Down);
     EXPECT_EQ(model->inspectedPath(), inspected);
+}
+
+// Tab reaches the folder list and the delete list, and each shows where the
+// keyboard is: the folder list rings its chosen row (the whole list while
+// none is), the delete list the button of its row. In the delete list Up
+// and Down go from row to row, not through the folders, and Space takes the
+// row off the list with the keyboard staying on what is left.
+TEST(SpaceMapScreen, TheKeyboardReachesBothListsAndSeesWhereItIs)
+{
+    auto model = SpaceMapFixture::model({}, Date{2e9});
+    model->open("/Users/me/work");
+    for (const SizeNode& child : model->focus()->children) model->removal().add(child);
+    ASSERT_GE(model->removal().selection().count(), 2u);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* start = new QPushButton("Start");
+    layout->addWidget(start);
+    auto* screen = new SpaceMapScreen(*model, false);
+    layout->addWidget(screen);
+    window.resize(1180, 760);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    const std::vector<test::TabStop> stops = test::tabStops(window, start);
+    for (const test::TabStop& stop : stops) EXPECT_GE(stop.changed, 30) << stop.name;
+    const auto reached = [&](auto isIt) {
+        return std::any_of(stops.begin(), stops.end(), [&](const test::TabStop& s) { return isIt(s.widget); });
+    };
+    EXPECT_TRUE(reached([](QWidget* w) { return qobject_cast<FolderList*>(w) != nullptr; }));
+    EXPECT_TRUE(reached([](QWidget* w) { return qobject_cast<RemovalList*>(w) != nullptr; }));
+
+    auto* rows = window.findChild<RemovalList*>();
+    ASSERT_TRUE(rows);
+    rows->setFocus(Qt::TabFocusReason);
+    const auto inspected = model->inspectedPath();
+    const auto press = [&](int key) {
+        QWidget* target = QApplication::focusWidget();
+        if (qt_sendShortcutOverrideEvent(target, 0, key, Qt::NoModifier)) return;
+        test::pressKey(target, key);
+    };
+    const std::vector<RemovalList::Row> listed = rows->rows();
+    press(Qt::Key_Down);
+    EXPECT_EQ(model->inspectedPath(), inspected) << "the folders' keys wait";
+    press(Qt::Key_Space);
+    QCoreApplication::processEvents();
+    // The second row went; the first and the rest stay.
+    EXPECT_EQ(model->removal().selection().count(), listed.size() - 1);
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        EXPECT_EQ(model->removal().selection().contains(listed[i].path), i != 1) << listed[i].path;
+    auto* left = qobject_cast<RemovalList*>(QApplication::focusWidget());
+    ASSERT_TRUE(left) << "the keyboard stays on the delete list";
+    EXPECT_TRUE(FocusRing::shown(*left));
+    // Space again takes the row now in its place.
+    if (listed.size() > 2) {
+        press(Qt::Key_Space);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(model->removal().selection().contains(listed[2].path));
+    }
 }
 
 TEST(SpaceMapScreen, TheListsKeysMoveOpenClimbAndList)

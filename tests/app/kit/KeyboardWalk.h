@@ -1,0 +1,76 @@
+#pragma once
+
+// Tabs through a window as a keyboard user does and tells, at every stop,
+// whether the focus shows there: how many of the window's pixels around the
+// control change when the focus leaves it. A control scrolled out of view
+// changes none, so a stop that shows nothing is one the user can't see.
+//     for (const test::TabStop& s : test::tabStops(window, start)) EXPECT_GE(s.changed, 30) << s.name;
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace lumetry::test {
+
+struct TabStop {
+    QWidget* widget = nullptr;
+    std::string name;  // its class and its text or accessible name
+    int changed = 0;   // pixels of the window around it that the focus changes
+};
+
+inline void pressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent down(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(target, &up);
+}
+
+inline std::string describe(const QWidget& w)
+{
+    QString text = w.accessibleName();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&w); button && text.isEmpty()) text = button->text();
+    return std::string(w.metaObject()->className()) + " \"" + text.toStdString() + "\"";
+}
+
+inline int changedPixels(const QImage& a, const QImage& b, const QRect& area)
+{
+    const QRect r = area.intersected(a.rect()).intersected(b.rect());
+    int changed = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) changed += a.pixel(x, y) != b.pixel(x, y);
+    return changed;
+}
+
+// Tab from `from` until the focus comes back round (at most `most` presses).
+inline std::vector<TabStop> tabStops(QWidget& window, QWidget* from, int most = 120)
+{
+    std::vector<TabStop> stops;
+    from->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    for (int i = 0; i < most; ++i) {
+        QWidget* at = QApplication::focusWidget();
+        pressKey(at ? at : &window, Qt::Key_Tab);
+        QApplication::processEvents();
+        QWidget* w = QApplication::focusWidget();
+        const bool seen = std::any_of(stops.begin(), stops.end(), [&](const TabStop& s) { return s.widget == w; });
+        if (!w || w == from || seen) break;
+        const QImage focused = window.grab().toImage();
+        w->clearFocus();
+        QApplication::processEvents();
+        const QImage plain = window.grab().toImage();
+        const QRect around = QRect(w->mapTo(&window, QPoint(0, 0)), w->size()).adjusted(-4, -4, 4, 4);
+        stops.push_back({w, describe(*w), changedPixels(focused, plain, around)});
+        w->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+    return stops;
+}
+
+}  // namespace lumetry::test
