@@ -2,10 +2,13 @@
 # too, though only Qt's headers and ours declare what it looks for. It is run
 # through a wrapper that leaves the compiler's own include folders out of its
 # search: the same output in a third of the time.
-get_target_property(lumetry_real_moc Qt6::moc IMPORTED_LOCATION)
+get_target_property(lumetry_real_moc Qt6::moc LOCATION)
 set(moc_skipped ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
 list(TRANSFORM moc_skipped REPLACE "(.+)" "\"-I\\1\"")
 list(JOIN moc_skipped "|" moc_skipped)
+if(NOT moc_skipped)
+  set(moc_skipped "\"\"")
+endif()
 set(lumetry_moc "${CMAKE_BINARY_DIR}/moc-without-system-headers")
 file(CONFIGURE OUTPUT "${lumetry_moc}" @ONLY CONTENT [=[#!/bin/sh
 for arg do
