@@ -138,9 +138,9 @@ TEST(CleanerScanner, OffersNothingReachedThroughALinkedCacheFolder)
 TEST(CleanerScanner, ACacheDeeperThanAnyPathIsPlannedAtItsWholeSize)
 {
     TempTree t;
-    ASSERT_TRUE(t.deepChain("home/.cache/deep", 3'000));
+    ASSERT_TRUE(t.deepChain("home/.cache/deep", testing::deeperThanAnyPath));
     const std::uint64_t expected = testing::duBytes(t.path("home/.cache/deep"));
-    EXPECT_GT(expected, 3'000u * 8'192u);
+    EXPECT_GT(expected, testing::deeperThanAnyPath * 8'192u);
     const auto plan = CleanerScanner{t.path("home"), PathProfile::linuxHome}.plan({}, Date{1'700'000'000});
     const auto& caches = group(plan, "app-caches");
     ASSERT_EQ(names(caches), std::vector<std::string>{"deep"});

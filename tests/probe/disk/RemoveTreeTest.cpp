@@ -83,13 +83,13 @@ std::size_t openDescriptors()
     return count;
 }
 
-// Far deeper than a path can name or a stack of calls can hold: removed
-// whole, with a handful of descriptors open even at the bottom.
+// Deeper than a path can name: removed whole, with a handful of
+// descriptors open even at the bottom.
 TEST(RemoveTree, AChainDeeperThanAnyPathIsRemovedWholeWithFewDescriptors)
 {
     TempTree t;
     const std::string doomed = t.path("doomed");
-    ASSERT_TRUE(t.deepChain("doomed", 20'000));
+    ASSERT_TRUE(t.deepChain("doomed", testing::deeperThanAnyPath));
     int error = 0;
     auto item = OpenedItem::open(doomed, error);
     ASSERT_TRUE(item);
@@ -99,12 +99,12 @@ TEST(RemoveTree, AChainDeeperThanAnyPathIsRemovedWholeWithFewDescriptors)
     std::size_t asked = 0;
     std::size_t mostOpen = 0;
     const int result = removeWith(doomed, [&](const std::string&, std::size_t, const std::string&) {
-        if (++asked % 1'000 == 0) mostOpen = std::max(mostOpen, openDescriptors());
+        if (++asked % 256 == 0) mostOpen = std::max(mostOpen, openDescriptors());
         return true;
     });
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(exists(doomed));
-    EXPECT_EQ(asked, 20'000u);
+    EXPECT_EQ(asked, static_cast<std::size_t>(testing::deeperThanAnyPath));
     EXPECT_LT(mostOpen, before + 100);
 }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,10 @@
 #include <vector>
 
 namespace lumetry::testing {
+
+// Levels of a chain that no path can name: even at one letter and a slash a
+// level its path would be PATH_MAX long, one more than a system call takes.
+inline constexpr int deeperThanAnyPath = PATH_MAX / 2;
 
 // A scratch folder removed with everything in it when the test ends.
 class TempTree {

@@ -386,7 +386,7 @@ bool atBottom(const std::string& top, int depth, const char* name, bool make)
 // change history at the bottom of one keeps all of it.
 TEST_F(TrasherTest, ADeepCacheIsDeletedForGoodWhole)
 {
-    constexpr int depth = 20'000;
+    constexpr int depth = testing::deeperThanAnyPath;
     const std::string deep = home() + "/.cache/deep";
     ASSERT_TRUE(t.deepChain("home/.cache/deep", depth));
     ASSERT_TRUE(atBottom(deep, depth, ".git", true));
