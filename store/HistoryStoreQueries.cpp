@@ -5,6 +5,7 @@
 #include "core/history/HistoryMetric.h"
 #include "probe/UsableCores.h"
 #include "store/DateColumn.h"
+#include "store/RowLayout.h"
 #include "store/Schema.h"
 
 #include <algorithm>
@@ -39,41 +40,17 @@ std::optional<Resource> resourceAt(const SQLiteStatement& s, int column)
     return fromRaw<Resource>(s.text(column));
 }
 
-// Where each value stands in a row of the queries below, found by name in the
-// schema's lists: the metric and resource lists follow allCases order, and the
-// readers take the positions from here, never from the order of the columns.
-struct RowLayout {
-    int time = 0;             // "time" or "minute"
-    int span = 0;             // "span" or "covered"
-    std::vector<int> values;  // by metric; a minute's avg, low and high in turn
-    std::vector<int> health;  // by resource
-};
-
-int positionOf(const std::vector<std::string>& columns, const std::string& name)
-{
-    return static_cast<int>(std::find(columns.begin(), columns.end(), name) - columns.begin());
-}
-
-RowLayout layoutOf(const std::vector<std::string>& columns, const std::string& time, const std::string& span,
-                   const std::vector<std::string>& values, const std::vector<std::string>& health)
-{
-    RowLayout layout{.time = positionOf(columns, time), .span = positionOf(columns, span)};
-    for (const std::string& name : values) layout.values.push_back(positionOf(columns, name));
-    for (const std::string& name : health) layout.health.push_back(positionOf(columns, name));
-    return layout;
-}
-
 const RowLayout& sampleLayout()
 {
     static const RowLayout layout =
-        layoutOf(Schema::sampleColumns(), "time", "span", Schema::metricColumns(), Schema::sampleHealthColumns());
+        RowLayout::of(Schema::sampleColumns(), "time", "span", Schema::metricColumns(), Schema::sampleHealthColumns());
     return layout;
 }
 
 const RowLayout& minuteLayout()
 {
-    static const RowLayout layout = layoutOf(Schema::minuteColumns(), "minute", "covered", Schema::minuteStatColumns(),
-                                             Schema::minuteWorstColumns());
+    static const RowLayout layout = RowLayout::of(Schema::minuteColumns(), "minute", "covered",
+                                                  Schema::minuteStatColumns(), Schema::minuteWorstColumns());
     return layout;
 }
 

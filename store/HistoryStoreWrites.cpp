@@ -46,10 +46,9 @@ std::string insertNew(const std::string& table, const std::vector<std::string>& 
            ") ON CONFLICT DO NOTHING";
 }
 
-// A day's row grows as the day goes on and is never made smaller: a run that
-// reached the day without its stored totals (a lock kept them from being read)
-// must not replace them. The causes go with the problem seconds; a stored
-// total that no longer reads as a number is replaced.
+// A day's row grows as the day goes on and is never made smaller by a write
+// of lower totals. The causes go with the problem seconds; a stored total that
+// no longer reads as a number is replaced.
 constexpr const char* dayUpsert =
     "INSERT INTO days (day, resource, strain_s, problem_s, causes) VALUES (?, ?, ?, ?, ?)\n"
     "ON CONFLICT (day, resource) DO UPDATE SET\n"

@@ -68,11 +68,7 @@ HistoryOutcome HistoryWorker::record(const Snapshot& snapshot, const DisplayedHe
 {
     if (!store_) return HistoryOutcome{.failure = failure_};
     try {
-        resumeDay(snapshot.timestamp);
-    } catch (const SQLiteError& error) {
-        // Held by another program: the day goes on from zero, and the store
-        // keeps whichever totals are larger.
-        if (!passing(error)) return close(error);
+        resumeDays(snapshot.timestamp);
     } catch (const std::exception& error) {
         return close(error);
     }
@@ -102,13 +98,25 @@ HistoryOutcome HistoryWorker::record(const Snapshot& snapshot, const DisplayedHe
     }
 }
 
-void HistoryWorker::resumeDay(Date time)
+void HistoryWorker::resumeDays(Date time)
 {
-    const std::optional<std::string> day = rollup_.dayToResume(time);
-    if (!day) return;
-    // Rows a lock kept out are never of such a day: the rollup never goes
-    // back to a day it left.
-    rollup_.resumeDay(*day, store_->days(*day, *day));
+    const std::vector<std::string> days = rollup_.daysToResume(time);
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        std::vector<DayRow> stored;
+        try {
+            stored = store_->days(days[i], days[i]);
+        } catch (const SQLiteError& error) {
+            if (!passing(error) || ++postponedTicks_ > pendingLimit) throw;
+            // Asked again at the next tick; the rest wait with it rather
+            // than each wait out the busy timeout.
+            for (; i < days.size(); ++i) rollup_.postponeDay(days[i]);
+            return;
+        }
+        // A day that ended while it waited: its rows go in before this tick's.
+        RollupOutput late{.days = rollup_.resumeDay(days[i], stored)};
+        if (!late.isEmpty()) pending_.push_back(std::move(late));
+    }
+    postponedTicks_ = 0;
 }
 
 void HistoryWorker::writePending(bool& wrote, bool& newAlerts)
@@ -154,6 +162,7 @@ void HistoryWorker::clearAll()
     rollup_ = Rollup(calendar_, {});
     // What waited belongs to the history just cleared.
     pending_.clear();
+    postponedTicks_ = 0;
 }
 
 }  // namespace lumetry

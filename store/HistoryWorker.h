@@ -46,9 +46,11 @@ public:
 
 private:
     HistoryOutcome close(const std::exception& error);
-    // Hands the rollup the stored rows of a day it enters without holding
-    // them, so that day's totals go on from what is stored.
-    void resumeDay(Date time);
+    // Hands the rollup the stored rows of the days it enters without holding
+    // them, so their totals go on from what is stored. A day whose rows a
+    // busy or locked database keeps back is postponed and asked again at the
+    // next tick; its rows are not written before then.
+    void resumeDays(Date time);
     // Writes what waits, oldest first; each output goes in whole or not at all.
     void writePending(bool& wrote, bool& newAlerts);
 
@@ -63,6 +65,8 @@ private:
     std::deque<RollupOutput> pending_;
     // Alerts went in while a count failed: count again at the next tick.
     bool recount_ = false;
+    // Ticks in a row that couldn't read a day's stored rows.
+    std::size_t postponedTicks_ = 0;
     // Last, so it stops before the state its tasks use goes away.
     std::unique_ptr<SerialWorker> queue_;
 };

@@ -280,10 +280,11 @@ QWidget* legend()
         item->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         layout->addWidget(item);
     };
-    entry(Theme::teal, "Healthy");
-    entry(Theme::amber, "Getting busy");
-    entry(Theme::coral, "Slowing your computer");
-    entry(Theme::panel2, "No readings");
+    // The strips' own colours, a cell without readings included.
+    entry(Theme::healthColor(Health::ok), "Healthy");
+    entry(Theme::healthColor(Health::strain), "Getting busy");
+    entry(Theme::healthColor(Health::problem), "Slowing your computer");
+    entry(Theme::healthColor(std::nullopt, Theme::panel2), "No readings");
     return row;
 }
 

@@ -72,9 +72,10 @@ std::vector<Figure> figures(const ReportLine& line)
 {
     std::vector<Figure> out;
     if (!line.problemText.empty())
-        out.push_back({QString::fromStdString(line.problemText), "slowing your computer", Theme::coral});
+        out.push_back(
+            {QString::fromStdString(line.problemText), "slowing your computer", Theme::healthColor(Health::problem)});
     if (!line.strainText.empty())
-        out.push_back({QString::fromStdString(line.strainText), "getting busy", Theme::amber});
+        out.push_back({QString::fromStdString(line.strainText), "getting busy", Theme::healthColor(Health::strain)});
     return out;
 }
 
@@ -276,12 +277,14 @@ void paintLaid(QPainter& p, const QRect& r, const ReportLine& line, const Report
     }
     if (line.kind == ReportLine::Kind::slow && line.problem + line.strain > 0) {
         const QRectF track(0, laid.barTop, r.width(), reportBarHeight);
-        paintBar(p, track, {{line.problem, Theme::coral}, {line.strain, Theme::amber}},
-                 line.longest > 0 ? track.width() / line.longest : 0);
+        paintBar(
+            p, track,
+            {{line.problem, Theme::healthColor(Health::problem)}, {line.strain, Theme::healthColor(Health::strain)}},
+            line.longest > 0 ? track.width() / line.longest : 0);
     }
     if (line.kind == ReportLine::Kind::cause) {
         p.setPen(Qt::NoPen);
-        p.setBrush(Theme::coral());
+        p.setBrush(Theme::healthColor(Health::problem)());
         p.drawRoundedRect(QRectF(0, laid.barTop, r.width() * line.share, reportBarHeight), 3, 3);
     }
     p.restore();

@@ -1,6 +1,5 @@
 #include "app/live/Updater.h"
 
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -13,6 +12,7 @@
 #include "app/live/AppEnvironment.h"
 #include "app/live/TimerClock.h"
 #include "app/live/UserDefaults.h"
+#include "probe/WallClock.h"
 
 #ifndef LUMETRY_VERSION
 #define LUMETRY_VERSION ""
@@ -61,6 +61,7 @@ Updater::Updater(Options options, UserDefaults& defaults, QObject* parent)
       network_(new QNetworkAccessManager(this))
 {
     if (!options_.clock) options_.clock = std::make_shared<TimerClock>();
+    if (!options_.now) options_.now = WallClock::now;
 }
 
 Updater::~Updater()
@@ -118,7 +119,7 @@ void Updater::checkIfDue()
 {
     if (!started_ || !checksDaily_ || reply_) return;
     const double last = defaults_.value(lastCheckKey).toDouble();
-    const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    const double now = options_.now().secondsSince1970;
     // A clock set back counts as due, too.
     if (last > 0 && now >= last && now - last < dayMs / 1000.0) return;
     runCheck();
@@ -126,7 +127,7 @@ void Updater::checkIfDue()
 
 void Updater::runCheck()
 {
-    defaults_.setValue(lastCheckKey, QDateTime::currentMSecsSinceEpoch() / 1000.0);
+    defaults_.setValue(lastCheckKey, options_.now().secondsSince1970);
     if (!isAllowedURL(options_.feed)) {
         fail();
         return;

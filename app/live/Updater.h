@@ -5,11 +5,13 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "app/live/TickClock.h"
 #include "app/live/UpdateState.h"
+#include "core/base/Date.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -37,6 +39,8 @@ public:
         int lookEveryMs = 3600 * 1000;
         // What times the schedule and the time-out; none: Qt timers.
         std::shared_ptr<TickClock> clock;
+        // What the last check is measured against; none: the wall clock.
+        std::function<Date()> now;
     };
 
     // The feed is a setting: the text stored under feedKey, else defaultFeed.

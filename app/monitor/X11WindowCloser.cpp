@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace lumetry {
@@ -155,15 +156,17 @@ std::string hostName()
 // from its local socket (X-Resource): _NET_WM_PID is whatever the client
 // wrote, a pid of its own pid namespace inside a Flatpak or a container, where
 // it may be the number of an unrelated process here. 0 where the server can't
-// say: no X-Resource 1.2, a client over the network.
-std::vector<pid_t> serverPids(const Connection& x, const std::vector<xcb_window_t>& windows)
+// say (a client over TCP, even from this machine); none where the server has
+// no X-Resource 1.2 to ask.
+std::optional<std::vector<pid_t>> serverPids(const Connection& x, const std::vector<xcb_window_t>& windows)
 {
-    std::vector<pid_t> pids(windows.size(), 0);
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(x.get(), &xcb_res_id);
-    if (!extension || !extension->present) return pids;
+    if (!extension || !extension->present) return std::nullopt;
     Reply<xcb_res_query_version_reply_t> version(
         xcb_res_query_version_reply(x.get(), xcb_res_query_version(x.get(), 1, 2), nullptr));
-    if (!version || version->server_major < 1 || (version->server_major == 1 && version->server_minor < 2)) return pids;
+    if (!version || version->server_major < 1 || (version->server_major == 1 && version->server_minor < 2))
+        return std::nullopt;
+    std::vector<pid_t> pids(windows.size(), 0);
     std::vector<xcb_res_query_client_ids_cookie_t> cookies;
     for (xcb_window_t w : windows) {
         // Any id a client made names that client.
@@ -190,24 +193,30 @@ struct Found {
 };
 
 // The windows of `pids` that can be asked to close. Each window's process is
-// the one the X server names; _NET_WM_PID only where the server can't say. A
-// window is only asked when it was made on this machine, and a window that
-// doesn't take WM_DELETE_WINDOW would be killed, not asked. A dialog goes
-// with its main window: only that one is asked.
+// the one the X server names, and a window it can't name (its client came
+// over TCP, where any program may write any _NET_WM_PID) is nobody's;
+// _NET_WM_PID only where the server has no X-Resource at all. A window is
+// only asked when it was made on this machine, and a window that doesn't take
+// WM_DELETE_WINDOW would be killed, not asked. A dialog goes with its main
+// window: only that one is asked.
 std::vector<Found> windowsOf(const Connection& x, const std::vector<pid_t>& pids, bool managed)
 {
     const std::vector<xcb_window_t> all = candidates(x, managed);
+    std::optional<std::vector<pid_t>> owners = serverPids(x, all);
     // No _NET_WM_PID atom: no window carries one.
-    const bool claims = x.atom(netWmPid) != XCB_ATOM_NONE;
-    std::vector<xcb_get_property_cookie_t> pidCookies;
-    if (claims)
-        for (xcb_window_t w : all) pidCookies.push_back(x.ask(w, x.atom(netWmPid), XCB_ATOM_CARDINAL));
-    const std::vector<pid_t> owners = serverPids(x, all);
+    if (!owners && x.atom(netWmPid) != XCB_ATOM_NONE) {
+        std::vector<xcb_get_property_cookie_t> cookies;
+        for (xcb_window_t w : all) cookies.push_back(x.ask(w, x.atom(netWmPid), XCB_ATOM_CARDINAL));
+        owners.emplace();
+        for (const xcb_get_property_cookie_t& cookie : cookies) {
+            const std::vector<std::uint32_t> claimed = x.items(cookie);
+            const bool fits = !claimed.empty() && claimed[0] <= std::uint32_t(INT32_MAX);
+            owners->push_back(fits ? static_cast<pid_t>(claimed[0]) : 0);
+        }
+    }
     std::vector<Found> found;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const std::vector<std::uint32_t> claimed = claims ? x.items(pidCookies[i]) : std::vector<std::uint32_t>{};
-        pid_t pid = owners[i];
-        if (pid == 0 && !claimed.empty()) pid = static_cast<pid_t>(claimed[0]);
+    for (std::size_t i = 0; owners && i < all.size(); ++i) {
+        const pid_t pid = (*owners)[i];
         if (pid <= 0 || std::find(pids.begin(), pids.end(), pid) == pids.end()) continue;
         found.push_back({all[i], pid, XCB_WINDOW_NONE});
     }

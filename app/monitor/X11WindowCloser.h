@@ -9,8 +9,8 @@ namespace lumetry {
 
 // The windows of an X display ($DISPLAY): the top-level windows made by one
 // of the pids, as the X server knows the process behind each client
-// (X-Resource), or by its _NET_WM_PID where the server can't say; made on
-// this machine (WM_CLIENT_MACHINE) and taking WM_DELETE_WINDOW. They are asked to close
+// (X-Resource), or by their _NET_WM_PID where the server has no X-Resource;
+// made on this machine (WM_CLIENT_MACHINE) and taking WM_DELETE_WINDOW. They are asked to close
 // through the window manager (_NET_CLOSE_WINDOW), or directly where no
 // window manager answers. Without a display (Wayland only, no X server)
 // nothing has a window. Each call opens its own short connection.

@@ -99,8 +99,8 @@ ArcTooltip::Content ArcTooltip::content(const SunburstArc& arc, const SizeNode* 
                                       : SpaceText::text(Format::disk(node->bytes));
             const SizeNode* parent = root ? root->node(std::string(PathParts::parent(arc.path))) : nullptr;
             if (parent) {
-                c.share = SpaceText::text(SpaceText::share(arc.bytes, parent->bytes) + " of " +
-                                          (parent->path == home ? std::string("Home") : parent->name));
+                c.share = SpaceText::shown(SpaceText::share(arc.bytes, parent->bytes) + " of " +
+                                           (parent->path == home ? std::string("Home") : parent->name));
             }
             c.detail = node ? SpaceText::text(SpaceText::explanation(*node, home)) : QString();
             if (node) c.lastUsed = SpaceText::text("Last used " + SpaceText::lastUsed(*node, now));

@@ -169,16 +169,16 @@ CleanerScreen::ItemRow::ItemRow(CleanerModel& model, CleanItem item, std::uint64
       model_(model),
       item_(std::move(item)),
       top_(top),
-      name_(SpaceText::text(model.displayName(item_.name))),
-      path_(SpaceText::text(RemoveTray::shortPath(item_.path, model.home())))
+      name_(SpaceText::shown(model.displayName(item_.name))),
+      path_(SpaceText::shown(RemoveTray::shortPath(item_.path, model.home())))
 {
     // The line cuts the name and the path to fit; hovering shows both whole.
-    setToolTip(SpaceText::tooltip(name_ + "\n" + SpaceText::text(item_.path)).replace("\n", "<br>"));
+    setToolTip(SpaceText::tooltip(name_ + "\n" + SpaceText::shown(item_.path)).replace("\n", "<br>"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 5, 0, 5);
     row->setSpacing(10);
     checkbox_ = newCheckbox(CleanTickState::all, this);
-    checkbox_->setAccessibleName(SpaceText::text("Clean " + item_.name));
+    checkbox_->setAccessibleName(SpaceText::shown("Clean " + item_.name));
     connect(checkbox_, &QAbstractButton::clicked, this, [this] { model_.toggle(item_.id()); });
     row->addWidget(checkbox_);
 
@@ -345,7 +345,7 @@ QString CleanerScreen::GroupRow::showAllText() const
 
 QString CleanerScreen::GroupRow::skippedLine() const
 {
-    return group_.skipped.empty() ? QString() : SpaceText::text(CleanerScreen::skippedText(group_.skipped, model_));
+    return group_.skipped.empty() ? QString() : SpaceText::shown(CleanerScreen::skippedText(group_.skipped, model_));
 }
 
 void CleanerScreen::GroupRow::refresh()
@@ -433,7 +433,7 @@ void CleanerScreen::Footer::refresh()
             lines_.push_back(SpaceText::text(CleanerScreen::doneText(summary)));
             lines->addWidget(new WrappingLabel(lines_.back(), Theme::Fonts::bodyStrong(), Theme::ink, content_));
             for (const std::string& problem : summary.problems) {
-                lines_.push_back(SpaceText::text(problem));
+                lines_.push_back(SpaceText::shown(problem));
                 lines->addWidget(new WrappingLabel(lines_.back(), Theme::Fonts::micro(), Theme::ink2, content_));
             }
             row->addLayout(lines, 1);

@@ -33,7 +33,7 @@ QWidget* cautionLine(const std::string& text, QWidget* parent)
     auto* mark = new GlyphButton("exclamationmark.circle", 11, Theme::ink2(), row);
     mark->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(mark, 0, Qt::AlignTop);
-    layout->addWidget(new WrappingLabel(SpaceText::text(text), Theme::Fonts::body(), Theme::ink2, row), 1);
+    layout->addWidget(new WrappingLabel(SpaceText::shown(text), Theme::Fonts::body(), Theme::ink2, row), 1);
     return row;
 }
 
@@ -81,8 +81,8 @@ void ConfirmMoveSheet::refresh()
         b->setSpacing(4);
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(new IdentifierText(SpaceText::text(item.name), Theme::Fonts::body(), Theme::ink, Qt::ElideMiddle,
-                                          false, std::nullopt, block),
+        row->addWidget(new IdentifierText(SpaceText::shown(item.name), Theme::Fonts::body(), Theme::ink,
+                                          Qt::ElideMiddle, false, std::nullopt, block),
                        1);
         row->addSpacing(8);
         row->addWidget(

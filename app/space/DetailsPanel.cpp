@@ -348,7 +348,7 @@ QWidget* DetailsPanel::actions(const SizeNode& node)
     const QFont body = Theme::Fonts::body();
     if (auto refusal = removal.refusal(node)) {
         column->addWidget(
-            new WrappingLabel(SpaceText::text(cantDelete(node, refusal->reason)), body, Theme::ink2, box));
+            new WrappingLabel(SpaceText::shown(cantDelete(node, refusal->reason)), body, Theme::ink2, box));
     } else if (auto covering = removal.selection().covering(node.path)) {
         column->addWidget(new WrappingLabel(SpaceText::shown("Already in the delete list with " + covering->name), body,
                                             Theme::ink2, box));
@@ -360,7 +360,7 @@ QWidget* DetailsPanel::actions(const SizeNode& node)
             mark->setEnabled(true);
             mark->setAttribute(Qt::WA_TransparentForMouseEvents);
             row->addWidget(mark, 0, Qt::AlignTop);
-            row->addWidget(new WrappingLabel(SpaceText::text(caution), body, Theme::ink2, box), 1);
+            row->addWidget(new WrappingLabel(SpaceText::shown(caution), body, Theme::ink2, box), 1);
             column->addLayout(row);
         }
         QAbstractButton* remove = new FilledCompactButton(QStringLiteral("Delete"), box);
@@ -464,7 +464,7 @@ QWidget* DetailsPanel::rebuildRow(const RebuildItem& item, const std::string& ba
     const auto covering = removal.selection().covering(item.path);
     const bool disabled = !node || refusal || covering;
     const QString reason = covering  ? SpaceText::shown("Already in the delete list with " + covering->name)
-                           : refusal ? SpaceText::text(refusal->reason)
+                           : refusal ? SpaceText::shown(refusal->reason)
                                      : QString();
     std::function<void(ContextMenu&)> menu;
     if (node) menu = [this, n = *node](ContextMenu& m) { fillItemMenu(m, n); };
@@ -487,7 +487,7 @@ QWidget* DetailsPanel::rebuildRow(const RebuildItem& item, const std::string& ba
     text->setSpacing(2);
     text->addWidget(new IdentifierText(SpaceText::shown(item.displayPath(base)), Theme::Fonts::body(), Theme::ink,
                                        Qt::ElideLeft, false, std::nullopt, row));
-    text->addWidget(new WrappingLabel(SpaceText::text(item.reason), Theme::Fonts::micro(), Theme::ink3, row));
+    text->addWidget(new WrappingLabel(SpaceText::shown(item.reason), Theme::Fonts::micro(), Theme::ink3, row));
     layout->addLayout(text, 1);
     layout->addSpacing(4);
     layout->addWidget(line(SpaceText::text(Format::disk(item.bytes)), Theme::Fonts::metaMono(), Theme::ink2, row), 0,
@@ -570,7 +570,7 @@ QWidget* DetailsPanel::fileRow(const SizeNode& file, const SizeNode& folder)
     const auto refusal = removal.refusal(file);
     const bool blocked = covering || refusal;
     const QString reason = covering  ? SpaceText::shown("Already in the delete list with " + covering->name)
-                           : refusal ? SpaceText::text(refusal->reason)
+                           : refusal ? SpaceText::shown(refusal->reason)
                                      : QString();
     auto* row = new MenuRow([this, file](ContextMenu& m) { fillItemMenu(m, file); }, nullptr);
     row->setObjectName(QStringLiteral("fileRow"));
@@ -594,7 +594,7 @@ QWidget* DetailsPanel::fileRow(const SizeNode& file, const SizeNode& folder)
     // The kind keeps its width; the location gives way, cut at its head.
     auto* where = new QHBoxLayout;
     where->setSpacing(0);
-    auto* kind = new IdentifierText(SpaceText::text(FileKind::describe(file.name)), Theme::Fonts::micro(), Theme::ink3,
+    auto* kind = new IdentifierText(SpaceText::shown(FileKind::describe(file.name)), Theme::Fonts::micro(), Theme::ink3,
                                     Qt::ElideRight, false, std::nullopt, row);
     kind->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     where->addWidget(kind);

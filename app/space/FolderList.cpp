@@ -461,9 +461,9 @@ bool FolderList::viewportEvent(QEvent* event)
             RemovalModel& removal = model_.removal();
             if (spot.part == Part::checkbox) {
                 if (auto covering = removal.selection().covering(node.path)) {
-                    text = SpaceText::text("Already in the delete list with " + covering->name);
+                    text = SpaceText::shown("Already in the delete list with " + covering->name);
                 } else if (auto refusal = removal.refusal(node)) {
-                    text = SpaceText::text(refusal->reason);
+                    text = SpaceText::shown(refusal->reason);
                 } else {
                     text = QStringLiteral("Add to delete list");
                 }

@@ -30,7 +30,7 @@ void fill(ContextMenu& menu, SpaceMapModel& model, const SizeNode& node, bool bl
     SpaceMapModel* m = &model;
     const std::string path = node.path;
     menu.add(
-        SpaceText::menuText(SpaceText::text("Delete " + node.name + "\u2026")), [m, path] { deleteNow(*m, path); },
+        SpaceText::menuText(SpaceText::shown("Delete " + node.name + "\u2026")), [m, path] { deleteNow(*m, path); },
         !blocked);
     menu.add(
         removal.isSelected(node.path) ? QStringLiteral("Remove from delete list")

@@ -468,7 +468,7 @@ void SpaceMapScreen::refresh()
         delete failurePage_->layout()->takeAt(0);
         for (QWidget* child : failurePage_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
         failurePage_->layout()->addWidget(new EmptyState("exclamationmark.triangle", QStringLiteral("The scan stopped"),
-                                                         SpaceText::text(state.failure), Theme::accent, failurePage_));
+                                                         SpaceText::shown(state.failure), Theme::accent, failurePage_));
         main_->setCurrentWidget(failurePage_);
     } else if (scanning && !tree) {
         main_->setCurrentWidget(progressPage_);
@@ -494,7 +494,7 @@ void SpaceMapScreen::refreshBreadcrumb()
     up_->setGlyph("chevron.left", canGoUp ? Theme::ink2() : Theme::ink3.withOpacity(0.4 / 0.5));
     std::vector<std::pair<QString, std::string>> crumbs;
     for (std::size_t i = 0; i < chain.size(); ++i)
-        crumbs.emplace_back(i == 0 ? SpaceText::text(rootName()) : SpaceText::text(chain[i]->name), chain[i]->path);
+        crumbs.emplace_back(i == 0 ? SpaceText::text(rootName()) : SpaceText::shown(chain[i]->name), chain[i]->path);
     // Progress reports arrive many times a second while a scan runs; the bar is
     // built again only when the path changes, so a click on it is never lost.
     static_cast<Breadcrumb*>(breadcrumb_)->setCrumbs(crumbs, [this](const std::string& path) { model_.zoom(path); });

@@ -20,8 +20,9 @@ namespace lumetry {
 namespace SpaceText {
 
 QString text(std::string_view utf8);
-// A name or path from the disk as shown: a control character (a line break
-// in a file name) shows as "?", so the name stays on its one line.
+// A name or path from the disk, or a text holding one, as shown: a control
+// character or line separator (a line break in a file name) shows as "?", so
+// the name stays on its one line (PrintableText).
 QString shown(std::string_view utf8);
 // The name shown for a node: an installed app's name for a folder named
 // after its id (three or more dot-separated parts), else the stored name.

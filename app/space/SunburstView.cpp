@@ -378,10 +378,10 @@ void SunburstView::contextMenuEvent(QContextMenuEvent* event)
     const std::string path = node.path;
     ContextMenu menu(this);
     menu.add(
-        SpaceText::menuText(SpaceText::text("Delete " + node.name + "\u2026")),
+        SpaceText::menuText(SpaceText::shown("Delete " + node.name + "\u2026")),
         [model, path] { ItemMenu::deleteNow(*model, path); }, !refusal && !covering);
     if (covering) {
-        menu.add(SpaceText::menuText(SpaceText::text("Already in the delete list with " + covering->name)), nullptr,
+        menu.add(SpaceText::menuText(SpaceText::shown("Already in the delete list with " + covering->name)), nullptr,
                  false);
     } else {
         menu.add(

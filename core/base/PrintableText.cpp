@@ -1,5 +1,7 @@
 #include "core/base/PrintableText.h"
 
+#include "core/base/Utf8.h"
+
 #include <cstdint>
 
 #include <unicode/utf8.h>
@@ -10,13 +12,13 @@ namespace {
 
 bool control(UChar32 c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
+bool separator(UChar32 c) { return c == 0x2028 || c == 0x2029; }
+
 // ALM, LRM and RLM, the embeddings and overrides LRE to RLO, the isolates LRI to PDI.
 bool bidiControl(UChar32 c)
 {
     return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
-
-bool c1Byte(std::uint8_t b) { return b >= 0x80 && b <= 0x9F; }
 
 }  // namespace
 
@@ -32,8 +34,8 @@ std::string printable(std::string_view text)
         UChar32 c;
         U8_NEXT(s, i, length, c);
         if (c < 0) {
-            for (std::size_t k = start; k < i; ++k) out += c1Byte(s[k]) ? '?' : static_cast<char>(s[k]);
-        } else if (control(c) || bidiControl(c)) {
+            out.append(Utf8::replacementCharacter);
+        } else if (control(c) || separator(c) || bidiControl(c)) {
             out += '?';
         } else {
             out.append(text.substr(start, i - start));

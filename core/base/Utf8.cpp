@@ -8,8 +8,6 @@ namespace lumetry::Utf8 {
 
 namespace {
 
-constexpr std::string_view replacement = "\xEF\xBF\xBD";
-
 // Offset of the first byte that is not ASCII, or the size: most text from the
 // system is plain ASCII and is copied as it is.
 std::size_t asciiPrefix(std::string_view bytes)
@@ -37,7 +35,7 @@ std::string repaired(std::string_view bytes)
         // Standard says a converter should: after its longest valid start.
         U8_NEXT(s, i, length, c);
         if (c < 0) {
-            out.append(replacement);
+            out.append(replacementCharacter);
         } else {
             out.append(bytes.substr(start, i - start));
         }

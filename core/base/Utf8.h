@@ -5,6 +5,9 @@
 
 namespace lumetry::Utf8 {
 
+// U+FFFD REPLACEMENT CHARACTER, what stands for each malformed sequence.
+inline constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
+
 // The same text as well-formed UTF-8. Each malformed sequence becomes one
 // U+FFFD: a byte that can start no sequence, or the longest start of a
 // sequence that breaks off (a cut "\xE2\x82" is one mark, not two). Overlong

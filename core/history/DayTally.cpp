@@ -31,18 +31,47 @@ std::string DayTally::dayOf(Date time) const
     return key;
 }
 
-std::optional<std::string> DayTally::dayToResume(Date time) const
+void DayTally::add(const DayRow& row)
 {
-    std::string key = dayOf(time);
-    if (days_.contains(key)) return std::nullopt;
-    return key;
+    Tally& tally = days_[row.day][row.resource];
+    tally.strain += row.strainSeconds;
+    tally.problem += row.problemSeconds;
+    // The name seen as lead in this run is the newer one.
+    for (const Cause& c : row.causes) {
+        auto [it, inserted] = tally.causes.try_emplace(c.appID, c);
+        if (!inserted) it->second.seconds += c.seconds;
+    }
 }
 
-void DayTally::resume(const std::string& day, const std::vector<DayRow>& stored)
+std::vector<std::string> DayTally::daysToResume(Date time) const
 {
-    days_.try_emplace(day);
+    std::vector<std::string> out(postponed_.begin(), postponed_.end());
+    std::string key = dayOf(time);
+    if (!days_.contains(key)) out.push_back(std::move(key));
+    return out;
+}
+
+std::vector<DayRow> DayTally::resume(const std::string& day, const std::vector<DayRow>& stored)
+{
+    if (!postponed_.contains(day)) {
+        days_.try_emplace(day);
+        for (const DayRow& row : stored)
+            if (row.day == day) seed(row);
+        return {};
+    }
+    postponed_.erase(day);
     for (const DayRow& row : stored)
-        if (row.day == day) seed(row);
+        if (row.day == day) add(row);
+    if (day == current_) return {};
+    std::vector<DayRow> out = rows(day);
+    days_.erase(day);
+    return out;
+}
+
+void DayTally::postpone(const std::string& day)
+{
+    // A day already held has its stored rows, or is waiting for them.
+    if (days_.try_emplace(day).second) postponed_.insert(day);
 }
 
 std::vector<DayRow> DayTally::ingest(const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads,
@@ -52,10 +81,11 @@ std::vector<DayRow> DayTally::ingest(const Snapshot& snapshot, const DisplayedHe
 
     std::vector<DayRow> out;
     if (current_ && *current_ != key) {
-        out = rows(*current_);
-        days_.erase(*current_);
-    } else if (current_ && minuteClosed) {
-        out = rows(*current_);
+        out = currentRows();
+        // A postponed day stays until its stored rows are added.
+        if (!postponed_.contains(*current_)) days_.erase(*current_);
+    } else if (minuteClosed) {
+        out = currentRows();
     }
     current_ = key;
     days_.try_emplace(key);
@@ -79,6 +109,12 @@ std::vector<DayRow> DayTally::ingest(const Snapshot& snapshot, const DisplayedHe
         }
     }
     return out;
+}
+
+std::vector<DayRow> DayTally::currentRows() const
+{
+    if (!current_ || postponed_.contains(*current_)) return {};
+    return rows(*current_);
 }
 
 std::vector<DayRow> DayTally::rows(const std::string& day) const

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,16 +30,25 @@ public:
     std::vector<DayRow> ingest(const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads,
                                bool minuteClosed);
 
-    // The day a snapshot at `time` counts into when this run holds nothing of
-    // it yet. Its stored rows go to `resume` before that snapshot is ingested,
-    // so a day reached again (a restart further west or after the clock was
-    // set back) goes on from its stored totals instead of from zero.
-    std::optional<std::string> dayToResume(Date time) const;
+    // The days whose stored rows go to `resume` before a snapshot at `time`
+    // is ingested: those postponed so far, oldest first, then the day `time`
+    // counts into when this run holds nothing of it yet. So a day reached
+    // again (a restart further west or after the clock was set back) goes on
+    // from its stored totals instead of from zero.
+    std::vector<std::string> daysToResume(Date time) const;
     // Continues `day` from its stored rows; none means it starts from zero.
-    void resume(const std::string& day, const std::vector<DayRow>& stored);
+    // A postponed day adds them to what it counted meanwhile; when it has
+    // ended since, its rows are returned, to be written now.
+    std::vector<DayRow> resume(const std::string& day, const std::vector<DayRow>& stored);
+    // The stored rows of `day` couldn't be read (the database was busy): it is
+    // counted from zero for now, its rows held back until `resume` has added
+    // the stored totals, which a write of this run's alone would hide.
+    void postpone(const std::string& day);
 
     // The five rows of one day, in resource order, zeros included.
     std::vector<DayRow> rows(const std::string& day) const;
+    // The current day's rows, none while it is postponed.
+    std::vector<DayRow> currentRows() const;
     const std::optional<std::string>& current() const { return current_; }
 
     static constexpr std::size_t causeLimit = 5;
@@ -52,6 +62,7 @@ private:
 
     std::string dayOf(Date time) const;
     void seed(const DayRow& row);
+    void add(const DayRow& row);
 
     Calendar calendar_;
     // Every day this run holds, healthy ones too (as empty maps).
@@ -60,6 +71,8 @@ private:
     // The latest seeded day: a clock set back before the first snapshot must
     // not start an earlier day over either.
     std::optional<std::string> seededLatest_;
+    // Held days whose stored rows are still to be added.
+    std::set<std::string> postponed_;
 };
 
 }  // namespace lumetry

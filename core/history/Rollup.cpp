@@ -32,7 +32,7 @@ RollupOutput Rollup::flush()
                      .episodes = {},
                      .alerts = {},
                      .cleared = {}};
-    if (tally_.current()) out.days = tally_.rows(*tally_.current());
+    out.days = tally_.currentRows();
     tracker_.forgetLastTimestamp();
     out.episodes = tracker_.closeAll();
     log_.forgetLastTimestamp();

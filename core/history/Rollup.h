@@ -27,10 +27,15 @@ public:
     // notices sent in this tick.
     RollupOutput ingest(const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads,
                         const std::vector<AlertNotice>& alerted);
-    // The day a snapshot at `time` enters without this run holding it, whose
-    // stored rows are to be handed to `resumeDay` first (see DayTally).
-    std::optional<std::string> dayToResume(Date time) const { return tally_.dayToResume(time); }
-    void resumeDay(const std::string& day, const std::vector<DayRow>& stored) { tally_.resume(day, stored); }
+    // The days whose stored rows are to be handed to `resumeDay` before a
+    // snapshot at `time` is ingested, or to `postponeDay` when they can't be
+    // read (see DayTally). What `resumeDay` returns is to be written first.
+    std::vector<std::string> daysToResume(Date time) const { return tally_.daysToResume(time); }
+    std::vector<DayRow> resumeDay(const std::string& day, const std::vector<DayRow>& stored)
+    {
+        return tally_.resume(day, stored);
+    }
+    void postponeDay(const std::string& day) { tally_.postpone(day); }
     // Everything still open: the sample and minute, the current day's rows,
     // ends of slow periods and alerts. Never alert rows.
     RollupOutput flush();

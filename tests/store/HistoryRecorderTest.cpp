@@ -3,6 +3,7 @@
 #include "core/history/Cause.h"
 #include "store/HistoryStore.h"
 #include "store/SQLiteDatabase.h"
+#include "tests/store/HeldRecovery.h"
 #include "tests/store/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -393,6 +394,63 @@ TEST_F(HistoryRecorderTest, ADayReachedAgainAfterARestartGoesOnFromItsStoredTota
         EXPECT_EQ(causes->at(0), (Cause{"proc:dd", "dd", 40'005}));
         EXPECT_EQ(causes->at(1).appID, "proc:cp");
     }
+}
+
+// A day whose stored rows can't be read on its first tick (another process
+// holds the database) is asked for again at the next one, and none of its rows
+// is written before then: the store keeps the larger totals, so rows of this
+// run's seconds alone would hide the earlier run's once they grew past them.
+// The tick's other rows wait and go in with the next, none lost.
+TEST_F(HistoryRecorderTest, ADayWhoseRowsCantBeReadAtFirstIsAskedAgainAndKeepsItsHours)
+{
+    const double midnight = nine - 9 * 3'600;  // 2023-11-15 00:00 UTC
+    const std::string day = "2023-11-15";
+    {
+        HistoryStore store(path);
+        store.write(RollupOutput{.days = {DayRow{.day = day, .resource = Resource::cpu, .strainSeconds = 30},
+                                          DayRow{.day = day,
+                                                 .resource = Resource::diskSpace,
+                                                 .problemSeconds = 20,
+                                                 .causes = {Cause{"proc:dd", "dd", 20}}}}});
+    }
+    clock = midnight - 60;  // opens on the evening before: the day isn't read then
+    start();
+    const DisplayedHealth shown{{Resource::cpu, Health::strain}, {Resource::diskSpace, Health::problem}};
+    const Leads leads{{Resource::diskSpace, Lead{"proc:cp", "cp", "1 GB"}}};
+    {
+        test::HeldRecovery held(path);
+        recorder->record(snapshot(midnight + 5), shown, leads, {});
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(recorder->failure(), std::nullopt);
+        EXPECT_EQ(recorder->revision(), 0);
+    }
+    for (double t = midnight + 10; t <= midnight + 125; t += 5) recorder->record(snapshot(t), shown, leads, {});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(recorder->failure(), std::nullopt);
+    recorder.reset();
+    while (main.runOne()) {}
+
+    // Read back by a connection of its own. The minute that closed last, at
+    // two minutes past midnight, holds 115 seconds of this run.
+    auto db = SQLiteDatabase::open(path);
+    auto read = [&](const char* resource) {
+        return db->query(
+            "SELECT strain_s, problem_s, causes FROM days WHERE day = ? AND resource = ?",
+            {SQLiteValue::text(day), SQLiteValue::text(std::string(resource))},
+            [](const SQLiteStatement& s) { return std::optional(std::tuple(s.real(0), s.real(1), s.text(2))); });
+    };
+    const auto cpu = read("cpu");
+    ASSERT_EQ(cpu.size(), 1u);
+    EXPECT_EQ(std::get<0>(cpu[0]), 30 + 115);
+    const auto disk = read("diskSpace");
+    ASSERT_EQ(disk.size(), 1u);
+    EXPECT_EQ(std::get<1>(disk[0]), 20 + 115);
+    EXPECT_EQ(decodeCauses(std::get<2>(disk[0])), (std::vector<Cause>{{"proc:cp", "cp", 115}, {"proc:dd", "dd", 20}}));
+    const auto samples = db->query("SELECT time FROM samples ORDER BY time", {},
+                                   [](const SQLiteStatement& s) { return std::optional(s.real(0)); });
+    ASSERT_EQ(samples.size(), 25u);
+    EXPECT_EQ(samples.front(), midnight + 5);
+    EXPECT_EQ(samples.back(), midnight + 125);
 }
 
 TEST(HistoryRecorderPathTest, HistoryDbSwitchNeedsAPathAfterIt)

@@ -2,7 +2,7 @@
 # (Xvfb) with an XEmbed tray host (trayer), and an account (HOME, XDG
 # folders) inside the scratch folder. Sets: scratch, pids, xserver, tray,
 # DISPLAY.
-# Usage: desktop_name=NAME; . x-desktop.sh
+# Usage: desktop_name=NAME; . x-desktop.sh (xvfb_tcp=1 also listens on TCP)
 # The tray sits at the top right unless tray_edge (top, bottom, left, right)
 # and tray_align (left, center, right) say otherwise.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumetry-$desktop_name.XXXXXX")
@@ -37,7 +37,11 @@ within() {
 # -noreset: an X server resets when its last client leaves, and drops every
 # connection still in its handshake; a poll that ends while trayer or the app
 # connects would take their connection with it ("cannot open display").
-Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3> "$scratch/display" 2> "$scratch/xvfb.log" &
+# Only a test that sets xvfb_tcp has it listen on TCP as well, for clients the
+# server can't name by their process.
+if [ -n "${xvfb_tcp:-}" ]; then listen="-listen tcp"; else listen="-nolisten tcp"; fi
+# shellcheck disable=SC2086
+Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 $listen 3> "$scratch/display" 2> "$scratch/xvfb.log" &
 xserver=$!; pids="$pids $xserver"
 # Fails at once when the X server has ended, else true.
 xserver_alive() { kill -0 "$xserver" 2>/dev/null || fail "the X server ended"; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include "core/base/Utf8.h"
 #include "probe/SystemReader.h"
 
 namespace lumetry {
@@ -94,18 +95,30 @@ TEST(LiveCheckTest, AppRowsAreFittedAndLimitedToTen)
     EXPECT_TRUE(out[15].starts_with("health  "));
 }
 
-TEST(LiveCheckTest, ControlCharactersInNamesStayOnTheirRow)
+// Every name prints as UTF-8 on its one row: controls, line and paragraph
+// separators and bidirectional controls as "?", bytes that aren't UTF-8 as
+// U+FFFD.
+TEST(LiveCheckTest, NamesStayOnTheirRowAsUtf8)
 {
-    Snapshot s = snapshot();
-    s.apps = {app("evil\n\x1b[2Jname\u202Efdp.exe",
-                  "cmd\targ\x7f \xC2\x9B"
-                  "31m \x9B"
-                  "0m caf\xC3\xA9 \u2067",
-                  1, 1ull << 20, 0)};
-    auto out = LiveCheck::lines(s, allHealthy);
-    ASSERT_EQ(out.size(), 7u);
-    EXPECT_EQ(out[5], "  1 MB      0%    1    evil?"
-                      "?[2Jname?fdp.exe \u00B7 cmd?arg? ?31m ?0m caf\xC3\xA9 ?");
+    struct Case {
+        std::string name, detail, shown;
+    } cases[] = {
+        {"evil\n\x1b[2Jname\u202Efdp.exe",
+         "cmd\targ\x7f \xC2\x9B"
+         "31m \x9B"
+         "0m caf\xC3\xA9 \u2067",
+         "evil??[2Jname?fdp.exe \u00B7 cmd?arg? ?31m \uFFFD0m caf\xC3\xA9 ?"},
+        {"line\u2028sep", "para\u2029graph", "line?sep \u00B7 para?graph"},
+        {"bad\xFF\xFE", "lat\xE9n1", "bad\uFFFD\uFFFD \u00B7 lat\uFFFDn1"},
+    };
+    for (const Case& c : cases) {
+        Snapshot s = snapshot();
+        s.apps = {app(c.name, c.detail, 1, 1ull << 20, 0)};
+        auto out = LiveCheck::lines(s, allHealthy);
+        ASSERT_EQ(out.size(), 7u);
+        EXPECT_EQ(out[5], "  1 MB      0%    1    " + c.shown);
+        EXPECT_TRUE(Utf8::isValid(out[5])) << out[5];
+    }
 }
 
 // A machine whose clock stands still: the second reading makes no snapshot.

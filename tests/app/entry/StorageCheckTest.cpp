@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
 
+#include "core/base/Utf8.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -64,16 +66,34 @@ protected:
     double progressEvery = 5.0;
 };
 
-TEST_F(StorageCheckTest, ControlCharactersInNamesPrintAsQuestionMarks)
+// Every name prints as UTF-8 on its one line: controls, line and paragraph
+// separators and bidirectional controls as "?", bytes that aren't UTF-8 (a
+// Latin-1 name, stray bytes) as U+FFFD, as --check prints them.
+TEST_F(StorageCheckTest, NamesPrintAsUtf8OnTheirLine)
 {
-    t.file("home/evil\nname\x1b[31m\xC2\x9B\x9B"
-           "0m\u202Egpj.exe/big.bin",
-           90'000'000);
-    const CheckOutcome r = run({t.path("home"), "--top", "1"});
+    struct Case {
+        std::string name, shown;
+    } cases[] = {
+        {"evil\nname\x1b[31m\xC2\x9B\x9B"
+         "0m\u202Egpj.exe",
+         "evil?name?[31m?\uFFFD0m?gpj.exe"},
+        {"bad\xFF\xFE", "bad\uFFFD\uFFFD"},
+        {"lat\xE9n1", "lat\uFFFDn1"},
+        {"line\u2028sep", "line?sep"},
+        {"para\u2029graph", "para?graph"},
+    };
+    for (const Case& c : cases) t.file("home/" + c.name + "/a.bin", 2'000'000);
+    const CheckOutcome r = run({t.path("home"), "--top", "8"});
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Utf8::isValid(r.out)) << r.out;
     const auto printed = lines(r.out);
-    ASSERT_EQ(printed.size(), 2u) << r.out;
-    EXPECT_TRUE(printed[1].ends_with("/evil?name?[31m??0m?gpj.exe")) << printed[1];
+    ASSERT_EQ(printed.size(), 1u + 3u + std::size(cases)) << r.out;
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::count_if(printed.begin(), printed.end(),
+                                [&](const std::string& line) { return line.ends_with("/" + c.shown); }),
+                  1)
+            << c.shown;
+    }
 }
 
 TEST_F(StorageCheckTest, TheSystemHomeIsTheTestAccountsHome)

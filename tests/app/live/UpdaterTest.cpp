@@ -1,5 +1,4 @@
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -268,18 +267,20 @@ TEST_F(UpdaterCheck, TheDailyChoiceIsKeptBetweenRuns)
     }
 }
 
+// The first look, a minute after start, checks when the last check is a day
+// old by the time the updater is given, or lies ahead of it.
 TEST_F(UpdaterCheck, TheDailyCheckRunsOnlyWhenADayHasPassed)
 {
     feed.response = LoopbackFeed::http("200 OK", R"({"version": "1.4"})");
-    const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    const double now = 1'700'000'000;  // 2023-11-14 22:13:20 UTC
     struct Case {
         QVariant lastCheck;
         bool checksDaily;
         int requests;
     };
     const Case cases[] = {
-        {QVariant(), true, 1},  {now - 2 * 86400, true, 1},
-        {now - 600, true, 0},   {now + 86400, true, 1},  // a clock set back
+        {QVariant(), true, 1},  {now - 2 * 86400, true, 1}, {now - 86400, true, 1},
+        {now - 86399, true, 0}, {now - 600, true, 0},       {now + 86400, true, 1},  // a clock set back
         {QVariant(), false, 0},
     };
     for (const Case& c : cases) {
@@ -290,28 +291,66 @@ TEST_F(UpdaterCheck, TheDailyCheckRunsOnlyWhenADayHasPassed)
             defaults.remove(Updater::lastCheckKey);
         defaults.setValue(Updater::checksDailyKey, c.checksDaily);
         auto schedule = std::make_shared<test::ManualClock>();
-        Updater updater({.feed = feed.url(), .currentVersion = "1.4", .installed = true, .clock = schedule}, defaults);
+        Updater updater({.feed = feed.url(),
+                         .currentVersion = "1.4",
+                         .installed = true,
+                         .clock = schedule,
+                         .now = [now] { return Date{now}; }},
+                        defaults);
         std::vector<UpdateState> states;
         QObject::connect(&updater, &Updater::stateChanged, [&] { states.push_back(updater.state()); });
         updater.start();
         EXPECT_EQ(schedule->period, c.checksDaily ? 3600.0 : 0.0);
         ASSERT_EQ(schedule->pending.size(), 1u);
         EXPECT_EQ(schedule->pending[0].seconds, 60.0);
-        ASSERT_TRUE(schedule->runFirstPending());  // the first look, a minute after start
+        ASSERT_TRUE(schedule->runFirstPending());
         EXPECT_EQ(!updater.canCheck(), c.requests > 0) << c.lastCheck.toDouble();
         ASSERT_TRUE(waitFor([&] { return updater.canCheck(); }, 10000));
-        // An hour later the last check is fresh: nothing more.
-        if (c.checksDaily) {
-            ASSERT_TRUE(schedule->beat());
-        }
-        EXPECT_TRUE(updater.canCheck());
         EXPECT_EQ(feed.requests, c.requests) << c.lastCheck.toDouble();
         if (c.requests > 0) {
             // A scheduled check shows its outcome but never "checking".
             EXPECT_EQ(states, std::vector<UpdateState>{UpdateState::upToDate()});
-            EXPECT_GE(defaults.value(Updater::lastCheckKey).toDouble(), now);
+            EXPECT_EQ(defaults.value(Updater::lastCheckKey).toDouble(), now);
+        } else {
+            EXPECT_EQ(defaults.value(Updater::lastCheckKey), c.lastCheck);
         }
     }
+}
+
+// The hourly looks find the last check fresh for a day after it, then check
+// once: the day is measured on the time the updater is given.
+TEST_F(UpdaterCheck, HourlyLooksCheckAgainADayAfterTheLastCheck)
+{
+    feed.response = LoopbackFeed::http("200 OK", R"({"version": "1.4"})");
+    const double start = 1'700'000'000;
+    double now = start;
+    defaults.remove(Updater::lastCheckKey);
+    defaults.setValue(Updater::checksDailyKey, true);
+    auto schedule = std::make_shared<test::ManualClock>();
+    Updater updater({.feed = feed.url(),
+                     .currentVersion = "1.4",
+                     .installed = true,
+                     .clock = schedule,
+                     .now = [&now] { return Date{now}; }},
+                    defaults);
+    updater.start();
+    now = start + 60;
+    ASSERT_TRUE(schedule->runFirstPending());
+    ASSERT_TRUE(waitFor([&] { return updater.canCheck(); }, 10000));
+    EXPECT_EQ(feed.requests, 1);
+    EXPECT_EQ(defaults.value(Updater::lastCheckKey).toDouble(), start + 60);
+
+    for (int hour = 1; hour <= 24; ++hour) {
+        now = start + hour * 3600;
+        ASSERT_TRUE(schedule->beat());
+        EXPECT_TRUE(updater.canCheck()) << hour;  // no check started
+    }
+    EXPECT_EQ(feed.requests, 1);
+    now = start + 60 + 86400;
+    ASSERT_TRUE(schedule->beat());
+    ASSERT_TRUE(waitFor([&] { return updater.canCheck(); }, 10000));
+    EXPECT_EQ(feed.requests, 2);
+    EXPECT_EQ(defaults.value(Updater::lastCheckKey).toDouble(), start + 60 + 86400);
 }
 
 TEST(Updater, TheFeedIsASettingWithABuiltInDefault)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "app/entry/Capture.h"
@@ -409,32 +410,65 @@ TEST(SpaceMapScreen, NamesAndTheKeyHintStayWholeAtEveryWidth)
     }
 }
 
-// A file name holding a line break shows on one line, with "?" for the
-// break, in the folder list, in "What's inside" and in the delete tray.
+// File names holding a line break, a line or paragraph separator or bytes
+// that aren't UTF-8 show on one line, with "?" for the break and U+FFFD for
+// the bytes, in the folder list, in "What's inside" and in the delete tray.
 TEST(SpaceMapScreen, ANameWithALineBreakStaysOnItsLineEverywhere)
 {
+    struct Case {
+        std::string name;
+        QString shown;
+    } cases[] = {
+        {"bad\nname", "bad?name"},
+        {"line\u2028sep", "line?sep"},
+        {"para\u2029graph", "para?graph"},
+        {"lat\xE9n1", QString::fromUtf8("lat\uFFFDn1")},
+    };
     const std::string home = SpaceMapFixture::home;
-    SizeNode file{.name = "bad\nname", .path = home + "/Downloads/bad\nname", .bytes = 90'000'000};
-    SizeNode other{.name = "other.zip", .path = home + "/Downloads/other.zip", .bytes = 10'000'000};
-    SizeNode downloads{.name = "Downloads", .path = home + "/Downloads", .bytes = 100'000'000, .isDirectory = true};
-    downloads.children = SizeNodeList({std::move(file), std::move(other)});
+    std::vector<SizeNode> files;
+    for (const Case& c : cases)
+        files.push_back(SizeNode{.name = c.name, .path = home + "/Downloads/" + c.name, .bytes = 20'000'000});
+    files.push_back(SizeNode{.name = "other.zip", .path = home + "/Downloads/other.zip", .bytes = 10'000'000});
+    SizeNode downloads{.name = "Downloads", .path = home + "/Downloads", .bytes = 90'000'000, .isDirectory = true};
+    downloads.children = SizeNodeList(std::move(files));
     SizeNode folder{
         .name = "odd\x1b[31mfolder", .path = home + "/odd\x1b[31mfolder", .bytes = 50'000'000, .isDirectory = true};
-    SizeNode root{.name = "me", .path = home, .bytes = 150'000'000, .isDirectory = true};
+    SizeNode root{.name = "me", .path = home, .bytes = 140'000'000, .isDirectory = true};
     root.children = SizeNodeList({std::move(downloads), std::move(folder)});
     SpaceMapModel model(std::move(root), Date{2e9 - 300}, home, home + "/Downloads");
-    model.removal().toggle(model.focus()->children[0].children[0]);
+    // The tray shows three rows: the first two go in the delete list.
+    for (std::size_t i = 0; i < 2; ++i) model.removal().toggle(model.focus()->children[0].children[i]);
     SpaceMapScreen screen(model, false);
     layOutScreen(screen, {1180 - 200, 726});
-    const std::vector<test::DrawnText> texts = test::drawnTexts(&screen);
+    // Runs that touch on one line read as one: U+FFFD comes from another font.
+    std::vector<test::DrawnText> texts = test::drawnTexts(&screen);
+    std::vector<test::DrawnText> lines;
+    for (const test::DrawnText& t : texts) {
+        const auto joins = [&](const test::DrawnText& l) {
+            return l.clip == t.clip && std::abs(l.box.top() - t.box.top()) < 1 &&
+                   std::abs(l.box.right() - t.box.left()) < 1;
+        };
+        if (auto l = std::find_if(lines.begin(), lines.end(), joins); l != lines.end()) {
+            l->text += t.text;
+            l->box = l->box.united(t.box);
+        } else {
+            lines.push_back(t);
+        }
+    }
     auto count = [&](const QString& text) {
-        return std::count_if(texts.begin(), texts.end(), [&](const test::DrawnText& t) { return t.text == text; });
+        return std::count_if(lines.begin(), lines.end(), [&](const test::DrawnText& t) { return t.text == text; });
     };
     EXPECT_EQ(count("odd?[31mfolder"), 1) << "the folder list";
-    EXPECT_GE(count("bad?name"), 2) << "what's inside and the delete tray";
-    for (const test::DrawnText& t : texts) {
-        EXPECT_FALSE(t.text == "bad" || t.text == "name" || t.text.contains("bad\n")) << t.describe();
-        for (QChar c : t.text) EXPECT_FALSE(c.category() == QChar::Other_Control) << t.describe();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_GE(count(cases[i].shown), i < 2 ? 2 : 1) << "what's inside and the delete tray: " << cases[i].name;
+    for (const test::DrawnText& t : lines) {
+        for (const char* half : {"bad", "name", "line", "sep", "para", "graph"})
+            EXPECT_FALSE(t.text == QLatin1String(half)) << t.describe();
+        for (QChar c : t.text) {
+            EXPECT_FALSE(c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+                         c.category() == QChar::Separator_Paragraph)
+                << t.describe();
+        }
     }
 }
 

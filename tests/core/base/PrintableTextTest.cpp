@@ -15,17 +15,17 @@ TEST(PrintableText, ControlCharactersShowAsQuestionMarksAndTheRestStays)
              Case{std::string("nul\0x", 5), "nul?x"}, Case{"\x1b[31mred", "?[31mred"}, Case{"del\x7f", "del?"},
              Case{"c1 \xC2\x9B csi", "c1 ? csi"},                           // U+009B, two bytes, one mark
              Case{"caf\xC3\xA9 \xE2\x80\xA6", "caf\xC3\xA9 \xE2\x80\xA6"},  // é and … stay
-             Case{"cut \xC2", "cut \xC2"},                                  // not UTF-8: left to the display's repair
+             Case{"cut \xC2", "cut \uFFFD"},                                // not UTF-8: a replacement
          }) {
         EXPECT_EQ(PrintableText::printable(c.in), c.out) << c.in;
     }
 }
 
-// Hostile names reach the terminal with every control character and every
-// bidirectional control as "?", and with nothing else changed: letters of
-// any script, and bytes that aren't UTF-8 unless a terminal reading single
-// bytes would take them for C1 controls.
-TEST(PrintableText, BidiControlsAndLoneC1BytesShowAsQuestionMarks)
+// Hostile names reach the terminal with every control character, line or
+// paragraph separator and bidirectional control as "?", every malformed
+// sequence as one U+FFFD (so the output is UTF-8 and a terminal reading single
+// bytes meets no C1 control), and nothing else changed: letters of any script.
+TEST(PrintableText, SeparatorsAndBidiControlsShowAsQuestionMarksAndTheRestAsUtf8)
 {
     struct Case {
         std::string in;
@@ -38,11 +38,14 @@ TEST(PrintableText, BidiControlsAndLoneC1BytesShowAsQuestionMarks)
          "csi ?31m"},  // U+009B, encoded
         {"lone \x9B"
          "31m \x80 \x9F",
-         "lone ?31m ? ?"},                                // C1 bytes outside UTF-8
-        {"caf\xE9 \xE9\x9B \xFF", "caf\xE9 \xE9? \xFF"},  // Latin-1 bytes stay; a cut sequence's C1 byte doesn't
-        {"txt.exe\u202Egpj", "txt.exe?gpj"},              // RIGHT-TO-LEFT OVERRIDE
+         "lone \uFFFD31m \uFFFD \uFFFD"},                      // C1 bytes outside UTF-8
+        {"caf\xE9 \xE9\x9B \xFF", "caf\uFFFD \uFFFD \uFFFD"},  // Latin-1 bytes; a cut sequence is one mark
+        {"bad\xFF\xFE", "bad\uFFFD\uFFFD"},
+        {"\xED\xA0\x80 \xC0\xAF", "\uFFFD\uFFFD\uFFFD \uFFFD\uFFFD"},  // a surrogate, an overlong "/"
+        {"line\u2028sep para\u2029graph", "line?sep para?graph"},
+        {"txt.exe\u202Egpj", "txt.exe?gpj"},  // RIGHT-TO-LEFT OVERRIDE
         {"\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069\u200E\u200F\u061C", "???????????"},
-        {"\u2029 \u2065 \u206A \u200D \u201B", "\u2029 \u2065 \u206A \u200D \u201B"},  // neighbours stay
+        {"\u2027 \u202F \u2065 \u206A \u200D \u201B", "\u2027 \u202F \u2065 \u206A \u200D \u201B"},  // neighbours
         {"caf\u00E9 \u65E5\u672C \u05E9\u05DC\u05D5\u05DD", "caf\u00E9 \u65E5\u672C \u05E9\u05DC\u05D5\u05DD"},
         {"", ""},
     };

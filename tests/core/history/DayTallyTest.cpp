@@ -135,22 +135,67 @@ TEST(DayTallyTest, ADayReachedWithoutItsRowsGoesOnFromTheStoredOnes)
     const Leads leadB{{Resource::cpu, Lead{"proc:b", "B2", ""}}};
     const double beforeMidnight = march5 - 30 * 60 - 10;  // 4 March 23:59:50
 
+    using Days = std::vector<std::string>;
     DayTally tally(newYork, {});
-    EXPECT_EQ(tally.dayToResume(Date{beforeMidnight}), "2024-03-04");
-    tally.resume("2024-03-04", {});
+    EXPECT_EQ(tally.daysToResume(Date{beforeMidnight}), Days{"2024-03-04"});
+    EXPECT_TRUE(tally.resume("2024-03-04", {}).empty());
     tally.ingest(snapshotAt(beforeMidnight), {}, {}, false);
-    EXPECT_EQ(tally.dayToResume(Date{beforeMidnight + 5}), std::nullopt) << "a healthy day already held";
-    EXPECT_EQ(tally.dayToResume(Date{beforeMidnight + 15}), "2024-03-05");
-    tally.resume("2024-03-05", {stored, {"2024-03-04", Resource::cpu, 1, 1, {}}});
+    EXPECT_EQ(tally.daysToResume(Date{beforeMidnight + 5}), Days{}) << "a healthy day already held";
+    EXPECT_EQ(tally.daysToResume(Date{beforeMidnight + 15}), Days{"2024-03-05"});
+    EXPECT_TRUE(tally.resume("2024-03-05", {stored, {"2024-03-04", Resource::cpu, 1, 1, {}}}).empty());
     const auto finished = tally.ingest(snapshotAt(beforeMidnight + 15, 15), red, leadB, false);
     EXPECT_EQ(rowOf(finished, Resource::cpu), (DayRow{"2024-03-04", Resource::cpu, 0, 0, {}}));
     const auto rows = tally.ingest(snapshotAt(beforeMidnight + 20), red, leadB, true);
     EXPECT_EQ(rowOf(rows, Resource::cpu),
               (DayRow{"2024-03-05", Resource::cpu, 84, 40'020, {{"proc:a", "A", 40'000}, {"proc:b", "B2", 20}}}));
 
-    EXPECT_EQ(tally.dayToResume(Date{march5 - 3600}), std::nullopt) << "set back: counted into the current day";
+    EXPECT_EQ(tally.daysToResume(Date{march5 - 3600}), Days{}) << "set back: counted into the current day";
     DayTally seeded(newYork, {stored});
-    EXPECT_EQ(seeded.dayToResume(Date{march5}), std::nullopt);
+    EXPECT_EQ(seeded.daysToResume(Date{march5}), Days{});
+}
+
+// A day whose stored rows couldn't be read (the database was busy) is counted
+// from zero meanwhile, but none of its rows comes out before the stored ones
+// are added, neither as minutes close nor when the day ends: the store keeps
+// the larger totals, so this run's alone would hide the earlier run's. It is
+// asked for again until read; then the stored totals add to what was counted,
+// and a day that ended meanwhile hands back its rows to be written.
+TEST(DayTallyTest, APostponedDayHoldsItsRowsUntilTheStoredOnesAreAdded)
+{
+    using Days = std::vector<std::string>;
+    const DisplayedHealth red{{Resource::cpu, Health::problem}};
+    const Leads leadB{{Resource::cpu, Lead{"proc:b", "B2", ""}}};
+    const double beforeMidnight = march5 - 30 * 60 - 10;  // 4 March 23:59:50
+
+    DayTally tally(newYork, {});
+    EXPECT_EQ(tally.daysToResume(Date{beforeMidnight - 60}), Days{"2024-03-04"});
+    tally.postpone("2024-03-04");
+    EXPECT_TRUE(tally.ingest(snapshotAt(beforeMidnight - 60), red, leadB, false).empty());
+    EXPECT_TRUE(tally.ingest(snapshotAt(beforeMidnight - 5, 55), red, leadB, true).empty()) << "a minute closed";
+    EXPECT_EQ(tally.daysToResume(Date{beforeMidnight}), Days{"2024-03-04"}) << "asked again";
+
+    // Past midnight, and still busy: the new day waits too.
+    EXPECT_EQ(tally.daysToResume(Date{beforeMidnight + 15}), (Days{"2024-03-04", "2024-03-05"}));
+    tally.postpone("2024-03-04");
+    tally.postpone("2024-03-05");
+    EXPECT_TRUE(tally.ingest(snapshotAt(beforeMidnight + 15, 15), red, leadB, false).empty()) << "the 4th ended";
+    EXPECT_EQ(tally.daysToResume(Date{beforeMidnight + 20}), (Days{"2024-03-04", "2024-03-05"}));
+
+    const auto ended =
+        tally.resume("2024-03-04", {{"2024-03-04", Resource::cpu, 7, 100, {{"proc:a", "A", 90}, {"proc:b", "B", 10}}},
+                                    {"2024-03-05", Resource::cpu, 1, 1, {}}});
+    ASSERT_EQ(ended.size(), 5u);
+    EXPECT_EQ(rowOf(ended, Resource::cpu),
+              (DayRow{"2024-03-04", Resource::cpu, 7, 160, {{"proc:a", "A", 90}, {"proc:b", "B2", 70}}}));
+    EXPECT_EQ(rowOf(ended, Resource::memory), (DayRow{"2024-03-04", Resource::memory, 0, 0, {}}));
+    EXPECT_EQ(tally.daysToResume(Date{beforeMidnight + 20}), Days{"2024-03-05"});
+
+    EXPECT_TRUE(tally.resume("2024-03-05", {{"2024-03-05", Resource::cpu, 0, 1'000, {{"proc:a", "A", 1'000}}}}).empty())
+        << "the current day's rows come as its minutes close";
+    EXPECT_EQ(tally.daysToResume(Date{beforeMidnight + 20}), Days{});
+    const auto rows = tally.ingest(snapshotAt(beforeMidnight + 20), red, leadB, true);
+    EXPECT_EQ(rowOf(rows, Resource::cpu),
+              (DayRow{"2024-03-05", Resource::cpu, 0, 1'015, {{"proc:a", "A", 1'000}, {"proc:b", "B2", 15}}}));
 }
 
 TEST(DayTallyTest, SeededOtherDayIsNeverEmitted)

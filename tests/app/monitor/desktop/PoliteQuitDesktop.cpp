@@ -46,13 +46,22 @@ struct Recorder {
     ChildProcess process;
 
     // `claimed`: the pid its window's _NET_WM_PID says instead of its own.
+    // `display`: the one it connects to instead of $DISPLAY.
     Recorder(const QTemporaryDir& dir, const std::string& mode, std::optional<pid_t> claimed = std::nullopt,
-             const std::string& name = {})
+             const std::string& name = {}, const std::string& display = {})
         : file(dir.filePath(QString::fromStdString(name.empty() ? mode : name)).toStdString()),
-          process(claimed
-                      ? std::vector<std::string>{env("LUMETRY_CLOSE_RECORDER"), file, mode, std::to_string(*claimed)}
-                      : std::vector<std::string>{env("LUMETRY_CLOSE_RECORDER"), file, mode})
+          process(arguments(file, mode, claimed, display))
     {}
+    static std::vector<std::string> arguments(const std::string& file, const std::string& mode,
+                                              std::optional<pid_t> claimed, const std::string& display)
+    {
+        std::vector<std::string> out;
+        // env execs the recorder in its own process: the pid stays the recorder's.
+        if (!display.empty()) out = {"/usr/bin/env", "DISPLAY=" + display};
+        for (const std::string& a : {env("LUMETRY_CLOSE_RECORDER"), file, mode}) out.push_back(a);
+        if (claimed) out.push_back(std::to_string(*claimed));
+        return out;
+    }
     bool shown() const
     {
         const std::string text = contents(file);
@@ -223,4 +232,34 @@ TEST_F(PoliteQuitDesktop, AWindowIsItsOwnProcessesAsTheXServerKnowsNotAsItsNetWm
     EXPECT_EQ(contents(sandboxed.file), "mapped\nclose\n");
     EXPECT_EQ(q.windows->lastRoute(), expectedRoute());
     EXPECT_EQ(contents(other.file), "mapped\n");
+}
+
+// A program on this machine that reaches the server over TCP (DISPLAY=
+// localhost:N) is one the server can't name by its process, so its window's
+// _NET_WM_PID may say any pid, here the target's. Where the server answers
+// X-Resource such a window is nobody's: it is never asked, and the target,
+// which has no window, gets SIGTERM.
+TEST_F(PoliteQuitDesktop, AWindowTheServerCantNameIsNeverAsked)
+{
+    const std::string tcp = env("LUMETRY_TCP_DISPLAY");
+    if (tcp.empty()) GTEST_SKIP() << "needs the X server on TCP as well (polite-quit.sh)";
+    Recorder target(dir, "windowless");
+    ASSERT_TRUE(waitFor([&] { return target.shown(); }));
+    Recorder remote(dir, "obey", target.process.pid(), "remote", tcp);
+    Recorder named(dir, "obey", std::nullopt, "named");
+    Quitter q;
+    ASSERT_TRUE(waitFor([&] { return remote.shown() && named.shown(); }));
+    // Both windows are up and searched: the one the server names is found.
+    ASSERT_TRUE(waitFor([&] { return !q.windows->withWindows({named.process.pid()}).empty(); }));
+    EXPECT_TRUE(q.windows->withWindows({target.process.pid()}).empty());
+    EXPECT_TRUE(q.windows->withWindows({remote.process.pid()}).empty());
+
+    const auto result = q.quit(appOf("target", {target.process.pid()}), false);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(q.asked.size(), 1u);
+    EXPECT_NE(q.asked[0].informative.find("is sent the signal to end (SIGTERM)"), std::string::npos);
+    EXPECT_EQ(contents(target.file), "ready\nsigterm\n");
+    EXPECT_EQ(contents(remote.file), "mapped\n");
+    EXPECT_TRUE(remote.process.running());
+    EXPECT_EQ(q.windows->lastRoute(), X11WindowCloser::Route::none);
 }
