@@ -14,6 +14,8 @@ namespace MountId {
 // link at `name`; with an empty name, of `dirFd` itself. None when it can't
 // be read.
 std::optional<std::uint64_t> at(int dirFd, const char* name);
+// The same, with the errno of the call that failed in `error` (0 on success).
+std::optional<std::uint64_t> at(int dirFd, const char* name, int& error);
 
 // The mount of an absolute path, following links.
 std::optional<std::uint64_t> of(const char* path);

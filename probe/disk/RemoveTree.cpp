@@ -164,8 +164,9 @@ int remove(int parentFd, const std::string& name, const Bounds& bounds, const st
 
 int start(int parentFd, const std::string& name, dev_t device, const std::string& path, const FolderCheck& check)
 {
-    const auto mount = MountId::at(parentFd, "");
-    if (!mount) return errno ? errno : EIO;
+    int error = 0;
+    const auto mount = MountId::at(parentFd, "", error);
+    if (!mount) return error;
     return remove(parentFd, name, Bounds{device, *mount}, path, check);
 }
 
