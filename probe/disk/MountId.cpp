@@ -53,6 +53,12 @@ std::optional<std::uint64_t> at(int dirFd, const char* name)
     return at(dirFd, name, error);
 }
 
+std::optional<std::uint64_t> of(const struct statx& status, int dirFd, const char* name)
+{
+    if (status.stx_mask & STATX_MNT_ID) return status.stx_mnt_id;
+    return at(dirFd, name);
+}
+
 std::optional<std::uint64_t> of(const char* path)
 {
     int error = 0;

@@ -59,8 +59,7 @@ bool look(int dirFd, const char* name, struct statx& sx)
 
 bool otherMount(const struct statx& sx, int dirFd, const char* name, std::uint64_t mount)
 {
-    if (sx.stx_mask & STATX_MNT_ID) return sx.stx_mnt_id != mount;
-    const auto id = MountId::at(dirFd, name);
+    const auto id = MountId::of(sx, dirFd, name);
     return !id || *id != mount;
 }
 
