@@ -1,7 +1,8 @@
 // Deleting for good, and moving to the Trash, a cache that holds one chain
 // of nested folders (a file in each), as deep as the argument says: every
 // folder inside is judged by the removal rules and the folder catalogue on
-// the way. Only the removal is timed; the chain is made again before each.
+// the way; `rm -rf` of the same chain beside them, in turn at each depth.
+// Only the removal is timed; the chain is made again before each.
 // Set LUMETRY_BENCH_DIR to make the chains somewhere else than the temp folder.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -51,7 +52,15 @@ bool makeChain(const std::filesystem::path& top, long depth)
     return true;
 }
 
-// Arguments: the chain's depth, and 0 to delete for good or 1 to move to the Trash.
+// `rm -rf` of `path`: 0 when it went.
+int removeWithRm(const std::string& path)
+{
+    if (path.find('\'') != std::string::npos) return -1;
+    return std::system(("rm -rf -- '" + path + "'").c_str());
+}
+
+// Arguments: the chain's depth, and 0 to delete for good, 1 to move to the
+// Trash or 2 to run `rm -rf`.
 void removeDeepCache(benchmark::State& state)
 {
     const std::filesystem::path root = scratch();
@@ -64,6 +73,13 @@ void removeDeepCache(benchmark::State& state)
         std::filesystem::remove_all(root / "data");
         const bool made = makeChain(item, state.range(0));
         state.ResumeTiming();
+        if (state.range(1) == 2) {
+            if (!made || removeWithRm(item) != 0) {
+                state.SkipWithError("the chain wasn't made or removed");
+                break;
+            }
+            continue;
+        }
         const auto results = trasher.perform({TrashItem{item, 0}}, action);
         const auto expected =
             action == CleanAction::delete_ ? TrashResult::Outcome::Kind::deleted : TrashResult::Outcome::Kind::moved;
@@ -83,7 +99,7 @@ void removeDeepCache(benchmark::State& state)
     std::filesystem::remove_all(root);
 }
 BENCHMARK(removeDeepCache)
-    ->ArgsProduct({{2'500, 5'000, 20'000}, {0, 1}})
+    ->ArgsProduct({{2'500, 5'000, 20'000}, {0, 1, 2}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

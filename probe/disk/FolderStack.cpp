@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cerrno>
 
 #include "probe/disk/MountId.h"
+#include "probe/linux/KernelCalls.h"
 
 namespace lumetry {
 
@@ -26,11 +28,12 @@ FolderStack::FolderStack(FileDescriptor top, std::string path, unsigned heldFold
 
 int FolderStack::examine(int fd, Identity& identity)
 {
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return errno;
-    identity.device = st.st_dev;
-    identity.inode = st.st_ino;
-    identity.mount = MountId::at(fd, "").value_or(0);
+    // One call for all three: a walk examines every folder twice.
+    struct statx sx;
+    if (KernelCalls::status(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_MNT_ID, sx) != 0) return errno;
+    identity.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    identity.inode = sx.stx_ino;
+    identity.mount = MountId::of(sx, fd, "").value_or(0);
     return 0;
 }
 

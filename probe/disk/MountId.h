@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+struct statx;
+
 namespace lumetry {
 
 // Which mount a file or folder is reached through. A bind mount of a folder
@@ -14,6 +16,12 @@ namespace MountId {
 // link at `name`; with an empty name, of `dirFd` itself. None when it can't
 // be read.
 std::optional<std::uint64_t> at(int dirFd, const char* name);
+// The same, with the errno of the call that failed in `error` (0 on success).
+std::optional<std::uint64_t> at(int dirFd, const char* name, int& error);
+
+// The mount a status read with STATX_MNT_ID names; where the kernel didn't
+// fill it in, read again for `name` inside `dirFd` as at() does.
+std::optional<std::uint64_t> of(const struct statx& status, int dirFd, const char* name);
 
 // The mount of an absolute path, following links.
 std::optional<std::uint64_t> of(const char* path);

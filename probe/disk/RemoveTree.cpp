@@ -59,8 +59,7 @@ bool look(int dirFd, const char* name, struct statx& sx)
 
 bool otherMount(const struct statx& sx, int dirFd, const char* name, std::uint64_t mount)
 {
-    if (sx.stx_mask & STATX_MNT_ID) return sx.stx_mnt_id != mount;
-    const auto id = MountId::at(dirFd, name);
+    const auto id = MountId::of(sx, dirFd, name);
     return !id || *id != mount;
 }
 
@@ -164,8 +163,9 @@ int remove(int parentFd, const std::string& name, const Bounds& bounds, const st
 
 int start(int parentFd, const std::string& name, dev_t device, const std::string& path, const FolderCheck& check)
 {
-    const auto mount = MountId::at(parentFd, "");
-    if (!mount) return errno ? errno : EIO;
+    int error = 0;
+    const auto mount = MountId::at(parentFd, "", error);
+    if (!mount) return error;
     return remove(parentFd, name, Bounds{device, *mount}, path, check);
 }
 

@@ -251,10 +251,11 @@ Trasher::Standing Trasher::inside(const Standing& folder, const std::string& fol
 std::optional<std::string> Trasher::nestedRefusal(int folderFd, const std::string& path, dev_t device,
                                                   std::uint64_t mount, CleanAction action) const
 {
-    // Every folder inside, at any depth, must pass the rules on its own; a
-    // permanent delete also needs each to be cleanable and everything on the
-    // same device and mount: a bind mount of the user's own folder shares the
-    // device, and deleting through it would empty that folder. Walked without
+    // Every folder inside, at any depth, must pass the rules on its own, and
+    // everything inside must be on the item's device and mount: a bind mount
+    // of the user's own folder shares the device, and deleting through it, or
+    // emptying the Trash it was carried into, would empty that folder. A
+    // permanent delete also needs each folder to be cleanable. Walked without
     // recursion and with few descriptors, however deep it goes.
     FolderStack stack(FileDescriptor(::dup(folderFd)), path);
     if (stack.error() != 0) return std::nullopt;
@@ -282,16 +283,12 @@ std::optional<std::string> Trasher::nestedRefusal(int folderFd, const std::strin
             continue;
         }
         const DirectoryEntry& entry = level.entries[level.next++];
-        if (action == CleanAction::delete_ && (entry.mount == 0 || entry.mount != mount)) {
-            return keepsSafe(entry.name);
-        }
+        if (entry.mount == 0 || entry.mount != mount || entry.device != device) return keepsSafe(entry.name);
         if (!entry.isDirectory) continue;
         if (!Utf8::isValid(entry.name)) return keepsSafe(entry.name);
         Standing child = inside(level.folder, stack.path(), entry.name);
         if (child.rules.refusal) return keepsSafe(entry.name);
-        if (action == CleanAction::delete_ && (entry.device != device || !child.catalogue.cleanable)) {
-            return keepsSafe(entry.name);
-        }
+        if (action == CleanAction::delete_ && !child.catalogue.cleanable) return keepsSafe(entry.name);
         // A folder that can't be opened is passed over.
         if (stack.enter(entry.name, entry.device, entry.inode) != 0) continue;
         // `level` and `entry` are not used past this: the list may move.

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "tests/probe/disk/TempTree.h"
@@ -12,6 +14,7 @@
 namespace lumetry {
 namespace {
 
+using testing::openDescriptors;
 using testing::TempTree;
 
 FolderStack stackAt(const std::string& top, unsigned held)
@@ -45,6 +48,36 @@ TEST(FolderStack, GoesDownAndBackUpHoldingFewFolders)
     EXPECT_EQ(stack.leave(), EINVAL);
 }
 
+// A walk goes up and down many times (every branch of a tree): a folder
+// opened again on the way up is let go again on the next way down, so no
+// more than the held folders are ever open.
+TEST(FolderStack, GoingUpAndDownAgainStillHoldsFewFolders)
+{
+    TempTree t;
+    constexpr unsigned held = 4;
+    constexpr int depth = 12;
+    std::string chain = "top";
+    for (int i = 0; i < depth; ++i) chain += "/d";
+    t.dir(chain);
+    const std::size_t before = openDescriptors();
+    FolderStack stack = stackAt(t.path("top"), held);
+    std::size_t mostOpen = 0;
+    const auto walk = [&](int steps, bool down) {
+        for (int i = 0; i < steps; ++i) {
+            ASSERT_EQ(down ? stack.enter("d") : stack.leave(), 0);
+            mostOpen = std::max(mostOpen, openDescriptors() - before);
+        }
+    };
+    // Up past the held folders, so that some are opened again, and down.
+    walk(depth, true);
+    walk(held + 1, false);
+    walk(held + 1, true);
+    EXPECT_EQ(stack.path(), t.path(chain));
+    walk(depth, false);
+    EXPECT_EQ(stack.identity().inode, inodeOf(t.path("top")));
+    EXPECT_LE(mostOpen, held);
+}
+
 // A folder moved while the walk was below it: the way up is not followed
 // to wherever it now leads, and a folder that is no longer the one looked
 // at is not entered.
@@ -63,6 +96,30 @@ TEST(FolderStack, AFolderMovedMeanwhileStopsTheWalk)
     EXPECT_EQ(again.enter("other", 0, inodeOf(t.path("top/b"))), ESTALE);
     EXPECT_EQ(again.depth(), 0u);
     EXPECT_EQ(again.enter("missing"), ENOENT);
+}
+
+// A folder let go is opened again only when it is still reached the way it
+// was entered: with something mounted over it meanwhile (here the folder
+// itself, bound onto itself: the same device and inode), the way up ends
+// rather than go on in the other mount.
+TEST(FolderStack, AFolderMountedOverMeanwhileStopsTheWayUp)
+{
+    TempTree t;
+    t.dir("top/a/b/c");
+    const std::string a = t.path("top/a");
+    const int answer = testing::withBindMounts({}, [&] {
+        FolderStack stack = stackAt(t.path("top"), 2);
+        for (const char* name : {"a", "b", "c"}) {
+            if (stack.enter(name) != 0) return 64;
+        }
+        if (::mount(a.c_str(), a.c_str(), nullptr, MS_BIND, nullptr) != 0) return 255;
+        int failures = 0;
+        if (stack.leave() != 0) failures |= 1;       // back in b, still open
+        if (stack.leave() != ESTALE) failures |= 2;  // a, let go, is now another mount's
+        return failures;
+    });
+    if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
+    EXPECT_EQ(answer, 0);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "core/base/PathParts.h"
 #include "probe/disk/OpenedItem.h"
@@ -13,6 +12,7 @@ namespace lumetry {
 namespace {
 
 using testing::exists;
+using testing::openDescriptors;
 using testing::TempTree;
 
 int removeWith(const std::string& path, const RemoveTree::FolderCheck& check = {})
@@ -74,13 +74,6 @@ TEST(RemoveTree, NeverEntersABindMountOfTheSameFileSystem)
     if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
     EXPECT_EQ(answer, 0);
     EXPECT_TRUE(exists(t.path("home/Documents/precious.txt")));
-}
-
-std::size_t openDescriptors()
-{
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
-    return count;
 }
 
 // Deeper than a path can name: removed whole, with a handful of

@@ -137,6 +137,14 @@ inline bool exists(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// How many descriptors this process has open.
+inline std::size_t openDescriptors()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
 // What `du -s -B1` says about a tree: its allocated bytes, each hard-linked
 // file once, nothing on other file systems.
 inline std::uint64_t duBytes(const std::string& path)

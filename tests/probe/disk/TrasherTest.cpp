@@ -363,6 +363,64 @@ TEST_F(TrasherTest, AnItemInABindMountGoesToThatMountsTrash)
     EXPECT_TRUE(exists(t.path("elsewhere/.Trash-" + uid + "/files/report.txt")));
 }
 
+// Whether this process's mount table lists anything below `folder`.
+bool mountedBelow(const std::string& folder)
+{
+    std::ifstream mounts("/proc/self/mounts");
+    for (std::string line; std::getline(mounts, line);) {
+        if (line.find(" " + folder + "/") != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Nothing mounted inside an item goes to the Trash with it, at any depth:
+// emptying the Trash would delete the files of whatever is mounted there
+// (the user's own folder bound into a cache, a stick mounted in a project).
+TEST_F(TrasherTest, AMoveToTheTrashNeverCarriesAMountAlong)
+{
+    t.file("home/Documents/orig/precious.txt", 10);
+    t.file("home/Documents/notes.txt", 10);
+    t.file("home/.cache/app/junk.bin", 10);
+    t.dir("home/.cache/app/bm");
+    t.file("home/.cache/tool/notes.txt", 1);
+    t.dir("home/Projects/old/2019/usb");
+    const std::string app = home() + "/.cache/app";
+    const auto refused = [&](const std::string& item, const std::string& name, const std::string& kept) {
+        int failures = 0;
+        if (perform(item, CleanAction::trash) != Outcome::refused("It holds " + name + ", which Lumetry keeps safe")) {
+            failures |= 1;
+        }
+        if (!exists(kept)) failures |= 2;
+        if (mountedBelow(t.path("data"))) failures |= 4;
+        return failures;
+    };
+    int answer = testing::withBindMounts(
+        {{home() + "/Documents/orig", app + "/bm"},
+         {home() + "/Documents/notes.txt", home() + "/.cache/tool/notes.txt"}},
+        [&] {
+            int failures = refused(app, "bm", app + "/bm/precious.txt");
+            // A file mounted over a file counts the same.
+            failures |= refused(home() + "/.cache/tool", "notes.txt", home() + "/.cache/tool/notes.txt") << 3;
+            // What holds no mount still goes.
+            if (perform(app + "/junk.bin", CleanAction::trash) != Outcome::moved(t.path("data/Trash/files/junk.bin"))) {
+                failures |= 64;
+            }
+            return failures;
+        });
+    if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
+    EXPECT_EQ(answer, 0);
+    answer = testing::withMounts({home() + "/Projects/old/2019/usb"}, [&] {
+        t.file("home/Projects/old/2019/usb/photo.jpg", 10);
+        return refused(home() + "/Projects/old", "usb", home() + "/Projects/old/2019/usb/photo.jpg");
+    });
+    if (answer == -1) GTEST_SKIP() << "no permission to mount a file system here";
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(exists(home() + "/Documents/orig/precious.txt"));
+    EXPECT_TRUE(exists(home() + "/Documents/notes.txt"));
+    EXPECT_FALSE(exists(t.path("data/Trash/files/app")));
+    EXPECT_FALSE(exists(t.path("data/Trash/files/old")));
+}
+
 // Makes (or removes) the folder `name` in the deepest folder of a chain that
 // deepChain() made.
 bool atBottom(const std::string& top, int depth, const char* name, bool make)
