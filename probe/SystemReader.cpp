@@ -46,6 +46,8 @@ std::optional<VolumeSpace> SystemReader::diskSpace()
 SystemSample SystemReader::read()
 {
     SystemSample s(clocks_.now());
+    // Taken with the stamp: a process begun after it did all its work after it.
+    s.startClock = source_->startClock();
 
     if (auto m = source_->memory()) {
         s.physicalMemoryBytes = m->physicalMemoryBytes;

@@ -64,6 +64,8 @@ std::optional<Date> LinuxSystemSource::bootTime()
     return Date{static_cast<double>(*seconds)};
 }
 
+std::optional<std::uint64_t> LinuxSystemSource::startClock() { return processes_.startClock(); }
+
 std::vector<ProcessSample> LinuxSystemSource::processes(std::optional<Date> bootTime)
 {
     std::vector<ProcessSample> samples = processes_.read(bootTime);

@@ -29,6 +29,7 @@ public:
     int thermalState() override;
     bool lowPowerMode() override;
     std::optional<Date> bootTime() override;
+    std::optional<std::uint64_t> startClock() override;
     std::vector<ProcessSample> processes(std::optional<Date> bootTime) override;
     std::optional<BatteryReading> battery() override;
 

@@ -184,6 +184,28 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
     return out;
 }
 
+std::optional<std::uint64_t> ProcessReader::startClock()
+{
+    if (!files_.readKept(root_ + "/uptime", uptimeFile_, uptime_)) return std::nullopt;
+    // Seconds since boot, cut to hundredths ("4711.08 ...").
+    const std::string_view text = ProcText::word(uptime_, 0);
+    const std::size_t dot = text.find('.');
+    const auto seconds = ProcText::number(text.substr(0, dot));
+    if (!seconds || (dot != std::string_view::npos && dot + 1 == text.size())) return std::nullopt;
+    std::uint64_t hundredths = saturatingMultiply(*seconds, 100);
+    if (dot != std::string_view::npos) {
+        const std::string_view digits = text.substr(dot + 1, 2);
+        for (std::size_t i = 0; i < 2; ++i) {
+            const char c = i < digits.size() ? digits[i] : '0';
+            if (c < '0' || c > '9') return std::nullopt;
+            hundredths = saturatingAdd(hundredths, static_cast<std::uint64_t>(c - '0') * (i == 0 ? 10 : 1));
+        }
+    }
+    // The moment lies below the next hundredth; a process already running
+    // started in a tick that began before it.
+    return (saturatingMultiply(hundredths + 1, ticksPerSecond_) + 99) / 100 - 1;
+}
+
 std::optional<std::uint64_t> ProcessReader::pagesMovedBehindProcesses()
 {
     // Pages swapped out or in (to a device, to zswap), lazily freed pages

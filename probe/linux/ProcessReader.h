@@ -37,6 +37,11 @@ public:
     // Start times need the boot time; without it they are absent.
     std::vector<ProcessSample> read(std::optional<Date> bootTime);
 
+    // The latest start value (as `ProcessSample::started` counts) that a
+    // process already running now can carry, from the boot clock of
+    // <proc>/uptime; absent when that cannot be read.
+    std::optional<std::uint64_t> startClock();
+
     std::size_t cachedIdentities() const { return identities_.size(); }
     std::size_t keptProcesses() const { return kept_.size(); }
 
@@ -88,7 +93,8 @@ private:
     std::unordered_map<std::int32_t, Kept> kept_;
     std::uint64_t generation_ = 0;
     std::vector<std::string> names_;
-    std::string dir_, path_, stat_, status_, io_, vmstat_, scratch_;
+    std::string dir_, path_, stat_, status_, io_, vmstat_, scratch_, uptime_;
+    KeptFile uptimeFile_;
     std::optional<std::uint64_t> pagesMoved_;
 };
 

@@ -124,6 +124,35 @@ TEST(LinuxSystemSourceTest, ReadsProcessesWithTheirIdentity)
     EXPECT_EQ(updated->started, 1234u);
 }
 
+// /proc/uptime gives seconds since boot cut to hundredths; a process already
+// running began at or before the tick under the next hundredth.
+TEST(LinuxSystemSourceTest, TheStartClockIsTheLastTickAProcessRunningNowCanHaveBegun)
+{
+    struct Case {
+        std::string uptime;
+        long ticksPerSecond;
+        std::optional<std::uint64_t> clock;
+    };
+    const std::vector<Case> cases = {
+        {"100.0 50.0\n", 100, 10'000}, {"4711.08 9.99\n", 100, 471'108}, {"5\n", 100, 500},
+        {"1.00 0.5\n", 1024, 1'034},   {"1.99 0.5\n", 1000, 1'999},      {"", 100, std::nullopt},
+        {"up 5\n", 100, std::nullopt}, {"5.x1 1\n", 100, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        FixtureMachine m;
+        m.dir.write("proc/uptime", c.uptime);
+        FileSource files;
+        ProcessReader reader(files, m.roots().proc, c.ticksPerSecond);
+        EXPECT_EQ(reader.startClock(), c.clock) << c.uptime;
+    }
+    FixtureMachine m;
+    m.dir.remove("proc/uptime");
+    FileSource files;
+    EXPECT_EQ(readerOn(files, m.roots()).read().startClock, std::nullopt);
+    m.dir.write("proc/uptime", "12.34 1.00\n");
+    EXPECT_EQ(readerOn(files, m.roots()).read().startClock, 1'234u);
+}
+
 TEST(LinuxSystemSourceTest, KernelThreadsFoldIntoOneName)
 {
     FixtureMachine m;
@@ -495,6 +524,71 @@ TEST(LinuxSystemSourceTest, AQuietWritersBytesMoveInEveryReading)
             written[i] = writer->diskWriteBytes;
         }
     }
+}
+
+// A real process begun just after a reading, which spends CPU time and
+// writes before the next one, shows all of it in the first snapshot it is in.
+TEST(LinuxSystemSourceTest, AProcessBegunBetweenTwoReadingsShowsWhatItDidInBetween)
+{
+    test::TempDir dir;
+    dir.symlink("/proc/uptime", "proc/uptime");
+    FileSource files;
+    SystemReader reader(std::make_unique<LinuxSystemSource>(files, SystemRoots{.proc = dir / "proc"}),
+                        SystemReader::systemClocks());
+    SnapshotBuilder builder;
+    EXPECT_FALSE(builder.ingest(reader.read()));
+    // Begun within the reading's own clock tick (10 ms), a process can't be
+    // told from one that was running at the reading; one begun later can.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    struct Child {
+        pid_t pid = -1;
+        ~Child()
+        {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } child;
+    const std::string file = dir / "written";
+    child.pid = ::fork();
+    ASSERT_GE(child.pid, 0);
+    if (child.pid == 0) {
+        const auto cpuNanos = [] {
+            timespec t{};
+            ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+            return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
+        };
+        while (cpuNanos() < 300'000'000) {}
+        static const char block[1 << 20] = {};
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        for (int i = 0; i < 4; ++i)
+            if (::write(fd, block, sizeof block) != static_cast<ssize_t>(sizeof block)) ::_exit(1);
+        if (::write(ready[1], "x", 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+    char done = 0;
+    ASSERT_EQ(::read(ready[0], &done, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    dir.symlink("/proc/" + std::to_string(child.pid), "proc/" + std::to_string(child.pid));
+
+    const SystemSample now = reader.read();
+    ASSERT_EQ(now.processes.size(), 1u);
+    const ProcessSample& q = now.processes[0];
+    EXPECT_GE(q.diskWriteBytes, 4u << 20);
+    EXPECT_GT(q.cpuTimeNanos, 0u);
+    auto snapshot = builder.ingest(now);
+    ASSERT_TRUE(snapshot);
+    ASSERT_EQ(snapshot->apps.size(), 1u);
+    // Everything it did since it began, over the interval.
+    const AppUsage& app = snapshot->apps[0];
+    EXPECT_DOUBLE_EQ(app.cpuCores * snapshot->interval, static_cast<double>(q.cpuTimeNanos) / 1e9);
+    EXPECT_DOUBLE_EQ(app.diskBytesPerSecond * snapshot->interval,
+                     static_cast<double>(q.diskReadBytes + q.diskWriteBytes));
 }
 
 TEST(LinuxSystemSourceTest, AProcessCaughtBeforeItStartsItsProgramIsReadAgainAfterwards)
