@@ -724,6 +724,46 @@ TEST(LinuxSystemSourceTest, AProcessThatDidNotRunIsNotReadAgain)
     EXPECT_EQ(files.count(m.dir / "proc/2/status"), 1);
 }
 
+// Each kind of page move the kernel makes behind a sleeping process's back
+// (pages swapped out or in, to a device or to zswap, lazily freed pages
+// dropped, pages gathered into a huge one) has its status read again, and its
+// footprint is what status says now; other counters of vmstat moving, or a
+// name that merely starts like one of those, reads nothing.
+TEST(LinuxSystemSourceTest, EachPageMoveBehindAQuietProcessMovesItsFootprint)
+{
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"pswpin", true},         {"pswpout", true},       {"zswpin", true},
+        {"zswpout", true},        {"pglazyfreed", true},   {"thp_collapse_alloc", true},
+        {"nr_free_pages", false}, {"pswpin_extra", false}, {"pgmajfault", false},
+    };
+    const auto vmstat = [](const std::string& moved) {
+        std::string text;
+        for (const char* counter : {"nr_free_pages", "pswpin", "pswpin_extra", "pswpout", "zswpin", "zswpout",
+                                    "pgmajfault", "pglazyfreed", "thp_collapse_alloc"})
+            text += std::string(counter) + (counter == moved ? " 8\n" : " 7\n");
+        return text;
+    };
+    for (const auto& [counter, moves] : cases) {
+        FixtureMachine m;
+        CountingFiles files;
+        FixtureClock clock;
+        clock.nanos = {{100, 1'000}, {101, 5}, {2, 7}, {3, 9}};
+        ProcessReader reader(files, m.roots().proc, 100, 0, &clock);
+        m.dir.write("proc/vmstat", vmstat(""));
+        reader.read(std::nullopt);
+        reader.read(std::nullopt);
+
+        m.dir.write("proc/100/status", FixtureMachine::status(1024, 1024, 42));
+        m.dir.write("proc/vmstat", vmstat(counter));
+        const auto list = reader.read(std::nullopt);
+        const ProcessSample* quiet = find(list, 100);
+        ASSERT_TRUE(quiet) << counter;
+        EXPECT_EQ(quiet->footprintBytes, (moves ? 1024u + 1024 : 2048u + 512) * 1024) << counter;
+        EXPECT_EQ(files.count(m.dir / "proc/100/status"), moves ? 2 : 1) << counter;
+        EXPECT_EQ(files.count(m.dir / "proc/100/stat"), 1) << counter;
+    }
+}
+
 // A process whose clock no longer answers is gone, or another under its id:
 // it is read afresh, and left out when its files are gone too.
 TEST(LinuxSystemSourceTest, AProcessWhoseClockNoLongerAnswersIsReadAfresh)
