@@ -55,6 +55,11 @@ class SystemSource {
 public:
     virtual ~SystemSource() = default;
 
+    // Around every reading: in between, a source may read a file once for
+    // all the groups that need it, never across two readings.
+    virtual void beginReading() {}
+    virtual void endReading() {}
+
     virtual std::optional<MemoryCounters> memory() = 0;
     virtual std::optional<CpuTicks> cpuTicks() = 0;
     // Free and total bytes of the start-up volume.

@@ -245,6 +245,22 @@ TEST(LinuxSystemSourceTest, AReadableExecutableOutranksTheCommandLine)
     EXPECT_EQ(find(list, 303)->path, "");
 }
 
+// Loop, RAM, zram, device-mapper and md devices stand on other storage:
+// their traffic is never counted as the disks', whatever their folders hold.
+TEST(LinuxSystemSourceTest, DiskTrafficCountsOnlyDevicesOfTheirOwn)
+{
+    FixtureMachine m;
+    for (const char* name : {"loop1", "ram0", "zram1", "dm-0", "md127"}) {
+        m.dir.mkdir(std::string("sys/block/") + name + "/device");
+        m.dir.write(std::string("sys/block/") + name + "/stat", "  1 1 70000 1 1 1 90000 1 0 1 1\n");
+    }
+    m.dir.mkdir("sys/block/nvme0n1/device");
+    m.dir.write("sys/block/nvme0n1/stat", "  1 1 2 1 1 1 4 1 0 1 1\n");
+    FileSource files;
+    LinuxSystemSource source(files, m.roots(), 4096, 100);
+    EXPECT_EQ(source.diskTotals(), (DiskTotals{.read = (3000 + 2) * 512, .write = (1000 + 4) * 512}));
+}
+
 TEST(LinuxSystemSourceTest, SwapCountsOnlyRealDevices)
 {
     struct Case {
@@ -621,8 +637,10 @@ TEST(LinuxSystemSourceTest, AProcessCaughtBeforeItStartsItsProgramIsReadAgainAft
 // what the test sets, and one it never set answers nothing.
 struct FixtureClock : ProcessClock {
     std::map<std::int32_t, std::uint64_t> nanos;
+    mutable std::map<std::int32_t, int> asked;
     std::optional<std::uint64_t> cpuNanos(std::int32_t pid) const override
     {
+        ++asked[pid];
         auto it = nanos.find(pid);
         return it == nanos.end() ? std::nullopt : std::optional<std::uint64_t>(it->second);
     }
@@ -761,6 +779,49 @@ TEST(LinuxSystemSourceTest, EachPageMoveBehindAQuietProcessMovesItsFootprint)
         EXPECT_EQ(quiet->footprintBytes, (moves ? 1024u + 1024 : 2048u + 512) * 1024) << counter;
         EXPECT_EQ(files.count(m.dir / "proc/100/status"), moves ? 2 : 1) << counter;
         EXPECT_EQ(files.count(m.dir / "proc/100/stat"), 1) << counter;
+    }
+}
+
+// A process that ran in each of the last two readings is read whole without
+// its clock being asked first, for as long as its CPU ticks, switches or disk
+// bytes move; once they all stand still its clock is asked again, and a
+// process that did not run is not read. Every reading shows what the files
+// say now.
+TEST(LinuxSystemSourceTest, ABusyProcessIsReadWithoutAskingItsClock)
+{
+    FixtureMachine m;
+    CountingFiles files;
+    FixtureClock clock;
+    clock.nanos = {{100, 1'000}, {101, 5}, {2, 7}, {3, 9}};
+    ProcessReader reader(files, m.roots().proc, 100, 0, &clock);
+    struct Reading {
+        std::uint64_t clock;  // after the reading before
+        unsigned long ticks, usage;
+        int asked, statReads;  // in all, after this reading
+    };
+    const std::vector<Reading> readings = {
+        {1'000, 200, 1000, 1, 1},  // first seen
+        {2'000, 201, 1001, 2, 2},  // ran
+        {3'000, 202, 1002, 3, 3},  // ran again
+        {4'000, 203, 1003, 3, 4},  // read unasked; its ticks moved
+        {4'500, 203, 1004, 3, 5},  // read unasked; it ran less than a tick, its switches and bytes moved
+        {5'000, 203, 1004, 3, 6},  // read unasked; nothing moved
+        {5'000, 203, 1004, 4, 7},  // asked, and read: nothing to compare with
+        {5'000, 203, 1004, 5, 7},  // asked: did not run
+        {6'000, 203, 1005, 6, 8},  // ran less than a tick
+    };
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const Reading& r = readings[i];
+        clock.nanos[100] = r.clock;
+        m.dir.write("proc/100/stat", FixtureMachine::statLine(100, "my prog (x)", 0x00400100, r.ticks - 50, 50, 500));
+        writeUsage(m, r.usage);
+        const auto list = reader.read(std::nullopt);
+        const ProcessSample* p = find(list, 100);
+        ASSERT_TRUE(p) << i;
+        EXPECT_EQ(p->cpuTimeNanos, r.ticks * 10'000'000) << i;
+        EXPECT_EQ(p->diskWriteBytes, r.usage + 4) << i;
+        EXPECT_EQ(clock.asked[100], r.asked) << i;
+        EXPECT_EQ(files.count(m.dir / "proc/100/stat"), r.statReads) << i;
     }
 }
 
