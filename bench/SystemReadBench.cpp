@@ -104,11 +104,13 @@ void BM_SystemReadFirst(benchmark::State& state)
 BENCHMARK(BM_SystemReadFirst)->Unit(benchmark::kMillisecond);
 
 // What a reading costs apart from its processes: memory, CPU, disk, heat,
-// power and the boot time, the same whatever runs.
+// power, the boot time and the start clock, the same whatever runs.
 void BM_MachineWideFiles(benchmark::State& state)
 {
     lumetry::LinuxSystemSource source;
     for (auto _ : state) {
+        source.beginReading();
+        benchmark::DoNotOptimize(source.startClock());
         benchmark::DoNotOptimize(source.memory());
         benchmark::DoNotOptimize(source.cpuTicks());
         benchmark::DoNotOptimize(source.diskTotals());
@@ -116,6 +118,7 @@ void BM_MachineWideFiles(benchmark::State& state)
         benchmark::DoNotOptimize(source.lowPowerMode());
         benchmark::DoNotOptimize(source.bootTime());
         benchmark::DoNotOptimize(source.battery());
+        source.endReading();
     }
 }
 BENCHMARK(BM_MachineWideFiles)->Unit(benchmark::kMicrosecond);

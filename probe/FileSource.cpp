@@ -96,18 +96,45 @@ bool FileSource::readLink(const std::string& path, std::string& out) const
     return true;
 }
 
-bool FileSource::list(const std::string& folder, std::vector<std::string>& names) const
+namespace {
+
+// The entries from where the folder stands to its end; false when reading
+// it failed (a folder removed meanwhile reads as empty).
+bool listRest(DIR* dir, std::vector<std::string>& names)
 {
     names.clear();
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return false;
+    errno = 0;
     while (dirent* entry = ::readdir(dir)) {
         const char* n = entry->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
         names.emplace_back(n);
     }
+    return errno == 0;
+}
+
+}  // namespace
+
+bool FileSource::list(const std::string& folder, std::vector<std::string>& names) const
+{
+    names.clear();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return false;
+    listRest(dir, names);
     ::closedir(dir);
     return true;
+}
+
+bool FileSource::listKept(const std::string& folder, KeptFolder& kept, std::vector<std::string>& names) const
+{
+    if (kept.dir_) {
+        ::rewinddir(kept.dir_.get());
+        if (listRest(kept.dir_.get(), names)) return true;
+    }
+    kept.dir_.reset(::opendir(folder.c_str()));
+    if (kept.dir_ && listRest(kept.dir_.get(), names)) return true;
+    kept.dir_.reset();
+    names.clear();
+    return false;
 }
 
 bool FileSource::exists(const std::string& path) const

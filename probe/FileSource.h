@@ -1,5 +1,7 @@
 #pragma once
 
+#include <dirent.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,20 @@ public:
 private:
     friend class FileSource;
     FileDescriptor fd_;
+};
+
+// A folder held open between listings (see FileSource::listKept).
+class KeptFolder {
+public:
+    bool isOpen() const { return dir_ != nullptr; }
+    void close() { dir_.reset(); }
+
+private:
+    friend class FileSource;
+    struct Closer {
+        void operator()(DIR* dir) const { ::closedir(dir); }
+    };
+    std::unique_ptr<DIR, Closer> dir_;
 };
 
 // The readers' only way to the file system: small whole-file reads, link
@@ -40,6 +56,10 @@ public:
     // Replaces `names` with the folder's entries (without "." and ".."), in
     // the order the system gives them; false when it cannot be listed.
     virtual bool list(const std::string& folder, std::vector<std::string>& names) const;
+    // Like list(), but the folder stays open in `kept` and is listed again
+    // from its start next time. Only for folders that last as long as the
+    // machine, as those of /proc and /sys do. On false `kept` is closed.
+    virtual bool listKept(const std::string& folder, KeptFolder& kept, std::vector<std::string>& names) const;
     // Whether anything exists at the path, links not followed.
     virtual bool exists(const std::string& path) const;
 };

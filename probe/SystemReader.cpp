@@ -45,7 +45,10 @@ std::optional<VolumeSpace> SystemReader::diskSpace()
 
 SystemSample SystemReader::read()
 {
+    source_->beginReading();
     SystemSample s(clocks_.now());
+    // Taken with the stamp: a process begun after it did all its work after it.
+    s.startClock = source_->startClock();
 
     if (auto m = source_->memory()) {
         s.physicalMemoryBytes = m->physicalMemoryBytes;
@@ -93,6 +96,7 @@ SystemSample SystemReader::read()
     if (boot) s.bootTime = *boot;
     s.processes = source_->processes(boot);
     s.battery = source_->battery();
+    source_->endReading();
     return s;
 }
 

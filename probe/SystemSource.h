@@ -55,6 +55,11 @@ class SystemSource {
 public:
     virtual ~SystemSource() = default;
 
+    // Around every reading: in between, a source may read a file once for
+    // all the groups that need it, never across two readings.
+    virtual void beginReading() {}
+    virtual void endReading() {}
+
     virtual std::optional<MemoryCounters> memory() = 0;
     virtual std::optional<CpuTicks> cpuTicks() = 0;
     // Free and total bytes of the start-up volume.
@@ -65,6 +70,9 @@ public:
     virtual int thermalState() = 0;
     virtual bool lowPowerMode() = 0;
     virtual std::optional<Date> bootTime() = 0;
+    // The latest start value a process already running now can carry, on the
+    // clock of ProcessSample::started; absent when unknown.
+    virtual std::optional<std::uint64_t> startClock() = 0;
     // Every readable process; start times need the boot time when known.
     virtual std::vector<ProcessSample> processes(std::optional<Date> bootTime) = 0;
     virtual std::optional<BatteryReading> battery() = 0;

@@ -91,13 +91,18 @@ std::optional<Snapshot> SnapshotBuilder::ingest(SystemSample sample)
     base.reserve(p.processes.size());
     for (const ProcessSample& old : p.processes) base.try_emplace(old.pid, &old);
 
+    const ProcessSample unborn;  // every counter at zero
     std::vector<ProcessUsage> usages;
     usages.reserve(s.processes.size());
     for (const ProcessSample& q : s.processes) {
         ProcessUsage u{.sample = q};
         auto found = base.find(q.pid);
-        if (found != base.end() && found->second->path == q.path) {
-            const ProcessSample& old = *found->second;
+        const ProcessSample* from = found != base.end() && found->second->path == q.path ? found->second : nullptr;
+        const bool seenBefore = found != base.end() && found->second->started == q.started;
+        // Begun after the last reading on the kernel's tick clock (startTime lags up to 2 s): it all fell in here.
+        if (p.startClock && q.started > *p.startClock && !seenBefore) from = &unborn;
+        if (from) {
+            const ProcessSample& old = *from;
             u.cpuCores = static_cast<double>(delta(old.cpuTimeNanos, q.cpuTimeNanos)) / 1'000'000'000.0 / interval;
             const double read = static_cast<double>(delta(old.diskReadBytes, q.diskReadBytes)) / interval;
             const double write = static_cast<double>(delta(old.diskWriteBytes, q.diskWriteBytes)) / interval;

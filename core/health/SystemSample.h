@@ -41,6 +41,10 @@ struct SystemSample {
     ThermalLevel thermal = ThermalLevel::nominal;
     bool lowPowerMode = false;
     Date bootTime;
+    // The latest `ProcessSample::started` that a process already running when
+    // the reading was stamped can have; absent when the system gives none. A
+    // process started above it began after this moment.
+    std::optional<std::uint64_t> startClock;
     std::vector<ProcessSample> processes;
     std::optional<BatteryReading> battery;
     std::set<Resource> unavailable;

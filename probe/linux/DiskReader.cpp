@@ -1,11 +1,25 @@
 #include "probe/linux/DiskReader.h"
 
+#include <string_view>
 #include <sys/statvfs.h>
 #include <vector>
 
 #include "probe/linux/ProcText.h"
 
 namespace lumetry::DiskReader {
+
+namespace {
+
+// Loop, RAM, zram, device-mapper and md devices stand on other storage and
+// never have a device of their own: their names spare asking.
+bool isVirtual(std::string_view name)
+{
+    for (std::string_view prefix : {"loop", "ram", "zram", "dm-", "md"})
+        if (name.starts_with(prefix)) return true;
+    return false;
+}
+
+}  // namespace
 
 std::optional<VolumeSpace> space(const std::string& path)
 {
@@ -23,6 +37,7 @@ std::optional<DiskTotals> totals(const FileSource& files, const SystemRoots& roo
     bool seen = false;
     std::string text;
     for (const std::string& dev : devices) {
+        if (isVirtual(dev)) continue;
         std::string base = roots.sys + "/block/" + dev;
         if (!files.exists(base + "/device") || !files.read(base + "/stat", text)) continue;
         // Fields 3 and 7 count 512-byte sectors whatever the device's block size.

@@ -24,45 +24,49 @@ std::uint64_t machinePageSize()
 LinuxSystemSource::LinuxSystemSource(SystemRoots roots, DesktopRoots desktop)
     : ownFiles_(std::make_unique<FileSource>()),
       files_(*ownFiles_),
+      machine_(files_),
       roots_(std::move(roots)),
       pageSize_(machinePageSize()),
       // The kernel's clocks answer for the processes of the real /proc only.
-      processes_(files_, roots_.proc, 0, 0, roots_.proc == "/proc" ? &ProcessClock::kernel() : nullptr),
+      processes_(files_, roots_.proc, 0, 0, roots_.proc == "/proc" ? &ProcessClock::kernel() : nullptr, &machine_),
       entries_(files_, roots_.proc, std::move(desktop))
 {}
 
 LinuxSystemSource::LinuxSystemSource(const FileSource& files, SystemRoots roots, std::uint64_t pageSize,
                                      long ticksPerSecond, DesktopRoots desktop)
     : files_(files),
+      machine_(files_),
       roots_(std::move(roots)),
       pageSize_(pageSize ? pageSize : machinePageSize()),
-      processes_(files_, roots_.proc, ticksPerSecond),
+      processes_(files_, roots_.proc, ticksPerSecond, 0, nullptr, &machine_),
       entries_(files_, roots_.proc, std::move(desktop))
 {}
 
-std::optional<MemoryCounters> LinuxSystemSource::memory() { return MemoryReader::read(files_, roots_, pageSize_); }
+std::optional<MemoryCounters> LinuxSystemSource::memory() { return MemoryReader::read(machine_, roots_, pageSize_); }
 
 std::optional<CpuTicks> LinuxSystemSource::cpuTicks()
 {
-    if (!files_.read(roots_.proc + "/stat", stat_)) return std::nullopt;
+    if (!machine_.read(roots_.proc + "/stat", stat_)) return std::nullopt;
     return CPUReader::ticks(stat_);
 }
 
 std::optional<VolumeSpace> LinuxSystemSource::volumeSpace() { return DiskReader::space(roots_.volume); }
 
-std::optional<DiskTotals> LinuxSystemSource::diskTotals() { return DiskReader::totals(files_, roots_); }
+std::optional<DiskTotals> LinuxSystemSource::diskTotals() { return DiskReader::totals(machine_, roots_); }
 
-int LinuxSystemSource::thermalState() { return ThermalReader::state(files_, roots_); }
+int LinuxSystemSource::thermalState() { return ThermalReader::state(machine_, roots_); }
 
-bool LinuxSystemSource::lowPowerMode() { return LowPowerMode::read(files_, roots_); }
+bool LinuxSystemSource::lowPowerMode() { return LowPowerMode::read(machine_, roots_); }
 
 std::optional<Date> LinuxSystemSource::bootTime()
 {
-    if (!files_.read(roots_.proc + "/stat", stat_)) return std::nullopt;
+    if (!machine_.read(roots_.proc + "/stat", stat_)) return std::nullopt;
     auto seconds = ProcText::field(stat_, "btime");
     if (!seconds) return std::nullopt;
     return Date{static_cast<double>(*seconds)};
 }
+
+std::optional<std::uint64_t> LinuxSystemSource::startClock() { return processes_.startClock(); }
 
 std::vector<ProcessSample> LinuxSystemSource::processes(std::optional<Date> bootTime)
 {
@@ -73,7 +77,7 @@ std::vector<ProcessSample> LinuxSystemSource::processes(std::optional<Date> boot
 
 std::optional<BatteryReading> LinuxSystemSource::battery()
 {
-    return BatteryReader::read(PowerSupplies::read(files_, roots_));
+    return BatteryReader::read(PowerSupplies::read(machine_, roots_));
 }
 
 }  // namespace lumetry

@@ -7,6 +7,7 @@
 #include "probe/linux/DesktopRoots.h"
 #include "probe/linux/ProcessEntries.h"
 #include "probe/linux/ProcessReader.h"
+#include "probe/linux/ReadingFiles.h"
 #include "probe/linux/SystemRoots.h"
 
 namespace lumetry {
@@ -22,6 +23,8 @@ public:
     LinuxSystemSource(const FileSource& files, SystemRoots roots, std::uint64_t pageSize = 0, long ticksPerSecond = 0,
                       DesktopRoots desktop = {});
 
+    void beginReading() override { machine_.beginReading(); }
+    void endReading() override { machine_.endReading(); }
     std::optional<MemoryCounters> memory() override;
     std::optional<CpuTicks> cpuTicks() override;
     std::optional<VolumeSpace> volumeSpace() override;
@@ -29,12 +32,15 @@ public:
     int thermalState() override;
     bool lowPowerMode() override;
     std::optional<Date> bootTime() override;
+    std::optional<std::uint64_t> startClock() override;
     std::vector<ProcessSample> processes(std::optional<Date> bootTime) override;
     std::optional<BatteryReading> battery() override;
 
 private:
     std::unique_ptr<FileSource> ownFiles_;
     const FileSource& files_;
+    // The machine-wide files, held open and read once a reading.
+    ReadingFiles machine_;
     SystemRoots roots_;
     std::uint64_t pageSize_;
     ProcessReader processes_;

@@ -18,6 +18,9 @@ namespace {
 
 constexpr std::uint64_t kernelThreadFlag = 0x00200000;  // PF_KTHREAD
 
+// Readings in a row a process must have run in before its clock is no longer asked.
+constexpr unsigned busyReadings = 2;
+
 // The three figures taken from /proc/PID/status, found in one pass over its
 // fifty-odd lines.
 struct StatusFields {
@@ -27,18 +30,17 @@ struct StatusFields {
 StatusFields parseStatus(std::string_view text)
 {
     StatusFields f;
+    // In the order status lists them, each at the start of a line (the
+    // first line holds the name, never one of these).
     const std::pair<std::string_view, std::uint64_t*> wanted[] = {
-        {"RssAnon:", &f.rssAnon}, {"VmSwap:", &f.swap}, {"voluntary_ctxt_switches:", &f.voluntarySwitches}};
-    std::size_t pos = 0, found = 0;
-    while (pos < text.size() && found < std::size(wanted)) {
-        const std::string_view line = ProcText::nextLine(text, pos);
-        for (const auto& [key, value] : wanted) {
-            if (line.starts_with(key)) {
-                *value = ProcText::number(line.substr(key.size())).value_or(0);
-                ++found;
-                break;
-            }
-        }
+        {"\nRssAnon:", &f.rssAnon}, {"\nVmSwap:", &f.swap}, {"\nvoluntary_ctxt_switches:", &f.voluntarySwitches}};
+    std::size_t from = 0;
+    for (const auto& [key, value] : wanted) {
+        std::size_t at = text.find(key, from);
+        if (at == std::string_view::npos) at = text.find(key);  // not where the kernel puts it
+        if (at == std::string_view::npos) continue;
+        from = at + key.size();
+        *value = ProcText::number(text.substr(from, text.find('\n', from) - from)).value_or(0);
     }
     return f;
 }
@@ -89,8 +91,9 @@ std::size_t keptProcessesAllowed()
 }  // namespace
 
 ProcessReader::ProcessReader(const FileSource& files, std::string procRoot, long ticksPerSecond,
-                             std::size_t keptProcesses, const ProcessClock* clock)
+                             std::size_t keptProcesses, const ProcessClock* clock, const FileSource* machineFiles)
     : files_(files),
+      machine_(machineFiles ? *machineFiles : files),
       root_(std::move(procRoot)),
       clock_(clock),
       keptLimit_(keptProcesses > 0 ? keptProcesses : keptProcessesAllowed())
@@ -105,7 +108,7 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
     identities_.beginReading();
     ++generation_;
     // A listing that fails lists nothing, and the caches then hold nothing either.
-    if (!files_.list(root_, names_)) names_.clear();
+    if (!files_.listKept(root_, procFolder_, names_)) names_.clear();
     out.reserve(names_.size());
     const std::optional<std::uint64_t> pagesMoved = pagesMovedBehindProcesses();
     const bool footprintsMayHaveMoved = !pagesMoved || !pagesMoved_ || *pagesMoved != *pagesMoved_;
@@ -133,8 +136,16 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
 
         // Asked before the files: whatever the process does while they are
         // read moves its clock past the value kept, and so is read next time.
-        const std::optional<std::uint64_t> clock = clock_ && !isPassing ? clock_->cpuNanos(pid) : std::nullopt;
+        // One busy in each of the last readings most likely ran again and is
+        // read whatever its clock says: the question is saved.
+        const bool askClock = clock_ && !isPassing && kept->busy < busyReadings;
+        const std::optional<std::uint64_t> clock = askClock ? clock_->cpuNanos(pid) : std::nullopt;
         const bool ran = !kept->known || !clock || kept->clock != clock;
+        // What it had done by the last reading: unasked, a counter that moved says it ran.
+        const bool clockMoved = ran && kept->known && clock && kept->clock;
+        const Figures before = kept->figures;
+        const std::uint64_t ticksBefore = kept->ticks;
+        const bool wasKnown = kept->known;
         if (ran) {
             if (!readKept(kept->stat, "/stat", stat_)) continue;
             auto stat = ProcStat::parse(stat_);
@@ -160,6 +171,14 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
         if (ran) {
             readIo(*kept, isPassing);
             kept->known = true;
+            // Unasked and standing still, it may have slept: its clock is asked again next time.
+            const Figures& f = kept->figures;
+            const bool moved = kept->ticks != ticksBefore || f.voluntarySwitches != before.voluntarySwitches ||
+                               f.readBytes != before.readBytes || f.writeBytes != before.writeBytes;
+            const bool surelyRan = wasKnown && (clockMoved || (!askClock && moved));
+            kept->busy = surelyRan ? std::min(kept->busy + 1, busyReadings) : 0;
+        } else {
+            kept->busy = 0;
         }
 
         ProcessSample s;
@@ -184,6 +203,28 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
     return out;
 }
 
+std::optional<std::uint64_t> ProcessReader::startClock()
+{
+    if (!machine_.read(root_ + "/uptime", uptime_)) return std::nullopt;
+    // Seconds since boot, cut to hundredths ("4711.08 ...").
+    const std::string_view text = ProcText::word(uptime_, 0);
+    const std::size_t dot = text.find('.');
+    const auto seconds = ProcText::number(text.substr(0, dot));
+    if (!seconds || (dot != std::string_view::npos && dot + 1 == text.size())) return std::nullopt;
+    std::uint64_t hundredths = saturatingMultiply(*seconds, 100);
+    if (dot != std::string_view::npos) {
+        const std::string_view digits = text.substr(dot + 1, 2);
+        for (std::size_t i = 0; i < 2; ++i) {
+            const char c = i < digits.size() ? digits[i] : '0';
+            if (c < '0' || c > '9') return std::nullopt;
+            hundredths = saturatingAdd(hundredths, static_cast<std::uint64_t>(c - '0') * (i == 0 ? 10 : 1));
+        }
+    }
+    // The moment lies below the next hundredth; a process already running
+    // started in a tick that began before it.
+    return (saturatingMultiply(hundredths + 1, ticksPerSecond_) + 99) / 100 - 1;
+}
+
 std::optional<std::uint64_t> ProcessReader::pagesMovedBehindProcesses()
 {
     // Pages swapped out or in (to a device, to zswap), lazily freed pages
@@ -192,7 +233,7 @@ std::optional<std::uint64_t> ProcessReader::pagesMovedBehindProcesses()
     // kernel lacks never moves.
     static constexpr std::string_view counters[] = {"pswpin",  "pswpout",     "zswpin",
                                                     "zswpout", "pglazyfreed", "thp_collapse_alloc"};
-    if (!files_.read(root_ + "/vmstat", vmstat_)) return std::nullopt;
+    if (!machine_.read(root_ + "/vmstat", vmstat_)) return std::nullopt;
     std::uint64_t moved = 0;
     for (std::string_view counter : counters)
         moved = saturatingAdd(moved, ProcText::field(vmstat_, counter).value_or(0));

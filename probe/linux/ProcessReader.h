@@ -21,21 +21,31 @@ namespace lumetry {
 // footprint, unless the kernel has since swapped pages, dropped lazily freed
 // ones or gathered pages into huge ones, which happens to a process's memory
 // while it sleeps; then its status is read again. Every other process, and
-// every one when no clock answers, has stat, status and io read.
+// every one when no clock answers, has stat, status and io read. A process
+// that ran in each of the last readings is read without asking its clock,
+// until its counters stand still.
 class ProcessReader {
 public:
-    // `files` and `clock` must outlive the reader; without a clock every
-    // process is read in full. The usage files of up to `keptProcesses`
-    // processes stay open between readings (three descriptors each); by default
-    // as many as half the descriptors the program may open.
+    // `files`, `clock` and `machineFiles` must outlive the reader; without a
+    // clock every process is read in full. The usage files of up to
+    // `keptProcesses` processes stay open between readings (three descriptors
+    // each); by default as many as half the descriptors the program may open.
+    // The machine-wide files (vmstat, uptime) are read through `machineFiles`,
+    // by default through `files`.
     explicit ProcessReader(const FileSource& files, std::string procRoot = "/proc", long ticksPerSecond = 0,
-                           std::size_t keptProcesses = 0, const ProcessClock* clock = nullptr);
+                           std::size_t keptProcesses = 0, const ProcessClock* clock = nullptr,
+                           const FileSource* machineFiles = nullptr);
 
     // One sample per process whose usage files could be read, in the order
     // /proc lists them; a process that vanishes mid-read is left out. The
     // files read are those the class comment says.
     // Start times need the boot time; without it they are absent.
     std::vector<ProcessSample> read(std::optional<Date> bootTime);
+
+    // The latest start value (as `ProcessSample::started` counts) that a
+    // process already running now can carry, from the boot clock of
+    // <proc>/uptime; absent when that cannot be read.
+    std::optional<std::uint64_t> startClock();
 
     std::size_t cachedIdentities() const { return identities_.size(); }
     std::size_t keptProcesses() const { return kept_.size(); }
@@ -58,8 +68,10 @@ private:
         std::uint64_t generation = 0;
         bool known = false;  // the fields below are this process's
         // Its CPU clock before its files were last read in full; absent
-        // when the clock did not answer.
+        // when the clock did not answer or was not asked.
         std::optional<std::uint64_t> clock;
+        // How many readings in a row found it had run.
+        unsigned busy = 0;
         // What stat said then.
         std::uint64_t started = 0, ticks = 0;
         std::string comm;
@@ -80,6 +92,7 @@ private:
     bool readKept(KeptFile& file, const char* leaf, std::string& text);
 
     const FileSource& files_;
+    const FileSource& machine_;
     std::string root_;
     std::uint64_t ticksPerSecond_;
     const ProcessClock* clock_;
@@ -87,8 +100,9 @@ private:
     ProcessIdentityCache identities_;
     std::unordered_map<std::int32_t, Kept> kept_;
     std::uint64_t generation_ = 0;
+    KeptFolder procFolder_;
     std::vector<std::string> names_;
-    std::string dir_, path_, stat_, status_, io_, vmstat_, scratch_;
+    std::string dir_, path_, stat_, status_, io_, vmstat_, scratch_, uptime_;
     std::optional<std::uint64_t> pagesMoved_;
 };
 

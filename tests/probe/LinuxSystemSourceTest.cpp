@@ -124,6 +124,35 @@ TEST(LinuxSystemSourceTest, ReadsProcessesWithTheirIdentity)
     EXPECT_EQ(updated->started, 1234u);
 }
 
+// /proc/uptime gives seconds since boot cut to hundredths; a process already
+// running began at or before the tick under the next hundredth.
+TEST(LinuxSystemSourceTest, TheStartClockIsTheLastTickAProcessRunningNowCanHaveBegun)
+{
+    struct Case {
+        std::string uptime;
+        long ticksPerSecond;
+        std::optional<std::uint64_t> clock;
+    };
+    const std::vector<Case> cases = {
+        {"100.0 50.0\n", 100, 10'000}, {"4711.08 9.99\n", 100, 471'108}, {"5\n", 100, 500},
+        {"1.00 0.5\n", 1024, 1'034},   {"1.99 0.5\n", 1000, 1'999},      {"", 100, std::nullopt},
+        {"up 5\n", 100, std::nullopt}, {"5.x1 1\n", 100, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        FixtureMachine m;
+        m.dir.write("proc/uptime", c.uptime);
+        FileSource files;
+        ProcessReader reader(files, m.roots().proc, c.ticksPerSecond);
+        EXPECT_EQ(reader.startClock(), c.clock) << c.uptime;
+    }
+    FixtureMachine m;
+    m.dir.remove("proc/uptime");
+    FileSource files;
+    EXPECT_EQ(readerOn(files, m.roots()).read().startClock, std::nullopt);
+    m.dir.write("proc/uptime", "12.34 1.00\n");
+    EXPECT_EQ(readerOn(files, m.roots()).read().startClock, 1'234u);
+}
+
 TEST(LinuxSystemSourceTest, KernelThreadsFoldIntoOneName)
 {
     FixtureMachine m;
@@ -214,6 +243,22 @@ TEST(LinuxSystemSourceTest, AReadableExecutableOutranksTheCommandLine)
     EXPECT_EQ(find(list, 302)->path, "/usr/bin/runner");
     EXPECT_EQ(find(list, 303)->name, "sealed");
     EXPECT_EQ(find(list, 303)->path, "");
+}
+
+// Loop, RAM, zram, device-mapper and md devices stand on other storage:
+// their traffic is never counted as the disks', whatever their folders hold.
+TEST(LinuxSystemSourceTest, DiskTrafficCountsOnlyDevicesOfTheirOwn)
+{
+    FixtureMachine m;
+    for (const char* name : {"loop1", "ram0", "zram1", "dm-0", "md127"}) {
+        m.dir.mkdir(std::string("sys/block/") + name + "/device");
+        m.dir.write(std::string("sys/block/") + name + "/stat", "  1 1 70000 1 1 1 90000 1 0 1 1\n");
+    }
+    m.dir.mkdir("sys/block/nvme0n1/device");
+    m.dir.write("sys/block/nvme0n1/stat", "  1 1 2 1 1 1 4 1 0 1 1\n");
+    FileSource files;
+    LinuxSystemSource source(files, m.roots(), 4096, 100);
+    EXPECT_EQ(source.diskTotals(), (DiskTotals{.read = (3000 + 2) * 512, .write = (1000 + 4) * 512}));
 }
 
 TEST(LinuxSystemSourceTest, SwapCountsOnlyRealDevices)
@@ -497,6 +542,71 @@ TEST(LinuxSystemSourceTest, AQuietWritersBytesMoveInEveryReading)
     }
 }
 
+// A real process begun just after a reading, which spends CPU time and
+// writes before the next one, shows all of it in the first snapshot it is in.
+TEST(LinuxSystemSourceTest, AProcessBegunBetweenTwoReadingsShowsWhatItDidInBetween)
+{
+    test::TempDir dir;
+    dir.symlink("/proc/uptime", "proc/uptime");
+    FileSource files;
+    SystemReader reader(std::make_unique<LinuxSystemSource>(files, SystemRoots{.proc = dir / "proc"}),
+                        SystemReader::systemClocks());
+    SnapshotBuilder builder;
+    EXPECT_FALSE(builder.ingest(reader.read()));
+    // Begun within the reading's own clock tick (10 ms), a process can't be
+    // told from one that was running at the reading; one begun later can.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    struct Child {
+        pid_t pid = -1;
+        ~Child()
+        {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } child;
+    const std::string file = dir / "written";
+    child.pid = ::fork();
+    ASSERT_GE(child.pid, 0);
+    if (child.pid == 0) {
+        const auto cpuNanos = [] {
+            timespec t{};
+            ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+            return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
+        };
+        while (cpuNanos() < 300'000'000) {}
+        static const char block[1 << 20] = {};
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        for (int i = 0; i < 4; ++i)
+            if (::write(fd, block, sizeof block) != static_cast<ssize_t>(sizeof block)) ::_exit(1);
+        if (::write(ready[1], "x", 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+    char done = 0;
+    ASSERT_EQ(::read(ready[0], &done, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    dir.symlink("/proc/" + std::to_string(child.pid), "proc/" + std::to_string(child.pid));
+
+    const SystemSample now = reader.read();
+    ASSERT_EQ(now.processes.size(), 1u);
+    const ProcessSample& q = now.processes[0];
+    EXPECT_GE(q.diskWriteBytes, 4u << 20);
+    EXPECT_GT(q.cpuTimeNanos, 0u);
+    auto snapshot = builder.ingest(now);
+    ASSERT_TRUE(snapshot);
+    ASSERT_EQ(snapshot->apps.size(), 1u);
+    // Everything it did since it began, over the interval.
+    const AppUsage& app = snapshot->apps[0];
+    EXPECT_DOUBLE_EQ(app.cpuCores * snapshot->interval, static_cast<double>(q.cpuTimeNanos) / 1e9);
+    EXPECT_DOUBLE_EQ(app.diskBytesPerSecond * snapshot->interval,
+                     static_cast<double>(q.diskReadBytes + q.diskWriteBytes));
+}
+
 TEST(LinuxSystemSourceTest, AProcessCaughtBeforeItStartsItsProgramIsReadAgainAfterwards)
 {
     FixtureMachine m;
@@ -527,8 +637,10 @@ TEST(LinuxSystemSourceTest, AProcessCaughtBeforeItStartsItsProgramIsReadAgainAft
 // what the test sets, and one it never set answers nothing.
 struct FixtureClock : ProcessClock {
     std::map<std::int32_t, std::uint64_t> nanos;
+    mutable std::map<std::int32_t, int> asked;
     std::optional<std::uint64_t> cpuNanos(std::int32_t pid) const override
     {
+        ++asked[pid];
         auto it = nanos.find(pid);
         return it == nanos.end() ? std::nullopt : std::optional<std::uint64_t>(it->second);
     }
@@ -628,6 +740,89 @@ TEST(LinuxSystemSourceTest, AProcessThatDidNotRunIsNotReadAgain)
 
     EXPECT_EQ(files.count(m.dir / "proc/2/stat"), 1);
     EXPECT_EQ(files.count(m.dir / "proc/2/status"), 1);
+}
+
+// Each kind of page move the kernel makes behind a sleeping process's back
+// (pages swapped out or in, to a device or to zswap, lazily freed pages
+// dropped, pages gathered into a huge one) has its status read again, and its
+// footprint is what status says now; other counters of vmstat moving, or a
+// name that merely starts like one of those, reads nothing.
+TEST(LinuxSystemSourceTest, EachPageMoveBehindAQuietProcessMovesItsFootprint)
+{
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"pswpin", true},         {"pswpout", true},       {"zswpin", true},
+        {"zswpout", true},        {"pglazyfreed", true},   {"thp_collapse_alloc", true},
+        {"nr_free_pages", false}, {"pswpin_extra", false}, {"pgmajfault", false},
+    };
+    const auto vmstat = [](const std::string& moved) {
+        std::string text;
+        for (const char* counter : {"nr_free_pages", "pswpin", "pswpin_extra", "pswpout", "zswpin", "zswpout",
+                                    "pgmajfault", "pglazyfreed", "thp_collapse_alloc"})
+            text += std::string(counter) + (counter == moved ? " 8\n" : " 7\n");
+        return text;
+    };
+    for (const auto& [counter, moves] : cases) {
+        FixtureMachine m;
+        CountingFiles files;
+        FixtureClock clock;
+        clock.nanos = {{100, 1'000}, {101, 5}, {2, 7}, {3, 9}};
+        ProcessReader reader(files, m.roots().proc, 100, 0, &clock);
+        m.dir.write("proc/vmstat", vmstat(""));
+        reader.read(std::nullopt);
+        reader.read(std::nullopt);
+
+        m.dir.write("proc/100/status", FixtureMachine::status(1024, 1024, 42));
+        m.dir.write("proc/vmstat", vmstat(counter));
+        const auto list = reader.read(std::nullopt);
+        const ProcessSample* quiet = find(list, 100);
+        ASSERT_TRUE(quiet) << counter;
+        EXPECT_EQ(quiet->footprintBytes, (moves ? 1024u + 1024 : 2048u + 512) * 1024) << counter;
+        EXPECT_EQ(files.count(m.dir / "proc/100/status"), moves ? 2 : 1) << counter;
+        EXPECT_EQ(files.count(m.dir / "proc/100/stat"), 1) << counter;
+    }
+}
+
+// A process that ran in each of the last two readings is read whole without
+// its clock being asked first, for as long as its CPU ticks, switches or disk
+// bytes move; once they all stand still its clock is asked again, and a
+// process that did not run is not read. Every reading shows what the files
+// say now.
+TEST(LinuxSystemSourceTest, ABusyProcessIsReadWithoutAskingItsClock)
+{
+    FixtureMachine m;
+    CountingFiles files;
+    FixtureClock clock;
+    clock.nanos = {{100, 1'000}, {101, 5}, {2, 7}, {3, 9}};
+    ProcessReader reader(files, m.roots().proc, 100, 0, &clock);
+    struct Reading {
+        std::uint64_t clock;  // after the reading before
+        unsigned long ticks, usage;
+        int asked, statReads;  // in all, after this reading
+    };
+    const std::vector<Reading> readings = {
+        {1'000, 200, 1000, 1, 1},  // first seen
+        {2'000, 201, 1001, 2, 2},  // ran
+        {3'000, 202, 1002, 3, 3},  // ran again
+        {4'000, 203, 1003, 3, 4},  // read unasked; its ticks moved
+        {4'500, 203, 1004, 3, 5},  // read unasked; it ran less than a tick, its switches and bytes moved
+        {5'000, 203, 1004, 3, 6},  // read unasked; nothing moved
+        {5'000, 203, 1004, 4, 7},  // asked, and read: nothing to compare with
+        {5'000, 203, 1004, 5, 7},  // asked: did not run
+        {6'000, 203, 1005, 6, 8},  // ran less than a tick
+    };
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const Reading& r = readings[i];
+        clock.nanos[100] = r.clock;
+        m.dir.write("proc/100/stat", FixtureMachine::statLine(100, "my prog (x)", 0x00400100, r.ticks - 50, 50, 500));
+        writeUsage(m, r.usage);
+        const auto list = reader.read(std::nullopt);
+        const ProcessSample* p = find(list, 100);
+        ASSERT_TRUE(p) << i;
+        EXPECT_EQ(p->cpuTimeNanos, r.ticks * 10'000'000) << i;
+        EXPECT_EQ(p->diskWriteBytes, r.usage + 4) << i;
+        EXPECT_EQ(clock.asked[100], r.asked) << i;
+        EXPECT_EQ(files.count(m.dir / "proc/100/stat"), r.statReads) << i;
+    }
 }
 
 // A process whose clock no longer answers is gone, or another under its id:

@@ -28,6 +28,7 @@ struct FakeSource : SystemSource {
     int thermalState() override { return thermal; }
     bool lowPowerMode() override { return true; }
     std::optional<Date> bootTime() override { return boot; }
+    std::optional<std::uint64_t> startClock() override { return std::nullopt; }
     std::vector<ProcessSample> processes(std::optional<Date>) override { return {ProcessSample{.pid = 7}}; }
     std::optional<BatteryReading> battery() override { return std::nullopt; }
 };

@@ -130,6 +130,7 @@ struct FrozenSource : SystemSource {
     int thermalState() override { return 0; }
     bool lowPowerMode() override { return false; }
     std::optional<Date> bootTime() override { return std::nullopt; }
+    std::optional<std::uint64_t> startClock() override { return std::nullopt; }
     std::vector<ProcessSample> processes(std::optional<Date>) override { return {}; }
     std::optional<BatteryReading> battery() override { return std::nullopt; }
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/health/EnergyImpact.h"
 #include "core/health/SnapshotBuilder.h"
 
 namespace lumetry {
@@ -190,6 +191,63 @@ TEST(SnapshotBuilder, ProcessesMatchByPidAndPath)
     EXPECT_EQ(a->processCount, 2);
     EXPECT_EQ(snap->app("proc:new")->cpuCores, 0);
     EXPECT_EQ(snap->app("proc:fresh")->cpuCores, 0);
+}
+
+// The previous reading was stamped at tick 10,000 of the processes' start
+// clock. A process begun after that did all its work within the interval and
+// counts from zero; one that may have been running then (the previous reading
+// missed it, or a pid went to another program within the same tick) has no
+// base, and a process seen before under another program keeps none either.
+TEST(SnapshotBuilder, AProcessBegunAfterThePreviousReadingCountsFromZero)
+{
+    // pid 42 begun at `started`, with its CPU time, bytes written and switches.
+    const auto cc = [](std::uint64_t started, std::uint64_t cpuNanos, std::uint64_t written, std::uint64_t switches,
+                       std::string path = "/usr/bin/cc") {
+        ProcessSample q = process(42, std::move(path), cpuNanos);
+        q.started = started;
+        q.diskWriteBytes = written;
+        q.wakeups = switches;
+        return q;
+    };
+    const std::uint64_t mib16 = 16u << 20;
+    const ProcessSample fresh = cc(10'001, 1'000'000'000, mib16, 6);  // 1 s of CPU, 16 MiB, over 2 s
+    struct Case {
+        const char* what;
+        std::vector<ProcessSample> before;  // pid 42 in the previous reading
+        ProcessSample now;
+        std::optional<std::uint64_t> startClock;
+        double cores, bytesPerSecond, wakeupsPerSecond;
+    };
+    const std::vector<Case> cases = {
+        {"new pid, begun after", {}, fresh, 10'000, 0.5, mib16 / 2.0, 3},
+        {"new pid, begun in the stamp's own tick", {}, cc(10'000, 1'000'000'000, mib16, 6), 10'000, 0, 0, 0},
+        {"new pid, missed by the previous reading", {}, cc(9'000, 1'000'000'000, mib16, 6), 10'000, 0, 0, 0},
+        {"no start clock before", {}, fresh, std::nullopt, 0, 0, 0},
+        {"pid reused by the same program", {cc(5'000, 3'000'000'000, 0, 9)}, fresh, 10'000, 0.5, mib16 / 2.0, 3},
+        {"pid reused by another program", {cc(5'000, 0, 0, 0, "/bin/sh")}, fresh, 10'000, 0.5, mib16 / 2.0, 3},
+        {"pid reused before the stamp", {cc(5'000, 0, 0, 0, "/bin/sh")}, cc(9'999, 0, mib16, 0), 10'000, 0, 0, 0},
+        {"begun after, seen, then another program", {cc(10'001, 0, 0, 0, "/bin/sh")}, fresh, 10'000, 0, 0, 0},
+        {"begun after, seen", {cc(10'001, 400'000'000, mib16 / 2, 2)}, fresh, 10'000, 0.3, mib16 / 4.0, 2},
+        {"pid seen twice, this one first", {fresh, cc(5'000, 0, 0, 0)}, fresh, 10'000, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SnapshotBuilder b;
+        SystemSample p = sampleAt(100);
+        p.startClock = c.startClock;
+        p.processes = c.before;
+        b.ingest(p);
+        SystemSample s = sampleAt(102);
+        s.startClock = 10'200;
+        s.processes = {c.now};
+        auto snap = b.ingest(s);
+        ASSERT_TRUE(snap) << c.what;
+        ASSERT_EQ(snap->apps.size(), 1u) << c.what;
+        const AppUsage& a = snap->apps[0];
+        EXPECT_DOUBLE_EQ(a.cpuCores, c.cores) << c.what;
+        EXPECT_DOUBLE_EQ(a.diskBytesPerSecond, c.bytesPerSecond) << c.what;
+        EXPECT_DOUBLE_EQ(a.energyImpact, EnergyImpact::score(c.cores, c.wakeupsPerSecond, 0, c.bytesPerSecond))
+            << c.what;
+    }
 }
 
 TEST(SnapshotBuilder, OneBusyCoreScoresOneHundred)
