@@ -10,6 +10,7 @@
 #include "app/kit/AppIdentityIcon.h"
 #include "app/live/AppIcons.h"
 #include "app/live/WaitFor.h"
+#include "probe/linux/InstalledApps.h"
 
 using namespace lumetry;
 
@@ -81,7 +82,8 @@ protected:
     // The resolver as the application makes it, over this tree alone.
     AppIconResolver::EntryIcon entries()
     {
-        return [root = root](const QString& id) { return AppIcons::entryIcon(id, {root}); };
+        auto apps = std::make_shared<InstalledApps>(DesktopRoots{.dataDirs = {root.toStdString()}});
+        return [apps](const QString& id) { return AppIcons::entryIcon(id, *apps); };
     }
 
     QTemporaryDir dir;

@@ -8,6 +8,7 @@
 #include "core/base/PathParts.h"
 #include "core/health/AppGrouper.h"
 #include "probe/linux/DesktopEntryFile.h"
+#include "probe/linux/LaunchVariables.h"
 #include "probe/linux/LinuxSystemSource.h"
 #include "probe/linux/ProcessEntries.h"
 #include "tests/probe/FixtureMachine.h"
@@ -261,9 +262,15 @@ TEST(DesktopEntriesTest, UnitNamesGiveTheirDesktopIds)
     for (const Case& c : cases) EXPECT_EQ(ProcessEntries::scopeIds(c.cgroup), c.ids) << c.cgroup;
 
     using namespace std::string_literals;
-    EXPECT_EQ(ProcessEntries::launchedFile("A=1\0GIO_LAUNCHED_DESKTOP_FILE=/x/y.desktop\0B=2\0"s), "/x/y.desktop");
-    EXPECT_FALSE(ProcessEntries::launchedFile("A=1\0GIO_LAUNCHED_DESKTOP_FILE=\0"s));
-    EXPECT_FALSE(ProcessEntries::launchedFile("XGIO_LAUNCHED_DESKTOP_FILE=/x.desktop"s));
+    const auto launched = LaunchVariables::of("A=1\0GIO_LAUNCHED_DESKTOP_FILE=/x/y.desktop\0FLATPAK_ID=org.x.Y\0"s);
+    EXPECT_EQ(launched.desktopFile, "/x/y.desktop");
+    EXPECT_EQ(launched.flatpakId, "org.x.Y");
+    EXPECT_FALSE(LaunchVariables::of("A=1\0GIO_LAUNCHED_DESKTOP_FILE=\0FLATPAK_ID="s).desktopFile);
+    EXPECT_FALSE(LaunchVariables::of("A=1\0GIO_LAUNCHED_DESKTOP_FILE=\0FLATPAK_ID="s).flatpakId);
+    EXPECT_FALSE(LaunchVariables::of("XGIO_LAUNCHED_DESKTOP_FILE=/x.desktop"s).desktopFile);
+    EXPECT_EQ(DesktopEntryFile::idOfFile("/x/kde-okular.desktop"), "kde-okular");
+    EXPECT_FALSE(DesktopEntryFile::idOfFile("/x/.desktop"));
+    EXPECT_FALSE(DesktopEntryFile::idOfFile("/x/okular"));
 }
 
 TEST(DesktopEntriesTest, EntryFilesAreReadAsTheirFormatSays)
@@ -297,6 +304,27 @@ TEST(DesktopEntriesTest, EntryFilesAreReadAsTheirFormatSays)
     EXPECT_FALSE(DesktopEntryFile::command("env A=1"));
     EXPECT_FALSE(DesktopEntryFile::command("\"/opt/unclosed"));
     EXPECT_FALSE(DesktopEntryFile::command("  "));
+
+    // What we write reads back as the same program, whatever its path holds.
+    const std::pair<std::string, std::string> quoted[] = {
+        {"/usr/bin/lumetry", "\"/usr/bin/lumetry\""},
+        {"/opt/My App/lumetry", "\"/opt/My App/lumetry\""},
+        {"/a\"b", "\"/a\\\"b\""},
+        {"/a`b$c", "\"/a\\`b\\$c\""},
+        {"/a\\b", "\"/a\\\\b\""},
+        {"/100%", "\"/100%%\""},
+        {"/50%%f", "\"/50%%%%f\""},
+    };
+    for (const auto& [argument, exec] : quoted) {
+        EXPECT_EQ(DesktopEntryFile::quoteArgument(argument), exec) << argument;
+        const auto written = DesktopEntryFile::parse("[Desktop Entry]\nExec=" + DesktopEntryFile::escape(exec), "");
+        ASSERT_TRUE(written) << argument;
+        EXPECT_EQ(written->exec, exec) << argument;
+        EXPECT_EQ(DesktopEntryFile::command(exec + " %u")->program, argument) << argument;
+    }
+    // The string escape comes on top: one backslash is four in the file.
+    EXPECT_EQ(DesktopEntryFile::escape(DesktopEntryFile::quoteArgument("/a\\b")), "\"/a\\\\\\\\b\"");
+    EXPECT_EQ(DesktopEntryFile::escape(" lead\ttab"), "\\slead\\ttab");
 
     EXPECT_EQ(DesktopEntryFile::category("Network;WebBrowser;Video;"), AppCategory::browsers);
     EXPECT_EQ(DesktopEntryFile::category("Qt;Development;"), AppCategory::developer);
