@@ -103,9 +103,11 @@ void DesktopEntries::readFolder(const std::string& folder, const std::string& id
     // Its time is taken before it is listed, so a change while it is read is
     // seen next time. A time of the last moments may yet be given again to a
     // change within the file system's clock step: such a folder is read again
-    // at the next look.
+    // at the next look. A time well ahead of the clock (a clock set back,
+    // files unpacked with their makers' times) no change can give again.
     const std::int64_t modified = modifiedNanoseconds(folder);
-    const bool settled = modified < nowNanoseconds() - settleNanoseconds;
+    const std::int64_t now = nowNanoseconds();
+    const bool settled = modified < now - settleNanoseconds || modified > now + settleNanoseconds;
     folders_.push_back({folder, settled ? modified : unsettled});
     if (modified < 0) return;
     std::vector<std::string> names;

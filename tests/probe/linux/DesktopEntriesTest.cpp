@@ -1,6 +1,7 @@
 #include "probe/linux/DesktopEntries.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -202,6 +203,37 @@ TEST(DesktopEntriesTest, ProcessFilesAreReadOnceAndAFolderChangeIsSeenWithoutARe
     EXPECT_EQ(sampleOf(samples, 240)->entry->name, "Old App");
     // Found again from what the process files said, not read again.
     EXPECT_EQ(files.reads["cgroup"], cgroups);
+}
+
+// A folder dated ahead of the clock is read once, and again only when its
+// time changes.
+TEST(DesktopEntriesTest, AFolderDatedAheadOfTheClockIsReadAgainOnlyWhenItChanges)
+{
+    DesktopMachine d;
+    const auto dateBy = [](const std::string& folder, std::chrono::seconds by) {
+        std::filesystem::last_write_time(folder, std::filesystem::file_time_type::clock::now() + by);
+    };
+    struct Case {
+        std::string what;
+        std::chrono::seconds by;
+    };
+    const Case cases[] = {{"a day ahead", std::chrono::hours(24)},
+                          {"a minute ahead", std::chrono::minutes(1)},
+                          {"a day behind", -std::chrono::hours(24)}};
+    for (const Case& c : cases) {
+        for (const std::string& folder :
+             {d.home + "/applications", d.system + "/applications", d.system + "/applications/example"})
+            dateBy(folder, c.by);
+        DesktopEntries entries(d.roots());
+        ASSERT_EQ(entries.generation(), 1u) << c.what;
+        for (int refresh = 0; refresh < 5; ++refresh) EXPECT_FALSE(entries.refresh()) << c.what << " " << refresh;
+        EXPECT_EQ(entries.generation(), 1u) << c.what;
+
+        // An entry installed changes the folder's time: it is read again.
+        d.entry(d.system, "example/new-" + std::to_string(c.by.count()) + ".desktop", "Name=New\nExec=new");
+        EXPECT_TRUE(entries.refresh()) << c.what;
+        EXPECT_TRUE(entries.byId("example-new-" + std::to_string(c.by.count()))) << c.what;
+    }
 }
 
 TEST(DesktopEntriesTest, AProgramSeveralEntriesRunIsTheirsOnlyWhenOneRunsItPlainest)
