@@ -205,6 +205,42 @@ TEST(DesktopEntriesTest, ProcessFilesAreReadOnceAndAFolderChangeIsSeenWithoutARe
     EXPECT_EQ(files.reads["cgroup"], cgroups);
 }
 
+// A process that execs another program keeps its pid and start time; what
+// it is now decides its entry.
+TEST(DesktopEntriesTest, AProcessThatExecsAnotherProgramTakesTheNewProgramsEntry)
+{
+    DesktopMachine d;
+    FileSource files;
+    // The folders aren't looked at again: only the process's change can name it anew.
+    ProcessEntries entries(files, d.m.roots().proc, d.roots("C"), 3600);
+    const auto sample = [&](int pid, const std::string& rel) {
+        return ProcessSample{.pid = pid,
+                             .name = std::string(PathParts::fileName(rel)),
+                             .path = d.m.dir / rel,
+                             .started = static_cast<std::uint64_t>(1000 + pid)};
+    };
+    struct Case {
+        int pid;
+        std::string before, after;            // programs
+        std::string entryBefore, entryAfter;  // ids; "-" for none
+    };
+    const Case cases[] = {
+        {250, "opt/misc/loner", "opt/webby/webby", "-", "example-webby"},
+        {220, "opt/webby/webby", "opt/misc/loner", "example-webby", "-"},
+        {230, "opt/editor/edit", "opt/webby/webby", "org.example.Editor", "example-webby"},
+    };
+    const auto idOf = [](const ProcessSample& s) { return s.entry ? s.entry->id : "-"; };
+    std::vector<ProcessSample> samples;
+    for (const Case& c : cases) samples.push_back(sample(c.pid, c.before));
+    entries.assign(samples);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(idOf(samples[i]), cases[i].entryBefore) << cases[i].pid;
+    samples.clear();
+    for (const Case& c : cases) samples.push_back(sample(c.pid, c.after));
+    entries.assign(samples);
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(idOf(samples[i]), cases[i].entryAfter) << cases[i].pid;
+}
+
 // A folder dated ahead of the clock is read once, and again only when its
 // time changes.
 TEST(DesktopEntriesTest, AFolderDatedAheadOfTheClockIsReadAgainOnlyWhenItChanges)
