@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "probe/FileSource.h"
+#include "probe/linux/InstalledApps.h"
 #include "probe/linux/ProcessEntries.h"
 #include "probe/linux/ProcessReader.h"
 
@@ -53,5 +54,25 @@ void BM_DesktopEntryLookupFirst(benchmark::State& state)
     report(state, read.size());
 }
 BENCHMARK(BM_DesktopEntryLookupFirst)->Unit(benchmark::kMillisecond);
+
+// An app named or given its icon by id on a screen, where the name cache
+// doesn't have it yet: the folders looked at, then the id looked up.
+void BM_InstalledAppById(benchmark::State& state)
+{
+    lumetry::InstalledApps apps(lumetry::DesktopRoots::current());
+    apps.byId("");
+    for (auto _ : state) benchmark::DoNotOptimize(apps.byId("org.example.NotInstalled"));
+}
+BENCHMARK(BM_InstalledAppById)->Unit(benchmark::kMicrosecond);
+
+// The first such lookup of a run: every entry of the applications folders read.
+void BM_InstalledAppByIdFirst(benchmark::State& state)
+{
+    for (auto _ : state) {
+        lumetry::InstalledApps apps(lumetry::DesktopRoots::current());
+        benchmark::DoNotOptimize(apps.byId("org.example.NotInstalled"));
+    }
+}
+BENCHMARK(BM_InstalledAppByIdFirst)->Unit(benchmark::kMillisecond);
 
 }  // namespace

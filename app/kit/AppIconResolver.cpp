@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFont>
 #include <QImageReader>
 #include <QPainter>
 #include <QPointer>
@@ -23,6 +24,31 @@ bool isSvg(const QString& file)
     return file.endsWith(".svg", Qt::CaseInsensitive) || file.endsWith(".svgz", Qt::CaseInsensitive);
 }
 
+// An icon name is looked up as it stands, dots and all ("mini.xterm"); only
+// an image file's own ending, which some entries add, is dropped.
+QString withoutImageSuffix(const QString& name)
+{
+    for (const QLatin1String suffix :
+         {QLatin1String(".png"), QLatin1String(".svg"), QLatin1String(".svgz"), QLatin1String(".xpm")})
+        if (name.size() > suffix.size() && name.endsWith(suffix, Qt::CaseInsensitive))
+            return name.chopped(suffix.size());
+    return name;
+}
+
+// Whether anything of the image shows: a drawing whose shapes all failed
+// would be an empty tile.
+bool showsAnything(const QImage& image)
+{
+    if (!image.hasAlphaChannel()) return true;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 0) return true;
+    }
+    return false;
+}
+
 std::optional<QImage> drawSvg(const QString& file)
 {
     QSvgRenderer renderer(file);
@@ -34,6 +60,11 @@ std::optional<QImage> drawSvg(const QString& file)
     if (size.isEmpty()) size = QSizeF(svgSide, svgSide);
     size.scale(svgSide, svgSide, Qt::KeepAspectRatio);
     QPainter p(&image);
+    // The drawing's text is sized against the painter's font in points; the
+    // application's fonts are set in pixels, which it can't scale from.
+    QFont font = p.font();
+    font.setPointSizeF(12);
+    p.setFont(font);
     renderer.render(&p, QRectF(QPointF((svgSide - size.width()) / 2, (svgSide - size.height()) / 2), size));
     return image;
 }
@@ -93,10 +124,11 @@ std::optional<QImage> AppIconResolver::resolveIcon(const QString& identity) cons
     return realIcon(*file);
 }
 
-std::optional<QString> AppIconResolver::iconFile(const QString& name) const
+std::optional<QString> AppIconResolver::iconFile(const QString& iconName) const
 {
+    const QString name = withoutImageSuffix(iconName);
     // A name is a plain file name in a theme, never a path.
-    if (name.contains('/') || name.startsWith('.')) return std::nullopt;
+    if (name.isEmpty() || name.contains('/') || name.startsWith('.')) return std::nullopt;
     QStringList themes = themes_;
     for (const char* fallback : {"hicolor", "Adwaita"})
         if (!themes.contains(fallback)) themes.append(fallback);
@@ -107,7 +139,7 @@ std::optional<QString> AppIconResolver::iconFile(const QString& name) const
             for (const char* context : {"apps", "mimetypes"}) {
                 for (const QString& dir : dataDirs_) {
                     const QString stem = QString("%1/icons/%2/%3/%4/%5").arg(dir, theme, size, context, name);
-                    for (const char* ext : {".png", ".svg"}) {
+                    for (const char* ext : {".png", ".svg", ".xpm"}) {
                         if (QFileInfo(stem + ext).isFile()) return stem + ext;
                     }
                 }
@@ -125,9 +157,13 @@ std::optional<QString> AppIconResolver::iconFile(const QString& name) const
 
 std::optional<QImage> AppIconResolver::readIcon(const QString& file)
 {
-    if (isSvg(file)) return drawSvg(file);
-    QImage image = QImageReader(file).read();
-    if (image.isNull()) return std::nullopt;
+    std::optional<QImage> image;
+    if (isSvg(file)) {
+        image = drawSvg(file);
+    } else if (QImage read = QImageReader(file).read(); !read.isNull()) {
+        image = std::move(read);
+    }
+    if (image && !showsAnything(*image)) return std::nullopt;
     return image;
 }
 

@@ -5,7 +5,7 @@
 // the caller's lookup names for it (the entry's Icon= key), an absolute image
 // file or a name looked up in the user's icon theme, hicolor and pixmaps, as
 // a picture (PNG, XPM) or a drawing (SVG). An icon equal to
-// the generic executable icon counts as none. Every answer, none included, is
+// the generic executable icon, or one that shows nothing, counts as none. Every answer, none included, is
 // cached for the process's resolver (AppIcons::shared()). Views use
 // AppIdentityIcon; direct use:
 //     resolver.icon(id, this, [this](std::optional<QImage> icon) { ... });

@@ -20,17 +20,12 @@ QString xdgFolder(const char* variable, const QString& fallback)
 
 AppEnvironment AppEnvironment::current()
 {
-    // The same home and data home as the rest of the program.
+    // The same home as the rest of the program.
     const QString home = QString::fromLocal8Bit(AppDataFolder::userHome());
     AppEnvironment env;
     env.executablePath = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
                                                       : QFileInfo("/proc/self/exe").canonicalFilePath();
     env.configHome = xdgFolder("XDG_CONFIG_HOME", home + "/.config");
-    env.dataHome = QDir::cleanPath(QString::fromLocal8Bit(AppDataFolder::applicationSupport()));
-    for (const QString& dir : qEnvironmentVariable("XDG_DATA_DIRS").split(':', Qt::SkipEmptyParts)) {
-        if (QDir::isAbsolutePath(dir)) env.dataDirs << QDir::cleanPath(dir);
-    }
-    if (env.dataDirs.isEmpty()) env.dataDirs = {"/usr/local/share", "/usr/share"};
     env.installed = isInstalledExecutable(env.executablePath);
     return env;
 }

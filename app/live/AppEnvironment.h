@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 namespace lumetry {
 
@@ -9,9 +8,7 @@ namespace lumetry {
 // as a value so tests can point them at scratch folders.
 struct AppEnvironment {
     QString executablePath;
-    QString configHome;    // $XDG_CONFIG_HOME or ~/.config
-    QString dataHome;      // $XDG_DATA_HOME or ~/.local/share
-    QStringList dataDirs;  // $XDG_DATA_DIRS or /usr/local/share:/usr/share
+    QString configHome;  // $XDG_CONFIG_HOME or ~/.config
     // The installed application: only it sends notifications, checks for
     // updates and registers itself to open at login.
     bool installed = false;

@@ -3,33 +3,28 @@
 #include <QIcon>
 
 #include "app/kit/AppIconResolver.h"
-#include "app/live/AppEnvironment.h"
-#include "app/live/AppNames.h"
-#include "app/live/DesktopEntry.h"
+#include "probe/linux/DesktopRoots.h"
+#include "probe/linux/InstalledApps.h"
 
 namespace lumetry::AppIcons {
 
 AppIconResolver& shared()
 {
     static AppIconResolver* resolver = [] {
-        const AppEnvironment env = AppEnvironment::current();
-        const QStringList dataDirs = QStringList{env.dataHome} + env.dataDirs;
+        QStringList dataDirs;
+        for (const std::string& dir : DesktopRoots::current().dataDirs) dataDirs << QString::fromStdString(dir);
         return new AppIconResolver(
-            dataDirs, [dataDirs](const QString& identity) { return entryIcon(identity, dataDirs); },
+            dataDirs, [](const QString& identity) { return entryIcon(identity, InstalledApps::current()); },
             QStringList{QIcon::themeName()});
     }();
     return *resolver;
 }
 
-std::optional<QString> entryIcon(const QString& identity, const QStringList& dataDirs)
+std::optional<QString> entryIcon(const QString& identity, InstalledApps& apps)
 {
-    const auto entry = AppNames::entryPath(identity, dataDirs);
-    if (!entry) return std::nullopt;
-    const auto keys = DesktopEntry::read(*entry);
-    if (!keys) return std::nullopt;
-    const QString icon = keys->value("Icon").trimmed();
-    if (icon.isEmpty()) return std::nullopt;
-    return icon;
+    const auto entry = apps.byId(identity.toStdString());
+    if (!entry || entry->icon.empty()) return std::nullopt;
+    return QString::fromStdString(entry->icon);
 }
 
 }  // namespace lumetry::AppIcons

@@ -1,27 +1,26 @@
 #pragma once
 
 // The process's icon resolver: the user's data folders, with each app's Icon=
-// key read from its desktop entry here, so the kit's resolver reads no
-// desktop entries itself.
+// key taken from its desktop entry as the Monitor reads it, so the kit's
+// resolver reads no desktop entries itself.
 //     new AppIdentityIcon(AppIcons::shared(), bundleID, monogram, tint, 28);
 
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
 namespace lumetry {
 
 class AppIconResolver;
+class InstalledApps;
 
 namespace AppIcons {
 
 AppIconResolver& shared();
 
-// The Icon= value of the desktop entry of `identity`, from the first
-// applications/ folder of `dataDirs` holding it; none when there is no entry
-// or it names no icon.
-std::optional<QString> entryIcon(const QString& identity, const QStringList& dataDirs);
+// The Icon= value of the app's entry; none when there is no entry or it
+// names no icon.
+std::optional<QString> entryIcon(const QString& identity, InstalledApps& apps);
 
 }  // namespace AppIcons
 

@@ -5,36 +5,20 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "app/live/DesktopEntry.h"
 #include "app/live/UserDefaults.h"
+#include "probe/linux/DesktopEntryFile.h"
 
 namespace lumetry::LoginItem {
 namespace {
 
 const char* notAnApp = "Lumetry isn't running as an app";
 
-// The program named by an Exec line we wrote: the first quoted argument.
-QString execProgram(const QString& exec)
-{
-    if (!exec.startsWith('"')) return exec.section(' ', 0, 0);
-    QString out;
-    for (qsizetype i = 1; i < exec.size(); ++i) {
-        QChar c = exec[i];
-        if (c == '\\' && i + 1 < exec.size()) {
-            out += exec[++i];
-            continue;
-        }
-        if (c == '"') break;
-        if (c == '%' && i + 1 < exec.size() && exec[i + 1] == '%') ++i;
-        out += c;
-    }
-    return out;
-}
-
 // The desktop's start-up settings turn an entry off rather than remove it.
-bool isTurnedOff(const QHash<QString, QString>& keys)
+bool isTurnedOff(const DesktopEntryFile::Fields& entry) { return entry.hidden || entry.autostartDisabled; }
+
+std::optional<DesktopEntryFile::Fields> readEntry(const AppEnvironment& env)
 {
-    return keys.value("Hidden") == "true" || keys.value("X-GNOME-Autostart-enabled") == "false";
+    return DesktopEntryFile::read(QFile::encodeName(entryPath(env)).toStdString(), {});
 }
 
 void writeEntry(const AppEnvironment& env)
@@ -71,17 +55,18 @@ QString entryText(const QString& executablePath)
                    "Icon=lumetry\n"
                    "Terminal=false\n"
                    "X-GNOME-Autostart-enabled=true\n")
-        .arg(DesktopEntry::escapeValue(DesktopEntry::quoteExecArgument(executablePath)));
+        .arg(QString::fromStdString(
+            DesktopEntryFile::escape(DesktopEntryFile::quoteArgument(executablePath.toStdString()))));
 }
 
 LoginItemStatus status(const AppEnvironment& env)
 {
     if (!env.installed) return LoginItemStatus::notFound;
-    const auto keys = DesktopEntry::read(entryPath(env));
-    if (!keys) return LoginItemStatus::notRegistered;
-    if (isTurnedOff(*keys)) return LoginItemStatus::notRegistered;
-    const QString program = execProgram(keys->value("Exec"));
-    if (program.isEmpty() || !QFileInfo(program).isExecutable()) return LoginItemStatus::notFound;
+    const auto entry = readEntry(env);
+    if (!entry || isTurnedOff(*entry)) return LoginItemStatus::notRegistered;
+    const auto command = DesktopEntryFile::command(entry->exec);
+    if (!command || !QFileInfo(QString::fromStdString(command->program)).isExecutable())
+        return LoginItemStatus::notFound;
     return LoginItemStatus::enabled;
 }
 
@@ -100,7 +85,7 @@ void ensureRegistered(const AppEnvironment& env, UserDefaults& defaults)
     if (!env.installed) return;
     if (defaults.boolValue(optedOutKey, false)) return;
     // An entry the user turned off outside this app is an opt-out too.
-    if (const auto keys = DesktopEntry::read(entryPath(env)); keys && isTurnedOff(*keys)) return;
+    if (const auto entry = readEntry(env); entry && isTurnedOff(*entry)) return;
     const LoginItemStatus current = status(env);
     if (current == LoginItemStatus::enabled || current == LoginItemStatus::requiresApproval) return;
     try {

@@ -10,6 +10,8 @@
 #include "core/base/PathParts.h"
 #include "core/storage/PathComponents.h"
 #include "probe/FileSource.h"
+#include "probe/linux/DesktopEntryFile.h"
+#include "probe/linux/LaunchVariables.h"
 #include "probe/linux/ProcLink.h"
 #include "probe/linux/ProcText.h"
 
@@ -97,23 +99,10 @@ std::set<std::string> desktopIDs(const std::vector<ProcessSample>& processes, co
 {
     std::set<std::string> ids;
     for (const auto& process : processes) {
-        const std::string env = environ(procRoot, process.pid);
-        std::size_t start = 0;
-        while (start < env.size()) {
-            std::size_t end = env.find('\0', start);
-            if (end == std::string::npos) end = env.size();
-            const std::string_view entry(env.data() + start, end - start);
-            constexpr std::string_view launched = "GIO_LAUNCHED_DESKTOP_FILE=";
-            constexpr std::string_view flatpak = "FLATPAK_ID=";
-            if (entry.starts_with(launched)) {
-                std::string file(PathParts::fileName(entry.substr(launched.size())));
-                if (file.size() > 8 && file.ends_with(".desktop")) file.resize(file.size() - 8);
-                if (!file.empty()) ids.insert(lowerCase(file));
-            } else if (entry.starts_with(flatpak) && entry.size() > flatpak.size()) {
-                ids.insert(lowerCase(entry.substr(flatpak.size())));
-            }
-            start = end + 1;
-        }
+        const LaunchVariables launch = LaunchVariables::of(environ(procRoot, process.pid));
+        if (launch.desktopFile)
+            if (const auto id = DesktopEntryFile::idOfFile(*launch.desktopFile)) ids.insert(lowerCase(*id));
+        if (launch.flatpakId) ids.insert(lowerCase(*launch.flatpakId));
     }
     return ids;
 }

@@ -22,7 +22,7 @@ namespace RunningSetReader {
 std::set<std::string> processNames(const std::vector<ProcessSample>& processes);
 
 // Desktop application ids of the processes that `procRoot` lets us read
-// (GIO_LAUNCHED_DESKTOP_FILE without ".desktop", FLATPAK_ID), lower-cased.
+// (the id of the GIO_LAUNCHED_DESKTOP_FILE entry, FLATPAK_ID), lower-cased.
 std::set<std::string> desktopIDs(const std::vector<ProcessSample>& processes, const std::string& procRoot = "/proc");
 
 // What the processes owned by `user` hold open under `procRoot`: every file

@@ -103,9 +103,11 @@ void DesktopEntries::readFolder(const std::string& folder, const std::string& id
     // Its time is taken before it is listed, so a change while it is read is
     // seen next time. A time of the last moments may yet be given again to a
     // change within the file system's clock step: such a folder is read again
-    // at the next look.
+    // at the next look. A time well ahead of the clock (a clock set back,
+    // files unpacked with their makers' times) no change can give again.
     const std::int64_t modified = modifiedNanoseconds(folder);
-    const bool settled = modified < nowNanoseconds() - settleNanoseconds;
+    const std::int64_t now = nowNanoseconds();
+    const bool settled = modified < now - settleNanoseconds || modified > now + settleNanoseconds;
     folders_.push_back({folder, settled ? modified : unsettled});
     if (modified < 0) return;
     std::vector<std::string> names;
@@ -118,8 +120,8 @@ void DesktopEntries::readFolder(const std::string& folder, const std::string& id
         if (S_ISDIR(st.st_mode)) {
             // A subfolder's name joins the id with a dash: kde/okular.desktop is kde-okular.
             if (depth < deepestFolder) readFolder(path, idPrefix + name + "-", dataDir, depth + 1);
-        } else if (S_ISREG(st.st_mode) && name.size() > 8 && name.ends_with(".desktop")) {
-            add(path, idPrefix + name.substr(0, name.size() - 8), dataDir);
+        } else if (const auto id = S_ISREG(st.st_mode) ? DesktopEntryFile::idOfFile(name) : std::nullopt) {
+            add(path, idPrefix + *id, dataDir);
         }
     }
 }
@@ -190,10 +192,10 @@ std::shared_ptr<const AppEntry> DesktopEntries::byFile(const std::string& path)
     if (auto it = byFile_.find(path); it != byFile_.end()) return it->second;
     if (auto it = loose_.find(path); it != loose_.end()) return it->second;
     std::shared_ptr<const AppEntry> entry;
-    const std::string_view name = PathParts::fileName(path);
-    if (path.starts_with('/') && name.size() > 8 && name.ends_with(".desktop") && files_.read(path, text_)) {
+    const auto id = DesktopEntryFile::idOfFile(path);
+    if (path.starts_with('/') && id && files_.read(path, text_)) {
         const auto fields = DesktopEntryFile::parse(text_, roots_.locale);
-        if (fields) entry = entryOf(*fields, std::string(name.substr(0, name.size() - 8)), path);
+        if (fields) entry = entryOf(*fields, *id, path);
     }
     if (loose_.size() >= looseKept) loose_.clear();
     loose_.emplace(path, entry);

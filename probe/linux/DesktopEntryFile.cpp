@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/PathParts.h"
+#include "probe/FileSource.h"
+
 namespace lumetry::DesktopEntryFile {
 namespace {
 
@@ -75,6 +78,51 @@ std::string unescape(std::string_view value)
     return out;
 }
 
+std::string escape(std::string_view value)
+{
+    std::string out;
+    out.reserve(value.size() + 8);
+    for (const char c : value) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default: out += c;
+        }
+    }
+    // A leading space would be dropped on reading.
+    if (out.starts_with(' ')) out.replace(0, 1, "\\s");
+    return out;
+}
+
+std::string quoteArgument(std::string_view argument)
+{
+    std::string out = "\"";
+    for (const char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+        if (c == '%') out += '%';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::optional<std::string> idOfFile(std::string_view path)
+{
+    constexpr std::string_view suffix = ".desktop";
+    const std::string_view name = PathParts::fileName(path);
+    if (name.size() <= suffix.size() || !name.ends_with(suffix)) return std::nullopt;
+    return std::string(name.substr(0, name.size() - suffix.size()));
+}
+
+std::optional<Fields> read(const std::string& path, std::string_view locale)
+{
+    std::string text;
+    if (!FileSource().read(path, text)) return std::nullopt;
+    return parse(text, locale);
+}
+
 std::optional<Fields> parse(std::string_view text, std::string_view locale)
 {
     const std::vector<std::string> nameKeys = localisedKeys(locale);
@@ -122,6 +170,8 @@ std::optional<Fields> parse(std::string_view text, std::string_view locale)
             f.hidden = value == "true";
         else if (key == "NoDisplay")
             f.noDisplay = value == "true";
+        else if (key == "X-GNOME-Autostart-enabled")
+            f.autostartDisabled = value == "false";
         else if (key.starts_with("Name["))
             for (std::size_t i = 0; i < nameKeys.size(); ++i)
                 if (key == nameKeys[i] && localisedNames[i].empty()) localisedNames[i] = unescape(value);
@@ -170,6 +220,9 @@ std::optional<Command> command(std::string_view exec)
                 afterEnv = true;
                 continue;
             }
+            // "%%" stands for a percent sign.
+            for (std::size_t at = word.find("%%"); at != std::string::npos; at = word.find("%%", at + 1))
+                word.erase(at, 1);
             c.program = std::move(word);
             first = false;
         } else if (!isFieldCode(word)) {

@@ -19,18 +19,32 @@ struct Fields {
     std::string categories;
     bool hidden = false;
     bool noDisplay = false;
+    bool autostartDisabled = false;  // X-GNOME-Autostart-enabled=false
 };
 
 // The keys of the [Desktop Entry] group, values unescaped; none when the text
 // has no such group.
 std::optional<Fields> parse(std::string_view text, std::string_view locale);
+// The same of a file; none when it can't be read.
+std::optional<Fields> read(const std::string& path, std::string_view locale);
+
+// The desktop-file id a file's name gives: "org.gnome.Nautilus.desktop" is
+// org.gnome.Nautilus; none for a name that is no desktop file's.
+std::optional<std::string> idOfFile(std::string_view path);
 
 // A value of type string with \s, \n, \t, \r and \\ turned into what they stand for.
 std::string unescape(std::string_view value);
+// The other way, for writing a value to a file.
+std::string escape(std::string_view value);
 
-// The program of an Exec line (past "env NAME=value") and how many arguments
-// it passes besides the field codes (%f, %U, ...); none for an empty or badly
-// quoted line.
+// One argument of an Exec line: always in double quotes, with `"`, `` ` ``,
+// `$` and `\` escaped and `%` doubled, so no path can change the command.
+// The result is still to be escaped with escape() when written to a file.
+std::string quoteArgument(std::string_view argument);
+
+// The program of an Exec line (past "env NAME=value"; "%%" in it is "%") and
+// how many arguments it passes besides the field codes (%f, %U, ...); none
+// for an empty or badly quoted line.
 struct Command {
     std::string program;
     std::size_t arguments = 0;

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "probe/linux/LaunchVariables.h"
+
 namespace lumetry {
 namespace {
 
@@ -87,20 +89,6 @@ std::vector<std::string> ProcessEntries::scopeIds(std::string_view cgroup)
     return ids;
 }
 
-std::optional<std::string> ProcessEntries::launchedFile(std::string_view environ)
-{
-    constexpr std::string_view key = "GIO_LAUNCHED_DESKTOP_FILE=";
-    std::size_t pos = 0;
-    while (pos < environ.size()) {
-        std::size_t end = environ.find('\0', pos);
-        if (end == std::string_view::npos) end = environ.size();
-        const std::string_view variable = environ.substr(pos, end - pos);
-        if (variable.starts_with(key) && variable.size() > key.size()) return std::string(variable.substr(key.size()));
-        pos = end + 1;
-    }
-    return std::nullopt;
-}
-
 void ProcessEntries::assign(std::vector<ProcessSample>& samples)
 {
     ++reading_;
@@ -141,7 +129,7 @@ void ProcessEntries::learn(Known& known, const ProcessSample& sample)
     // Another user's environment is theirs, even where it could be read.
     struct stat st {};
     if (::stat(dir_.c_str(), &st) == 0 && st.st_uid == uid_ && files_.read(dir_ + "/environ", text_))
-        known.launchedFile = launchedFile(text_);
+        known.launchedFile = LaunchVariables::of(text_).desktopFile;
 }
 
 std::shared_ptr<const AppEntry> ProcessEntries::find(const Known& known, const ProcessSample& sample)

@@ -36,8 +36,6 @@ public:
     // first: from app-[LAUNCHER-]ID-N.scope and app-[LAUNCHER-]ID@N.service,
     // the id's escapes (\x2d for "-") undone.
     static std::vector<std::string> scopeIds(std::string_view cgroup);
-    // GIO_LAUNCHED_DESKTOP_FILE of a /proc/PID/environ text.
-    static std::optional<std::string> launchedFile(std::string_view environ);
 
 private:
     // What one process's files said, and the entry found with them.

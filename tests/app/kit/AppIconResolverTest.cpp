@@ -1,15 +1,19 @@
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 #include "app/kit/AppIconIdentity.h"
 #include "app/kit/AppIconResolver.h"
 #include "app/kit/AppIdentityIcon.h"
 #include "app/live/AppIcons.h"
 #include "app/live/WaitFor.h"
+#include "probe/linux/InstalledApps.h"
 
 using namespace lumetry;
 
@@ -81,7 +85,8 @@ protected:
     // The resolver as the application makes it, over this tree alone.
     AppIconResolver::EntryIcon entries()
     {
-        return [root = root](const QString& id) { return AppIcons::entryIcon(id, {root}); };
+        auto apps = std::make_shared<InstalledApps>(DesktopRoots{.dataDirs = {root.toStdString()}});
+        return [apps](const QString& id) { return AppIcons::entryIcon(id, *apps); };
     }
 
     QTemporaryDir dir;
@@ -197,4 +202,83 @@ TEST_F(IconTree, DrawingsAndTheUsersThemeGiveIcons)
 
     AppIconResolver hicolorOnly({root}, entries());
     EXPECT_EQ(ask(hicolorOnly, "org.example.Themed")->pixelColor(10, 10), QColor(Qt::red));
+}
+
+namespace {
+
+std::mutex warningsLock;
+QStringList warnings;
+
+void keepWarning(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    std::lock_guard guard(warningsLock);
+    warnings << message;
+}
+
+int visiblePixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y).alpha() > 0 ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+// A dot is part of an icon's name ("mini.xterm"); only an image file's ending
+// is dropped. A drawing made of text (XTerm's own icon is two letters) shows
+// under the application's pixel-sized fonts, and an icon that shows nothing
+// is no icon: the row shows the monogram, never an empty tile.
+TEST_F(IconTree, DottedNamesTextDrawingsAndBlankIconsGiveTheIconOrTheMonogram)
+{
+    const auto drawing = [this](const QString& rel, const QByteArray& body) {
+        const QString path = root + "/" + rel;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<svg xmlns='http://www.w3.org/2000/svg' width='48px' height='48px'>" + body + "</svg>\n");
+    };
+    entry("org.example.Term", "Icon=mini.term");
+    drawing("icons/hicolor/scalable/apps/mini.term.svg",
+            "<text x='2' y='46' transform='scale(1.1,0.9)' style='font-family:DejaVu Sans;line-height:0%'>"
+            "<tspan x='2' y='46' style='font-size:52px;line-height:1.25;fill:#0000f1'>T</tspan></text>");
+    entry("org.example.Dotted", "Icon=dotted.name");
+    image("icons/hicolor/48x48/apps/dotted.name.png", Qt::red);
+    entry("org.example.Suffixed", "Icon=suffixed.png");
+    image("icons/hicolor/48x48/apps/suffixed.png", Qt::blue);
+    entry("org.example.OldStyle", "Icon=old.style.xpm");
+    image("pixmaps/old.style.xpm", Qt::green);
+    entry("org.example.Blank", "Icon=blank.icon");
+    drawing("icons/hicolor/scalable/apps/blank.icon.svg", "<g/>");
+    entry("org.example.Clear", "Icon=clear");
+    QImage clear(48, 48, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    ASSERT_TRUE(clear.save(root + "/pixmaps/clear.png"));
+
+    // The application's fonts are set in pixels.
+    const QFont before = QGuiApplication::font();
+    QGuiApplication::setFont(Theme::Fonts::body());
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    AppIconResolver resolver({root}, entries());
+    const auto term = ask(resolver, "org.example.Term");
+    EXPECT_GT(term ? visiblePixels(*term) : 0, 128 * 128 / 10);
+    const std::pair<const char*, QColor> pictures[] = {
+        {"org.example.Dotted", Qt::red}, {"org.example.Suffixed", Qt::blue}, {"org.example.OldStyle", Qt::green}};
+    for (const auto& [id, colour] : pictures) {
+        const auto icon = ask(resolver, id);
+        EXPECT_EQ(icon ? icon->pixelColor(10, 10) : QColor(), colour) << id;
+    }
+    for (const char* none : {"org.example.Blank", "org.example.Clear"}) EXPECT_FALSE(ask(resolver, none)) << none;
+    qInstallMessageHandler(previous);
+    QGuiApplication::setFont(before);
+    {
+        std::lock_guard guard(warningsLock);
+        EXPECT_TRUE(warnings.filter("Pixel size").isEmpty()) << warnings.join('\n').toStdString();
+    }
+
+    // The row without an icon shows the monogram.
+    AppIdentityIcon view(resolver, QString("org.example.Blank"), "B", Theme::monogramPalette[1], 28);
+    EXPECT_FALSE(view.showsIcon());
+    EXPECT_EQ(view.grab().toImage().pixelColor(14, 4), Theme::monogramPalette[1]());
 }

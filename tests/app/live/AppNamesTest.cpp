@@ -12,6 +12,7 @@
 #include "app/live/AppNames.h"
 #include "app/live/Feedback.h"
 #include "app/live/UserDefaults.h"
+#include "probe/linux/InstalledApps.h"
 
 using namespace lumetry;
 
@@ -27,38 +28,43 @@ void writeEntry(const QString& path, const QByteArray& text)
 
 }  // namespace
 
+// Names come from the entries the Monitor reads: the first folder holding an
+// id decides, in the user's language; the name is the entry's own.
 TEST(AppNames, NamesComeFromTheFirstFolderHoldingTheEntry)
 {
     QTemporaryDir root;
     const QString user = root.filePath("user");
     const QString system = root.filePath("system");
     writeEntry(user + "/applications/org.example.Editor.desktop",
-               "[Desktop Action new]\nName=New window\n[Desktop Entry]\nType=Application\nName=Editor.app\n"
-               "Name[de]=Bearbeiter\n");
-    writeEntry(system + "/applications/org.example.Editor.desktop", "[Desktop Entry]\nName=Old editor\n");
-    writeEntry(system + "/applications/kde/org.example-Viewer.desktop", "[Desktop Entry]\nName=Viewer\n");
-    writeEntry(system + "/applications/org.example.Hidden.desktop", "[Desktop Entry]\nName=Hidden\nHidden=true\n");
-    writeEntry(system + "/applications/org.example.Spaced.desktop", "[Desktop Entry]\nName=My\\sTool\n");
-    const QStringList dirs{user, system};
+               "[Desktop Entry]\nType=Application\nName=Editor.app\nName[de]=Bearbeiter\n"
+               "[Desktop Action new]\nName=New window\n");
+    writeEntry(system + "/applications/org.example.Editor.desktop",
+               "[Desktop Entry]\nType=Application\nName=Old editor\n");
+    writeEntry(system + "/applications/kde/org.example-Viewer.desktop",
+               "[Desktop Entry]\nType=Application\nName=Viewer\n");
+    writeEntry(system + "/applications/org.example.Hidden.desktop",
+               "[Desktop Entry]\nType=Application\nName=Hidden\nHidden=true\n");
+    writeEntry(system + "/applications/org.example.Spaced.desktop",
+               "[Desktop Entry]\nType=Application\nName=My\\sTool\n");
+    writeEntry(root.filePath("outside.desktop"), "[Desktop Entry]\nType=Application\nName=Outside\n");
+    const std::vector<std::string> dirs{user.toStdString(), system.toStdString()};
+    InstalledApps english({.dataDirs = dirs, .locale = "C.UTF-8"});
+    InstalledApps german({.dataDirs = dirs, .locale = "de_DE.UTF-8"});
 
-    EXPECT_EQ(AppNames::lookup("org.example.Editor", dirs, "C.UTF-8"), QString("Editor"));
-    EXPECT_EQ(AppNames::lookup("org.example.Editor", dirs, "de_DE.UTF-8"), QString("Bearbeiter"));
-    EXPECT_EQ(AppNames::lookup("kde-org.example-Viewer", dirs, "C"), QString("Viewer"));
-    EXPECT_EQ(AppNames::lookup("org.example.Spaced", dirs, "C"), QString("My Tool"));
-    EXPECT_EQ(AppNames::lookup("org.example.Hidden", dirs, "C"), std::nullopt);
-    EXPECT_EQ(AppNames::lookup("org.example.Missing", dirs, "C"), std::nullopt);
-    EXPECT_EQ(AppNames::lookup("../user/applications/org.example.Editor", dirs, "C"), std::nullopt);
-    // Dashes map to folders, but never to "." or "..": the id stays inside applications/.
-    writeEntry(root.filePath("outside.desktop"), "[Desktop Entry]\nName=Outside\n");
-    EXPECT_EQ(AppNames::lookup("kde-..-..-..-outside", dirs, "C"), std::nullopt);
-    EXPECT_EQ(AppNames::lookup("kde-.-org.example-Viewer", dirs, "C"), std::nullopt);
+    EXPECT_EQ(AppNames::lookup("org.example.Editor", english), QString("Editor.app"));
+    EXPECT_EQ(AppNames::lookup("org.example.Editor", german), QString("Bearbeiter"));
+    EXPECT_EQ(AppNames::lookup("kde-org.example-Viewer", english), QString("Viewer"));
+    EXPECT_EQ(AppNames::lookup("org.example.Spaced", english), QString("My Tool"));
+    for (const char* none : {"org.example.Hidden", "org.example.Missing", "../user/applications/org.example.Editor",
+                             "kde-..-..-..-outside", "kde-.-org.example-Viewer", "../outside"})
+        EXPECT_EQ(AppNames::lookup(none, english), std::nullopt) << none;
 }
 
 TEST(AppNames, ANameAndAnAbsenceAreLookedUpOncePerRun)
 {
     QTemporaryDir root;
     const QString data = root.filePath("data");
-    writeEntry(data + "/applications/org.example.Cached.desktop", "[Desktop Entry]\nName=Cached.app\n");
+    writeEntry(data + "/applications/org.example.Cached.desktop", "[Desktop Entry]\nType=Application\nName=Cached\n");
     // Put back as found: other tests read the same environment.
     const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
     const QByteArray savedDirs = qgetenv("XDG_DATA_DIRS");
@@ -70,9 +76,12 @@ TEST(AppNames, ANameAndAnAbsenceAreLookedUpOncePerRun)
     EXPECT_EQ(AppNames::name("org.example.Cached"), QString("Cached"));
     EXPECT_EQ(AppNames::name("org.example.Later"), std::nullopt);
     QFile::remove(data + "/applications/org.example.Cached.desktop");
-    writeEntry(data + "/applications/org.example.Later.desktop", "[Desktop Entry]\nName=Later\n");
+    writeEntry(data + "/applications/org.example.Later.desktop", "[Desktop Entry]\nType=Application\nName=Later\n");
+    writeEntry(data + "/applications/org.example.New.desktop", "[Desktop Entry]\nType=Application\nName=New\n");
     EXPECT_EQ(AppNames::name("org.example.Cached"), QString("Cached"));
     EXPECT_EQ(AppNames::name("org.example.Later"), std::nullopt);
+    // An app installed since is found at its first lookup.
+    EXPECT_EQ(AppNames::name("org.example.New"), QString("New"));
     if (hadHome)
         qputenv("XDG_DATA_HOME", savedHome);
     else

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/live/DesktopEntry.h"
 #include "app/live/LoginItem.h"
 #include "app/live/UserDefaults.h"
+#include "probe/linux/DesktopEntryFile.h"
 
 using namespace lumetry;
 
@@ -47,23 +47,6 @@ protected:
 };
 
 }  // namespace
-
-TEST(DesktopEntry, ExecArgumentsAreQuotedAndEscaped)
-{
-    const std::pair<QString, QString> cases[] = {
-        {"/usr/bin/lumetry", "\"/usr/bin/lumetry\""},
-        {"/opt/My App/lumetry", "\"/opt/My App/lumetry\""},
-        {"/a\"b", "\"/a\\\"b\""},
-        {"/a`b$c", "\"/a\\`b\\$c\""},
-        {"/a\\b", "\"/a\\\\b\""},
-        {"/100%", "\"/100%%\""},
-    };
-    for (const auto& [argument, quoted] : cases) {
-        EXPECT_EQ(DesktopEntry::quoteExecArgument(argument), quoted) << argument.toStdString();
-    }
-    // The string escape comes on top: one backslash is four in the file.
-    EXPECT_EQ(DesktopEntry::escapeValue(DesktopEntry::quoteExecArgument("/a\\b")), "\"/a\\\\\\\\b\"");
-}
 
 TEST_F(InstalledApp, TheInstallLayoutIsRecognisedAndABuildTreeBinaryIsNot)
 {
@@ -105,11 +88,11 @@ TEST_F(InstalledApp, RegisteringWritesAValidEntryAndUnregisteringRemovesIt)
 TEST_F(InstalledApp, TheShellSplitsTheExecLineBackIntoTheExactPath)
 {
     LoginItem::set(true, env, defaults);
-    const auto keys = DesktopEntry::read(LoginItem::entryPath(env));
-    ASSERT_TRUE(keys);
+    const auto entry = DesktopEntryFile::read(QFile::encodeName(LoginItem::entryPath(env)).toStdString(), {});
+    ASSERT_TRUE(entry);
     // Undo the field-code doubling and let a POSIX shell parse the quoted word:
     // the quoting rules of Exec are those of the shell inside double quotes.
-    QString exec = keys->value("Exec");
+    QString exec = QString::fromStdString(entry->exec);
     exec.replace("%%", "%");
     QProcess shell;
     shell.start("/bin/sh", {"-c", "printf '%s' " + exec});

@@ -1,6 +1,7 @@
 #include "probe/linux/DesktopEntries.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -8,6 +9,7 @@
 #include "core/base/PathParts.h"
 #include "core/health/AppGrouper.h"
 #include "probe/linux/DesktopEntryFile.h"
+#include "probe/linux/LaunchVariables.h"
 #include "probe/linux/LinuxSystemSource.h"
 #include "probe/linux/ProcessEntries.h"
 #include "tests/probe/FixtureMachine.h"
@@ -203,6 +205,73 @@ TEST(DesktopEntriesTest, ProcessFilesAreReadOnceAndAFolderChangeIsSeenWithoutARe
     EXPECT_EQ(files.reads["cgroup"], cgroups);
 }
 
+// A process that execs another program keeps its pid and start time; what
+// it is now decides its entry.
+TEST(DesktopEntriesTest, AProcessThatExecsAnotherProgramTakesTheNewProgramsEntry)
+{
+    DesktopMachine d;
+    FileSource files;
+    // The folders aren't looked at again: only the process's change can name it anew.
+    ProcessEntries entries(files, d.m.roots().proc, d.roots("C"), 3600);
+    const auto sample = [&](int pid, const std::string& rel) {
+        return ProcessSample{.pid = pid,
+                             .name = std::string(PathParts::fileName(rel)),
+                             .path = d.m.dir / rel,
+                             .started = static_cast<std::uint64_t>(1000 + pid)};
+    };
+    struct Case {
+        int pid;
+        std::string before, after;            // programs
+        std::string entryBefore, entryAfter;  // ids; "-" for none
+    };
+    const Case cases[] = {
+        {250, "opt/misc/loner", "opt/webby/webby", "-", "example-webby"},
+        {220, "opt/webby/webby", "opt/misc/loner", "example-webby", "-"},
+        {230, "opt/editor/edit", "opt/webby/webby", "org.example.Editor", "example-webby"},
+    };
+    const auto idOf = [](const ProcessSample& s) { return s.entry ? s.entry->id : "-"; };
+    std::vector<ProcessSample> samples;
+    for (const Case& c : cases) samples.push_back(sample(c.pid, c.before));
+    entries.assign(samples);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(idOf(samples[i]), cases[i].entryBefore) << cases[i].pid;
+    samples.clear();
+    for (const Case& c : cases) samples.push_back(sample(c.pid, c.after));
+    entries.assign(samples);
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(idOf(samples[i]), cases[i].entryAfter) << cases[i].pid;
+}
+
+// A folder dated ahead of the clock is read once, and again only when its
+// time changes.
+TEST(DesktopEntriesTest, AFolderDatedAheadOfTheClockIsReadAgainOnlyWhenItChanges)
+{
+    DesktopMachine d;
+    const auto dateBy = [](const std::string& folder, std::chrono::seconds by) {
+        std::filesystem::last_write_time(folder, std::filesystem::file_time_type::clock::now() + by);
+    };
+    struct Case {
+        std::string what;
+        std::chrono::seconds by;
+    };
+    const Case cases[] = {{"a day ahead", std::chrono::hours(24)},
+                          {"a minute ahead", std::chrono::minutes(1)},
+                          {"a day behind", -std::chrono::hours(24)}};
+    for (const Case& c : cases) {
+        for (const std::string& folder :
+             {d.home + "/applications", d.system + "/applications", d.system + "/applications/example"})
+            dateBy(folder, c.by);
+        DesktopEntries entries(d.roots());
+        ASSERT_EQ(entries.generation(), 1u) << c.what;
+        for (int refresh = 0; refresh < 5; ++refresh) EXPECT_FALSE(entries.refresh()) << c.what << " " << refresh;
+        EXPECT_EQ(entries.generation(), 1u) << c.what;
+
+        // An entry installed changes the folder's time: it is read again.
+        d.entry(d.system, "example/new-" + std::to_string(c.by.count()) + ".desktop", "Name=New\nExec=new");
+        EXPECT_TRUE(entries.refresh()) << c.what;
+        EXPECT_TRUE(entries.byId("example-new-" + std::to_string(c.by.count()))) << c.what;
+    }
+}
+
 TEST(DesktopEntriesTest, AProgramSeveralEntriesRunIsTheirsOnlyWhenOneRunsItPlainest)
 {
     DesktopMachine d;
@@ -261,9 +330,15 @@ TEST(DesktopEntriesTest, UnitNamesGiveTheirDesktopIds)
     for (const Case& c : cases) EXPECT_EQ(ProcessEntries::scopeIds(c.cgroup), c.ids) << c.cgroup;
 
     using namespace std::string_literals;
-    EXPECT_EQ(ProcessEntries::launchedFile("A=1\0GIO_LAUNCHED_DESKTOP_FILE=/x/y.desktop\0B=2\0"s), "/x/y.desktop");
-    EXPECT_FALSE(ProcessEntries::launchedFile("A=1\0GIO_LAUNCHED_DESKTOP_FILE=\0"s));
-    EXPECT_FALSE(ProcessEntries::launchedFile("XGIO_LAUNCHED_DESKTOP_FILE=/x.desktop"s));
+    const auto launched = LaunchVariables::of("A=1\0GIO_LAUNCHED_DESKTOP_FILE=/x/y.desktop\0FLATPAK_ID=org.x.Y\0"s);
+    EXPECT_EQ(launched.desktopFile, "/x/y.desktop");
+    EXPECT_EQ(launched.flatpakId, "org.x.Y");
+    EXPECT_FALSE(LaunchVariables::of("A=1\0GIO_LAUNCHED_DESKTOP_FILE=\0FLATPAK_ID="s).desktopFile);
+    EXPECT_FALSE(LaunchVariables::of("A=1\0GIO_LAUNCHED_DESKTOP_FILE=\0FLATPAK_ID="s).flatpakId);
+    EXPECT_FALSE(LaunchVariables::of("XGIO_LAUNCHED_DESKTOP_FILE=/x.desktop"s).desktopFile);
+    EXPECT_EQ(DesktopEntryFile::idOfFile("/x/kde-okular.desktop"), "kde-okular");
+    EXPECT_FALSE(DesktopEntryFile::idOfFile("/x/.desktop"));
+    EXPECT_FALSE(DesktopEntryFile::idOfFile("/x/okular"));
 }
 
 TEST(DesktopEntriesTest, EntryFilesAreReadAsTheirFormatSays)
@@ -297,6 +372,27 @@ TEST(DesktopEntriesTest, EntryFilesAreReadAsTheirFormatSays)
     EXPECT_FALSE(DesktopEntryFile::command("env A=1"));
     EXPECT_FALSE(DesktopEntryFile::command("\"/opt/unclosed"));
     EXPECT_FALSE(DesktopEntryFile::command("  "));
+
+    // What we write reads back as the same program, whatever its path holds.
+    const std::pair<std::string, std::string> quoted[] = {
+        {"/usr/bin/lumetry", "\"/usr/bin/lumetry\""},
+        {"/opt/My App/lumetry", "\"/opt/My App/lumetry\""},
+        {"/a\"b", "\"/a\\\"b\""},
+        {"/a`b$c", "\"/a\\`b\\$c\""},
+        {"/a\\b", "\"/a\\\\b\""},
+        {"/100%", "\"/100%%\""},
+        {"/50%%f", "\"/50%%%%f\""},
+    };
+    for (const auto& [argument, exec] : quoted) {
+        EXPECT_EQ(DesktopEntryFile::quoteArgument(argument), exec) << argument;
+        const auto written = DesktopEntryFile::parse("[Desktop Entry]\nExec=" + DesktopEntryFile::escape(exec), "");
+        ASSERT_TRUE(written) << argument;
+        EXPECT_EQ(written->exec, exec) << argument;
+        EXPECT_EQ(DesktopEntryFile::command(exec + " %u")->program, argument) << argument;
+    }
+    // The string escape comes on top: one backslash is four in the file.
+    EXPECT_EQ(DesktopEntryFile::escape(DesktopEntryFile::quoteArgument("/a\\b")), "\"/a\\\\\\\\b\"");
+    EXPECT_EQ(DesktopEntryFile::escape(" lead\ttab"), "\\slead\\ttab");
 
     EXPECT_EQ(DesktopEntryFile::category("Network;WebBrowser;Video;"), AppCategory::browsers);
     EXPECT_EQ(DesktopEntryFile::category("Qt;Development;"), AppCategory::developer);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lumetry {
+
+// What a process's environment (/proc/PID/environ) says about where it was
+// launched from.
+struct LaunchVariables {
+    std::optional<std::string> desktopFile;  // GIO_LAUNCHED_DESKTOP_FILE
+    std::optional<std::string> flatpakId;    // FLATPAK_ID
+
+    // Empty values count as absent.
+    static LaunchVariables of(std::string_view environ);
+};
+
+}  // namespace lumetry
