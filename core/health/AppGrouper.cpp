@@ -10,6 +10,7 @@
 #include <unicode/utf8.h>
 
 #include "core/base/PathParts.h"
+#include "core/base/PrintableText.h"
 #include "core/base/Saturating.h"
 #include "core/base/Utf8.h"
 #include "core/health/PathSearch.h"
@@ -220,6 +221,11 @@ std::vector<AppUsage> group(const std::vector<ProcessUsage>& usages, const Bundl
         }
         row.category = entry ? entryCategory(*entry, q, python, profile)
                              : ProcessCatalog::category(row.name, q.name, q.path, python, profile);
+        // Every screen, verdict, notification and history row shows these as
+        // they stand: each is made one line of UTF-8 here, once.
+        row.name = PrintableText::printable(row.name);
+        row.detail = PrintableText::printable(row.detail);
+        if (row.workingDirectory) row.workingDirectory = PrintableText::printable(*row.workingDirectory);
         row.runningSince = q.startTime;
         row.processCount = 1;
         row.footprintBytes = q.footprintBytes;

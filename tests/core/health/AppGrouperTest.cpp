@@ -205,6 +205,19 @@ TEST(AppGrouper, MalformedBytesBecomeReplacementCharacters)
     EXPECT_EQ(AppGrouper::commandLine(ProcessSample{.arguments = {"x", "\xc3"}}), "x \uFFFD");
 }
 
+// A name from the system is shown as one line of UTF-8 wherever the row goes.
+TEST(AppGrouper, NamesDetailsAndFoldersAreOneLineOfUtf8)
+{
+    ProcessUsage u = usage(5, "two\nlines\xff", "/opt/odd\u2028tool/two\nlines\xff");
+    u.sample.workingDirectory = "/home/me/lat\xe9n\u2029x";
+    const auto rows = AppGrouper::group({u}, noIdentifier, macCatalog);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, "two?lines\uFFFD");
+    EXPECT_EQ(rows[0].detail, "/opt/odd?tool/two?lines\uFFFD");
+    EXPECT_EQ(rows[0].workingDirectory, "/home/me/lat\uFFFDn?x");
+    EXPECT_EQ(rows[0].id, "proc:two\nlines\xff");
+}
+
 TEST(PathSearch, ByteSearch)
 {
     EXPECT_FALSE(PathSearch::firstIndex("", "/A.app/B"));
