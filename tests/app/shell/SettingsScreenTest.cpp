@@ -397,6 +397,7 @@ TEST_F(Settings, NotificationSwitchesStoreTheirKeysAndATestReachesTheServer)
     EXPECT_EQ(bus.notifications.summaries, QStringList({"Lumetry notifications work"}));
     EXPECT_EQ(bus.notifications.bodies,
               QStringList({"You'll hear from Lumetry when something stays red for two minutes."}));
+    screen_.reset();  // before the notifier it was given
 }
 
 TEST_F(Settings, AppearanceRecoloursAnOpenWindowAtOnceAndSystemFollowsThePortal)
@@ -678,13 +679,14 @@ TEST_F(Settings, TheColumnIsAtMostSevenHundredTwentyWideWithItsPadding)
 TEST_F(Settings, LeavingAndComingBackStartsAFreshVisit)
 {
     // Inside a window, as in the shell: leaving the section hides the screen, the window stays.
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
     // The login switch is refused with a message (a file stands where its
-    // folder goes), and the test notification fails with one (no bus).
+    // folder goes), and the test notification fails with one (no bus). The
+    // notifier outlives the window, as the shared one does in the app.
     writeFile(services.environment.configHome + "/autostart", "not a folder\n");
     Notifier noBus(QDBusConnection("none"), true);
     services.notifier = &noBus;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
     auto* screen = new SettingsScreen(services);
     layout->addWidget(screen);
     window.resize(980, 500);
