@@ -66,6 +66,22 @@ int MonitorListView::pinnedHeaderRow() const
     return -1;
 }
 
+void MonitorListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    if (!topLeft.isValid() || !bottomRight.isValid()) return QListView::dataChanged(topLeft, bottomRight, roles);
+    // A row's height follows its kind, which a changed row keeps: each row is
+    // repainted where it is. QListView would lay every row out again and
+    // repaint the whole viewport, as QAbstractItemView does for a range.
+    for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
+        const QModelIndex row = model_.index(r);
+        QAbstractItemView::dataChanged(row, row, roles);
+    }
+    // The pinned header is drawn at the top, away from its own row.
+    const int pinned = pinnedHeaderRow();
+    if (pinned >= topLeft.row() && pinned <= bottomRight.row())
+        viewport()->update(0, 0, viewport()->width(), visualRect(model_.index(pinned)).height());
+}
+
 void MonitorListView::paintEvent(QPaintEvent* event)
 {
     QListView::paintEvent(event);

@@ -29,6 +29,9 @@ signals:
     void appOpened(const std::string& appID);
 
 protected:
+    // Repaints the changed rows alone.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -47,6 +47,15 @@ void TrayIcon::setTrayScheme(Theme::Scheme scheme)
 
 void TrayIcon::repaint()
 {
+    tray_->setToolTip(MenuBarLabel::accessibilityLabel(health_));
+    // Drawing the owl costs more than the main window's first steps, and the
+    // icon is shown after them: a hidden icon is drawn when shown.
+    drawn_ = false;
+    if (tray_->isVisible()) draw();
+}
+
+void TrayIcon::draw() const
+{
     // Trays draw square icons: the 22 × 16 label sits centred on 22 × 22,
     // painted there so that its rim has room above and below.
     QIcon icon;
@@ -61,10 +70,20 @@ void TrayIcon::repaint()
         icon.addPixmap(QPixmap::fromImage(square));
     }
     tray_->setIcon(icon);
-    tray_->setToolTip(MenuBarLabel::accessibilityLabel(health_));
+    drawn_ = true;
 }
 
-void TrayIcon::show() { tray_->show(); }
+void TrayIcon::show()
+{
+    if (!drawn_) draw();
+    tray_->show();
+}
+
+QSystemTrayIcon* TrayIcon::systemTrayIcon() const
+{
+    if (!drawn_) draw();
+    return tray_;
+}
 
 bool TrayIcon::isVisible() const { return tray_->isVisible(); }
 

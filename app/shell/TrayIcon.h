@@ -1,8 +1,8 @@
 #pragma once
 
 // Lumetry's icon in the system tray: the MenuBarLabel image of the overall
-// health, drawn again on every change of it and of the tray's scheme; its
-// tooltip is the accessible label. The tray's scheme is the desktop's: the
+// health, drawn again on every change of it and of the tray's scheme, once
+// the icon is shown; its tooltip is the accessible label. The tray's scheme is the desktop's: the
 // user's appearance choice for Lumetry's own windows doesn't reach the tray.
 // A click asks for the panel (or the window); the context menu opens the
 // window or quits.
@@ -32,7 +32,8 @@ public:
     Theme::Scheme trayScheme() const { return trayScheme_; }
     void show();
     bool isVisible() const;
-    QSystemTrayIcon* systemTrayIcon() const { return tray_; }
+    // The icon as the tray shows it, drawn now if it is not yet.
+    QSystemTrayIcon* systemTrayIcon() const;
     // Where the icon sits on screen, empty when the tray doesn't say.
     QRect geometry() const;
 
@@ -43,11 +44,13 @@ signals:
 
 private:
     void repaint();
+    void draw() const;
 
     QSystemTrayIcon* tray_;
     QMenu* menu_;
     std::optional<Health> health_;
     Theme::Scheme trayScheme_;
+    mutable bool drawn_ = false;
 };
 
 }  // namespace lumetry

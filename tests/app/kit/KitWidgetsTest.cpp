@@ -1,3 +1,4 @@
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
@@ -7,6 +8,10 @@
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +27,7 @@
 #include "app/kit/SectionHeader.h"
 #include "app/kit/ShellSize.h"
 #include "app/kit/TagPill.h"
+#include "app/kit/ThemedLabel.h"
 
 using namespace lumetry;
 
@@ -103,6 +109,49 @@ TEST(KitLabels, IdentifierTextElidesWhereToldAndKeepsTheWholeValueReadable)
                 shown.setPlainText(tip);
             EXPECT_EQ(shown.toPlainText().replace(QChar(0x2028), '\n'), help + "\n" + value);
         }
+    }
+}
+
+// A layout pass asks a wrapping label its height for the same width several
+// times; a selectable one, as the inspector's figures are, lays its text out
+// in a document for each question. The label works it out once per width, and
+// answers as QLabel does after any change of what the height depends on.
+TEST(KitLabels, AWrappingLabelWorksOutItsHeightOncePerWidthAndFollowsEachChange)
+{
+    ThemedLabel label("Quitting Firefox would free about 2.8 GB.", Theme::Fonts::body(), Theme::ink);
+    QLabel plain("Quitting Firefox would free about 2.8 GB.");
+    plain.setTextFormat(Qt::PlainText);
+    plain.setFont(Theme::Fonts::body());
+    for (QLabel* l : {static_cast<QLabel*>(&label), &plain}) {
+        l->setWordWrap(true);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    auto* document = label.findChild<QTextDocument*>();
+    ASSERT_NE(document, nullptr);
+    int layouts = 0;
+    QObject::connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, [&] { ++layouts; });
+    const int first = label.heightForWidth(120);
+    const int laidOut = layouts;
+    EXPECT_GT(laidOut, 0);
+    EXPECT_EQ(label.heightForWidth(120), first);
+    EXPECT_EQ(layouts, laidOut) << "asked again at the same width";
+
+    const std::vector<std::pair<const char*, std::function<void(QLabel&)>>> changes = {
+        {"as made", [](QLabel&) {}},
+        {"longer text", [](QLabel& l) { l.setText(l.text() + " Its helpers would free 300 MB more."); }},
+        {"larger font", [](QLabel& l) { l.setFont(Theme::Fonts::title()); }},
+        {"contents margins", [](QLabel& l) { l.setContentsMargins(10, 4, 30, 8); }},
+        {"margin", [](QLabel& l) { l.setMargin(6); }},
+        {"indent", [](QLabel& l) { l.setIndent(12); }},
+        {"a frame", [](QLabel& l) { l.setFrameShape(QFrame::Box); }},
+        {"least width", [](QLabel& l) { l.setMinimumWidth(150); }},
+        {"no wrapping", [](QLabel& l) { l.setWordWrap(false); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change(label);
+        change(plain);
+        for (const int width : {60, 120, 300, 900})
+            EXPECT_EQ(label.heightForWidth(width), plain.heightForWidth(width)) << what << " at " << width;
     }
 }
 

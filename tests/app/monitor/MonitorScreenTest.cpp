@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -191,4 +192,79 @@ TEST(MonitorScreenTest, TilesAndSortBarStayReadableAtEveryWidth)
             EXPECT_GE(texts.size(), 4u * 3 + 6) << "each tile's label, value and caption, the sort bar";
         }
     }
+}
+
+namespace {
+
+// The parts of a widget that were painted, as the paint events said.
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+AppUsage listedApp(std::string id, std::uint64_t mb)
+{
+    return AppUsage{.id = id, .name = id, .detail = id, .category = AppCategory::other, .footprintBytes = mb << 20};
+}
+
+}  // namespace
+
+// A reading that changes the figures of some apps repaints their rows, not the
+// whole list: the window's other parts are drawn again only where they lie
+// under a row that changed. Rows that change one by one or as neighbours, and
+// the header pinned at the top when its count changes.
+TEST(MonitorScreenTest, AReadingRepaintsOnlyTheRowsThatChanged)
+{
+    Snapshot s;
+    s.cpu.coreCount = 4;
+    for (int i = 0; i < 12; ++i) s.apps.push_back(listedApp("app" + std::to_string(i), 900 - 50 * i));
+    ShellState shell;
+    AppQuitter quitter{AppQuitter::Options{.confirm = [](const AppQuitter::Confirmation&) { return false; }}};
+    MonitorListModel model;
+    MonitorListView view(model, quitter);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.resize(700, 400);
+    model.update({.snapshot = &s});
+    view.show();
+    spin(20);
+    PaintedRegion region(view.viewport());
+    const auto rowsOf = [&](std::initializer_list<const char*> ids) {
+        QRegion rows;
+        for (const char* id : ids) rows += view.visualRect(model.index(model.rowOfApp(id)));
+        return rows & view.viewport()->rect();
+    };
+    const auto expectPainted = [&](const QRegion& want) {
+        spin(20);
+        EXPECT_EQ(region.painted, want) << "painted " << region.painted.boundingRect().height() << " px high, rows "
+                                        << want.boundingRect().height();
+        region.painted = {};
+    };
+
+    s.apps[1].footprintBytes = 851ull << 20;
+    model.update({.snapshot = &s});
+    expectPainted(rowsOf({"app1"}));
+
+    s.apps[2].footprintBytes = 801ull << 20;
+    s.apps[3].footprintBytes = 751ull << 20;
+    model.update({.snapshot = &s});
+    expectPainted(rowsOf({"app2", "app3"}));
+
+    // Scrolled down, the group's header stays pinned at the top; one more
+    // process for the last app changes its row and what the header says.
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    spin(20);
+    ASSERT_EQ(view.pinnedHeaderRow(), 0);
+    region.painted = {};
+    s.apps[11].processCount = 2;
+    model.update({.snapshot = &s});
+    expectPainted(QRegion(0, 0, view.viewport()->width(), view.visualRect(model.index(0)).height()) +
+                  rowsOf({"app11"}));
 }

@@ -415,6 +415,25 @@ TEST(TrayIcon, FollowsTheHealthWithItsImageAndTooltip)
     EXPECT_EQ(problem.pixelColor(19, 3 + 12), QColor(225, 78, 54));  // the dot, with the image 3 px down
 }
 
+// The owl is drawn when the icon is shown, after the main window's first
+// paint, not while the window is still being made; health that comes in
+// before that is in the drawing.
+TEST(TrayIcon, AnIconNotYetShownIsDrawnWhenShown)
+{
+    TrayIcon tray;
+    const QSystemTrayIcon* shown = tray.findChild<QSystemTrayIcon*>();
+    ASSERT_NE(shown, nullptr);
+    tray.setHealth(Health::problem);
+    EXPECT_TRUE(shown->icon().isNull()) << "drawn while hidden";
+    EXPECT_EQ(shown->toolTip(), "Lumetry: Slowing your computer");
+    tray.show();
+    ASSERT_FALSE(shown->icon().isNull());
+    EXPECT_EQ(shown->icon().pixmap(22, 22).toImage().pixelColor(19, 3 + 12), QColor(225, 78, 54));
+    tray.setHealth(Health::ok);
+    EXPECT_NE(shown->icon().pixmap(22, 22).toImage().pixelColor(19, 3 + 12), QColor(225, 78, 54))
+        << "a shown icon follows at once";
+}
+
 namespace {
 
 int changedPixels(const QImage& a, const QImage& b)
