@@ -1,5 +1,6 @@
 #include "app/monitor/InspectorPanel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -102,6 +103,10 @@ void InspectorPanel::refresh()
         return;
     }
     const int scroll = scroll_->verticalScrollBar()->value();
+    // The keyboard stays on its button when the content is built again; the
+    // old content going would move it on to the next control of the window.
+    QWidget* focused = QApplication::focusWidget();
+    const QString focusedName = focused && scroll_->isAncestorOf(focused) ? focused->objectName() : QString();
     shown_ = std::pair{app->id, c};
     showsEmpty_ = false;
 
@@ -173,6 +178,10 @@ void InspectorPanel::refresh()
     }
     column->addStretch(1);
     scroll_->setContent(content);
+    if (!focusedName.isEmpty()) {
+        if (auto* again = content->findChild<QWidget*>(focusedName); again && again->isEnabled())
+            again->setFocus(Qt::OtherFocusReason);
+    }
     if (sameApp) {
         // The new content is laid out on the next turn; keep the place the user scrolled to.
         QPointer<ScrollPanel> panel = scroll_;

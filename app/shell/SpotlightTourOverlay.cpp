@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 
+#include "app/kit/FocusRing.h"
 #include "app/kit/Glyph.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
@@ -64,6 +66,13 @@ protected:
         const QRectF inner = QRectF(rect()).adjusted(filled_ ? 14 : 10, 0, filled_ ? -14 : -10, 0);
         p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, text());
         if (arrow_) Glyph::paint(p, "arrow.right", QRectF(inner.right() - 9, (height() - 9) / 2.0, 9, 9), ink);
+        if (FocusRing::shown(*this)) {
+            // On the fill an accent ring would vanish: the label's colour, a little inside.
+            if (filled_)
+                FocusRing::paint(p, QRectF(rect()).adjusted(2, 2, -2, -2), height() / 2.0 - 2, Theme::accentInk());
+            else
+                FocusRing::paint(p, QRectF(rect()), height() / 2.0);
+        }
     }
 
 private:
@@ -241,6 +250,36 @@ void SpotlightTourOverlay::place()
     const int h = card_->heightForWidth(w) > 0 ? card_->heightForWidth(w) : card_->sizeHint().height();
     const QPointF at = cardOrigin(QSizeF(size()), h, paddedTarget());
     card_->setGeometry(int(std::lround(at.x())), int(std::lround(at.y())), w, h);
+}
+
+void SpotlightTourOverlay::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The keyboard starts on the card, as a click can reach nothing else.
+    if (!isAncestorOf(window()->focusWidget())) next_->setFocus(Qt::OtherFocusReason);
+}
+
+bool SpotlightTourOverlay::focusNextPrevChild(bool forward)
+{
+    // Tab goes round the card's buttons: the window beneath is out of reach.
+    QList<QWidget*> ring;
+    for (QWidget* button : {static_cast<QWidget*>(back_), static_cast<QWidget*>(skip_), static_cast<QWidget*>(next_)})
+        if (button->isVisibleTo(this)) ring << button;
+    const qsizetype at = ring.indexOf(window()->focusWidget());
+    const qsizetype to =
+        at < 0 ? (forward ? 0 : ring.size() - 1) : (at + (forward ? 1 : ring.size() - 1)) % ring.size();
+    ring[to]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void SpotlightTourOverlay::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        // Finishing deletes this overlay: not while it still handles the key.
+        QMetaObject::invokeMethod(&model_, &SpotlightTourModel::finish, Qt::QueuedConnection);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SpotlightTourOverlay::resizeEvent(QResizeEvent* event)

@@ -4,7 +4,8 @@
 // hole and an accent ring around the current stop's target, and a card with
 // the stop's text and the buttons "Back", "Skip" and "Next" / "Done". The
 // card sits beside the target, or in the middle when the stop has none.
-// While it is shown, no click reaches the window beneath, the hole included.
+// While it is shown, no click reaches the window beneath, the hole included,
+// and the keyboard stays on the card: Tab goes round its buttons, Escape skips.
 
 #include <QWidget>
 
@@ -44,6 +45,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool forward) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -1,8 +1,12 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -14,6 +18,7 @@
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/InspectorPanel.h"
 #include "app/monitor/MonitorFixture.h"
+#include "app/monitor/MonitorText.h"
 #include "app/section/ShellState.h"
 #include "probe/linux/ProcessHandle.h"
 
@@ -80,6 +85,56 @@ TEST(InspectorPanelTest, ExplainsTheSelectedAppAndAsksTheQuitter)
         EXPECT_TRUE(texts(panel).contains(QString::fromStdString(
             a.name + " is part of the system. Quitting it can log you out or it starts again straight away.")));
         break;
+    }
+}
+
+// The content is built again when the app or its shape changes (a reading
+// names another lead app while none is picked): the keyboard stays on the
+// button it was on instead of jumping to the next control of the window.
+TEST(InspectorPanelTest, TheKeyboardStaysOnItsButtonWhenTheContentIsBuiltAgain)
+{
+    std::vector<Snapshot> readings = MonitorFixture::snapshots(Date{1'800'000'000.0});
+    for (Snapshot& s : readings) {
+        for (AppUsage& a : s.apps) {
+            a.pids = {999'999};
+            a.pidStarts = {1};
+        }
+    }
+    const auto live = std::make_unique<LiveModel>(readings);
+    ShellState shell;
+    AppQuitter quitter;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QLineEdit before;  // controls beside the panel, as the window has
+    layout->addWidget(&before);
+    auto* panel = new InspectorPanel(*live, shell, quitter);
+    layout->addWidget(panel);
+    QLineEdit after;
+    layout->addWidget(&after);
+    window.resize(300, 700);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    spin(10);
+
+    for (const char* name : {"forceQuit", "quit"}) {
+        SCOPED_TRACE(name);
+        auto* button = panel->findChild<QWidget*>(name);
+        ASSERT_TRUE(button);
+        button->setFocus(Qt::TabFocusReason);
+        const std::string shown =
+            *MonitorText::effectiveSelection(live->snapshot(), live->verdict(), shell.selectedAppID());
+        const auto other =
+            std::find_if(live->snapshot()->apps.begin(), live->snapshot()->apps.end(),
+                         [&](const AppUsage& a) { return a.id != shown && a.category != AppCategory::system; });
+        ASSERT_NE(other, live->snapshot()->apps.end());
+        shell.setSelectedAppID(other->id);
+        spin(10);  // the former content goes on the next turn
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        EXPECT_TRUE(panel->isAncestorOf(focused));
+        EXPECT_EQ(focused->objectName(), name);
+        EXPECT_NE(focused, button);
     }
 }
 

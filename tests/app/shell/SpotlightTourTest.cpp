@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -12,6 +13,7 @@
 #include "app/shell/SpotlightTourOverlay.h"
 #include "app/shell/TopBar.h"
 #include "app/shell/TourAnchor.h"
+#include "tests/app/kit/KeyboardWalk.h"
 
 using namespace lumetry;
 
@@ -162,6 +164,41 @@ TEST_F(Tour, SkipHidesAtOnceAndATourLeftOpenResumesInTheNextWindow)
     ASSERT_TRUE(window->tourOverlay());
     EXPECT_EQ(tour.index(), 1);
     window->tourOverlay()->skipButton()->click();
+    EXPECT_FALSE(window->tourOverlay());
+    EXPECT_EQ(seen(), 1);
+    EXPECT_EQ(window->section(), AppSection::monitor);
+}
+
+TEST_F(Tour, TheKeyboardStaysOnTheCardShowsWhereItIsAndEscapeSkips)
+{
+    auto window = openWindow();
+    window->setSection(AppSection::settings);
+    SpotlightTourOverlay* overlay = window->tourOverlay();
+    ASSERT_TRUE(overlay);
+    // The window beneath takes no click, so the keyboard starts on the card.
+    EXPECT_EQ(window->focusWidget(), overlay->nextButton());
+    QApplication::setActiveWindow(window.get());
+
+    // Tab goes round the card's buttons, each with its ring, never into the window.
+    const auto walk = [&] {
+        std::vector<std::string> names;
+        for (const test::TabStop& s : test::tabStops(*window, overlay->nextButton())) {
+            EXPECT_TRUE(overlay->card()->isAncestorOf(s.widget)) << s.name << " beneath the tour";
+            EXPECT_GE(s.changed, 30) << s.name << " shows no focus";
+            names.push_back(s.name);
+        }
+        return names;
+    };
+    EXPECT_EQ(walk().size(), 1u);  // "Skip"; "Back" is hidden on the first stop
+    overlay->nextButton()->click();
+    EXPECT_EQ(walk().size(), 2u);  // "Back" and "Skip"
+    // Backwards too.
+    overlay->nextButton()->setFocus(Qt::TabFocusReason);
+    test::pressKey(overlay->nextButton(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(window->focusWidget(), overlay->skipButton());
+
+    test::pressKey(window->focusWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(window->tourOverlay());
     EXPECT_EQ(seen(), 1);
     EXPECT_EQ(window->section(), AppSection::monitor);
