@@ -59,6 +59,16 @@ private:
     std::deque<std::function<void()>> tasks_;
 };
 
+// A day's row for one resource, read by a connection of the test's own:
+// strain and problem seconds and the causes.
+auto dayRow(SQLiteDatabase& db, const std::string& day, const char* resource)
+{
+    return db.query("SELECT strain_s, problem_s, causes FROM days WHERE day = ? AND resource = ?",
+                    {SQLiteValue::text(day), SQLiteValue::text(std::string(resource))}, [](const SQLiteStatement& s) {
+                        return std::optional(std::tuple(s.real(0), s.real(1), s.text(2)));
+                    });
+}
+
 constexpr double nine = 1'700'038'800;  // 2023-11-15 09:00:00 UTC
 
 class HistoryRecorderTest : public ::testing::Test {
@@ -372,12 +382,7 @@ TEST_F(HistoryRecorderTest, ADayReachedAgainAfterARestartGoesOnFromItsStoredTota
         while (main.runOne()) {}
 
         auto db = SQLiteDatabase::open(path);
-        auto read = [&](const char* resource) {
-            return db->query(
-                "SELECT strain_s, problem_s, causes FROM days WHERE day = ? AND resource = ?",
-                {SQLiteValue::text(c.day), SQLiteValue::text(std::string(resource))},
-                [](const SQLiteStatement& s) { return std::optional(std::tuple(s.real(0), s.real(1), s.text(2))); });
-        };
+        const auto read = [&](const char* resource) { return dayRow(*db, c.day, resource); };
         // Two minutes of strain and problem after midnight, less the seconds
         // since the last minute closed.
         const auto cpu = read("cpu");
@@ -433,12 +438,7 @@ TEST_F(HistoryRecorderTest, ADayWhoseRowsCantBeReadAtFirstIsAskedAgainAndKeepsIt
     // Read back by a connection of its own. The minute that closed last, at
     // two minutes past midnight, holds 115 seconds of this run.
     auto db = SQLiteDatabase::open(path);
-    auto read = [&](const char* resource) {
-        return db->query(
-            "SELECT strain_s, problem_s, causes FROM days WHERE day = ? AND resource = ?",
-            {SQLiteValue::text(day), SQLiteValue::text(std::string(resource))},
-            [](const SQLiteStatement& s) { return std::optional(std::tuple(s.real(0), s.real(1), s.text(2))); });
-    };
+    const auto read = [&](const char* resource) { return dayRow(*db, day, resource); };
     const auto cpu = read("cpu");
     ASSERT_EQ(cpu.size(), 1u);
     EXPECT_EQ(std::get<0>(cpu[0]), 30 + 115);

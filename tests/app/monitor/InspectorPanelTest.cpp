@@ -33,6 +33,19 @@ QStringList texts(const QWidget& w)
     return all;
 }
 
+// The sample's apps with process ids of their own, so that they may be quit.
+std::vector<Snapshot> quittableReadings()
+{
+    std::vector<Snapshot> readings = MonitorFixture::snapshots(Date{1'800'000'000.0});
+    for (Snapshot& s : readings) {
+        for (AppUsage& a : s.apps) {
+            a.pids = {999'999};
+            a.pidStarts = {1};
+        }
+    }
+    return readings;
+}
+
 }  // namespace
 
 TEST(InspectorPanelTest, PickAnAppWithoutReadings)
@@ -48,15 +61,7 @@ TEST(InspectorPanelTest, PickAnAppWithoutReadings)
 
 TEST(InspectorPanelTest, ExplainsTheSelectedAppAndAsksTheQuitter)
 {
-    // The sample's apps with process ids of their own, so that they may be quit.
-    std::vector<Snapshot> readings = MonitorFixture::snapshots(Date{1'800'000'000.0});
-    for (Snapshot& s : readings) {
-        for (AppUsage& a : s.apps) {
-            a.pids = {999'999};
-            a.pidStarts = {1};
-        }
-    }
-    const auto live = std::make_unique<LiveModel>(readings);
+    const auto live = std::make_unique<LiveModel>(quittableReadings());
     ShellState shell;
     std::vector<AppQuitter::Confirmation> asked;
     AppQuitter quitter{AppQuitter::Options{.confirm = [&](const AppQuitter::Confirmation& c) {
@@ -93,14 +98,7 @@ TEST(InspectorPanelTest, ExplainsTheSelectedAppAndAsksTheQuitter)
 // button it was on instead of jumping to the next control of the window.
 TEST(InspectorPanelTest, TheKeyboardStaysOnItsButtonWhenTheContentIsBuiltAgain)
 {
-    std::vector<Snapshot> readings = MonitorFixture::snapshots(Date{1'800'000'000.0});
-    for (Snapshot& s : readings) {
-        for (AppUsage& a : s.apps) {
-            a.pids = {999'999};
-            a.pidStarts = {1};
-        }
-    }
-    const auto live = std::make_unique<LiveModel>(readings);
+    const auto live = std::make_unique<LiveModel>(quittableReadings());
     ShellState shell;
     AppQuitter quitter;
     QWidget window;
