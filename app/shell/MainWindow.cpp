@@ -1,10 +1,16 @@
 #include "app/shell/MainWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QPainter>
 #include <QShortcut>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
 
 #include "app/kit/AuroraSurface.h"
 #include "app/kit/EnteredScreen.h"
@@ -243,6 +249,35 @@ void MainWindow::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (context_.renderOnly || !context_.live || context_.live->isFixture()) return;
     context_.live->setWindowVisible(false);
+}
+
+// Screens and inspectors build their content again as readings come, and a
+// widget made later joins the window's focus chain at its end: in chain
+// order, the inspector's buttons came before the screen they belong after.
+// The chain still orders the stops within each part.
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    const std::array<QWidget*, 4> parts{sidebar_, topBar_, currentScreen(), currentInspector()};
+    const auto partOf = [&](const QWidget* w) {
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            if (parts[i] && (parts[i] == w || parts[i]->isAncestorOf(w))) return int(i);
+        return int(parts.size());
+    };
+    std::vector<std::pair<int, QWidget*>> stops;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            stops.emplace_back(partOf(w), w);
+    }
+    std::stable_sort(stops.begin(), stops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (stops.empty()) return QWidget::focusNextPrevChild(next);
+    const auto n = static_cast<std::ptrdiff_t>(stops.size());
+    QWidget* focused = QApplication::focusWidget();
+    std::ptrdiff_t at = -1;
+    for (std::ptrdiff_t i = 0; i < n && at < 0; ++i)
+        if (stops[std::size_t(i)].second == focused) at = i;
+    const std::ptrdiff_t to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+    stops[std::size_t(to)].second->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void MainWindow::paintEvent(QPaintEvent*)

@@ -60,6 +60,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab goes through the window as it reads: the sidebar, the top bar, the
+    // section's screen, then its inspector.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void refreshStatus();

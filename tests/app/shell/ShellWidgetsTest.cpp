@@ -604,6 +604,48 @@ TEST(Keyboard, EveryStopInEverySectionShowsItsFocusInView)
     }
 }
 
+// Tab reads the window in order: the sidebar, the top bar, the section's
+// screen, then its inspector, whatever order their widgets were made in
+// (the inspector builds its buttons again as readings come).
+TEST(Keyboard, TabGoesThroughTheWindowInTheOrderItReads)
+{
+    std::vector<Snapshot> readings = MonitorFixture::snapshots(Date{1'800'000'000.0});
+    for (Snapshot& r : readings)
+        for (AppUsage& a : r.apps) a.pids = {999'999};  // so that the inspector offers Quit
+    LiveModel live(readings);
+    ShellState state;
+    MainWindow window({.live = &live, .shell = &state, .renderOnly = true});
+    window.resize(1180, MainWindow::defaultHeight);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    for (AppSection s : {AppSection::monitor, AppSection::settings}) {
+        SCOPED_TRACE(rawValue(s));
+        window.setSection(s);
+        QApplication::processEvents();
+        if (s == AppSection::monitor) {
+            // The inspector is built again for another app, as a new reading does.
+            const auto& apps = live.snapshot()->apps;
+            state.setSelectedAppID(apps.back().id);
+            QApplication::processEvents();
+            ASSERT_TRUE(window.currentInspector());
+        }
+        const std::array<const QWidget*, 4> parts{window.sidebar(), window.topBar(), window.currentScreen(),
+                                                  window.currentInspector()};
+        std::vector<int> order;
+        std::string walk;
+        for (const test::TabStop& stop : test::tabStops(window, window.sidebar()->row(AppSection::monitor))) {
+            int part = -1;
+            for (std::size_t i = 0; i < parts.size(); ++i)
+                if (parts[i] && parts[i]->isAncestorOf(stop.widget)) part = int(i);
+            order.push_back(part);
+            walk += std::to_string(part) + " " + stop.name + "\n";
+        }
+        EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << walk;
+        EXPECT_NE(std::find(order.begin(), order.end(), 2), order.end()) << walk;
+        if (s == AppSection::monitor) EXPECT_EQ(order.back(), 3) << walk;
+    }
+}
+
 // Up and Down go from app to app past the category headers and select it;
 // Return opens the inspector on it where the window is too narrow to keep
 // it open beside the list.
