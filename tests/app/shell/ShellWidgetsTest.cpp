@@ -642,7 +642,9 @@ TEST(Keyboard, TabGoesThroughTheWindowInTheOrderItReads)
         }
         EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << walk;
         EXPECT_NE(std::find(order.begin(), order.end(), 2), order.end()) << walk;
-        if (s == AppSection::monitor) EXPECT_EQ(order.back(), 3) << walk;
+        if (s == AppSection::monitor) {
+            EXPECT_EQ(order.back(), 3) << walk;
+        }
     }
 }
 
