@@ -24,6 +24,7 @@
 #include "app/kit/OwlMark.h"
 #include "app/kit/ScrollPanel.h"
 #include "app/kit/StatusPill.h"
+#include "app/kit/TabStops.h"
 #include "app/kit/ThemedLabel.h"
 #include "app/live/LiveModel.h"
 #include "app/monitor/AppQuitter.h"
@@ -271,18 +272,11 @@ std::vector<QWidget*> MenuBarPanel::keyboardStops() const
 bool MenuBarPanel::focusNextPrevChild(bool next)
 {
     const std::vector<QWidget*> stops = keyboardStops();
-    if (stops.empty()) return QWidget::focusNextPrevChild(next);
-    const auto n = static_cast<std::ptrdiff_t>(stops.size());
-    const auto at = std::find(stops.begin(), stops.end(), QApplication::focusWidget());
-    std::ptrdiff_t i = next ? 0 : n - 1;
-    if (at != stops.end()) {
-        i = (at - stops.begin()) + (next ? 1 : -1);
-        // Drawn inside another window, the keyboard goes on past the panel.
-        if ((i < 0 || i >= n) && !isWindow()) return QWidget::focusNextPrevChild(next);
-        i = (i + n) % n;
-    }
-    FocusRing::keyboardMoved(*stops[std::size_t(i)]);
-    stops[std::size_t(i)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // Drawn inside another window, the keyboard goes on past the panel's ends.
+    const auto to = TabStops::step(stops, QApplication::focusWidget(), next, isWindow());
+    if (!to) return QWidget::focusNextPrevChild(next);
+    FocusRing::keyboardMoved(*stops[*to]);
+    stops[*to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

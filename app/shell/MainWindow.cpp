@@ -17,6 +17,7 @@
 #include "app/kit/ShellSized.h"
 #include "app/kit/StartTrace.h"
 #include "app/kit/StatusPill.h"
+#include "app/kit/TabStops.h"
 #include "app/live/LiveModel.h"
 #include "app/section/HistoryFeed.h"
 #include "app/section/ShellState.h"
@@ -263,20 +264,17 @@ bool MainWindow::focusNextPrevChild(bool next)
             if (parts[i] && (parts[i] == w || parts[i]->isAncestorOf(w))) return int(i);
         return int(parts.size());
     };
-    std::vector<std::pair<int, QWidget*>> stops;
+    std::vector<std::pair<int, QWidget*>> found;
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
-            stops.emplace_back(partOf(w), w);
+            found.emplace_back(partOf(w), w);
     }
-    std::stable_sort(stops.begin(), stops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (stops.empty()) return QWidget::focusNextPrevChild(next);
-    const auto n = static_cast<std::ptrdiff_t>(stops.size());
-    QWidget* focused = QApplication::focusWidget();
-    std::ptrdiff_t at = -1;
-    for (std::ptrdiff_t i = 0; i < n && at < 0; ++i)
-        if (stops[std::size_t(i)].second == focused) at = i;
-    const std::ptrdiff_t to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
-    stops[std::size_t(to)].second->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<QWidget*> stops;
+    for (const auto& stop : found) stops.push_back(stop.second);
+    const auto to = TabStops::step(stops, QApplication::focusWidget(), next, true);
+    if (!to) return QWidget::focusNextPrevChild(next);
+    stops[*to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

@@ -10,9 +10,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 #include "app/kit/FocusRing.h"
 #include "app/kit/Glyph.h"
+#include "app/kit/TabStops.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
 #include "app/shell/SpotlightTourModel.h"
@@ -262,13 +264,11 @@ void SpotlightTourOverlay::showEvent(QShowEvent* event)
 bool SpotlightTourOverlay::focusNextPrevChild(bool forward)
 {
     // Tab goes round the card's buttons: the window beneath is out of reach.
-    QList<QWidget*> ring;
+    std::vector<QWidget*> ring;
     for (QWidget* button : {static_cast<QWidget*>(back_), static_cast<QWidget*>(skip_), static_cast<QWidget*>(next_)})
-        if (button->isVisibleTo(this)) ring << button;
-    const qsizetype at = ring.indexOf(window()->focusWidget());
-    const qsizetype to =
-        at < 0 ? (forward ? 0 : ring.size() - 1) : (at + (forward ? 1 : ring.size() - 1)) % ring.size();
-    ring[to]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        if (button->isVisibleTo(this)) ring.push_back(button);
+    if (const auto to = TabStops::step(ring, window()->focusWidget(), forward, true))
+        ring[*to]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

@@ -1,0 +1,19 @@
+#include "app/kit/TabStops.h"
+
+#include <algorithm>
+
+namespace lumetry::TabStops {
+
+std::optional<std::size_t> step(const std::vector<QWidget*>& stops, const QWidget* focused, bool forward, bool wraps)
+{
+    if (stops.empty()) return std::nullopt;
+    const auto n = static_cast<std::ptrdiff_t>(stops.size());
+    const auto at = std::find(stops.begin(), stops.end(), focused);
+    if (at == stops.end()) return forward ? 0 : std::size_t(n - 1);
+    const std::ptrdiff_t to = (at - stops.begin()) + (forward ? 1 : -1);
+    if (to >= 0 && to < n) return std::size_t(to);
+    if (!wraps) return std::nullopt;
+    return std::size_t((to + n) % n);
+}
+
+}  // namespace lumetry::TabStops
