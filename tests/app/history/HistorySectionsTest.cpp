@@ -7,6 +7,7 @@
 #include "core/history/AlertNotice.h"
 #include "store/HistoryRecorder.h"
 #include "tests/app/history/HistoryScratch.h"
+#include "tests/app/kit/DrawnTexts.h"
 #include "tests/app/live/WaitFor.h"
 
 #include <QApplication>
@@ -59,6 +60,27 @@ TEST_F(HistorySectionsTest, OpeningAlertsClearsTheSidebarsCountButKeepsTheVisits
     ASSERT_TRUE(screen);
     ASSERT_TRUE(waitFor([&] { return screen->lineTexts().size() == 2; }));
     EXPECT_TRUE(screen->lineTexts()[1].endsWith("| unread"));
+}
+
+// A copy run from the build tree sends no notifications (only the installed
+// application does): its Alerts section says the list holds what it recorded.
+TEST_F(HistorySectionsTest, AlertsOnACopyThatSendsNoNotificationsSayWhatTheListHolds)
+{
+    std::filesystem::copy_file(test::seededHistory(), path);
+    open();
+    MainWindow window({.history = feed.get()});
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    window.setSection(AppSection::alerts);
+    auto* screen = window.findChild<AlertsScreen*>();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([&] { return screen->lineTexts().size() == 2; }));
+    QStringList drawn;
+    for (const test::DrawnText& t : test::drawnTexts(screen)) drawn << t.text;
+    EXPECT_TRUE(drawn.contains("Every alert Lumetry has recorded. This copy doesn't send notifications: only the "
+                               "installed application does."))
+        << drawn.join(" | ").toStdString();
+    EXPECT_FALSE(drawn.contains("Every notification Lumetry has sent"));
 }
 
 // After a visit, new alerts that come while Alerts is not on screen (another
