@@ -18,6 +18,13 @@ inline constexpr const char* failureMessage =
 inline constexpr const char* emptyTitle = "No alerts yet";
 inline constexpr const char* emptyMessage =
     "Lumetry tells you when something stays red for two minutes. Each notification it sends will be listed here.";
+inline constexpr const char* subtitle = "Every notification Lumetry has sent";
+// A copy that doesn't send notifications still records each alert; it says
+// what the list holds and why nothing popped up.
+inline constexpr const char* unsentSubtitle =
+    "Every alert Lumetry has recorded. This copy doesn't send notifications: only the installed application does.";
+inline constexpr const char* unsentEmptyMessage =
+    "Lumetry records an alert when something stays red for two minutes. Each one will be listed here.";
 
 struct Texts {
     std::string time;  // "9:05 pm"

@@ -328,6 +328,49 @@ TEST(AlertsScreenTest, SampleListGroupsByDayAndMarksUnread)
     EXPECT_EQ(screen.state(), AlertsScreen::State::failure);
 }
 
+// The list says what it holds: the notifications sent, or on a copy that
+// sends none (only the installed application does) the alerts it recorded;
+// so does the empty list.
+TEST(AlertsScreenTest, ItsWordsSayWhetherThisCopySendsNotifications)
+{
+    const char* sentTitle = "Every notification Lumetry has sent";
+    struct Case {
+        bool sends;
+        const char* subtitle;
+        const char* empty;
+    };
+    const Case cases[] = {
+        {true, sentTitle,
+         "Lumetry tells you when something stays red for two minutes. Each notification it sends will be listed "
+         "here."},
+        {false,
+         "Every alert Lumetry has recorded. This copy doesn't send notifications: only the installed application "
+         "does.",
+         "Lumetry records an alert when something stays red for two minutes. Each one will be listed here."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sends ? "sends" : "doesn't send");
+        auto listed = AlertsFixture::model(Date{novemberNoon});
+        AlertsModel none(std::vector<AlertRow>{}, {});
+        for (AlertsModel* model : {listed.get(), &none}) {
+            AlertsScreen screen(model, utcCalendar, true, [] { return Date{novemberNoon}; });
+            screen.setSendsNotifications(c.sends);
+            screen.setShellContext({.size = ShellSize::wide, .width = 1180});
+            render(&screen, {1180, 726}, c.sends ? "alerts-sent" : "alerts-recorded");
+            QStringList drawn;
+            for (const test::DrawnText& t : test::drawnTexts(&screen)) drawn << t.text.trimmed();
+            const QString all = drawn.join(' ');
+            if (model == &none) {
+                EXPECT_EQ(screen.state(), AlertsScreen::State::empty);
+                EXPECT_TRUE(all.contains(c.empty)) << all.toStdString();
+            } else {
+                EXPECT_TRUE(drawn.contains(c.subtitle)) << all.toStdString();
+            }
+            EXPECT_EQ(all.contains(sentTitle), c.sends && model != &none) << all.toStdString();
+        }
+    }
+}
+
 TEST(AlertsScreenTest, DayRowsFollowTheAppearanceWithoutARebuild)
 {
     auto model = AlertsFixture::model(Date{novemberNoon});

@@ -3,13 +3,17 @@
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTime>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "app/kit/FocusRing.h"
 #include "app/kit/StatusPill.h"
@@ -17,12 +21,14 @@
 #include "app/live/LiveModel.h"
 #include "app/live/WaitFor.h"
 #include "app/monitor/AppQuitter.h"
+#include "app/monitor/BatterySection.h"
 #include "app/monitor/ContributorRow.h"
 #include "app/monitor/MenuBarPanel.h"
 #include "app/monitor/MonitorFixture.h"
 #include "app/monitor/PanelContent.h"
 #include "app/monitor/PanelMenuRow.h"
 #include "app/monitor/RingGauge.h"
+#include "tests/app/kit/DrawnTexts.h"
 #include "tests/app/kit/KeyboardWalk.h"
 
 using namespace lumetry;
@@ -82,6 +88,62 @@ TEST(MenuBarPanelTest, ARingShowsItsWholeStrokeAtTheTopAsAtTheBottom)
     ASSERT_GE(runs.size(), 2u);
     EXPECT_NEAR(runs.front(), runs[1], 1) << "top " << runs.front() << " rows, bottom " << runs[1];
     EXPECT_GE(runs.front(), 4);
+}
+
+// A missing level shows "Unavailable" in the third ink and no arc; a level
+// of 0 still shows 2 % of the ring, a level above 1 all of it.
+TEST(MenuBarPanelTest, ARingIsFilledToItsLevelInItsHealthColour)
+{
+    const Theme::ScopedScheme light(Theme::Scheme::light);
+    // Where the ring is sampled: degrees clockwise from the top.
+    const double angles[] = {3.6, 90, 200, 340};
+    struct Case {
+        std::optional<double> fraction;
+        Health health;
+        Theme::Color arc;
+        std::vector<bool> filled;  // at each angle
+        QString label;
+    };
+    const Case cases[] = {
+        {std::nullopt, Health::problem, Theme::coral, {false, false, false, false}, "Memory: Unavailable"},
+        {std::nullopt, Health::ok, Theme::teal, {false, false, false, false}, "Memory: Unavailable"},
+        {0.0, Health::ok, Theme::teal, {true, false, false, false}, "Memory: Healthy"},
+        {0.5, Health::strain, Theme::amber, {true, true, false, false}, "Memory: Getting busy"},
+        {1.4, Health::problem, Theme::coral, {true, true, true, true}, "Memory: Slowing your computer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fraction ? std::to_string(*c.fraction) : std::string("no level"));
+        RingGauge ring("Memory", c.fraction, c.health);
+        EXPECT_EQ(ring.accessibleName(), c.label);
+        ring.resize(ring.sizeHint());
+        QImage image(ring.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        ring.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        // The ring's frame is 40 wide, centred, with half the 5-point stroke above it.
+        const QPointF centre(ring.width() / 2.0, 2.5 + 20);
+        for (std::size_t i = 0; i < std::size(angles); ++i) {
+            const double a = angles[i] * M_PI / 180;
+            const QPoint at(int(std::floor(centre.x() + 20 * std::sin(a))),
+                            int(std::floor(centre.y() - 20 * std::cos(a))));
+            const QColor seen = image.pixelColor(at);
+            const QColor arc = c.arc();
+            const bool isArc = std::abs(seen.red() - arc.red()) <= 2 && std::abs(seen.green() - arc.green()) <= 2 &&
+                               std::abs(seen.blue() - arc.blue()) <= 2 && seen.alpha() == 255;
+            EXPECT_EQ(isArc, c.filled[i]) << angles[i] << " degrees: " << seen.name(QColor::HexArgb).toStdString();
+            EXPECT_GT(seen.alpha(), 0) << "the track goes all round, at " << angles[i];
+        }
+        QStringList shown;
+        for (const test::DrawnText& t : test::drawnTexts(&ring)) {
+            shown << t.text;
+            if (t.text == "Unavailable") {
+                EXPECT_EQ(t.color, Theme::ink3());
+            } else {
+                EXPECT_EQ(t.color, Theme::ink2()) << t.text.toStdString();
+            }
+        }
+        const QStringList expected = c.fraction ? QStringList{"Memory"} : QStringList{"Memory", "Unavailable"};
+        EXPECT_EQ(shown, expected);
+    }
 }
 
 TEST(MenuBarPanelTest, OpensBesideTheIconAwayFromTheTrayEdgeAndInsideTheScreen)
@@ -158,6 +220,49 @@ TEST(MenuBarPanelTest, TheBodyIsRaisedLikeTheHeaderAndFooter)
     }
     EXPECT_EQ(flat, 0);
     EXPECT_GE(raised, all * 9 / 10);  // hairlines cross it
+}
+
+// On battery: the charge, then either the sentence that energy is still
+// being measured or the three apps that used the most since unplugging, with
+// their shares and the note of what isn't counted.
+TEST(MenuBarPanelTest, TheBatterySectionListsAtMostThreeAppsOnceEnergyIsCounted)
+{
+    const double unplugged = double(1'800'000'000 - 1'800'000'000 % 86'400 + 14 * 3600 + 5 * 60);  // 14:05 UTC
+    const auto onBattery = [&](double after, std::vector<std::pair<std::string, double>> energy) {
+        Snapshot s{.timestamp = Date{unplugged + after}, .interval = 5};
+        for (const auto& [name, impact] : energy)
+            s.apps.push_back({.id = "id." + name, .name = name, .energyImpact = impact});
+        s.battery = BatteryReading{.percent = 83, .onBattery = true, .minutesLeft = 95};
+        return s;
+    };
+    const std::vector<std::pair<std::string, double>> five{
+        {"Mail", 1}, {"Firefox", 10}, {"Terminal", 2}, {"Music", 5}, {"Editor", 2}};
+    // The time of day in the short style of the user's locale.
+    const QString since = QLocale::system().toString(QTime(14, 5), QLocale::ShortFormat);
+    struct Case {
+        const char* what;
+        std::vector<Snapshot> snapshots;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"the first snapshot on battery",
+         {onBattery(0, five)},
+         {"ON BATTERY", "83% · 1 h 35 min left", "Lumetry is measuring which apps use the most energy."}},
+        {"five apps with energy",
+         {onBattery(0, five), onBattery(5, five)},
+         {"ON BATTERY", "83% · 1 h 35 min left", "Most energy since " + since, "Firefox", "50%", "Music", "25%",
+          "Editor", "10%", "Shares of what your apps used. The screen and Linux itself aren't counted."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BatterySession session;
+        for (const Snapshot& s : c.snapshots) session.ingest(s);
+        BatterySection section(*c.snapshots.back().battery, session);
+        QStringList shown;
+        for (const QLabel* label : section.findChildren<QLabel*>())
+            if (label->isVisibleTo(&section)) shown << label->text();
+        EXPECT_EQ(shown.join(" | ").toStdString(), c.texts.join(" | ").toStdString());
+    }
 }
 
 TEST(MenuBarPanelTest, ReadingBeforeTheFirstVerdict)
