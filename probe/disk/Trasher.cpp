@@ -21,6 +21,7 @@
 #include "probe/disk/DirectoryListing.h"
 #include "probe/disk/FolderStack.h"
 #include "probe/disk/OpenedItem.h"
+#include "probe/disk/ProtectedPlaces.h"
 #include "probe/disk/RemoveTree.h"
 
 namespace lumetry {
@@ -60,61 +61,11 @@ std::string keepsSafe(const std::string& name)
     return "It holds " + Utf8::repaired(name) + ", which Lumetry keeps safe";
 }
 
-// The running application's own data folder stays, wherever XDG_DATA_HOME puts it.
-std::vector<std::string> withDataFolder(std::vector<std::string> extras, const std::string& dataHome)
-{
-    if (!dataHome.empty()) {
-        extras.push_back(AppDataFolder::url(dataHome));
-        extras.push_back(AppDataFolder::formerUrl(dataHome));
-    }
-    return extras;
-}
-
-// A resolved path inside the real home folder, spelled under `home` as given.
-std::string rerootUnder(const std::string& resolved, const std::string& home, const std::string& resolvedHome)
-{
-    if (resolved == resolvedHome) return home;
-    if (const auto below = PathParts::below(resolved, resolvedHome)) return PathParts::child(home, *below);
-    return resolved;
-}
-
-std::string resolvedOr(const std::string& path)
-{
-    std::string real = resolve(path);
-    return real.empty() ? path : real;
-}
-
-// The rules for this home, with every protected place (the tables' folders,
-// the data home's Trash and keyrings, the program's own paths) protected at
-// its real location too: a dotfile manager may have made ~/.local, the data
-// home or any of them a link.
-RemovalRules::Judge judgeFor(const std::string& home, const std::string& resolvedHome, std::vector<std::string> extras,
-                             const std::string& dataHome)
-{
-    std::vector<RemovalRules::Place> places;
-    for (const RemovalRules::Place& place : RemovalRules::places(home, dataHome)) {
-        places.push_back(place);
-        const std::string real = resolve(place.path);
-        if (real.empty() || real == place.path) continue;
-        places.push_back({real, place.reason, place.exact});
-        const std::string rerooted = rerootUnder(real, home, resolvedHome);
-        if (rerooted != real) places.push_back({rerooted, place.reason, place.exact});
-    }
-    const std::size_t written = extras.size();
-    for (std::size_t i = 0; i < written; ++i) {
-        const std::string real = resolve(extras[i]);
-        if (real.empty() || real == extras[i]) continue;
-        extras.push_back(real);
-        extras.push_back(rerootUnder(real, home, resolvedHome));
-    }
-    return RemovalRules::Judge(home, extras, places);
-}
-
 }  // namespace
 
 Trasher::Trasher(std::string home, std::vector<std::string> protectedExtras)
     // The home trash lives in the data home of the user whose home this is.
-    : Trasher(home, withDataFolder(std::move(protectedExtras), AppDataFolder::applicationSupportFor(home)),
+    : Trasher(home, std::move(protectedExtras),
               FreedesktopTrash(AppDataFolder::applicationSupportFor(home), ::getuid()))
 {}
 
@@ -122,10 +73,10 @@ Trasher::Trasher(std::string home, std::vector<std::string> protectedExtras, Fre
     // A home from the password database may end in "/"; every comparison
     // below expects it without.
     : home_(home.starts_with('/') ? PathParts::normalised(home) : std::move(home)),
-      resolvedHome_(resolvedOr(home_)),
+      resolvedHome_(ProtectedPlaces::resolvedOr(home_)),
       protectedExtras_(std::move(protectedExtras)),
       trash_(std::move(trash)),
-      judge_(judgeFor(home_, resolvedHome_, protectedExtras_, trash_.dataHome()))
+      judge_(ProtectedPlaces::judge(home_, protectedExtras_, trash_.dataHome()))
 {}
 
 std::vector<TrashResult> Trasher::perform(const std::vector<TrashItem>& items, CleanAction action) const
@@ -138,7 +89,10 @@ std::vector<TrashResult> Trasher::perform(const std::vector<TrashItem>& items, C
     return results;
 }
 
-std::string Trasher::reroot(const std::string& resolved) const { return rerootUnder(resolved, home_, resolvedHome_); }
+std::string Trasher::reroot(const std::string& resolved) const
+{
+    return PathParts::rerooted(resolved, resolvedHome_, home_);
+}
 
 TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction action) const
 {
