@@ -10,6 +10,8 @@
 #include "app/kit/PostTo.h"
 #include "app/live/AppNames.h"
 #include "core/base/DataFolder.h"
+#include "probe/AppDataFolder.h"
+#include "probe/disk/ProtectedPlaces.h"
 #include "probe/disk/Trasher.h"
 
 namespace lumetry {
@@ -48,6 +50,8 @@ RemovalModel::RemovalModel(std::string home, std::vector<std::string> extras, bo
     : QObject(parent),
       home_(std::move(home)),
       extras_(std::move(extras)),
+      // What the trasher will refuse is refused when it is added.
+      judge_(ProtectedPlaces::judge(home_, extras_, AppDataFolder::applicationSupportFor(home_))),
       logsCleans_(logsCleans),
       onMoved_(std::move(onMoved)),
       worker_("lumetry-trash", postTo(this), SerialWorker::AtExit::finish)
@@ -91,7 +95,7 @@ std::optional<RemovalRefusal> RemovalModel::refusal(const SizeNode& node)
 {
     auto found = refusals_.find(node.path);
     if (found == refusals_.end()) {
-        found = refusals_.emplace(node.path, RemovalSelection::refusal(node, home_, extras_)).first;
+        found = refusals_.emplace(node.path, RemovalSelection::refusal(node, judge_)).first;
     }
     return found->second;
 }
@@ -116,7 +120,7 @@ void RemovalModel::toggle(const SizeNode& node)
     dismissResults();
     if (selection_.contains(node.path)) {
         selection_.remove(node.path);
-    } else if (selection_.add(node, home_, extras_)) {
+    } else if (selection_.add(node, judge_)) {
         return;  // refused: the views show why through refusal()
     }
     emit selectionChanged();
@@ -127,7 +131,7 @@ void RemovalModel::add(const SizeNode& node)
     if (phase_.kind == Phase::Kind::running) return;
     dismissResults();
     if (selection_.contains(node.path) || selection_.covering(node.path)) return;
-    if (selection_.add(node, home_, extras_)) return;
+    if (selection_.add(node, judge_)) return;
     emit selectionChanged();
 }
 
@@ -137,7 +141,7 @@ void RemovalModel::deleteNow(const SizeNode& node)
     dismissResults();
     if (selection_.covering(node.path)) return;
     if (!selection_.contains(node.path)) {
-        if (selection_.add(node, home_, extras_)) return;
+        if (selection_.add(node, judge_)) return;
         emit selectionChanged();
     }
     setConfirming(true);
@@ -194,7 +198,7 @@ void RemovalModel::treeChanged(const SizeNode* tree)
     cautionsByPath_.clear();
     if (!tree) return;
     const RemovalSelection before = selection_;
-    selection_.reconcile(*tree, home_, extras_);
+    selection_.reconcile(*tree, judge_);
     if (!(before == selection_)) emit selectionChanged();
 }
 

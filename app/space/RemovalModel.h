@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/storage/RemovalRefusal.h"
+#include "core/storage/RemovalRules.h"
 #include "core/storage/RemovalSelection.h"
 #include "core/storage/SizeNode.h"
 #include "probe/SerialWorker.h"
@@ -92,6 +93,7 @@ private:
 
     std::string home_;
     std::vector<std::string> extras_;
+    RemovalRules::Judge judge_;
     bool logsCleans_;
     MovedHandler onMoved_;
     TrashRunner runner_;
