@@ -27,6 +27,7 @@
 #include "app/kit/SectionHeader.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
+#include "app/section/HistoryUnavailable.h"
 #include "core/history/HistoryDisplay.h"
 
 namespace lumetry {
@@ -341,7 +342,7 @@ HistoryScreen::HistoryScreen(HistoryModel* model, CalendarSource calendar, Histo
       now_(std::move(now))
 {
     pages_ = new QStackedLayout(this);
-    failureState_ = new EmptyState("exclamationmark.triangle", QString::fromUtf8(HistoryScreenText::failureTitle),
+    failureState_ = new EmptyState(HistoryUnavailable::icon, QString::fromUtf8(HistoryScreenText::failureTitle),
                                    QString::fromUtf8(HistoryScreenText::failureMessage), Theme::accent);
     pages_->addWidget(failureState_);
 

@@ -15,6 +15,7 @@
 #include "app/kit/SectionHeader.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
+#include "app/section/HistoryUnavailable.h"
 
 namespace lumetry {
 
@@ -49,7 +50,7 @@ ReportScreen::ReportScreen(ReportModel* model, QWidget* parent)
       tips_(new ReportLinesModel(this))
 {
     pages_ = new QStackedLayout(this);
-    pages_->addWidget(new EmptyState("exclamationmark.triangle", QString::fromUtf8(ReportText::failureTitle),
+    pages_->addWidget(new EmptyState(HistoryUnavailable::icon, QString::fromUtf8(ReportText::failureTitle),
                                      QString::fromUtf8(ReportText::failureMessage), Theme::accent));
     auto* column = new QWidget;
     auto* content = new QVBoxLayout(column);

@@ -28,8 +28,12 @@
 #include "app/monitor/PanelContent.h"
 #include "app/monitor/PanelMenuRow.h"
 #include "app/monitor/RingGauge.h"
+#include "app/section/HistoryFeed.h"
+#include "store/HistoryRecorder.h"
+#include "store/SQLiteDatabase.h"
 #include "tests/app/kit/DrawnTexts.h"
 #include "tests/app/kit/KeyboardWalk.h"
+#include "tests/store/TempDir.h"
 
 using namespace lumetry;
 
@@ -273,6 +277,42 @@ TEST(MenuBarPanelTest, ReadingBeforeTheFirstVerdict)
     EXPECT_TRUE(panelTexts(*panel).contains("Reading your computer…"));
     EXPECT_EQ(panel->findChild<StatusPill*>()->text(), "Reading…");
     EXPECT_FALSE(panel->findChild<StatusPill*>()->health());
+}
+
+// History stops while the panel is open (here its file was written by a newer
+// Lumetry): the panel says so, in the History screen's words. While history
+// works it says nothing of it.
+TEST(MenuBarPanelTest, SaysSoOnceHistoryHasStopped)
+{
+    const QString title = "History isn't available";
+    const QString message =
+        "Lumetry can't open its history file, so nothing is being kept. Monitor and the tray still work.";
+    for (const bool newer : {false, true}) {
+        SCOPED_TRACE(newer ? "stopped" : "working");
+        test::TempDir dir;
+        const std::string path = dir.file("history.sqlite");
+        if (newer) SQLiteDatabase::open(path)->setUserVersion(3);
+        auto recorder = HistoryRecorder::create(
+            path, {.post = [](std::function<void()> f) { QMetaObject::invokeMethod(qApp, f, Qt::QueuedConnection); },
+                   .calendar = Calendar::utc(),
+                   .now = [] { return Date{1'800'000'000.0}; }});
+        HistoryFeed feed(recorder);
+        PanelFixture f;
+        auto panel = std::make_unique<MenuBarPanel>(*f.live, f.quitter,
+                                                    MenuBarPanel::Options{.history = &feed, .renderOnly = true});
+        EXPECT_FALSE(panelTexts(*panel).contains(title));  // the opening hasn't answered yet
+        panel->setAttribute(Qt::WA_DontShowOnScreen);
+        panel->resize(288, 640);
+        panel->show();
+        bool opened = false;
+        recorder->read<int>([](HistoryStore&) { return 0; }, [&](HistoryResult<int>) { opened = true; });
+        ASSERT_TRUE(waitFor([&] { return opened; }));
+        // The opening answered before the read; the panel is built again next.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panelTexts(*panel).contains(title), newer);
+        EXPECT_EQ(panelTexts(*panel).contains(message), newer);
+        panel.reset();
+    }
 }
 
 TEST(MenuBarPanelTest, HoverOffersQuitOnlyWhereAllowedAndMovesFromRowToRow)
