@@ -446,7 +446,7 @@ void FolderList::contextMenuEvent(QContextMenuEvent* event)
     if (!spot.row) return;
     const SizeNode node = *rows_[*spot.row];
     ContextMenu menu(this);
-    ItemMenu::fill(menu, model_, node, controlsDisabled(node));
+    ItemMenu::fill(menu, model_, node);
     menu.exec(event->globalPos());
 }
 
