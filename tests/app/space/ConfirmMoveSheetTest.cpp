@@ -1,6 +1,7 @@
 #include "app/space/ConfirmMoveSheet.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -9,6 +10,12 @@
 #include "app/space/RemovalModel.h"
 #include "tests/app/live/WaitFor.h"
 #include "tests/app/space/ShownTexts.h"
+
+// Delivers a key to the shortcut map as the window system does; part of Qt's
+// GUI library, where its own test tools reach it.
+// Declared here without the defaults another test of this program gives it.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
 
 namespace lumetry {
 namespace {
@@ -99,7 +106,7 @@ TEST_F(ConfirmMoveSheetTest, NamesEveryItemWithItsWarningsTheTotalAndWhereTheyGo
         for (const SizeNode& item : removal.selection().items)
             for (const std::string& caution : removal.cautions(item)) expected << QString::fromStdString(caution);
         expected << c.after;
-        EXPECT_EQ(test::shownTexts(&sheet), expected);
+        EXPECT_EQ(test::utf8(test::shownTexts(&sheet)), test::utf8(expected));
     }
     EXPECT_EQ(removal.cautions(warnedProject()).size(), 2u) << "the project is warned about twice";
 }
@@ -117,10 +124,13 @@ TEST_F(ConfirmMoveSheetTest, DeleteOnAnEmptyListDoesNothingEscapeCancelsReturnPr
     dialog->open();
     settle();
 
+    // Return, as the window system delivers it (shortcuts first), with "Delete" focused.
     QAbstractButton* remove = sheetButton(*dialog, "Delete");
     ASSERT_TRUE(remove);
+    QApplication::setActiveWindow(dialog);
     remove->setFocus();
     for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        if (qt_sendShortcutOverrideEvent(remove, 0, key, Qt::NoModifier, QString(), false, 1)) continue;
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QCoreApplication::sendEvent(remove, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);

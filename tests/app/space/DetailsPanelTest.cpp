@@ -111,7 +111,7 @@ TEST(DetailsPanel, InsideShowsFourteenRowsRebuildEightAndAddAllCountsEveryAddabl
     ASSERT_TRUE(box);
     EXPECT_FALSE(box->isEnabled());
     EXPECT_EQ(box->name(), "checkmark.square.fill");
-    EXPECT_EQ(box->toolTip(), "<qt>Already in the delete list with app-9</qt>");
+    EXPECT_EQ(box->toolTip().toStdString(), "<qt>Already in the delete list with app-9</qt>");
 
     panelButton(panel, "Add all 9 to the delete list")->click();
     layOutPanel(panel);

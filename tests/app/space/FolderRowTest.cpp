@@ -13,7 +13,6 @@
 #include "app/space/SpaceMapModel.h"
 #include "probe/WallClock.h"
 #include "tests/app/kit/DrawnTexts.h"
-#include "tests/app/space/ShownTexts.h"
 
 namespace lumetry {
 namespace {
@@ -99,7 +98,7 @@ QPoint onName(const FolderList& list, std::size_t row)
     return QPoint(list.checkbox(row).right() + 60, list.checkbox(row).center().y());
 }
 
-QString tooltipAt(FolderList& list, QPoint at)
+std::string tooltipAt(FolderList& list, QPoint at)
 {
     QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
     QApplication::sendEvent(list.viewport(), &help);
@@ -107,7 +106,7 @@ QString tooltipAt(FolderList& list, QPoint at)
     QToolTip::hideText();
     // Shown as plain text: the wrapper that keeps it so is not part of what it says.
     if (text.startsWith("<qt>") && text.endsWith("</qt>")) text = text.mid(4, text.size() - 9);
-    return text;
+    return text.toStdString();
 }
 
 void layOutList(FolderList& list)
@@ -213,7 +212,7 @@ TEST(FolderRow, TheCheckboxSaysWhyItIsOffInOrderAndTheRowWhatTheItemIs)
     ASSERT_TRUE(locked);
     const auto refusal = model->removal().refusal(*locked);
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(box("Private"), QString::fromStdString(refusal->reason));
+    EXPECT_EQ(box("Private"), refusal->reason);
 
     // Listed itself, a row still offers the list; inside a listed folder every
     // row names that folder, ahead of its own refusal.

@@ -12,6 +12,7 @@
 #include "app/space/SpaceMapFixture.h"
 #include "app/space/SunburstView.h"
 #include "tests/app/kit/MenuRun.h"
+#include "tests/app/space/ShownTexts.h"
 
 namespace lumetry {
 namespace {
@@ -195,8 +196,8 @@ TEST(ItemMenu, TheListAndTheRingsOfferTheSameEntriesWhereTheyMayAct)
         }
         layOutMenuHost(holder, holder.size());
         const test::MenuRun run = test::runMenuWhile(target, at, [] {});
-        EXPECT_EQ(run.entries, c.entries);
-        EXPECT_EQ(run.disabled, c.disabled);
+        EXPECT_EQ(test::utf8(run.entries), test::utf8(c.entries));
+        EXPECT_EQ(test::utf8(run.disabled), test::utf8(c.disabled));
     }
 }
 

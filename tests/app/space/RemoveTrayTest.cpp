@@ -81,12 +81,14 @@ TEST_F(RemoveTrayTest, TheListsHeaderCountsItsItemsAndItsButtonsClearOrConfirm)
     removal.add(download("installer.dmg", 2'400'000));
     settleTray(tray);
     ASSERT_TRUE(tray.isVisible());
-    EXPECT_EQ(test::shownTexts(&tray), (QStringList{"To delete: 1 item, 2 MB", "Clear list", "Delete 1 item"}));
+    EXPECT_EQ(test::utf8(test::shownTexts(&tray)),
+              (std::vector<std::string>{"To delete: 1 item, 2 MB", "Clear list", "Delete 1 item"}));
 
     removal.add(download("archive", 1'000'000'000));
     removal.add(download("old-project", 260'000'000));
     settleTray(tray);
-    EXPECT_EQ(test::shownTexts(&tray), (QStringList{"To delete: 3 items, 1.3 GB", "Clear list", "Delete 3 items"}));
+    EXPECT_EQ(test::utf8(test::shownTexts(&tray)),
+              (std::vector<std::string>{"To delete: 3 items, 1.3 GB", "Clear list", "Delete 3 items"}));
 
     buttonIn(tray, "Delete 3 items")->click();
     EXPECT_TRUE(removal.confirming());
@@ -112,7 +114,7 @@ TEST_F(RemoveTrayTest, WhileTheMoveRunsOnlyTheProgressLineShows)
     });
     removal.moveToTrash();
     settleTray(tray);
-    EXPECT_EQ(test::shownTexts(&tray), QStringList{"Deleting"});
+    EXPECT_EQ(test::utf8(test::shownTexts(&tray)), std::vector<std::string>{"Deleting"});
     EXPECT_EQ(buttonIn(tray, "Done"), nullptr);
     release.set_value();
     ASSERT_TRUE(waitFor([&] { return !removal.isRunning(); }));
@@ -166,7 +168,7 @@ TEST_F(RemoveTrayTest, TheResultsSayWhatWentAndWhyEachOtherItemStayed)
         removal.add(download("epsilon", 400'000'000));
         moveWith(c.outcomes);
         ASSERT_TRUE(tray.isVisible());
-        EXPECT_EQ(test::shownTexts(&tray), c.shown);
+        EXPECT_EQ(test::utf8(test::shownTexts(&tray)), test::utf8(c.shown));
         if (const QByteArray dir = qgetenv("LUMETRY_SHOTS"); !dir.isEmpty())
             tray.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString("tray-") + c.name + ".png"));
 

@@ -13,13 +13,10 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <ostream>
+#include <string>
 #include <vector>
 
 #include "app/kit/IdentifierText.h"
-
-// A failure shows texts as text.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace lumetry::test {
 
@@ -55,6 +52,14 @@ inline QStringList shownTexts(QWidget* root)
         first = end;
     }
     return texts;
+}
+
+// Texts as UTF-8, which a failed comparison prints as text.
+inline std::vector<std::string> utf8(const QStringList& texts)
+{
+    std::vector<std::string> out;
+    for (const QString& t : texts) out.push_back(t.toStdString());
+    return out;
 }
 
 }  // namespace lumetry::test

@@ -227,9 +227,9 @@ TEST(SpaceMapScreen, TheBreadcrumbNamesAnAppFolderAsItsRowDoes)
     layOutStates(screen);
     const auto crumbText = [&](std::size_t i) {
         QWidget* crumb = screen.crumb(i);
-        if (auto* last = qobject_cast<IdentifierText*>(crumb)) return last->value();
-        if (auto* button = qobject_cast<QAbstractButton*>(crumb)) return button->text();
-        return QString();
+        if (auto* last = qobject_cast<IdentifierText*>(crumb)) return last->value().toStdString();
+        if (auto* button = qobject_cast<QAbstractButton*>(crumb)) return button->text().toStdString();
+        return std::string();
     };
 
     model.zoom(apps);
