@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "app/kit/GlyphButton.h"
 #include "app/kit/IdentifierText.h"
@@ -193,6 +194,9 @@ TEST(SpaceMapScreen, TheBreadcrumbNamesAnAppFolderAsItsRowDoes)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("[Desktop Entry]\nType=Application\nName=Crumb Notes\nExec=crumb-notes\n");
     }
+    // The app goes again however the test ends.
+    const std::unique_ptr<const QString, void (*)(const QString*)> installed(
+        &entry, [](const QString* path) { QFile::remove(*path); });
     const std::string home = "/home/me";
     const std::string apps = home + "/.var/app";
     const std::string app = apps + "/org.example.CrumbNotes";
@@ -246,7 +250,6 @@ TEST(SpaceMapScreen, TheBreadcrumbNamesAnAppFolderAsItsRowDoes)
     EXPECT_EQ(crumbText(4), "cache");
     if (const QByteArray dir = qgetenv("LUMETRY_SHOTS"); !dir.isEmpty())
         screen.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("breadcrumb-app.png"));
-    QFile::remove(entry);
 }
 
 }  // namespace
