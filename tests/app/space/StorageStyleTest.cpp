@@ -7,9 +7,10 @@
 namespace lumetry {
 namespace {
 
-// Every segment's fill, by what it stands for, its ring and its category:
-// the colours and opacities as the storage table gives them, in both
-// appearances.
+// Every segment's fill, by what it stands for, its ring and its category, in
+// both appearances: a category's palette colour at its ring's opacity (rings
+// past the fifth as the fifth), ink3 at 0.32 for anything locked, panel2 at
+// 0.9 for small items, and ink3 fading with depth for "Other".
 TEST(StorageStyle, FillsFollowTheTableOfColoursAndRingOpacities)
 {
     using K = SunburstKind;
