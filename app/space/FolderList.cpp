@@ -194,6 +194,11 @@ int FolderList::shareBarWidth(const QRect& row)
     return std::clamp(row.width() - fixed - textRoom, leastBarWidth, barWidth);
 }
 
+QRect FolderList::chevronRect(const QRect& row)
+{
+    return QRect(row.right() - folderRowPadX - chevronWidth, row.center().y() - 5, chevronWidth, 10);
+}
+
 QRect FolderList::trashRect(const QRect& row) const
 {
     const int right = row.right() - folderRowPadX - chevronWidth - rowSpacing - sizeWidth - rowSpacing -
@@ -289,10 +294,7 @@ void FolderList::paintRow(QPainter& p, const SizeNode& node, const QRect& r, boo
 
     // From the right: chevron, size, share bar, then (under the pointer) the delete button.
     int right = r.right() - folderRowPadX;
-    const bool opens = !node.isLocked && node.isDirectory && (!node.children.empty() || node.restBytes != 0);
-    if (opens) {
-        Glyph::paint(p, "chevron.right", QRectF(right - chevronWidth, r.center().y() - 5, 8, 10), Theme::ink3());
-    }
+    if (SpaceMapModel::opens(node)) Glyph::paint(p, "chevron.right", QRectF(chevronRect(r)), Theme::ink3());
     right -= chevronWidth + rowSpacing;
     p.setFont(Theme::Fonts::metaMono());
     p.setPen(Theme::ink2());
@@ -389,12 +391,8 @@ void FolderList::mouseReleaseEvent(QMouseEvent* event)
             if (!controlsDisabled(node)) removal.deleteNow(node);
             return;
         case Part::row:
-            if (!node.isLocked && node.isDirectory && (!node.children.empty() || node.restBytes != 0)) {
-                model_.open(node.path);
-            } else {
-                model_.setInspectedPath(node.path);
-                model_.refreshInspected();
-            }
+            // A folder that opens becomes the focus; anything else the selected row.
+            model_.open(node.path);
             return;
         case Part::none: return;
     }
@@ -446,7 +444,7 @@ void FolderList::contextMenuEvent(QContextMenuEvent* event)
     if (!spot.row) return;
     const SizeNode node = *rows_[*spot.row];
     ContextMenu menu(this);
-    ItemMenu::fill(menu, model_, node, controlsDisabled(node));
+    ItemMenu::fill(menu, model_, node);
     menu.exec(event->globalPos());
 }
 

@@ -290,12 +290,17 @@ void SpaceMapModel::open(const std::string& path)
 {
     const SizeNode* node = root_ ? root_->node(path) : nullptr;
     if (!node) return;
-    if (node->isDirectory && !node->isLocked && (!node->children.empty() || node->restBytes != 0)) {
+    if (opens(*node)) {
         zoom(node->path);
         return;
     }
     inspectedPath_ = node->path;
     refreshInspected();
+}
+
+bool SpaceMapModel::opens(const SizeNode& node)
+{
+    return node.isDirectory && !node.isLocked && (!node.children.empty() || node.restBytes != 0);
 }
 
 void SpaceMapModel::zoom(const std::string& path)

@@ -103,7 +103,10 @@ public:
     // The header's "Cancel": stops the running scan at its next folder.
     void cancelScan();
 
+    // Focuses a folder that opens, else makes the item the inspected one.
     void open(const std::string& path);
+    // A folder that can be read and holds something, kept or small, opens.
+    static bool opens(const SizeNode& node);
     void zoom(const std::string& path);
     void zoomOut();
     void toggleSelection(const SunburstArc& arc);

@@ -494,7 +494,7 @@ void SpaceMapScreen::refreshBreadcrumb()
     up_->setGlyph("chevron.left", canGoUp ? Theme::ink2() : Theme::ink3.withOpacity(0.4 / 0.5));
     std::vector<std::pair<QString, std::string>> crumbs;
     for (std::size_t i = 0; i < chain.size(); ++i)
-        crumbs.emplace_back(i == 0 ? SpaceText::text(rootName()) : SpaceText::shown(chain[i]->name), chain[i]->path);
+        crumbs.emplace_back(i == 0 ? SpaceText::text(rootName()) : SpaceText::displayName(*chain[i]), chain[i]->path);
     // Progress reports arrive many times a second while a scan runs; the bar is
     // built again only when the path changes, so a click on it is never lost.
     static_cast<Breadcrumb*>(breadcrumb_)->setCrumbs(crumbs, [this](const std::string& path) { model_.zoom(path); });
