@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
@@ -435,6 +436,35 @@ TEST(LinuxSystemSourceTest, AKeptFileReadsWhatItHoldsNow)
         EXPECT_EQ(text, "") << name;
         EXPECT_FALSE(other.isOpen()) << name;
     }
+}
+
+// The kernel hands a long /proc file such as a process's map over a page at
+// a time: read afresh, it is read on to its end, not to the first short read.
+TEST(LinuxSystemSourceTest, AFileHandedOverInPiecesIsReadWhole)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (;;) ::pause();
+    }
+    const std::string maps = "/proc/" + std::to_string(child) + "/maps";
+    std::string whole;
+    {
+        std::ifstream in(maps, std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string first(whole.size() + 4096, '\0');
+    const int fd = ::open(maps.c_str(), O_RDONLY | O_CLOEXEC);
+    const ssize_t n = fd >= 0 ? ::read(fd, first.data(), first.size()) : -1;
+    if (fd >= 0) ::close(fd);
+    std::string text;
+    const bool read = FileSource().read(maps, text);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_GT(n, 0);
+    ASSERT_LT(static_cast<std::size_t>(n), whole.size()) << "handed over at once";
+    EXPECT_TRUE(read);
+    EXPECT_EQ(text, whole);
 }
 
 // Each process's own usage, whether its files are kept open or opened for
