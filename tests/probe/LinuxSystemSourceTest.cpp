@@ -573,19 +573,26 @@ TEST(LinuxSystemSourceTest, AQuietWritersBytesMoveInEveryReading)
     }
 }
 
+// A reader of a /proc in `dir` that holds the machine's boot clock and the
+// children a test links into it; `files` must outlive it.
+SystemReader childrenReader(const test::TempDir& dir, const FileSource& files)
+{
+    dir.symlink("/proc/uptime", "proc/uptime");
+    return SystemReader(std::make_unique<LinuxSystemSource>(files, SystemRoots{.proc = dir / "proc"}),
+                        SystemReader::systemClocks());
+}
+
 // A real process begun just after a reading, which spends CPU time and
 // writes before the next one, shows all of it in the first snapshot it is in.
 TEST(LinuxSystemSourceTest, AProcessBegunBetweenTwoReadingsShowsWhatItDidInBetween)
 {
     test::TempDir dir;
-    dir.symlink("/proc/uptime", "proc/uptime");
     FileSource files;
-    SystemReader reader(std::make_unique<LinuxSystemSource>(files, SystemRoots{.proc = dir / "proc"}),
-                        SystemReader::systemClocks());
+    SystemReader reader = childrenReader(dir, files);
     SnapshotBuilder builder;
     EXPECT_FALSE(builder.ingest(reader.read()));
-    // Begun within the reading's own clock tick (10 ms), a process can't be
-    // told from one that was running at the reading; one begun later can.
+    // Begun in a later clock tick (10 ms) than the reading's stamp; one begun
+    // within that tick has a test of its own.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
 
     int ready[2];
@@ -702,10 +709,8 @@ TEST(LinuxSystemSourceTest, AProcessBegunInTheStampsOwnTickAfterTheListingCounts
 TEST(LinuxSystemSourceTest, AProcessBegunInThePreviousReadingsOwnTickShowsWhatItDid)
 {
     test::TempDir dir;
-    dir.symlink("/proc/uptime", "proc/uptime");
     FileSource files;
-    SystemReader reader(std::make_unique<LinuxSystemSource>(files, SystemRoots{.proc = dir / "proc"}),
-                        SystemReader::systemClocks());
+    SystemReader reader = childrenReader(dir, files);
     struct Child {
         pid_t pid = -1;
         int go = -1, ready = -1;
