@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +20,7 @@
 #include "app/kit/AuroraSurface.h"
 #include "app/kit/EmptyState.h"
 #include "app/kit/FilledCompactButton.h"
+#include "app/kit/FocusRing.h"
 #include "app/kit/GlyphButton.h"
 #include "app/kit/IdentifierText.h"
 #include "app/kit/LinkButton.h"
@@ -65,13 +67,15 @@ protected:
 };
 
 // One half of the list-or-rings picker, painted so it follows the appearance.
+// Tab reaches each half (a click leaves the keyboard where it was); Space or
+// Return picks it.
 class PickerSegment : public QPushButton {
 public:
     PickerSegment(const QString& text, bool leading, QWidget* parent) : QPushButton(text, parent), leading_(leading)
     {
         setCheckable(true);
         setAutoDefault(false);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setFont(Theme::Fonts::badge());
         setCursor(Qt::PointingHandCursor);
     }
@@ -97,6 +101,12 @@ protected:
         p.restore();
         p.setPen(isChecked() ? Theme::ink() : Theme::ink2());
         p.drawText(rect(), Qt::AlignCenter, text());
+        if (FocusRing::shown(*this)) FocusRing::paint(p, QRectF(rect()), 6);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return click();
+        QPushButton::keyPressEvent(event);
     }
 
 private:
