@@ -266,8 +266,7 @@ bool MainWindow::focusNextPrevChild(bool next)
     };
     std::vector<std::pair<int, QWidget*>> found;
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
-            found.emplace_back(partOf(w), w);
+        if (TabStops::takesTab(*w)) found.emplace_back(partOf(w), w);
     }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<QWidget*> stops;
