@@ -182,7 +182,12 @@ void MainWindow::refreshTour()
 {
     SpotlightTourModel* tour = tour_;
     if (!tour || context_.renderOnly || !tour->isPresented()) {
-        delete tourOverlay_;
+        // Gone at once, deleted later: the tour ends from a key or click the
+        // overlay's own button is still handling.
+        if (tourOverlay_) {
+            tourOverlay_->hide();
+            tourOverlay_->deleteLater();
+        }
         tourOverlay_ = nullptr;
         tourIndex_ = -1;
         return;
