@@ -296,6 +296,32 @@ ReportRowDelegate::ReportRowDelegate(int gap, QObject* parent) : QStyledItemDele
 
 int ReportRowDelegate::height(const ReportLine& line, int width) { return lay(line, width).height; }
 
+namespace {
+
+// Above a line: the gap after the line before, or the room the band takes at the list's top.
+int reportTop(int row, int gap) { return row > 0 ? gap : ReportRowDelegate::reach; }
+int reportBottom(int row, int rows) { return row + 1 == rows ? ReportRowDelegate::reach : 0; }
+
+}  // namespace
+
+int ReportRowDelegate::itemHeight(const ReportLine& line, int row, int rows, int width) const
+{
+    return height(line, std::max(0, width - 2 * inset)) + reportTop(row, gap_) + reportBottom(row, rows);
+}
+
+QRect ReportRowDelegate::contentRect(const QRect& item, int row, int rows) const
+{
+    return item.adjusted(inset, reportTop(row, gap_), -inset, -reportBottom(row, rows));
+}
+
+QRect ReportRowDelegate::bandRect(const QRect& item, int row, int rows) const
+{
+    // Between two lines each band takes no more than half the gap.
+    const int between = std::min(reach, gap_ / 2);
+    const QRect content = contentRect(item, row, rows);
+    return content.adjusted(-inset, row > 0 ? -between : -reach, inset, row + 1 == rows ? reach : between);
+}
+
 void ReportRowDelegate::paintLine(QPainter& p, const QRect& r, const ReportLine& line)
 {
     if (line.kind == ReportLine::Kind::tip || line.kind == ReportLine::Kind::note) {
@@ -310,11 +336,10 @@ void ReportRowDelegate::paintLine(QPainter& p, const QRect& r, const ReportLine&
 void ReportRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto* model = static_cast<const ReportLinesModel*>(index.model());
-    const QRect content = option.rect.adjusted(0, index.row() > 0 ? gap_ : 0, 0, 0);
+    const int rows = model->rowCount();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    // The line's own band, reaching a little into the gaps around it.
-    const QRectF band = QRectF(content).adjusted(0, -std::min(4, gap_ / 2), 0, std::min(4, gap_ / 2));
+    const QRectF band(bandRect(option.rect, index.row(), rows));
     if (option.state & QStyle::State_Selected) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(Theme::accentDim());
@@ -324,14 +349,14 @@ void ReportRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->setBrush(Theme::ink.withOpacity(0.07));
         painter->drawRoundedRect(band, 5, 5);
     }
-    paintLine(*painter, content, model->row(index.row()));
+    paintLine(*painter, contentRect(option.rect, index.row(), rows), model->row(index.row()));
     painter->restore();
 }
 
 QSize ReportRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const auto* model = static_cast<const ReportLinesModel*>(index.model());
-    return {width_, height(model->row(index.row()), width_) + (index.row() > 0 ? gap_ : 0)};
+    return {width_, itemHeight(model->row(index.row()), index.row(), model->rowCount(), width_)};
 }
 
 }  // namespace lumetry

@@ -609,6 +609,66 @@ TEST(ReportScreenTest, SampleReportAndItsStates)
     EXPECT_EQ(screen.state(), ReportText::State::failure);
 }
 
+// With the keyboard on a report line, its ring goes round the line: on
+// every side of its text and over none of it, the first and last lines of
+// each card included.
+TEST(ReportScreenTest, TheKeyboardsRingGoesRoundALineClearOfItsText)
+{
+    auto model = ReportFixture::model(Date{novemberNoon}, utcCalendar);
+    ReportScreen screen(model.get());
+    screen.setLiveTips({HistoryCapture::lowPowerTip, "Close the tabs you are not using"});
+    screen.setShellContext({.size = ShellSize::wide, .width = 1180});
+    render(&screen, {1180, 900}, "report-screen-ring");
+    QApplication::setActiveWindow(&screen);
+    const QList<ReportListView*> lists = screen.findChildren<ReportListView*>();
+    ASSERT_EQ(lists.size(), 5);
+    for (ReportListView* list : lists) {
+        const int rows = list->model()->rowCount();
+        ASSERT_GT(rows, 0);
+        for (const int row : {0, rows - 1}) {
+            SCOPED_TRACE(list->accessibleName().toStdString() + ", line " + std::to_string(row));
+            const QModelIndex index = list->model()->index(row, 0);
+            list->setCurrentIndex(index);
+            list->setFocus(Qt::TabFocusReason);
+            FocusRing::keyboardMoved(*list);
+            QApplication::processEvents();
+            ASSERT_TRUE(FocusRing::shown(*list));
+            const QImage ringed = list->grab().toImage();
+            list->clearFocus();
+            QApplication::processEvents();
+            const QImage plain = list->grab().toImage();
+            // The line's texts, and the room they take together.
+            const QRect item = list->visualRect(index).translated(list->viewport()->pos());
+            std::vector<QRectF> boxes;
+            QRectF text;
+            for (const test::DrawnText& t : test::drawnTexts(list)) {
+                if (!QRectF(item).intersects(t.box)) continue;
+                boxes.push_back(t.box);
+                text = text.united(t.box);
+            }
+            ASSERT_FALSE(boxes.empty());
+            int ring = 0, overText = 0;
+            bool above = false, below = false, before = false, after = false;
+            for (int y = 0; y < ringed.height(); ++y)
+                for (int x = 0; x < ringed.width(); ++x) {
+                    if (ringed.pixel(x, y) == plain.pixel(x, y)) continue;
+                    ++ring;
+                    const QPointF at(x + 0.5, y + 0.5);
+                    overText +=
+                        std::any_of(boxes.begin(), boxes.end(), [&](const QRectF& b) { return b.contains(at); });
+                    above |= at.y() < text.top();
+                    below |= at.y() > text.bottom();
+                    before |= at.x() < text.left();
+                    after |= at.x() > text.right();
+                }
+            EXPECT_GE(ring, 40) << "a ring is drawn";
+            EXPECT_EQ(overText, 0) << "pixels of the ring over the line's text";
+            EXPECT_TRUE(above && below && before && after) << "round the text: above " << above << ", below " << below
+                                                           << ", before " << before << ", after " << after;
+        }
+    }
+}
+
 // The texts a report line must show whole: its title, each figure's value
 // and words, a cause's resource and time, a change's words and times.
 std::vector<QString> wholeTexts(const ReportLine& line)
