@@ -27,6 +27,7 @@
 #include "tests/app/kit/KeyboardWalk.h"
 #include "tests/app/live/WaitFor.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -40,6 +41,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 #include <cstdlib>
 
@@ -177,6 +179,19 @@ TEST(HistoryScreenTest, TheStripsAndTheChartTakeTheKeyboardAndItsArrowsPickAMome
     // The strips' marker follows a moment picked on the chart.
     ASSERT_TRUE(strips[0]->moment());
     EXPECT_NEAR(*strips[0]->moment(), 0.5 / (last + 1), 1e-9);
+
+    // A resource's name before its strip is reached too, and charts it.
+    for (const auto& [name, key, resource] : {std::tuple{"CPU", int(Qt::Key_Return), Resource::cpu},
+                                              std::tuple{"Heat", int(Qt::Key_Space), Resource::heat}}) {
+        const auto stop = std::find_if(stops.begin(), stops.end(), [&](const test::TabStop& s) {
+            return qobject_cast<QAbstractButton*>(s.widget) && s.widget->accessibleName() == name;
+        });
+        ASSERT_NE(stop, stops.end()) << name << " is never reached by Tab";
+        EXPECT_GE(stop->changed, 30) << stop->name << " shows no ring";
+        stop->widget->setFocus(Qt::TabFocusReason);
+        test::pressKey(stop->widget, key);
+        EXPECT_EQ(model->resource(), resource);
+    }
 }
 
 TEST(HistoryScreenTest, SampleScreenPicksFromStripsAndChart)
