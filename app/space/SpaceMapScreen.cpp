@@ -1,6 +1,5 @@
 #include "app/space/SpaceMapScreen.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -67,8 +66,8 @@ protected:
 };
 
 // One half of the list-or-rings picker, painted so it follows the appearance.
-// Tab reaches each half (a click leaves the keyboard where it was); Space or
-// Return picks it.
+// It shows the screen's choice, which a press asks for; Tab reaches each half
+// (a click leaves the keyboard where it was), and Space or Return presses it.
 class PickerSegment : public QPushButton {
 public:
     PickerSegment(const QString& text, bool leading, QWidget* parent) : QPushButton(text, parent), leading_(leading)
@@ -108,6 +107,8 @@ protected:
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return click();
         QPushButton::keyPressEvent(event);
     }
+    // The screen checks the half it shows; a press never unchecks it.
+    void nextCheckState() override {}
 
 private:
     bool leading_;
@@ -363,11 +364,7 @@ QWidget* SpaceMapScreen::buildTreeArea()
     pickerRow->setSpacing(0);
     listButton_ = new PickerSegment(QStringLiteral("List"), true, picker);
     ringsButton_ = new PickerSegment(QStringLiteral("Rings"), false, picker);
-    auto* group = new QButtonGroup(picker);
-    for (QPushButton* b : {listButton_, ringsButton_}) {
-        group->addButton(b);
-        pickerRow->addWidget(b);
-    }
+    for (QPushButton* b : {listButton_, ringsButton_}) pickerRow->addWidget(b);
     connect(listButton_, &QPushButton::clicked, this, [this] { setShowsRings(false); });
     connect(ringsButton_, &QPushButton::clicked, this, [this] { setShowsRings(true); });
     toolbar->addWidget(picker);

@@ -338,10 +338,13 @@ TEST(SpaceMapScreen, TheKeyboardReachesBothListsAndSeesWhereItIs)
     };
     EXPECT_TRUE(reached([](QWidget* w) { return qobject_cast<FolderList*>(w) != nullptr; }));
     EXPECT_TRUE(reached([](QWidget* w) { return qobject_cast<RemovalList*>(w) != nullptr; }));
-    EXPECT_TRUE(reached([](QWidget* w) {
-        auto* button = qobject_cast<QAbstractButton*>(w);
-        return button && (button->text() == "List" || button->text() == "Rings");
-    })) << "the List/Rings switch";
+    for (const char* half : {"List", "Rings"}) {
+        EXPECT_TRUE(reached([&](QWidget* w) {
+            auto* button = qobject_cast<QAbstractButton*>(w);
+            return button && button->text() == QString::fromUtf8(half);
+        })) << half
+            << " of the List/Rings switch";
+    }
 
     auto* rows = window.findChild<RemovalList*>();
     ASSERT_TRUE(rows);
@@ -372,8 +375,9 @@ TEST(SpaceMapScreen, TheKeyboardReachesBothListsAndSeesWhereItIs)
     }
 }
 
-// With the keyboard on the List/Rings switch, Space, Return or an arrow
-// picks a half (Tab reaches it: see the test above).
+// With the keyboard on a half of the List/Rings switch, Space or Return
+// picks it, and pressing the half already shown keeps it (Tab reaches both
+// halves: see the test above).
 TEST(SpaceMapScreen, TheListOrRingsSwitchTakesTheKeys)
 {
     auto model = SpaceMapFixture::model({}, Date{2e9});
@@ -393,10 +397,10 @@ TEST(SpaceMapScreen, TheListOrRingsSwitchTakesTheKeys)
         int key;
         bool showsRings;
     };
-    const Step steps[] = {{list, Qt::Key_Right, true},
-                          {rings, Qt::Key_Left, false},
-                          {rings, Qt::Key_Return, true},
+    const Step steps[] = {{rings, Qt::Key_Return, true},
+                          {rings, Qt::Key_Space, true},
                           {list, Qt::Key_Space, false},
+                          {list, Qt::Key_Return, false},
                           {rings, Qt::Key_Enter, true}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.on->text().toStdString() + " " + QKeySequence(step.key).toString().toStdString());
@@ -404,6 +408,8 @@ TEST(SpaceMapScreen, TheListOrRingsSwitchTakesTheKeys)
         test::pressKey(step.on, step.key);
         QCoreApplication::processEvents();
         EXPECT_EQ(screen.showsRings(), step.showsRings);
+        EXPECT_EQ(rings->isChecked(), step.showsRings);
+        EXPECT_EQ(list->isChecked(), !step.showsRings);
     }
 }
 
