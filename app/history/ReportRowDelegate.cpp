@@ -298,28 +298,28 @@ int ReportRowDelegate::height(const ReportLine& line, int width) { return lay(li
 
 namespace {
 
-// Above a line: the gap after the line before, or the room the band takes at the list's top.
-int reportTop(int row, int gap) { return row > 0 ? gap : ReportRowDelegate::reach; }
-int reportBottom(int row, int rows) { return row + 1 == rows ? ReportRowDelegate::reach : 0; }
+// A line's item holds its half of each gap beside it, or at the list's ends
+// the room its band takes, so the band (and the ring round it) is drawn
+// within the item and repainted with it.
+int reportTop(int row, int gap) { return row > 0 ? gap - gap / 2 : ReportRowDelegate::reach; }
+int reportBottom(int row, int rows, int gap) { return row + 1 < rows ? gap / 2 : ReportRowDelegate::reach; }
 
 }  // namespace
 
 int ReportRowDelegate::itemHeight(const ReportLine& line, int row, int rows, int width) const
 {
-    return height(line, std::max(0, width - 2 * inset)) + reportTop(row, gap_) + reportBottom(row, rows);
+    return height(line, std::max(0, width - 2 * inset)) + reportTop(row, gap_) + reportBottom(row, rows, gap_);
 }
 
 QRect ReportRowDelegate::contentRect(const QRect& item, int row, int rows) const
 {
-    return item.adjusted(inset, reportTop(row, gap_), -inset, -reportBottom(row, rows));
+    return item.adjusted(inset, reportTop(row, gap_), -inset, -reportBottom(row, rows, gap_));
 }
 
 QRect ReportRowDelegate::bandRect(const QRect& item, int row, int rows) const
 {
-    // Between two lines each band takes no more than half the gap.
-    const int between = std::min(reach, gap_ / 2);
-    const QRect content = contentRect(item, row, rows);
-    return content.adjusted(-inset, row > 0 ? -between : -reach, inset, row + 1 == rows ? reach : between);
+    const int above = std::min(reach, reportTop(row, gap_)), below = std::min(reach, reportBottom(row, rows, gap_));
+    return contentRect(item, row, rows).adjusted(-inset, -above, inset, below);
 }
 
 void ReportRowDelegate::paintLine(QPainter& p, const QRect& r, const ReportLine& line)

@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <tuple>
 
 #include <cstdlib>
@@ -626,7 +627,9 @@ TEST(ReportScreenTest, SampleReportAndItsStates)
 
 // With the keyboard on a report line, its ring goes round the line: on
 // every side of its text and over none of it, the first and last lines of
-// each card included.
+// each card included, and inside the line's own item, which is what a move
+// of the keyboard repaints (a ring reaching into the next line's item was
+// left cut off there).
 TEST(ReportScreenTest, TheKeyboardsRingGoesRoundALineClearOfItsText)
 {
     auto model = ReportFixture::model(Date{novemberNoon}, utcCalendar);
@@ -640,7 +643,7 @@ TEST(ReportScreenTest, TheKeyboardsRingGoesRoundALineClearOfItsText)
     for (ReportListView* list : lists) {
         const int rows = list->model()->rowCount();
         ASSERT_GT(rows, 0);
-        for (const int row : {0, rows - 1}) {
+        for (const int row : std::set<int>{0, rows / 2, rows - 1}) {
             SCOPED_TRACE(list->accessibleName().toStdString() + ", line " + std::to_string(row));
             const QModelIndex index = list->model()->index(row, 0);
             list->setCurrentIndex(index);
@@ -662,7 +665,7 @@ TEST(ReportScreenTest, TheKeyboardsRingGoesRoundALineClearOfItsText)
                 text = text.united(t.box);
             }
             ASSERT_FALSE(boxes.empty());
-            int ring = 0, overText = 0;
+            int ring = 0, overText = 0, outside = 0;
             bool above = false, below = false, before = false, after = false;
             for (int y = 0; y < ringed.height(); ++y)
                 for (int x = 0; x < ringed.width(); ++x) {
@@ -671,6 +674,7 @@ TEST(ReportScreenTest, TheKeyboardsRingGoesRoundALineClearOfItsText)
                     const QPointF at(x + 0.5, y + 0.5);
                     overText +=
                         std::any_of(boxes.begin(), boxes.end(), [&](const QRectF& b) { return b.contains(at); });
+                    outside += !item.contains(QPoint(x, y));
                     above |= at.y() < text.top();
                     below |= at.y() > text.bottom();
                     before |= at.x() < text.left();
@@ -678,6 +682,7 @@ TEST(ReportScreenTest, TheKeyboardsRingGoesRoundALineClearOfItsText)
                 }
             EXPECT_GE(ring, 40) << "a ring is drawn";
             EXPECT_EQ(overText, 0) << "pixels of the ring over the line's text";
+            EXPECT_EQ(outside, 0) << "pixels of the ring outside the line's item";
             EXPECT_TRUE(above && below && before && after) << "round the text: above " << above << ", below " << below
                                                            << ", before " << before << ", after " << after;
         }
