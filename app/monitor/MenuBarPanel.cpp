@@ -295,11 +295,13 @@ std::vector<QWidget*> MenuBarPanel::keyboardStops() const
 bool MenuBarPanel::focusNextPrevChild(bool next)
 {
     const std::vector<QWidget*> stops = keyboardStops();
-    // Drawn inside another window, the keyboard goes on past the panel's ends.
+    // Drawn inside another window, the keyboard goes on past the panel's ends
+    // to that window's controls beside it.
     const auto to = TabStops::step(stops, QApplication::focusWidget(), next, isWindow());
-    if (!to) return QWidget::focusNextPrevChild(next);
-    FocusRing::keyboardMoved(*stops[*to]);
-    stops[*to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    QWidget* target = to ? stops[*to] : TabStops::beyond(*this, next);
+    if (!target) return QWidget::focusNextPrevChild(next);
+    FocusRing::keyboardMoved(*target);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

@@ -14,9 +14,9 @@ class SpaceMapModel;
 
 // The list form of the space map: the focused folder's children, biggest
 // first, one painted row each (only the rows in view are drawn), the
-// inspected item as the selected row, and a keyboard while the list is on
-// screen: arrows move, Return or Right opens, Left or Ctrl+Up goes up,
-// Backspace or Delete asks to delete, Space lists or unlists.
+// inspected item as the selected row, and keys that act only while the list
+// has the keyboard focus: arrows move, Return or Right opens, Left or Ctrl+Up
+// goes up, Backspace or Delete asks to delete, Space lists or unlists.
 class FolderList : public QAbstractScrollArea {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 #include "app/space/SpaceMapScreen.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +19,7 @@
 #include "app/kit/AuroraSurface.h"
 #include "app/kit/EmptyState.h"
 #include "app/kit/FilledCompactButton.h"
+#include "app/kit/FocusRing.h"
 #include "app/kit/GlyphButton.h"
 #include "app/kit/IdentifierText.h"
 #include "app/kit/LinkButton.h"
@@ -65,13 +66,15 @@ protected:
 };
 
 // One half of the list-or-rings picker, painted so it follows the appearance.
+// It shows the screen's choice, which a press asks for; Tab reaches each half
+// (a click leaves the keyboard where it was), and Space or Return presses it.
 class PickerSegment : public QPushButton {
 public:
     PickerSegment(const QString& text, bool leading, QWidget* parent) : QPushButton(text, parent), leading_(leading)
     {
         setCheckable(true);
         setAutoDefault(false);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setFont(Theme::Fonts::badge());
         setCursor(Qt::PointingHandCursor);
     }
@@ -97,7 +100,15 @@ protected:
         p.restore();
         p.setPen(isChecked() ? Theme::ink() : Theme::ink2());
         p.drawText(rect(), Qt::AlignCenter, text());
+        if (FocusRing::shown(*this)) FocusRing::paint(p, QRectF(rect()), 6);
     }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return click();
+        QPushButton::keyPressEvent(event);
+    }
+    // The screen checks the half it shows; a press never unchecks it.
+    void nextCheckState() override {}
 
 private:
     bool leading_;
@@ -353,11 +364,7 @@ QWidget* SpaceMapScreen::buildTreeArea()
     pickerRow->setSpacing(0);
     listButton_ = new PickerSegment(QStringLiteral("List"), true, picker);
     ringsButton_ = new PickerSegment(QStringLiteral("Rings"), false, picker);
-    auto* group = new QButtonGroup(picker);
-    for (QPushButton* b : {listButton_, ringsButton_}) {
-        group->addButton(b);
-        pickerRow->addWidget(b);
-    }
+    for (QPushButton* b : {listButton_, ringsButton_}) pickerRow->addWidget(b);
     connect(listButton_, &QPushButton::clicked, this, [this] { setShowsRings(false); });
     connect(ringsButton_, &QPushButton::clicked, this, [this] { setShowsRings(true); });
     toolbar->addWidget(picker);
