@@ -15,9 +15,14 @@ namespace {
 
 // The whole file from its start. A fresh descriptor is read on to the end. A
 // held one is read at offsets, so its position never moves, and a short read
-// ends it: a regular file gives less than asked only at its end, and a /proc
-// file is made whole at the first read and handed over at once when it fits.
+// of less than half a page ends it: a regular file gives less than asked only
+// at its end, and a /proc file of one record is made whole at the first read.
+// A /proc list (vmstat, a process's maps) comes at most a page at a time, cut
+// where its next line wouldn't fit, so a longer piece is read on to the end;
+// asking past the end makes the kernel write the file once more, which the
+// short files read for every process never pay.
 enum class Descriptor { fresh, held };
+constexpr std::size_t wholeAtOnce = 2048;
 
 bool readWhole(int fd, std::string& out, Descriptor descriptor)
 {
@@ -27,14 +32,15 @@ bool readWhole(int fd, std::string& out, Descriptor descriptor)
     out.resize(out.capacity());
     for (;;) {
         if (used > FileSource::maxBytes) break;
-        if (used == out.size()) out.resize(std::min(out.size() * 2, FileSource::maxBytes + 1));
+        // Never less than half a page asked: a short piece then says the end has come.
+        if (out.size() - used < wholeAtOnce) out.resize(std::min(out.size() * 2, FileSource::maxBytes + 1));
         const std::size_t wanted = out.size() - used;
         const ssize_t n = held ? ::pread(fd, out.data() + used, wanted, static_cast<off_t>(used))
                                : ::read(fd, out.data() + used, wanted);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) break;
         used += static_cast<std::size_t>(n);
-        if (n == 0 || (held && static_cast<std::size_t>(n) < wanted)) {
+        if (n == 0 || (held && static_cast<std::size_t>(n) < wholeAtOnce)) {
             out.resize(used);
             return true;
         }

@@ -457,14 +457,22 @@ TEST(LinuxSystemSourceTest, AFileHandedOverInPiecesIsReadWhole)
     const int fd = ::open(maps.c_str(), O_RDONLY | O_CLOEXEC);
     const ssize_t n = fd >= 0 ? ::read(fd, first.data(), first.size()) : -1;
     if (fd >= 0) ::close(fd);
-    std::string text;
+    std::string text, heldText, heldAgain;
     const bool read = FileSource().read(maps, text);
+    // Held open and read at offsets, as the machine-wide lists are each reading.
+    KeptFile held;
+    const bool heldRead = FileSource().readKept(maps, held, heldText);
+    const bool heldReadAgain = FileSource().readKept(maps, held, heldAgain);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     ASSERT_GT(n, 0);
     ASSERT_LT(static_cast<std::size_t>(n), whole.size()) << "handed over at once";
     EXPECT_TRUE(read);
     EXPECT_EQ(text, whole);
+    EXPECT_TRUE(heldRead);
+    EXPECT_EQ(heldText, whole);
+    EXPECT_TRUE(heldReadAgain);
+    EXPECT_EQ(heldAgain, whole);
 }
 
 // Each process's own usage, whether its files are kept open or opened for
