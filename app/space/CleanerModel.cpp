@@ -1,9 +1,11 @@
 #include "app/space/CleanerModel.h"
 
+#include <QPointer>
 #include <QString>
 
 #include "app/kit/PostTo.h"
 #include "app/live/AppNames.h"
+#include "app/section/HistoryFeed.h"
 #include "app/space/RemovalModel.h"
 #include "app/space/SpaceText.h"
 #include "core/base/PathParts.h"
@@ -14,6 +16,14 @@
 #include "probe/disk/Trasher.h"
 
 namespace lumetry {
+
+CleanerModel::CleanLogger CleanerModel::historyLogger(HistoryFeed* feed)
+{
+    return [feed = QPointer<HistoryFeed>(feed)](std::uint64_t bytesDeleted, std::uint64_t bytesTrashed,
+                                                std::int64_t items) {
+        if (feed) feed->logClean("quick clean", bytesDeleted, bytesTrashed, items);
+    };
+}
 
 CleanerModel::CleanerModel(std::string home, QObject* parent)
     : QObject(parent), home_(std::move(home)), worker_("lumetry-cleaner", postTo(this), SerialWorker::AtExit::finish)

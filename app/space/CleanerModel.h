@@ -19,6 +19,8 @@
 
 namespace lumetry {
 
+class HistoryFeed;
+
 // The quick clean: plans the fixed catalogue of caches in the background,
 // leaving alone what running programs use, keeps the user's ticks and folds,
 // and after the confirmation runs the ticked items in batches (deletions for
@@ -50,6 +52,9 @@ public:
     // Writes "quick clean" to the history's clean-up log; absent when history isn't kept.
     using CleanLogger = std::function<void(std::uint64_t bytesDeleted, std::uint64_t bytesTrashed, std::int64_t items)>;
     using AppNameLookup = std::function<std::optional<std::string>(const std::string&)>;
+
+    // The window's logger: "quick clean" in the history's clean-up log.
+    static CleanLogger historyLogger(HistoryFeed* feed);
 
     // A model that plans `home` when asked to.
     explicit CleanerModel(std::string home, QObject* parent = nullptr);

@@ -26,7 +26,6 @@
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
 #include "app/kit/WrappingLabel.h"
-#include "app/section/HistoryFeed.h"
 #include "app/section/SectionContext.h"
 #include "app/space/CleanConfirmSheet.h"
 #include "app/space/RemoveTray.h"
@@ -34,7 +33,6 @@
 #include "app/space/SpaceText.h"
 #include "core/base/Format.h"
 #include "probe/AppDataFolder.h"
-#include "store/HistoryRecorder.h"
 
 namespace lumetry {
 
@@ -598,12 +596,7 @@ void CleanerScreen::paintEvent(QPaintEvent*)
 CleanerScreen* CleanerScreen::forWindow(const SectionContext& context)
 {
     auto* model = new CleanerModel(AppDataFolder::userHome());
-    if (HistoryFeed* feed = context.history) {
-        model->setCleanLogger([feed](std::uint64_t bytesDeleted, std::uint64_t bytesTrashed, std::int64_t items) {
-            const auto& recorder = feed->recorder();
-            if (recorder && !recorder->failure()) recorder->logClean("quick clean", bytesDeleted, bytesTrashed, items);
-        });
-    }
+    if (context.history) model->setCleanLogger(CleanerModel::historyLogger(context.history));
     auto* screen = new CleanerScreen(*model);
     model->setParent(screen);  // the model lives as long as the window's screen
     screen->setRenderOnly(context.renderOnly);
