@@ -349,6 +349,27 @@ std::string SpaceMapModel::survivor(std::string_view vanished, const SizeNode& t
     return tree.node(candidate) ? candidate : tree.path;
 }
 
+std::vector<std::string> SpaceMapModel::foldersToMeasure(const std::vector<std::string>& removed,
+                                                         std::string_view treePath)
+{
+    std::vector<std::string> folders;
+    for (const std::string& path : removed) {
+        std::string parent(PathParts::parent(path));
+        // The tree's own path is not measured again: the prune is exact there.
+        if (!PathParts::below(parent, treePath)) continue;
+        if (std::find(folders.begin(), folders.end(), parent) == folders.end()) folders.push_back(std::move(parent));
+    }
+    std::vector<std::string> outermost;
+    for (const std::string& folder : folders) {
+        const bool nested = std::any_of(folders.begin(), folders.end(), [&](const std::string& other) {
+            return other != folder && PathParts::below(folder, other);
+        });
+        if (!nested) outermost.push_back(folder);
+    }
+    std::sort(outermost.begin(), outermost.end());
+    return outermost;
+}
+
 void SpaceMapModel::afterRemoval(const std::vector<std::string>& paths)
 {
     if (state_.kind == State::Kind::scanning) movedDuringScan_.insert(paths.begin(), paths.end());
@@ -362,21 +383,7 @@ void SpaceMapModel::afterRemoval(const std::vector<std::string>& paths)
     persist();
     if (isFixture_) return;
 
-    // Measure again only the outermost folders that held what went, inside the scan root.
-    std::vector<std::string> folders;
-    for (const std::string& path : paths) {
-        std::string parent(PathParts::parent(path));
-        if (!PathParts::below(parent, root_->path)) continue;
-        if (std::find(folders.begin(), folders.end(), parent) == folders.end()) folders.push_back(std::move(parent));
-    }
-    std::vector<std::string> outermost;
-    for (const std::string& folder : folders) {
-        const bool nested = std::any_of(folders.begin(), folders.end(), [&](const std::string& other) {
-            return other != folder && PathParts::below(folder, other);
-        });
-        if (!nested) outermost.push_back(folder);
-    }
-    std::sort(outermost.begin(), outermost.end());
+    const std::vector<std::string> outermost = foldersToMeasure(paths, root_->path);
     if (outermost.empty()) return;
 
     measurer_.supersede();

@@ -112,6 +112,11 @@ public:
 
     RemovalModel& removal();
 
+    // The folders measured again after `removed` left a tree at `treePath`:
+    // their parents strictly inside the tree, only the outermost, by path.
+    static std::vector<std::string> foldersToMeasure(const std::vector<std::string>& removed,
+                                                     std::string_view treePath);
+
     // The path to show after `vanished` left the tree: the nearest folder
     // above it that the tree holds, else the tree's own path.
     static std::string survivor(std::string_view vanished, const SizeNode& tree);

@@ -337,6 +337,46 @@ TEST_F(FixtureHome, AnItemTrashedAfterTheWalkCountedItIsAbsentFromTheScansResult
     EXPECT_FALSE(saved->tree.node(iso));
 }
 
+// With the scan root at the home folder: x from a and z from a's subfolder y
+// measure a alone; a file from a and one from its sibling ab measure both;
+// what lay right in the root is pruned and measures nothing.
+TEST_F(FixtureHome, ARemovalMeasuresTheOutermostFoldersAgainAndNothingForTheRoot)
+{
+    t.file("home/a/x.bin", 1'500'000);
+    t.file("home/a/y/z.bin", 1'500'000);
+    t.file("home/ab/w.bin", 1'500'000);
+    t.file("home/top.bin", 1'500'000);
+    auto model = live();
+    model->rescan();
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    ASSERT_TRUE(model->root()->node(home + "/a/y/z.bin"));
+
+    // What the removal took, and what came meanwhile and only a walk can see.
+    for (const char* gone : {"/a/x.bin", "/a/y/z.bin", "/ab/w.bin"}) std::filesystem::remove(home + gone);
+    t.file("home/a/y/new.bin", 1'200'000);
+    t.file("home/ab/new.bin", 1'200'000);
+    model->afterRemoval({home + "/a/x.bin", home + "/a/y/z.bin", home + "/ab/w.bin"});
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    EXPECT_TRUE(model->root()->node(home + "/a/y/new.bin"));
+    EXPECT_TRUE(model->root()->node(home + "/ab/new.bin"));
+    EXPECT_EQ(model->root()->node(home + "/a")->bytes, testing::duBytes(home + "/a"));
+    EXPECT_EQ(model->root()->node(home + "/ab")->bytes, testing::duBytes(home + "/ab"));
+
+    const std::uint64_t before = model->root()->bytes;
+    const std::uint64_t top = model->root()->node(home + "/top.bin")->bytes;
+    std::filesystem::remove(home + "/top.bin");
+    t.file("home/Documents/later.bin", 1'200'000);
+    model->afterRemoval({home + "/top.bin"});
+    EXPECT_FALSE(model->remeasuring());
+    EXPECT_EQ(model->root()->bytes, before - top);
+    spin(50);
+    EXPECT_FALSE(model->root()->node(home + "/Documents/later.bin")) << "nothing was walked";
+    model->waitForSaves();
+    const auto saved = ScanCache{.path = cachePath}.load();
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(saved->tree.node(home + "/top.bin"));
+}
+
 TEST(SpaceMapModelSurvivor, ClimbsToTheNearestFolderLeft)
 {
     const SizeNode tree = SpaceMapFixture::tree(Date{1e9});
@@ -397,6 +437,29 @@ TEST(SpaceMapModelNavigation, OpenZoomAndToggleFollowTheRules)
     EXPECT_TRUE(model->removal().selection().contains(home + "/Movies"));
     model->toggleSelection(movies);
     EXPECT_TRUE(model->removal().selection().isEmpty());
+}
+
+// Only the outermost parent folders strictly inside the tree, by path; a
+// sibling whose name merely begins with another's is measured too.
+TEST(SpaceMapModelNavigation, TheOutermostFoldersInsideTheTreeAreMeasuredAgain)
+{
+    struct Case {
+        const char* name;
+        const char* tree;
+        std::vector<std::string> removed;
+        std::vector<std::string> measured;
+    };
+    const Case cases[] = {
+        {"a folder and its subfolder", "/home/me", {"/home/me/a/x", "/home/me/a/y/z"}, {"/home/me/a"}},
+        {"the subfolder first", "/home/me", {"/home/me/a/y/z", "/home/me/a/x"}, {"/home/me/a"}},
+        {"siblings a and ab", "/home/me", {"/home/me/ab/f", "/home/me/a/f"}, {"/home/me/a", "/home/me/ab"}},
+        {"one folder twice", "/home/me", {"/home/me/a/x", "/home/me/a/y"}, {"/home/me/a"}},
+        {"right in the root", "/home/me", {"/home/me/f", "/home/me/g"}, {}},
+        {"the root and a folder", "/home/me", {"/home/me/f", "/home/me/b/c/d"}, {"/home/me/b/c"}},
+        {"outside the tree", "/home/me", {"/home/mel/x/y", "/elsewhere/x/y"}, {}},
+        {"the whole disk", "/", {"/x", "/a/x", "/a/b/y"}, {"/a"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SpaceMapModel::foldersToMeasure(c.removed, c.tree), c.measured) << c.name;
 }
 
 TEST(SpaceMapModelFixture, SampleModelsNeverScanNorSave)
