@@ -597,6 +597,7 @@ CleanerScreen* CleanerScreen::forWindow(const SectionContext& context)
 {
     auto* model = new CleanerModel(AppDataFolder::userHome());
     if (context.history) model->setCleanLogger(CleanerModel::historyLogger(context.history));
+    if (context.shell) model->setRemovedHandler(CleanerModel::removalsTo(context.shell));
     auto* screen = new CleanerScreen(*model);
     model->setParent(screen);  // the model lives as long as the window's screen
     screen->setRenderOnly(context.renderOnly);

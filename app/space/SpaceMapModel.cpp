@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/kit/PostTo.h"
+#include "app/section/ShellState.h"
 #include "core/base/PathParts.h"
 #include "core/storage/ProjectAdvisor.h"
 #include "core/storage/SunburstLayout.h"
@@ -159,6 +160,8 @@ void SpaceMapModel::appear()
     if (std::optional<CachedScan> saved = cache_.load()) {
         scanRootPath_ = saved->root;
         adopt(std::move(saved->tree), saved->scannedAt);
+        // The saved tree may still hold what was removed before this map was made.
+        if (shell_ && !shell_->removedPaths().empty()) afterRemoval(shell_->removedPaths());
         return;
     }
     rescan();
@@ -347,6 +350,14 @@ std::string SpaceMapModel::survivor(std::string_view vanished, const SizeNode& t
         candidate = std::move(parent);
     }
     return tree.node(candidate) ? candidate : tree.path;
+}
+
+void SpaceMapModel::followRemovals(ShellState* shell)
+{
+    if (isFixture_ || !shell || shell_) return;
+    shell_ = shell;
+    connect(shell, &ShellState::pathsRemoved, this,
+            [this](const std::vector<std::string>& paths) { afterRemoval(paths); });
 }
 
 std::vector<std::string> SpaceMapModel::foldersToMeasure(const std::vector<std::string>& removed,

@@ -534,6 +534,7 @@ SpaceMapScreen* SpaceMapScreen::forWindow(const SectionContext& context)
     if (context.history) services.logClean = RemovalModel::historyLogger(context.history);
     auto* model = new SpaceMapModel(AppDataFolder::userHome(), ScanCache{.path = ScanCache::defaultPath()}, true,
                                     std::move(services));
+    model->followRemovals(context.shell);
     auto* screen = new SpaceMapScreen(*model);
     model->setParent(screen);  // the model lives as long as the window's screen
     screen->setRenderOnly(context.renderOnly);

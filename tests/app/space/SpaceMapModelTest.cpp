@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "app/entry/StorageCheck.h"
+#include "app/section/ShellState.h"
+#include "app/space/CleanerModel.h"
 #include "app/space/SpaceMapFixture.h"
 #include "core/base/Format.h"
 #include "probe/disk/FreedesktopTrash.h"
@@ -375,6 +377,67 @@ TEST_F(FixtureHome, ARemovalMeasuresTheOutermostFoldersAgainAndNothingForTheRoot
     const auto saved = ScanCache{.path = cachePath}.load();
     ASSERT_TRUE(saved);
     EXPECT_FALSE(saved->tree.node(home + "/top.bin"));
+}
+
+// A quick clean leaves the map as a removal from the delete list does: what
+// it removed leaves the tree and the folders that held it are measured
+// again, in a map that was showing and in a saved scan loaded after the clean.
+TEST_F(FixtureHome, AQuickCleanIsMeasuredAgainAsARemovalFromTheList)
+{
+    t.file("home/.cache/thumbs/a.bin", 3'000'000);
+    t.file("home/.cache/fonts/b.bin", 1'500'000);
+    t.file("home/.npm/_cacache/content/c.bin", 2'000'000);
+    t.file("home/.npm/keep.bin", 1'200'000);
+    ShellState shell;
+    CleanerModel cleaner(home);
+    cleaner.setProfile(PathProfile::linuxHome);
+    cleaner.setRunningReader([] { return RunningSet{}; });
+    cleaner.setAppNameLookup([](const std::string&) { return std::nullopt; });
+    cleaner.setRemovedHandler(CleanerModel::removalsTo(&shell));
+    const auto clean = [&](const std::vector<std::string>& keep) {
+        cleaner.scan();
+        ASSERT_TRUE(waitFor([&] { return cleaner.phase().kind == CleanerModel::Phase::Kind::ready; }));
+        for (const std::string& path : keep) cleaner.toggle(path);
+        cleaner.clean();
+        ASSERT_TRUE(waitFor([&] { return cleaner.phase().kind == CleanerModel::Phase::Kind::done; }));
+        ASSERT_TRUE(cleaner.phase().summary.problems.empty()) << cleaner.phase().summary.problems[0];
+        cleaner.startOver();
+    };
+    const auto matchesTheDisk = [&](const SpaceMapModel& model) {
+        for (const char* folder : {"/.cache", "/.npm"}) {
+            const SizeNode* node = model.root()->node(home + folder);
+            ASSERT_TRUE(node) << folder;
+            EXPECT_EQ(node->bytes, testing::duBytes(home + folder)) << folder;
+        }
+    };
+    {
+        auto shown = live();
+        shown->rescan();
+        ASSERT_TRUE(waitFor([&] { return settled(*shown); }, 20000));
+        shown->waitForSaves();
+    }
+
+    // The map is made after the clean and shows the scan it saved before.
+    clean({home + "/.cache/fonts"});
+    ASSERT_FALSE(std::filesystem::exists(home + "/.cache/thumbs"));
+    auto model = live();
+    model->followRemovals(&shell);
+    model->appear();
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    EXPECT_FALSE(model->root()->node(home + "/.cache/thumbs"));
+    EXPECT_FALSE(model->root()->node(home + "/.npm/_cacache"));
+    EXPECT_TRUE(model->root()->node(home + "/.cache/fonts"));
+    matchesTheDisk(*model);
+
+    // The map is showing while the next clean runs.
+    ASSERT_TRUE(waitFor([&] { return cleaner.phase().kind == CleanerModel::Phase::Kind::ready; }));
+    clean({});
+    ASSERT_FALSE(std::filesystem::exists(home + "/.cache/fonts"));
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    EXPECT_FALSE(model->root()->node(home + "/.cache/fonts"));
+    matchesTheDisk(*model);
+    model->waitForSaves();
+    EXPECT_FALSE(ScanCache{.path = cachePath}.load()->tree.node(home + "/.cache/fonts"));
 }
 
 TEST(SpaceMapModelSurvivor, ClimbsToTheNearestFolderLeft)
