@@ -86,6 +86,15 @@ std::string CleanerScreen::doneText(const CleanerModel::Summary& summary)
     return text;
 }
 
+std::string CleanerScreen::explanationText(const CleanGroup& group)
+{
+    // The catalogue keeps its explanations without one; on screen the last
+    // sentence ends as the first does.
+    const std::string& text = group.explanation;
+    if (text.empty() || text.ends_with('.')) return text;
+    return text + ".";
+}
+
 std::string CleanerScreen::skippedText(const std::vector<CleanSkip>& skipped, const CleanerModel& model)
 {
     std::string list;
@@ -250,7 +259,7 @@ CleanerScreen::GroupRow::GroupRow(CleanerModel& model, CleanGroupPlan group, QWi
     titleLine->addStretch(1);
     text->addLayout(titleLine);
     text->addWidget(
-        new WrappingLabel(SpaceText::text(group_.group.explanation), Theme::Fonts::micro(), Theme::ink2, this));
+        new WrappingLabel(SpaceText::text(explanationText(group_.group)), Theme::Fonts::micro(), Theme::ink2, this));
     text->addWidget(label(group_.group.action == CleanAction::trash
                               ? QStringLiteral("Moved to the Trash, so you can get it back.")
                               : QStringLiteral("Deleted for good. It rebuilds on its own."),
