@@ -1,6 +1,7 @@
 #include "app/space/RemovalModel.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QString>
 
 #include <climits>
@@ -9,6 +10,7 @@
 
 #include "app/kit/PostTo.h"
 #include "app/live/AppNames.h"
+#include "app/section/HistoryFeed.h"
 #include "core/base/DataFolder.h"
 #include "probe/AppDataFolder.h"
 #include "probe/disk/ProtectedPlaces.h"
@@ -43,6 +45,13 @@ std::vector<std::string> RemovalModel::protectedExtras(const std::string& home)
     if (std::string exe = executablePath(); !exe.empty()) extras.push_back(std::move(exe));
     for (std::string& path : DataFolder::protectedPaths(home)) extras.push_back(std::move(path));
     return extras;
+}
+
+RemovalModel::CleanLogger RemovalModel::historyLogger(HistoryFeed* feed)
+{
+    return [feed = QPointer<HistoryFeed>(feed)](std::uint64_t bytesTrashed, std::int64_t items) {
+        if (feed) feed->logClean("disk cleanup", 0, bytesTrashed, items);
+    };
 }
 
 RemovalModel::RemovalModel(std::string home, std::vector<std::string> extras, bool logsCleans, MovedHandler onMoved,

@@ -19,6 +19,8 @@
 
 namespace lumetry {
 
+class HistoryFeed;
+
 // The delete list of the space map: what the user picked, the one
 // confirmation, the move of the whole list to the Trash off the main thread,
 // and the results until they are dismissed. Nothing on the map leaves the
@@ -81,6 +83,8 @@ public:
     // What every removal of this application keeps besides the rules: its own
     // program and its data folders.
     static std::vector<std::string> protectedExtras(const std::string& home);
+    // The window's logger: "disk cleanup" in the history's clean-up log.
+    static CleanLogger historyLogger(HistoryFeed* feed);
 
 signals:
     void selectionChanged();

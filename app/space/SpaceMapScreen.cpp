@@ -29,7 +29,6 @@
 #include "app/kit/ThemedLabel.h"
 #include "app/kit/WrappingLabel.h"
 #include "app/live/UserDefaults.h"
-#include "app/section/HistoryFeed.h"
 #include "app/space/ConfirmMoveSheet.h"
 #include "app/space/DetailsPanel.h"
 #include "app/space/FolderList.h"
@@ -39,7 +38,6 @@
 #include "app/space/SunburstView.h"
 #include "core/base/Format.h"
 #include "probe/AppDataFolder.h"
-#include "store/HistoryRecorder.h"
 
 namespace lumetry {
 
@@ -540,14 +538,10 @@ void SpaceMapScreen::showEvent(QShowEvent* event)
 SpaceMapScreen* SpaceMapScreen::forWindow(const SectionContext& context)
 {
     SpaceMapServices services;
-    if (HistoryFeed* feed = context.history) {
-        services.logClean = [feed](std::uint64_t bytesTrashed, std::int64_t items) {
-            const auto& recorder = feed->recorder();
-            if (recorder && !recorder->failure()) recorder->logClean("disk cleanup", 0, bytesTrashed, items);
-        };
-    }
+    if (context.history) services.logClean = RemovalModel::historyLogger(context.history);
     auto* model = new SpaceMapModel(AppDataFolder::userHome(), ScanCache{.path = ScanCache::defaultPath()}, true,
                                     std::move(services));
+    model->followRemovals(context.shell);
     auto* screen = new SpaceMapScreen(*model);
     model->setParent(screen);  // the model lives as long as the window's screen
     screen->setRenderOnly(context.renderOnly);
