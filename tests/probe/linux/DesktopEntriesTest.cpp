@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <unistd.h>
 
 #include "core/base/PathParts.h"
 #include "core/health/AppGrouper.h"
@@ -339,6 +341,50 @@ TEST(DesktopEntriesTest, UnitNamesGiveTheirDesktopIds)
     EXPECT_EQ(DesktopEntryFile::idOfFile("/x/kde-okular.desktop"), "kde-okular");
     EXPECT_FALSE(DesktopEntryFile::idOfFile("/x/.desktop"));
     EXPECT_FALSE(DesktopEntryFile::idOfFile("/x/okular"));
+}
+
+// A variable given twice counts as the process's own getenv() finds it: the
+// first, an empty one included.
+TEST(DesktopEntriesTest, LaunchVariablesGivenTwiceTakeTheValueTheProcessSees)
+{
+    using namespace std::string_literals;
+    struct Case {
+        std::string environ;
+        std::optional<std::string> file, flatpak;
+    };
+    const Case cases[] = {
+        {"GIO_LAUNCHED_DESKTOP_FILE=/first.desktop\0GIO_LAUNCHED_DESKTOP_FILE=/second.desktop\0"s, "/first.desktop",
+         std::nullopt},
+        {"A=1\0GIO_LAUNCHED_DESKTOP_FILE=\0GIO_LAUNCHED_DESKTOP_FILE=/second.desktop\0"s, std::nullopt, std::nullopt},
+        {"FLATPAK_ID=org.a.First\0FLATPAK_ID=org.b.Second\0"s, std::nullopt, "org.a.First"},
+        {"FLATPAK_ID=\0GIO_LAUNCHED_DESKTOP_FILE_PID=7\0FLATPAK_ID=org.b.Second\0"s, std::nullopt, std::nullopt},
+        {"GIO_LAUNCHED_DESKTOP_FILE_PID=7\0GIO_LAUNCHED_DESKTOP_FILE=/x.desktop\0"s, "/x.desktop", std::nullopt},
+    };
+    // The C library's own reading of the same block, as the process has it.
+    const auto asGetenv = [](const std::string& block, const char* name) -> std::optional<std::string> {
+        std::vector<std::string> variables;
+        for (std::size_t pos = 0, end; pos < block.size(); pos = end + 1) {
+            end = block.find('\0', pos);
+            variables.push_back(block.substr(pos, end - pos));
+        }
+        std::vector<char*> table;
+        for (std::string& v : variables) table.push_back(v.data());
+        table.push_back(nullptr);
+        char** const saved = environ;
+        environ = table.data();
+        const char* value = std::getenv(name);
+        std::optional<std::string> out;
+        if (value && *value) out = value;
+        environ = saved;
+        return out;
+    };
+    for (const Case& c : cases) {
+        const LaunchVariables found = LaunchVariables::of(c.environ);
+        EXPECT_EQ(found.desktopFile, c.file) << c.environ;
+        EXPECT_EQ(found.flatpakId, c.flatpak) << c.environ;
+        EXPECT_EQ(found.desktopFile, asGetenv(c.environ, "GIO_LAUNCHED_DESKTOP_FILE")) << c.environ;
+        EXPECT_EQ(found.flatpakId, asGetenv(c.environ, "FLATPAK_ID")) << c.environ;
+    }
 }
 
 TEST(DesktopEntriesTest, EntryFilesAreReadAsTheirFormatSays)
