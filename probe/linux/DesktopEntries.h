@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,6 +22,8 @@ namespace lumetry {
 // run. The first folder holding an id decides it: an entry there that is
 // hidden, no application or whose TryExec program is missing leaves the id
 // without an app. Entries shown in no menu (NoDisplay) still name their app.
+// Each folder of one applications/ tree is read once, however many links lead
+// to it.
 class DesktopEntries {
 public:
     explicit DesktopEntries(DesktopRoots roots);
@@ -60,9 +64,22 @@ private:
         std::string path;
         std::int64_t modified = -1;  // nanoseconds; -1 while it does not exist, -2 to be read again
     };
+    // A folder to read, the prefix its entries' ids take and how deep it lies.
+    struct Pending {
+        std::string path;
+        std::string idPrefix;
+        int depth = 0;
+    };
+    // The folders of one tree read so far, by device and inode, and those
+    // reached through a link, read after the tree's own.
+    struct TreeWalk {
+        std::set<std::pair<std::uint64_t, std::uint64_t>> read;
+        std::vector<Pending> linked;
+    };
 
     void read();
-    void readFolder(const std::string& folder, const std::string& idPrefix, std::size_t dataDir, int depth);
+    void readTree(const std::string& root, std::size_t dataDir);
+    void readFolder(const Pending& folder, std::size_t dataDir, TreeWalk& walk);
     void add(const std::string& file, std::string id, std::size_t dataDir);
     static void claim(std::unordered_map<std::string, Claim>& claims, const std::string& key, const Claim& c);
     std::optional<std::string> resolveProgram(const std::string& word) const;

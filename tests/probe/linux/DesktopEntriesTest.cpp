@@ -387,6 +387,30 @@ TEST(DesktopEntriesTest, LaunchVariablesGivenTwiceTakeTheValueTheProcessSees)
     }
 }
 
+// Links that lead back into an applications tree, or round a loop outside
+// it, read each folder once: the entries are those of the folders alone.
+TEST(DesktopEntriesTest, LinkedFoldersThatLeadBackAreReadOnce)
+{
+    DesktopMachine d;
+    d.entry(d.system, "loop-a/a.desktop", "Name=A\nExec=a");
+    d.entry(d.system, "loop-b/b.desktop", "Name=B\nExec=b");
+    d.m.dir.write("elsewhere/inner/e.desktop", "[Desktop Entry]\nType=Application\nName=E\nExec=e\n");
+    const std::size_t plain = DesktopEntries(d.roots()).size();
+
+    for (const char* self : {"l1", "l2", "l3"}) d.m.dir.symlink(".", "home-data/applications/" + std::string(self));
+    d.m.dir.symlink("../loop-b", "system-data/applications/loop-a/to-b");
+    d.m.dir.symlink("../loop-a", "system-data/applications/loop-b/to-a");
+    d.m.dir.symlink(d.m.dir / "elsewhere", "home-data/applications/outside");
+    d.m.dir.symlink("..", "elsewhere/inner/up");
+    DesktopEntries entries(d.roots());
+
+    EXPECT_EQ(entries.size(), plain + 1);
+    for (const char* id : {"lumbar-notes", "loop-a-a", "loop-b-b", "outside-inner-e"})
+        EXPECT_TRUE(entries.byId(id)) << id;
+    for (const char* id : {"l1-lumbar-notes", "l2-l1-lumbar-notes", "loop-a-to-b-b", "outside-inner-up-inner-e"})
+        EXPECT_FALSE(entries.byId(id)) << id;
+}
+
 TEST(DesktopEntriesTest, EntryFilesAreReadAsTheirFormatSays)
 {
     const std::string text = "[Desktop Entry]\nName = Plain \nName[de_DE@euro]=Euro\nName[de]=Deutsch\n"
