@@ -17,8 +17,6 @@ namespace {
 
 // Subfolders of applications/ deeper than this are not read.
 constexpr int deepestFolder = 8;
-// Launched entries outside the folders kept at most.
-constexpr std::size_t looseKept = 64;
 
 std::int64_t modifiedNanoseconds(const struct stat& st)
 {
@@ -78,14 +76,23 @@ std::shared_ptr<const AppEntry> entryOf(const DesktopEntryFile::Fields& f, std::
 
 }  // namespace
 
-DesktopEntries::DesktopEntries(DesktopRoots roots) : roots_(std::move(roots)) { read(); }
+DesktopEntries::DesktopEntries(DesktopRoots roots, std::shared_ptr<const FileSource> files)
+    : roots_(std::move(roots)), files_(files ? std::move(files) : std::make_shared<const FileSource>())
+{
+    read();
+}
+
+bool DesktopEntries::changed() const
+{
+    return std::any_of(folders_.begin(), folders_.end(),
+                       [](const Folder& f) { return modifiedNanoseconds(f.path) != f.modified; });
+}
 
 bool DesktopEntries::refresh()
 {
-    const bool changed = std::any_of(folders_.begin(), folders_.end(),
-                                     [](const Folder& f) { return modifiedNanoseconds(f.path) != f.modified; });
-    if (changed) read();
-    return changed;
+    if (!changed()) return false;
+    read();
+    return true;
 }
 
 void DesktopEntries::read()
@@ -97,7 +104,6 @@ void DesktopEntries::read()
     byFile_.clear();
     byProgramPath_.clear();
     byProgramName_.clear();
-    loose_.clear();
     for (std::size_t d = 0; d < roots_.dataDirs.size(); ++d) readTree(roots_.dataDirs[d] + "/applications", d);
     seenIds_.clear();
 }
@@ -131,7 +137,7 @@ void DesktopEntries::readFolder(const Pending& pending, std::size_t dataDir, Tre
     folders_.push_back({folder, settled ? modified : unsettled});
     if (!exists) return;
     std::vector<std::string> names;
-    if (!files_.list(folder, names)) return;
+    if (!files_->list(folder, names)) return;
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         const std::string path = folder + "/" + name;
@@ -157,7 +163,7 @@ void DesktopEntries::add(const std::string& file, std::string id, std::size_t da
 {
     // The first folder holding an id decides it, an entry that hides it included.
     if (!seenIds_.insert(id).second) return;
-    if (!files_.read(file, text_)) return;
+    if (!files_->read(file, text_)) return;
     const auto fields = DesktopEntryFile::parse(text_, roots_.locale);
     if (!fields) return;
     // An entry whose TryExec program is missing is not installed.
@@ -214,19 +220,14 @@ std::shared_ptr<const AppEntry> DesktopEntries::byId(std::string_view id) const
     return it == byId_.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<const AppEntry> DesktopEntries::byFile(const std::string& path)
+std::shared_ptr<const AppEntry> DesktopEntries::byFile(const std::string& path) const
 {
     if (auto it = byFile_.find(path); it != byFile_.end()) return it->second;
-    if (auto it = loose_.find(path); it != loose_.end()) return it->second;
-    std::shared_ptr<const AppEntry> entry;
     const auto id = DesktopEntryFile::idOfFile(path);
-    if (path.starts_with('/') && id && files_.read(path, text_)) {
-        const auto fields = DesktopEntryFile::parse(text_, roots_.locale);
-        if (fields) entry = entryOf(*fields, *id, path);
-    }
-    if (loose_.size() >= looseKept) loose_.clear();
-    loose_.emplace(path, entry);
-    return entry;
+    std::string text;
+    if (!path.starts_with('/') || !id || !files_->read(path, text)) return nullptr;
+    const auto fields = DesktopEntryFile::parse(text, roots_.locale);
+    return fields ? entryOf(*fields, *id, path) : nullptr;
 }
 
 std::shared_ptr<const AppEntry> DesktopEntries::byProgram(const std::string& path, const std::string& name) const

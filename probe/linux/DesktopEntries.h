@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -23,20 +22,22 @@ namespace lumetry {
 // hidden, no application or whose TryExec program is missing leaves the id
 // without an app. Entries shown in no menu (NoDisplay) still name their app.
 // Each folder of one applications/ tree is read once, however many links lead
-// to it.
+// to it. Once made, its lookups change nothing: several threads may share one.
 class DesktopEntries {
 public:
-    explicit DesktopEntries(DesktopRoots roots);
+    // Reads the folders through `files` (the file system when none).
+    explicit DesktopEntries(DesktopRoots roots, std::shared_ptr<const FileSource> files = nullptr);
 
-    // Reads the folders again when one of them (or a folder inside) was
-    // changed since the last reading: a look at their modification times.
-    // True when the entries were read again.
+    // Whether one of the folders (or a folder inside) was changed since they
+    // were read: a look at their modification times.
+    bool changed() const;
+    // Reads the folders again when changed(); true when it did.
     bool refresh();
 
     std::shared_ptr<const AppEntry> byId(std::string_view id) const;
     // The entry of that file: one of the folders', else the file read on its
     // own (a launched entry may lie anywhere), its id its file name.
-    std::shared_ptr<const AppEntry> byFile(const std::string& path);
+    std::shared_ptr<const AppEntry> byFile(const std::string& path) const;
     // The entry whose TryExec or Exec program is the executable at `path`
     // (links resolved), else the one that names `name` bare and finds it on
     // the program folders. Where several do, the one shown in menus, then
@@ -85,7 +86,7 @@ private:
     std::optional<std::string> resolveProgram(const std::string& word) const;
 
     DesktopRoots roots_;
-    FileSource files_;
+    std::shared_ptr<const FileSource> files_;
     std::string text_;
     std::vector<Folder> folders_;
     std::uint64_t generation_ = 0;
@@ -93,8 +94,6 @@ private:
     std::unordered_set<std::string> seenIds_;
     std::unordered_map<std::string, std::shared_ptr<const AppEntry>> byFile_;
     std::unordered_map<std::string, Claim> byProgramPath_, byProgramName_;
-    // Launched files outside the folders, read once until the next reading.
-    std::map<std::string, std::shared_ptr<const AppEntry>> loose_;
 };
 
 }  // namespace lumetry

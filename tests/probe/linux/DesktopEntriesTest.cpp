@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 #include "core/base/PathParts.h"
 #include "core/health/AppGrouper.h"
 #include "probe/linux/DesktopEntryFile.h"
+#include "probe/linux/InstalledApps.h"
 #include "probe/linux/LaunchVariables.h"
 #include "probe/linux/LinuxSystemSource.h"
 #include "probe/linux/ProcessEntries.h"
@@ -119,7 +124,7 @@ TEST(DesktopEntriesTest, EachWayOfFindingAnEntryNamesAndPlacesTheApp)
 {
     DesktopMachine d;
     FileSource files;
-    LinuxSystemSource source(files, d.m.roots(), 4096, 100, d.roots());
+    LinuxSystemSource source(files, d.m.roots(), 4096, 100, std::make_shared<InstalledApps>(d.roots()));
     const std::vector<ProcessSample> samples = source.processes(std::nullopt);
     const std::vector<AppUsage> apps = groupedApps(samples);
 
@@ -177,7 +182,7 @@ TEST(DesktopEntriesTest, ProcessFilesAreReadOnceAndAFolderChangeIsSeenWithoutARe
         }
     } files;
     ProcessReader reader(files, d.m.roots().proc, 100);
-    ProcessEntries entries(files, d.m.roots().proc, d.roots("C"), 0);
+    ProcessEntries entries(files, d.m.roots().proc, std::make_shared<InstalledApps>(d.roots("C")), 0);
     const auto reading = [&] {
         auto samples = reader.read(std::nullopt);
         entries.assign(samples);
@@ -214,7 +219,7 @@ TEST(DesktopEntriesTest, AProcessThatExecsAnotherProgramTakesTheNewProgramsEntry
     DesktopMachine d;
     FileSource files;
     // The folders aren't looked at again: only the process's change can name it anew.
-    ProcessEntries entries(files, d.m.roots().proc, d.roots("C"), 3600);
+    ProcessEntries entries(files, d.m.roots().proc, std::make_shared<InstalledApps>(d.roots("C")), 3600);
     const auto sample = [&](int pid, const std::string& rel) {
         return ProcessSample{.pid = pid,
                              .name = std::string(PathParts::fileName(rel)),
@@ -409,6 +414,62 @@ TEST(DesktopEntriesTest, LinkedFoldersThatLeadBackAreReadOnce)
         EXPECT_TRUE(entries.byId(id)) << id;
     for (const char* id : {"l1-lumbar-notes", "l2-l1-lumbar-notes", "loop-a-to-b-b", "outside-inner-up-inner-e"})
         EXPECT_FALSE(entries.byId(id)) << id;
+}
+
+// The index is read again on one thread while lookups go on on another: they
+// answer from the entries before it, and never wait for it.
+TEST(DesktopEntriesTest, LookupsAnswerFromTheEntriesBeforeWhileTheyAreReadAgain)
+{
+    DesktopMachine d;
+    struct HeldFiles : FileSource {
+        mutable std::mutex lock;
+        mutable std::condition_variable changed;
+        mutable bool held = false, open = true;
+        bool read(const std::string& path, std::string& out) const override
+        {
+            if (path.ends_with("/late.desktop")) {
+                std::unique_lock guard(lock);
+                held = true;
+                changed.notify_all();
+                changed.wait(guard, [this] { return open; });
+            }
+            return FileSource::read(path, out);
+        }
+        void let(bool go)
+        {
+            std::lock_guard guard(lock);
+            open = go;
+            changed.notify_all();
+        }
+    };
+    const auto files = std::make_shared<HeldFiles>();
+    InstalledApps apps(d.roots("C"), files);
+    EXPECT_FALSE(apps.byId("lumbar-notes"));  // nothing is read by a lookup
+    EXPECT_EQ(apps.generation(), 0u);
+    EXPECT_TRUE(apps.refresh());
+    ASSERT_TRUE(apps.byId("lumbar-notes"));
+    const std::uint64_t before = apps.generation();
+
+    files->let(false);
+    d.entry(d.home, "late.desktop", "Name=Late\nExec=late");
+    std::thread reading([&] { apps.refresh(); });
+    {
+        std::unique_lock guard(files->lock);
+        files->changed.wait(guard, [&] { return files->held; });
+    }
+    // The reading is held at a file; a lookup that waited for it would never
+    // end, so it is given a bound far beyond what one lookup takes.
+    auto lookup = std::async(std::launch::async, [&] {
+        return std::pair{apps.byId("lumbar-notes") != nullptr, apps.byId("late") != nullptr};
+    });
+    const bool answered = lookup.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    files->let(true);
+    reading.join();
+    ASSERT_TRUE(answered) << "a lookup waited for the entries to be read again";
+    EXPECT_EQ(lookup.get(), (std::pair{true, false}));
+    EXPECT_EQ(apps.generation(), before + 1);
+    ASSERT_TRUE(apps.byId("late"));
+    EXPECT_EQ(apps.byId("late")->name, "Late");
 }
 
 TEST(DesktopEntriesTest, EntryFilesAreReadAsTheirFormatSays)
