@@ -147,6 +147,8 @@ std::shared_ptr<const AppEntry> ProcessEntries::find(const DesktopEntries& entri
         if (auto entry = entries.byId(id)) return entry;
     if (known.launched.desktopFile)
         if (auto entry = launchedEntry(entries, *known.launched.desktopFile)) return entry;
+    if (known.launched.flatpakId)
+        if (auto entry = entries.byId(*known.launched.flatpakId)) return entry;
     return entries.byProgram(sample.path, sample.name);
 }
 

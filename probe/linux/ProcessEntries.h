@@ -17,13 +17,15 @@
 
 namespace lumetry {
 
-// The desktop entry of each process, looked for in this order: the systemd
-// scope or service its desktop started it in (/proc/PID/cgroup), the entry
-// GIO says launched it (GIO_LAUNCHED_DESKTOP_FILE, this user's processes
-// only), then the entry that runs its program. What a process's files say is
-// read once per process life; the entries' folders are looked at again at the
-// first reading and then at most every `recheckSeconds`, and a change there
-// names every process anew.
+// Which app each process is: the one answer the Monitor, the quick clean and
+// every other part of the app go by. The desktop entry is looked for in this
+// order: the systemd scope or service its desktop started it in
+// (/proc/PID/cgroup), the entry GIO says launched it
+// (GIO_LAUNCHED_DESKTOP_FILE) or the Flatpak app it runs in (FLATPAK_ID),
+// both for this user's processes only, then the entry that runs its program.
+// What a process's files say is read once per process life; the entries'
+// folders are looked at again at the first reading and then at most every
+// `recheckSeconds`, and a change there names every process anew.
 class ProcessEntries {
 public:
     // `files` must outlive this; `apps` is the index of entries, shared.

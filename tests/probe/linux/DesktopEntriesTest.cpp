@@ -99,6 +99,10 @@ struct DesktopMachine {
         process(240, m.dir / "opt/old/old", "app-gnome-org.example.Old-77.scope");
         // No entry at all.
         process(250, m.dir / "opt/misc/loner", "session-2.scope");
+        // Named by the Flatpak app it runs in, where it has no scope.
+        entry(system, "org.example.Boxed.desktop", "Name=Boxed\nIcon=boxed\nExec=boxed-run");
+        program("opt/boxed/boxed");
+        process(260, m.dir / "opt/boxed/boxed", "session-2.scope", "FLATPAK_ID=org.example.Boxed\0"s);
         // Shown in no menu, still the app of its program.
         entry(system, "org.example.Helper.desktop", "Name=Helper Tool\nIcon=helper\nNoDisplay=true\nExec=helperd");
         m.dir.symlink(m.dir / "opt/helper/helperd", "bin/helperd");
@@ -144,6 +148,7 @@ TEST(DesktopEntriesTest, EachWayOfFindingAnEntryNamesAndPlacesTheApp)
         {"app:org.example.Editor", "Editor", AppCategory::developer, "editor", {230}},
         {"proc:old", "old", AppCategory::other, "-", {240}},
         {"proc:loner", "loner", AppCategory::other, "-", {250}},
+        {"app:org.example.Boxed", "Boxed", AppCategory::other, "boxed", {260}},
         {"app:org.example.Helper", "Helper Tool", AppCategory::other, "helper", {270}},
     };
     ASSERT_EQ(apps.size(), std::size(rows));
