@@ -15,6 +15,7 @@
 #include "app/space/FolderList.h"
 #include "app/space/SpaceMapModel.h"
 #include "app/space/SpaceMapScreen.h"
+#include "probe/linux/InstalledApps.h"
 #include "tests/app/kit/DrawnTexts.h"
 #include "tests/app/live/WaitFor.h"
 #include "tests/app/space/ShownTexts.h"
@@ -197,6 +198,8 @@ TEST(SpaceMapScreen, TheBreadcrumbNamesAnAppFolderAsItsRowDoes)
     // The app goes again however the test ends.
     const std::unique_ptr<const QString, void (*)(const QString*)> installed(
         &entry, [](const QString* path) { QFile::remove(*path); });
+    // Names come from the entries as the reading thread last read them.
+    InstalledApps::current()->refresh();
     const std::string home = "/home/me";
     const std::string apps = home + "/.var/app";
     const std::string app = apps + "/org.example.CrumbNotes";
