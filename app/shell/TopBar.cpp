@@ -1,6 +1,7 @@
 #include "app/shell/TopBar.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
