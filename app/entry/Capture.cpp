@@ -84,22 +84,32 @@ void renderPass(const std::vector<CaptureRow>& rows, const CaptureContext& conte
     }
 }
 
+std::optional<Request> request(const std::vector<std::string>& arguments)
+{
+    const auto has = [&](const char* name) { return std::find(arguments.begin(), arguments.end(), name); };
+    const auto at = has("--capture");
+    if (at == arguments.end() || at + 1 == arguments.end()) return std::nullopt;
+    Request r{.folder = QDir::current().absoluteFilePath(QString::fromStdString(*(at + 1)))};
+    if (const auto preview = has("--update-preview"); preview != arguments.end() && preview + 1 != arguments.end())
+        r.updatePreview = QString::fromStdString(*(preview + 1));
+    r.historyFlag = has("--history-db") != arguments.end();
+    return r;
+}
+
 void scheduleIfRequested(const std::vector<std::string>& arguments, CaptureContext context, int delayMs)
 {
-    const auto at = std::find(arguments.begin(), arguments.end(), "--capture");
-    if (at == arguments.end() || at + 1 == arguments.end()) return;
-    const QString folder = QDir::current().absoluteFilePath(QString::fromStdString(*(at + 1)));
+    const std::optional<Request> asked = request(arguments);
+    if (!asked) return;
+    const QString folder = asked->folder;
     QDir().mkpath(folder);
 
     // From now on the live model reads every 2 seconds, as with the panel open.
     if (context.live) context.live->setPanelVisible(true);
 
-    const auto preview = std::find(arguments.begin(), arguments.end(), "--update-preview");
-    if (preview != arguments.end() && preview + 1 != arguments.end()) {
+    if (asked->updatePreview)
         Updater::shared().setState(
-            UpdateState::available(QString::fromStdString(*(preview + 1)), QString("A preview of the update banner.")));
-    }
-    context.historyFlag = std::find(arguments.begin(), arguments.end(), "--history-db") != arguments.end();
+            UpdateState::available(*asked->updatePreview, QString("A preview of the update banner.")));
+    context.historyFlag = asked->historyFlag;
     auto* owner = new QObject(QCoreApplication::instance());
     context.owner = owner;
     for (const CaptureRow& row : captureRows()) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,15 @@ bool writeFitting(QWidget* view, int width, const QString& path);
 // One pass over the rows; failures are named on `err`.
 void renderPass(const std::vector<CaptureRow>& rows, const CaptureContext& context, Theme::Scheme scheme,
                 const QString& folder, std::ostream& err);
+
+// What the arguments ask of a capture.
+struct Request {
+    QString folder;                        // the argument after "--capture", made absolute
+    std::optional<QString> updatePreview;  // the version after "--update-preview"
+    bool historyFlag = false;              // "--history-db" is among the arguments
+};
+// None without "--capture" and an argument after it.
+std::optional<Request> request(const std::vector<std::string>& arguments);
 
 // The capture of a running application; nothing without "--capture" and a folder.
 void scheduleIfRequested(const std::vector<std::string>& arguments, CaptureContext context, int delayMs = 8000);

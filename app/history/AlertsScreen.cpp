@@ -14,6 +14,8 @@
 #include "app/kit/ScrollPanel.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
+#include "app/kit/WrappingLabel.h"
+#include "app/section/HistoryUnavailable.h"
 #include "core/history/AlertDisplay.h"
 
 namespace lumetry {
@@ -35,7 +37,7 @@ AlertsScreen::AlertsScreen(AlertsModel* model, CalendarSource calendar, bool mar
     clock_.setInterval(clockIntervalMs);
     connect(&clock_, &QTimer::timeout, this, &AlertsScreen::followClock);
     pages_ = new QStackedLayout(this);
-    failureState_ = new EmptyState("exclamationmark.triangle", QString::fromUtf8(AlertRowText::failureTitle),
+    failureState_ = new EmptyState(HistoryUnavailable::icon, QString::fromUtf8(AlertRowText::failureTitle),
                                    QString::fromUtf8(AlertRowText::failureMessage), Theme::accent);
     emptyState_ = new EmptyState("bell", QString::fromUtf8(AlertRowText::emptyTitle),
                                  QString::fromUtf8(AlertRowText::emptyMessage), Theme::accent);
@@ -49,8 +51,8 @@ AlertsScreen::AlertsScreen(AlertsModel* model, CalendarSource calendar, bool mar
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     titles->addWidget(new ThemedLabel(QStringLiteral("Alerts"), Theme::Fonts::title(), Theme::ink));
-    titles->addWidget(
-        new ThemedLabel(QStringLiteral("Every notification Lumetry has sent"), Theme::Fonts::body(), Theme::ink2));
+    subtitle_ = new WrappingLabel(QString::fromUtf8(AlertRowText::subtitle), Theme::Fonts::body(), Theme::ink2);
+    titles->addWidget(subtitle_);
     layout->addLayout(titles);
     auto* card = new Card(0, Theme::bar);
     card->layout()->setSpacing(0);
@@ -127,6 +129,15 @@ void AlertsScreen::setUnread(std::int64_t unread)
     // Hidden (another section, or the window closed), the new alerts stay
     // unread until the next visit, which reads and marks them.
     if (model_ && !first && readsOnShow_ && isVisible()) model_->unreadChanged(unread, marksRead_);
+}
+
+void AlertsScreen::setSendsNotifications(bool sends)
+{
+    if (sends == sendsNotifications_) return;
+    sendsNotifications_ = sends;
+    subtitle_->setText(QString::fromUtf8(sends ? AlertRowText::subtitle : AlertRowText::unsentSubtitle));
+    emptyState_->setContent("bell", QString::fromUtf8(AlertRowText::emptyTitle),
+                            QString::fromUtf8(sends ? AlertRowText::emptyMessage : AlertRowText::unsentEmptyMessage));
 }
 
 void AlertsScreen::setShellContext(const ShellContext& context)

@@ -23,6 +23,7 @@ namespace lumetry {
 class AlertsListModel;
 class AlertsListView;
 class EmptyState;
+class ThemedLabel;
 
 // The Alerts section: every notification sent, newest first, grouped by day,
 // with the alerts unread at this visit marked. Coming on screen reads and
@@ -46,6 +47,9 @@ public:
     void setUnread(std::int64_t unread);
     // Off for screens that are only rendered: showing them reads nothing.
     void setReadsOnShow(bool reads) { readsOnShow_ = reads; }
+    // Whether this copy sends the notifications it records (only the
+    // installed application does); the texts say what the list holds.
+    void setSendsNotifications(bool sends);
     void setShellContext(const ShellContext& context) override;
 
     enum class State { failure, empty, list };
@@ -75,6 +79,7 @@ private:
     std::optional<std::string> failure_;
     std::optional<std::int64_t> unread_;
     bool readsOnShow_ = true;
+    bool sendsNotifications_ = true;
     ShellSize shell_ = ShellSize::regular;
     State state_ = State::list;
     std::vector<std::string> shownClockTexts_;
@@ -83,6 +88,7 @@ private:
     QStackedLayout* pages_ = nullptr;
     EmptyState* failureState_ = nullptr;
     EmptyState* emptyState_ = nullptr;
+    ThemedLabel* subtitle_ = nullptr;
     QWidget* header_ = nullptr;
     AlertsListModel* lines_ = nullptr;
     AlertsListView* list_ = nullptr;

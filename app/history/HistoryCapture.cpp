@@ -11,6 +11,7 @@
 #include "app/history/ReportFixture.h"
 #include "app/history/ReportScreen.h"
 #include "app/kit/AuroraSurface.h"
+#include "app/live/Notifier.h"
 
 namespace lumetry {
 
@@ -90,6 +91,7 @@ QWidget* alertsSample(Date now, const Calendar& calendar)
     auto* backdrop = new Backdrop;
     auto* screen = new AlertsScreen(model.get(), calendar, true, [now] { return now; });
     screen->setReadsOnShow(false);
+    screen->setSendsNotifications(Notifier::shared().installed());
     screen->setUnread(0);
     screen->setShellContext(wide);
     backdrop->add(screen, 1);

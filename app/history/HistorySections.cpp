@@ -8,6 +8,7 @@
 #include "app/history/HistoryScreenModels.h"
 #include "app/history/ReportScreen.h"
 #include "app/live/LiveModel.h"
+#include "app/live/Notifier.h"
 #include "app/section/HistoryFeed.h"
 #include "app/section/SectionContext.h"
 #include "store/LocalCalendar.h"
@@ -68,6 +69,7 @@ QWidget* alerts(const SectionContext& context)
     HistoryFeed* feed = context.history;
     auto* screen = new AlertsScreen(&HistoryScreenModels::of(*feed).alerts(), CalendarSource(LocalCalendar::current));
     screen->setReadsOnShow(!context.renderOnly);
+    screen->setSendsNotifications(Notifier::shared().installed());
     follow(feed, screen, [screen, feed] {
         screen->setFailure(failureOf(*feed));
         screen->setUnread(feed->unreadAlerts());

@@ -7,6 +7,7 @@
 #include "core/history/AlertNotice.h"
 #include "store/HistoryRecorder.h"
 #include "tests/app/history/HistoryScratch.h"
+#include "tests/app/kit/DrawnTexts.h"
 #include "tests/app/live/WaitFor.h"
 
 #include <QApplication>
@@ -59,6 +60,27 @@ TEST_F(HistorySectionsTest, OpeningAlertsClearsTheSidebarsCountButKeepsTheVisits
     ASSERT_TRUE(screen);
     ASSERT_TRUE(waitFor([&] { return screen->lineTexts().size() == 2; }));
     EXPECT_TRUE(screen->lineTexts()[1].endsWith("| unread"));
+}
+
+// A copy run from the build tree sends no notifications (only the installed
+// application does): its Alerts section says the list holds what it recorded.
+TEST_F(HistorySectionsTest, AlertsOnACopyThatSendsNoNotificationsSayWhatTheListHolds)
+{
+    std::filesystem::copy_file(test::seededHistory(), path);
+    open();
+    MainWindow window({.history = feed.get()});
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    window.setSection(AppSection::alerts);
+    auto* screen = window.findChild<AlertsScreen*>();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([&] { return screen->lineTexts().size() == 2; }));
+    QStringList drawn;
+    for (const test::DrawnText& t : test::drawnTexts(screen)) drawn << t.text;
+    EXPECT_TRUE(drawn.contains("Every alert Lumetry has recorded. This copy doesn't send notifications: only the "
+                               "installed application does."))
+        << drawn.join(" | ").toStdString();
+    EXPECT_FALSE(drawn.contains("Every notification Lumetry has sent"));
 }
 
 // After a visit, new alerts that come while Alerts is not on screen (another
@@ -124,6 +146,53 @@ TEST_F(HistorySectionsTest, ADamagedFileShowsTheFailureInEverySectionAndIsLeftAs
     // History was closed at its first failure; the file was never written.
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == std::string(2048, '\x7f'));
+}
+
+// History's side panel shows only while history is open: a history that
+// failed before the window was made has none, and one that fails while the
+// window is open takes it away. The screen keeps the size class of its
+// width beside a docked panel.
+TEST_F(HistorySectionsTest, AFailedHistoryHasNoSidePanel)
+{
+    // Answers wait here until the test runs them; it outlives the recorder.
+    test::MainQueue main;
+    HistoryFeed never(nullptr);
+    MainWindow closed({.history = &never});
+    closed.setAttribute(Qt::WA_DontShowOnScreen);
+    closed.show();
+    closed.setSection(AppSection::history);
+    EXPECT_FALSE(closed.currentInspector()) << "history never opened";
+
+    // A file that fails at its opening, whose answer waits for the test.
+    std::ofstream(path, std::ios::binary) << std::string(2048, '\x7f');
+    recorder = HistoryRecorder::create(path, {.post = [&](std::function<void()> f) { main.post(std::move(f)); },
+                                              .calendar = Calendar::utc(),
+                                              .now = [] { return Date{test::seededNow}; }});
+    feed = std::make_unique<HistoryFeed>(recorder);
+    ASSERT_FALSE(feed->failure());
+    for (const int width : {1180, 1280}) {
+        SCOPED_TRACE(width);
+        MainWindow window({.history = feed.get()});
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.resize(width, 726);
+        window.show();
+        window.setSection(AppSection::history);
+        const ShellLayout docked = window.shellLayout();
+        ASSERT_TRUE(docked.docked);
+        if (!feed->failure()) {
+            ASSERT_TRUE(window.currentInspector()) << "open until it fails";
+            ASSERT_TRUE(main.runOne());  // the opening's answer: the file is no history
+        }
+        ASSERT_TRUE(feed->failure());
+        EXPECT_FALSE(window.currentInspector());
+        EXPECT_EQ(window.shellLayout(), docked);
+        EXPECT_EQ(window.currentScreen()->width(), width - int(docked.sidebarWidth));
+        window.setSection(AppSection::monitor);
+        window.setSection(AppSection::history);
+        EXPECT_FALSE(window.currentInspector());
+    }
+    feed.reset();
+    recorder.reset();
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #pragma once
 
 // Every text a widget and its children draw, with the box each run of text
-// takes and the area it was clipped to, so a test can tell a text drawn whole
-// from one cut by its box, its widget or an ellipsis, and two texts drawn over
-// each other. Widgets render into it as into an image:
+// takes, the area it was clipped to, its colour and size, so a test can tell a
+// text drawn whole from one cut by its box, its widget or an ellipsis, and two
+// texts drawn over each other. Widgets render into it as into an image:
 //     const std::vector<test::DrawnText> texts = test::drawnTexts(widget);
 
+#include <QColor>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -22,8 +23,10 @@ namespace lumetry::test {
 
 struct DrawnText {
     QString text;
-    QRectF box;   // the run's advance by its line height, in the rendered widget's pixels
-    QRectF clip;  // what of the widget it could show in
+    QRectF box;         // the run's advance by its line height, in the rendered widget's pixels
+    QRectF clip;        // what of the widget it could show in
+    QColor color;       // the pen it was drawn with
+    int pixelSize = 0;  // its font's size in pixels
 
     // Whole: nothing of it falls outside its clip (half a pixel of rounding
     // allowed) and it holds no ellipsis put in for what didn't fit.
@@ -86,7 +89,7 @@ public:
         if (!systemClip().isEmpty()) clip = clip.intersected(QRectF(systemClip().boundingRect()));
         if (QPainter* p = painter(); p && p->hasClipping())
             clip = clip.intersected(toDevice.mapRect(p->clipBoundingRect()));
-        texts.push_back({item.text(), box, clip});
+        texts.push_back({item.text(), box, clip, state->pen().color(), item.font().pixelSize()});
     }
 };
 

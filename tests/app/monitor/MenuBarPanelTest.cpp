@@ -3,13 +3,18 @@
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QLocale>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTime>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "app/kit/FocusRing.h"
 #include "app/kit/StatusPill.h"
@@ -17,13 +22,19 @@
 #include "app/live/LiveModel.h"
 #include "app/live/WaitFor.h"
 #include "app/monitor/AppQuitter.h"
+#include "app/monitor/BatterySection.h"
 #include "app/monitor/ContributorRow.h"
 #include "app/monitor/MenuBarPanel.h"
 #include "app/monitor/MonitorFixture.h"
 #include "app/monitor/PanelContent.h"
 #include "app/monitor/PanelMenuRow.h"
 #include "app/monitor/RingGauge.h"
+#include "app/section/HistoryFeed.h"
+#include "store/HistoryRecorder.h"
+#include "store/SQLiteDatabase.h"
+#include "tests/app/kit/DrawnTexts.h"
 #include "tests/app/kit/KeyboardWalk.h"
+#include "tests/store/TempDir.h"
 
 using namespace lumetry;
 
@@ -34,12 +45,22 @@ struct PanelFixture {
     AppQuitter quitter{AppQuitter::Options{.confirm = [](const AppQuitter::Confirmation&) { return false; }}};
     int opened = 0, quits = 0;
 
-    std::unique_ptr<MenuBarPanel> panel(bool renderOnly = true)
+    std::unique_ptr<MenuBarPanel> panel(bool renderOnly = true, QWidget* parent = nullptr)
     {
         return std::make_unique<MenuBarPanel>(
             *live, quitter,
             MenuBarPanel::Options{.actions = {.openWindow = [this] { ++opened; }, .quit = [this] { ++quits; }},
-                                  .renderOnly = renderOnly});
+                                  .renderOnly = renderOnly},
+            parent);
+    }
+
+    // The sample's apps with process ids, so that most may be quit.
+    void withQuittableApps()
+    {
+        std::vector<Snapshot> snapshots = MonitorFixture::snapshots(Date{1'800'000'000.0});
+        for (Snapshot& s : snapshots)
+            for (std::size_t i = 0; i < s.apps.size(); ++i) s.apps[i].pids = {std::int32_t(4'000'000 + i)};
+        live = std::make_unique<LiveModel>(snapshots);
     }
 };
 
@@ -82,6 +103,62 @@ TEST(MenuBarPanelTest, ARingShowsItsWholeStrokeAtTheTopAsAtTheBottom)
     ASSERT_GE(runs.size(), 2u);
     EXPECT_NEAR(runs.front(), runs[1], 1) << "top " << runs.front() << " rows, bottom " << runs[1];
     EXPECT_GE(runs.front(), 4);
+}
+
+// A missing level shows "Unavailable" in the third ink and no arc; a level
+// of 0 still shows 2 % of the ring, a level above 1 all of it.
+TEST(MenuBarPanelTest, ARingIsFilledToItsLevelInItsHealthColour)
+{
+    const Theme::ScopedScheme light(Theme::Scheme::light);
+    // Where the ring is sampled: degrees clockwise from the top.
+    const double angles[] = {3.6, 90, 200, 340};
+    struct Case {
+        std::optional<double> fraction;
+        Health health;
+        Theme::Color arc;
+        std::vector<bool> filled;  // at each angle
+        QString label;
+    };
+    const Case cases[] = {
+        {std::nullopt, Health::problem, Theme::coral, {false, false, false, false}, "Memory: Unavailable"},
+        {std::nullopt, Health::ok, Theme::teal, {false, false, false, false}, "Memory: Unavailable"},
+        {0.0, Health::ok, Theme::teal, {true, false, false, false}, "Memory: Healthy"},
+        {0.5, Health::strain, Theme::amber, {true, true, false, false}, "Memory: Getting busy"},
+        {1.4, Health::problem, Theme::coral, {true, true, true, true}, "Memory: Slowing your computer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fraction ? std::to_string(*c.fraction) : std::string("no level"));
+        RingGauge ring("Memory", c.fraction, c.health);
+        EXPECT_EQ(ring.accessibleName(), c.label);
+        ring.resize(ring.sizeHint());
+        QImage image(ring.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        ring.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        // The ring's frame is 40 wide, centred, with half the 5-point stroke above it.
+        const QPointF centre(ring.width() / 2.0, 2.5 + 20);
+        for (std::size_t i = 0; i < std::size(angles); ++i) {
+            const double a = angles[i] * M_PI / 180;
+            const QPoint at(int(std::floor(centre.x() + 20 * std::sin(a))),
+                            int(std::floor(centre.y() - 20 * std::cos(a))));
+            const QColor seen = image.pixelColor(at);
+            const QColor arc = c.arc();
+            const bool isArc = std::abs(seen.red() - arc.red()) <= 2 && std::abs(seen.green() - arc.green()) <= 2 &&
+                               std::abs(seen.blue() - arc.blue()) <= 2 && seen.alpha() == 255;
+            EXPECT_EQ(isArc, c.filled[i]) << angles[i] << " degrees: " << seen.name(QColor::HexArgb).toStdString();
+            EXPECT_GT(seen.alpha(), 0) << "the track goes all round, at " << angles[i];
+        }
+        QStringList shown;
+        for (const test::DrawnText& t : test::drawnTexts(&ring)) {
+            shown << t.text;
+            if (t.text == "Unavailable") {
+                EXPECT_EQ(t.color, Theme::ink3());
+            } else {
+                EXPECT_EQ(t.color, Theme::ink2()) << t.text.toStdString();
+            }
+        }
+        const QStringList expected = c.fraction ? QStringList{"Memory"} : QStringList{"Memory", "Unavailable"};
+        EXPECT_EQ(shown, expected);
+    }
 }
 
 TEST(MenuBarPanelTest, OpensBesideTheIconAwayFromTheTrayEdgeAndInsideTheScreen)
@@ -160,6 +237,49 @@ TEST(MenuBarPanelTest, TheBodyIsRaisedLikeTheHeaderAndFooter)
     EXPECT_GE(raised, all * 9 / 10);  // hairlines cross it
 }
 
+// On battery: the charge, then either the sentence that energy is still
+// being measured or the three apps that used the most since unplugging, with
+// their shares and the note of what isn't counted.
+TEST(MenuBarPanelTest, TheBatterySectionListsAtMostThreeAppsOnceEnergyIsCounted)
+{
+    const double unplugged = double(1'800'000'000 - 1'800'000'000 % 86'400 + 14 * 3600 + 5 * 60);  // 14:05 UTC
+    const auto onBattery = [&](double after, std::vector<std::pair<std::string, double>> energy) {
+        Snapshot s{.timestamp = Date{unplugged + after}, .interval = 5};
+        for (const auto& [name, impact] : energy)
+            s.apps.push_back({.id = "id." + name, .name = name, .energyImpact = impact});
+        s.battery = BatteryReading{.percent = 83, .onBattery = true, .minutesLeft = 95};
+        return s;
+    };
+    const std::vector<std::pair<std::string, double>> five{
+        {"Mail", 1}, {"Firefox", 10}, {"Terminal", 2}, {"Music", 5}, {"Editor", 2}};
+    // The time of day in the short style of the user's locale.
+    const QString since = QLocale::system().toString(QTime(14, 5), QLocale::ShortFormat);
+    struct Case {
+        const char* what;
+        std::vector<Snapshot> snapshots;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"the first snapshot on battery",
+         {onBattery(0, five)},
+         {"ON BATTERY", "83% · 1 h 35 min left", "Lumetry is measuring which apps use the most energy."}},
+        {"five apps with energy",
+         {onBattery(0, five), onBattery(5, five)},
+         {"ON BATTERY", "83% · 1 h 35 min left", "Most energy since " + since, "Firefox", "50%", "Music", "25%",
+          "Editor", "10%", "Shares of what your apps used. The screen and Linux itself aren't counted."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BatterySession session;
+        for (const Snapshot& s : c.snapshots) session.ingest(s);
+        BatterySection section(*c.snapshots.back().battery, session);
+        QStringList shown;
+        for (const QLabel* label : section.findChildren<QLabel*>())
+            if (label->isVisibleTo(&section)) shown << label->text();
+        EXPECT_EQ(shown.join(" | ").toStdString(), c.texts.join(" | ").toStdString());
+    }
+}
+
 TEST(MenuBarPanelTest, ReadingBeforeTheFirstVerdict)
 {
     PanelFixture f;
@@ -168,6 +288,42 @@ TEST(MenuBarPanelTest, ReadingBeforeTheFirstVerdict)
     EXPECT_TRUE(panelTexts(*panel).contains("Reading your computer…"));
     EXPECT_EQ(panel->findChild<StatusPill*>()->text(), "Reading…");
     EXPECT_FALSE(panel->findChild<StatusPill*>()->health());
+}
+
+// History stops while the panel is open (here its file was written by a newer
+// Lumetry): the panel says so, in the History screen's words. While history
+// works it says nothing of it.
+TEST(MenuBarPanelTest, SaysSoOnceHistoryHasStopped)
+{
+    const QString title = "History isn't available";
+    const QString message =
+        "Lumetry can't open its history file, so nothing is being kept. Monitor and the tray still work.";
+    for (const bool newer : {false, true}) {
+        SCOPED_TRACE(newer ? "stopped" : "working");
+        test::TempDir dir;
+        const std::string path = dir.file("history.sqlite");
+        if (newer) SQLiteDatabase::open(path)->setUserVersion(3);
+        auto recorder = HistoryRecorder::create(
+            path, {.post = [](std::function<void()> f) { QMetaObject::invokeMethod(qApp, f, Qt::QueuedConnection); },
+                   .calendar = Calendar::utc(),
+                   .now = [] { return Date{1'800'000'000.0}; }});
+        HistoryFeed feed(recorder);
+        PanelFixture f;
+        auto panel = std::make_unique<MenuBarPanel>(*f.live, f.quitter,
+                                                    MenuBarPanel::Options{.history = &feed, .renderOnly = true});
+        EXPECT_FALSE(panelTexts(*panel).contains(title));  // the opening hasn't answered yet
+        panel->setAttribute(Qt::WA_DontShowOnScreen);
+        panel->resize(288, 640);
+        panel->show();
+        bool opened = false;
+        recorder->read<int>([](HistoryStore&) { return 0; }, [&](HistoryResult<int>) { opened = true; });
+        ASSERT_TRUE(waitFor([&] { return opened; }));
+        // The opening answered before the read; the panel is built again next.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panelTexts(*panel).contains(title), newer);
+        EXPECT_EQ(panelTexts(*panel).contains(message), newer);
+        panel.reset();
+    }
 }
 
 TEST(MenuBarPanelTest, HoverOffersQuitOnlyWhereAllowedAndMovesFromRowToRow)
@@ -338,11 +494,7 @@ TEST(MenuBarPanelTest, RowsWithAndWithoutAQuitButtonAreEquallyTall)
 TEST(MenuBarPanelTest, TheKeyboardReachesTheAppsAndTheMenuRows)
 {
     PanelFixture f;
-    // The sample's apps with process ids, so that most may be quit.
-    std::vector<Snapshot> snapshots = MonitorFixture::snapshots(Date{1'800'000'000.0});
-    for (Snapshot& s : snapshots)
-        for (std::size_t i = 0; i < s.apps.size(); ++i) s.apps[i].pids = {std::int32_t(4'000'000 + i)};
-    f.live = std::make_unique<LiveModel>(snapshots);
+    f.withQuittableApps();
     auto panel = f.panel();
     panel->show();
     QApplication::setActiveWindow(panel.get());
@@ -412,4 +564,46 @@ TEST(MenuBarPanelTest, TheKeyboardReachesTheAppsAndTheMenuRows)
     ASSERT_EQ(QApplication::focusWidget(), panel->footer()->openRow());
     test::pressKey(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(f.opened, 1);
+}
+
+// Tab goes round the panel's ends where it is a window of its own, as the
+// tray's popup is: nothing else there can take the keyboard. Drawn inside
+// another window it goes on, past either end, to that window's controls
+// before and after it, also once a reading has built its rows again.
+TEST(MenuBarPanelTest, TabGoesRoundThePanelOnlyWhereItIsAWindowOfItsOwn)
+{
+    PanelFixture f;
+    f.withQuittableApps();
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "a window of its own" : "inside another window");
+        QWidget host;
+        auto* column = new QVBoxLayout(&host);
+        auto* before = new QPushButton("Before");
+        column->addWidget(before);
+        std::unique_ptr<MenuBarPanel> panel = f.panel(true, own ? nullptr : &host);
+        if (!own) column->addWidget(panel.get());
+        auto* after = new QPushButton("After");
+        column->addWidget(after);
+        host.show();
+        QWidget* window = own ? panel.get() : &host;
+        if (own) panel->show();
+        QApplication::setActiveWindow(window);
+        QApplication::processEvents();
+        ASSERT_EQ(panel->isWindow(), own);
+        panel->rebuild();  // rows made after the controls around the panel
+        const std::vector<QWidget*> stops = panel->keyboardStops();
+        ASSERT_GE(stops.size(), 4u);
+        ASSERT_TRUE(qobject_cast<ContributorRow*>(stops.front()));
+
+        stops.back()->setFocus(Qt::TabFocusReason);
+        test::pressKey(stops.back(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), own ? stops.front() : after) << "Tab past the last";
+        stops.front()->setFocus(Qt::TabFocusReason);
+        test::pressKey(stops.front(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), own ? stops.back() : before) << "Shift+Tab before the first";
+        // Within the panel Tab keeps its order either way.
+        stops.front()->setFocus(Qt::TabFocusReason);
+        test::pressKey(stops.front(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), stops[1]);
+    }
 }

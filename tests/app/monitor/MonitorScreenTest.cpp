@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "app/kit/EmptyState.h"
+#include "app/kit/Sparkline.h"
+#include "app/kit/Theme.h"
 #include "app/live/LiveModel.h"
 #include "app/live/ManualClock.h"
 #include "app/live/WaitFor.h"
@@ -18,6 +20,7 @@
 #include "app/monitor/MonitorListView.h"
 #include "app/monitor/MonitorScreen.h"
 #include "app/monitor/MonitorText.h"
+#include "app/monitor/StatTile.h"
 #include "app/section/ShellState.h"
 #include "app/shell/ShellLayout.h"
 #include "tests/app/kit/DrawnTexts.h"
@@ -191,6 +194,96 @@ TEST(MonitorScreenTest, TilesAndSortBarStayReadableAtEveryWidth)
                 })) << text;
             EXPECT_GE(texts.size(), 4u * 3 + 6) << "each tile's label, value and caption, the sort bar";
         }
+    }
+}
+
+namespace {
+
+// The tile laid out at `width`, as the Monitor shows it.
+std::unique_ptr<StatTile> shownTile(const TileSummary& summary, std::optional<Health> health, int width)
+{
+    auto tile = std::make_unique<StatTile>();
+    tile->set(summary, health, {3, 5, 4, 6});
+    tile->setAttribute(Qt::WA_DontShowOnScreen);
+    tile->resize(width, tile->sizeHint().height());
+    tile->show();
+    QCoreApplication::processEvents();
+    return tile;
+}
+
+const test::DrawnText* drawnValue(const std::vector<test::DrawnText>& texts, const QString& start)
+{
+    for (const test::DrawnText& t : texts)
+        if (t.text.startsWith(start.left(4))) return &t;
+    return nullptr;
+}
+
+}  // namespace
+
+// The value and the sparkline take the health colour, the third ink when the
+// resource is unavailable; the label is always in the third ink, the caption
+// in the second.
+TEST(MonitorScreenTest, ATileDrawsItsValueAndSparklineInItsHealthColour)
+{
+    const Theme::ScopedScheme light(Theme::Scheme::light);
+    const std::pair<std::optional<Health>, Theme::Color> cases[] = {
+        {std::nullopt, Theme::ink3},
+        {Health::ok, Theme::teal},
+        {Health::strain, Theme::amber},
+        {Health::problem, Theme::coral},
+    };
+    for (const auto& [health, ink] : cases) {
+        SCOPED_TRACE(health ? std::string(label(*health)) : std::string("no health"));
+        auto tile = shownTile({.label = "Memory", .value = "12.4 GB", .caption = "of 16 GB"}, health, 240);
+        std::map<QString, QColor> colours;
+        for (const test::DrawnText& t : test::drawnTexts(tile.get())) colours[t.text] = t.color;
+        EXPECT_EQ(colours["MEMORY"], Theme::ink3());
+        EXPECT_EQ(colours["12.4 GB"], ink());
+        EXPECT_EQ(colours["of 16 GB"], Theme::ink2());
+
+        // The sparkline's line and its end dot: in the colour, and in no other health colour.
+        const auto* spark = tile->findChild<Sparkline*>();
+        ASSERT_TRUE(spark);
+        const QImage image = tile->grab(spark->geometry()).toImage();
+        std::map<QRgb, int> seen;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) ++seen[image.pixel(x, y) | 0xff000000u];
+        for (const auto& [other, otherInk] : cases)
+            EXPECT_EQ(seen[otherInk().rgb()] > 0, otherInk() == ink()) << otherInk().name().toStdString();
+    }
+}
+
+// A value too wide for its tile is drawn smaller, down to 70 % of its 26
+// points, and only then cut with an ellipsis.
+TEST(MonitorScreenTest, ATileValueShrinksToSeventyPercentBeforeItIsCut)
+{
+    QFont full = Theme::Fonts::kpiNum();
+    ASSERT_EQ(full.pixelSize(), 26);
+    const QString value = "1,234.5 MB/s written";
+    const int natural = QFontMetrics(full).horizontalAdvance(value);
+    struct Case {
+        const char* what;
+        double room;  // the value's width against its natural width
+        int smallest, largest;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"room to spare", 1.2, 26, 26, true},
+        {"a little short of room", 0.85, 20, 23, true},
+        {"far too little room", 0.5, 18, 18, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The tile's padding is 14 on either side.
+        auto tile = shownTile({.label = "Disk", .value = value.toStdString(), .caption = "busy"}, Health::ok,
+                              int(natural * c.room) + 28);
+        const std::vector<test::DrawnText> texts = test::drawnTexts(tile.get());
+        const test::DrawnText* drawn = drawnValue(texts, value);
+        ASSERT_TRUE(drawn);
+        EXPECT_GE(drawn->pixelSize, c.smallest);
+        EXPECT_LE(drawn->pixelSize, c.largest);
+        EXPECT_EQ(drawn->whole(), c.whole) << drawn->describe();
+        EXPECT_EQ(drawn->text == value, c.whole) << drawn->text.toStdString();
     }
 }
 

@@ -27,6 +27,7 @@
 #include "app/kit/StatusPill.h"
 #include "app/kit/Theme.h"
 #include "app/live/LiveModel.h"
+#include "app/live/ManualClock.h"
 #include "app/monitor/MonitorFixture.h"
 #include "app/monitor/MonitorListModel.h"
 #include "app/monitor/MonitorListView.h"
@@ -196,6 +197,34 @@ TEST(MainWindow, ShowsTheReadingStateAndAPlainEmptyStateForScreensNotBuilt)
     EXPECT_EQ(window.sidebar()->width(), 180);
     EXPECT_EQ(window.currentScreen()->width(), 540);
     EXPECT_TRUE(window.topBar()->inspectorToggle()->isVisible());
+}
+
+// The live model reads every 2 seconds while the window is open and every 5
+// once it is closed, however often it opens; a captured copy changes nothing.
+TEST(MainWindow, AnOpenWindowReadsEveryTwoSecondsAndAClosedOneEveryFive)
+{
+    auto clock = std::make_shared<test::ManualClock>();
+    LiveModel live({.read = [] { return SystemSample(Date{1'800'000'000.0}); },
+                    .bundleIdentifier = [](const std::string&) { return std::optional<std::string>(); },
+                    .clock = clock});
+    ASSERT_EQ(clock->period, 5.0);
+    {
+        MainWindow captured({.live = &live, .renderOnly = true});
+        captured.setAttribute(Qt::WA_DontShowOnScreen);
+        captured.show();
+        EXPECT_EQ(clock->period, 5.0) << "a captured copy";
+    }
+    MainWindow window({.live = &live});
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        window.show();
+        EXPECT_EQ(clock->period, 2.0);
+        EXPECT_EQ(live.interval(), 2.0);
+        window.close();
+        EXPECT_EQ(clock->period, 5.0);
+        EXPECT_EQ(live.interval(), 5.0);
+    }
 }
 
 TEST(MainWindow, TheSidebarIsRaisedAndEachScreenShowsTheAuroraThroughItsScrollArea)
