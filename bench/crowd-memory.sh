@@ -1,8 +1,8 @@
 #!/bin/sh
 # What the application keeps after a crowd of processes came and went, on a
 # real X server with a tray (Xvfb and trayer, as the desktop tests make them):
-# a later launch (window closed, at rest) settles, its resident memory is
-# taken; CROWD sleeping processes (default 3000) then live for CROWD_SECONDS
+# a later launch (window closed, at rest) settles for SETTLE seconds (default
+# 60), its resident memory is taken; CROWD sleeping processes (default 3000) then live for CROWD_SECONDS
 # (default 30), and are ended; resident memory is printed every 10 s for
 # AFTER seconds (default 90). What is kept for each process should be let go
 # with the process, so the figure comes back near the resting one.
@@ -30,7 +30,7 @@ within 300 tray_icon_shown || fail "no tray icon on the first launch"
 sleep 2; kill "$first"; wait "$first" 2>/dev/null || true
 app=$(launch); pids="$pids $app"
 within 300 tray_icon_shown || fail "no tray icon"
-sleep 30
+sleep "${SETTLE:-60}"
 rest=$(rss_kb "$app")
 echo "at rest: $(mb "$rest") MB"
 # HEAP_PROBE=1: the C library's own count of the heap, in use and free, from gdb.
@@ -38,6 +38,13 @@ heap_probe() {
     [ -n "${HEAP_PROBE:-}" ] || return 0
     gdb -p "$app" -batch -ex 'call (void)malloc_stats()' > /dev/null 2>&1
     echo "  heap ($1): $(tail -n 3 "$scratch/lumetry.err" | tr '\n' ' ')"
+    if [ -n "${ARENAS:-}" ]; then
+        gdb -p "$app" -batch -ex 'call (int)malloc_info(0, stderr)' > /dev/null 2>&1
+        # Per heap: what it holds from the system and what of it is free, in kB.
+        awk -F'"' '/^<malloc version/ { n = 0; out = "" } /<heap nr=/ { h = $2; free = 0 }
+            /<total type="(fast|rest)"/ { free += $6 } /<system type="current"/ && h != "" { out = out sprintf(" [%s] %d/%d", h, ($4 - free) / 1024, $4 / 1024); h = "" }
+            END { print "    arenas (in use/held kB):" out }' "$scratch/lumetry.err"
+    fi
 }
 heap_probe rest
 
