@@ -2,6 +2,7 @@
 
 #include "store/HistoryStore.h"
 #include "store/SQLiteDatabase.h"
+#include "store/SQLiteError.h"
 #include "store/Schema.h"
 
 #include <algorithm>
@@ -59,6 +60,8 @@ Found inspect(const std::string& path)
         auto db = logged ? SQLiteDatabase::openReadOnly(path) : SQLiteDatabase::openImmutable(path);
         if (wholeSchemaIsOurs(*db)) return {Kind::ours};
         if (const auto newer = newerVersion(*db)) return {Kind::newer, *newer};
+    } catch (const SQLiteError& failed) {
+        if (failed.isBusy()) return {Kind::busy};
     } catch (const std::exception&) {}
     return {Kind::foreign};
 }
@@ -73,6 +76,8 @@ std::optional<std::string> refusal(const std::string& path)
         case Kind::newer:
             return "--history-db refuses " + path + ": History was written by a newer Lumetry (version " +
                    std::to_string(found.version) + ")";
+        case Kind::busy:
+            return "--history-db refuses " + path + ": another program holds it locked; try again once it lets go";
         case Kind::foreign: break;
     }
     return "--history-db refuses " + path + ": it isn't a Lumetry history";

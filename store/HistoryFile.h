@@ -13,6 +13,7 @@ enum class Kind {
     ours,     // history of exactly this version's schema
     newer,    // history of a later version
     foreign,  // anything else: another program's database, a folder, a dangling link
+    busy,     // held locked by another connection past the busy timeout: it can't be told
 };
 
 struct Found {

@@ -5,8 +5,6 @@
 #include "store/HistoryFailure.h"
 #include "store/SQLiteError.h"
 
-#include <sqlite3.h>
-
 namespace lumetry {
 
 HistoryWorker::HistoryWorker(std::string path, Calendar calendar, std::function<Date()> now, std::size_t patience)
@@ -27,18 +25,6 @@ HistoryWorker::~HistoryWorker()
     async([this] { keepWhatWaits(); });
     queue_.reset();
 }
-
-namespace {
-
-// Another connection (a backup, a VACUUM) holding the file past the busy
-// timeout: the next tick tries again instead of closing history for the run.
-bool passing(const SQLiteError& error)
-{
-    const int primary = error.code() & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
-
-}  // namespace
 
 HistoryOutcome HistoryWorker::close(const std::exception& error)
 {
@@ -67,7 +53,9 @@ HistoryOutcome HistoryWorker::open()
         openTries_ = 0;
         return HistoryOutcome{.unread = unread};
     } catch (const SQLiteError& error) {
-        if (!passing(error) || ++openTries_ > patience_) return close(error);
+        // Another connection (a backup, a VACUUM) holding the file past the busy
+        // timeout: the next tick tries again instead of closing history for the run.
+        if (!error.isBusy() || ++openTries_ > patience_) return close(error);
         store_.reset();
         return HistoryOutcome{};
     } catch (const std::exception& error) {
@@ -116,7 +104,7 @@ HistoryOutcome HistoryWorker::record(const Snapshot& snapshot, const DisplayedHe
         }
         return HistoryOutcome{.wrote = wrote, .unread = unread};
     } catch (const SQLiteError& error) {
-        if (!passing(error) || pending_.size() > patience_) return close(error);
+        if (!error.isBusy() || pending_.size() > patience_) return close(error);
         return HistoryOutcome{.wrote = wrote, .unread = opened.unread};
     } catch (const std::exception& error) {
         return close(error);
@@ -133,7 +121,7 @@ bool HistoryWorker::resumeDays(Date time)
         try {
             stored = store_->days(days[i], days[i]);
         } catch (const SQLiteError& error) {
-            if (!passing(error) || ++postponedTicks_ > patience_) throw;
+            if (!error.isBusy() || ++postponedTicks_ > patience_) throw;
             break;
         }
         // A day that ended while it waited: its rows go in before this tick's.

@@ -11,6 +11,9 @@ public:
     SQLiteError(int code, std::string message);
 
     int code() const { return code_; }
+    // Another connection holds the file (busy or locked), not that it is
+    // damaged or no database at all.
+    bool isBusy() const;
     const std::string& message() const { return message_; }
 
 private:

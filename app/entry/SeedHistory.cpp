@@ -36,6 +36,7 @@ namespace {
 const char* const refusedReal = "--seed-history refuses the real history file; pass a scratch path";
 const char* const refusedForeign = "--seed-history refuses a file that isn't a Lumetry history; pass a scratch path";
 const char* const refusedDataFolder = "--seed-history refuses a file in Lumetry's data folder; pass a scratch path";
+const char* const refusedBusy = "--seed-history refuses a file another program holds locked; try again once it lets go";
 
 // Resolves links and ".." in every part that exists.
 fs::path resolved(const fs::path& path)
@@ -54,11 +55,12 @@ bool sameFile(const fs::path& a, const fs::path& b)
     return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
-enum class Existing { none, wipe, newer, foreign };
+enum class Existing { none, wipe, newer, foreign, busy };
 
 // What lies at the target: nothing, an empty file or history of ours (wiped
 // when named ".sqlite"), history of a newer version (refused untouched), or
-// anything else (never removed, never written). Only looked at, never changed.
+// anything else (never removed, never written), or a file another program
+// holds locked, which can't be told. Only looked at, never changed.
 Existing inspect(const fs::path& target, std::int64_t& version)
 {
     const HistoryFile::Found found = HistoryFile::inspect(target.string());
@@ -67,6 +69,7 @@ Existing inspect(const fs::path& target, std::int64_t& version)
         case HistoryFile::Kind::empty:
         case HistoryFile::Kind::ours: return Existing::wipe;
         case HistoryFile::Kind::newer: version = found.version; return Existing::newer;
+        case HistoryFile::Kind::busy: return Existing::busy;
         case HistoryFile::Kind::foreign: break;
     }
     return Existing::foreign;
@@ -140,6 +143,7 @@ int run(const std::string& path, const Setup& setup)
         std::int64_t version = 0;
         switch (inspect(target, version)) {
             case Existing::foreign: *setup.err << refusedForeign << '\n'; return 2;
+            case Existing::busy: *setup.err << refusedBusy << '\n'; return 2;
             case Existing::newer:
                 *setup.err << "seeding failed: History was written by a newer Lumetry (version " << version << ")\n";
                 return 1;

@@ -7,6 +7,7 @@
 
 #include "app/entry/StorageCheckFlow.h"
 #include "app/entry/TrashSelfTest.h"
+#include "app/space/RemovalModel.h"
 #include "core/base/Format.h"
 #include "core/base/PrintableText.h"
 #include "core/storage/ProjectAdvisor.h"
@@ -107,7 +108,8 @@ int cleanPlan(const Environment& env)
 {
     const RunningSet running = env.running ? env.running() : RunningSet{};
     const auto start = Clock::now();
-    const CleanPlan plan = CleanerScanner{.home = env.home}.plan(running, WallClock::now());
+    const CleanerScanner scanner{.home = env.home, .protectedExtras = RemovalModel::protectedExtras(env.home)};
+    const CleanPlan plan = scanner.plan(running, WallClock::now());
     for (const auto& group : plan.groups) {
         *env.out << group.group.title << "\t" << Format::disk(group.bytes()) << "\t" << printable(group.detail())
                  << "\t" << rawValue(group.group.action) << "\n";

@@ -1,5 +1,6 @@
 #include "app/kit/CapsuleToggle.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -43,6 +44,22 @@ void CapsuleToggle::paintEvent(QPaintEvent*)
     p.setPen(isChecked() ? Theme::ink() : Theme::ink2());
     p.drawText(rect(), Qt::AlignCenter, text());
     if (FocusRing::shown(*this)) FocusRing::paint(p, QRectF(rect()), radius + 0.5);
+}
+
+void CapsuleToggle::focusInEvent(QFocusEvent* event)
+{
+    // Qt keeps one Tab stop in a row of exclusive buttons, the one that had
+    // the focus last (at first the first one), whichever is chosen.
+    const bool tabbed = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (tabbed && !isChecked() && parentWidget()) {
+        for (auto* sibling : parentWidget()->findChildren<CapsuleToggle*>(Qt::FindDirectChildrenOnly)) {
+            if (sibling != this && sibling->isChecked() && sibling->isVisible() && sibling->isEnabled()) {
+                sibling->setFocus(event->reason());
+                return;
+            }
+        }
+    }
+    QAbstractButton::focusInEvent(event);
 }
 
 }  // namespace lumetry

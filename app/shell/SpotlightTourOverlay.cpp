@@ -68,7 +68,10 @@ protected:
         const QRectF inner = QRectF(rect()).adjusted(filled_ ? 14 : 10, 0, filled_ ? -14 : -10, 0);
         p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, text());
         if (arrow_) Glyph::paint(p, "arrow.right", QRectF(inner.right() - 9, (height() - 9) / 2.0, 9, 9), ink);
-        if (FocusRing::shown(*this)) {
+        // The keyboard is always on the card, from the start (a click can
+        // reach nothing else), and Space or Return press the button with the
+        // focus: it shows its ring whether or not a key moved it there.
+        if (hasFocus()) {
             // On the fill an accent ring would vanish: the label's colour, a little inside.
             if (filled_)
                 FocusRing::paint(p, QRectF(rect()).adjusted(2, 2, -2, -2), height() / 2.0 - 2, Theme::accentInk());

@@ -34,15 +34,17 @@ CleanerModel::RemovedHandler CleanerModel::removalsTo(ShellState* shell)
 }
 
 CleanerModel::CleanerModel(std::string home, QObject* parent)
-    : QObject(parent), home_(std::move(home)), worker_("lumetry-cleaner", postTo(this), SerialWorker::AtExit::finish)
+    : QObject(parent),
+      home_(std::move(home)),
+      extras_(RemovalModel::protectedExtras(home_)),
+      worker_("lumetry-cleaner", postTo(this), SerialWorker::AtExit::finish)
 {
     running_ = [] {
         SystemReader reader;
         return RunningSetReader::read(reader.read().processes);
     };
     // The trasher gets its own copies: nothing is shared with the worker.
-    runner_ = [home = home_, extras = RemovalModel::protectedExtras(home_)](const std::vector<TrashItem>& items,
-                                                                            CleanAction action) {
+    runner_ = [home = home_, extras = extras_](const std::vector<TrashItem>& items, CleanAction action) {
         return Trasher(home, extras).perform(items, action);
     };
     appName_ = [](const std::string& id) -> std::optional<std::string> {
@@ -82,9 +84,9 @@ void CleanerModel::scan()
     if (isFixture_ || phase_.kind == Phase::Kind::scanning || phase_.kind == Phase::Kind::cleaning) return;
     setPhase({.kind = Phase::Kind::scanning});
     worker_.run(
-        [running = running_, home = home_, profile = profile_](const SerialWorker::Job&) {
+        [running = running_, home = home_, profile = profile_, extras = extras_](const SerialWorker::Job&) {
             const RunningSet now = running ? running() : RunningSet{};
-            return CleanerScanner{home, profile}.plan(now, WallClock::now());
+            return CleanerScanner{home, profile, extras}.plan(now, WallClock::now());
         },
         [this](CleanPlan plan) { adopt(std::move(plan)); });
 }

@@ -129,6 +129,8 @@ private:
     std::string home_;
     bool isFixture_ = false;
     PathProfile profile_ = currentPathProfile;
+    // What the planner and the trasher both keep out of a clean.
+    std::vector<std::string> extras_;
     Phase phase_;
     std::optional<CleanPlan> plan_;
     CleanTicks ticked_;

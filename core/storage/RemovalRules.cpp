@@ -4,6 +4,7 @@
 
 #include "core/base/LowerCase.h"
 #include "core/base/PathParts.h"
+#include "core/base/Utf8.h"
 #include "core/storage/FileKind.h"
 #include "core/storage/FolderCatalog.h"
 #include "core/storage/RemovalRulesRows.h"
@@ -124,6 +125,16 @@ bool anyEndsWith(const List& pieces, const std::vector<std::string>& suffixes)
 }
 
 }  // namespace
+
+std::string keptSafeInside(std::string_view name)
+{
+    return "It holds " + Utf8::repaired(name) + ", which Lumetry keeps safe";
+}
+
+std::string unseenInside(std::string_view name)
+{
+    return "It holds " + Utf8::repaired(name) + ", which Lumetry can't look inside";
+}
 
 const Tables& tables(PathProfile profile)
 {

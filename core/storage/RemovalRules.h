@@ -34,6 +34,12 @@ inline constexpr std::string_view linuxSystemNeedsReason = "Linux needs it to ru
 inline constexpr std::string_view sharedReason = "It holds data for all your apps. Open it and pick one app's folder";
 inline constexpr std::string_view builtInReason = "It's part of macOS. Deleting it can break built-in apps";
 
+// The refusal of a folder because of one inside it, named `name`: a folder
+// that may not go, or one that can't be opened, which might hold anything (a
+// mount, say, that emptying the Trash would empty).
+std::string keptSafeInside(std::string_view name);
+std::string unseenInside(std::string_view name);
+
 // The folder sets of one profile, as component lists below the home folder
 // (lower-cased where the profile folds case).
 struct Tables {

@@ -16,17 +16,18 @@ std::optional<RemovalRefusal> insideRefusal(const SizeNode& node, const RemovalR
     if (!node.isDirectory) return std::nullopt;
     // Compared by components, so no spelling of an extra slips past.
     if (std::optional<std::string> held = judge.protectedInside(node.path)) {
-        return RemovalRefusal{"It holds " + *held + ", which Lumetry keeps safe"};
+        return RemovalRefusal{RemovalRules::keptSafeInside(*held)};
     }
     std::vector<const SizeNode*> stack;
     for (const SizeNode& child : node.children) stack.push_back(&child);
     while (!stack.empty()) {
         const SizeNode* next = stack.back();
         stack.pop_back();
-        if (!next->isDirectory || next->isLocked) continue;
-        if (judge.verdict(next->path)) {
-            return RemovalRefusal{"It holds " + next->name + ", which Lumetry keeps safe"};
-        }
+        // A folder this account can't open: the move can't tell what is
+        // mounted in it, so it refuses; refused here, before the user confirms.
+        if (next->isLocked) return RemovalRefusal{RemovalRules::unseenInside(next->name)};
+        if (!next->isDirectory) continue;
+        if (judge.verdict(next->path)) return RemovalRefusal{RemovalRules::keptSafeInside(next->name)};
         for (const SizeNode& child : next->children) stack.push_back(&child);
     }
     return std::nullopt;

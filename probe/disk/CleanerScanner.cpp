@@ -13,9 +13,11 @@
 #include "core/storage/CleanerRunning.h"
 #include "core/storage/PathComponents.h"
 #include "core/storage/RemovalRules.h"
+#include "probe/AppDataFolder.h"
 #include "probe/disk/DirectoryListing.h"
 #include "probe/disk/FolderSize.h"
 #include "probe/disk/MountId.h"
+#include "probe/disk/ProtectedPlaces.h"
 
 namespace lumetry {
 
@@ -47,8 +49,15 @@ bool reachedWithoutLinks(const std::string& home, const std::string& relative)
 CleanPlan CleanerScanner::plan(const RunningSet& running, Date now) const
 {
     CleanPlan result;
-    for (const auto& group : CleanerCatalog::groups(profile)) result.groups.push_back(plan(group, running, now));
+    const RemovalRules::Judge rules = judge();
+    for (const auto& group : CleanerCatalog::groups(profile)) result.groups.push_back(plan(group, rules, running, now));
     return result;
+}
+
+RemovalRules::Judge CleanerScanner::judge() const
+{
+    if (profile != currentPathProfile) return RemovalRules::Judge(home, protectedExtras, profile);
+    return ProtectedPlaces::judge(home, protectedExtras, AppDataFolder::applicationSupportFor(home));
 }
 
 std::optional<std::string> CleanerScanner::heldBack(const CleanItem& item, const RunningSet& running) const
@@ -76,11 +85,11 @@ std::optional<std::string> CleanerScanner::heldBack(const CleanItem& item, const
     return std::nullopt;
 }
 
-CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RunningSet& running, Date now) const
+CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RemovalRules::Judge& judge,
+                                    const RunningSet& running, Date now) const
 {
     std::vector<CleanItem> items;
     std::vector<CleanSkip> skipped;
-    const RemovalRules::Judge judge(home, {}, profile);
     // Only what the removal would accept: allowed by the rules and, for a
     // permanent delete, nothing inside on another mount.
     const auto accepted = [&](const std::string& path, bool holdsOtherMount) {

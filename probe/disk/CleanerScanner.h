@@ -2,10 +2,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/base/Date.h"
 #include "core/storage/CleanPlan.h"
 #include "core/storage/PathProfile.h"
+#include "core/storage/RemovalRules.h"
 #include "core/storage/RunningSet.h"
 
 namespace lumetry {
@@ -15,6 +17,8 @@ namespace lumetry {
 struct CleanerScanner {
     std::string home;
     PathProfile profile = currentPathProfile;
+    // The paths the running program needs for itself, as the trasher gets them.
+    std::vector<std::string> protectedExtras = {};
 
     // One group plan per catalogue group, in catalogue order. Never fails:
     // what can't be read yields no items.
@@ -26,7 +30,12 @@ struct CleanerScanner {
     std::optional<std::string> heldBack(const CleanItem& item, const RunningSet& running) const;
 
 private:
-    CleanGroupPlan plan(const CleanGroup& group, const RunningSet& running, Date now) const;
+    // For this build's own layout, the judge the trasher asks: the data home
+    // in use and the real spellings of linked places count. The other
+    // layout's tables are judged as they stand.
+    RemovalRules::Judge judge() const;
+    CleanGroupPlan plan(const CleanGroup& group, const RemovalRules::Judge& judge, const RunningSet& running,
+                        Date now) const;
 };
 
 }  // namespace lumetry

@@ -59,16 +59,6 @@ std::size_t cleanableFrom(const std::string& path, const std::string& home)
     return pieces.size();
 }
 
-std::string keepsSafe(const std::string& name)
-{
-    return "It holds " + Utf8::repaired(name) + ", which Lumetry keeps safe";
-}
-
-std::string cantLookInside(const std::string& name)
-{
-    return "It holds " + Utf8::repaired(name) + ", which Lumetry can't look inside";
-}
-
 }  // namespace
 
 Trasher::Trasher(std::string home, std::vector<std::string> protectedExtras)
@@ -175,7 +165,8 @@ TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction 
         };
         const int removeError =
             RemoveTree::removeAt(item->parentFd(), item->name(), item->status().st_dev, rerooted, check);
-        if (removeError == ECANCELED && !refusedName.empty()) return Outcome::failed(keepsSafe(refusedName));
+        if (removeError == ECANCELED && !refusedName.empty())
+            return Outcome::failed(RemovalRules::keptSafeInside(refusedName));
         if (removeError != 0) return Outcome::failed(systemErrorText(removeError));
         return Outcome::deleted();
     }
@@ -214,7 +205,7 @@ std::optional<TrashResult::Outcome> Trasher::mountedInside(const std::string& pa
     if (!point) return std::nullopt;
     // The item itself: the top of a mount can't be moved.
     if (*point == PathParts::normalised(path)) return Outcome::failed(systemErrorText(EBUSY));
-    return Outcome::refused(keepsSafe(std::string(PathParts::fileName(*point))));
+    return Outcome::refused(RemovalRules::keptSafeInside(std::string(PathParts::fileName(*point))));
 }
 
 Trasher::Standing Trasher::standing(const std::string& path) const
@@ -273,22 +264,24 @@ std::optional<std::string> Trasher::nestedRefusal(int folderFd, const std::strin
             continue;
         }
         const DirectoryEntry& entry = level.entries[level.next++];
-        if (entry.mount == 0 || entry.mount != mount || entry.device != device) return keepsSafe(entry.name);
+        if (entry.mount == 0 || entry.mount != mount || entry.device != device)
+            return RemovalRules::keptSafeInside(entry.name);
         if (!entry.isDirectory) continue;
-        if (!Utf8::isValid(entry.name)) return keepsSafe(entry.name);
+        if (!Utf8::isValid(entry.name)) return RemovalRules::keptSafeInside(entry.name);
         Standing child = inside(level.folder, stack.path(), entry.name);
-        if (child.rules.refusal) return keepsSafe(entry.name);
-        if (action == CleanAction::delete_ && !child.catalogue.cleanable) return keepsSafe(entry.name);
+        if (child.rules.refusal) return RemovalRules::keptSafeInside(entry.name);
+        if (action == CleanAction::delete_ && !child.catalogue.cleanable)
+            return RemovalRules::keptSafeInside(entry.name);
         // A folder that went meanwhile holds nothing; one that can't be
         // opened or listed might hold anything.
         const std::string name = entry.name;
         if (const int error = stack.enter(name, entry.device, entry.inode); error != 0) {
             if (error == ENOENT) continue;
-            return error == ESTALE ? std::string(changed) : cantLookInside(name);
+            return error == ESTALE ? std::string(changed) : RemovalRules::unseenInside(name);
         }
         // `level` and `entry` are not used past this: the list may move.
         pending.push_back(listed(std::move(child)));
-        if (!seen) return cantLookInside(name);
+        if (!seen) return RemovalRules::unseenInside(name);
     }
 }
 

@@ -16,10 +16,14 @@ namespace lumetry::test {
 // does or `sqlite3 FILE 'BEGIN EXCLUSIVE; ...'`: SQLite's own shell, in a
 // process of its own, fed through a pipe. Readers of a write-ahead log go on;
 // every writer waits out its busy timeout and gets SQLITE_BUSY, and so does
-// a connection that would switch the file to a write-ahead log.
+// a connection that would switch the file to a write-ahead log. Held in the
+// exclusive locking mode (`PRAGMA locking_mode=EXCLUSIVE`), the file lock
+// keeps every reader out too.
 class HeldExclusive {
 public:
-    explicit HeldExclusive(const std::string& database)
+    enum class Readers { welcome, shutOut };
+
+    explicit HeldExclusive(const std::string& database, Readers readers = Readers::welcome)
     {
         int in[2], out[2];
         if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
@@ -40,12 +44,13 @@ public:
             release();
             throw std::runtime_error("sqlite3 didn't start (the package sqlite3 holds it)");
         }
-        // The answer comes once the lock is taken.
-        const std::string hold = "BEGIN EXCLUSIVE;\nSELECT 'held';\n";
+        // The answer comes once the lock is taken, after the mode's own line.
+        const std::string hold = std::string(readers == Readers::shutOut ? "PRAGMA locking_mode=EXCLUSIVE;\n" : "") +
+                                 "BEGIN EXCLUSIVE;\nSELECT 'held';\n";
         std::string answer;
         char c = 0;
         if (write(commands_, hold.data(), hold.size()) == static_cast<ssize_t>(hold.size())) {
-            while (read(answers_, &c, 1) == 1 && c != '\n') answer += c;
+            while (answer != "held" && read(answers_, &c, 1) == 1) answer = c == '\n' ? std::string() : answer + c;
         }
         if (answer != "held") {
             release();

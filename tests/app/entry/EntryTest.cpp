@@ -8,11 +8,13 @@
 #include "store/HistoryFile.h"
 #include "store/HistoryStore.h"
 #include "store/SQLiteDatabase.h"
+#include "tests/store/HeldExclusive.h"
 #include "tests/store/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 namespace lumetry {
 namespace {
@@ -152,6 +154,32 @@ TEST(EntryTest, HistoryDbOpensOnlyOurOwnHistory)
         EXPECT_EQ(bytesOf(c.path), before) << c.path;
         EXPECT_FALSE(std::filesystem::exists(c.path + "-wal")) << c.path;
         EXPECT_FALSE(std::filesystem::exists(c.path + "-shm")) << c.path;
+    }
+
+    // A history another program holds locked, readers shut out (sqlite3 in the
+    // exclusive locking mode), can't be read: the line says so, not that it
+    // isn't ours. Held in a rollback journal's exclusive transaction it can
+    // be read, and opens; the app waits for the lock as for any busy file.
+    const std::string held = dir.file("held.sqlite");
+    {
+        HistoryStore store(held);
+    }
+    const std::string journalled = dir.file("journalled.sqlite");
+    {
+        HistoryStore store(journalled);
+    }
+    SQLiteDatabase::open(journalled)->exec("PRAGMA journal_mode = DELETE");
+    for (const auto& [path, readers, err] :
+         {std::tuple{held, test::HeldExclusive::Readers::shutOut,
+                     "--history-db refuses " + held + ": another program holds it locked; try again once it lets go\n"},
+          std::tuple{journalled, test::HeldExclusive::Readers::welcome, std::string()}}) {
+        SCOPED_TRACE(path);
+        test::HeldExclusive lock(path, readers);
+        Recorder r;
+        EntryModes modes = r.modes();
+        modes.historyFile = HistoryFile::refusal;
+        EXPECT_EQ(runEntry({"lumetry", "--history-db", path}, modes, r.err), err.empty() ? 3 : 2);
+        EXPECT_EQ(r.err.str(), err);
     }
 
     for (const Arguments& args : {Arguments{"lumetry", "--history-db"}, Arguments{"lumetry", "--history-db", ""},

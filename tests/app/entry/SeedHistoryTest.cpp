@@ -4,6 +4,7 @@
 #include "store/HistoryTable.h"
 #include "store/SQLiteDatabase.h"
 #include "tests/probe/disk/TempTree.h"
+#include "tests/store/HeldExclusive.h"
 #include "tests/store/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,21 @@ TEST_F(SeedHistoryTest, ConcurrentRunsOnOnePathLeaveASoundDatabase)
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM samples", {},
                         [](const SQLiteStatement& s) { return std::optional(s.integer(0)); }),
               std::vector<std::int64_t>{16'740});
+}
+
+// A history another program holds locked, readers shut out, can't be told
+// from another program's file: it is refused as locked, and left as it is.
+TEST_F(SeedHistoryTest, AHistoryHeldLockedIsCalledLockedNotForeign)
+{
+    const std::string path = dir.file("held.sqlite");
+    {
+        HistoryStore store(path);
+    }
+    const auto size = fs::file_size(path);
+    test::HeldExclusive held(path, test::HeldExclusive::Readers::shutOut);
+    EXPECT_EQ(seed(path), 2);
+    EXPECT_EQ(err.str(), "--seed-history refuses a file another program holds locked; try again once it lets go\n");
+    EXPECT_EQ(fs::file_size(path), size);
 }
 
 TEST_F(SeedHistoryTest, AReadOnlyHistoryIsCalledReadOnlyNotForeign)

@@ -193,6 +193,23 @@ TEST(HistoryScreenTest, TheStripsAndTheChartTakeTheKeyboardAndItsArrowsPickAMome
         test::pressKey(stop->widget, key);
         EXPECT_EQ(model->resource(), resource);
     }
+
+    // The ranges are one stop, entered from either side at the range shown.
+    ASSERT_FALSE(stops.empty());
+    QWidget* afterRanges = stops.front().widget;
+    for (HistoryRange shown : {HistoryRange::week, HistoryRange::day}) {
+        SCOPED_TRACE(std::string(rawValue(shown)));
+        model->setRange(shown);
+        QApplication::processEvents();
+        afterRanges->setFocus(Qt::TabFocusReason);
+        test::pressKey(afterRanges, Qt::Key_Backtab, Qt::ShiftModifier);
+        auto* chip = qobject_cast<CapsuleToggle*>(QApplication::focusWidget());
+        ASSERT_TRUE(chip);
+        EXPECT_EQ(chip->text().toStdString(), rawValue(shown));
+        EXPECT_TRUE(FocusRing::shown(*chip));
+        test::pressKey(chip, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), afterRanges) << "one stop";
+    }
 }
 
 TEST(HistoryScreenTest, SampleScreenPicksFromStripsAndChart)

@@ -1,5 +1,8 @@
+#include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
@@ -17,6 +20,7 @@
 
 #include "app/kit/AppIcon.h"
 #include "app/kit/Badge.h"
+#include "app/kit/CapsuleToggle.h"
 #include "app/kit/Card.h"
 #include "app/kit/EmptyState.h"
 #include "app/kit/FilledCompactButton.h"
@@ -28,6 +32,7 @@
 #include "app/kit/ShellSize.h"
 #include "app/kit/TagPill.h"
 #include "app/kit/ThemedLabel.h"
+#include "tests/app/kit/KeyboardWalk.h"
 
 using namespace lumetry;
 
@@ -285,6 +290,68 @@ TEST(KitButtons, AFilledButtonDimsItsFillWhilePressed)
     EXPECT_EQ(up.pixelColor(corner).rgb() & 0xFFFFFF, Theme::accent().rgb() & 0xFFFFFF);
     EXPECT_NE(down.pixelColor(corner), up.pixelColor(corner));
     EXPECT_EQ(button.sizeHint().height(), QFontMetrics(Theme::Fonts::badge()).height() + 16);
+}
+
+// A row of choices is one Tab stop, as a group of radio buttons is: Tab (and
+// Shift+Tab) into it lands on the chosen one, and the arrows move among them.
+TEST(KitButtons, TabIntoARowOfChoicesLandsOnTheChosenOneAndArrowsMoveAmongThem)
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* before = new FilledCompactButton("Before");
+    layout->addWidget(before);
+    std::vector<CapsuleToggle*> chips;
+    auto* row = new QWidget;
+    auto* rowLayout = new QHBoxLayout(row);
+    for (const char* text : {"1h", "24h", "7d", "30d"}) {
+        chips.push_back(new CapsuleToggle(text));
+        rowLayout->addWidget(chips.back());
+    }
+    layout->addWidget(row);
+    auto* after = new FilledCompactButton("After");
+    layout->addWidget(after);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    const auto focused = [] {
+        QWidget* w = QApplication::focusWidget();
+        const auto* button = qobject_cast<const QAbstractButton*>(w);
+        return button ? button->text().toStdString() : std::string("none");
+    };
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        test::pressKey(QApplication::focusWidget(), key, modifiers);
+        QCoreApplication::processEvents();
+    };
+
+    for (int chosen : {1, 3, 0}) {
+        SCOPED_TRACE(chosen);
+        chips[std::size_t(chosen)]->setChecked(true);
+        const std::string name = chips[std::size_t(chosen)]->text().toStdString();
+        before->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Tab);
+        EXPECT_EQ(focused(), name) << "Tab lands on the chosen one";
+        press(Qt::Key_Tab);
+        EXPECT_EQ(focused(), "After") << "the row is one stop";
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), name) << "Shift+Tab lands on the chosen one too";
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), "Before");
+    }
+
+    // The arrows move among the choices, and Space chooses the one with the focus.
+    chips[1]->setChecked(true);
+    chips[1]->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Right);
+    EXPECT_EQ(focused(), "7d");
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    EXPECT_EQ(focused(), "1h");
+    press(Qt::Key_Space);
+    EXPECT_TRUE(chips[0]->isChecked());
+    after->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), "1h");
 }
 
 TEST(KitButtons, AppIconScalesItsLetterAndCornerWithItsSize)

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -202,6 +203,30 @@ TEST_F(Tour, TheKeyboardStaysOnTheCardShowsWhereItIsAndEscapeSkips)
     EXPECT_FALSE(window->tourOverlay());
     EXPECT_EQ(seen(), 1);
     EXPECT_EQ(window->section(), AppSection::monitor);
+}
+
+// The tour starts with the keyboard on "Next", before any key was pressed:
+// Space or Return would press it, so its ring shows from the start.
+TEST_F(Tour, TheButtonTheKeyboardStartsOnShowsItsRing)
+{
+    auto window = openWindow();
+    QApplication::setActiveWindow(window.get());
+    QCoreApplication::processEvents();
+    SpotlightTourOverlay* overlay = window->tourOverlay();
+    ASSERT_TRUE(overlay);
+    QAbstractButton* next = overlay->nextButton();
+    ASSERT_EQ(QApplication::focusWidget(), next);
+    ASSERT_FALSE(window->testAttribute(Qt::WA_KeyboardFocusChange)) << "no key was pressed";
+    const QImage ringed = next->grab().toImage();
+    next->clearFocus();
+    const QImage plain = next->grab().toImage();
+    EXPECT_GE(test::changedPixels(ringed, plain, ringed.rect()), 30) << "no ring on the button the keyboard is on";
+    // Each button the focus goes to shows it too; one without the focus none.
+    QAbstractButton* skip = overlay->skipButton();
+    const QImage skipPlain = skip->grab().toImage();
+    skip->setFocus(Qt::OtherFocusReason);
+    EXPECT_GE(test::changedPixels(skip->grab().toImage(), skipPlain, skipPlain.rect()), 30);
+    EXPECT_EQ(test::changedPixels(next->grab().toImage(), plain, plain.rect()), 0);
 }
 
 // Return and Enter press the card's button with the keyboard as Space does:

@@ -35,11 +35,12 @@ SizeNode sheetItem(const std::string& relative, std::uint64_t bytes, std::vector
                     .markers = std::move(markers)};
 }
 
-// A project folder with a private folder inside: warned about twice.
+// A project folder with its change history inside: warned about twice. (One
+// holding a private folder never gets this far: the list refuses it.)
 SizeNode warnedProject()
 {
-    SizeNode secret{.name = "secret", .path = "/home/me/code/app/secret", .isDirectory = true, .isLocked = true};
-    return sheetItem("code/app", 2'400'000, {std::move(secret)}, std::vector<std::string>{"package.json"});
+    return sheetItem("code/app", 2'400'000, {sheetItem("code/app/.git", 1'000'000)},
+                     std::vector<std::string>{"package.json"});
 }
 
 QAbstractButton* sheetButton(QWidget& w, const QString& text)

@@ -196,5 +196,24 @@ TEST(DetailsPanel, ActionsOrTheReasonThereAreNone)
     }
 }
 
+// A folder holding folders this account can't open is refused with the move's
+// own words, before anyone confirms; what else it holds may still go.
+TEST(DetailsPanel, AFolderHoldingALockedOneSaysTheMoveWouldRefuseIt)
+{
+    const std::string home = SpaceMapFixture::home;
+    auto model = SpaceMapFixture::model({}, Date{2e9});
+    model->setInspectedPath(home + "/Library");
+    model->refreshInspected();
+    DetailsPanel panel(*model);
+    layOutPanel(panel);
+    const QStringList texts = test::shownTexts(&panel);
+    EXPECT_TRUE(texts.contains("Lumetry won't delete this. It holds Messages, which Lumetry can't look inside. You can "
+                               "delete what's inside it."))
+        << texts.join(" | ").toStdString();
+    EXPECT_FALSE(texts.contains("Delete"));
+    EXPECT_FALSE(texts.contains("Add to delete list"));
+    EXPECT_TRUE(texts.contains("Show in Folder"));
+}
+
 }  // namespace
 }  // namespace lumetry

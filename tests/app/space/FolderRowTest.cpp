@@ -219,7 +219,13 @@ TEST(FolderRow, TheCheckboxSaysWhyItIsOffInOrderAndTheRowWhatTheItemIs)
     model->removal().toggle(*model->root()->node(stuff + "/web"));
     EXPECT_EQ(box("web"), "Add to delete list");
     model->removal().clearList();
+    // The folder holds one this account can't open, so the move would refuse
+    // it, and so does the list. Listed as a scan saw it before that folder
+    // was locked (the next scan drops it), it names itself on every row.
+    EXPECT_EQ(model->removal().refusal(*model->focus())->reason, "It holds Private, which Lumetry can't look inside");
     model->removal().toggle(*model->focus());
+    EXPECT_FALSE(model->removal().selection().contains(stuff));
+    model->removal().toggle(SizeNode{.name = "stuff", .path = stuff, .bytes = 1, .isDirectory = true});
     ASSERT_TRUE(model->removal().selection().contains(stuff));
     for (const char* name : {"movie.mov", "Private", "web"})
         EXPECT_EQ(box(name), "Already in the delete list with stuff") << name;

@@ -162,6 +162,15 @@ TEST(ItemMenu, TheListAndTheRingsOfferTheSameEntriesWhereTheyMayAct)
          In::list,
          {"Delete Mail\u2026", "Add to delete list", "", "Show in Folder"},
          {"Delete Mail\u2026", "Add to delete list"}},
+        // It holds folders this account can't open, which the move refuses.
+        {"Library",
+         In::list,
+         {"Delete Library\u2026", "Add to delete list", "", "Show in Folder"},
+         {"Delete Library\u2026", "Add to delete list"}},
+        {"Library",
+         In::rings,
+         {"Delete Library\u2026", "Add to delete list", "", "Show in Folder"},
+         {"Delete Library\u2026", "Add to delete list"}},
         {".cache/uv", In::list, {"Delete uv\u2026", "Add to delete list", "", "Show in Folder"}, none},
         {".cache/uv", In::rings, {"Delete uv\u2026", "Add to delete list", "", "Show in Folder"}, none},
     };

@@ -77,6 +77,37 @@ TEST(RemovalSelection, RefusesLockedRuledAndHoldingProtectedFolders)
         "It's your Trash");
 }
 
+// The move refuses a folder holding one this account can't open (what is
+// mounted in it can't be seen), so the list refuses it up front with the
+// move's words, and a listed folder found holding one on the next scan goes.
+TEST(RemovalSelection, AFolderHoldingOneThatCantBeOpenedIsRefusedAsTheMoveRefusesIt)
+{
+    const std::string home = "/home/me";
+    SizeNode locked = folderNode("/home/me/old/deep/locked", 0);
+    locked.isLocked = true;
+    const SizeNode old =
+        folderNode("/home/me/old", 30,
+                   {folderNode("/home/me/old/deep", 20, {folderNode("/home/me/old/deep/a", 20), locked}),
+                    folderNode("/home/me/old/b", 10)});
+    RemovalSelection list;
+    const auto refused = list.add(old, home, {}, PathProfile::linuxHome);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->reason, "It holds locked, which Lumetry can't look inside");
+    EXPECT_TRUE(list.isEmpty());
+    // Its other folders may still go; the locked one itself is refused as it was.
+    EXPECT_FALSE(list.add(folderNode("/home/me/old/b", 10), home, {}, PathProfile::linuxHome));
+    EXPECT_EQ(list.add(locked, home, {}, PathProfile::linuxHome)->reason, RemovalSelection::lockedReason);
+
+    // Listed while it could all be read; the next scan finds a folder locked.
+    RemovalSelection listed;
+    ASSERT_FALSE(listed.add(folderNode("/home/me/old", 30, {folderNode("/home/me/old/deep", 20)}), home, {},
+                            PathProfile::linuxHome));
+    ASSERT_FALSE(listed.add(folderNode("/home/me/other", 5), home, {}, PathProfile::linuxHome));
+    listed.reconcile(folderNode("/home/me", 35, {old, folderNode("/home/me/other", 5)}), home, {},
+                     PathProfile::linuxHome);
+    EXPECT_EQ(paths(listed), std::vector<std::string>{"/home/me/other"});
+}
+
 // The folder holding an extra is found by components, whatever the spelling
 // of either, and names the extra's last component as written.
 TEST(RemovalSelection, InsideTestReadsExtrasByComponents)

@@ -17,8 +17,10 @@
 #include "probe/SystemReader.h"
 #include "probe/disk/FolderSize.h"
 #include "probe/disk/RunningSetReader.h"
+#include "probe/disk/Trasher.h"
 #include "probe/linux/LinuxSystemSource.h"
 #include "tests/probe/disk/FileHolder.h"
+#include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -273,6 +275,54 @@ TEST(CleanerScanner, TheCacheOfAnAppTheMonitorNamesByItsProgramIsSkippedWhileItR
     ASSERT_EQ(caches.skipped.size(), 1u);
     EXPECT_EQ(caches.skipped[0].name, id);
     EXPECT_EQ(caches.skipped[0].reason, id + " is open");
+}
+
+// The plan offers only what the move would take: the program's own paths, the
+// places below the data home in use and the real spellings of linked places
+// are the trasher's to refuse, so a cache folder that is one of them is never
+// offered.
+TEST(CleanerScanner, LeavesOutWhatTheTrasherKeepsWhereverTheDataHomeOrALinkPutsIt)
+{
+    struct Case {
+        const char* name;
+        std::string dataHome;          // below the home folder
+        std::string linkedLocalShare;  // where ~/.local/share leads, below the home folder; empty when it's real
+        std::string extra;             // a path the program needs, below the home folder
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"a data home inside the caches", ".cache/share", "", "", {"share"}},
+        {"the caches as the data home", ".cache", "", "", {"Lumetry", "Trash", "keyrings"}},
+        {"a linked data home in the caches", ".local/share", ".cache/dotshare", "", {"dotshare"}},
+        {"the program's own folder in the caches", ".local/share", "", ".cache/lumetry-bin", {"lumetry-bin"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree t;
+        const std::string home = t.dir("home");
+        t.file("home/.cache/tool/blob", 20'000);
+        if (!c.linkedLocalShare.empty()) {
+            t.file("home/" + c.linkedLocalShare + "/applications/x.desktop", 20'000);
+            t.dir("home/.local");
+            t.link("home/.local/share", t.path("home/" + c.linkedLocalShare));
+        }
+        for (const std::string& kept : c.kept) {
+            if (!std::filesystem::exists(t.path("home/.cache/" + kept))) t.file("home/.cache/" + kept + "/x", 20'000);
+        }
+        const testing::ScopedDataHome scoped(home + "/" + c.dataHome);
+        std::vector<std::string> extras;
+        if (!c.extra.empty()) extras.push_back(home + "/" + c.extra);
+
+        const auto plan = CleanerScanner{home, PathProfile::linuxHome, extras}.plan(RunningSet{}, Date{1'700'000'000});
+        EXPECT_EQ(names(group(plan, "app-caches")), std::vector<std::string>{"tool"});
+        // The trasher refuses each of them, so offering one would only have
+        // the user confirm a clean that then fails.
+        const Trasher trasher(home, extras);
+        for (const std::string& kept : c.kept) {
+            const auto results = trasher.trash({TrashItem{.path = t.path("home/.cache/" + kept), .bytes = 0}});
+            ASSERT_EQ(results.size(), 1u);
+            EXPECT_EQ(results[0].outcome.kind, TrashResult::Outcome::Kind::refused) << kept;
+        }
+    }
 }
 
 TEST(CleanerScanner, EmptyFoldersAreNeverOffered)
