@@ -11,6 +11,46 @@
 
 namespace lumetry {
 
+namespace {
+
+// The whole file from its start. A fresh descriptor is read on to the end. A
+// held one is read at offsets, so its position never moves, and a short read
+// of less than half a page ends it: a regular file gives less than asked only
+// at its end, and a /proc file of one record is made whole at the first read.
+// A /proc list (vmstat, a process's maps) comes at most a page at a time, cut
+// where its next line wouldn't fit, so a longer piece is read on to the end;
+// asking past the end makes the kernel write the file once more, which the
+// short files read for every process never pay.
+enum class Descriptor { fresh, held };
+constexpr std::size_t wholeAtOnce = 2048;
+
+bool readWhole(int fd, std::string& out, Descriptor descriptor)
+{
+    const bool held = descriptor == Descriptor::held;
+    std::size_t used = 0;
+    if (out.capacity() < 4096) out.reserve(4096);
+    out.resize(out.capacity());
+    for (;;) {
+        if (used > FileSource::maxBytes) break;
+        // Never less than half a page asked: a short piece then says the end has come.
+        if (out.size() - used < wholeAtOnce) out.resize(std::min(out.size() * 2, FileSource::maxBytes + 1));
+        const std::size_t wanted = out.size() - used;
+        const ssize_t n = held ? ::pread(fd, out.data() + used, wanted, static_cast<off_t>(used))
+                               : ::read(fd, out.data() + used, wanted);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        used += static_cast<std::size_t>(n);
+        if (n == 0 || (held && static_cast<std::size_t>(n) < wholeAtOnce)) {
+            out.resize(used);
+            return true;
+        }
+    }
+    out.clear();
+    return false;
+}
+
+}  // namespace
+
 bool FileSource::read(const std::string& path, std::string& out) const
 {
     // Non-blocking, so that a pipe put where a file was expected cannot hold
@@ -22,65 +62,16 @@ bool FileSource::read(const std::string& path, std::string& out) const
         out.clear();
         return false;
     }
-    std::size_t used = 0;
-    if (out.capacity() < 4096) out.reserve(4096);
-    out.resize(out.capacity());
-    bool ok = true;
-    for (;;) {
-        if (used > maxBytes) {
-            ok = false;
-            break;
-        }
-        if (used == out.size()) out.resize(std::min(out.size() * 2, maxBytes + 1));
-        ssize_t n = ::read(fd.get(), out.data() + used, out.size() - used);
-        if (n > 0) {
-            used += static_cast<std::size_t>(n);
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            ok = false;
-            break;
-        }
-    }
-    out.resize(ok ? used : 0);
-    return ok;
+    return readWhole(fd.get(), out, Descriptor::fresh);
 }
-
-namespace {
-
-// The whole file from its start. A short read ends it: a regular file gives
-// less than asked only at its end, and a /proc file is made whole at the
-// first read and handed over at once when it fits.
-bool readFromStart(int fd, std::string& out)
-{
-    std::size_t used = 0;
-    if (out.capacity() < 4096) out.reserve(4096);
-    out.resize(out.capacity());
-    for (;;) {
-        if (used > FileSource::maxBytes) break;
-        if (used == out.size()) out.resize(std::min(out.size() * 2, FileSource::maxBytes + 1));
-        const std::size_t wanted = out.size() - used;
-        const ssize_t n = ::pread(fd, out.data() + used, wanted, static_cast<off_t>(used));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        used += static_cast<std::size_t>(n);
-        if (static_cast<std::size_t>(n) < wanted) {
-            out.resize(used);
-            return true;
-        }
-    }
-    out.clear();
-    return false;
-}
-
-}  // namespace
 
 bool FileSource::readKept(const std::string& path, KeptFile& file, std::string& out) const
 {
-    if (file.fd_ && readFromStart(file.fd_.get(), out)) return true;
+    if (file.fd_ && readWhole(file.fd_.get(), out, Descriptor::held)) return true;
     file.fd_.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st {};
-    if (file.fd_ && ::fstat(file.fd_.get(), &st) == 0 && S_ISREG(st.st_mode) && readFromStart(file.fd_.get(), out))
+    if (file.fd_ && ::fstat(file.fd_.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+        readWhole(file.fd_.get(), out, Descriptor::held))
         return true;
     file.fd_.reset();
     out.clear();

@@ -47,7 +47,9 @@ SystemSample SystemReader::read()
 {
     source_->beginReading();
     SystemSample s(clocks_.now());
-    // Taken with the stamp: a process begun after it did all its work after it.
+    // Taken with the stamp, before the processes are listed: a process begun
+    // after it did all its work after it, and one begun in its tick that the
+    // listing does not hold began after it too.
     s.startClock = source_->startClock();
 
     if (auto m = source_->memory()) {

@@ -71,7 +71,8 @@ public:
     virtual bool lowPowerMode() = 0;
     virtual std::optional<Date> bootTime() = 0;
     // The latest start value a process already running now can carry, on the
-    // clock of ProcessSample::started; absent when unknown.
+    // clock of ProcessSample::started; absent when unknown. Asked before
+    // processes() lists them.
     virtual std::optional<std::uint64_t> startClock() = 0;
     // Every readable process; start times need the boot time when known.
     virtual std::vector<ProcessSample> processes(std::optional<Date> bootTime) = 0;

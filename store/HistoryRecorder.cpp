@@ -9,6 +9,7 @@
 namespace lumetry {
 
 HistoryStore& openStoreOf(HistoryWorker& worker) { return worker.openStore(); }
+HistoryOutcome openIfWaitingOf(HistoryWorker& worker) { return worker.openIfWaiting(); }
 
 HistoryRecorder::Environment HistoryRecorder::systemEnvironment(Post post)
 {
@@ -34,7 +35,8 @@ std::shared_ptr<HistoryRecorder> HistoryRecorder::create(std::string path, Envir
 
 HistoryRecorder::HistoryRecorder(std::string path, Environment environment)
     : post_(std::move(environment.post)),
-      worker_(std::make_unique<HistoryWorker>(std::move(path), environment.calendar, std::move(environment.now)))
+      worker_(std::make_unique<HistoryWorker>(std::move(path), environment.calendar, std::move(environment.now),
+                                              environment.patience))
 {}
 
 HistoryRecorder::~HistoryRecorder() = default;
@@ -107,6 +109,7 @@ void HistoryRecorder::clearAll(std::function<void(HistoryDone)> then)
 {
     std::weak_ptr<HistoryRecorder> weak = weak_from_this();
     onQueue([weak, post = post_, then = std::move(then)](HistoryWorker& worker) {
+        const HistoryOutcome opened = worker.openIfWaiting();
         std::optional<HistoryDone> result;
         try {
             worker.clearAll();
@@ -114,11 +117,14 @@ void HistoryRecorder::clearAll(std::function<void(HistoryDone)> then)
         } catch (const std::exception& error) {
             result = HistoryDone::failure(error.what());
         }
-        post([weak, then, result = *result] {
-            if (auto self = weak.lock(); self && result.ok()) {
-                self->unreadAlerts_ = 0;
-                ++self->revision_;
-                if (self->onChange_) self->onChange_();
+        post([weak, then, opened, result = *result] {
+            if (auto self = weak.lock()) {
+                self->apply(opened);
+                if (result.ok()) {
+                    self->unreadAlerts_ = 0;
+                    ++self->revision_;
+                    if (self->onChange_) self->onChange_();
+                }
             }
             then(result);
         });

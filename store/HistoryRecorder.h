@@ -11,6 +11,7 @@
 #include "store/HistoryResult.h"
 #include "store/HistoryStore.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -27,15 +28,21 @@ class HistoryWorker;
 // called on the main thread and returns at once; the work runs on the recorder's
 // own queue and its results come back through `post`, which must run the given
 // function later on the main thread (it is called from the queue's thread).
-// The first failure to open, write, prune or count closes history for the run.
+// The first failure to open, write, prune or count closes history for the run,
+// but for a file another program holds: that is asked again (see HistoryWorker).
 class HistoryRecorder : public std::enable_shared_from_this<HistoryRecorder> {
 public:
     using Post = std::function<void(std::function<void()>)>;
+
+    // About an hour of ticks: a lock held longer than that is no passing one.
+    static constexpr std::size_t defaultPatience = 720;
 
     struct Environment {
         Post post;
         Calendar calendar;          // the user's calendar, for day keys
         std::function<Date()> now;  // the wall clock
+        // Tries in a row that may find the file busy or locked before history closes.
+        std::size_t patience = defaultPatience;
     };
 
     // The user's calendar and the wall clock, with the application's poster.
@@ -84,18 +91,26 @@ private:
 
 // Defined here because it is a template; the worker's store is reached only on the queue.
 HistoryStore& openStoreOf(HistoryWorker& worker);
+// A file that was busy or locked at open is asked again by a read too: a
+// launch that only reads has no ticks to ask.
+HistoryOutcome openIfWaitingOf(HistoryWorker& worker);
 
 template <class T>
 void HistoryRecorder::read(std::function<T(HistoryStore&)> query, std::function<void(HistoryResult<T>)> then)
 {
-    onQueue([query = std::move(query), then = std::move(then), post = post_](HistoryWorker& worker) {
+    std::weak_ptr<HistoryRecorder> weak = weak_from_this();
+    onQueue([weak, query = std::move(query), then = std::move(then), post = post_](HistoryWorker& worker) {
+        const HistoryOutcome opened = openIfWaitingOf(worker);
         std::optional<HistoryResult<T>> result;
         try {
             result = HistoryResult<T>::success(query(openStoreOf(worker)));
         } catch (const std::exception& error) {
             result = HistoryResult<T>::failure(error.what());
         }
-        post([then, result = std::move(*result)] { then(result); });
+        post([weak, opened, then, result = std::move(*result)] {
+            if (auto self = weak.lock()) self->apply(opened);
+            then(result);
+        });
     });
 }
 

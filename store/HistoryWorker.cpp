@@ -9,11 +9,12 @@
 
 namespace lumetry {
 
-HistoryWorker::HistoryWorker(std::string path, Calendar calendar, std::function<Date()> now)
+HistoryWorker::HistoryWorker(std::string path, Calendar calendar, std::function<Date()> now, std::size_t patience)
     : path_(std::move(path)),
       calendar_(calendar),
       now_(std::move(now)),
       rollup_(calendar, {}),
+      patience_(patience),
       // The recorder posts its own answers; what was handed in is still written at quit.
       // Not lowered in priority: a screen's read waits here with someone
       // looking at "Reading history…", and on a busy machine a lowered queue
@@ -21,7 +22,11 @@ HistoryWorker::HistoryWorker(std::string path, Calendar calendar, std::function<
       queue_(std::make_unique<SerialWorker>("lumetry-history", nullptr, SerialWorker::AtExit::finish))
 {}
 
-HistoryWorker::~HistoryWorker() { queue_.reset(); }
+HistoryWorker::~HistoryWorker()
+{
+    async([this] { keepWhatWaits(); });
+    queue_.reset();
+}
 
 namespace {
 
@@ -32,9 +37,6 @@ bool passing(const SQLiteError& error)
     const int primary = error.code() & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
-
-// About an hour of ticks: a lock held longer than that is no passing one.
-constexpr std::size_t pendingLimit = 720;
 
 }  // namespace
 
@@ -53,22 +55,41 @@ HistoryOutcome HistoryWorker::open()
         const Date now = now_();
         // Slow periods and alerts an earlier run left open end at its last sample.
         if (const std::optional<Date> last = store_->lastSampleTime()) store_->closeDangling(*last);
-        const std::string today = DayRow::key(now, calendar_);
-        rollup_ = Rollup(calendar_, store_->days(today, today));
+        // Ticks taken while the file was held stay in the rollup: the days they
+        // entered were postponed and are resumed from their stored rows.
+        if (!recorded_) {
+            const std::string today = DayRow::key(now, calendar_);
+            rollup_ = Rollup(calendar_, store_->days(today, today));
+        }
         store_->prune(now, Retention::defaultDays);
         lastPrune_ = now;
-        return HistoryOutcome{.unread = store_->unreadAlertCount()};
+        const std::int64_t unread = store_->unreadAlertCount();
+        openTries_ = 0;
+        return HistoryOutcome{.unread = unread};
+    } catch (const SQLiteError& error) {
+        if (!passing(error) || ++openTries_ > patience_) return close(error);
+        store_.reset();
+        return HistoryOutcome{};
     } catch (const std::exception& error) {
         return close(error);
     }
 }
 
+HistoryOutcome HistoryWorker::openIfWaiting()
+{
+    if (store_ || failure_) return HistoryOutcome{};
+    return open();
+}
+
 HistoryOutcome HistoryWorker::record(const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads,
                                      const std::vector<AlertNotice>& alerted)
 {
-    if (!store_) return HistoryOutcome{.failure = failure_};
+    if (failure_) return HistoryOutcome{.failure = failure_};
+    const HistoryOutcome opened = openIfWaiting();
+    if (opened.failure) return opened;
+    bool resumed = true;
     try {
-        resumeDays(snapshot.timestamp);
+        resumed = resumeDays(snapshot.timestamp);
     } catch (const std::exception& error) {
         return close(error);
     }
@@ -76,7 +97,11 @@ HistoryOutcome HistoryWorker::record(const Snapshot& snapshot, const DisplayedHe
     // its rows wait until they are written, so a later tick never writes
     // around a gap and a day's or period's latest row still comes last.
     RollupOutput output = rollup_.ingest(snapshot, displayed, leads, alerted);
+    recorded_ = true;
     if (!output.isEmpty()) pending_.push_back(std::move(output));
+    // Still held: the rows wait for a tick that finds the file free, which a
+    // write now would only wait out the busy timeout again to learn.
+    if (!store_ || !resumed) return HistoryOutcome{.unread = opened.unread};
     bool wrote = false;
     try {
         writePending(wrote, recount_);
@@ -84,39 +109,45 @@ HistoryOutcome HistoryWorker::record(const Snapshot& snapshot, const DisplayedHe
             store_->prune(snapshot.timestamp, Retention::defaultDays);
             lastPrune_ = snapshot.timestamp;
         }
-        std::optional<std::int64_t> unread;
+        std::optional<std::int64_t> unread = opened.unread;
         if (recount_) {
             unread = store_->unreadAlertCount();
             recount_ = false;
         }
         return HistoryOutcome{.wrote = wrote, .unread = unread};
     } catch (const SQLiteError& error) {
-        if (!passing(error) || pending_.size() > pendingLimit) return close(error);
-        return HistoryOutcome{.wrote = wrote};
+        if (!passing(error) || pending_.size() > patience_) return close(error);
+        return HistoryOutcome{.wrote = wrote, .unread = opened.unread};
     } catch (const std::exception& error) {
         return close(error);
     }
 }
 
-void HistoryWorker::resumeDays(Date time)
+bool HistoryWorker::resumeDays(Date time)
 {
     const std::vector<std::string> days = rollup_.daysToResume(time);
-    for (std::size_t i = 0; i < days.size(); ++i) {
+    std::size_t i = 0;
+    // Until the file opens no day's rows can be read: every day waits.
+    for (; i < days.size() && store_; ++i) {
         std::vector<DayRow> stored;
         try {
             stored = store_->days(days[i], days[i]);
         } catch (const SQLiteError& error) {
-            if (!passing(error) || ++postponedTicks_ > pendingLimit) throw;
-            // Asked again at the next tick; the rest wait with it rather
-            // than each wait out the busy timeout.
-            for (; i < days.size(); ++i) rollup_.postponeDay(days[i]);
-            return;
+            if (!passing(error) || ++postponedTicks_ > patience_) throw;
+            break;
         }
         // A day that ended while it waited: its rows go in before this tick's.
         RollupOutput late{.days = rollup_.resumeDay(days[i], stored)};
         if (!late.isEmpty()) pending_.push_back(std::move(late));
     }
-    postponedTicks_ = 0;
+    if (i == days.size()) {
+        postponedTicks_ = 0;
+        return true;
+    }
+    // Asked again at the next tick; the rest wait with it rather than each
+    // wait out the busy timeout.
+    for (; i < days.size(); ++i) rollup_.postponeDay(days[i]);
+    return false;
 }
 
 void HistoryWorker::writePending(bool& wrote, bool& newAlerts)
@@ -126,6 +157,27 @@ void HistoryWorker::writePending(bool& wrote, bool& newAlerts)
         wrote = true;
         newAlerts = newAlerts || !pending_.front().alerts.empty();
         pending_.pop_front();
+    }
+}
+
+void HistoryWorker::keepWhatWaits()
+{
+    if (failure_ || !recorded_) return;
+    openIfWaiting();
+    if (!store_) return;
+    try {
+        for (const std::string& day : rollup_.postponedDays()) {
+            const std::vector<DayRow> stored = store_->days(day, day);
+            // The day under way would be written as its next minute closes,
+            // which no tick of this run brings now.
+            std::vector<DayRow> rows = rollup_.resumeDay(day, stored);
+            if (rows.empty()) rows = rollup_.dayRows(day);
+            pending_.push_back(RollupOutput{.days = std::move(rows)});
+        }
+        bool wrote = false, newAlerts = false;
+        writePending(wrote, newAlerts);
+    } catch (const std::exception&) {
+        // Still held: waiting longer would hold up the quit.
     }
 }
 

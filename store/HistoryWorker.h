@@ -11,6 +11,7 @@
 #include "store/HistoryOutcome.h"
 #include "store/HistoryStore.h"
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -23,10 +24,17 @@ namespace lumetry {
 // The recorder's half on the history queue: the store, the rollup, the time of
 // the last prune and the queue's copy of the failure text. Every method but the
 // constructor and `async` runs on the queue.
+//
+// Another program holding the file (a backup, a VACUUM, sqlite3) past the busy
+// timeout closes nothing: an open it kept back is asked again with the next
+// tick or read, rows it kept out go in with the next write, and a day whose
+// stored rows it kept back waits for them. Only `patience` tries in a row
+// close history.
 class HistoryWorker {
 public:
-    HistoryWorker(std::string path, Calendar calendar, std::function<Date()> now);
-    // Runs what is still queued, then stops the queue.
+    HistoryWorker(std::string path, Calendar calendar, std::function<Date()> now, std::size_t patience);
+    // Runs what is still queued, then what a busy or locked file kept back
+    // goes in if the file answers now, then stops the queue.
     ~HistoryWorker();
 
     void async(std::function<void()> task)
@@ -35,6 +43,9 @@ public:
     }
 
     HistoryOutcome open();
+    // Opens the file again when it was busy or locked so far; nothing while
+    // history is open or closed.
+    HistoryOutcome openIfWaiting();
     HistoryOutcome record(const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads,
                           const std::vector<AlertNotice>& alerted);
     void logClean(const std::string& rules, std::uint64_t bytesDeleted, std::uint64_t bytesTrashed, std::int64_t items);
@@ -49,10 +60,14 @@ private:
     // Hands the rollup the stored rows of the days it enters without holding
     // them, so their totals go on from what is stored. A day whose rows a
     // busy or locked database keeps back is postponed and asked again at the
-    // next tick; its rows are not written before then.
-    void resumeDays(Date time);
+    // next tick; its rows are not written before then. False when a day
+    // waits: the file is held or not open yet.
+    bool resumeDays(Date time);
     // Writes what waits, oldest first; each output goes in whole or not at all.
     void writePending(bool& wrote, bool& newAlerts);
+    // At quit: the postponed days with their stored rows and whatever waits
+    // to be written, if the file answers within one busy timeout.
+    void keepWhatWaits();
 
     std::string path_;
     Calendar calendar_;
@@ -61,6 +76,11 @@ private:
     Rollup rollup_;
     std::optional<Date> lastPrune_;
     std::optional<std::string> failure_;
+    std::size_t patience_;
+    // Tries in a row that found the file busy or locked at open.
+    std::size_t openTries_ = 0;
+    // Ticks went into the rollup: an open that comes later keeps it.
+    bool recorded_ = false;
     // Outputs a busy or locked database kept out, written before the next one.
     std::deque<RollupOutput> pending_;
     // Alerts went in while a count failed: count again at the next tick.

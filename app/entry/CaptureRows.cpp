@@ -81,10 +81,15 @@ const std::vector<CaptureRow>& captureRows()
         // 1: the tray icons.
         {.prefix = "menubar-", .size = {110, 32}, .make = [](const CaptureContext&) { return new MenuBarStrip; }},
 
-        // 2: the panel of the live model.
+        // 2: the panel of the live model. Without "--history-db" the capture
+        // opens no history, which the application would; the panel says
+        // nothing of it then.
         {.prefix = "panel-",
          .size = {288, 640},
-         .make = [](const CaptureContext& c) { return MonitorSections::capturedPanel(c.live); }},
+         .make =
+             [](const CaptureContext& c) {
+                 return MonitorSections::capturedPanel(c.live, c.historyFlag ? c.history : nullptr);
+             }},
 
         // 3: the main window of the live model.
         {.prefix = "window-",

@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "core/base/Format.h"
-#include "core/base/PrintableText.h"
 #include "core/health/Diagnoser.h"
 #include "core/health/SnapshotBuilder.h"
 #include "core/health/SnapshotWindow.h"
@@ -27,14 +26,13 @@ std::string fitted(std::string text, std::size_t width)
     return text;
 }
 
-using PrintableText::printable;
-
+// The grouping made the app's name and detail one line of UTF-8 already.
 std::string appRow(const AppUsage& app, int coreCount)
 {
     double cores = coreCount < 1 ? 1.0 : static_cast<double>(coreCount);
     return "  " + fitted(Format::memory(app.footprintBytes), 9) + " " +
            fitted(Format::percent(app.cpuCores / cores), 5) + " " + fitted(std::to_string(app.processCount), 4) + " " +
-           printable(app.name) + dot + printable(app.detail);
+           app.name + dot + app.detail;
 }
 
 std::string healthLine(const HealthMap& health)

@@ -1,6 +1,7 @@
 #include "app/entry/StorageCheckFlow.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,6 +16,7 @@
 #include "app/entry/TrashSelfTest.h"
 #include "app/space/SpaceMapModel.h"
 #include "core/base/Format.h"
+#include "probe/AppDataFolder.h"
 #include "probe/disk/FreedesktopTrash.h"
 
 namespace lumetry::StorageCheckFlow {
@@ -86,6 +88,8 @@ int run(const Environment& env)
     const std::string cachePath = root + "/space-map.json";
     std::string firstMoved;
     std::string secondMoved;
+    std::string wronglyMoved;
+    const std::string sealed = home + "/Downloads/sealed-stuff";
 
     const int status = [&]() -> int {
         std::error_code ec;
@@ -174,11 +178,49 @@ int run(const Environment& env)
             return fail("the second scan never finished");
         }
         if (model.root() && model.root()->node(a)) return fail("the folder came back after a new scan");
+
+        // The data folder in use, wherever the data home is, never enters the list.
+        const std::string dataFolder = AppDataFolder::url(AppDataFolder::applicationSupportFor(home));
+        const SizeNode data{.name = "Lumetry", .path = dataFolder, .isDirectory = true};
+        removal.deleteNow(data);
+        if (removal.confirming() || removal.selection().contains(dataFolder)) {
+            return fail("the data folder " + dataFolder + " entered the delete list");
+        }
+        const auto dataRefusal = removal.refusal(data);
+        if (!dataRefusal) return fail("the data folder " + dataFolder + " was not refused");
+        // A folder holding one that can't be opened is refused by the move.
+        // Root opens every folder, so only another account sees this.
+        std::string lockedRefusal = "not tried with root's rights";
+        if (::geteuid() != 0) {
+            fs::create_directories(sealed + "/locked", ec);
+            if (!ec) writeFile(sealed + "/locked/kept.bin", 1000, '\x05', ec);
+            if (ec) return fail("setup: " + ec.message());
+            ::chmod((sealed + "/locked").c_str(), 0);
+            const SizeNode held{.name = "sealed-stuff", .path = sealed, .isDirectory = true};
+            removal.deleteNow(held);
+            if (!removal.confirming()) return fail("the folder holding a locked one was not listed");
+            removal.moveToTrash();
+            if (!waitFor(limit(60), [&] { return removal.phase().kind == Phase::done; }))
+                return fail("the move of the folder holding a locked one never finished");
+            const auto& outcome = removal.phase().results.front().outcome;
+            if (outcome.kind == TrashResult::Outcome::Kind::moved) wronglyMoved = outcome.text;
+            if (outcome.kind != TrashResult::Outcome::Kind::refused || !exists(sealed)) {
+                return fail("the folder holding a locked one was not refused: " + outcome.description());
+            }
+            lockedRefusal = outcome.text;
+        }
         *env.out << "flow-test ok: " << Format::disk(before) << " before, " << Format::disk(after)
-                 << " after the delete, a second delete worked without Done, gone after a new scan\n";
+                 << " after the delete, a second delete worked without Done, gone after a new scan\n"
+                 << "flow-test refused: the data folder (" << dataRefusal->reason
+                 << "); a folder holding one that can't be opened (" << lockedRefusal << ")\n";
         return 0;
     }();
 
+    ::chmod((sealed + "/locked").c_str(), 0755);
+    if (!wronglyMoved.empty()) {
+        ::chmod((wronglyMoved + "/locked").c_str(), 0755);
+        eraseMoved(wronglyMoved, "sealed-stuff");
+    }
     if (!secondMoved.empty()) eraseMoved(secondMoved, "more-stuff");
     if (!firstMoved.empty()) eraseMoved(firstMoved, "old-stuff");
     removeScratch(root);

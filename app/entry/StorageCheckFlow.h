@@ -11,7 +11,9 @@ namespace lumetry {
 // rings is deleted as the screen deletes it, confirmed and moved to the
 // Trash; the tree, the rings and the total shrink; a second delete works
 // while the first result still shows; the focus lands on the parent; the
-// saved scan forgets the folder and a new scan does not bring it back.
+// saved scan forgets the folder and a new scan does not bring it back. The
+// data folder in use is refused from the list, and (without root's rights) a
+// folder holding one that can't be opened is refused by the move.
 // Leaves nothing behind, in the scratch folder or in the Trash.
 namespace StorageCheckFlow {
 

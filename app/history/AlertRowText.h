@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/section/HistoryUnavailable.h"
 #include "core/base/Date.h"
 #include "core/history/AlertRow.h"
 #include "core/history/Calendar.h"
@@ -12,7 +13,7 @@ namespace lumetry {
 // The texts of one row of the alerts list.
 namespace AlertRowText {
 
-inline constexpr const char* failureTitle = "History isn't available";
+inline constexpr const char* failureTitle = HistoryUnavailable::title;
 inline constexpr const char* failureMessage =
     "Lumetry can't open its history file, so alerts aren't kept. Monitor and the tray still work.";
 inline constexpr const char* emptyTitle = "No alerts yet";

@@ -15,6 +15,7 @@
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
 #include "app/kit/WrappingLabel.h"
+#include "app/section/HistoryUnavailable.h"
 #include "core/history/AlertDisplay.h"
 
 namespace lumetry {
@@ -36,7 +37,7 @@ AlertsScreen::AlertsScreen(AlertsModel* model, CalendarSource calendar, bool mar
     clock_.setInterval(clockIntervalMs);
     connect(&clock_, &QTimer::timeout, this, &AlertsScreen::followClock);
     pages_ = new QStackedLayout(this);
-    failureState_ = new EmptyState("exclamationmark.triangle", QString::fromUtf8(AlertRowText::failureTitle),
+    failureState_ = new EmptyState(HistoryUnavailable::icon, QString::fromUtf8(AlertRowText::failureTitle),
                                    QString::fromUtf8(AlertRowText::failureMessage), Theme::accent);
     emptyState_ = new EmptyState("bell", QString::fromUtf8(AlertRowText::emptyTitle),
                                  QString::fromUtf8(AlertRowText::emptyMessage), Theme::accent);

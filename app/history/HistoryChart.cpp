@@ -1,5 +1,6 @@
 #include "app/history/HistoryChart.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,7 +9,9 @@
 #include <cmath>
 
 #include "app/history/HistoryChartScale.h"
+#include "app/history/StatusStrip.h"
 #include "app/history/TimeAxis.h"
+#include "app/kit/FocusRing.h"
 #include "app/kit/Theme.h"
 #include "core/history/HistoryDisplay.h"
 
@@ -19,6 +22,7 @@ HistoryChart::HistoryChart(HistoryModel* model, Calendar calendar, QWidget* pare
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::CrossCursor);
+    setFocusPolicy(Qt::StrongFocus);
     refit();
     auto repaint = [this] { update(); };
     connect(model, &HistoryModel::dataChanged, this, repaint);
@@ -222,12 +226,25 @@ void HistoryChart::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paint(painter, width());
+    if (FocusRing::shown(*this)) FocusRing::paint(painter, plotRect(), 4);
 }
 
 void HistoryChart::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!model_ || event->button() != Qt::LeftButton) return;
     if (plotRect().contains(event->position())) model_->select(dateAt(event->position().x()));
+}
+
+void HistoryChart::keyPressEvent(QKeyEvent* event)
+{
+    // The chart's buckets lie on the strips' grid: one step is one cell.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const auto cells = model_ ? static_cast<std::size_t>(cellCount(model_->range())) : 0;
+    const auto to =
+        plain && cells > 0 ? StatusStrip::keyedFraction(event->key(), model_->momentFraction(), cells) : std::nullopt;
+    if (!to) return QWidget::keyPressEvent(event);
+    FocusRing::keyboardMoved(*this);
+    model_->pick(*to);
 }
 
 }  // namespace lumetry

@@ -16,7 +16,9 @@ namespace lumetry {
 // the highest reading of each bucket, a line through the averages, the
 // resource's slow periods shaded, the picked moment as a rule, the value
 // labels on the left, for memory a lane marking where it spilled to disk, and
-// the time labels underneath. A click on the plot picks the moment under it.
+// the time labels underneath. A click on the plot picks the moment under it;
+// with the keyboard on the chart, the arrows, Home and End pick a moment a
+// bucket at a time, as on the status strips.
 class HistoryChart : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +48,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void refit();

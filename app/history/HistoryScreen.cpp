@@ -2,8 +2,8 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -20,6 +20,7 @@
 #include "app/kit/CapsuleToggle.h"
 #include "app/kit/Card.h"
 #include "app/kit/EmptyState.h"
+#include "app/kit/FocusRing.h"
 #include "app/kit/Hairline.h"
 #include "app/kit/MicroLabel.h"
 #include "app/kit/ReadableWidth.h"
@@ -27,6 +28,7 @@
 #include "app/kit/SectionHeader.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
+#include "app/section/HistoryUnavailable.h"
 #include "core/history/HistoryDisplay.h"
 
 namespace lumetry {
@@ -198,16 +200,18 @@ private:
     std::function<void(int)> onWidth_;
 };
 
-// A resource's name before its strip; the charted one is highlighted.
-class ResourceButton : public QWidget {
+// A resource's name before its strip; the charted one is highlighted. A
+// click, or Space or Return with the keyboard on it, charts it.
+class ResourceButton : public QAbstractButton {
 public:
-    ResourceButton(QString text, std::function<void()> onPress, QWidget* parent = nullptr)
-        : QWidget(parent), text_(std::move(text)), onPress_(std::move(onPress))
+    ResourceButton(QString text, std::function<void()> onPress, QWidget* parent = nullptr) : QAbstractButton(parent)
     {
+        setText(std::move(text));
         setCursor(Qt::PointingHandCursor);
-        setAccessibleName(text_);
+        setAccessibleName(this->text());
         const QFontMetricsF m(Theme::Fonts::micro());
         setFixedSize(92, static_cast<int>(std::ceil(m.height() + 4)));
+        connect(this, &QAbstractButton::clicked, this, std::move(onPress));
     }
     void setChosen(bool chosen)
     {
@@ -227,16 +231,16 @@ protected:
         }
         p.setFont(Theme::Fonts::micro());
         p.setPen(chosen_ ? Theme::accent() : Theme::ink2());
-        p.drawText(QRectF(rect()).adjusted(5, 0, -5, 0), Qt::AlignLeft | Qt::AlignVCenter, text_);
+        p.drawText(QRectF(rect()).adjusted(5, 0, -5, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+        if (FocusRing::shown(*this)) FocusRing::paint(p, QRectF(rect()), 5);
     }
-    void mouseReleaseEvent(QMouseEvent* e) override
+    void keyPressEvent(QKeyEvent* e) override
     {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) onPress_();
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return click();
+        QAbstractButton::keyPressEvent(e);
     }
 
 private:
-    QString text_;
-    std::function<void()> onPress_;
     bool chosen_ = false;
 };
 
@@ -341,7 +345,7 @@ HistoryScreen::HistoryScreen(HistoryModel* model, CalendarSource calendar, Histo
       now_(std::move(now))
 {
     pages_ = new QStackedLayout(this);
-    failureState_ = new EmptyState("exclamationmark.triangle", QString::fromUtf8(HistoryScreenText::failureTitle),
+    failureState_ = new EmptyState(HistoryUnavailable::icon, QString::fromUtf8(HistoryScreenText::failureTitle),
                                    QString::fromUtf8(HistoryScreenText::failureMessage), Theme::accent);
     pages_->addWidget(failureState_);
 
@@ -546,8 +550,9 @@ void HistoryScreen::refreshResource()
     if (!model_) return;
     for (std::size_t i = 0; i < resourceButtons_.size(); ++i)
         static_cast<ResourceButton*>(resourceButtons_[i])->setChosen(allCases<Resource>[i] == model_->resource());
-    chartHeader_->titleLabel()->setText(
-        MicroLabel::caption(QString::fromStdString(HistoryDisplay::chartTitle(model_->resource()))));
+    const QString chartTitle = QString::fromStdString(HistoryDisplay::chartTitle(model_->resource()));
+    chartHeader_->titleLabel()->setText(MicroLabel::caption(chartTitle));
+    chart_->setAccessibleName(chartTitle);
 }
 
 void HistoryScreen::refreshMoment()

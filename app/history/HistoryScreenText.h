@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/history/HistoryModel.h"
+#include "app/section/HistoryUnavailable.h"
 #include "core/base/Date.h"
 #include "core/history/Calendar.h"
 #include "core/history/EpisodeRow.h"
@@ -15,9 +16,9 @@ namespace lumetry {
 // The texts of the history screen, from the model's state.
 namespace HistoryScreenText {
 
-inline constexpr const char* failureTitle = "History isn't available";
-inline constexpr const char* failureMessage =
-    "Lumetry can't open its history file, so nothing is being kept. Monitor and the tray still work.";
+// The tray panel says the same once history has stopped.
+inline constexpr const char* failureTitle = HistoryUnavailable::title;
+inline constexpr const char* failureMessage = HistoryUnavailable::message;
 
 // "15 seconds", "5 minutes", "30 minutes", "2 hours".
 std::string bucketText(HistoryRange range);

@@ -15,7 +15,12 @@ ReportListView::ReportListView(ReportLinesModel& model, int gap, const QString& 
 
 int ReportListView::lineHeight(int row, int width) const
 {
-    return ReportRowDelegate::height(model_.row(row), width) + (row > 0 ? delegate_->gap() : 0);
+    return delegate_->itemHeight(model_.row(row), row, model_.rowCount(), width);
+}
+
+QRect ReportListView::ringRect(const QModelIndex& index) const
+{
+    return delegate_->bandRect(visualRect(index), index.row(), model_.rowCount());
 }
 
 void ReportListView::widthChanged(int width) { delegate_->setWidth(width); }

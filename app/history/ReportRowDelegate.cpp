@@ -296,6 +296,32 @@ ReportRowDelegate::ReportRowDelegate(int gap, QObject* parent) : QStyledItemDele
 
 int ReportRowDelegate::height(const ReportLine& line, int width) { return lay(line, width).height; }
 
+namespace {
+
+// A line's item holds its half of each gap beside it, or at the list's ends
+// the room its band takes, so the band (and the ring round it) is drawn
+// within the item and repainted with it.
+int reportTop(int row, int gap) { return row > 0 ? gap - gap / 2 : ReportRowDelegate::reach; }
+int reportBottom(int row, int rows, int gap) { return row + 1 < rows ? gap / 2 : ReportRowDelegate::reach; }
+
+}  // namespace
+
+int ReportRowDelegate::itemHeight(const ReportLine& line, int row, int rows, int width) const
+{
+    return height(line, std::max(0, width - 2 * inset)) + reportTop(row, gap_) + reportBottom(row, rows, gap_);
+}
+
+QRect ReportRowDelegate::contentRect(const QRect& item, int row, int rows) const
+{
+    return item.adjusted(inset, reportTop(row, gap_), -inset, -reportBottom(row, rows, gap_));
+}
+
+QRect ReportRowDelegate::bandRect(const QRect& item, int row, int rows) const
+{
+    const int above = std::min(reach, reportTop(row, gap_)), below = std::min(reach, reportBottom(row, rows, gap_));
+    return contentRect(item, row, rows).adjusted(-inset, -above, inset, below);
+}
+
 void ReportRowDelegate::paintLine(QPainter& p, const QRect& r, const ReportLine& line)
 {
     if (line.kind == ReportLine::Kind::tip || line.kind == ReportLine::Kind::note) {
@@ -310,11 +336,10 @@ void ReportRowDelegate::paintLine(QPainter& p, const QRect& r, const ReportLine&
 void ReportRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto* model = static_cast<const ReportLinesModel*>(index.model());
-    const QRect content = option.rect.adjusted(0, index.row() > 0 ? gap_ : 0, 0, 0);
+    const int rows = model->rowCount();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    // The line's own band, reaching a little into the gaps around it.
-    const QRectF band = QRectF(content).adjusted(0, -std::min(4, gap_ / 2), 0, std::min(4, gap_ / 2));
+    const QRectF band(bandRect(option.rect, index.row(), rows));
     if (option.state & QStyle::State_Selected) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(Theme::accentDim());
@@ -324,14 +349,14 @@ void ReportRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->setBrush(Theme::ink.withOpacity(0.07));
         painter->drawRoundedRect(band, 5, 5);
     }
-    paintLine(*painter, content, model->row(index.row()));
+    paintLine(*painter, contentRect(option.rect, index.row(), rows), model->row(index.row()));
     painter->restore();
 }
 
 QSize ReportRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const auto* model = static_cast<const ReportLinesModel*>(index.model());
-    return {width_, height(model->row(index.row()), width_) + (index.row() > 0 ? gap_ : 0)};
+    return {width_, itemHeight(model->row(index.row()), index.row(), model->rowCount(), width_)};
 }
 
 }  // namespace lumetry

@@ -8,6 +8,7 @@
 
 #include "app/history/ReportLinesModel.h"
 #include "app/history/ReportListView.h"
+#include "app/history/ReportRowDelegate.h"
 #include "app/kit/Card.h"
 #include "app/kit/EmptyState.h"
 #include "app/kit/ReadableWidth.h"
@@ -15,6 +16,7 @@
 #include "app/kit/SectionHeader.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
+#include "app/section/HistoryUnavailable.h"
 
 namespace lumetry {
 
@@ -28,10 +30,15 @@ Card* card(double spacing)
     return c;
 }
 
-// A card of a header and the lines of `model`, `gap` apart.
-Card* linesCard(SectionHeader* header, ReportLinesModel& model, int gap, const QString& name)
+// A card of a header and the lines of `model`, `gap` apart, `spacing` below
+// the header. The list reaches into the card's padding by the room its bands
+// take, so its text lines up with the header's.
+Card* linesCard(SectionHeader* header, ReportLinesModel& model, int gap, int spacing, const QString& name)
 {
-    Card* c = card(12);
+    constexpr int inset = ReportRowDelegate::inset, reach = ReportRowDelegate::reach;
+    Card* c = card(spacing - reach);
+    c->layout()->setContentsMargins(16 - inset, 16, 16 - inset, 16 - reach);
+    header->setContentsMargins(inset, 0, inset, 0);
     c->layout()->addWidget(header);
     c->layout()->addWidget(new ReportListView(model, gap, name));
     return c;
@@ -49,7 +56,7 @@ ReportScreen::ReportScreen(ReportModel* model, QWidget* parent)
       tips_(new ReportLinesModel(this))
 {
     pages_ = new QStackedLayout(this);
-    pages_->addWidget(new EmptyState("exclamationmark.triangle", QString::fromUtf8(ReportText::failureTitle),
+    pages_->addWidget(new EmptyState(HistoryUnavailable::icon, QString::fromUtf8(ReportText::failureTitle),
                                      QString::fromUtf8(ReportText::failureMessage), Theme::accent));
     auto* column = new QWidget;
     auto* content = new QVBoxLayout(column);
@@ -65,16 +72,15 @@ ReportScreen::ReportScreen(ReportModel* model, QWidget* parent)
         content->addLayout(box);
         pairs_.push_back(box);
     };
-    pair(linesCard(new SectionHeader(QStringLiteral("Today")), *today_, 12, QStringLiteral("Today")),
-         linesCard(new SectionHeader(QStringLiteral("Last 7 days")), *week_, 12, QStringLiteral("Last 7 days")));
+    pair(linesCard(new SectionHeader(QStringLiteral("Today")), *today_, 12, 12, QStringLiteral("Today")),
+         linesCard(new SectionHeader(QStringLiteral("Last 7 days")), *week_, 12, 12, QStringLiteral("Last 7 days")));
     pair(linesCard(new SectionHeader(QStringLiteral("What slowed your computer most"), QStringLiteral("Last 7 days")),
-                   *causes_, 12, QStringLiteral("What slowed your computer most")),
+                   *causes_, 12, 12, QStringLiteral("What slowed your computer most")),
          linesCard(new SectionHeader(QStringLiteral("Change from last week"),
                                      QStringLiteral("Last 7 days, against the 7 before")),
-                   *changes_, 12, QStringLiteral("Change from last week")));
+                   *changes_, 12, 12, QStringLiteral("Change from last week")));
     tipsCard_ =
-        linesCard(new SectionHeader(QStringLiteral("Worth knowing")), *tips_, 8, QStringLiteral("Worth knowing"));
-    tipsCard_->layout()->setSpacing(8);
+        linesCard(new SectionHeader(QStringLiteral("Worth knowing")), *tips_, 8, 8, QStringLiteral("Worth knowing"));
     content->addWidget(tipsCard_);
     content->addStretch(1);
     auto* scroll = new ScrollPanel(Qt::Vertical, true, false, Qt::AlignLeft | Qt::AlignTop);

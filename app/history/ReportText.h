@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/section/HistoryUnavailable.h"
 #include "core/health/Resource.h"
 #include "core/history/HistoryReport.h"
 
@@ -11,7 +12,7 @@ namespace lumetry {
 // The texts and choices of the report screen.
 namespace ReportText {
 
-inline constexpr const char* failureTitle = "History isn't available";
+inline constexpr const char* failureTitle = HistoryUnavailable::title;
 inline constexpr const char* failureMessage =
     "Lumetry can't open its history file, so there is nothing to report. Monitor and the tray still work.";
 inline constexpr const char* emptyTitle = "Nothing to report yet";

@@ -81,7 +81,7 @@ void ColumnListView::paintEvent(QPaintEvent* event)
     QListView::paintEvent(event);
     if (!FocusRing::shown(*this) || !currentIndex().isValid()) return;
     QPainter p(viewport());
-    FocusRing::paint(p, QRectF(visualRect(currentIndex())), 6);
+    FocusRing::paint(p, QRectF(ringRect(currentIndex())), 6);
 }
 
 void ColumnListView::resizeEvent(QResizeEvent* event)

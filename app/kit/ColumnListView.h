@@ -26,6 +26,8 @@ public:
 
 protected:
     virtual int lineHeight(int row, int width) const = 0;
+    // Where the focus ring goes round a line; its whole item unless the line says otherwise.
+    virtual QRect ringRect(const QModelIndex& index) const { return visualRect(index); }
     // The width lines are laid out for changed; called before they are placed.
     virtual void widthChanged(int width) { (void)width; }
     // Lines came, went or changed, or are drawn anew: measure again.

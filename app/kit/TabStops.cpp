@@ -1,5 +1,7 @@
 #include "app/kit/TabStops.h"
 
+#include <QWidget>
+
 #include <algorithm>
 
 namespace lumetry::TabStops {
@@ -14,6 +16,20 @@ std::optional<std::size_t> step(const std::vector<QWidget*>& stops, const QWidge
     if (to >= 0 && to < n) return std::size_t(to);
     if (!wraps) return std::nullopt;
     return std::size_t((to + n) % n);
+}
+
+bool takesTab(const QWidget& widget)
+{
+    return widget.isVisible() && widget.isEnabled() && (widget.focusPolicy() & Qt::TabFocus) && !widget.focusProxy();
+}
+
+QWidget* beyond(const QWidget& part, bool forward)
+{
+    const auto on = [forward](const QWidget* w) { return forward ? w->nextInFocusChain() : w->previousInFocusChain(); };
+    for (QWidget* w = on(&part); w && w != &part; w = on(w)) {
+        if (!part.isAncestorOf(w) && takesTab(*w)) return w;
+    }
+    return nullptr;
 }
 
 }  // namespace lumetry::TabStops

@@ -19,4 +19,13 @@ namespace lumetry::TabStops {
 // there are no stops, or the step leaves the ends without `wraps`.
 std::optional<std::size_t> step(const std::vector<QWidget*>& stops, const QWidget* focused, bool forward, bool wraps);
 
+// Whether Tab stops at `widget`: shown, enabled, taking Tab and no proxy's.
+bool takesTab(const QWidget& widget);
+
+// The first stop outside `part` in its window's focus chain, going on from
+// `part` (back when `forward` is false), for a part that steps past its ends:
+// its own controls, built later, may stand anywhere in that chain. None when
+// the window has no other stop.
+QWidget* beyond(const QWidget& part, bool forward);
+
 }  // namespace lumetry::TabStops

@@ -14,7 +14,7 @@ AppIconResolver& shared()
         QStringList dataDirs;
         for (const std::string& dir : DesktopRoots::current().dataDirs) dataDirs << QString::fromStdString(dir);
         return new AppIconResolver(
-            dataDirs, [](const QString& identity) { return entryIcon(identity, InstalledApps::current()); },
+            dataDirs, [](const QString& identity) { return entryIcon(identity, *InstalledApps::current()); },
             QStringList{QIcon::themeName()});
     }();
     return *resolver;
@@ -22,6 +22,8 @@ AppIconResolver& shared()
 
 std::optional<QString> entryIcon(const QString& identity, InstalledApps& apps)
 {
+    // An answer is kept for the run: the entries must have been read once.
+    apps.readOnce();
     const auto entry = apps.byId(identity.toStdString());
     if (!entry || entry->icon.empty()) return std::nullopt;
     return QString::fromStdString(entry->icon);

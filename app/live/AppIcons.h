@@ -19,7 +19,7 @@ namespace AppIcons {
 AppIconResolver& shared();
 
 // The Icon= value of the app's entry; none when there is no entry or it
-// names no icon.
+// names no icon. Reads the entries when nothing has yet: on the icon thread.
 std::optional<QString> entryIcon(const QString& identity, InstalledApps& apps);
 
 }  // namespace AppIcons

@@ -6,7 +6,7 @@
 
 namespace lumetry::AppNames {
 
-std::optional<QString> lookup(const QString& bundleID, InstalledApps& apps)
+std::optional<QString> lookup(const QString& bundleID, const InstalledApps& apps)
 {
     const auto entry = apps.byId(bundleID.toStdString());
     if (!entry) return std::nullopt;
@@ -15,14 +15,21 @@ std::optional<QString> lookup(const QString& bundleID, InstalledApps& apps)
 
 std::optional<QString> name(const QString& bundleID)
 {
-    // An empty text records that no application has this id.
-    static QHash<QString, QString> cache;
-    if (auto it = cache.constFind(bundleID); it != cache.constEnd()) {
-        if (it->isEmpty()) return std::nullopt;
-        return *it;
+    static QHash<QString, QString> names;
+    // An id no app had, with the generation of the entries it was looked for in.
+    static QHash<QString, std::uint64_t> absent;
+    if (auto it = names.constFind(bundleID); it != names.constEnd()) return *it;
+    const InstalledApps& apps = *InstalledApps::current();
+    if (auto it = absent.constFind(bundleID); it != absent.constEnd() && *it == apps.generation()) return std::nullopt;
+    std::uint64_t generation = 0;
+    const auto entry = apps.byId(bundleID.toStdString(), &generation);
+    if (!entry) {
+        absent.insert(bundleID, generation);
+        return std::nullopt;
     }
-    const auto found = lookup(bundleID, InstalledApps::current());
-    cache.insert(bundleID, found.value_or(QString()));
+    absent.remove(bundleID);
+    const QString found = QString::fromStdString(entry->name);
+    names.insert(bundleID, found);
     return found;
 }
 

@@ -13,12 +13,13 @@ class InstalledApps;
 // ("org.gnome.Nautilus").
 namespace AppNames {
 
-// The name for an id, looked up once per process and cached (an absent
-// application too). Main thread only.
+// The name for an id from this session's entries, looked up once per process
+// and cached. An id no app has is looked for again once the entries have been
+// read again. Never waits on a file. Main thread only.
 std::optional<QString> name(const QString& bundleID);
 
 // The lookup itself, without the cache.
-std::optional<QString> lookup(const QString& bundleID, InstalledApps& apps);
+std::optional<QString> lookup(const QString& bundleID, const InstalledApps& apps);
 
 }  // namespace AppNames
 

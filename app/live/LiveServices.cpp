@@ -6,6 +6,7 @@
 
 #include "app/live/Notifier.h"
 #include "app/live/UserDefaults.h"
+#include "probe/HeapTrim.h"
 #include "probe/SystemReader.h"
 #include "store/HistoryRecorder.h"
 
@@ -22,7 +23,12 @@ void postToMainThread(std::function<void()> work)
 LiveModel::Services make(std::shared_ptr<SystemReader> reader, std::shared_ptr<HistoryRecorder> recorder)
 {
     LiveModel::Services services;
-    services.read = [reader] { return reader->read(); };
+    // The reading runs on the sampler thread, one at a time, and so does the trim.
+    services.read = [reader, heap = std::make_shared<HeapTrim>()] {
+        SystemSample sample = reader->read();
+        heap->afterReading(sample.processes.size());
+        return sample;
+    };
     services.bundleIdentifier = [reader](const std::string& path) { return reader->bundleIdentifier(path); };
     services.notify = [](const std::string& title, const std::string& body) {
         Notifier::shared().post(QString::fromStdString(title), QString::fromStdString(body));

@@ -34,6 +34,7 @@
 #include "app/monitor/PanelMenuRow.h"
 #include "app/monitor/RingGauge.h"
 #include "app/monitor/UpdateBanner.h"
+#include "app/section/HistoryFeed.h"
 
 namespace lumetry {
 namespace {
@@ -43,6 +44,24 @@ ThemedLabel* wrapped(const QString& text, const QFont& font, const Theme::Color&
     auto* label = new ThemedLabel(text, font, color, parent);
     label->setWordWrap(true);
     return label;
+}
+
+// History has stopped for the run: the History screen's words, with the
+// glyph of its failure state, set off by a hairline as the tips are.
+Hairline* historyNote(const PanelContent::Note& note, QWidget* parent)
+{
+    auto* box = new Hairline(Hairline::top, parent);
+    box->setObjectName("historyNote");
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(6);
+    row->addWidget(new GlyphLabel(note.icon, 11, Theme::amber, box), 0, Qt::AlignTop);
+    auto* text = new QVBoxLayout;
+    text->setSpacing(2);
+    text->addWidget(wrapped(QString::fromStdString(note.title), Theme::Fonts::bodyStrong(), Theme::ink, box));
+    text->addWidget(wrapped(QString::fromStdString(note.message), Theme::Fonts::micro(), Theme::ink2, box));
+    row->addLayout(text, 1);
+    return box;
 }
 
 // Rows of the body with their insets.
@@ -58,7 +77,7 @@ QVBoxLayout* inset(QVBoxLayout* column, int left, int top, int right, int bottom
 }  // namespace
 
 MenuBarPanel::MenuBarPanel(LiveModel& live, AppQuitter& quitter, Options options, QWidget* parent)
-    : QWidget(parent), live_(live), quitter_(&quitter), options_(std::move(options))
+    : QWidget(parent), live_(live), quitter_(&quitter), options_(std::move(options)), history_(options_.history)
 {
     if (!options_.renderOnly && !parent) {
         setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
@@ -107,6 +126,7 @@ MenuBarPanel::MenuBarPanel(LiveModel& live, AppQuitter& quitter, Options options
     connect(&live_, &LiveModel::verdictChanged, this, &MenuBarPanel::scheduleRebuild);
     connect(&live_, &LiveModel::batteryChanged, this, &MenuBarPanel::scheduleRebuild);
     connect(&quitter, &AppQuitter::changed, this, &MenuBarPanel::scheduleRebuild);
+    if (history_) connect(history_, &HistoryFeed::changed, this, &MenuBarPanel::scheduleRebuild);
     rebuild();
 }
 
@@ -135,7 +155,8 @@ void MenuBarPanel::rebuild()
 {
     const std::int32_t ownPID = quitter_ ? quitter_->ownPID() : 0;
     const std::optional<AppQuitter::Result> result = quitter_ ? quitter_->result() : std::nullopt;
-    const PanelContent c = PanelContent::make(live_.snapshot(), live_.verdict(), result, ownPID);
+    const bool historyStopped = history_ && history_->failure();
+    const PanelContent c = PanelContent::make(live_.snapshot(), live_.verdict(), result, ownPID, historyStopped);
     pill_->set(c.health, QString::fromStdString(c.status));
 
     const int scroll = body_->verticalScrollBar()->value();
@@ -158,6 +179,7 @@ void MenuBarPanel::rebuild()
     if (c.reading) {
         inset(column, 14, 14, 14, 14)
             ->addWidget(wrapped("Reading your computer…", Theme::Fonts::micro(), Theme::ink2, content));
+        if (c.history) column->addWidget(historyNote(*c.history, content));
     } else {
         auto* ringRow = new Hairline(Hairline::bottom, content);
         auto* rings = new QHBoxLayout(ringRow);
@@ -200,6 +222,7 @@ void MenuBarPanel::rebuild()
             inset(column, 14, 8, 14, 8)
                 ->addWidget(wrapped(QString::fromStdString(*c.advice), Theme::Fonts::micro(), Theme::ink2, content));
         if (c.battery) column->addWidget(new BatterySection(*c.battery, live_.battery(), content));
+        if (c.history) column->addWidget(historyNote(*c.history, content));
         if (!c.tips.empty()) {
             auto* tips = new Hairline(Hairline::top | Hairline::bottom, content);
             auto* list = new QVBoxLayout(tips);
@@ -272,11 +295,13 @@ std::vector<QWidget*> MenuBarPanel::keyboardStops() const
 bool MenuBarPanel::focusNextPrevChild(bool next)
 {
     const std::vector<QWidget*> stops = keyboardStops();
-    // Drawn inside another window, the keyboard goes on past the panel's ends.
+    // Drawn inside another window, the keyboard goes on past the panel's ends
+    // to that window's controls beside it.
     const auto to = TabStops::step(stops, QApplication::focusWidget(), next, isWindow());
-    if (!to) return QWidget::focusNextPrevChild(next);
-    FocusRing::keyboardMoved(*stops[*to]);
-    stops[*to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    QWidget* target = to ? stops[*to] : TabStops::beyond(*this, next);
+    if (!target) return QWidget::focusNextPrevChild(next);
+    FocusRing::keyboardMoved(*target);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

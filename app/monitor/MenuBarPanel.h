@@ -15,6 +15,7 @@ namespace lumetry {
 
 class AppQuitter;
 class ContributorRow;
+class HistoryFeed;
 class LiveModel;
 class ScrollPanel;
 class StatusPill;
@@ -23,8 +24,9 @@ class Updater;
 
 // What opens under the tray icon: the health rings, the lead problem with the
 // apps behind it and a Quit button on hover, the outcome of the last quit,
-// advice, battery use, tips, an update offer and the menu rows. It only reads
-// the live model and the quitter, and tells the live model while it is on
+// advice, battery use, a note when history has stopped, tips, an update offer
+// and the menu rows. It only reads the live model, the quitter and the
+// history's failure, and tells the live model while it is on
 // screen so that readings come every 2 seconds. Tab, Up and Down go through
 // the apps that may be quit, the update offer and the menu rows.
 class MenuBarPanel : public QWidget {
@@ -33,6 +35,8 @@ public:
     struct Options {
         PanelFooter::Actions actions;
         Updater* updater = nullptr;
+        // Its failure, once history has stopped, is said under the verdict.
+        HistoryFeed* history = nullptr;
         // For the capture: a plain widget that never touches the live model's flags.
         bool renderOnly = false;
     };
@@ -82,6 +86,7 @@ private:
     LiveModel& live_;
     QPointer<AppQuitter> quitter_;
     Options options_;
+    QPointer<HistoryFeed> history_;
     StatusPill* pill_;
     ScrollPanel* body_;
     UpdateBanner* banner_;

@@ -33,13 +33,15 @@ QWidget* panel(const SectionContext& c, std::function<void()> openWindow)
                                          .sendFeedback = [] { Feedback::composeOrExplain(); },
                                          .quit = [] { QApplication::quit(); }},
                              .updater = &Updater::shared(),
+                             .history = c.history,
                              .renderOnly = c.renderOnly});
 }
 
-QWidget* capturedPanel(LiveModel* live)
+QWidget* capturedPanel(LiveModel* live, HistoryFeed* history)
 {
     if (!live) return nullptr;
-    return new MenuBarPanel(*live, AppQuitter::shared(), {.updater = &Updater::shared(), .renderOnly = true});
+    return new MenuBarPanel(*live, AppQuitter::shared(),
+                            {.updater = &Updater::shared(), .history = history, .renderOnly = true});
 }
 
 }  // namespace lumetry::MonitorSections

@@ -9,6 +9,7 @@ class QWidget;
 
 namespace lumetry {
 
+class HistoryFeed;
 class LiveModel;
 struct SectionContext;
 
@@ -20,7 +21,8 @@ QWidget* inspector(const SectionContext& context);
 // the shell that owns the window gives), write feedback and quit.
 QWidget* panel(const SectionContext& context, std::function<void()> openWindow);
 // The panel as the capture renders it: nothing it shows changes the live model.
-QWidget* capturedPanel(LiveModel* live);
+// `history`: the recorder whose failure it shows, or none.
+QWidget* capturedPanel(LiveModel* live, HistoryFeed* history = nullptr);
 
 }  // namespace MonitorSections
 

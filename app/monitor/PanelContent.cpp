@@ -1,5 +1,6 @@
 #include "app/monitor/PanelContent.h"
 
+#include "app/section/HistoryUnavailable.h"
 #include "core/base/Format.h"
 #include "core/health/QuitPolicy.h"
 #include "core/health/TileSummary.h"
@@ -13,9 +14,13 @@ std::optional<ResourceVerdict> PanelContent::focus(const Verdict& verdict)
 }
 
 PanelContent PanelContent::make(const std::optional<Snapshot>& snapshot, const std::optional<Verdict>& verdict,
-                                const std::optional<AppQuitter::Result>& result, std::int32_t ownPID)
+                                const std::optional<AppQuitter::Result>& result, std::int32_t ownPID,
+                                bool historyStopped)
 {
     PanelContent c;
+    // Shown whether or not there is a reading yet: history may stop at open.
+    if (historyStopped)
+        c.history = Note{HistoryUnavailable::icon, HistoryUnavailable::title, HistoryUnavailable::message};
     if (verdict) {
         c.health = verdict->overall();
         const std::optional<ResourceVerdict> lead = verdict->lead();

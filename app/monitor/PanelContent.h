@@ -53,8 +53,18 @@ struct PanelContent {
     std::optional<BatteryReading> battery;  // only while on battery
     std::vector<Tip> tips;
 
+    // History has stopped for the run: what the History screen says then.
+    struct Note {
+        std::string icon;
+        std::string title;
+        std::string message;
+    };
+    std::optional<Note> history;
+
+    // `historyStopped`: the recorder has published the failure that closed history.
     static PanelContent make(const std::optional<Snapshot>& snapshot, const std::optional<Verdict>& verdict,
-                             const std::optional<AppQuitter::Result>& result, std::int32_t ownPID);
+                             const std::optional<AppQuitter::Result>& result, std::int32_t ownPID,
+                             bool historyStopped = false);
 
     // The verdict the body speaks of: the lead problem, else memory.
     static std::optional<ResourceVerdict> focus(const Verdict& verdict);

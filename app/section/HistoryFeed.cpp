@@ -31,6 +31,13 @@ std::optional<QString> HistoryFeed::failure() const
     return std::nullopt;
 }
 
+void HistoryFeed::logClean(const std::string& rules, std::uint64_t bytesDeleted, std::uint64_t bytesTrashed,
+                           std::int64_t items) const
+{
+    if (!recorder_ || recorder_->failure()) return;
+    recorder_->logClean(rules, bytesDeleted, bytesTrashed, items);
+}
+
 }  // namespace lumetry
 
 #include "moc_HistoryFeed.cpp"

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace lumetry {
 
@@ -26,6 +27,11 @@ public:
     std::int64_t revision() const;
     std::int64_t unreadAlerts() const;
     std::optional<QString> failure() const;
+
+    // One line of the clean-up log, under `rules`; nothing while history
+    // isn't open or has failed.
+    void logClean(const std::string& rules, std::uint64_t bytesDeleted, std::uint64_t bytesTrashed,
+                  std::int64_t items) const;
 
 signals:
     void changed();

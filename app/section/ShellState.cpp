@@ -23,6 +23,13 @@ void ShellState::setInspectorOpen(bool open)
     emit inspectorOpenChanged();
 }
 
+void ShellState::addRemovedPaths(const std::vector<std::string>& paths)
+{
+    if (paths.empty()) return;
+    removedPaths_.insert(removedPaths_.end(), paths.begin(), paths.end());
+    emit pathsRemoved(paths);
+}
+
 }  // namespace lumetry
 
 #include "moc_ShellState.cpp"

@@ -184,7 +184,12 @@ void MainWindow::refreshTour()
 {
     SpotlightTourModel* tour = tour_;
     if (!tour || context_.renderOnly || !tour->isPresented()) {
-        delete tourOverlay_;
+        // Gone at once, deleted later: the tour ends from a key or click the
+        // overlay's own button is still handling.
+        if (tourOverlay_) {
+            tourOverlay_->hide();
+            tourOverlay_->deleteLater();
+        }
         tourOverlay_ = nullptr;
         tourIndex_ = -1;
         return;
@@ -268,8 +273,7 @@ bool MainWindow::focusNextPrevChild(bool next)
     };
     std::vector<std::pair<int, QWidget*>> found;
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
-            found.emplace_back(partOf(w), w);
+        if (TabStops::takesTab(*w)) found.emplace_back(partOf(w), w);
     }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<QWidget*> stops;

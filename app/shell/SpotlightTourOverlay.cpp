@@ -77,6 +77,13 @@ protected:
         }
     }
 
+    // Return and Enter press the button with the keyboard, as Space does.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return click();
+        QAbstractButton::keyPressEvent(event);
+    }
+
 private:
     bool filled_;
     bool arrow_ = false;

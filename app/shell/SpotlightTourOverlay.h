@@ -5,7 +5,8 @@
 // the stop's text and the buttons "Back", "Skip" and "Next" / "Done". The
 // card sits beside the target, or in the middle when the stop has none.
 // While it is shown, no click reaches the window beneath, the hole included,
-// and the keyboard stays on the card: Tab goes round its buttons, Escape skips.
+// and the keyboard stays on the card: Tab goes round its buttons, Space,
+// Return or Enter press the one with the ring, Escape skips.
 
 #include <QWidget>
 

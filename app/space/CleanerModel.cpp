@@ -1,9 +1,12 @@
 #include "app/space/CleanerModel.h"
 
+#include <QPointer>
 #include <QString>
 
 #include "app/kit/PostTo.h"
 #include "app/live/AppNames.h"
+#include "app/section/HistoryFeed.h"
+#include "app/section/ShellState.h"
 #include "app/space/RemovalModel.h"
 #include "app/space/SpaceText.h"
 #include "core/base/PathParts.h"
@@ -14,6 +17,21 @@
 #include "probe/disk/Trasher.h"
 
 namespace lumetry {
+
+CleanerModel::CleanLogger CleanerModel::historyLogger(HistoryFeed* feed)
+{
+    return [feed = QPointer<HistoryFeed>(feed)](std::uint64_t bytesDeleted, std::uint64_t bytesTrashed,
+                                                std::int64_t items) {
+        if (feed) feed->logClean("quick clean", bytesDeleted, bytesTrashed, items);
+    };
+}
+
+CleanerModel::RemovedHandler CleanerModel::removalsTo(ShellState* shell)
+{
+    return [shell = QPointer<ShellState>(shell)](const std::vector<std::string>& paths) {
+        if (shell) shell->addRemovedPaths(paths);
+    };
+}
 
 CleanerModel::CleanerModel(std::string home, QObject* parent)
     : QObject(parent), home_(std::move(home)), worker_("lumetry-cleaner", postTo(this), SerialWorker::AtExit::finish)
@@ -184,18 +202,24 @@ void CleanerModel::finish(const std::vector<TrashResult>& results)
 {
     using Kind = TrashResult::Outcome::Kind;
     Summary summary;
+    std::vector<std::string> removed, gone;
     for (const TrashResult& result : results) {
         const std::string name(PathParts::fileName(result.path));
         switch (result.outcome.kind) {
             case Kind::moved:
                 summary.trashed += result.bytes;
                 ++summary.cleaned;
+                removed.push_back(result.path);
                 break;
             case Kind::deleted:
                 summary.freed += result.bytes;
                 ++summary.cleaned;
+                removed.push_back(result.path);
                 break;
-            case Kind::alreadyGone: ++summary.cleaned; break;
+            case Kind::alreadyGone:
+                ++summary.cleaned;
+                gone.push_back(result.path);
+                break;
             case Kind::refused: summary.problems.push_back(name + " was left alone. " + result.outcome.text); break;
             case Kind::failed: summary.problems.push_back(name + " wasn't cleaned. " + result.outcome.text); break;
         }
@@ -203,7 +227,10 @@ void CleanerModel::finish(const std::vector<TrashResult>& results)
     const int cleaned = summary.cleaned;
     const std::uint64_t freed = summary.freed, trashed = summary.trashed;
     setPhase({.kind = Phase::Kind::done, .summary = std::move(summary)});
-    if (cleaned >= 1 && !isFixture_ && logger_) logger_(freed, trashed, cleaned);
+    if (isFixture_) return;
+    if (cleaned >= 1 && logger_) logger_(freed, trashed, cleaned);
+    removed.insert(removed.end(), gone.begin(), gone.end());
+    if (!removed.empty() && removed_) removed_(removed);
 }
 
 void CleanerModel::startOver()

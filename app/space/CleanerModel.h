@@ -19,6 +19,9 @@
 
 namespace lumetry {
 
+class HistoryFeed;
+class ShellState;
+
 // The quick clean: plans the fixed catalogue of caches in the background,
 // leaving alone what running programs use, keeps the user's ticks and folds,
 // and after the confirmation runs the ticked items in batches (deletions for
@@ -50,6 +53,13 @@ public:
     // Writes "quick clean" to the history's clean-up log; absent when history isn't kept.
     using CleanLogger = std::function<void(std::uint64_t bytesDeleted, std::uint64_t bytesTrashed, std::int64_t items)>;
     using AppNameLookup = std::function<std::optional<std::string>(const std::string&)>;
+    // Told which paths left the disk: the deleted and moved ones, then the ones already gone.
+    using RemovedHandler = std::function<void(const std::vector<std::string>&)>;
+
+    // The window's logger: "quick clean" in the history's clean-up log.
+    static CleanLogger historyLogger(HistoryFeed* feed);
+    // The window's report of what a clean removed, which its disk map follows.
+    static RemovedHandler removalsTo(ShellState* shell);
 
     // A model that plans `home` when asked to.
     explicit CleanerModel(std::string home, QObject* parent = nullptr);
@@ -59,11 +69,12 @@ public:
     ~CleanerModel() override;
 
     // Test and wiring seams; the defaults read this machine's processes, use
-    // the real trasher and desktop app names, plan this system's catalogue
-    // and log nothing.
+    // the real trasher and desktop app names, plan this system's catalogue,
+    // log nothing and tell no one what went.
     void setRunningReader(RunningReader reader) { running_ = std::move(reader); }
     void setTrashRunner(TrashRunner runner) { runner_ = std::move(runner); }
     void setCleanLogger(CleanLogger logger) { logger_ = std::move(logger); }
+    void setRemovedHandler(RemovedHandler handler) { removed_ = std::move(handler); }
     void setAppNameLookup(AppNameLookup lookup) { appName_ = std::move(lookup); }
     void setProfile(PathProfile profile) { profile_ = profile; }
 
@@ -127,6 +138,7 @@ private:
     RunningReader running_;
     TrashRunner runner_;
     CleanLogger logger_;
+    RemovedHandler removed_;
     AppNameLookup appName_;
     // Planning and cleaning, one at a time. Last, so it goes first.
     SerialWorker worker_;

@@ -26,7 +26,6 @@
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
 #include "app/kit/WrappingLabel.h"
-#include "app/section/HistoryFeed.h"
 #include "app/section/SectionContext.h"
 #include "app/space/CleanConfirmSheet.h"
 #include "app/space/RemoveTray.h"
@@ -34,7 +33,6 @@
 #include "app/space/SpaceText.h"
 #include "core/base/Format.h"
 #include "probe/AppDataFolder.h"
-#include "store/HistoryRecorder.h"
 
 namespace lumetry {
 
@@ -86,6 +84,15 @@ std::string CleanerScreen::doneText(const CleanerModel::Summary& summary)
         text += " " + Format::disk(summary.trashed) + " is in the Trash; empty the Trash to free that space too.";
     }
     return text;
+}
+
+std::string CleanerScreen::explanationText(const CleanGroup& group)
+{
+    // The catalogue keeps its explanations without one; on screen the last
+    // sentence ends as the first does.
+    const std::string& text = group.explanation;
+    if (text.empty() || text.ends_with('.')) return text;
+    return text + ".";
 }
 
 std::string CleanerScreen::skippedText(const std::vector<CleanSkip>& skipped, const CleanerModel& model)
@@ -252,7 +259,7 @@ CleanerScreen::GroupRow::GroupRow(CleanerModel& model, CleanGroupPlan group, QWi
     titleLine->addStretch(1);
     text->addLayout(titleLine);
     text->addWidget(
-        new WrappingLabel(SpaceText::text(group_.group.explanation), Theme::Fonts::micro(), Theme::ink2, this));
+        new WrappingLabel(SpaceText::text(explanationText(group_.group)), Theme::Fonts::micro(), Theme::ink2, this));
     text->addWidget(label(group_.group.action == CleanAction::trash
                               ? QStringLiteral("Moved to the Trash, so you can get it back.")
                               : QStringLiteral("Deleted for good. It rebuilds on its own."),
@@ -598,12 +605,8 @@ void CleanerScreen::paintEvent(QPaintEvent*)
 CleanerScreen* CleanerScreen::forWindow(const SectionContext& context)
 {
     auto* model = new CleanerModel(AppDataFolder::userHome());
-    if (HistoryFeed* feed = context.history) {
-        model->setCleanLogger([feed](std::uint64_t bytesDeleted, std::uint64_t bytesTrashed, std::int64_t items) {
-            const auto& recorder = feed->recorder();
-            if (recorder && !recorder->failure()) recorder->logClean("quick clean", bytesDeleted, bytesTrashed, items);
-        });
-    }
+    if (context.history) model->setCleanLogger(CleanerModel::historyLogger(context.history));
+    if (context.shell) model->setRemovedHandler(CleanerModel::removalsTo(context.shell));
     auto* screen = new CleanerScreen(*model);
     model->setParent(screen);  // the model lives as long as the window's screen
     screen->setRenderOnly(context.renderOnly);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/space/CleanerModel.h"
+#include "core/storage/CleanGroup.h"
 #include "core/storage/CleanSkip.h"
 
 class QAbstractButton;
@@ -53,6 +54,8 @@ public:
     static std::string doneText(const CleanerModel::Summary& summary);
     // "Left alone because they're open: a, b, c, d and 2 more"
     static std::string skippedText(const std::vector<CleanSkip>& skipped, const CleanerModel& model);
+    // The group's explanation with its closing full stop: "… They download again when needed."
+    static std::string explanationText(const CleanGroup& group);
 
     // The window's quick clean of the user's home folder, logging to history.
     static CleanerScreen* forWindow(const SectionContext& context);

@@ -618,11 +618,7 @@ QWidget* DetailsPanel::fileRow(const SizeNode& file, const SizeNode& folder)
     return row;
 }
 
-void DetailsPanel::fillItemMenu(ContextMenu& menu, const SizeNode& node)
-{
-    RemovalModel& removal = model_.removal();
-    ItemMenu::fill(menu, model_, node, removal.refusal(node) || removal.selection().covering(node.path));
-}
+void DetailsPanel::fillItemMenu(ContextMenu& menu, const SizeNode& node) { ItemMenu::fill(menu, model_, node); }
 
 }  // namespace lumetry
 

@@ -1,18 +1,14 @@
 #include "app/space/FolderList.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QToolTip>
 
 #include <algorithm>
-#include <utility>
 
 #include "app/kit/ContextMenu.h"
 #include "app/kit/FocusRing.h"
@@ -53,25 +49,6 @@ FolderList::FolderList(SpaceMapModel& model, QWidget* parent) : QAbstractScrollA
     connect(&model_, &SpaceMapModel::inspectedChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&model_, &SpaceMapModel::hoveredChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&model_.removal(), &RemovalModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
-    // The keys work while the list is on screen, wherever the keyboard focus is
-    // (a text field that wants them keeps them); not only after a click on it.
-    const std::pair<QKeySequence, Key> keys[] = {
-        {QKeySequence(Qt::Key_Down), Key::down},     {QKeySequence(Qt::Key_Up), Key::up},
-        {QKeySequence(Qt::Key_Return), Key::open},   {QKeySequence(Qt::Key_Enter), Key::open},
-        {QKeySequence(Qt::Key_Right), Key::open},    {QKeySequence(Qt::CTRL | Qt::Key_Up), Key::zoomOut},
-        {QKeySequence(Qt::Key_Left), Key::zoomOut},  {QKeySequence(Qt::Key_Backspace), Key::remove},
-        {QKeySequence(Qt::Key_Delete), Key::remove}, {QKeySequence(Qt::Key_Space), Key::toggle},
-    };
-    for (const auto& [sequence, key] : keys) {
-        auto* shortcut = new QShortcut(sequence, this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, key] {
-            // Space still presses a button that has the keyboard focus.
-            auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-            if (key == Key::toggle && button && button->isEnabled()) return button->click();
-            act(key);
-        });
-    }
     rebuildRows();
 }
 
@@ -194,6 +171,11 @@ int FolderList::shareBarWidth(const QRect& row)
     return std::clamp(row.width() - fixed - textRoom, leastBarWidth, barWidth);
 }
 
+QRect FolderList::chevronRect(const QRect& row)
+{
+    return QRect(row.right() - folderRowPadX - chevronWidth, row.center().y() - 5, chevronWidth, 10);
+}
+
 QRect FolderList::trashRect(const QRect& row) const
 {
     const int right = row.right() - folderRowPadX - chevronWidth - rowSpacing - sizeWidth - rowSpacing -
@@ -289,10 +271,7 @@ void FolderList::paintRow(QPainter& p, const SizeNode& node, const QRect& r, boo
 
     // From the right: chevron, size, share bar, then (under the pointer) the delete button.
     int right = r.right() - folderRowPadX;
-    const bool opens = !node.isLocked && node.isDirectory && (!node.children.empty() || node.restBytes != 0);
-    if (opens) {
-        Glyph::paint(p, "chevron.right", QRectF(right - chevronWidth, r.center().y() - 5, 8, 10), Theme::ink3());
-    }
+    if (SpaceMapModel::opens(node)) Glyph::paint(p, "chevron.right", QRectF(chevronRect(r)), Theme::ink3());
     right -= chevronWidth + rowSpacing;
     p.setFont(Theme::Fonts::metaMono());
     p.setPen(Theme::ink2());
@@ -389,12 +368,8 @@ void FolderList::mouseReleaseEvent(QMouseEvent* event)
             if (!controlsDisabled(node)) removal.deleteNow(node);
             return;
         case Part::row:
-            if (!node.isLocked && node.isDirectory && (!node.children.empty() || node.restBytes != 0)) {
-                model_.open(node.path);
-            } else {
-                model_.setInspectedPath(node.path);
-                model_.refreshInspected();
-            }
+            // A folder that opens becomes the focus; anything else the selected row.
+            model_.open(node.path);
             return;
         case Part::none: return;
     }
@@ -426,6 +401,8 @@ void FolderList::move(int step)
 void FolderList::keyPressEvent(QKeyEvent* event)
 {
     const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    // Arrows that move the selection show where the keyboard is, after a click too.
+    if (event->key() == Qt::Key_Down || (event->key() == Qt::Key_Up && !ctrl)) FocusRing::keyboardMoved(*this);
     switch (event->key()) {
         case Qt::Key_Down: act(Key::down); return;
         case Qt::Key_Up: act(ctrl ? Key::zoomOut : Key::up); return;
@@ -446,7 +423,7 @@ void FolderList::contextMenuEvent(QContextMenuEvent* event)
     if (!spot.row) return;
     const SizeNode node = *rows_[*spot.row];
     ContextMenu menu(this);
-    ItemMenu::fill(menu, model_, node, controlsDisabled(node));
+    ItemMenu::fill(menu, model_, node);
     menu.exec(event->globalPos());
 }
 

@@ -14,9 +14,9 @@ class SpaceMapModel;
 
 // The list form of the space map: the focused folder's children, biggest
 // first, one painted row each (only the rows in view are drawn), the
-// inspected item as the selected row, and a keyboard while the list is on
-// screen: arrows move, Return or Right opens, Left or Ctrl+Up goes up,
-// Backspace or Delete asks to delete, Space lists or unlists.
+// inspected item as the selected row, and keys that act only while the list
+// has the keyboard focus: arrows move, Return or Right opens, Left or Ctrl+Up
+// goes up, Backspace or Delete asks to delete, Space lists or unlists.
 class FolderList : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -34,6 +34,9 @@ public:
     std::uint64_t rebuildInside(const SizeNode& node) const;
     // Whether a row's checkbox and delete controls are off (locked, refused or covered).
     bool controlsDisabled(const SizeNode& node) const;
+    // Where a row's checkbox and chevron lie, in the viewport's coordinates.
+    QRect checkbox(std::size_t row) const { return checkboxRect(rowRect(row)); }
+    QRect chevron(std::size_t row) const { return chevronRect(rowRect(row)); }
 
     void move(int step);
     void hoverRow(std::optional<std::size_t> row);
@@ -60,6 +63,7 @@ private:
     QRect rowRect(std::size_t row) const;
     QRect checkboxRect(const QRect& row) const;
     QRect trashRect(const QRect& row) const;
+    static QRect chevronRect(const QRect& row);
     // The share bar's width in a row: narrower where the name needs the room.
     static int shareBarWidth(const QRect& row);
     void rebuildRows();

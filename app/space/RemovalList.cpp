@@ -177,21 +177,6 @@ bool pressesRemove(int key)
 
 }  // namespace
 
-bool RemovalList::event(QEvent* event)
-{
-    // The map's keys are shortcuts of the whole window; with the keyboard
-    // here, these keys are the list's.
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() == Qt::NoModifier &&
-            (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || pressesRemove(key->key()))) {
-            event->accept();
-            return true;
-        }
-    }
-    return QAbstractScrollArea::event(event);
-}
-
 void RemovalList::keyPressEvent(QKeyEvent* event)
 {
     if (event->modifiers() == Qt::NoModifier && !rows_.empty()) {

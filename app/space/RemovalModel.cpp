@@ -1,6 +1,7 @@
 #include "app/space/RemovalModel.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QString>
 
 #include <climits>
@@ -9,7 +10,10 @@
 
 #include "app/kit/PostTo.h"
 #include "app/live/AppNames.h"
+#include "app/section/HistoryFeed.h"
 #include "core/base/DataFolder.h"
+#include "probe/AppDataFolder.h"
+#include "probe/disk/ProtectedPlaces.h"
 #include "probe/disk/Trasher.h"
 
 namespace lumetry {
@@ -43,11 +47,20 @@ std::vector<std::string> RemovalModel::protectedExtras(const std::string& home)
     return extras;
 }
 
+RemovalModel::CleanLogger RemovalModel::historyLogger(HistoryFeed* feed)
+{
+    return [feed = QPointer<HistoryFeed>(feed)](std::uint64_t bytesTrashed, std::int64_t items) {
+        if (feed) feed->logClean("disk cleanup", 0, bytesTrashed, items);
+    };
+}
+
 RemovalModel::RemovalModel(std::string home, std::vector<std::string> extras, bool logsCleans, MovedHandler onMoved,
                            QObject* parent)
     : QObject(parent),
       home_(std::move(home)),
       extras_(std::move(extras)),
+      // What the trasher will refuse is refused when it is added.
+      judge_(ProtectedPlaces::judge(home_, extras_, AppDataFolder::applicationSupportFor(home_))),
       logsCleans_(logsCleans),
       onMoved_(std::move(onMoved)),
       worker_("lumetry-trash", postTo(this), SerialWorker::AtExit::finish)
@@ -91,7 +104,7 @@ std::optional<RemovalRefusal> RemovalModel::refusal(const SizeNode& node)
 {
     auto found = refusals_.find(node.path);
     if (found == refusals_.end()) {
-        found = refusals_.emplace(node.path, RemovalSelection::refusal(node, home_, extras_)).first;
+        found = refusals_.emplace(node.path, RemovalSelection::refusal(node, judge_)).first;
     }
     return found->second;
 }
@@ -116,7 +129,7 @@ void RemovalModel::toggle(const SizeNode& node)
     dismissResults();
     if (selection_.contains(node.path)) {
         selection_.remove(node.path);
-    } else if (selection_.add(node, home_, extras_)) {
+    } else if (selection_.add(node, judge_)) {
         return;  // refused: the views show why through refusal()
     }
     emit selectionChanged();
@@ -127,7 +140,7 @@ void RemovalModel::add(const SizeNode& node)
     if (phase_.kind == Phase::Kind::running) return;
     dismissResults();
     if (selection_.contains(node.path) || selection_.covering(node.path)) return;
-    if (selection_.add(node, home_, extras_)) return;
+    if (selection_.add(node, judge_)) return;
     emit selectionChanged();
 }
 
@@ -137,7 +150,7 @@ void RemovalModel::deleteNow(const SizeNode& node)
     dismissResults();
     if (selection_.covering(node.path)) return;
     if (!selection_.contains(node.path)) {
-        if (selection_.add(node, home_, extras_)) return;
+        if (selection_.add(node, judge_)) return;
         emit selectionChanged();
     }
     setConfirming(true);
@@ -194,7 +207,7 @@ void RemovalModel::treeChanged(const SizeNode* tree)
     cautionsByPath_.clear();
     if (!tree) return;
     const RemovalSelection before = selection_;
-    selection_.reconcile(*tree, home_, extras_);
+    selection_.reconcile(*tree, judge_);
     if (!(before == selection_)) emit selectionChanged();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/storage/RemovalRefusal.h"
+#include "core/storage/RemovalRules.h"
 #include "core/storage/RemovalSelection.h"
 #include "core/storage/SizeNode.h"
 #include "probe/SerialWorker.h"
@@ -17,6 +18,8 @@
 #include "probe/disk/TrashResult.h"
 
 namespace lumetry {
+
+class HistoryFeed;
 
 // The delete list of the space map: what the user picked, the one
 // confirmation, the move of the whole list to the Trash off the main thread,
@@ -80,6 +83,8 @@ public:
     // What every removal of this application keeps besides the rules: its own
     // program and its data folders.
     static std::vector<std::string> protectedExtras(const std::string& home);
+    // The window's logger: "disk cleanup" in the history's clean-up log.
+    static CleanLogger historyLogger(HistoryFeed* feed);
 
 signals:
     void selectionChanged();
@@ -92,6 +97,7 @@ private:
 
     std::string home_;
     std::vector<std::string> extras_;
+    RemovalRules::Judge judge_;
     bool logsCleans_;
     MovedHandler onMoved_;
     TrashRunner runner_;

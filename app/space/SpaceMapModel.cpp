@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/kit/PostTo.h"
+#include "app/section/ShellState.h"
 #include "core/base/PathParts.h"
 #include "core/storage/ProjectAdvisor.h"
 #include "core/storage/SunburstLayout.h"
@@ -159,6 +160,8 @@ void SpaceMapModel::appear()
     if (std::optional<CachedScan> saved = cache_.load()) {
         scanRootPath_ = saved->root;
         adopt(std::move(saved->tree), saved->scannedAt);
+        // The saved tree may still hold what was removed before this map was made.
+        if (shell_ && !shell_->removedPaths().empty()) afterRemoval(shell_->removedPaths());
         return;
     }
     rescan();
@@ -290,12 +293,17 @@ void SpaceMapModel::open(const std::string& path)
 {
     const SizeNode* node = root_ ? root_->node(path) : nullptr;
     if (!node) return;
-    if (node->isDirectory && !node->isLocked && (!node->children.empty() || node->restBytes != 0)) {
+    if (opens(*node)) {
         zoom(node->path);
         return;
     }
     inspectedPath_ = node->path;
     refreshInspected();
+}
+
+bool SpaceMapModel::opens(const SizeNode& node)
+{
+    return node.isDirectory && !node.isLocked && (!node.children.empty() || node.restBytes != 0);
 }
 
 void SpaceMapModel::zoom(const std::string& path)
@@ -349,6 +357,35 @@ std::string SpaceMapModel::survivor(std::string_view vanished, const SizeNode& t
     return tree.node(candidate) ? candidate : tree.path;
 }
 
+void SpaceMapModel::followRemovals(ShellState* shell)
+{
+    if (isFixture_ || !shell || shell_) return;
+    shell_ = shell;
+    connect(shell, &ShellState::pathsRemoved, this,
+            [this](const std::vector<std::string>& paths) { afterRemoval(paths); });
+}
+
+std::vector<std::string> SpaceMapModel::foldersToMeasure(const std::vector<std::string>& removed,
+                                                         std::string_view treePath)
+{
+    std::vector<std::string> folders;
+    for (const std::string& path : removed) {
+        std::string parent(PathParts::parent(path));
+        // The tree's own path is not measured again: the prune is exact there.
+        if (!PathParts::below(parent, treePath)) continue;
+        if (std::find(folders.begin(), folders.end(), parent) == folders.end()) folders.push_back(std::move(parent));
+    }
+    std::vector<std::string> outermost;
+    for (const std::string& folder : folders) {
+        const bool nested = std::any_of(folders.begin(), folders.end(), [&](const std::string& other) {
+            return other != folder && PathParts::below(folder, other);
+        });
+        if (!nested) outermost.push_back(folder);
+    }
+    std::sort(outermost.begin(), outermost.end());
+    return outermost;
+}
+
 void SpaceMapModel::afterRemoval(const std::vector<std::string>& paths)
 {
     if (state_.kind == State::Kind::scanning) movedDuringScan_.insert(paths.begin(), paths.end());
@@ -362,21 +399,7 @@ void SpaceMapModel::afterRemoval(const std::vector<std::string>& paths)
     persist();
     if (isFixture_) return;
 
-    // Measure again only the outermost folders that held what went, inside the scan root.
-    std::vector<std::string> folders;
-    for (const std::string& path : paths) {
-        std::string parent(PathParts::parent(path));
-        if (!PathParts::below(parent, root_->path)) continue;
-        if (std::find(folders.begin(), folders.end(), parent) == folders.end()) folders.push_back(std::move(parent));
-    }
-    std::vector<std::string> outermost;
-    for (const std::string& folder : folders) {
-        const bool nested = std::any_of(folders.begin(), folders.end(), [&](const std::string& other) {
-            return other != folder && PathParts::below(folder, other);
-        });
-        if (!nested) outermost.push_back(folder);
-    }
-    std::sort(outermost.begin(), outermost.end());
+    const std::vector<std::string> outermost = foldersToMeasure(paths, root_->path);
     if (outermost.empty()) return;
 
     measurer_.supersede();

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -24,6 +25,8 @@
 #include "probe/disk/ScanRoot.h"
 
 namespace lumetry {
+
+class ShellState;
 
 // What the space map reads of the system; tests hand in their own.
 struct SpaceMapServices {
@@ -103,14 +106,25 @@ public:
     // The header's "Cancel": stops the running scan at its next folder.
     void cancelScan();
 
+    // Focuses a folder that opens, else makes the item the inspected one.
     void open(const std::string& path);
+    // A folder that can be read and holds something, kept or small, opens.
+    static bool opens(const SizeNode& node);
     void zoom(const std::string& path);
     void zoomOut();
     void toggleSelection(const SunburstArc& arc);
     void refreshInspected();
     void afterRemoval(const std::vector<std::string>& paths);
+    // What another section removes from disk (the quick clean) leaves the map
+    // as a removal from the delete list does, also from a saved scan loaded later.
+    void followRemovals(ShellState* shell);
 
     RemovalModel& removal();
+
+    // The folders measured again after `removed` left a tree at `treePath`:
+    // their parents strictly inside the tree, only the outermost, by path.
+    static std::vector<std::string> foldersToMeasure(const std::vector<std::string>& removed,
+                                                     std::string_view treePath);
 
     // The path to show after `vanished` left the tree: the nearest folder
     // above it that the tree holds, else the tree's own path.
@@ -164,6 +178,7 @@ private:
     std::optional<std::string> scanRootPath_;
     std::unordered_set<std::string> movedDuringScan_;
     RemovalModel* removal_ = nullptr;
+    QPointer<ShellState> shell_;
     bool activationHooked_ = false;
     bool scanRunning_ = false;
     bool remeasuring_ = false;

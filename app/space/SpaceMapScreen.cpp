@@ -1,7 +1,7 @@
 #include "app/space/SpaceMapScreen.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +19,7 @@
 #include "app/kit/AuroraSurface.h"
 #include "app/kit/EmptyState.h"
 #include "app/kit/FilledCompactButton.h"
+#include "app/kit/FocusRing.h"
 #include "app/kit/GlyphButton.h"
 #include "app/kit/IdentifierText.h"
 #include "app/kit/LinkButton.h"
@@ -28,7 +29,6 @@
 #include "app/kit/ThemedLabel.h"
 #include "app/kit/WrappingLabel.h"
 #include "app/live/UserDefaults.h"
-#include "app/section/HistoryFeed.h"
 #include "app/space/ConfirmMoveSheet.h"
 #include "app/space/DetailsPanel.h"
 #include "app/space/FolderList.h"
@@ -38,7 +38,6 @@
 #include "app/space/SunburstView.h"
 #include "core/base/Format.h"
 #include "probe/AppDataFolder.h"
-#include "store/HistoryRecorder.h"
 
 namespace lumetry {
 
@@ -65,13 +64,15 @@ protected:
 };
 
 // One half of the list-or-rings picker, painted so it follows the appearance.
+// It shows the screen's choice, which a press asks for; Tab reaches each half
+// (a click leaves the keyboard where it was), and Space or Return presses it.
 class PickerSegment : public QPushButton {
 public:
     PickerSegment(const QString& text, bool leading, QWidget* parent) : QPushButton(text, parent), leading_(leading)
     {
         setCheckable(true);
         setAutoDefault(false);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setFont(Theme::Fonts::badge());
         setCursor(Qt::PointingHandCursor);
     }
@@ -97,7 +98,15 @@ protected:
         p.restore();
         p.setPen(isChecked() ? Theme::ink() : Theme::ink2());
         p.drawText(rect(), Qt::AlignCenter, text());
+        if (FocusRing::shown(*this)) FocusRing::paint(p, QRectF(rect()), 6);
     }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return click();
+        QPushButton::keyPressEvent(event);
+    }
+    // The screen checks the half it shows; a press never unchecks it.
+    void nextCheckState() override {}
 
 private:
     bool leading_;
@@ -353,11 +362,7 @@ QWidget* SpaceMapScreen::buildTreeArea()
     pickerRow->setSpacing(0);
     listButton_ = new PickerSegment(QStringLiteral("List"), true, picker);
     ringsButton_ = new PickerSegment(QStringLiteral("Rings"), false, picker);
-    auto* group = new QButtonGroup(picker);
-    for (QPushButton* b : {listButton_, ringsButton_}) {
-        group->addButton(b);
-        pickerRow->addWidget(b);
-    }
+    for (QPushButton* b : {listButton_, ringsButton_}) pickerRow->addWidget(b);
     connect(listButton_, &QPushButton::clicked, this, [this] { setShowsRings(false); });
     connect(ringsButton_, &QPushButton::clicked, this, [this] { setShowsRings(true); });
     toolbar->addWidget(picker);
@@ -494,7 +499,7 @@ void SpaceMapScreen::refreshBreadcrumb()
     up_->setGlyph("chevron.left", canGoUp ? Theme::ink2() : Theme::ink3.withOpacity(0.4 / 0.5));
     std::vector<std::pair<QString, std::string>> crumbs;
     for (std::size_t i = 0; i < chain.size(); ++i)
-        crumbs.emplace_back(i == 0 ? SpaceText::text(rootName()) : SpaceText::shown(chain[i]->name), chain[i]->path);
+        crumbs.emplace_back(i == 0 ? SpaceText::text(rootName()) : SpaceText::displayName(*chain[i]), chain[i]->path);
     // Progress reports arrive many times a second while a scan runs; the bar is
     // built again only when the path changes, so a click on it is never lost.
     static_cast<Breadcrumb*>(breadcrumb_)->setCrumbs(crumbs, [this](const std::string& path) { model_.zoom(path); });
@@ -533,14 +538,10 @@ void SpaceMapScreen::showEvent(QShowEvent* event)
 SpaceMapScreen* SpaceMapScreen::forWindow(const SectionContext& context)
 {
     SpaceMapServices services;
-    if (HistoryFeed* feed = context.history) {
-        services.logClean = [feed](std::uint64_t bytesTrashed, std::int64_t items) {
-            const auto& recorder = feed->recorder();
-            if (recorder && !recorder->failure()) recorder->logClean("disk cleanup", 0, bytesTrashed, items);
-        };
-    }
+    if (context.history) services.logClean = RemovalModel::historyLogger(context.history);
     auto* model = new SpaceMapModel(AppDataFolder::userHome(), ScanCache{.path = ScanCache::defaultPath()}, true,
                                     std::move(services));
+    model->followRemovals(context.shell);
     auto* screen = new SpaceMapScreen(*model);
     model->setParent(screen);  // the model lives as long as the window's screen
     screen->setRenderOnly(context.renderOnly);

@@ -370,27 +370,8 @@ void SunburstView::contextMenuEvent(QContextMenuEvent* event)
     if (!hit.arc || hit.arc->kind != SunburstKind::node || !model_.root()) return;
     const SizeNode* found = model_.root()->node(hit.arc->path);
     if (!found) return;
-    const SizeNode node = *found;
-    RemovalModel& removal = model_.removal();
-    const auto covering = removal.selection().covering(node.path);
-    const auto refusal = removal.refusal(node);
-    SpaceMapModel* model = &model_;
-    const std::string path = node.path;
     ContextMenu menu(this);
-    menu.add(
-        SpaceText::menuText(SpaceText::shown("Delete " + node.name + "\u2026")),
-        [model, path] { ItemMenu::deleteNow(*model, path); }, !refusal && !covering);
-    if (covering) {
-        menu.add(SpaceText::menuText(SpaceText::shown("Already in the delete list with " + covering->name)), nullptr,
-                 false);
-    } else {
-        menu.add(
-            removal.isSelected(node.path) ? QStringLiteral("Remove from delete list")
-                                          : QStringLiteral("Add to delete list"),
-            [model, path] { ItemMenu::toggle(*model, path); }, !refusal);
-    }
-    menu.addSeparator();
-    menu.add(QStringLiteral("Show in Folder"), [path] { SpaceText::reveal(path); });
+    ItemMenu::fill(menu, model_, *found, ItemMenu::Covered::namesFolder);
     menu.exec(event->globalPos());
 }
 

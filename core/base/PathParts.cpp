@@ -63,6 +63,13 @@ std::string child(std::string_view folder, std::string_view name)
     return out;
 }
 
+std::string rerooted(std::string_view path, std::string_view from, std::string_view to)
+{
+    if (path == from) return std::string(to);
+    if (const auto rest = below(path, from)) return child(to, *rest);
+    return std::string(path);
+}
+
 std::string normalised(std::string_view path)
 {
     std::string out;

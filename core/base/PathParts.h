@@ -27,6 +27,10 @@ std::string_view parent(std::string_view path);
 // "/" holds every other absolute path. Spellings are compared as they are.
 std::optional<std::string_view> below(std::string_view path, std::string_view folder);
 
+// `path` spelled under `to` when it is `from` or lies inside it, else as it
+// is: ("/real/me/x", "/real/me", "/home/me") -> "/home/me/x".
+std::string rerooted(std::string_view path, std::string_view from, std::string_view to);
+
 // `name` inside `folder`, with one slash between: "/a" and "/" give "/a/x"
 // and "/x"; an empty folder is the root.
 std::string child(std::string_view folder, std::string_view name);

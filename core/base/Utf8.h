@@ -15,6 +15,10 @@ inline constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
 // of their bytes is a mark of its own.
 std::string repaired(std::string_view bytes);
 
+// The same repair, and each well-formed character for which `hidden` holds
+// is written as `mark` instead.
+std::string repaired(std::string_view bytes, bool (*hidden)(char32_t), std::string_view mark);
+
 // Whether the bytes are well-formed UTF-8, that is need no repair.
 bool isValid(std::string_view bytes);
 

@@ -99,8 +99,10 @@ std::optional<Snapshot> SnapshotBuilder::ingest(SystemSample sample)
         auto found = base.find(q.pid);
         const ProcessSample* from = found != base.end() && found->second->path == q.path ? found->second : nullptr;
         const bool seenBefore = found != base.end() && found->second->started == q.started;
-        // Begun after the last reading on the kernel's tick clock (startTime lags up to 2 s): it all fell in here.
-        if (p.startClock && q.started > *p.startClock && !seenBefore) from = &unborn;
+        // Not listed by the last reading, and begun no earlier than the tick of its stamp on the kernel's tick
+        // clock (startTime lags up to 2 s): as it listed after the stamp, it would have listed one begun before
+        // it. So this one began after the stamp, and all it did fell in here.
+        if (p.startClock && q.started >= *p.startClock && !seenBefore) from = &unborn;
         if (from) {
             const ProcessSample& old = *from;
             u.cpuCores = static_cast<double>(delta(old.cpuTimeNanos, q.cpuTimeNanos)) / 1'000'000'000.0 / interval;

@@ -43,7 +43,9 @@ struct SystemSample {
     Date bootTime;
     // The latest `ProcessSample::started` that a process already running when
     // the reading was stamped can have; absent when the system gives none. A
-    // process started above it began after this moment.
+    // process started above it began after this moment. It is taken before the
+    // processes are listed: one running at the stamp is listed, so one begun
+    // at this value that the reading does not list began after the stamp too.
     std::optional<std::uint64_t> startClock;
     std::vector<ProcessSample> processes;
     std::optional<BatteryReading> battery;

@@ -44,6 +44,8 @@ public:
     // counted from zero for now, its rows held back until `resume` has added
     // the stored totals, which a write of this run's alone would hide.
     void postpone(const std::string& day);
+    // The postponed days, oldest first.
+    std::vector<std::string> postponed() const { return {postponed_.begin(), postponed_.end()}; }
 
     // The five rows of one day, in resource order, zeros included.
     std::vector<DayRow> rows(const std::string& day) const;

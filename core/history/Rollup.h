@@ -36,6 +36,10 @@ public:
         return tally_.resume(day, stored);
     }
     void postponeDay(const std::string& day) { tally_.postpone(day); }
+    // The days still waiting for their stored rows, oldest first.
+    std::vector<std::string> postponedDays() const { return tally_.postponed(); }
+    // One day's five rows as this run holds them.
+    std::vector<DayRow> dayRows(const std::string& day) const { return tally_.rows(day); }
     // Everything still open: the sample and minute, the current day's rows,
     // ends of slow periods and alerts. Never alert rows.
     RollupOutput flush();

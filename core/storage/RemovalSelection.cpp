@@ -65,8 +65,12 @@ std::optional<SizeNode> RemovalSelection::covering(std::string_view path) const
 std::optional<RemovalRefusal> RemovalSelection::refusal(const SizeNode& node, std::string_view home,
                                                         const std::vector<std::string>& extras, PathProfile profile)
 {
+    return refusal(node, RemovalRules::Judge(home, extras, profile));
+}
+
+std::optional<RemovalRefusal> RemovalSelection::refusal(const SizeNode& node, const RemovalRules::Judge& judge)
+{
     if (node.isLocked) return RemovalRefusal{std::string(lockedReason)};
-    const RemovalRules::Judge judge(home, extras, profile);
     if (auto refused = judge.verdict(node.path)) return refused;
     return insideRefusal(node, judge);
 }
@@ -74,7 +78,12 @@ std::optional<RemovalRefusal> RemovalSelection::refusal(const SizeNode& node, st
 std::optional<RemovalRefusal> RemovalSelection::add(const SizeNode& node, std::string_view home,
                                                     const std::vector<std::string>& extras, PathProfile profile)
 {
-    if (auto refused = refusal(node, home, extras, profile)) return refused;
+    return add(node, RemovalRules::Judge(home, extras, profile));
+}
+
+std::optional<RemovalRefusal> RemovalSelection::add(const SizeNode& node, const RemovalRules::Judge& judge)
+{
+    if (auto refused = refusal(node, judge)) return refused;
     for (const SizeNode& item : items) {
         if (item.path == node.path || inside(node.path, item.path)) return std::nullopt;
     }
@@ -92,17 +101,26 @@ void RemovalSelection::remove(std::string_view path)
 std::optional<RemovalRefusal> RemovalSelection::toggle(const SizeNode& node, std::string_view home,
                                                        const std::vector<std::string>& extras, PathProfile profile)
 {
+    return toggle(node, RemovalRules::Judge(home, extras, profile));
+}
+
+std::optional<RemovalRefusal> RemovalSelection::toggle(const SizeNode& node, const RemovalRules::Judge& judge)
+{
     if (contains(node.path)) {
         remove(node.path);
         return std::nullopt;
     }
-    return add(node, home, extras, profile);
+    return add(node, judge);
 }
 
 void RemovalSelection::reconcile(const SizeNode& root, std::string_view home, const std::vector<std::string>& extras,
                                  PathProfile profile)
 {
-    const RemovalRules::Judge judge(home, extras, profile);
+    reconcile(root, RemovalRules::Judge(home, extras, profile));
+}
+
+void RemovalSelection::reconcile(const SizeNode& root, const RemovalRules::Judge& judge)
+{
     std::vector<SizeNode> kept;
     for (const SizeNode& item : items) {
         const SizeNode* fresh = root.node(item.path);

@@ -50,6 +50,13 @@ struct RemovalSelection {
                                                  const std::vector<std::string>& extras,
                                                  PathProfile profile = currentPathProfile);
 
+    // The same, judged by the rules as the caller set them up: the judge
+    // the removal itself asks, so the list refuses what the move would.
+    std::optional<RemovalRefusal> add(const SizeNode& node, const RemovalRules::Judge& judge);
+    std::optional<RemovalRefusal> toggle(const SizeNode& node, const RemovalRules::Judge& judge);
+    void reconcile(const SizeNode& root, const RemovalRules::Judge& judge);
+    static std::optional<RemovalRefusal> refusal(const SizeNode& node, const RemovalRules::Judge& judge);
+
     // At most three caution lines, plus the private-folders line.
     static std::vector<std::string> cautions(const SizeNode& node, std::string_view home,
                                              const RemovalRules::AppNameLookup& appName,

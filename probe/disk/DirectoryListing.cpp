@@ -86,29 +86,49 @@ Result::Kind visitDescriptor(int fd, const Visitor& visit)
     return visitOpen(fd, visit);
 }
 
-Result::Kind visitOpen(int fd, const Visitor& visit)
+namespace {
+
+// Visits every entry of the folder open at `fd`. 0, or the errno of the
+// first listing or status that failed; with `passOver`, a failed status
+// leaves its entry out and a failed listing ends with what was read, as a
+// stream would.
+int visitEntries(int fd, const Visitor& visit, bool passOver)
 {
     thread_local std::unique_ptr<char[]> buffer;
     if (!buffer) buffer = std::make_unique<char[]>(direntBufferSize);
     DirectoryEntry entry;
     while (true) {
         const ssize_t got = KernelCalls::readEntries(fd, buffer.get(), direntBufferSize);
-        // Not a folder at all: nothing was read. A failure part way ends the
-        // listing with what was read, as a stream would.
-        if (got < 0 && errno == ENOTDIR) return failureKind(ENOTDIR);
-        if (got <= 0) break;
+        if (got < 0) {
+            const int error = errno != 0 ? errno : EIO;
+            // Not a folder at all: nothing was read.
+            return passOver && error != ENOTDIR ? 0 : error;
+        }
+        if (got == 0) return 0;
         for (ssize_t at = 0; at < got;) {
             const auto* d = reinterpret_cast<const struct dirent64*>(buffer.get() + at);
             at += d->d_reclen;
             const char* name = d->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-            // An entry that vanished between the listing and its status is left out.
-            if (!describe(fd, name, entry)) continue;
+            if (!describe(fd, name, entry)) {
+                // An entry that vanished between the listing and its status is left out.
+                if (passOver || errno == ENOENT) continue;
+                return errno != 0 ? errno : EIO;
+            }
             visit(std::string_view(name), entry);
         }
     }
-    return Result::Kind::entries;
 }
+
+}  // namespace
+
+Result::Kind visitOpen(int fd, const Visitor& visit)
+{
+    const int error = visitEntries(fd, visit, true);
+    return error == 0 ? Result::Kind::entries : failureKind(error);
+}
+
+int visitEvery(int fd, const Visitor& visit) { return visitEntries(fd, visit, false); }
 
 Result listDescriptor(int fd)
 {

@@ -45,6 +45,10 @@ Result::Kind visit(const std::string& path, const Visitor& visit);
 Result::Kind visitDescriptor(int fd, const Visitor& visit);
 // The same for a folder open at `fd` that the caller keeps open.
 Result::Kind visitOpen(int fd, const Visitor& visit);
+// The same for a check that must see every entry: 0 when it did, else the
+// errno of the listing or of the status that failed (an entry that vanished
+// meanwhile is no failure). Entries up to the failure have been visited.
+int visitEvery(int fd, const Visitor& visit);
 
 // Whether `path` is a folder, not reached through a link at its last
 // component, that lists without error and holds no entries. Decided by the

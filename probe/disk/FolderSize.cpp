@@ -38,7 +38,7 @@ std::optional<std::uint64_t> allocatedBytes(const std::string& path, bool& holds
         return std::nullopt;
     }
     const std::uint64_t device = st.st_dev;
-    const std::uint64_t mount = stack.identity().mount;
+    const std::optional<std::uint64_t> mount = stack.identity().mount;
     std::unordered_set<FileKey, FileKey::Hash> seen;
     // The subfolders of each folder on the way down still to be entered.
     std::vector<std::vector<FileKey>> pendingKeys;
@@ -48,7 +48,10 @@ std::optional<std::uint64_t> allocatedBytes(const std::string& path, bool& holds
         std::vector<std::string> names;
         const auto kind =
             DirectoryListing::visitOpen(stack.fd(), [&](std::string_view name, const DirectoryEntry& entry) {
-                if (entry.device != device || entry.mount != mount) holdsOtherMount = true;
+                // A mount that can't be read is taken for another.
+                if (entry.device != device || entry.mount == 0 || !mount || entry.mount != *mount) {
+                    holdsOtherMount = true;
+                }
                 if (entry.isDirectory) {
                     if (entry.device != device || entry.isDataless) return;
                     total += entry.allocatedBytes;

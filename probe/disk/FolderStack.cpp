@@ -18,22 +18,22 @@ constexpr int openFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 }  // namespace
 
-FolderStack::FolderStack(FileDescriptor top, std::string path, unsigned heldFolders)
-    : path_(std::move(path)), held_(std::max(heldFolders, 2u))
+FolderStack::FolderStack(FileDescriptor top, std::string path, unsigned heldFolders, MountId::Reader mounts)
+    : path_(std::move(path)), held_(std::max(heldFolders, 2u)), mounts_(mounts)
 {
     Level level{.fd = std::move(top), .identity = {}, .pathLength = 0};
     error_ = level.fd ? examine(level.fd.get(), level.identity) : EBADF;
     levels_.push_back(std::move(level));
 }
 
-int FolderStack::examine(int fd, Identity& identity)
+int FolderStack::examine(int fd, Identity& identity) const
 {
     // One call for all three: a walk examines every folder twice.
     struct statx sx;
     if (KernelCalls::status(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_MNT_ID, sx) != 0) return errno;
     identity.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
     identity.inode = sx.stx_ino;
-    identity.mount = MountId::of(sx, fd, "").value_or(0);
+    identity.mount = mounts_(sx, fd, "");
     return 0;
 }
 
@@ -75,7 +75,7 @@ int FolderStack::leave()
         Identity found;
         if (const int error = examine(above.get(), found); error != 0) return error;
         if (found.device != parent.identity.device || found.inode != parent.identity.inode ||
-            found.mount != parent.identity.mount) {
+            !found.sameMount(parent.identity.mount)) {
             return ESTALE;
         }
         parent.fd = std::move(above);

@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "probe/FileDescriptor.h"
+#include "probe/disk/MountId.h"
 
 namespace lumetry {
 
@@ -25,11 +27,17 @@ public:
     struct Identity {
         dev_t device = 0;
         ino_t inode = 0;
-        std::uint64_t mount = 0;  // 0 when it can't be read
+        std::optional<std::uint64_t> mount;  // none when it can't be read
+
+        // Whether `other` is known to be on the same mount: never when
+        // either mount can't be read.
+        bool sameMount(std::optional<std::uint64_t> other) const { return mount && other && *mount == *other; }
     };
 
     // `top` is an open folder, taken over; `path` names it. Check `error()`.
-    FolderStack(FileDescriptor top, std::string path, unsigned heldFolders = defaultHeld);
+    // `mounts` reads each folder's mount.
+    FolderStack(FileDescriptor top, std::string path, unsigned heldFolders = defaultHeld,
+                MountId::Reader mounts = MountId::of);
 
     // 0, or the errno that kept the top from being examined.
     int error() const { return error_; }
@@ -60,11 +68,12 @@ private:
         std::size_t pathLength = 0;  // of the parent's path, before "/" + name
     };
 
-    static int examine(int fd, Identity& identity);
+    int examine(int fd, Identity& identity) const;
 
     std::vector<Level> levels_;
     std::string path_;
     unsigned held_;
+    MountId::Reader mounts_;
     std::size_t firstOpen_ = 0;  // levels below this one were let go
     int error_ = 0;
 };

@@ -210,8 +210,8 @@ FreedesktopTrash::placeFor(const OpenedItem& item, const std::string& originalPa
     return openParts(std::move(place), std::move(trash), why);
 }
 
-std::variant<std::string, FreedesktopTrash::Failure> FreedesktopTrash::move(const OpenedItem& item,
-                                                                            const std::string& originalPath) const
+std::variant<std::string, FreedesktopTrash::Failure>
+FreedesktopTrash::move(const OpenedItem& item, const std::string& originalPath, const StayCheck& mayStay) const
 {
     std::string why;
     auto place = placeFor(item, originalPath, why);
@@ -249,6 +249,9 @@ std::variant<std::string, FreedesktopTrash::Failure> FreedesktopTrash::move(cons
         error = renameNoReplace(item.parentFd(), item.name().c_str(), place->filesFd.get(), name.c_str());
         if (error == 0) {
             result = place->folder + "/files/" + name;
+            if (mayStay) {
+                if (auto failure = putBackUnless(mayStay, item, *place, name, infoName)) return *failure;
+            }
             break;
         }
         ::unlinkat(place->infoFd.get(), infoName.c_str(), 0);
@@ -262,6 +265,33 @@ std::variant<std::string, FreedesktopTrash::Failure> FreedesktopTrash::move(cons
     if (!result.empty()) return result;
     if (error == ESTALE) return Failure{"It changed on disk while Lumetry was checking it"};
     return Failure{systemErrorText(error ? error : EEXIST)};
+}
+
+std::optional<FreedesktopTrash::Failure> FreedesktopTrash::putBackUnless(const StayCheck& mayStay,
+                                                                         const OpenedItem& item, const Place& place,
+                                                                         const std::string& name,
+                                                                         const std::string& infoName)
+{
+    // The kernel's own spelling of the files folder, which no link changes.
+    std::string files;
+    const std::string link = "/proc/self/fd/" + std::to_string(place.filesFd.get());
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+    std::optional<std::string> refusal;
+    if (length <= 0) {
+        refusal = "Lumetry couldn't find where it went in the Trash";
+    } else {
+        files.assign(target, static_cast<std::size_t>(length));
+        refusal = mayStay(PathParts::child(files, name));
+    }
+    if (!refusal) return std::nullopt;
+    const int error = renameNoReplace(place.filesFd.get(), name.c_str(), item.parentFd(), item.name().c_str());
+    if (error != 0) {
+        // Left in the Trash with its info, where trash tools can still restore it.
+        return Failure{*refusal + ", and Lumetry couldn't put it back: " + systemErrorText(error), false};
+    }
+    ::unlinkat(place.infoFd.get(), infoName.c_str(), 0);
+    return Failure{*refusal, true};
 }
 
 bool FreedesktopTrash::isTrashedItem(const std::string& path)

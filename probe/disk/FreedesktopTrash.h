@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -26,11 +27,19 @@ public:
 
     struct Failure {
         std::string message;
+        // The item was moved and put back where it was, for `message`.
+        bool putBack = false;
     };
+    // Asked right after the move with the item's new path, spelled as the
+    // kernel spells it (no link on the way); a sentence when it may not stay.
+    using StayCheck = std::function<std::optional<std::string>(const std::string& movedPath)>;
     // Moves the opened item into the trash of its device. `originalPath` is
     // the absolute path written into the .trashinfo. Answers the item's new
-    // path, or why it stayed where it was.
-    std::variant<std::string, Failure> move(const OpenedItem& item, const std::string& originalPath) const;
+    // path, or why it stayed where it was. When `mayStay` answers a sentence,
+    // the item is moved back (never over anything that took its place) and
+    // the failure carries that sentence.
+    std::variant<std::string, Failure> move(const OpenedItem& item, const std::string& originalPath,
+                                            const StayCheck& mayStay = {}) const;
 
     // Whether `path` is an item of a trash: directly inside a trash folder's
     // files/ with its info/NAME.trashinfo present.
@@ -54,6 +63,11 @@ private:
     // Opens files/ and info/ of the trash folder `trash` (closed here) into `place`.
     static std::optional<Place> openParts(Place place, FileDescriptor trash, std::string& why);
     std::optional<Place> placeFor(const OpenedItem& item, const std::string& originalPath, std::string& why) const;
+    // After the move of `item` to `name` in `place`: nothing when it may
+    // stay; else it is moved back and its info file removed, and the
+    // failure says why (and, when it couldn't go back, that it is still there).
+    static std::optional<Failure> putBackUnless(const StayCheck& mayStay, const OpenedItem& item, const Place& place,
+                                                const std::string& name, const std::string& infoName);
 
     std::string dataHome_;
     uid_t uid_;

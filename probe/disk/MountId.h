@@ -23,6 +23,11 @@ std::optional<std::uint64_t> at(int dirFd, const char* name, int& error);
 // fill it in, read again for `name` inside `dirFd` as at() does.
 std::optional<std::uint64_t> of(const struct statx& status, int dirFd, const char* name);
 
+// How a walk reads a mount from a status it holds: of() above, or in tests
+// one that fails. None (errno set) when it can't be read, which a walk takes
+// for another mount, never the same one.
+using Reader = std::optional<std::uint64_t> (*)(const struct statx& status, int dirFd, const char* name);
+
 // The mount of an absolute path, following links.
 std::optional<std::uint64_t> of(const char* path);
 

@@ -1,5 +1,6 @@
 #include "probe/disk/MountTable.h"
 
+#include "core/base/PathParts.h"
 #include "probe/FileSource.h"
 #include "probe/linux/ProcText.h"
 
@@ -50,6 +51,17 @@ MountTable MountTable::parse(std::string_view text)
         table.points_.insert(std::move(path));
     }
     return table;
+}
+
+std::optional<std::string> MountTable::mountAtOrBelow(std::string_view path) const
+{
+    const std::string folder = PathParts::normalised(path);
+    std::optional<std::string> found;
+    for (const std::string& point : points_) {
+        if (point != folder && !PathParts::below(point, folder)) continue;
+        if (!found || point < *found) found = point;
+    }
+    return found;
 }
 
 }  // namespace lumetry

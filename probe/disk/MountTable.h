@@ -23,6 +23,11 @@ public:
     // Whether some mount point has `name` as its last component: a folder of
     // any other name is none, which a deep walk tells without its path.
     bool mayBeMountPoint(std::string_view name) const { return names_.contains(std::string(name)); }
+    // A mount point that is `path` or lies inside it, compared by whole
+    // components ("/a/bc" is not inside "/a/b"); the first in name order.
+    // The kernel lists a mount whatever the rights on the folders above it,
+    // so this sees what a walk that can't enter a folder can't.
+    std::optional<std::string> mountAtOrBelow(std::string_view path) const;
 
 private:
     std::unordered_set<std::string> points_;

@@ -23,6 +23,7 @@ namespace {
 struct Bounds {
     dev_t device;
     std::uint64_t mount;  // of the folder holding the item
+    MountId::Reader mounts;
 };
 
 // The names in the folder open at `fd`, read from where its offset stands.
@@ -57,10 +58,10 @@ bool look(int dirFd, const char* name, struct statx& sx)
     return KernelCalls::status(dirFd, name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_MNT_ID, sx) == 0;
 }
 
-bool otherMount(const struct statx& sx, int dirFd, const char* name, std::uint64_t mount)
+bool otherMount(const struct statx& sx, int dirFd, const char* name, const Bounds& bounds)
 {
-    const auto id = MountId::of(sx, dirFd, name);
-    return !id || *id != mount;
+    const auto id = bounds.mounts(sx, dirFd, name);
+    return !id || *id != bounds.mount;
 }
 
 dev_t deviceOf(const struct statx& sx) { return makedev(sx.stx_dev_major, sx.stx_dev_minor); }
@@ -75,7 +76,7 @@ int removeFile(int dirFd, const std::string& name, const struct statx& sx, const
 {
     // A file mounted over would be refused by the kernel; the one mounted
     // on stays, and so does everything else.
-    if (otherMount(sx, dirFd, name.c_str(), bounds.mount)) return EXDEV;
+    if (otherMount(sx, dirFd, name.c_str(), bounds)) return EXDEV;
     if (::unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) return errno;
     return 0;
 }
@@ -124,7 +125,7 @@ int emptyFolder(FolderStack& stack, const Bounds& bounds, const FolderCheck& che
 {
     const auto each = [&](const std::string& name, const struct statx& sx, bool& enter) {
         if (!isFolder(sx)) return removeFile(stack.fd(), name, sx, bounds);
-        if (deviceOf(sx) != bounds.device || otherMount(sx, stack.fd(), name.c_str(), bounds.mount)) return EXDEV;
+        if (deviceOf(sx) != bounds.device || otherMount(sx, stack.fd(), name.c_str(), bounds)) return EXDEV;
         // Checked on the folder about to be opened, not on an earlier look at it.
         if (check && !check(stack.path(), stack.depth(), name)) return ECANCELED;
         enter = true;
@@ -132,7 +133,7 @@ int emptyFolder(FolderStack& stack, const Bounds& bounds, const FolderCheck& che
     };
     const auto entered = [&](int error) {
         if (error != 0) return swapped(error);
-        return stack.identity().mount == bounds.mount ? 0 : EAGAIN;
+        return stack.identity().sameMount(bounds.mount) ? 0 : EAGAIN;
     };
     const auto left = [&](const std::string& name) {
         if (::unlinkat(stack.fd(), name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) return errno;
@@ -147,13 +148,13 @@ int remove(int parentFd, const std::string& name, const Bounds& bounds, const st
     struct statx sx;
     if (!look(parentFd, name.c_str(), sx)) return errno == ENOENT ? 0 : errno;
     if (!isFolder(sx)) return removeFile(parentFd, name, sx, bounds);
-    if (deviceOf(sx) != bounds.device || otherMount(sx, parentFd, name.c_str(), bounds.mount)) return EXDEV;
+    if (deviceOf(sx) != bounds.device || otherMount(sx, parentFd, name.c_str(), bounds)) return EXDEV;
     FileDescriptor fd(::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd) return errno;
-    FolderStack stack(std::move(fd), path);
+    FolderStack stack(std::move(fd), path, FolderStack::defaultHeld, bounds.mounts);
     if (stack.error() != 0) return stack.error();
     if (stack.identity().device != deviceOf(sx) || stack.identity().inode != sx.stx_ino ||
-        stack.identity().mount != bounds.mount) {
+        !stack.identity().sameMount(bounds.mount)) {
         return EAGAIN;  // swapped between the status and the open
     }
     if (const int error = emptyFolder(stack, bounds, check); error != 0) return error;
@@ -161,20 +162,23 @@ int remove(int parentFd, const std::string& name, const Bounds& bounds, const st
     return 0;
 }
 
-int start(int parentFd, const std::string& name, dev_t device, const std::string& path, const FolderCheck& check)
+int start(int parentFd, const std::string& name, dev_t device, const std::string& path, const FolderCheck& check,
+          MountId::Reader mounts)
 {
-    int error = 0;
-    const auto mount = MountId::at(parentFd, "", error);
-    if (!mount) return error;
-    return remove(parentFd, name, Bounds{device, *mount}, path, check);
+    struct statx sx;
+    if (KernelCalls::status(parentFd, "", AT_EMPTY_PATH, STATX_MNT_ID, sx) != 0) return errno;
+    errno = 0;
+    const auto mount = mounts(sx, parentFd, "");
+    if (!mount) return errno != 0 ? errno : EIO;
+    return remove(parentFd, name, Bounds{device, *mount, mounts}, path, check);
 }
 
 // Whether anything in the folder at the top of `stack` is on another mount
 // than `mount`, or can't be told.
-bool holdsInside(FolderStack& stack, std::uint64_t mount)
+bool holdsInside(FolderStack& stack, const Bounds& bounds)
 {
     const auto each = [&](const std::string& name, const struct statx& sx, bool& enter) {
-        if (otherMount(sx, stack.fd(), name.c_str(), mount)) return EXDEV;
+        if (otherMount(sx, stack.fd(), name.c_str(), bounds)) return EXDEV;
         enter = isFolder(sx);
         return 0;
     };
@@ -186,27 +190,29 @@ bool holdsInside(FolderStack& stack, std::uint64_t mount)
 
 int removeAt(int parentFd, const std::string& name, dev_t device)
 {
-    return start(parentFd, name, device, name, FolderCheck{});
+    return start(parentFd, name, device, name, FolderCheck{}, MountId::of);
 }
 
-int removeAt(int parentFd, const std::string& name, dev_t device, const std::string& path, const FolderCheck& check)
+int removeAt(int parentFd, const std::string& name, dev_t device, const std::string& path, const FolderCheck& check,
+             MountId::Reader mounts)
 {
-    return start(parentFd, name, device, path, check);
+    return start(parentFd, name, device, path, check, mounts);
 }
 
 bool holdsOtherMount(int parentFd, const std::string& name)
 {
     const auto mount = MountId::at(parentFd, "");
     if (!mount) return true;
+    const Bounds bounds{0, *mount, MountId::of};
     struct statx sx;
     if (!look(parentFd, name.c_str(), sx)) return errno != ENOENT;
-    if (otherMount(sx, parentFd, name.c_str(), *mount)) return true;
+    if (otherMount(sx, parentFd, name.c_str(), bounds)) return true;
     if (!isFolder(sx)) return false;
     FileDescriptor fd(::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd) return errno != ENOENT;
     FolderStack stack(std::move(fd), name);
     if (stack.error() != 0) return true;
-    return holdsInside(stack, *mount);
+    return holdsInside(stack, bounds);
 }
 
 }  // namespace lumetry::RemoveTree

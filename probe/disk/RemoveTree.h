@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "probe/disk/MountId.h"
+
 namespace lumetry {
 
 // Deletes for good through descriptors: a symbolic link is removed as a link
@@ -22,8 +24,11 @@ using FolderCheck = std::function<bool(const std::string& folder, std::size_t de
 // Returns 0, or the errno of the first failure (EXDEV for a folder on
 // another device than `device` or another mount than `parentFd`, ECANCELED
 // when `check` refused a folder), leaving the rest in place.
+// A mount that can't be read (`mounts` answers none) counts as another
+// mount: the removal stops there.
 int removeAt(int parentFd, const std::string& name, dev_t device);
-int removeAt(int parentFd, const std::string& name, dev_t device, const std::string& path, const FolderCheck& check);
+int removeAt(int parentFd, const std::string& name, dev_t device, const std::string& path, const FolderCheck& check,
+             MountId::Reader mounts = MountId::of);
 
 // Whether anything at `name` inside the folder open at `parentFd`, the item
 // itself included, is on another mount than `parentFd` (a bind mount of a

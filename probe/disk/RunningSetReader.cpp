@@ -10,8 +10,6 @@
 #include "core/base/PathParts.h"
 #include "core/storage/PathComponents.h"
 #include "probe/FileSource.h"
-#include "probe/linux/DesktopEntryFile.h"
-#include "probe/linux/LaunchVariables.h"
 #include "probe/linux/ProcLink.h"
 #include "probe/linux/ProcText.h"
 
@@ -45,13 +43,6 @@ std::optional<std::string> scriptName(const ProcessSample& process)
     return std::nullopt;
 }
 
-std::string environ(const std::string& procRoot, std::int32_t pid)
-{
-    std::string text;
-    if (!FileSource().read(procRoot + "/" + std::to_string(pid) + "/environ", text)) text.clear();
-    return text;
-}
-
 // Only paths name files: "socket:[…]", "pipe:[…]", "anon_inode:…", "[heap]" don't.
 void hold(std::map<std::string, std::string>& held, std::string path, const std::string& holder)
 {
@@ -83,6 +74,7 @@ std::set<std::string> processNames(const std::vector<ProcessSample>& processes)
 {
     std::set<std::string> names;
     for (const auto& process : processes) {
+        if (process.entry && !process.entry->name.empty()) names.insert(lowerCase(process.entry->name));
         if (process.name.empty()) continue;
         const std::string name = lowerCase(process.name);
         names.insert(name);
@@ -95,15 +87,11 @@ std::set<std::string> processNames(const std::vector<ProcessSample>& processes)
     return names;
 }
 
-std::set<std::string> desktopIDs(const std::vector<ProcessSample>& processes, const std::string& procRoot)
+std::set<std::string> desktopIDs(const std::vector<ProcessSample>& processes)
 {
     std::set<std::string> ids;
-    for (const auto& process : processes) {
-        const LaunchVariables launch = LaunchVariables::of(environ(procRoot, process.pid));
-        if (launch.desktopFile)
-            if (const auto id = DesktopEntryFile::idOfFile(*launch.desktopFile)) ids.insert(lowerCase(*id));
-        if (launch.flatpakId) ids.insert(lowerCase(*launch.flatpakId));
-    }
+    for (const auto& process : processes)
+        if (process.entry && !process.entry->id.empty()) ids.insert(lowerCase(process.entry->id));
     return ids;
 }
 
@@ -131,7 +119,7 @@ std::map<std::string, std::string> openPaths(const std::vector<ProcessSample>& p
 
 RunningSet read(const std::vector<ProcessSample>& processes, const std::string& procRoot, uid_t user)
 {
-    return RunningSet{.bundleIDs = desktopIDs(processes, procRoot),
+    return RunningSet{.bundleIDs = desktopIDs(processes),
                       .names = processNames(processes),
                       .openPaths = openPaths(processes, procRoot, user)};
 }

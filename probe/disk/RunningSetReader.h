@@ -13,17 +13,18 @@
 
 namespace lumetry {
 
-// What is running, as the quick-clean planner needs it.
+// What is running, as the quick-clean planner needs it. Which app a process
+// is comes from its sample's `entry`, the answer the Monitor shows.
 namespace RunningSetReader {
 
 // Every process's name, lower-cased, and for a script interpreter (node,
 // python3, ruby, a shell, ...) also the file name of the script it runs, so
-// that npm or pip running as "node" or "python3" still count as running.
+// that npm or pip running as "node" or "python3" still count as running;
+// with the display name of each app the processes belong to.
 std::set<std::string> processNames(const std::vector<ProcessSample>& processes);
 
-// Desktop application ids of the processes that `procRoot` lets us read
-// (the id of the GIO_LAUNCHED_DESKTOP_FILE entry, FLATPAK_ID), lower-cased.
-std::set<std::string> desktopIDs(const std::vector<ProcessSample>& processes, const std::string& procRoot = "/proc");
+// The desktop-file ids of the apps the processes belong to, lower-cased.
+std::set<std::string> desktopIDs(const std::vector<ProcessSample>& processes);
 
 // What the processes owned by `user` hold open under `procRoot`: every file
 // descriptor's target, the working folder and every mapped file, by absolute

@@ -20,7 +20,9 @@
 #include "probe/SystemError.h"
 #include "probe/disk/DirectoryListing.h"
 #include "probe/disk/FolderStack.h"
+#include "probe/disk/MountTable.h"
 #include "probe/disk/OpenedItem.h"
+#include "probe/disk/ProtectedPlaces.h"
 #include "probe/disk/RemoveTree.h"
 
 namespace lumetry {
@@ -32,6 +34,8 @@ constexpr const char* couldNotFind = "Lumetry couldn't find it on disk";
 constexpr const char* onlyCaches = "Lumetry only deletes caches and logs for good";
 constexpr const char* changed = "It changed on disk while Lumetry was checking it";
 constexpr const char* throughShortcut = "It's inside a shortcut to somewhere else";
+constexpr const char* cantLookInsideIt = "Lumetry can't look inside it";
+constexpr const char* cantCheckMounts = "Lumetry couldn't check what is mounted inside it";
 
 std::string resolve(const std::string& path)
 {
@@ -60,61 +64,16 @@ std::string keepsSafe(const std::string& name)
     return "It holds " + Utf8::repaired(name) + ", which Lumetry keeps safe";
 }
 
-// The running application's own data folder stays, wherever XDG_DATA_HOME puts it.
-std::vector<std::string> withDataFolder(std::vector<std::string> extras, const std::string& dataHome)
+std::string cantLookInside(const std::string& name)
 {
-    if (!dataHome.empty()) {
-        extras.push_back(AppDataFolder::url(dataHome));
-        extras.push_back(AppDataFolder::formerUrl(dataHome));
-    }
-    return extras;
-}
-
-// A resolved path inside the real home folder, spelled under `home` as given.
-std::string rerootUnder(const std::string& resolved, const std::string& home, const std::string& resolvedHome)
-{
-    if (resolved == resolvedHome) return home;
-    if (const auto below = PathParts::below(resolved, resolvedHome)) return PathParts::child(home, *below);
-    return resolved;
-}
-
-std::string resolvedOr(const std::string& path)
-{
-    std::string real = resolve(path);
-    return real.empty() ? path : real;
-}
-
-// The rules for this home, with every protected place (the tables' folders,
-// the data home's Trash and keyrings, the program's own paths) protected at
-// its real location too: a dotfile manager may have made ~/.local, the data
-// home or any of them a link.
-RemovalRules::Judge judgeFor(const std::string& home, const std::string& resolvedHome, std::vector<std::string> extras,
-                             const std::string& dataHome)
-{
-    std::vector<RemovalRules::Place> places;
-    for (const RemovalRules::Place& place : RemovalRules::places(home, dataHome)) {
-        places.push_back(place);
-        const std::string real = resolve(place.path);
-        if (real.empty() || real == place.path) continue;
-        places.push_back({real, place.reason, place.exact});
-        const std::string rerooted = rerootUnder(real, home, resolvedHome);
-        if (rerooted != real) places.push_back({rerooted, place.reason, place.exact});
-    }
-    const std::size_t written = extras.size();
-    for (std::size_t i = 0; i < written; ++i) {
-        const std::string real = resolve(extras[i]);
-        if (real.empty() || real == extras[i]) continue;
-        extras.push_back(real);
-        extras.push_back(rerootUnder(real, home, resolvedHome));
-    }
-    return RemovalRules::Judge(home, extras, places);
+    return "It holds " + Utf8::repaired(name) + ", which Lumetry can't look inside";
 }
 
 }  // namespace
 
 Trasher::Trasher(std::string home, std::vector<std::string> protectedExtras)
     // The home trash lives in the data home of the user whose home this is.
-    : Trasher(home, withDataFolder(std::move(protectedExtras), AppDataFolder::applicationSupportFor(home)),
+    : Trasher(home, std::move(protectedExtras),
               FreedesktopTrash(AppDataFolder::applicationSupportFor(home), ::getuid()))
 {}
 
@@ -122,10 +81,10 @@ Trasher::Trasher(std::string home, std::vector<std::string> protectedExtras, Fre
     // A home from the password database may end in "/"; every comparison
     // below expects it without.
     : home_(home.starts_with('/') ? PathParts::normalised(home) : std::move(home)),
-      resolvedHome_(resolvedOr(home_)),
+      resolvedHome_(ProtectedPlaces::resolvedOr(home_)),
       protectedExtras_(std::move(protectedExtras)),
       trash_(std::move(trash)),
-      judge_(judgeFor(home_, resolvedHome_, protectedExtras_, trash_.dataHome()))
+      judge_(ProtectedPlaces::judge(home_, protectedExtras_, trash_.dataHome()))
 {}
 
 std::vector<TrashResult> Trasher::perform(const std::vector<TrashItem>& items, CleanAction action) const
@@ -138,7 +97,10 @@ std::vector<TrashResult> Trasher::perform(const std::vector<TrashItem>& items, C
     return results;
 }
 
-std::string Trasher::reroot(const std::string& resolved) const { return rerootUnder(resolved, home_, resolvedHome_); }
+std::string Trasher::reroot(const std::string& resolved) const
+{
+    return PathParts::rerooted(resolved, resolvedHome_, home_);
+}
 
 TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction action) const
 {
@@ -218,17 +180,41 @@ TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction 
         return Outcome::deleted();
     }
 
+    // Emptying the Trash would delete whatever is mounted inside what went
+    // there, so a folder whose inside can't all be seen stays where it is.
     if (isFolder) {
         const FileDescriptor fd(item->openFolder());
-        if (fd) {
-            if (auto nested = nestedRefusal(fd.get(), rerooted, item->status().st_dev, item->mount(), action)) {
-                return Outcome::refused(*nested);
-            }
+        if (!fd) return errno == ENOENT ? Outcome::alreadyGone() : Outcome::refused(cantLookInsideIt);
+        if (auto nested = nestedRefusal(fd.get(), rerooted, item->status().st_dev, item->mount(), action)) {
+            return Outcome::refused(*nested);
         }
     }
-    auto moved = trash_.move(*item, real);
-    if (auto* failure = std::get_if<FreedesktopTrash::Failure>(&moved)) return Outcome::failed(failure->message);
+    step(Step::checked);
+    // A mount made while the folders were walked, or where the walk could
+    // not look, is in the kernel's list; and so is one made during the move,
+    // at the item's new place, from where it goes back.
+    if (auto mounted = mountedInside(real)) return *mounted;
+    step(Step::moving);
+    auto moved = trash_.move(*item, real, [this](const std::string& movedPath) -> std::optional<std::string> {
+        if (auto mounted = mountedInside(movedPath)) return mounted->text;
+        return std::nullopt;
+    });
+    if (auto* failure = std::get_if<FreedesktopTrash::Failure>(&moved)) {
+        return failure->putBack ? Outcome::refused(failure->message) : Outcome::failed(failure->message);
+    }
     return Outcome::moved(std::get<std::string>(moved));
+}
+
+std::optional<TrashResult::Outcome> Trasher::mountedInside(const std::string& path) const
+{
+    using Outcome = TrashResult::Outcome;
+    const auto mounts = MountTable::read(mountinfo_);
+    if (!mounts) return Outcome::refused(cantCheckMounts);
+    const auto point = mounts->mountAtOrBelow(path);
+    if (!point) return std::nullopt;
+    // The item itself: the top of a mount can't be moved.
+    if (*point == PathParts::normalised(path)) return Outcome::failed(systemErrorText(EBUSY));
+    return Outcome::refused(keepsSafe(std::string(PathParts::fileName(*point))));
 }
 
 Trasher::Standing Trasher::standing(const std::string& path) const
@@ -258,22 +244,26 @@ std::optional<std::string> Trasher::nestedRefusal(int folderFd, const std::strin
     // permanent delete also needs each folder to be cleanable. Walked without
     // recursion and with few descriptors, however deep it goes.
     FolderStack stack(FileDescriptor(::dup(folderFd)), path);
-    if (stack.error() != 0) return std::nullopt;
+    if (stack.error() != 0) return std::string(cantLookInsideIt);
     struct Pending {
         Standing folder;
         std::vector<DirectoryEntry> entries;
         std::size_t next = 0;
     };
+    // A folder is listed whole or not at all: an entry whose status can't
+    // be read could be a folder holding a mount.
+    bool seen = true;
     const auto listed = [&](Standing folder) {
         Pending level{std::move(folder), {}, 0};
-        DirectoryListing::visitOpen(stack.fd(), [&](std::string_view name, const DirectoryEntry& entry) {
-            level.entries.push_back(entry);
-            level.entries.back().name = name;
-        });
+        seen = DirectoryListing::visitEvery(stack.fd(), [&](std::string_view name, const DirectoryEntry& entry) {
+                   level.entries.push_back(entry);
+                   level.entries.back().name = name;
+               }) == 0;
         return level;
     };
     std::vector<Pending> pending;
     pending.push_back(listed(standing(path)));
+    if (!seen) return std::string(cantLookInsideIt);
     while (true) {
         Pending& level = pending.back();
         if (level.next == level.entries.size()) {
@@ -289,10 +279,16 @@ std::optional<std::string> Trasher::nestedRefusal(int folderFd, const std::strin
         Standing child = inside(level.folder, stack.path(), entry.name);
         if (child.rules.refusal) return keepsSafe(entry.name);
         if (action == CleanAction::delete_ && !child.catalogue.cleanable) return keepsSafe(entry.name);
-        // A folder that can't be opened is passed over.
-        if (stack.enter(entry.name, entry.device, entry.inode) != 0) continue;
+        // A folder that went meanwhile holds nothing; one that can't be
+        // opened or listed might hold anything.
+        const std::string name = entry.name;
+        if (const int error = stack.enter(name, entry.device, entry.inode); error != 0) {
+            if (error == ENOENT) continue;
+            return error == ESTALE ? std::string(changed) : cantLookInside(name);
+        }
         // `level` and `entry` are not used past this: the list may move.
         pending.push_back(listed(std::move(child)));
+        if (!seen) return cantLookInside(name);
     }
 }
 

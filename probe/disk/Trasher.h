@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,14 @@ public:
     const std::string& home() const { return home_; }
     const std::string& resolvedHome() const { return resolvedHome_; }
 
+    // Where the kernel lists this process's mounts (tests point it elsewhere).
+    void setMountTable(std::string mountinfo) { mountinfo_ = std::move(mountinfo); }
+    // The points of a move to the Trash at which the disk may change under
+    // it: once the folders inside were checked, and right before the move.
+    enum class Step { checked, moving };
+    // Called at each step; tests change the disk there.
+    void setStepHook(std::function<void(Step)> hook) { stepHook_ = std::move(hook); }
+
 private:
     TrashResult::Outcome one(const std::string& path, CleanAction action) const;
     std::string reroot(const std::string& resolved) const;
@@ -50,6 +59,14 @@ private:
     Standing inside(const Standing& folder, const std::string& folderPath, const std::string& name) const;
     std::optional<std::string> nestedRefusal(int folderFd, const std::string& path, dev_t device, std::uint64_t mount,
                                              CleanAction action) const;
+    // What becomes of an item at `path` with something mounted at or below
+    // it just now, by the kernel's list of mounts (or when that list can't be
+    // read); nothing when nothing is.
+    std::optional<TrashResult::Outcome> mountedInside(const std::string& path) const;
+    void step(Step at) const
+    {
+        if (stepHook_) stepHook_(at);
+    }
 
     std::string home_;
     std::string resolvedHome_;
@@ -57,6 +74,8 @@ private:
     FreedesktopTrash trash_;
     // The rules with every protected place also at its real spelling.
     RemovalRules::Judge judge_;
+    std::string mountinfo_ = "/proc/self/mountinfo";
+    std::function<void(Step)> stepHook_;
 };
 
 }  // namespace lumetry

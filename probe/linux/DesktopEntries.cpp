@@ -15,17 +15,19 @@
 namespace lumetry {
 namespace {
 
-// Subfolders of applications/ deeper than this are not read: a linked
-// folder that leads back up would otherwise never end.
+// Subfolders of applications/ deeper than this are not read.
 constexpr int deepestFolder = 8;
-// Launched entries outside the folders kept at most.
-constexpr std::size_t looseKept = 64;
+
+std::int64_t modifiedNanoseconds(const struct stat& st)
+{
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
 
 std::int64_t modifiedNanoseconds(const std::string& folder)
 {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
-    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return modifiedNanoseconds(st);
 }
 
 constexpr std::int64_t settleNanoseconds = 2'000'000'000;
@@ -74,14 +76,23 @@ std::shared_ptr<const AppEntry> entryOf(const DesktopEntryFile::Fields& f, std::
 
 }  // namespace
 
-DesktopEntries::DesktopEntries(DesktopRoots roots) : roots_(std::move(roots)) { read(); }
+DesktopEntries::DesktopEntries(DesktopRoots roots, std::shared_ptr<const FileSource> files)
+    : roots_(std::move(roots)), files_(files ? std::move(files) : std::make_shared<const FileSource>())
+{
+    read();
+}
+
+bool DesktopEntries::changed() const
+{
+    return std::any_of(folders_.begin(), folders_.end(),
+                       [](const Folder& f) { return modifiedNanoseconds(f.path) != f.modified; });
+}
 
 bool DesktopEntries::refresh()
 {
-    const bool changed = std::any_of(folders_.begin(), folders_.end(),
-                                     [](const Folder& f) { return modifiedNanoseconds(f.path) != f.modified; });
-    if (changed) read();
-    return changed;
+    if (!changed()) return false;
+    read();
+    return true;
 }
 
 void DesktopEntries::read()
@@ -93,35 +104,57 @@ void DesktopEntries::read()
     byFile_.clear();
     byProgramPath_.clear();
     byProgramName_.clear();
-    loose_.clear();
-    for (std::size_t d = 0; d < roots_.dataDirs.size(); ++d) readFolder(roots_.dataDirs[d] + "/applications", "", d, 0);
+    for (std::size_t d = 0; d < roots_.dataDirs.size(); ++d) readTree(roots_.dataDirs[d] + "/applications", d);
     seenIds_.clear();
 }
 
-void DesktopEntries::readFolder(const std::string& folder, const std::string& idPrefix, std::size_t dataDir, int depth)
+void DesktopEntries::readTree(const std::string& root, std::size_t dataDir)
 {
+    // A link that leads back up would otherwise have the tree read again at
+    // every level. A folder reached both ways keeps the id its own path gives.
+    TreeWalk walk;
+    readFolder({.path = root}, dataDir, walk);
+    for (std::size_t i = 0; i < walk.linked.size(); ++i) {
+        const Pending next = walk.linked[i];
+        readFolder(next, dataDir, walk);
+    }
+}
+
+void DesktopEntries::readFolder(const Pending& pending, std::size_t dataDir, TreeWalk& walk)
+{
+    const std::string& folder = pending.path;
+    struct stat st {};
+    const bool exists = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (exists && !walk.read.emplace(st.st_dev, st.st_ino).second) return;
     // Its time is taken before it is listed, so a change while it is read is
     // seen next time. A time of the last moments may yet be given again to a
     // change within the file system's clock step: such a folder is read again
     // at the next look. A time well ahead of the clock (a clock set back,
     // files unpacked with their makers' times) no change can give again.
-    const std::int64_t modified = modifiedNanoseconds(folder);
+    const std::int64_t modified = exists ? modifiedNanoseconds(st) : -1;
     const std::int64_t now = nowNanoseconds();
     const bool settled = modified < now - settleNanoseconds || modified > now + settleNanoseconds;
     folders_.push_back({folder, settled ? modified : unsettled});
-    if (modified < 0) return;
+    if (!exists) return;
     std::vector<std::string> names;
-    if (!files_.list(folder, names)) return;
+    if (!files_->list(folder, names)) return;
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         const std::string path = folder + "/" + name;
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) {
+        struct stat entry {};
+        if (::lstat(path.c_str(), &entry) != 0) continue;
+        const bool linked = S_ISLNK(entry.st_mode);
+        if (linked && ::stat(path.c_str(), &entry) != 0) continue;
+        if (S_ISDIR(entry.st_mode)) {
+            if (pending.depth >= deepestFolder) continue;
             // A subfolder's name joins the id with a dash: kde/okular.desktop is kde-okular.
-            if (depth < deepestFolder) readFolder(path, idPrefix + name + "-", dataDir, depth + 1);
-        } else if (const auto id = S_ISREG(st.st_mode) ? DesktopEntryFile::idOfFile(name) : std::nullopt) {
-            add(path, idPrefix + *id, dataDir);
+            Pending sub{.path = path, .idPrefix = pending.idPrefix + name + "-", .depth = pending.depth + 1};
+            if (linked)
+                walk.linked.push_back(std::move(sub));
+            else
+                readFolder(sub, dataDir, walk);
+        } else if (const auto id = S_ISREG(entry.st_mode) ? DesktopEntryFile::idOfFile(name) : std::nullopt) {
+            add(path, pending.idPrefix + *id, dataDir);
         }
     }
 }
@@ -130,7 +163,7 @@ void DesktopEntries::add(const std::string& file, std::string id, std::size_t da
 {
     // The first folder holding an id decides it, an entry that hides it included.
     if (!seenIds_.insert(id).second) return;
-    if (!files_.read(file, text_)) return;
+    if (!files_->read(file, text_)) return;
     const auto fields = DesktopEntryFile::parse(text_, roots_.locale);
     if (!fields) return;
     // An entry whose TryExec program is missing is not installed.
@@ -187,19 +220,14 @@ std::shared_ptr<const AppEntry> DesktopEntries::byId(std::string_view id) const
     return it == byId_.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<const AppEntry> DesktopEntries::byFile(const std::string& path)
+std::shared_ptr<const AppEntry> DesktopEntries::byFile(const std::string& path) const
 {
     if (auto it = byFile_.find(path); it != byFile_.end()) return it->second;
-    if (auto it = loose_.find(path); it != loose_.end()) return it->second;
-    std::shared_ptr<const AppEntry> entry;
     const auto id = DesktopEntryFile::idOfFile(path);
-    if (path.starts_with('/') && id && files_.read(path, text_)) {
-        const auto fields = DesktopEntryFile::parse(text_, roots_.locale);
-        if (fields) entry = entryOf(*fields, *id, path);
-    }
-    if (loose_.size() >= looseKept) loose_.clear();
-    loose_.emplace(path, entry);
-    return entry;
+    std::string text;
+    if (!path.starts_with('/') || !id || !files_->read(path, text)) return nullptr;
+    const auto fields = DesktopEntryFile::parse(text, roots_.locale);
+    return fields ? entryOf(*fields, *id, path) : nullptr;
 }
 
 std::shared_ptr<const AppEntry> DesktopEntries::byProgram(const std::string& path, const std::string& name) const

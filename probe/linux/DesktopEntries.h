@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,19 +21,23 @@ namespace lumetry {
 // run. The first folder holding an id decides it: an entry there that is
 // hidden, no application or whose TryExec program is missing leaves the id
 // without an app. Entries shown in no menu (NoDisplay) still name their app.
+// Each folder of one applications/ tree is read once, however many links lead
+// to it. Once made, its lookups change nothing: several threads may share one.
 class DesktopEntries {
 public:
-    explicit DesktopEntries(DesktopRoots roots);
+    // Reads the folders through `files` (the file system when none).
+    explicit DesktopEntries(DesktopRoots roots, std::shared_ptr<const FileSource> files = nullptr);
 
-    // Reads the folders again when one of them (or a folder inside) was
-    // changed since the last reading: a look at their modification times.
-    // True when the entries were read again.
+    // Whether one of the folders (or a folder inside) was changed since they
+    // were read: a look at their modification times.
+    bool changed() const;
+    // Reads the folders again when changed(); true when it did.
     bool refresh();
 
     std::shared_ptr<const AppEntry> byId(std::string_view id) const;
     // The entry of that file: one of the folders', else the file read on its
     // own (a launched entry may lie anywhere), its id its file name.
-    std::shared_ptr<const AppEntry> byFile(const std::string& path);
+    std::shared_ptr<const AppEntry> byFile(const std::string& path) const;
     // The entry whose TryExec or Exec program is the executable at `path`
     // (links resolved), else the one that names `name` bare and finds it on
     // the program folders. Where several do, the one shown in menus, then
@@ -60,15 +65,28 @@ private:
         std::string path;
         std::int64_t modified = -1;  // nanoseconds; -1 while it does not exist, -2 to be read again
     };
+    // A folder to read, the prefix its entries' ids take and how deep it lies.
+    struct Pending {
+        std::string path;
+        std::string idPrefix;
+        int depth = 0;
+    };
+    // The folders of one tree read so far, by device and inode, and those
+    // reached through a link, read after the tree's own.
+    struct TreeWalk {
+        std::set<std::pair<std::uint64_t, std::uint64_t>> read;
+        std::vector<Pending> linked;
+    };
 
     void read();
-    void readFolder(const std::string& folder, const std::string& idPrefix, std::size_t dataDir, int depth);
+    void readTree(const std::string& root, std::size_t dataDir);
+    void readFolder(const Pending& folder, std::size_t dataDir, TreeWalk& walk);
     void add(const std::string& file, std::string id, std::size_t dataDir);
     static void claim(std::unordered_map<std::string, Claim>& claims, const std::string& key, const Claim& c);
     std::optional<std::string> resolveProgram(const std::string& word) const;
 
     DesktopRoots roots_;
-    FileSource files_;
+    std::shared_ptr<const FileSource> files_;
     std::string text_;
     std::vector<Folder> folders_;
     std::uint64_t generation_ = 0;
@@ -76,8 +94,6 @@ private:
     std::unordered_set<std::string> seenIds_;
     std::unordered_map<std::string, std::shared_ptr<const AppEntry>> byFile_;
     std::unordered_map<std::string, Claim> byProgramPath_, byProgramName_;
-    // Launched files outside the folders, read once until the next reading.
-    std::map<std::string, std::shared_ptr<const AppEntry>> loose_;
 };
 
 }  // namespace lumetry

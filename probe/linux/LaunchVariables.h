@@ -12,7 +12,7 @@ struct LaunchVariables {
     std::optional<std::string> desktopFile;  // GIO_LAUNCHED_DESKTOP_FILE
     std::optional<std::string> flatpakId;    // FLATPAK_ID
 
-    // Empty values count as absent.
+    // The first value of each, as getenv() takes it; an empty one counts as absent.
     static LaunchVariables of(std::string_view environ);
 };
 

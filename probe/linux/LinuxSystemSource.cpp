@@ -21,7 +21,7 @@ std::uint64_t machinePageSize()
 }
 }  // namespace
 
-LinuxSystemSource::LinuxSystemSource(SystemRoots roots, DesktopRoots desktop)
+LinuxSystemSource::LinuxSystemSource(SystemRoots roots, std::shared_ptr<InstalledApps> apps)
     : ownFiles_(std::make_unique<FileSource>()),
       files_(*ownFiles_),
       machine_(files_),
@@ -29,17 +29,17 @@ LinuxSystemSource::LinuxSystemSource(SystemRoots roots, DesktopRoots desktop)
       pageSize_(machinePageSize()),
       // The kernel's clocks answer for the processes of the real /proc only.
       processes_(files_, roots_.proc, 0, 0, roots_.proc == "/proc" ? &ProcessClock::kernel() : nullptr, &machine_),
-      entries_(files_, roots_.proc, std::move(desktop))
+      entries_(files_, roots_.proc, apps ? std::move(apps) : InstalledApps::current())
 {}
 
 LinuxSystemSource::LinuxSystemSource(const FileSource& files, SystemRoots roots, std::uint64_t pageSize,
-                                     long ticksPerSecond, DesktopRoots desktop)
+                                     long ticksPerSecond, std::shared_ptr<InstalledApps> apps)
     : files_(files),
       machine_(files_),
       roots_(std::move(roots)),
       pageSize_(pageSize ? pageSize : machinePageSize()),
       processes_(files_, roots_.proc, ticksPerSecond, 0, nullptr, &machine_),
-      entries_(files_, roots_.proc, std::move(desktop))
+      entries_(files_, roots_.proc, std::move(apps))
 {}
 
 std::optional<MemoryCounters> LinuxSystemSource::memory() { return MemoryReader::read(machine_, roots_, pageSize_); }

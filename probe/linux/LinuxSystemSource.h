@@ -4,7 +4,7 @@
 
 #include "probe/FileSource.h"
 #include "probe/SystemSource.h"
-#include "probe/linux/DesktopRoots.h"
+#include "probe/linux/InstalledApps.h"
 #include "probe/linux/ProcessEntries.h"
 #include "probe/linux/ProcessReader.h"
 #include "probe/linux/ReadingFiles.h"
@@ -15,13 +15,14 @@ namespace lumetry {
 // The live machine as /proc, /sys and statvfs describe it.
 class LinuxSystemSource : public SystemSource {
 public:
-    // Reads the real file system below `roots`, processes' desktop entries from `desktop`.
-    explicit LinuxSystemSource(SystemRoots roots = {}, DesktopRoots desktop = DesktopRoots::current());
+    // Reads the real file system below `roots`, processes' desktop entries
+    // from `apps` (this session's when none).
+    explicit LinuxSystemSource(SystemRoots roots = {}, std::shared_ptr<InstalledApps> apps = nullptr);
     // Reads through `files`, which must outlive the source; `pageSize` and
-    // `ticksPerSecond` of 0 mean the machine's own. Without `desktop` folders
-    // no process has a desktop entry.
+    // `ticksPerSecond` of 0 mean the machine's own. Without `apps` no process
+    // has a desktop entry.
     LinuxSystemSource(const FileSource& files, SystemRoots roots, std::uint64_t pageSize = 0, long ticksPerSecond = 0,
-                      DesktopRoots desktop = {});
+                      std::shared_ptr<InstalledApps> apps = nullptr);
 
     void beginReading() override { machine_.beginReading(); }
     void endReading() override { machine_.endReading(); }

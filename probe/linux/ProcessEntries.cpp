@@ -3,10 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "probe/linux/LaunchVariables.h"
-
 namespace lumetry {
 namespace {
+
+// Launched entries outside the folders kept at most.
+constexpr std::size_t looseKept = 64;
 
 // systemd's escapes of a unit name: \xNN for any byte, "-" among them.
 std::string unescapeUnit(std::string_view s)
@@ -55,12 +56,12 @@ void idsOfUnit(std::string_view unit, std::vector<std::string>& ids)
 
 }  // namespace
 
-ProcessEntries::ProcessEntries(const FileSource& files, std::string procRoot, DesktopRoots roots, double recheckSeconds)
+ProcessEntries::ProcessEntries(const FileSource& files, std::string procRoot, std::shared_ptr<InstalledApps> apps,
+                               double recheckSeconds)
     : files_(files),
       root_(std::move(procRoot)),
-      entries_(std::move(roots)),
+      apps_(apps ? std::move(apps) : std::make_shared<InstalledApps>(DesktopRoots{})),
       recheck_(recheckSeconds),
-      lastCheck_(std::chrono::steady_clock::now()),
       uid_(::getuid())
 {}
 
@@ -93,9 +94,16 @@ void ProcessEntries::assign(std::vector<ProcessSample>& samples)
 {
     ++reading_;
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastCheck_ >= recheck_ || now < lastCheck_) {
+    if (!lastCheck_ || now - *lastCheck_ >= recheck_ || now < *lastCheck_) {
         lastCheck_ = now;
-        entries_.refresh();
+        apps_->refresh();
+    }
+    const InstalledApps::Snapshot apps = apps_->snapshot();
+    static const DesktopEntries none{DesktopRoots{}};
+    const DesktopEntries& entries = apps.entries ? *apps.entries : none;
+    if (looseGeneration_ != apps.generation) {
+        loose_.clear();
+        looseGeneration_ = apps.generation;
     }
     for (ProcessSample& sample : samples) {
         auto [it, inserted] = processes_.try_emplace(sample.pid);
@@ -105,9 +113,9 @@ void ProcessEntries::assign(std::vector<ProcessSample>& samples)
             learn(known, sample);
             known.generation = 0;
         }
-        if (known.generation != entries_.generation()) {
-            known.entry = find(known, sample);
-            known.generation = entries_.generation();
+        if (known.generation != apps.generation) {
+            known.entry = find(entries, known, sample);
+            known.generation = apps.generation;
         }
         known.seen = reading_;
         if (known.entry)
@@ -123,22 +131,34 @@ void ProcessEntries::learn(Known& known, const ProcessSample& sample)
     known.started = sample.started;
     known.path = sample.path;
     known.scopeIds.clear();
-    known.launchedFile.reset();
+    known.launched = {};
     dir_.assign(root_).append("/").append(std::to_string(sample.pid));
     if (files_.read(dir_ + "/cgroup", text_)) known.scopeIds = scopeIds(text_);
     // Another user's environment is theirs, even where it could be read.
     struct stat st {};
     if (::stat(dir_.c_str(), &st) == 0 && st.st_uid == uid_ && files_.read(dir_ + "/environ", text_))
-        known.launchedFile = LaunchVariables::of(text_).desktopFile;
+        known.launched = LaunchVariables::of(text_);
 }
 
-std::shared_ptr<const AppEntry> ProcessEntries::find(const Known& known, const ProcessSample& sample)
+std::shared_ptr<const AppEntry> ProcessEntries::find(const DesktopEntries& entries, const Known& known,
+                                                     const ProcessSample& sample)
 {
     for (const std::string& id : known.scopeIds)
-        if (auto entry = entries_.byId(id)) return entry;
-    if (known.launchedFile)
-        if (auto entry = entries_.byFile(*known.launchedFile)) return entry;
-    return entries_.byProgram(sample.path, sample.name);
+        if (auto entry = entries.byId(id)) return entry;
+    if (known.launched.desktopFile)
+        if (auto entry = launchedEntry(entries, *known.launched.desktopFile)) return entry;
+    if (known.launched.flatpakId)
+        if (auto entry = entries.byId(*known.launched.flatpakId)) return entry;
+    return entries.byProgram(sample.path, sample.name);
+}
+
+std::shared_ptr<const AppEntry> ProcessEntries::launchedEntry(const DesktopEntries& entries, const std::string& file)
+{
+    if (auto it = loose_.find(file); it != loose_.end()) return it->second;
+    auto entry = entries.byFile(file);
+    if (loose_.size() >= looseKept) loose_.clear();
+    loose_.emplace(file, entry);
+    return entry;
 }
 
 }  // namespace lumetry

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,25 +12,30 @@
 
 #include "core/health/ProcessSample.h"
 #include "probe/FileSource.h"
-#include "probe/linux/DesktopEntries.h"
+#include "probe/linux/InstalledApps.h"
+#include "probe/linux/LaunchVariables.h"
 
 namespace lumetry {
 
-// The desktop entry of each process, looked for in this order: the systemd
-// scope or service its desktop started it in (/proc/PID/cgroup), the entry
-// GIO says launched it (GIO_LAUNCHED_DESKTOP_FILE, this user's processes
-// only), then the entry that runs its program. What a process's files say is
-// read once per process life; the entries' folders are looked at again at
-// most every `recheckSeconds`, and a change there names every process anew.
+// Which app each process is: the one answer the Monitor, the quick clean and
+// every other part of the app go by. The desktop entry is looked for in this
+// order: the systemd scope or service its desktop started it in
+// (/proc/PID/cgroup), the entry GIO says launched it
+// (GIO_LAUNCHED_DESKTOP_FILE) or the Flatpak app it runs in (FLATPAK_ID),
+// both for this user's processes only, then the entry that runs its program.
+// What a process's files say is read once per process life; the entries'
+// folders are looked at again at the first reading and then at most every
+// `recheckSeconds`, and a change there names every process anew.
 class ProcessEntries {
 public:
-    // `files` must outlive this.
-    ProcessEntries(const FileSource& files, std::string procRoot, DesktopRoots roots, double recheckSeconds = 5);
+    // `files` must outlive this; `apps` is the index of entries, shared.
+    ProcessEntries(const FileSource& files, std::string procRoot, std::shared_ptr<InstalledApps> apps,
+                   double recheckSeconds = 5);
 
-    // Sets the `entry` of each sample.
+    // Sets the `entry` of each sample. Reads the entries' folders when they
+    // changed: not on the main thread.
     void assign(std::vector<ProcessSample>& samples);
 
-    const DesktopEntries& entries() const { return entries_; }
     std::size_t cachedProcesses() const { return processes_.size(); }
 
     // The desktop-file ids a /proc/PID/cgroup text may name, most likely
@@ -43,20 +49,25 @@ private:
         std::uint64_t started = 0;
         std::string path;
         std::vector<std::string> scopeIds;
-        std::optional<std::string> launchedFile;
+        LaunchVariables launched;
         std::uint64_t generation = 0;  // of the entries `entry` was found in
         std::shared_ptr<const AppEntry> entry;
         std::uint64_t seen = 0;
     };
 
     void learn(Known& known, const ProcessSample& sample);
-    std::shared_ptr<const AppEntry> find(const Known& known, const ProcessSample& sample);
+    std::shared_ptr<const AppEntry> find(const DesktopEntries& entries, const Known& known,
+                                         const ProcessSample& sample);
+    std::shared_ptr<const AppEntry> launchedEntry(const DesktopEntries& entries, const std::string& file);
 
     const FileSource& files_;
     std::string root_;
-    DesktopEntries entries_;
+    std::shared_ptr<InstalledApps> apps_;
     std::chrono::duration<double> recheck_;
-    std::chrono::steady_clock::time_point lastCheck_;
+    std::optional<std::chrono::steady_clock::time_point> lastCheck_;
+    // Launched entries outside the folders, read once per generation of the entries.
+    std::map<std::string, std::shared_ptr<const AppEntry>> loose_;
+    std::uint64_t looseGeneration_ = 0;
     unsigned uid_;
     std::unordered_map<std::int32_t, Known> processes_;
     std::uint64_t reading_ = 0;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include "core/health/SnapshotBuilder.h"
 #include "probe/SystemReader.h"
 #include "probe/linux/DiskReader.h"
+#include "probe/linux/ProcStat.h"
 #include "tests/probe/FixtureMachine.h"
 
 namespace lumetry {
@@ -436,6 +438,43 @@ TEST(LinuxSystemSourceTest, AKeptFileReadsWhatItHoldsNow)
     }
 }
 
+// The kernel hands a long /proc file such as a process's map over a page at
+// a time: read afresh, it is read on to its end, not to the first short read.
+TEST(LinuxSystemSourceTest, AFileHandedOverInPiecesIsReadWhole)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (;;) ::pause();
+    }
+    const std::string maps = "/proc/" + std::to_string(child) + "/maps";
+    std::string whole;
+    {
+        std::ifstream in(maps, std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string first(whole.size() + 4096, '\0');
+    const int fd = ::open(maps.c_str(), O_RDONLY | O_CLOEXEC);
+    const ssize_t n = fd >= 0 ? ::read(fd, first.data(), first.size()) : -1;
+    if (fd >= 0) ::close(fd);
+    std::string text, heldText, heldAgain;
+    const bool read = FileSource().read(maps, text);
+    // Held open and read at offsets, as the machine-wide lists are each reading.
+    KeptFile held;
+    const bool heldRead = FileSource().readKept(maps, held, heldText);
+    const bool heldReadAgain = FileSource().readKept(maps, held, heldAgain);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_GT(n, 0);
+    ASSERT_LT(static_cast<std::size_t>(n), whole.size()) << "handed over at once";
+    EXPECT_TRUE(read);
+    EXPECT_EQ(text, whole);
+    EXPECT_TRUE(heldRead);
+    EXPECT_EQ(heldText, whole);
+    EXPECT_TRUE(heldReadAgain);
+    EXPECT_EQ(heldAgain, whole);
+}
+
 // Each process's own usage, whether its files are kept open or opened for
 // one reading because the descriptors allowed are spent.
 TEST(LinuxSystemSourceTest, UsageIsEachProcesssOwnWithinAndBeyondTheKeptFiles)
@@ -542,19 +581,26 @@ TEST(LinuxSystemSourceTest, AQuietWritersBytesMoveInEveryReading)
     }
 }
 
+// A reader of a /proc in `dir` that holds the machine's boot clock and the
+// children a test links into it; `files` must outlive it.
+SystemReader childrenReader(const test::TempDir& dir, const FileSource& files)
+{
+    dir.symlink("/proc/uptime", "proc/uptime");
+    return SystemReader(std::make_unique<LinuxSystemSource>(files, SystemRoots{.proc = dir / "proc"}),
+                        SystemReader::systemClocks());
+}
+
 // A real process begun just after a reading, which spends CPU time and
 // writes before the next one, shows all of it in the first snapshot it is in.
 TEST(LinuxSystemSourceTest, AProcessBegunBetweenTwoReadingsShowsWhatItDidInBetween)
 {
     test::TempDir dir;
-    dir.symlink("/proc/uptime", "proc/uptime");
     FileSource files;
-    SystemReader reader(std::make_unique<LinuxSystemSource>(files, SystemRoots{.proc = dir / "proc"}),
-                        SystemReader::systemClocks());
+    SystemReader reader = childrenReader(dir, files);
     SnapshotBuilder builder;
     EXPECT_FALSE(builder.ingest(reader.read()));
-    // Begun within the reading's own clock tick (10 ms), a process can't be
-    // told from one that was running at the reading; one begun later can.
+    // Begun in a later clock tick (10 ms) than the reading's stamp; one begun
+    // within that tick has a test of its own.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
 
     int ready[2];
@@ -605,6 +651,135 @@ TEST(LinuxSystemSourceTest, AProcessBegunBetweenTwoReadingsShowsWhatItDidInBetwe
     EXPECT_DOUBLE_EQ(app.cpuCores * snapshot->interval, static_cast<double>(q.cpuTimeNanos) / 1e9);
     EXPECT_DOUBLE_EQ(app.diskBytesPerSecond * snapshot->interval,
                      static_cast<double>(q.diskReadBytes + q.diskWriteBytes));
+}
+
+// The boot clock moves on to the next tick while /proc is listed.
+class ClockMovingWhileListed : public FileSource {
+public:
+    explicit ClockMovingWhileListed(const FixtureMachine& m) : m_(m) {}
+    bool listKept(const std::string& folder, KeptFolder& kept, std::vector<std::string>& names) const override
+    {
+        const bool listed = FileSource::listKept(folder, kept, names);
+        if (folder == m_.roots().proc) m_.dir.write("proc/uptime", moved);
+        return listed;
+    }
+    std::string moved;
+
+private:
+    const FixtureMachine& m_;
+};
+
+// The first reading is stamped at tick 10,000 and lists the processes after
+// that. Of two processes it did not list, the one begun in the stamp's own
+// tick began after the stamp and shows all it did; the one begun in the tick
+// before may have been running and shows nothing.
+TEST(LinuxSystemSourceTest, AProcessBegunInTheStampsOwnTickAfterTheListingCountsFromZero)
+{
+    FixtureMachine m;
+    ClockMovingWhileListed files(m);
+    files.moved = "100.01 50.0\n";
+    double wall = 1'700'000'100;
+    SystemReader reader(std::make_unique<LinuxSystemSource>(files, m.roots(), 4096, 100),
+                        {.now = [&wall] { return Date{wall}; }, .monotonic = [&wall] { return wall; }});
+    SnapshotBuilder builder;
+    const SystemSample first = reader.read();
+    EXPECT_EQ(first.startClock, 10'000u);
+    builder.ingest(first);
+
+    // One second of CPU time each, and 8 KiB written.
+    const std::pair<int, unsigned long> late[] = {{200, 10'000}, {201, 9'999}};
+    for (const auto& [pid, started] : late) {
+        const std::string p = "proc/" + std::to_string(pid);
+        m.dir.write(p + "/stat", FixtureMachine::statLine(pid, "late", 0x00400100, 60, 40, started));
+        m.dir.write(p + "/status", FixtureMachine::status(1024, 0, 0));
+        m.dir.write(p + "/io", "read_bytes: 0\nwrite_bytes: 8192\n");
+        m.dir.symlink("/usr/bin/late" + std::to_string(pid), p + "/exe");
+    }
+    m.dir.write("proc/uptime", "102.00 51.0\n");
+    files.moved = "102.01 51.0\n";
+    wall += 2;
+    auto snapshot = builder.ingest(reader.read());
+    ASSERT_TRUE(snapshot);
+    std::map<std::string, double> cores, bytesPerSecond;
+    for (const AppUsage& a : snapshot->apps) {
+        cores[a.name] = a.cpuCores;
+        bytesPerSecond[a.name] = a.diskBytesPerSecond;
+    }
+    EXPECT_DOUBLE_EQ(cores.at("late200"), 0.5);
+    EXPECT_DOUBLE_EQ(bytesPerSecond.at("late200"), 4096);
+    EXPECT_EQ(cores.at("late201"), 0);
+    EXPECT_EQ(bytesPerSecond.at("late201"), 0);
+}
+
+// A real process begun just after a reading, within the tick the reading was
+// stamped in, shows what it did in the first snapshot it is in. A child that
+// happens to begin in a later tick is put down and another one begun.
+TEST(LinuxSystemSourceTest, AProcessBegunInThePreviousReadingsOwnTickShowsWhatItDid)
+{
+    test::TempDir dir;
+    FileSource files;
+    SystemReader reader = childrenReader(dir, files);
+    struct Child {
+        pid_t pid = -1;
+        int go = -1, ready = -1;
+        ~Child()
+        {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+            for (int fd : {go, ready})
+                if (fd >= 0) ::close(fd);
+        }
+    };
+    const auto startTick = [](pid_t pid) -> std::optional<std::uint64_t> {
+        std::string stat;
+        if (!FileSource().read("/proc/" + std::to_string(pid) + "/stat", stat)) return std::nullopt;
+        auto fields = ProcStat::parse(stat);
+        return fields ? std::optional<std::uint64_t>(fields->starttime) : std::nullopt;
+    };
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        SnapshotBuilder builder;
+        const SystemSample before = reader.read();
+        ASSERT_TRUE(before.startClock);
+        builder.ingest(before);
+        int go[2], ready[2];
+        ASSERT_EQ(::pipe(go), 0);
+        ASSERT_EQ(::pipe(ready), 0);
+        Child child;
+        child.pid = ::fork();
+        ASSERT_GE(child.pid, 0);
+        if (child.pid == 0) {
+            char x = 0;
+            if (::read(go[0], &x, 1) != 1) ::_exit(1);
+            timespec t{};
+            do ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+            while (t.tv_sec * 1'000'000'000LL + t.tv_nsec < 100'000'000);
+            if (::write(ready[1], "x", 1) != 1) ::_exit(1);
+            for (;;) ::pause();
+        }
+        ::close(go[0]);
+        ::close(ready[1]);
+        child.go = go[1];
+        child.ready = ready[0];
+        if (startTick(child.pid) != before.startClock) continue;  // a tick later: not the case wanted
+
+        char x = 0;
+        ASSERT_EQ(::write(child.go, "x", 1), 1);
+        ASSERT_EQ(::read(child.ready, &x, 1), 1);
+        dir.symlink("/proc/" + std::to_string(child.pid), "proc/" + std::to_string(child.pid));
+        const SystemSample now = reader.read();
+        ASSERT_EQ(now.processes.size(), 1u);
+        const ProcessSample& q = now.processes[0];
+        EXPECT_EQ(q.started, *before.startClock);
+        EXPECT_GT(q.cpuTimeNanos, 0u);
+        auto snapshot = builder.ingest(now);
+        ASSERT_TRUE(snapshot);
+        ASSERT_EQ(snapshot->apps.size(), 1u);
+        EXPECT_DOUBLE_EQ(snapshot->apps[0].cpuCores * snapshot->interval, static_cast<double>(q.cpuTimeNanos) / 1e9);
+        return;
+    }
+    FAIL() << "no child began within the tick of the reading before it";
 }
 
 TEST(LinuxSystemSourceTest, AProcessCaughtBeforeItStartsItsProgramIsReadAgainAfterwards)

@@ -3,6 +3,7 @@
 #include "core/history/Cause.h"
 #include "store/HistoryStore.h"
 #include "store/SQLiteDatabase.h"
+#include "tests/store/HeldExclusive.h"
 #include "tests/store/HeldRecovery.h"
 #include "tests/store/TempDir.h"
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <tuple>
@@ -51,12 +53,16 @@ public:
             tasks_.pop_front();
         }
         f();
+        ++ran_;
         return true;
     }
+    // Posted work run so far: every step of the recorder posts once.
+    std::size_t ran() const { return ran_; }
 
 private:
     std::mutex mutex_;
     std::deque<std::function<void()>> tasks_;
+    std::size_t ran_ = 0;
 };
 
 // A day's row for one resource, read by a connection of the test's own:
@@ -81,10 +87,23 @@ protected:
 
     void start(const Calendar& calendar = Calendar::utc())
     {
+        create(calendar);
+        ASSERT_TRUE(settled());
+    }
+    // Queues the opening and returns at once.
+    void create(const Calendar& calendar = Calendar::utc(), std::size_t patience = HistoryRecorder::defaultPatience)
+    {
         recorder = HistoryRecorder::create(path, {.post = [this](std::function<void()> f) { main.post(std::move(f)); },
                                                   .calendar = calendar,
-                                                  .now = [this] { return Date{clock}; }});
-        ASSERT_TRUE(settled());
+                                                  .now = [this] { return Date{clock}; },
+                                                  .patience = patience});
+    }
+    // The next `steps` steps of the recorder (its opening, ticks) have
+    // answered. Unlike a read, waiting so asks nothing of a held file.
+    bool answered(std::size_t steps)
+    {
+        const std::size_t until = main.ran() + steps;
+        return main.runUntil([&] { return main.ran() >= until; });
     }
 
     // Everything queued so far has run and its results are published.
@@ -213,6 +232,105 @@ TEST_F(HistoryRecorderTest, PassingLockDelaysWritesWithoutClosingHistory)
     auto times = query<std::vector<SampleRow>>([](HistoryStore& s) { return s.samples(Date{0}, Date{nine + 60}); });
     ASSERT_EQ(times.value().size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(times.value()[i].time, Date{nine + 5 + 5 * i});
+}
+
+// Another program holds the file in an exclusive transaction while history
+// opens (a backup, `sqlite3 FILE 'BEGIN EXCLUSIVE'`): history doesn't close
+// for the run but asks again with each tick, and once the file is let go it
+// opens and keeps the readings of the wait and of every tick after it.
+TEST_F(HistoryRecorderTest, AFileHeldAtOpenIsAskedAgainAndKeepsTheReadingsOnceLetGo)
+{
+    {
+        HistoryStore store(path);
+        store.write(RollupOutput{.alerts = {AlertRow{.time = Date{nine - 400}, .started = Date{nine - 520}}}});
+    }
+    test::HeldExclusive held(path);
+    create();
+    recorder->record(snapshot(nine + 5), {}, {}, {});
+    ASSERT_TRUE(answered(2));  // the opening, then the tick, each kept out
+    EXPECT_EQ(recorder->failure(), std::nullopt);
+    EXPECT_EQ(recorder->revision(), 0);
+    EXPECT_EQ(recorder->unreadAlerts(), 0);
+
+    held.release();
+    for (double t = nine + 10; t <= nine + 20; t += 5) recorder->record(snapshot(t), {}, {}, {});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(recorder->failure(), std::nullopt);
+    EXPECT_EQ(recorder->unreadAlerts(), 1);  // the earlier run's, counted once open
+    EXPECT_EQ(recorder->revision(), 3);
+    recorder.reset();
+    while (main.runOne()) {}
+
+    auto db = SQLiteDatabase::open(path);
+    const auto samples = db->query("SELECT time FROM samples ORDER BY time", {},
+                                   [](const SQLiteStatement& s) { return std::optional(s.real(0)); });
+    EXPECT_EQ(samples, (std::vector<double>{nine + 5, nine + 10, nine + 15, nine + 20}));
+}
+
+// A launch that only reads (beside the running one, with "--history-db") has
+// no ticks to ask again: its reads do, and publish what the opening found.
+TEST_F(HistoryRecorderTest, AFileHeldAtOpenIsAskedAgainByAReadWithoutTicks)
+{
+    {
+        HistoryStore store(path);
+        store.write(RollupOutput{.samples = {SampleRow{.time = Date{nine - 50}, .span = 5}},
+                                 .alerts = {AlertRow{.time = Date{nine - 400}, .started = Date{nine - 520}}}});
+    }
+    {
+        test::HeldExclusive held(path);
+        create();
+        ASSERT_TRUE(answered(1));
+    }
+    auto read = query<std::int64_t>([](HistoryStore& s) { return s.rowCount(HistoryTable::samples); });
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read.value(), 1);
+    EXPECT_EQ(recorder->unreadAlerts(), 1);
+    EXPECT_EQ(recorder->failure(), std::nullopt);
+}
+
+// Asked again within the limit a busy write has; a lock held past it closes
+// history with SQLite's own words, as any other failure does.
+TEST_F(HistoryRecorderTest, AFileHeldAtOpenPastTheLimitClosesHistory)
+{
+    {
+        HistoryStore store(path);
+    }
+    test::HeldExclusive held(path);
+    create(Calendar::utc(), 1);
+    recorder->record(snapshot(nine + 5), {}, {}, {});
+    ASSERT_TRUE(answered(2));
+    const std::string text = "SQLite error 5: database is locked";
+    EXPECT_EQ(recorder->failure(), text);
+
+    held.release();
+    recorder->record(snapshot(nine + 10), {}, {}, {});
+    auto read = query<std::int64_t>([](HistoryStore& s) { return s.rowCount(HistoryTable::samples); });
+    EXPECT_EQ(read.error(), text);
+    EXPECT_EQ(recorder->revision(), 0);
+}
+
+// What isn't a passing lock closes history at its first open, as before.
+TEST_F(HistoryRecorderTest, AFileThatCantBeOpenedClosesHistoryAtOnce)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string failure;
+    } cases[] = {
+        {"not a database", [&] { std::ofstream(path) << std::string(4096, 'x'); },
+         "SQLite error 26: file is not a database"},
+        {"a folder in its place", [&] { std::filesystem::create_directory(path); },
+         "SQLite error 14: unable to open database file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        c.make();
+        start();
+        EXPECT_EQ(recorder->failure(), c.failure);
+        recorder.reset();
+        while (main.runOne()) {}
+    }
 }
 
 TEST_F(HistoryRecorderTest, QueryErrorReachesItsCallerAndHistoryStaysOpen)
@@ -451,6 +569,74 @@ TEST_F(HistoryRecorderTest, ADayWhoseRowsCantBeReadAtFirstIsAskedAgainAndKeepsIt
     ASSERT_EQ(samples.size(), 25u);
     EXPECT_EQ(samples.front(), midnight + 5);
     EXPECT_EQ(samples.back(), midnight + 125);
+}
+
+// The file still held across midnight: the new day waits for its stored rows
+// as the first did, and both go on from what is stored once the file answers.
+TEST_F(HistoryRecorderTest, ADayBegunWhileTheFileIsHeldWaitsAsTheDayBeforeIt)
+{
+    const double first = nine - 9 * 3'600;  // 2023-11-15 00:00 UTC
+    const double second = first + 86'400;
+    {
+        HistoryStore store(path);
+        store.write(
+            RollupOutput{.days = {DayRow{.day = "2023-11-15", .resource = Resource::cpu, .strainSeconds = 30},
+                                  DayRow{.day = "2023-11-16", .resource = Resource::cpu, .strainSeconds = 40}}});
+    }
+    clock = first - 60;
+    start();
+    const DisplayedHealth shown{{Resource::cpu, Health::strain}};
+    {
+        test::HeldRecovery held(path);
+        recorder->record(snapshot(first + 5), shown, {}, {});
+        recorder->record(snapshot(second + 5), shown, {}, {});
+        ASSERT_TRUE(answered(2));
+        EXPECT_EQ(recorder->failure(), std::nullopt);
+    }
+    for (double t = second + 10; t <= second + 125; t += 5) recorder->record(snapshot(t), shown, {}, {});
+    ASSERT_TRUE(settled());
+    recorder.reset();
+    while (main.runOne()) {}
+
+    // The first day's five seconds; the second day's as of its last closed
+    // minute, at two minutes past midnight: 115 seconds.
+    auto db = SQLiteDatabase::open(path);
+    const auto firstDay = dayRow(*db, "2023-11-15", "cpu");
+    ASSERT_EQ(firstDay.size(), 1u);
+    EXPECT_EQ(std::get<0>(firstDay[0]), 30 + 5);
+    const auto secondDay = dayRow(*db, "2023-11-16", "cpu");
+    ASSERT_EQ(secondDay.size(), 1u);
+    EXPECT_EQ(std::get<0>(secondDay[0]), 40 + 115);
+}
+
+// A day still waiting for its stored rows when the application quits: the
+// quit asks once more, and what this run counted for it is kept with the
+// rows the held file kept out.
+TEST_F(HistoryRecorderTest, ADayStillWaitingAtQuitIsKeptWhenTheFileAnswers)
+{
+    const double midnight = nine - 9 * 3'600;  // 2023-11-15 00:00 UTC
+    {
+        HistoryStore store(path);
+        store.write(
+            RollupOutput{.days = {DayRow{.day = "2023-11-15", .resource = Resource::cpu, .strainSeconds = 30}}});
+    }
+    clock = midnight - 60;
+    start();
+    {
+        test::HeldRecovery held(path);
+        recorder->record(snapshot(midnight + 5), {{Resource::cpu, Health::strain}}, {}, {});
+        ASSERT_TRUE(answered(1));
+    }
+    recorder.reset();
+    while (main.runOne()) {}
+
+    auto db = SQLiteDatabase::open(path);
+    const auto day = dayRow(*db, "2023-11-15", "cpu");
+    ASSERT_EQ(day.size(), 1u);
+    EXPECT_EQ(std::get<0>(day[0]), 30 + 5);
+    const auto samples =
+        db->query("SELECT time FROM samples", {}, [](const SQLiteStatement& s) { return std::optional(s.real(0)); });
+    EXPECT_EQ(samples, std::vector<double>{midnight + 5});
 }
 
 TEST(HistoryRecorderPathTest, HistoryDbSwitchNeedsAPathAfterIt)

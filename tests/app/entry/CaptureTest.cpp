@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -198,5 +199,25 @@ TEST(Capture, TheSettingsImageShowsTheLiveSettingsWithoutAHistoryFile)
         // A named file that could not be opened is what the image then shows.
         EXPECT_EQ(settings->historyLine()->text(), named ? "History isn't available, so nothing is being kept"
                                                          : "Lumetry keeps 30 days of history on this computer");
+    }
+}
+
+// The panel's image: a named history file that couldn't be opened is said
+// there as the application's panel says it; without one the capture opens no
+// history, which the application would, and the panel says nothing of it.
+TEST(Capture, ThePanelImageSaysHistoryHasStoppedOnlyForANamedFile)
+{
+    HistoryFeed none(nullptr);
+    LiveModel live(std::vector<Snapshot>{});
+    const auto row = std::find_if(captureRows().begin(), captureRows().end(),
+                                  [](const CaptureRow& r) { return r.prefix == "panel-"; });
+    ASSERT_NE(row, captureRows().end());
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "with --history-db" : "without --history-db");
+        std::unique_ptr<QWidget> view(row->make({.live = &live, .history = &none, .historyFlag = named}));
+        ASSERT_TRUE(view);
+        QStringList texts;
+        for (const QLabel* label : view->findChildren<QLabel*>()) texts << label->text();
+        EXPECT_EQ(texts.contains("History isn't available"), named);
     }
 }

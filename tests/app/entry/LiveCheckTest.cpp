@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/base/Utf8.h"
+#include "core/health/AppGrouper.h"
 #include "probe/SystemReader.h"
 
 namespace lumetry {
@@ -97,7 +98,8 @@ TEST(LiveCheckTest, AppRowsAreFittedAndLimitedToTen)
 
 // Every name prints as UTF-8 on its one row: controls, line and paragraph
 // separators and bidirectional controls as "?", bytes that aren't UTF-8 as
-// U+FFFD.
+// U+FFFD. The rows are those the grouping makes of a process of that name
+// whose program lies at the detail.
 TEST(LiveCheckTest, NamesStayOnTheirRowAsUtf8)
 {
     struct Case {
@@ -113,7 +115,9 @@ TEST(LiveCheckTest, NamesStayOnTheirRowAsUtf8)
     };
     for (const Case& c : cases) {
         Snapshot s = snapshot();
-        s.apps = {app(c.name, c.detail, 1, 1ull << 20, 0)};
+        const ProcessSample q{.pid = 7, .name = c.name, .path = c.detail, .footprintBytes = 1ull << 20};
+        s.apps = AppGrouper::group({ProcessUsage{.sample = q}}, {});
+        ASSERT_EQ(s.apps.size(), 1u);
         auto out = LiveCheck::lines(s, allHealthy);
         ASSERT_EQ(out.size(), 7u);
         EXPECT_EQ(out[5], "  1 MB      0%    1    " + c.shown);

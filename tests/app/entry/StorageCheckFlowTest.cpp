@@ -1,6 +1,7 @@
 #include "app/entry/StorageCheckFlow.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -37,8 +38,12 @@ TEST(StorageCheckFlow, DeletesTwiceLandsOnTheParentAndLeavesNothingBehind)
                                       .waitScale = 0.5};
     EXPECT_EQ(StorageCheckFlow::run(env), 0) << err.str();
     EXPECT_EQ(err.str(), "");
+    const std::string locked =
+        ::geteuid() == 0 ? "not tried with root's rights" : "It holds locked, which Lumetry can't look inside";
     EXPECT_EQ(out.str(), "flow-test ok: 14 MB before, 3 MB after the delete, a second delete worked without Done, "
-                         "gone after a new scan\n");
+                         "gone after a new scan\nflow-test refused: the data folder (Lumetry needs it to run); a "
+                         "folder holding one that can't be opened (" +
+                             locked + ")\n");
     EXPECT_TRUE(emptyFolder(scratch)) << "the scratch root is removed";
     EXPECT_TRUE(emptyFolder(data + "/Trash/files"));
     EXPECT_TRUE(emptyFolder(data + "/Trash/info"));

@@ -15,15 +15,19 @@
 #include "app/history/SlowPeriodsModel.h"
 #include "app/history/SlowPeriodsView.h"
 #include "app/history/StatusStrip.h"
+#include "app/kit/CapsuleToggle.h"
 #include "app/kit/Card.h"
 #include "app/kit/EmptyState.h"
+#include "app/kit/FocusRing.h"
 #include "app/kit/Theme.h"
 #include "app/shell/ShellLayout.h"
 #include "core/base/Format.h"
 #include "tests/app/history/HistoryScratch.h"
 #include "tests/app/kit/DrawnTexts.h"
+#include "tests/app/kit/KeyboardWalk.h"
 #include "tests/app/live/WaitFor.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -37,6 +41,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
+#include <tuple>
 
 #include <cstdlib>
 
@@ -88,6 +94,105 @@ TEST(StatusStripTest, PaintsCellsAndMarkerAndReportsRawFractions)
     click(&strip, QPointF(50, 9));
     EXPECT_DOUBLE_EQ(picked, 0.25);
     EXPECT_DOUBLE_EQ(StatusStrip::fractionAt(0.5, 1), 0.5);  // a strip too narrow reports the raw x
+}
+
+// Where the arrows, Home and End take a picked moment on a grid of 4 cells:
+// the middle of the cell before or after, held at the ends; with nothing
+// picked, Left starts from the end of the range and Right from its start.
+TEST(StatusStripTest, KeysPickTheMiddleOfACellBesideTheMoment)
+{
+    struct Case {
+        const char* what;
+        int key;
+        std::optional<double> moment;
+        std::optional<double> to;
+    };
+    const Case cases[] = {
+        {"left from nothing", Qt::Key_Left, std::nullopt, 0.875},
+        {"right from nothing", Qt::Key_Right, std::nullopt, 0.125},
+        {"left", Qt::Key_Left, 0.6, 0.375},
+        {"right", Qt::Key_Right, 0.3, 0.625},
+        {"left at the start", Qt::Key_Left, 0.1, 0.125},
+        {"right at the end", Qt::Key_Right, 0.875, 0.875},
+        {"right from the very end", Qt::Key_Right, 1.0, 0.875},
+        {"left from the very end", Qt::Key_Left, 1.0, 0.625},
+        {"home", Qt::Key_Home, 0.6, 0.125},
+        {"end", Qt::Key_End, std::nullopt, 0.875},
+        {"another key", Qt::Key_Up, 0.6, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StatusStrip::keyedFraction(c.key, c.moment, 4), c.to) << c.what;
+    EXPECT_EQ(StatusStrip::keyedFraction(Qt::Key_Left, 0.5, 0), std::nullopt) << "no cells";
+}
+
+// The strips and the chart take the keyboard by Tab, each showing its ring
+// in view (the column scrolls to it), and their arrows pick a moment a cell
+// at a time, Home and End the first and the last, as a click picks one.
+TEST(HistoryScreenTest, TheStripsAndTheChartTakeTheKeyboardAndItsArrowsPickAMoment)
+{
+    auto model = HistoryFixture::model(Date{novemberNoon});
+    HistoryScreen screen(model.get(), utcCalendar, [] { return Date{novemberNoon}; });
+    screen.setShellContext({.size = ShellSize::regular, .width = 912});
+    render(&screen, {912, 360}, "history-screen-keys");  // the chart below the fold
+    QApplication::setActiveWindow(&screen);
+    const QList<StatusStrip*> strips = screen.findChildren<StatusStrip*>();
+    auto* chart = screen.findChild<HistoryChart*>();
+    ASSERT_EQ(strips.size(), 5);
+    ASSERT_TRUE(chart);
+
+    const std::vector<test::TabStop> stops = test::tabStops(screen, screen.findChild<CapsuleToggle*>());
+    std::vector<QWidget*> keyed(strips.begin(), strips.end());
+    keyed.push_back(chart);
+    for (QWidget* w : keyed) {
+        const auto stop =
+            std::find_if(stops.begin(), stops.end(), [&](const test::TabStop& s) { return s.widget == w; });
+        ASSERT_NE(stop, stops.end()) << test::describe(*w) << " is never reached by Tab";
+        EXPECT_GE(stop->changed, 30) << stop->name << " shows no ring where it can be seen";
+    }
+
+    const HistoryRange range = model->range();
+    const Date start = model->end() - span(range);
+    const auto cell = [&] { return int(std::floor((*model->moment() - start) / bucket(range))); };
+    const auto middleOf = [&](int c) { return (start + (c + 0.5) * bucket(range)).secondsSince1970; };
+    const int last = cellCount(range) - 1;
+    for (QWidget* w : {static_cast<QWidget*>(strips[2]), static_cast<QWidget*>(chart)}) {
+        SCOPED_TRACE(test::describe(*w));
+        model->select(start + 100.5 * bucket(range));
+        w->setFocus(Qt::TabFocusReason);
+        const auto press = [&](int key) {
+            test::pressKey(w, key);
+            ASSERT_TRUE(model->moment());
+        };
+        press(Qt::Key_Left);
+        EXPECT_NEAR(model->moment()->secondsSince1970, middleOf(99), 0.01);
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        EXPECT_EQ(cell(), 101);
+        press(Qt::Key_End);
+        EXPECT_NEAR(model->moment()->secondsSince1970, middleOf(last), 0.01);
+        press(Qt::Key_Right);
+        EXPECT_EQ(cell(), last) << "the end holds";
+        press(Qt::Key_Home);
+        EXPECT_NEAR(model->moment()->secondsSince1970, middleOf(0), 0.01);
+        press(Qt::Key_Left);
+        EXPECT_EQ(cell(), 0) << "the start holds";
+        EXPECT_TRUE(FocusRing::shown(*w));
+    }
+    // The strips' marker follows a moment picked on the chart.
+    ASSERT_TRUE(strips[0]->moment());
+    EXPECT_NEAR(*strips[0]->moment(), 0.5 / (last + 1), 1e-9);
+
+    // A resource's name before its strip is reached too, and charts it.
+    for (const auto& [name, key, resource] : {std::tuple{"CPU", int(Qt::Key_Return), Resource::cpu},
+                                              std::tuple{"Heat", int(Qt::Key_Space), Resource::heat}}) {
+        const auto stop = std::find_if(stops.begin(), stops.end(), [&](const test::TabStop& s) {
+            return qobject_cast<QAbstractButton*>(s.widget) && s.widget->accessibleName() == name;
+        });
+        ASSERT_NE(stop, stops.end()) << name << " is never reached by Tab";
+        EXPECT_GE(stop->changed, 30) << stop->name << " shows no ring";
+        stop->widget->setFocus(Qt::TabFocusReason);
+        test::pressKey(stop->widget, key);
+        EXPECT_EQ(model->resource(), resource);
+    }
 }
 
 TEST(HistoryScreenTest, SampleScreenPicksFromStripsAndChart)
@@ -561,6 +666,70 @@ TEST(ReportScreenTest, SampleReportAndItsStates)
     EXPECT_EQ(screen.state(), ReportText::State::report);
     screen.setFailure("x");
     EXPECT_EQ(screen.state(), ReportText::State::failure);
+}
+
+// With the keyboard on a report line, its ring goes round the line: on
+// every side of its text and over none of it, the first and last lines of
+// each card included, and inside the line's own item, which is what a move
+// of the keyboard repaints (a ring reaching into the next line's item was
+// left cut off there).
+TEST(ReportScreenTest, TheKeyboardsRingGoesRoundALineClearOfItsText)
+{
+    auto model = ReportFixture::model(Date{novemberNoon}, utcCalendar);
+    ReportScreen screen(model.get());
+    screen.setLiveTips({HistoryCapture::lowPowerTip, "Close the tabs you are not using"});
+    screen.setShellContext({.size = ShellSize::wide, .width = 1180});
+    render(&screen, {1180, 900}, "report-screen-ring");
+    QApplication::setActiveWindow(&screen);
+    const QList<ReportListView*> lists = screen.findChildren<ReportListView*>();
+    ASSERT_EQ(lists.size(), 5);
+    for (ReportListView* list : lists) {
+        const int rows = list->model()->rowCount();
+        ASSERT_GT(rows, 0);
+        for (const int row : std::set<int>{0, rows / 2, rows - 1}) {
+            SCOPED_TRACE(list->accessibleName().toStdString() + ", line " + std::to_string(row));
+            const QModelIndex index = list->model()->index(row, 0);
+            list->setCurrentIndex(index);
+            list->setFocus(Qt::TabFocusReason);
+            FocusRing::keyboardMoved(*list);
+            QApplication::processEvents();
+            ASSERT_TRUE(FocusRing::shown(*list));
+            const QImage ringed = list->grab().toImage();
+            list->clearFocus();
+            QApplication::processEvents();
+            const QImage plain = list->grab().toImage();
+            // The line's texts, and the room they take together.
+            const QRect item = list->visualRect(index).translated(list->viewport()->pos());
+            std::vector<QRectF> boxes;
+            QRectF text;
+            for (const test::DrawnText& t : test::drawnTexts(list)) {
+                if (!QRectF(item).intersects(t.box)) continue;
+                boxes.push_back(t.box);
+                text = text.united(t.box);
+            }
+            ASSERT_FALSE(boxes.empty());
+            int ring = 0, overText = 0, outside = 0;
+            bool above = false, below = false, before = false, after = false;
+            for (int y = 0; y < ringed.height(); ++y)
+                for (int x = 0; x < ringed.width(); ++x) {
+                    if (ringed.pixel(x, y) == plain.pixel(x, y)) continue;
+                    ++ring;
+                    const QPointF at(x + 0.5, y + 0.5);
+                    overText +=
+                        std::any_of(boxes.begin(), boxes.end(), [&](const QRectF& b) { return b.contains(at); });
+                    outside += !item.contains(QPoint(x, y));
+                    above |= at.y() < text.top();
+                    below |= at.y() > text.bottom();
+                    before |= at.x() < text.left();
+                    after |= at.x() > text.right();
+                }
+            EXPECT_GE(ring, 40) << "a ring is drawn";
+            EXPECT_EQ(overText, 0) << "pixels of the ring over the line's text";
+            EXPECT_EQ(outside, 0) << "pixels of the ring outside the line's item";
+            EXPECT_TRUE(above && below && before && after) << "round the text: above " << above << ", below " << below
+                                                           << ", before " << before << ", after " << after;
+        }
+    }
 }
 
 // The texts a report line must show whole: its title, each figure's value

@@ -15,6 +15,7 @@ namespace lumetry::test {
 // What a context menu looked like around a change made while its loop ran.
 struct MenuRun {
     QStringList entries;           // the menu's entries when it opened
+    QStringList disabled;          // those of them that could not be chosen
     bool openAfterChange = false;  // still open once the change had settled
 };
 
@@ -29,7 +30,10 @@ inline MenuRun runMenuWhile(QWidget* widget, QPoint at, const std::function<void
     bool done = false;
     QTimer::singleShot(0, [&] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
-            for (QAction* action : menu->actions()) run.entries << action->text();
+            for (QAction* action : menu->actions()) {
+                run.entries << action->text();
+                if (!action->isEnabled() && !action->isSeparator()) run.disabled << action->text();
+            }
         change();
         QTimer::singleShot(30, [&] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {

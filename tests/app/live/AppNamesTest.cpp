@@ -50,6 +50,8 @@ TEST(AppNames, NamesComeFromTheFirstFolderHoldingTheEntry)
     const std::vector<std::string> dirs{user.toStdString(), system.toStdString()};
     InstalledApps english({.dataDirs = dirs, .locale = "C.UTF-8"});
     InstalledApps german({.dataDirs = dirs, .locale = "de_DE.UTF-8"});
+    english.refresh();
+    german.refresh();
 
     EXPECT_EQ(AppNames::lookup("org.example.Editor", english), QString("Editor.app"));
     EXPECT_EQ(AppNames::lookup("org.example.Editor", german), QString("Bearbeiter"));
@@ -60,7 +62,10 @@ TEST(AppNames, NamesComeFromTheFirstFolderHoldingTheEntry)
         EXPECT_EQ(AppNames::lookup(none, english), std::nullopt) << none;
 }
 
-TEST(AppNames, ANameAndAnAbsenceAreLookedUpOncePerRun)
+// A name found is kept for the run; an id no app has is looked for again once
+// the entries have been read again, as the reading thread does when their
+// folder changes. A lookup itself reads nothing.
+TEST(AppNames, ANameIsKeptAndAnAbsenceLookedForAgainOnceTheEntriesAreReadAgain)
 {
     QTemporaryDir root;
     const QString data = root.filePath("data");
@@ -72,15 +77,21 @@ TEST(AppNames, ANameAndAnAbsenceAreLookedUpOncePerRun)
     const bool hadDirs = qEnvironmentVariableIsSet("XDG_DATA_DIRS");
     qputenv("XDG_DATA_HOME", data.toUtf8());
     qputenv("XDG_DATA_DIRS", root.filePath("none").toUtf8());
+    InstalledApps& apps = *InstalledApps::current();
 
+    if (apps.generation() == 0) {
+        EXPECT_EQ(AppNames::name("org.example.Cached"), std::nullopt);
+    }
+    apps.refresh();
     EXPECT_EQ(AppNames::name("org.example.Cached"), QString("Cached"));
     EXPECT_EQ(AppNames::name("org.example.Later"), std::nullopt);
     QFile::remove(data + "/applications/org.example.Cached.desktop");
     writeEntry(data + "/applications/org.example.Later.desktop", "[Desktop Entry]\nType=Application\nName=Later\n");
     writeEntry(data + "/applications/org.example.New.desktop", "[Desktop Entry]\nType=Application\nName=New\n");
-    EXPECT_EQ(AppNames::name("org.example.Cached"), QString("Cached"));
     EXPECT_EQ(AppNames::name("org.example.Later"), std::nullopt);
-    // An app installed since is found at its first lookup.
+    EXPECT_TRUE(apps.refresh());
+    EXPECT_EQ(AppNames::name("org.example.Cached"), QString("Cached"));
+    EXPECT_EQ(AppNames::name("org.example.Later"), QString("Later"));
     EXPECT_EQ(AppNames::name("org.example.New"), QString("New"));
     if (hadHome)
         qputenv("XDG_DATA_HOME", savedHome);

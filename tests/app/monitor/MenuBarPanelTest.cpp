@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -28,8 +29,12 @@
 #include "app/monitor/PanelContent.h"
 #include "app/monitor/PanelMenuRow.h"
 #include "app/monitor/RingGauge.h"
+#include "app/section/HistoryFeed.h"
+#include "store/HistoryRecorder.h"
+#include "store/SQLiteDatabase.h"
 #include "tests/app/kit/DrawnTexts.h"
 #include "tests/app/kit/KeyboardWalk.h"
+#include "tests/store/TempDir.h"
 
 using namespace lumetry;
 
@@ -40,12 +45,22 @@ struct PanelFixture {
     AppQuitter quitter{AppQuitter::Options{.confirm = [](const AppQuitter::Confirmation&) { return false; }}};
     int opened = 0, quits = 0;
 
-    std::unique_ptr<MenuBarPanel> panel(bool renderOnly = true)
+    std::unique_ptr<MenuBarPanel> panel(bool renderOnly = true, QWidget* parent = nullptr)
     {
         return std::make_unique<MenuBarPanel>(
             *live, quitter,
             MenuBarPanel::Options{.actions = {.openWindow = [this] { ++opened; }, .quit = [this] { ++quits; }},
-                                  .renderOnly = renderOnly});
+                                  .renderOnly = renderOnly},
+            parent);
+    }
+
+    // The sample's apps with process ids, so that most may be quit.
+    void withQuittableApps()
+    {
+        std::vector<Snapshot> snapshots = MonitorFixture::snapshots(Date{1'800'000'000.0});
+        for (Snapshot& s : snapshots)
+            for (std::size_t i = 0; i < s.apps.size(); ++i) s.apps[i].pids = {std::int32_t(4'000'000 + i)};
+        live = std::make_unique<LiveModel>(snapshots);
     }
 };
 
@@ -275,6 +290,42 @@ TEST(MenuBarPanelTest, ReadingBeforeTheFirstVerdict)
     EXPECT_FALSE(panel->findChild<StatusPill*>()->health());
 }
 
+// History stops while the panel is open (here its file was written by a newer
+// Lumetry): the panel says so, in the History screen's words. While history
+// works it says nothing of it.
+TEST(MenuBarPanelTest, SaysSoOnceHistoryHasStopped)
+{
+    const QString title = "History isn't available";
+    const QString message =
+        "Lumetry can't open its history file, so nothing is being kept. Monitor and the tray still work.";
+    for (const bool newer : {false, true}) {
+        SCOPED_TRACE(newer ? "stopped" : "working");
+        test::TempDir dir;
+        const std::string path = dir.file("history.sqlite");
+        if (newer) SQLiteDatabase::open(path)->setUserVersion(3);
+        auto recorder = HistoryRecorder::create(
+            path, {.post = [](std::function<void()> f) { QMetaObject::invokeMethod(qApp, f, Qt::QueuedConnection); },
+                   .calendar = Calendar::utc(),
+                   .now = [] { return Date{1'800'000'000.0}; }});
+        HistoryFeed feed(recorder);
+        PanelFixture f;
+        auto panel = std::make_unique<MenuBarPanel>(*f.live, f.quitter,
+                                                    MenuBarPanel::Options{.history = &feed, .renderOnly = true});
+        EXPECT_FALSE(panelTexts(*panel).contains(title));  // the opening hasn't answered yet
+        panel->setAttribute(Qt::WA_DontShowOnScreen);
+        panel->resize(288, 640);
+        panel->show();
+        bool opened = false;
+        recorder->read<int>([](HistoryStore&) { return 0; }, [&](HistoryResult<int>) { opened = true; });
+        ASSERT_TRUE(waitFor([&] { return opened; }));
+        // The opening answered before the read; the panel is built again next.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panelTexts(*panel).contains(title), newer);
+        EXPECT_EQ(panelTexts(*panel).contains(message), newer);
+        panel.reset();
+    }
+}
+
 TEST(MenuBarPanelTest, HoverOffersQuitOnlyWhereAllowedAndMovesFromRowToRow)
 {
     PanelFixture f;
@@ -443,11 +494,7 @@ TEST(MenuBarPanelTest, RowsWithAndWithoutAQuitButtonAreEquallyTall)
 TEST(MenuBarPanelTest, TheKeyboardReachesTheAppsAndTheMenuRows)
 {
     PanelFixture f;
-    // The sample's apps with process ids, so that most may be quit.
-    std::vector<Snapshot> snapshots = MonitorFixture::snapshots(Date{1'800'000'000.0});
-    for (Snapshot& s : snapshots)
-        for (std::size_t i = 0; i < s.apps.size(); ++i) s.apps[i].pids = {std::int32_t(4'000'000 + i)};
-    f.live = std::make_unique<LiveModel>(snapshots);
+    f.withQuittableApps();
     auto panel = f.panel();
     panel->show();
     QApplication::setActiveWindow(panel.get());
@@ -517,4 +564,46 @@ TEST(MenuBarPanelTest, TheKeyboardReachesTheAppsAndTheMenuRows)
     ASSERT_EQ(QApplication::focusWidget(), panel->footer()->openRow());
     test::pressKey(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(f.opened, 1);
+}
+
+// Tab goes round the panel's ends where it is a window of its own, as the
+// tray's popup is: nothing else there can take the keyboard. Drawn inside
+// another window it goes on, past either end, to that window's controls
+// before and after it, also once a reading has built its rows again.
+TEST(MenuBarPanelTest, TabGoesRoundThePanelOnlyWhereItIsAWindowOfItsOwn)
+{
+    PanelFixture f;
+    f.withQuittableApps();
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "a window of its own" : "inside another window");
+        QWidget host;
+        auto* column = new QVBoxLayout(&host);
+        auto* before = new QPushButton("Before");
+        column->addWidget(before);
+        std::unique_ptr<MenuBarPanel> panel = f.panel(true, own ? nullptr : &host);
+        if (!own) column->addWidget(panel.get());
+        auto* after = new QPushButton("After");
+        column->addWidget(after);
+        host.show();
+        QWidget* window = own ? panel.get() : &host;
+        if (own) panel->show();
+        QApplication::setActiveWindow(window);
+        QApplication::processEvents();
+        ASSERT_EQ(panel->isWindow(), own);
+        panel->rebuild();  // rows made after the controls around the panel
+        const std::vector<QWidget*> stops = panel->keyboardStops();
+        ASSERT_GE(stops.size(), 4u);
+        ASSERT_TRUE(qobject_cast<ContributorRow*>(stops.front()));
+
+        stops.back()->setFocus(Qt::TabFocusReason);
+        test::pressKey(stops.back(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), own ? stops.front() : after) << "Tab past the last";
+        stops.front()->setFocus(Qt::TabFocusReason);
+        test::pressKey(stops.front(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), own ? stops.back() : before) << "Shift+Tab before the first";
+        // Within the panel Tab keeps its order either way.
+        stops.front()->setFocus(Qt::TabFocusReason);
+        test::pressKey(stops.front(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), stops[1]);
+    }
 }

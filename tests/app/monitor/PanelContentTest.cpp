@@ -119,6 +119,30 @@ TEST(PanelContentTest, OutcomeBatteryAndTips)
     EXPECT_FALSE(c.outcome);
 }
 
+// Once history has stopped the panel says so in the History screen's words,
+// before the first reading as after it; while it works it says nothing of it.
+TEST(PanelContentTest, HistoryThatHasStoppedIsSaidAsTheHistoryScreenSaysIt)
+{
+    struct Case {
+        const char* what;
+        std::optional<Snapshot> snapshot;
+        std::optional<Verdict> verdict;
+    } cases[] = {
+        {"reading", std::nullopt, std::nullopt},
+        {"with a verdict", snapshotOf(), verdictOf(Health::ok, Health::problem)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PanelContent stopped = PanelContent::make(c.snapshot, c.verdict, std::nullopt, ownPID, true);
+        ASSERT_TRUE(stopped.history);
+        EXPECT_EQ(stopped.history->icon, "exclamationmark.triangle");
+        EXPECT_EQ(stopped.history->title, "History isn't available");
+        EXPECT_EQ(stopped.history->message,
+                  "Lumetry can't open its history file, so nothing is being kept. Monitor and the tray still work.");
+        EXPECT_FALSE(PanelContent::make(c.snapshot, c.verdict, std::nullopt, ownPID, false).history);
+    }
+}
+
 TEST(PanelContentTest, BatteryTexts)
 {
     EXPECT_EQ(BatteryText::status({.percent = 83, .onBattery = true, .minutesLeft = 95}), "83% · 1 h 35 min left");

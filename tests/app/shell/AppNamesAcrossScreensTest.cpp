@@ -39,7 +39,7 @@ TEST(AppNamesAcrossScreens, AnEntryIsNamedAlikeOnTheMonitorTheDiskMapAndTheQuick
 
     // The Monitor: processes read as the application reads them, grouped, listed.
     FileSource files;
-    LinuxSystemSource source(files, m.roots(), 4096, 100, DesktopRoots::current());
+    LinuxSystemSource source(files, m.roots(), 4096, 100, InstalledApps::current());
     std::vector<ProcessUsage> usages;
     for (const ProcessSample& sample : source.processes(std::nullopt)) usages.push_back({.sample = sample});
     Snapshot snapshot;

@@ -204,6 +204,36 @@ TEST_F(Tour, TheKeyboardStaysOnTheCardShowsWhereItIsAndEscapeSkips)
     EXPECT_EQ(window->section(), AppSection::monitor);
 }
 
+// Return and Enter press the card's button with the keyboard as Space does:
+// "Next" goes on a stop, "Back" back one, and "Done" ends the tour.
+TEST_F(Tour, ReturnPressesTheButtonWithTheKeyboardAsSpaceDoes)
+{
+    auto window = openWindow();
+    QApplication::setActiveWindow(window.get());
+    const auto press = [&](QAbstractButton* (SpotlightTourOverlay::*button)() const, int key) {
+        SpotlightTourOverlay* overlay = window->tourOverlay();
+        ASSERT_TRUE(overlay);
+        (overlay->*button)()->setFocus(Qt::TabFocusReason);
+        test::pressKey(window->focusWidget(), key);
+        QCoreApplication::processEvents();
+    };
+    const int keys[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter};
+    for (int key : keys) {
+        SCOPED_TRACE(key);
+        const int at = tour.index();
+        press(&SpotlightTourOverlay::nextButton, key);
+        EXPECT_EQ(tour.index(), at + 1) << "Next";
+        press(&SpotlightTourOverlay::backButton, key);
+        EXPECT_EQ(tour.index(), at) << "Back";
+        press(&SpotlightTourOverlay::nextButton, key);
+    }
+    ASSERT_EQ(tour.index(), SpotlightTourModel::lastStop);
+    ASSERT_EQ(window->tourOverlay()->nextButton()->text(), "Done");
+    press(&SpotlightTourOverlay::nextButton, Qt::Key_Return);
+    EXPECT_FALSE(window->tourOverlay());
+    EXPECT_EQ(seen(), 1);
+}
+
 TEST_F(Tour, TheSpotlightFollowsThePillWhenItsTextChanges)
 {
     auto window = openWindow();

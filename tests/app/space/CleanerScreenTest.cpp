@@ -4,17 +4,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 #include "app/entry/Capture.h"
 #include "app/entry/CaptureRows.h"
 #include "app/space/CleanerFixture.h"
 #include "app/space/RemoveTray.h"
+#include "core/storage/CleanerCatalog.h"
 #include "tests/app/live/WaitFor.h"
 #include "tests/probe/disk/TempTree.h"
 
@@ -80,6 +83,16 @@ TEST(CleanerScreen, Texts)
     EXPECT_EQ(CleanerScreen::skippedText(six, model),
               "Left alone because they're open: a, b, Google Chrome, d and 2 more");
 
+    // The catalogue keeps its explanations without the closing full stop; the screen ends them with one.
+    std::map<std::string, std::string> shown;
+    for (const CleanGroup& group : CleanerCatalog::groups(PathProfile::linuxHome))
+        shown[group.id] = CleanerScreen::explanationText(group);
+    EXPECT_EQ(shown, (std::map<std::string, std::string>{
+                         {"developer-caches",
+                          "Downloads that npm, pip, Homebrew and other tools keep. They download again when needed."},
+                         {"app-caches",
+                          "Temporary files your apps rebuild when they need them. Apps that are open are skipped."}}));
+
     EXPECT_EQ(RemoveTray::shortPath("/home/me/.cache/x", "/home/me"), "~/.cache/x");
     EXPECT_EQ(RemoveTray::shortPath("/home/mean/x", "/home/me"), "/home/mean/x");
     EXPECT_EQ(RemoveTray::shortPath("/opt/cache", "/home/me"), "/opt/cache");
@@ -109,6 +122,10 @@ TEST(CleanerScreen, GroupsBiggestFirstWithSixItemsUntilShowAll)
         EXPECT_TRUE(item->toolTip().contains(QString::fromStdString(item->item().path).toHtmlEscaped()));
     }
     EXPECT_EQ(apps->skippedLine(), "Left alone because they're open: com.google.Chrome, com.tinyspeck.slackmacgap");
+    QStringList texts;
+    for (const QLabel* label : rowOf(screen, "xcode-build")->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains("Build output Xcode makes again the next time you build. Skipped while Xcode is open."))
+        << texts.join(" | ").toStdString();
     EXPECT_EQ(rowOf(screen, "old-logs")->showAllText(), "");
     EXPECT_EQ(rowOf(screen, "old-logs")->showAllButton(), nullptr);
     saveShot(screen, "cleaner-sample.png");

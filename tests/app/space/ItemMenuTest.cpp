@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/kit/Theme.h"
@@ -10,6 +12,7 @@
 #include "app/space/SpaceMapFixture.h"
 #include "app/space/SunburstView.h"
 #include "tests/app/kit/MenuRun.h"
+#include "tests/app/space/ShownTexts.h"
 
 namespace lumetry {
 namespace {
@@ -120,6 +123,112 @@ TEST(ItemMenu, AnEntryActsOnTheTreeShownWhenItRuns)
             EXPECT_EQ(model->removal().selection().contains(work), !gone);
         }
     }
+}
+
+// The folder list and the rings offer one menu, built in one place: deleting
+// and listing are disabled for a refused item and for one inside a listed
+// folder, which the list words as "Remove from delete list" and the rings by
+// naming the listed folder.
+TEST(ItemMenu, TheListAndTheRingsOfferTheSameEntriesWhereTheyMayAct)
+{
+    enum class In { list, rings };
+    struct Case {
+        const char* path;  // below the home folder
+        In view;
+        QStringList entries;
+        QStringList disabled;
+    };
+    const QStringList none;
+    const std::vector<Case> cases{
+        {"work", In::list, {"Delete work\u2026", "Remove from delete list", "", "Show in Folder"}, none},
+        {"work", In::rings, {"Delete work\u2026", "Remove from delete list", "", "Show in Folder"}, none},
+        {"work/site",
+         In::list,
+         {"Delete site\u2026", "Remove from delete list", "", "Show in Folder"},
+         {"Delete site\u2026", "Remove from delete list"}},
+        {"work/site",
+         In::rings,
+         {"Delete site\u2026", "Already in the delete list with work", "", "Show in Folder"},
+         {"Delete site\u2026", "Already in the delete list with work"}},
+        {"Downloads",
+         In::list,
+         {"Delete Downloads\u2026", "Add to delete list", "", "Show in Folder"},
+         {"Delete Downloads\u2026", "Add to delete list"}},
+        {"Downloads",
+         In::rings,
+         {"Delete Downloads\u2026", "Add to delete list", "", "Show in Folder"},
+         {"Delete Downloads\u2026", "Add to delete list"}},
+        {"Library/Mail",
+         In::list,
+         {"Delete Mail\u2026", "Add to delete list", "", "Show in Folder"},
+         {"Delete Mail\u2026", "Add to delete list"}},
+        {".cache/uv", In::list, {"Delete uv\u2026", "Add to delete list", "", "Show in Folder"}, none},
+        {".cache/uv", In::rings, {"Delete uv\u2026", "Add to delete list", "", "Show in Folder"}, none},
+    };
+    for (const Case& c : cases) {
+        const std::string path = std::string(SpaceMapFixture::home) + "/" + c.path;
+        SCOPED_TRACE(std::string(c.path) + (c.view == In::list ? " in the list" : " in the rings"));
+        auto model = SpaceMapFixture::model({work}, menuNow);
+        QWidget holder;
+        holder.resize(700, 700);
+        QWidget* target = nullptr;
+        QPoint at;
+        if (c.view == In::list) {
+            model->zoom(path.substr(0, path.rfind('/')));
+            auto* list = new FolderList(*model, &holder);
+            list->resize(holder.size());
+            const auto& rows = list->rows();
+            const auto row = std::find_if(rows.begin(), rows.end(), [&](const SizeNode* n) { return n->path == path; });
+            ASSERT_NE(row, rows.end());
+            target = list->viewport();
+            at = QPoint(120, FolderList::topPadding + int(row - rows.begin()) * FolderList::rowHeight +
+                                 FolderList::rowHeight / 2);
+        } else {
+            auto* rings = new SunburstView(*model, false, &holder);
+            rings->resize(holder.size());
+            const auto& arcs = model->arcs();
+            const auto arc = std::find_if(arcs.begin(), arcs.end(), [&](const SunburstArc& a) {
+                return a.path == path && a.kind == SunburstKind::node;
+            });
+            ASSERT_NE(arc, arcs.end());
+            target = rings;
+            at = rings->geometry().middle(*arc).toPoint();
+        }
+        layOutMenuHost(holder, holder.size());
+        const test::MenuRun run = test::runMenuWhile(target, at, [] {});
+        EXPECT_EQ(test::utf8(run.entries), test::utf8(c.entries));
+        EXPECT_EQ(test::utf8(run.disabled), test::utf8(c.disabled));
+    }
+}
+
+// The rings offer no menu where there is no item of its own: the small
+// items, the thin children folded into "Other", the hole and the corners.
+TEST(ItemMenu, TheRingsOfferNoMenuOffAnItem)
+{
+    auto model = SpaceMapFixture::model({}, menuNow);
+    QWidget holder;
+    holder.resize(700, 700);
+    auto* rings = new SunburstView(*model, false, &holder);
+    rings->resize(holder.size());
+    layOutMenuHost(holder, holder.size());
+    const SunburstGeometry g = rings->geometry();
+    std::vector<std::pair<std::string, QPoint>> spots{{"the hole", g.center.toPoint()}, {"a corner", QPoint(2, 2)}};
+    for (SunburstKind kind : {SunburstKind::rest, SunburstKind::other}) {
+        const auto& arcs = model->arcs();
+        const auto arc = std::find_if(arcs.begin(), arcs.end(), [&](const SunburstArc& a) { return a.kind == kind; });
+        ASSERT_NE(arc, arcs.end()) << "the sample has a segment of each kind";
+        spots.emplace_back(kind == SunburstKind::rest ? "small items" : "Other", g.middle(*arc).toPoint());
+    }
+    for (const auto& [name, at] : spots) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(test::runMenuWhile(rings, at, [] {}).entries.isEmpty());
+    }
+    // A node beside them does open one, so the spots above are where no menu is.
+    const auto& arcs = model->arcs();
+    const auto node =
+        std::find_if(arcs.begin(), arcs.end(), [](const SunburstArc& a) { return a.kind == SunburstKind::node; });
+    ASSERT_NE(node, arcs.end());
+    EXPECT_FALSE(test::runMenuWhile(rings, g.middle(*node).toPoint(), [] {}).entries.isEmpty());
 }
 
 }  // namespace

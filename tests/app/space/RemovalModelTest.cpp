@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/space/SpaceMapFixture.h"
+#include "core/base/PathParts.h"
+#include "probe/disk/Trasher.h"
 #include "tests/app/live/WaitFor.h"
 #include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
@@ -171,6 +173,44 @@ TEST(RemovalModelTrash, TrashToolsListAndRestoreWhatTheListMoved)
         std::system(("cd '" + home + "' && echo 0 | " + env + "trash-restore '" + old + "' >/dev/null 2>&1").c_str()),
         0);
     EXPECT_TRUE(std::filesystem::exists(old + "/data.bin"));
+}
+
+// The data folder is kept wherever the data home puts it: the delete list
+// refuses it when it is added, with the reason the move itself gives.
+TEST(RemovalModelTrash, TheDataFolderIsRefusedWhereverTheDataHomeIs)
+{
+    testing::TempTree t;
+    const std::string home = t.dir("home");
+    const std::string data = home + "/data";
+    for (const char* folder : {"Lumetry", "Quillfen", "Trash/files", "other-app"})
+        t.dir(std::string("home/data/") + folder);
+    const testing::ScopedDataHome dataHome(data);
+    RemovalModel model(home, RemovalModel::protectedExtras(home), false, [](const std::vector<std::string>&) {});
+    model.setAppNameLookup([](const std::string&) { return std::nullopt; });
+    const Trasher trasher(home, RemovalModel::protectedExtras(home));
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {data + "/Lumetry", "Lumetry needs it to run"},
+        {data + "/Quillfen", "Lumetry needs it to run"},
+        {data + "/Trash", "It's your Trash"},
+        {data, "It holds data for all your apps. Open it and pick one app's folder"},
+    };
+    for (const Case& c : cases) {
+        const SizeNode node{.name = std::string(PathParts::fileName(c.path)), .path = c.path, .isDirectory = true};
+        model.toggle(node);
+        EXPECT_FALSE(model.selection().contains(c.path)) << c.path;
+        const auto refusal = model.refusal(node);
+        EXPECT_EQ(refusal ? refusal->reason : "accepted", c.reason) << c.path;
+        // The move says no as well, for the same reason.
+        EXPECT_EQ(trasher.trash({{c.path, 1}}).at(0).outcome, TrashResult::Outcome::refused(c.reason)) << c.path;
+        EXPECT_TRUE(std::filesystem::exists(c.path)) << c.path;
+    }
+    const SizeNode other{.name = "other-app", .path = data + "/other-app", .isDirectory = true};
+    model.toggle(other);
+    EXPECT_TRUE(model.selection().contains(other.path));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "app/entry/StorageCheck.h"
+#include "app/section/ShellState.h"
+#include "app/space/CleanerModel.h"
 #include "app/space/SpaceMapFixture.h"
 #include "core/base/Format.h"
 #include "probe/disk/FreedesktopTrash.h"
@@ -337,6 +339,107 @@ TEST_F(FixtureHome, AnItemTrashedAfterTheWalkCountedItIsAbsentFromTheScansResult
     EXPECT_FALSE(saved->tree.node(iso));
 }
 
+// With the scan root at the home folder: x from a and z from a's subfolder y
+// measure a alone; a file from a and one from its sibling ab measure both;
+// what lay right in the root is pruned and measures nothing.
+TEST_F(FixtureHome, ARemovalMeasuresTheOutermostFoldersAgainAndNothingForTheRoot)
+{
+    t.file("home/a/x.bin", 1'500'000);
+    t.file("home/a/y/z.bin", 1'500'000);
+    t.file("home/ab/w.bin", 1'500'000);
+    t.file("home/top.bin", 1'500'000);
+    auto model = live();
+    model->rescan();
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    ASSERT_TRUE(model->root()->node(home + "/a/y/z.bin"));
+
+    // What the removal took, and what came meanwhile and only a walk can see.
+    for (const char* gone : {"/a/x.bin", "/a/y/z.bin", "/ab/w.bin"}) std::filesystem::remove(home + gone);
+    t.file("home/a/y/new.bin", 1'200'000);
+    t.file("home/ab/new.bin", 1'200'000);
+    model->afterRemoval({home + "/a/x.bin", home + "/a/y/z.bin", home + "/ab/w.bin"});
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    EXPECT_TRUE(model->root()->node(home + "/a/y/new.bin"));
+    EXPECT_TRUE(model->root()->node(home + "/ab/new.bin"));
+    EXPECT_EQ(model->root()->node(home + "/a")->bytes, testing::duBytes(home + "/a"));
+    EXPECT_EQ(model->root()->node(home + "/ab")->bytes, testing::duBytes(home + "/ab"));
+
+    const std::uint64_t before = model->root()->bytes;
+    const std::uint64_t top = model->root()->node(home + "/top.bin")->bytes;
+    std::filesystem::remove(home + "/top.bin");
+    t.file("home/Documents/later.bin", 1'200'000);
+    model->afterRemoval({home + "/top.bin"});
+    EXPECT_FALSE(model->remeasuring());
+    EXPECT_EQ(model->root()->bytes, before - top);
+    spin(50);
+    EXPECT_FALSE(model->root()->node(home + "/Documents/later.bin")) << "nothing was walked";
+    model->waitForSaves();
+    const auto saved = ScanCache{.path = cachePath}.load();
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(saved->tree.node(home + "/top.bin"));
+}
+
+// A quick clean leaves the map as a removal from the delete list does: what
+// it removed leaves the tree and the folders that held it are measured
+// again, in a map that was showing and in a saved scan loaded after the clean.
+TEST_F(FixtureHome, AQuickCleanIsMeasuredAgainAsARemovalFromTheList)
+{
+    t.file("home/.cache/thumbs/a.bin", 3'000'000);
+    t.file("home/.cache/fonts/b.bin", 1'500'000);
+    t.file("home/.npm/_cacache/content/c.bin", 2'000'000);
+    t.file("home/.npm/keep.bin", 1'200'000);
+    ShellState shell;
+    CleanerModel cleaner(home);
+    cleaner.setProfile(PathProfile::linuxHome);
+    cleaner.setRunningReader([] { return RunningSet{}; });
+    cleaner.setAppNameLookup([](const std::string&) { return std::nullopt; });
+    cleaner.setRemovedHandler(CleanerModel::removalsTo(&shell));
+    const auto clean = [&](const std::vector<std::string>& keep) {
+        cleaner.scan();
+        ASSERT_TRUE(waitFor([&] { return cleaner.phase().kind == CleanerModel::Phase::Kind::ready; }));
+        for (const std::string& path : keep) cleaner.toggle(path);
+        cleaner.clean();
+        ASSERT_TRUE(waitFor([&] { return cleaner.phase().kind == CleanerModel::Phase::Kind::done; }));
+        ASSERT_TRUE(cleaner.phase().summary.problems.empty()) << cleaner.phase().summary.problems[0];
+        cleaner.startOver();
+    };
+    const auto matchesTheDisk = [&](const SpaceMapModel& model) {
+        for (const char* folder : {"/.cache", "/.npm"}) {
+            const SizeNode* node = model.root()->node(home + folder);
+            ASSERT_TRUE(node) << folder;
+            EXPECT_EQ(node->bytes, testing::duBytes(home + folder)) << folder;
+        }
+    };
+    {
+        auto shown = live();
+        shown->rescan();
+        ASSERT_TRUE(waitFor([&] { return settled(*shown); }, 20000));
+        shown->waitForSaves();
+    }
+
+    // The map is made after the clean and shows the scan it saved before.
+    clean({home + "/.cache/fonts"});
+    ASSERT_FALSE(std::filesystem::exists(home + "/.cache/thumbs"));
+    auto model = live();
+    model->followRemovals(&shell);
+    model->appear();
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    EXPECT_FALSE(model->root()->node(home + "/.cache/thumbs"));
+    EXPECT_FALSE(model->root()->node(home + "/.npm/_cacache"));
+    EXPECT_TRUE(model->root()->node(home + "/.cache/fonts"));
+    matchesTheDisk(*model);
+
+    // The map is showing while the next clean runs.
+    ASSERT_TRUE(waitFor([&] { return cleaner.phase().kind == CleanerModel::Phase::Kind::ready; }));
+    clean({});
+    ASSERT_FALSE(std::filesystem::exists(home + "/.cache/fonts"));
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    EXPECT_FALSE(model->root()->node(home + "/.cache/fonts"));
+    matchesTheDisk(*model);
+    model->waitForSaves();
+    EXPECT_FALSE(ScanCache{.path = cachePath}.load()->tree.node(home + "/.cache/fonts"));
+}
+
 TEST(SpaceMapModelSurvivor, ClimbsToTheNearestFolderLeft)
 {
     const SizeNode tree = SpaceMapFixture::tree(Date{1e9});
@@ -397,6 +500,29 @@ TEST(SpaceMapModelNavigation, OpenZoomAndToggleFollowTheRules)
     EXPECT_TRUE(model->removal().selection().contains(home + "/Movies"));
     model->toggleSelection(movies);
     EXPECT_TRUE(model->removal().selection().isEmpty());
+}
+
+// Only the outermost parent folders strictly inside the tree, by path; a
+// sibling whose name merely begins with another's is measured too.
+TEST(SpaceMapModelNavigation, TheOutermostFoldersInsideTheTreeAreMeasuredAgain)
+{
+    struct Case {
+        const char* name;
+        const char* tree;
+        std::vector<std::string> removed;
+        std::vector<std::string> measured;
+    };
+    const Case cases[] = {
+        {"a folder and its subfolder", "/home/me", {"/home/me/a/x", "/home/me/a/y/z"}, {"/home/me/a"}},
+        {"the subfolder first", "/home/me", {"/home/me/a/y/z", "/home/me/a/x"}, {"/home/me/a"}},
+        {"siblings a and ab", "/home/me", {"/home/me/ab/f", "/home/me/a/f"}, {"/home/me/a", "/home/me/ab"}},
+        {"one folder twice", "/home/me", {"/home/me/a/x", "/home/me/a/y"}, {"/home/me/a"}},
+        {"right in the root", "/home/me", {"/home/me/f", "/home/me/g"}, {}},
+        {"the root and a folder", "/home/me", {"/home/me/f", "/home/me/b/c/d"}, {"/home/me/b/c"}},
+        {"outside the tree", "/home/me", {"/home/mel/x/y", "/elsewhere/x/y"}, {}},
+        {"the whole disk", "/", {"/x", "/a/x", "/a/b/y"}, {"/a"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SpaceMapModel::foldersToMeasure(c.removed, c.tree), c.measured) << c.name;
 }
 
 TEST(SpaceMapModelFixture, SampleModelsNeverScanNorSave)

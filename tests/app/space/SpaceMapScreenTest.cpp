@@ -1,9 +1,12 @@
 #include "app/space/SpaceMapScreen.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -22,6 +25,8 @@
 #include "app/kit/IdentifierText.h"
 #include "app/kit/Theme.h"
 #include "app/live/UserDefaults.h"
+#include "app/shell/Sidebar.h"
+#include "app/space/ConfirmMoveSheet.h"
 #include "app/space/DetailsPanel.h"
 #include "app/space/FolderList.h"
 #include "app/space/RemovalList.h"
@@ -234,55 +239,80 @@ TEST(SpaceMapScreen, TheBreadcrumbKeepsItsButtonsThroughProgressAndGivesWayInThe
     }
 }
 
-TEST(SpaceMapScreen, TheListsKeysWorkWhileItIsOnScreenWithTheFocusElsewhere)
+// The list's keys act only while the list has the keyboard: with the
+// keyboard on the sidebar's "Monitor" row, Return goes to Monitor, Down goes
+// down the sidebar, and Delete opens no confirmation for the row the list
+// has chosen.
+TEST(SpaceMapScreen, TheListsKeysActOnlyWhileTheListHasTheKeyboard)
 {
     auto model = SpaceMapFixture::model({}, Date{2e9});
     QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* elsewhere = new QPushButton("Elsewhere");
-    layout->addWidget(elsewhere);
+    auto* layout = new QHBoxLayout(&window);
+    auto* sidebar = new Sidebar;
+    layout->addWidget(sidebar);
     auto* screen = new SpaceMapScreen(*model, false);
-    layout->addWidget(screen);
+    layout->addWidget(screen, 1);
+    sidebar->setSection(AppSection::spaceMap);
+    std::vector<AppSection> chosen;
+    QObject::connect(sidebar, &Sidebar::sectionChosen, [&](AppSection s) { chosen.push_back(s); });
     window.resize(1180, 760);
     window.show();
-    window.activateWindow();
     QApplication::setActiveWindow(&window);
     QCoreApplication::processEvents();
-    elsewhere->setFocus();
-    ASSERT_FALSE(screen->list()->hasFocus());
     model->open("/Users/me/work");
-    ASSERT_EQ(model->focusPath(), "/Users/me/work");
+    screen->list()->move(+1);
+    const auto focused = model->focusPath();
+    const auto inspected = model->inspectedPath();
+    ASSERT_TRUE(inspected);
+    ASSERT_FALSE(model->removal().refusal(*screen->list()->rows().front()).has_value()) << "a row Delete may take";
+
     // A key as the window system delivers it: shortcuts first, then the focused widget.
     const auto press = [&](int key) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
         if (qt_sendShortcutOverrideEvent(target, 0, key, Qt::NoModifier)) return;
-        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &event);
+        test::pressKey(target, key);
     };
-    press(Qt::Key_Up);
-    EXPECT_EQ(model->inspectedPath(), "/Users/me/work/api");
-    press(Qt::Key_Left);
-    EXPECT_EQ(model->focusPath(), "/Users/me");
-    // Space presses the focused button rather than listing the row.
-    int clicks = 0;
-    QObject::connect(elsewhere, &QPushButton::clicked, [&] { ++clicks; });
-    press(Qt::Key_Space);
-    EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(model->removal().selection().isEmpty());
+    QWidget* monitorRow = sidebar->row(AppSection::monitor);
+    for (int key : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Space, Qt::Key_Left}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        chosen.clear();
+        monitorRow->setFocus(Qt::TabFocusReason);
+        press(key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(model->focusPath(), focused);
+        EXPECT_EQ(model->inspectedPath(), inspected);
+        EXPECT_TRUE(model->removal().selection().isEmpty());
+        EXPECT_FALSE(model->removal().confirming()) << "no sheet opens";
+        EXPECT_EQ(window.findChild<ConfirmMoveDialog*>(), nullptr);
+        if (key == Qt::Key_Return) {
+            EXPECT_EQ(chosen, std::vector<AppSection>{AppSection::monitor}) << "Return goes to Monitor";
+        }
+        if (key == Qt::Key_Down) {
+            EXPECT_EQ(chosen, std::vector<AppSection>{AppSection::report}) << "Down goes down the sidebar";
+        }
+    }
 
-    // In rings mode the list is off screen and its keys are not taken.
+    // With the keyboard on the list, the same keys reach it.
+    screen->list()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Down);
+    EXPECT_NE(model->inspectedPath(), inspected);
+    press(Qt::Key_Left);
+    EXPECT_NE(model->focusPath(), focused);
+
+    // In rings mode the list is off screen and takes no keys.
     screen->setShowsRings(true);
     QCoreApplication::processEvents();
-    const auto inspected = model->inspectedPath();
+    const auto now = model->inspectedPath();
     press(Qt::Key_Down);
-    EXPECT_EQ(model->inspectedPath(), inspected);
+    EXPECT_EQ(model->inspectedPath(), now);
 }
 
-// Tab reaches the folder list and the delete list, and each shows where the
-// keyboard is: the folder list rings its chosen row (the whole list while
-// none is), the delete list the button of its row. In the delete list Up
-// and Down go from row to row, not through the folders, and Space takes the
-// row off the list with the keyboard staying on what is left.
+// Tab reaches the List/Rings switch, the folder list and the delete list,
+// and each shows where the keyboard is: the folder list rings its chosen row
+// (the whole list while none is), the delete list the button of its row. In
+// the delete list Up and Down go from row to row, not through the folders,
+// and Space takes the row off the list with the keyboard staying on what is
+// left.
 TEST(SpaceMapScreen, TheKeyboardReachesBothListsAndSeesWhereItIs)
 {
     auto model = SpaceMapFixture::model({}, Date{2e9});
@@ -308,6 +338,13 @@ TEST(SpaceMapScreen, TheKeyboardReachesBothListsAndSeesWhereItIs)
     };
     EXPECT_TRUE(reached([](QWidget* w) { return qobject_cast<FolderList*>(w) != nullptr; }));
     EXPECT_TRUE(reached([](QWidget* w) { return qobject_cast<RemovalList*>(w) != nullptr; }));
+    for (const char* half : {"List", "Rings"}) {
+        EXPECT_TRUE(reached([&](QWidget* w) {
+            auto* button = qobject_cast<QAbstractButton*>(w);
+            return button && button->text() == QString::fromUtf8(half);
+        })) << half
+            << " of the List/Rings switch";
+    }
 
     auto* rows = window.findChild<RemovalList*>();
     ASSERT_TRUE(rows);
@@ -335,6 +372,44 @@ TEST(SpaceMapScreen, TheKeyboardReachesBothListsAndSeesWhereItIs)
         press(Qt::Key_Space);
         QCoreApplication::processEvents();
         EXPECT_FALSE(model->removal().selection().contains(listed[2].path));
+    }
+}
+
+// With the keyboard on a half of the List/Rings switch, Space or Return
+// picks it, and pressing the half already shown keeps it (Tab reaches both
+// halves: see the test above).
+TEST(SpaceMapScreen, TheListOrRingsSwitchTakesTheKeys)
+{
+    auto model = SpaceMapFixture::model({}, Date{2e9});
+    SpaceMapScreen screen(*model, false);
+    layOutScreen(screen, {1180, 726});
+    QApplication::setActiveWindow(&screen);
+
+    QAbstractButton* rings = nullptr;
+    QAbstractButton* list = nullptr;
+    for (auto* b : screen.findChildren<QAbstractButton*>()) {
+        if (b->text() == "Rings") rings = b;
+        if (b->text() == "List") list = b;
+    }
+    ASSERT_TRUE(rings && list);
+    struct Step {
+        QAbstractButton* on;
+        int key;
+        bool showsRings;
+    };
+    const Step steps[] = {{rings, Qt::Key_Return, true},
+                          {rings, Qt::Key_Space, true},
+                          {list, Qt::Key_Space, false},
+                          {list, Qt::Key_Return, false},
+                          {rings, Qt::Key_Enter, true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.on->text().toStdString() + " " + QKeySequence(step.key).toString().toStdString());
+        step.on->setFocus(Qt::TabFocusReason);
+        test::pressKey(step.on, step.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(screen.showsRings(), step.showsRings);
+        EXPECT_EQ(rings->isChecked(), step.showsRings);
+        EXPECT_EQ(list->isChecked(), !step.showsRings);
     }
 }
 

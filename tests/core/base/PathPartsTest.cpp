@@ -68,6 +68,17 @@ TEST(PathParts, ChildHasOneSlashBefore)
     EXPECT_EQ(PathParts::child("", "x"), "/x");
 }
 
+// A path inside the real home is spelled under the home as given; one
+// outside it, or beside it under a longer name, stays as it is.
+TEST(PathParts, ReRootedOnlyInsideTheFolder)
+{
+    using PathParts::rerooted;
+    EXPECT_EQ(rerooted("/real/me", "/real/me", "/home/me"), "/home/me");
+    EXPECT_EQ(rerooted("/real/me/.cache/x", "/real/me", "/home/me"), "/home/me/.cache/x");
+    EXPECT_EQ(rerooted("/real/meadow/x", "/real/me", "/home/me"), "/real/meadow/x");
+    EXPECT_EQ(rerooted("/elsewhere", "/real/me", "/home/me"), "/elsewhere");
+}
+
 // Walking up by parent ends at the root, or at nothing for a relative path,
 // which are their own parents.
 TEST(PathParts, WalkingUpEnds)

@@ -194,10 +194,12 @@ TEST(SnapshotBuilder, ProcessesMatchByPidAndPath)
 }
 
 // The previous reading was stamped at tick 10,000 of the processes' start
-// clock. A process begun after that did all its work within the interval and
-// counts from zero; one that may have been running then (the previous reading
-// missed it, or a pid went to another program within the same tick) has no
-// base, and a process seen before under another program keeps none either.
+// clock, and listed its processes after that. A process begun after the stamp
+// did all its work within the interval and counts from zero; so does one begun
+// in the stamp's own tick that the reading did not list, as it would have
+// listed it had it begun before the stamp. One begun in an earlier tick may
+// have been running then (the reading missed it) and has no base, and a
+// process seen before under another program keeps none either.
 TEST(SnapshotBuilder, AProcessBegunAfterThePreviousReadingCountsFromZero)
 {
     // pid 42 begun at `started`, with its CPU time, bytes written and switches.
@@ -211,6 +213,7 @@ TEST(SnapshotBuilder, AProcessBegunAfterThePreviousReadingCountsFromZero)
     };
     const std::uint64_t mib16 = 16u << 20;
     const ProcessSample fresh = cc(10'001, 1'000'000'000, mib16, 6);  // 1 s of CPU, 16 MiB, over 2 s
+    const ProcessSample inTick = cc(10'000, 1'000'000'000, mib16, 6);
     struct Case {
         const char* what;
         std::vector<ProcessSample> before;  // pid 42 in the previous reading
@@ -220,7 +223,9 @@ TEST(SnapshotBuilder, AProcessBegunAfterThePreviousReadingCountsFromZero)
     };
     const std::vector<Case> cases = {
         {"new pid, begun after", {}, fresh, 10'000, 0.5, mib16 / 2.0, 3},
-        {"new pid, begun in the stamp's own tick", {}, cc(10'000, 1'000'000'000, mib16, 6), 10'000, 0, 0, 0},
+        {"new pid, begun in the stamp's own tick", {}, inTick, 10'000, 0.5, mib16 / 2.0, 3},
+        {"pid reused in the stamp's own tick", {cc(5'000, 0, 0, 0, "/bin/sh")}, inTick, 10'000, 0.5, mib16 / 2.0, 3},
+        {"seen in the stamp's tick", {cc(10'000, 400'000'000, mib16 / 2, 2)}, inTick, 10'000, 0.3, mib16 / 4.0, 2},
         {"new pid, missed by the previous reading", {}, cc(9'000, 1'000'000'000, mib16, 6), 10'000, 0, 0, 0},
         {"no start clock before", {}, fresh, std::nullopt, 0, 0, 0},
         {"pid reused by the same program", {cc(5'000, 3'000'000'000, 0, 9)}, fresh, 10'000, 0.5, mib16 / 2.0, 3},

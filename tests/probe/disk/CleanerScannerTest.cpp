@@ -8,10 +8,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "core/storage/CleanerCatalog.h"
+#include "probe/SystemReader.h"
 #include "probe/disk/FolderSize.h"
 #include "probe/disk/RunningSetReader.h"
+#include "probe/linux/LinuxSystemSource.h"
 #include "tests/probe/disk/FileHolder.h"
 #include "tests/probe/disk/TempTree.h"
 
@@ -199,6 +205,74 @@ TEST(CleanerScanner, CachesHeldByARunningProcessAreSkippedWhateverTheirName)
     auto offered = names(group(idle, "app-caches"));
     std::sort(offered.begin(), offered.end());
     EXPECT_EQ(offered, (std::vector<std::string>{"fontconfig", "idle", "mozilla", "tool"}));
+}
+
+// An app the Monitor names by the entry that runs its program, started the
+// way GLib 2.74 starts it (GIO_LAUNCHED_DESKTOP_FILE_PID alone): its cache,
+// named after its desktop id, is left alone while it runs.
+TEST(CleanerScanner, TheCacheOfAnAppTheMonitorNamesByItsProgramIsSkippedWhileItRuns)
+{
+    TempTree t;
+    const std::string id = "org.example.ScratchPad";
+    const std::string program = t.dir("bin") + "/scratch-pad";
+    std::filesystem::copy_file("/bin/sleep", program);
+    t.dir("data/applications");
+    std::ofstream(t.path("data/applications/" + id + ".desktop"))
+        << "[Desktop Entry]\nType=Application\nName=Scratch Pad\nExec=" << program << " %U\n";
+    t.file("home/.cache/" + id + "/blob", 20'000);
+    t.file("home/.cache/idle/x", 20'000);
+
+    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("600"), nullptr};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Its own pid, as GLib gives it, written without the allocator.
+        char digits[16];
+        int n = 0;
+        for (pid_t own = ::getpid(); own > 0 && n < 15; own /= 10) digits[n++] = static_cast<char>('0' + own % 10);
+        char variable[64] = "GIO_LAUNCHED_DESKTOP_FILE_PID=";
+        std::size_t at = std::strlen(variable);
+        while (n > 0) variable[at++] = digits[--n];
+        variable[at] = '\0';
+        char* const envp[] = {variable, nullptr};
+        ::execve(argv[0], argv, envp);
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    struct Reaped {
+        pid_t pid;
+        ~Reaped()
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reaped{pid};
+    const std::string own = "/proc/" + std::to_string(pid);
+    const std::filesystem::path running = std::filesystem::canonical(program);
+    std::error_code error;
+    while (std::filesystem::read_symlink(own + "/exe", error) != running)
+        ASSERT_EQ(::waitpid(pid, nullptr, WNOHANG), 0);
+
+    // The machine as the quick clean reads it, with only this process on it
+    // and only this app installed.
+    t.dir("proc");
+    t.link("proc/" + std::to_string(pid), own);
+    const auto apps = std::make_shared<InstalledApps>(DesktopRoots{.dataDirs = {t.path("data")}});
+    FileSource files;
+    SystemReader reader(std::make_unique<LinuxSystemSource>(files, SystemRoots{.proc = t.path("proc")}, 0, 0, apps),
+                        SystemReader::systemClocks());
+    const std::vector<ProcessSample> processes = reader.read().processes;
+    ASSERT_EQ(processes.size(), 1u);
+    ASSERT_TRUE(processes[0].entry) << "the Monitor doesn't name the app";
+    EXPECT_EQ(processes[0].entry->id, id);
+    const RunningSet open = RunningSetReader::read(processes, t.path("proc"));
+    EXPECT_TRUE(open.names.contains("scratch pad"));
+
+    const auto plan = CleanerScanner{t.path("home"), PathProfile::linuxHome}.plan(open, Date{1'700'000'000});
+    const auto& caches = group(plan, "app-caches");
+    EXPECT_EQ(names(caches), (std::vector<std::string>{"idle"}));
+    ASSERT_EQ(caches.skipped.size(), 1u);
+    EXPECT_EQ(caches.skipped[0].name, id);
+    EXPECT_EQ(caches.skipped[0].reason, id + " is open");
 }
 
 TEST(CleanerScanner, EmptyFoldersAreNeverOffered)

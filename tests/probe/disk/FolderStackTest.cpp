@@ -122,5 +122,25 @@ TEST(FolderStack, AFolderMountedOverMeanwhileStopsTheWayUp)
     EXPECT_EQ(answer, 0);
 }
 
+// A mount that can't be read is never taken for the one a folder had, even
+// when that one couldn't be read either: the way up through a folder let go
+// ends there.
+TEST(FolderStack, AMountThatCannotBeReadNeverMatches)
+{
+    TempTree t;
+    t.dir("top/a/b/c");
+    const MountId::Reader unreadable = [](const struct statx&, int, const char*) -> std::optional<std::uint64_t> {
+        errno = EIO;
+        return std::nullopt;
+    };
+    FolderStack stack(FileDescriptor(::open(t.path("top").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), t.path("top"),
+                      2, unreadable);
+    ASSERT_EQ(stack.error(), 0);
+    for (const char* name : {"a", "b", "c"}) ASSERT_EQ(stack.enter(name), 0) << name;
+    EXPECT_FALSE(stack.identity().sameMount(stack.identity().mount));
+    EXPECT_EQ(stack.leave(), 0);       // back in b, still open
+    EXPECT_EQ(stack.leave(), ESTALE);  // a, let go, can't be told from another mount's folder
+}
+
 }  // namespace
 }  // namespace lumetry

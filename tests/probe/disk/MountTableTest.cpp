@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace lumetry {
 namespace {
 
@@ -23,6 +27,33 @@ TEST(MountTable, MountPointsAreTheFifthFieldWithEscapesUndone)
         EXPECT_FALSE(table.isMountPoint(other)) << other;
     }
     EXPECT_FALSE(MountTable::read("/nonexistent/mountinfo").has_value());
+}
+
+// Whole components only: "/a/bc" is not inside "/a/b". The kernel's escapes
+// are undone before comparing, so a name with a space is found.
+TEST(MountTable, FindsAMountAtOrBelowAFolderByComponents)
+{
+    const auto table = MountTable::parse("22 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                                         "41 22 254:0 /orig /home/me/old/a\\040b/usb rw - ext4 /dev/vda rw\n"
+                                         "42 22 0:50 / /home/me/oldish rw - tmpfs none rw\n"
+                                         "43 22 0:51 / /home/me/x/deep/er rw - tmpfs none rw\n"
+                                         "44 22 0:52 / /home/me/x/deep/a rw - tmpfs none rw\n");
+    struct Case {
+        std::string folder;
+        std::optional<std::string> found;
+    };
+    const std::vector<Case> cases = {
+        {"/home/me/old", "/home/me/old/a b/usb"},
+        {"/home/me/old/", "/home/me/old/a b/usb"},
+        {"/home/me/old/a b/usb", "/home/me/old/a b/usb"},
+        {"/home/me/old/a b/usb/inner", std::nullopt},
+        {"/home/me/ol", std::nullopt},
+        {"/home/me/oldish", "/home/me/oldish"},
+        {"/home/me/x", "/home/me/x/deep/a"},
+        {"/home/me/x/deep/e", std::nullopt},
+        {"/srv", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(table.mountAtOrBelow(c.folder), c.found) << c.folder;
 }
 
 }  // namespace

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/base/PathParts.h"
+#include "probe/disk/MountId.h"
 #include "probe/disk/OpenedItem.h"
 #include "tests/probe/disk/TempTree.h"
 
@@ -99,6 +106,62 @@ TEST(RemoveTree, AChainDeeperThanAnyPathIsRemovedWholeWithFewDescriptors)
     EXPECT_FALSE(exists(doomed));
     EXPECT_EQ(asked, static_cast<std::size_t>(testing::deeperThanAnyPath));
     EXPECT_LT(mostOpen, before + 100);
+}
+
+// Which mount reads fail: that of the entry named `unreadableName`, and that
+// of the folder of inode `unreadableInode` read through its own descriptor.
+std::string unreadableName;
+ino_t unreadableInode = 0;
+
+std::optional<std::uint64_t> failingMounts(const struct statx& status, int dirFd, const char* name)
+{
+    if (name[0] != 0 ? unreadableName == name : status.stx_ino == unreadableInode) {
+        errno = EIO;
+        return std::nullopt;
+    }
+    return MountId::of(status, dirFd, name);
+}
+
+ino_t inodeAt(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A mount that can't be read may be another: the removal stops there, and
+// what it hasn't reached stays.
+TEST(RemoveTree, AMountThatCannotBeReadStopsTheRemoval)
+{
+    struct Case {
+        const char* what;
+        std::string name;    // an entry whose mount can't be read
+        std::string folder;  // a folder whose own mount can't be read
+        std::string kept;    // what must still be there
+    };
+    const std::vector<Case> cases = {
+        {"the folder holding the item", "", "", "doomed/d/e.bin"},
+        {"the item", "doomed", "", "doomed/d/e.bin"},
+        {"a file inside", "a.bin", "", "doomed/a.bin"},
+        {"a folder inside, as listed", "d", "", "doomed/d/e.bin"},
+        {"a folder inside, as entered", "", "doomed/d", "doomed/d/e.bin"},
+    };
+    for (const Case& c : cases) {
+        TempTree t;
+        t.file("doomed/a.bin", 10);
+        t.file("doomed/d/e.bin", 10);
+        t.file("doomed/d/f/g.bin", 10);
+        unreadableName = c.name;
+        unreadableInode = c.folder.empty() ? (c.name.empty() ? inodeAt(t.root()) : 0) : inodeAt(t.path(c.folder));
+        int error = 0;
+        auto item = OpenedItem::open(t.path("doomed"), error);
+        ASSERT_TRUE(item) << c.what;
+        const int result = RemoveTree::removeAt(item->parentFd(), item->name(), item->status().st_dev, t.path("doomed"),
+                                                {}, failingMounts);
+        EXPECT_NE(result, 0) << c.what;
+        EXPECT_TRUE(exists(t.path(c.kept))) << c.what;
+    }
+    unreadableName.clear();
+    unreadableInode = 0;
 }
 
 TEST(RemoveTree, APlainTreeHoldsNoOtherMount)

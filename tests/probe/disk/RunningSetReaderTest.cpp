@@ -37,23 +37,18 @@ TEST(RunningSetReader, InterpretersAlsoNameTheScriptTheyRun)
     EXPECT_EQ(names, expected);
 }
 
-TEST(RunningSetReader, DesktopIDsFromTheProcessEnvironment)
+// The apps running are those the processes' entries name, as the Monitor
+// shows them: their ids and display names, lower-cased.
+TEST(RunningSetReader, AppsAreThoseTheProcessesEntriesName)
 {
-    using namespace std::string_literals;
-    testing::TempTree t;
-    t.dir("proc/10");
-    t.dir("proc/11");
-    const std::string env1 = "A=1\0GIO_LAUNCHED_DESKTOP_FILE=/usr/share/applications/org.gnome.Nautilus.desktop\0"s;
-    std::ofstream(t.path("proc/10/environ"), std::ios::binary) << env1;
-    const std::string env2 = "FLATPAK_ID=com.Slack.Slack\0HOME=/x\0"s;
-    std::ofstream(t.path("proc/11/environ"), std::ios::binary) << env2;
-    // An empty launcher entry names no app (not "/").
-    t.dir("proc/13");
-    std::ofstream(t.path("proc/13/environ"), std::ios::binary) << "GIO_LAUNCHED_DESKTOP_FILE=\0"s;
-    const auto ids = RunningSetReader::desktopIDs(
-        {process(10, "nautilus", {}), process(11, "slack", {}), process(12, "gone", {}), process(13, "odd", {})},
-        t.path("proc"));
-    EXPECT_EQ(ids, (std::set<std::string>{"org.gnome.nautilus", "com.slack.slack"}));
+    const AppEntry notes{.id = "org.example.Notes", .path = "/x/org.example.Notes.desktop", .name = "Lumbar Notes"};
+    std::vector<ProcessSample> processes = {process(10, "notes", {}), process(11, "notes-helper", {}),
+                                            process(12, "loner", {})};
+    processes[0].entry = notes;
+    processes[1].entry = notes;
+    EXPECT_EQ(RunningSetReader::desktopIDs(processes), (std::set<std::string>{"org.example.notes"}));
+    EXPECT_EQ(RunningSetReader::processNames(processes),
+              (std::set<std::string>{"notes", "notes-helper", "loner", "lumbar notes"}));
 }
 
 TEST(RunningSetReader, OpenPathsFromDescriptorsWorkingFolderAndMaps)

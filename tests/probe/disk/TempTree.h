@@ -1,9 +1,12 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -212,6 +215,57 @@ inline int withBindMounts(const std::vector<std::pair<std::string, std::string>>
         }
         for (const auto& [source, target] : binds) {
             if (::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) ::_exit(255);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Runs `body` in a child process as an ordinary user with its own mount
+// table, after binding each source folder onto its target folder. As root
+// the mounts are made first and the child then becomes "nobody" (hand it the
+// files with giveToNobody); otherwise the child makes a user namespace of its
+// own and gives up its rights over the files once the mounts are made.
+// Either way a folder of mode 000 is closed to the body, mounts and all.
+// Returns the body's answer, or -1 when mounting is not allowed here.
+inline int asUserWithBindMounts(const std::vector<std::pair<std::string, std::string>>& binds,
+                                const std::function<int()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        const uid_t uid = ::getuid();
+        const gid_t gid = ::getgid();
+        if (uid != 0) {
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(255);
+            const auto write = [](const char* file, const std::string& text) {
+                const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+                const bool done = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+                if (fd >= 0) ::close(fd);
+                return done;
+            };
+            if (!write("/proc/self/setgroups", "deny") ||
+                !write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+                !write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+                ::_exit(255);
+            }
+        } else if (::unshare(CLONE_NEWNS) != 0) {
+            ::_exit(255);
+        }
+        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(255);
+        for (const auto& [source, target] : binds) {
+            if (::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) ::_exit(255);
+        }
+        if (uid == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(255);
+        } else {
+            // The namespace's root keeps the owner's rights only: no capability.
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct none[2]{};
+            if (::syscall(SYS_capset, &header, none) != 0) ::_exit(255);
         }
         ::_exit(body());
     }

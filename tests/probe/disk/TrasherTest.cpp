@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "probe/UserDirsFile.h"
 #include "tests/probe/disk/TempTree.h"
@@ -419,6 +423,153 @@ TEST_F(TrasherTest, AMoveToTheTrashNeverCarriesAMountAlong)
     EXPECT_TRUE(exists(home() + "/Documents/notes.txt"));
     EXPECT_FALSE(exists(t.path("data/Trash/files/app")));
     EXPECT_FALSE(exists(t.path("data/Trash/files/old")));
+}
+
+// What trash-list, the standard tool, lists in the Trash of the data home
+// `data`; none when trash-cli isn't installed.
+std::optional<std::string> trashListing(const std::string& data)
+{
+    if (std::system("command -v trash-list >/dev/null 2>&1") != 0) return std::nullopt;
+    const std::string command = "XDG_DATA_HOME='" + data + "' trash-list 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
+    ::pclose(pipe);
+    return text;
+}
+
+// A folder the check can't look into might hold anything, a mount of the
+// user's own files included: the move is refused, never passed over.
+TEST_F(TrasherTest, AMoveRefusesAFolderItCannotLookInsideWithAMountInIt)
+{
+    t.file("home/Documents/orig/precious.txt", 10);
+    t.file("home/Projects/old/notes.txt", 10);
+    t.dir("home/Projects/old/locked/usb");
+    t.dir("data");
+    testing::giveToNobody(home());
+    testing::giveToNobody(t.path("data"));
+    const std::string old = home() + "/Projects/old";
+    ::chmod((old + "/locked").c_str(), 0);
+    const int answer = testing::asUserWithBindMounts({{home() + "/Documents/orig", old + "/locked/usb"}}, [&] {
+        int failures = 0;
+        if (perform(old, CleanAction::trash) != Outcome::refused("It holds locked, which Lumetry can't look inside")) {
+            failures |= 1;
+        }
+        if (!exists(old + "/notes.txt")) failures |= 2;
+        if (mountedBelow(t.path("data"))) failures |= 4;
+        return failures;
+    });
+    ::chmod((old + "/locked").c_str(), 0755);
+    if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
+    EXPECT_EQ(answer, 0);
+    EXPECT_FALSE(exists(t.path("data/Trash/files/old")));
+    if (const auto listed = trashListing(t.path("data"))) {
+        EXPECT_EQ(*listed, "");
+    }
+}
+
+// Whatever the check can't see inside stops it, for either action: the item
+// itself, a folder it can't open, a folder it can list but whose entries it
+// can't examine.
+TEST_F(TrasherTest, WhatTheCheckCannotSeeIsRefusedBeforeAnythingIsTouched)
+{
+    t.file("home/Downloads/sealed/inside.txt", 10);
+    t.file("home/Downloads/box/names-only/sub/inside.txt", 10);
+    t.file("home/.cache/tool/locked/inside.bin", 10);
+    t.file("home/.cache/tool/junk.bin", 10);
+    t.dir("data");
+    testing::giveToNobody(home());
+    testing::giveToNobody(t.path("data"));
+    struct Case {
+        std::string item;
+        CleanAction action;
+        std::string reason;
+        std::string kept;
+    };
+    const std::vector<Case> cases = {
+        {"Downloads/sealed", CleanAction::trash, "Lumetry can't look inside it", "Downloads/sealed/inside.txt"},
+        {"Downloads/box", CleanAction::trash, "It holds names-only, which Lumetry can't look inside",
+         "Downloads/box/names-only/sub/inside.txt"},
+        {".cache/tool", CleanAction::delete_, "It holds locked, which Lumetry can't look inside",
+         ".cache/tool/junk.bin"},
+    };
+    ::chmod(t.path("home/Downloads/sealed").c_str(), 0);
+    ::chmod(t.path("home/Downloads/box/names-only").c_str(), 0444);
+    ::chmod(t.path("home/.cache/tool/locked").c_str(), 0);
+    const int answer = testing::asNobody([&] {
+        int failures = 0;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            if (perform(home() + "/" + cases[i].item, cases[i].action) != Outcome::refused(cases[i].reason)) {
+                failures |= 1 << i;
+            }
+        }
+        return failures;
+    });
+    for (const char* folder : {"Downloads/sealed", "Downloads/box/names-only", ".cache/tool/locked"}) {
+        ::chmod((home() + "/" + folder).c_str(), 0755);
+    }
+    ASSERT_NE(answer, -1) << "could not run as an unprivileged user";
+    EXPECT_EQ(answer, 0);
+    for (const Case& c : cases) EXPECT_TRUE(exists(home() + "/" + c.kept)) << c.item;
+    EXPECT_FALSE(exists(t.path("data/Trash/files/sealed")));
+}
+
+// A mount made after the folders inside were checked is still seen: in the
+// kernel's list of mounts just before the move, or at the item's new place
+// right after it, from where the item goes back where it was.
+TEST_F(TrasherTest, AMountMadeWhileTheMoveIsUnderWayNeverStaysInTheTrash)
+{
+    t.file("home/Documents/orig/precious.txt", 10);
+    t.file("home/Projects/old/a/keep.txt", 10);
+    t.dir("home/Projects/old/a/usb");
+    const std::string old = home() + "/Projects/old";
+    const std::string orig = home() + "/Documents/orig";
+    const std::string usb = old + "/a/usb";
+    for (const Trasher::Step when : {Trasher::Step::checked, Trasher::Step::moving}) {
+        const int answer = testing::withBindMounts({}, [&] {
+            Trasher moving = trasher();
+            std::vector<Trasher::Step> steps;
+            bool mounted = false;
+            moving.setStepHook([&](Trasher::Step step) {
+                steps.push_back(step);
+                if (step == when) mounted = ::mount(orig.c_str(), usb.c_str(), nullptr, MS_BIND, nullptr) == 0;
+            });
+            const auto results = moving.trash({{old, 1}});
+            if (!mounted) return 64;
+            int failures = 0;
+            if (results.at(0).outcome != Outcome::refused("It holds usb, which Lumetry keeps safe")) failures |= 1;
+            if (!exists(usb + "/precious.txt") || !exists(old + "/a/keep.txt")) failures |= 2;
+            if (mountedBelow(t.path("data"))) failures |= 4;
+            if (exists(t.path("data/Trash/files/old")) || exists(t.path("data/Trash/info/old.trashinfo"))) {
+                failures |= 8;
+            }
+            // A mount there to be seen before the move stops it from starting.
+            const std::vector<Trasher::Step> expected =
+                when == Trasher::Step::checked ? std::vector{Trasher::Step::checked}
+                                               : std::vector{Trasher::Step::checked, Trasher::Step::moving};
+            if (steps != expected) failures |= 16;
+            return failures;
+        });
+        if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
+        EXPECT_EQ(answer, 0) << (when == Trasher::Step::checked ? "mounted after the check" : "mounted at the move");
+    }
+    if (const auto listed = trashListing(t.path("data"))) {
+        EXPECT_EQ(*listed, "");
+    }
+    EXPECT_TRUE(exists(old + "/a/keep.txt"));
+}
+
+// A list of mounts that can't be read can't tell that nothing is mounted inside.
+TEST_F(TrasherTest, AMoveWithoutTheListOfMountsIsRefused)
+{
+    t.file("home/Downloads/old/file.bin", 10);
+    Trasher blind = trasher();
+    blind.setMountTable(t.path("no-mountinfo"));
+    EXPECT_EQ(blind.trash({{home() + "/Downloads/old", 1}}).at(0).outcome,
+              Outcome::refused("Lumetry couldn't check what is mounted inside it"));
+    EXPECT_TRUE(exists(home() + "/Downloads/old/file.bin"));
 }
 
 // Makes (or removes) the folder `name` in the deepest folder of a chain that

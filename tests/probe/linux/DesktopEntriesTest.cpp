@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
 
 #include "core/base/PathParts.h"
 #include "core/health/AppGrouper.h"
 #include "probe/linux/DesktopEntryFile.h"
+#include "probe/linux/InstalledApps.h"
 #include "probe/linux/LaunchVariables.h"
 #include "probe/linux/LinuxSystemSource.h"
 #include "probe/linux/ProcessEntries.h"
@@ -92,6 +99,10 @@ struct DesktopMachine {
         process(240, m.dir / "opt/old/old", "app-gnome-org.example.Old-77.scope");
         // No entry at all.
         process(250, m.dir / "opt/misc/loner", "session-2.scope");
+        // Named by the Flatpak app it runs in, where it has no scope.
+        entry(system, "org.example.Boxed.desktop", "Name=Boxed\nIcon=boxed\nExec=boxed-run");
+        program("opt/boxed/boxed");
+        process(260, m.dir / "opt/boxed/boxed", "session-2.scope", "FLATPAK_ID=org.example.Boxed\0"s);
         // Shown in no menu, still the app of its program.
         entry(system, "org.example.Helper.desktop", "Name=Helper Tool\nIcon=helper\nNoDisplay=true\nExec=helperd");
         m.dir.symlink(m.dir / "opt/helper/helperd", "bin/helperd");
@@ -117,7 +128,7 @@ TEST(DesktopEntriesTest, EachWayOfFindingAnEntryNamesAndPlacesTheApp)
 {
     DesktopMachine d;
     FileSource files;
-    LinuxSystemSource source(files, d.m.roots(), 4096, 100, d.roots());
+    LinuxSystemSource source(files, d.m.roots(), 4096, 100, std::make_shared<InstalledApps>(d.roots()));
     const std::vector<ProcessSample> samples = source.processes(std::nullopt);
     const std::vector<AppUsage> apps = groupedApps(samples);
 
@@ -137,6 +148,7 @@ TEST(DesktopEntriesTest, EachWayOfFindingAnEntryNamesAndPlacesTheApp)
         {"app:org.example.Editor", "Editor", AppCategory::developer, "editor", {230}},
         {"proc:old", "old", AppCategory::other, "-", {240}},
         {"proc:loner", "loner", AppCategory::other, "-", {250}},
+        {"app:org.example.Boxed", "Boxed", AppCategory::other, "boxed", {260}},
         {"app:org.example.Helper", "Helper Tool", AppCategory::other, "helper", {270}},
     };
     ASSERT_EQ(apps.size(), std::size(rows));
@@ -175,7 +187,7 @@ TEST(DesktopEntriesTest, ProcessFilesAreReadOnceAndAFolderChangeIsSeenWithoutARe
         }
     } files;
     ProcessReader reader(files, d.m.roots().proc, 100);
-    ProcessEntries entries(files, d.m.roots().proc, d.roots("C"), 0);
+    ProcessEntries entries(files, d.m.roots().proc, std::make_shared<InstalledApps>(d.roots("C")), 0);
     const auto reading = [&] {
         auto samples = reader.read(std::nullopt);
         entries.assign(samples);
@@ -212,7 +224,7 @@ TEST(DesktopEntriesTest, AProcessThatExecsAnotherProgramTakesTheNewProgramsEntry
     DesktopMachine d;
     FileSource files;
     // The folders aren't looked at again: only the process's change can name it anew.
-    ProcessEntries entries(files, d.m.roots().proc, d.roots("C"), 3600);
+    ProcessEntries entries(files, d.m.roots().proc, std::make_shared<InstalledApps>(d.roots("C")), 3600);
     const auto sample = [&](int pid, const std::string& rel) {
         return ProcessSample{.pid = pid,
                              .name = std::string(PathParts::fileName(rel)),
@@ -339,6 +351,130 @@ TEST(DesktopEntriesTest, UnitNamesGiveTheirDesktopIds)
     EXPECT_EQ(DesktopEntryFile::idOfFile("/x/kde-okular.desktop"), "kde-okular");
     EXPECT_FALSE(DesktopEntryFile::idOfFile("/x/.desktop"));
     EXPECT_FALSE(DesktopEntryFile::idOfFile("/x/okular"));
+}
+
+// A variable given twice counts as the process's own getenv() finds it: the
+// first, an empty one included.
+TEST(DesktopEntriesTest, LaunchVariablesGivenTwiceTakeTheValueTheProcessSees)
+{
+    using namespace std::string_literals;
+    struct Case {
+        std::string environ;
+        std::optional<std::string> file, flatpak;
+    };
+    const Case cases[] = {
+        {"GIO_LAUNCHED_DESKTOP_FILE=/first.desktop\0GIO_LAUNCHED_DESKTOP_FILE=/second.desktop\0"s, "/first.desktop",
+         std::nullopt},
+        {"A=1\0GIO_LAUNCHED_DESKTOP_FILE=\0GIO_LAUNCHED_DESKTOP_FILE=/second.desktop\0"s, std::nullopt, std::nullopt},
+        {"FLATPAK_ID=org.a.First\0FLATPAK_ID=org.b.Second\0"s, std::nullopt, "org.a.First"},
+        {"FLATPAK_ID=\0GIO_LAUNCHED_DESKTOP_FILE_PID=7\0FLATPAK_ID=org.b.Second\0"s, std::nullopt, std::nullopt},
+        {"GIO_LAUNCHED_DESKTOP_FILE_PID=7\0GIO_LAUNCHED_DESKTOP_FILE=/x.desktop\0"s, "/x.desktop", std::nullopt},
+    };
+    // The C library's own reading of the same block, as the process has it.
+    const auto asGetenv = [](const std::string& block, const char* name) -> std::optional<std::string> {
+        std::vector<std::string> variables;
+        for (std::size_t pos = 0, end; pos < block.size(); pos = end + 1) {
+            end = block.find('\0', pos);
+            variables.push_back(block.substr(pos, end - pos));
+        }
+        std::vector<char*> table;
+        for (std::string& v : variables) table.push_back(v.data());
+        table.push_back(nullptr);
+        char** const saved = environ;
+        environ = table.data();
+        const char* value = std::getenv(name);
+        std::optional<std::string> out;
+        if (value && *value) out = value;
+        environ = saved;
+        return out;
+    };
+    for (const Case& c : cases) {
+        const LaunchVariables found = LaunchVariables::of(c.environ);
+        EXPECT_EQ(found.desktopFile, c.file) << c.environ;
+        EXPECT_EQ(found.flatpakId, c.flatpak) << c.environ;
+        EXPECT_EQ(found.desktopFile, asGetenv(c.environ, "GIO_LAUNCHED_DESKTOP_FILE")) << c.environ;
+        EXPECT_EQ(found.flatpakId, asGetenv(c.environ, "FLATPAK_ID")) << c.environ;
+    }
+}
+
+// Links that lead back into an applications tree, or round a loop outside
+// it, read each folder once: the entries are those of the folders alone.
+TEST(DesktopEntriesTest, LinkedFoldersThatLeadBackAreReadOnce)
+{
+    DesktopMachine d;
+    d.entry(d.system, "loop-a/a.desktop", "Name=A\nExec=a");
+    d.entry(d.system, "loop-b/b.desktop", "Name=B\nExec=b");
+    d.m.dir.write("elsewhere/inner/e.desktop", "[Desktop Entry]\nType=Application\nName=E\nExec=e\n");
+    const std::size_t plain = DesktopEntries(d.roots()).size();
+
+    for (const char* self : {"l1", "l2", "l3"}) d.m.dir.symlink(".", "home-data/applications/" + std::string(self));
+    d.m.dir.symlink("../loop-b", "system-data/applications/loop-a/to-b");
+    d.m.dir.symlink("../loop-a", "system-data/applications/loop-b/to-a");
+    d.m.dir.symlink(d.m.dir / "elsewhere", "home-data/applications/outside");
+    d.m.dir.symlink("..", "elsewhere/inner/up");
+    DesktopEntries entries(d.roots());
+
+    EXPECT_EQ(entries.size(), plain + 1);
+    for (const char* id : {"lumbar-notes", "loop-a-a", "loop-b-b", "outside-inner-e"})
+        EXPECT_TRUE(entries.byId(id)) << id;
+    for (const char* id : {"l1-lumbar-notes", "l2-l1-lumbar-notes", "loop-a-to-b-b", "outside-inner-up-inner-e"})
+        EXPECT_FALSE(entries.byId(id)) << id;
+}
+
+// The index is read again on one thread while lookups go on on another: they
+// answer from the entries before it, and never wait for it.
+TEST(DesktopEntriesTest, LookupsAnswerFromTheEntriesBeforeWhileTheyAreReadAgain)
+{
+    DesktopMachine d;
+    struct HeldFiles : FileSource {
+        mutable std::mutex lock;
+        mutable std::condition_variable changed;
+        mutable bool held = false, open = true;
+        bool read(const std::string& path, std::string& out) const override
+        {
+            if (path.ends_with("/late.desktop")) {
+                std::unique_lock guard(lock);
+                held = true;
+                changed.notify_all();
+                changed.wait(guard, [this] { return open; });
+            }
+            return FileSource::read(path, out);
+        }
+        void let(bool go)
+        {
+            std::lock_guard guard(lock);
+            open = go;
+            changed.notify_all();
+        }
+    };
+    const auto files = std::make_shared<HeldFiles>();
+    InstalledApps apps(d.roots("C"), files);
+    EXPECT_FALSE(apps.byId("lumbar-notes"));  // nothing is read by a lookup
+    EXPECT_EQ(apps.generation(), 0u);
+    EXPECT_TRUE(apps.refresh());
+    ASSERT_TRUE(apps.byId("lumbar-notes"));
+    const std::uint64_t before = apps.generation();
+
+    files->let(false);
+    d.entry(d.home, "late.desktop", "Name=Late\nExec=late");
+    std::thread reading([&] { apps.refresh(); });
+    {
+        std::unique_lock guard(files->lock);
+        files->changed.wait(guard, [&] { return files->held; });
+    }
+    // The reading is held at a file; a lookup that waited for it would never
+    // end, so it is given a bound far beyond what one lookup takes.
+    auto lookup = std::async(std::launch::async, [&] {
+        return std::pair{apps.byId("lumbar-notes") != nullptr, apps.byId("late") != nullptr};
+    });
+    const bool answered = lookup.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    files->let(true);
+    reading.join();
+    ASSERT_TRUE(answered) << "a lookup waited for the entries to be read again";
+    EXPECT_EQ(lookup.get(), (std::pair{true, false}));
+    EXPECT_EQ(apps.generation(), before + 1);
+    ASSERT_TRUE(apps.byId("late"));
+    EXPECT_EQ(apps.byId("late")->name, "Late");
 }
 
 TEST(DesktopEntriesTest, EntryFilesAreReadAsTheirFormatSays)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace lumetry {
+
+// Hands the heap's free pages back to the system once a crowd of processes
+// has come and gone. What a reading keeps for each process is freed with the
+// process, but the C library gives back only the free memory at the top of
+// each heap on its own; the rest stays resident until asked to trim.
+// Used from one thread, one reading at a time.
+class HeapTrim {
+public:
+    // `trim` frees what it can; by default the C library's malloc_trim.
+    explicit HeapTrim(std::function<void()> trim = {});
+
+    // Called after each reading with its number of processes. Once a reading
+    // has at least `crowd` fewer processes than the most seen since the last
+    // trim, and no more than three quarters of them, the heap is trimmed after
+    // the next reading: by then the previous reading's processes have been let
+    // go wherever they were held. True when it trimmed.
+    bool afterReading(std::size_t processes);
+
+    static constexpr std::size_t crowd = 256;
+
+private:
+    std::function<void()> trim_;
+    std::size_t most_ = 0;
+    bool due_ = false;
+};
+
+}  // namespace lumetry

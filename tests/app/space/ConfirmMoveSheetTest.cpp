@@ -1,0 +1,181 @@
+#include "app/space/ConfirmMoveSheet.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+#include "app/space/RemovalModel.h"
+#include "tests/app/live/WaitFor.h"
+#include "tests/app/space/ShownTexts.h"
+
+// Delivers a key to the shortcut map as the window system does; part of Qt's
+// GUI library, where its own test tools reach it.
+// Declared here without the defaults another test of this program gives it.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
+
+namespace lumetry {
+namespace {
+
+const QString sheetSentence =
+    QStringLiteral("They go to the Trash, so you can put them back. Empty the Trash to free the space.");
+
+SizeNode sheetItem(const std::string& relative, std::uint64_t bytes, std::vector<SizeNode> children = {},
+                   std::optional<std::vector<std::string>> markers = std::nullopt)
+{
+    const std::string path = "/home/me/" + relative;
+    return SizeNode{.name = path.substr(path.rfind('/') + 1),
+                    .path = path,
+                    .bytes = bytes,
+                    .isDirectory = true,
+                    .children = SizeNodeList(std::move(children)),
+                    .markers = std::move(markers)};
+}
+
+// A project folder with a private folder inside: warned about twice.
+SizeNode warnedProject()
+{
+    SizeNode secret{.name = "secret", .path = "/home/me/code/app/secret", .isDirectory = true, .isLocked = true};
+    return sheetItem("code/app", 2'400'000, {std::move(secret)}, std::vector<std::string>{"package.json"});
+}
+
+QAbstractButton* sheetButton(QWidget& w, const QString& text)
+{
+    for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+        if (b->text() == text) return b;
+    return nullptr;
+}
+
+class ConfirmMoveSheetTest : public ::testing::Test {
+protected:
+    ConfirmMoveSheetTest() : removal("/home/me", {}, false, [](const std::vector<std::string>&) {})
+    {
+        removal.setAppNameLookup([](const std::string&) { return std::nullopt; });
+        removal.setTrashRunner([](const std::vector<TrashItem>& items) {
+            std::vector<TrashResult> results;
+            for (const TrashItem& item : items)
+                results.push_back({item.path, item.bytes, TrashResult::Outcome::moved("")});
+            return results;
+        });
+        host.setAttribute(Qt::WA_DontShowOnScreen);
+        host.show();
+    }
+    void settle()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    RemovalModel removal;
+    QWidget host;
+};
+
+// Title, each item with its size and one line per warning, the total and
+// what happens, worded by the count.
+TEST_F(ConfirmMoveSheetTest, NamesEveryItemWithItsWarningsTheTotalAndWhereTheyGo)
+{
+    struct Case {
+        const char* name;
+        std::vector<SizeNode> items;
+        QStringList before;  // the texts down to the first item's warnings
+        QStringList after;   // the texts from the total on
+    };
+    const std::vector<Case> cases{
+        {"one",
+         {sheetItem("Downloads/installer", 1'260'000'000)},
+         {"Delete 1 item?", "installer", "1.3 GB"},
+         {"1 item, 1.3 GB", sheetSentence, "Cancel", "Delete"}},
+        {"three, one warned",
+         {sheetItem("Downloads/installer", 1'260'000'000), warnedProject(),
+          sheetItem("Downloads/archive", 3'000'000'000)},
+         {"Delete 3 items?", "archive", "3.0 GB", "installer", "1.3 GB", "app", "2 MB"},
+         {"3 items, 4.3 GB", sheetSentence, "Cancel", "Delete"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        removal.clearList();
+        for (const SizeNode& item : c.items) removal.add(item);
+        ConfirmMoveSheet sheet(removal, &host);
+        sheet.show();
+        settle();
+        EXPECT_EQ(sheet.width(), 420);
+        QStringList expected = c.before;
+        for (const SizeNode& item : removal.selection().items)
+            for (const std::string& caution : removal.cautions(item)) expected << QString::fromStdString(caution);
+        expected << c.after;
+        EXPECT_EQ(test::utf8(test::shownTexts(&sheet)), test::utf8(expected));
+    }
+    EXPECT_EQ(removal.cautions(warnedProject()).size(), 2u) << "the project is warned about twice";
+}
+
+// "Delete" moves the list and closes; on a list emptied meanwhile it does
+// nothing and the sheet stays. Escape closes like "Cancel"; Return presses
+// neither button.
+TEST_F(ConfirmMoveSheetTest, DeleteOnAnEmptyListDoesNothingEscapeCancelsReturnPressesNothing)
+{
+    removal.add(sheetItem("Downloads/installer", 1'260'000'000));
+    removal.deleteNow(removal.selection().items.front());
+    ASSERT_TRUE(removal.confirming());
+    auto* dialog = new ConfirmMoveDialog(removal, &host);
+    dialog->setAttribute(Qt::WA_DontShowOnScreen);
+    dialog->open();
+    settle();
+
+    // Return, as the window system delivers it (shortcuts first), with "Delete" focused.
+    QAbstractButton* remove = sheetButton(*dialog, "Delete");
+    ASSERT_TRUE(remove);
+    QApplication::setActiveWindow(dialog);
+    remove->setFocus();
+    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        if (qt_sendShortcutOverrideEvent(remove, 0, key, Qt::NoModifier, QString(), false, 1)) continue;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(remove, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(remove, &release);
+    }
+    settle();
+    EXPECT_EQ(removal.phase().kind, RemovalModel::Phase::Kind::idle) << "Return pressed Delete";
+    EXPECT_TRUE(removal.confirming());
+    EXPECT_TRUE(dialog->isVisible());
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog, &escape);
+    settle();
+    EXPECT_FALSE(removal.confirming());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(removal.selection().count(), 1u) << "Escape leaves the list as it was";
+    EXPECT_EQ(removal.phase().kind, RemovalModel::Phase::Kind::idle);
+    delete dialog;
+
+    // The list empties while the sheet is up: "Delete" does nothing and the sheet stays.
+    removal.setConfirming(true);
+    dialog = new ConfirmMoveDialog(removal, &host);
+    dialog->setAttribute(Qt::WA_DontShowOnScreen);
+    dialog->open();
+    removal.clearList();
+    settle();
+    EXPECT_TRUE(test::shownTexts(dialog).contains("Delete 0 items?"));
+    EXPECT_TRUE(test::shownTexts(dialog).contains("0 items, 0 MB"));
+    sheetButton(*dialog, "Delete")->click();
+    settle();
+    EXPECT_EQ(removal.phase().kind, RemovalModel::Phase::Kind::idle);
+    EXPECT_TRUE(removal.confirming());
+    EXPECT_TRUE(dialog->isVisible());
+
+    // With something listed again, "Delete" starts the move and closes the sheet.
+    removal.add(sheetItem("Downloads/archive", 3'000'000'000));
+    settle();
+    sheetButton(*dialog, "Delete")->click();
+    EXPECT_EQ(removal.phase().kind, RemovalModel::Phase::Kind::running);
+    settle();
+    EXPECT_FALSE(removal.confirming());
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_TRUE(waitFor([&] { return !removal.isRunning(); }));
+    delete dialog;
+}
+
+}  // namespace
+}  // namespace lumetry

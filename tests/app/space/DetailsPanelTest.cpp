@@ -1,0 +1,200 @@
+#include "app/space/DetailsPanel.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include "app/kit/GlyphButton.h"
+#include "app/space/SpaceMapFixture.h"
+#include "app/space/SpaceMapModel.h"
+#include "tests/app/space/ShownTexts.h"
+
+namespace lumetry {
+namespace {
+
+const std::string panelHome = "/home/me";
+const QString rebuildSentence =
+    QStringLiteral("Your code and its history stay. These come back when you build or install again.");
+
+SizeNode panelFolder(const std::string& path, std::uint64_t rest, std::vector<SizeNode> children = {},
+                     std::optional<std::vector<std::string>> markers = std::nullopt)
+{
+    std::uint64_t bytes = rest;
+    for (const SizeNode& child : children) bytes += child.bytes;
+    return SizeNode{.name = path.substr(path.rfind('/') + 1),
+                    .path = path,
+                    .bytes = bytes,
+                    .isDirectory = true,
+                    .children = SizeNodeList(std::move(children)),
+                    .restBytes = rest,
+                    .restCount = rest > 0 ? 3 : 0,
+                    .markers = std::move(markers)};
+}
+
+// ~/code with `projects` JavaScript projects, app-0 the smallest, each with
+// its dependencies, and `notes` plain folders beside them.
+std::unique_ptr<SpaceMapModel> codeModel(int projects, int notes, const std::string& inspecting)
+{
+    const std::string code = panelHome + "/code";
+    std::vector<SizeNode> children;
+    for (int i = 0; i < projects; ++i) {
+        const std::string project = code + "/app-" + std::to_string(i);
+        children.push_back(panelFolder(project, 1'000'000,
+                                       {panelFolder(project + "/node_modules", 100'000'000 + i * 1'000'000)},
+                                       std::vector<std::string>{"package.json"}));
+    }
+    for (int i = 0; i < notes; ++i) children.push_back(panelFolder(code + "/notes-" + std::to_string(i), 8'000'000));
+    SizeNode root = panelFolder(panelHome, 0, {panelFolder(code, 0, std::move(children))});
+    return std::make_unique<SpaceMapModel>(std::move(root), Date{2e9}, panelHome, inspecting);
+}
+
+void layOutPanel(DetailsPanel& panel)
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    panel.setAttribute(Qt::WA_DontShowOnScreen);
+    panel.resize(DetailsPanel::panelWidth, 3000);
+    panel.show();
+    QCoreApplication::processEvents();
+}
+
+int visibleNamed(DetailsPanel& panel, const char* name)
+{
+    int n = 0;
+    for (QWidget* w : panel.findChildren<QWidget*>(name))
+        if (w->isVisibleTo(&panel)) ++n;
+    return n;
+}
+
+QAbstractButton* panelButton(DetailsPanel& panel, const QString& text)
+{
+    for (QAbstractButton* b : panel.findChildren<QAbstractButton*>())
+        if (b->text() == text && b->isVisibleTo(&panel)) return b;
+    return nullptr;
+}
+
+// What's inside lists 14 entries at most, and "Can be rebuilt" 8, each
+// saying how many more there are; the add-all button counts every folder
+// that may still go on the list, listed or not.
+TEST(DetailsPanel, InsideShowsFourteenRowsRebuildEightAndAddAllCountsEveryAddableFolder)
+{
+    struct Case {
+        int notes;
+        int insideRows;
+        const char* more;  // under what's inside, or nothing
+    };
+    for (const Case& c : {Case{4, 14, nullptr}, Case{5, 14, "1 more, each smaller"}}) {
+        SCOPED_TRACE(c.notes);
+        auto model = codeModel(10, c.notes, panelHome + "/code");
+        DetailsPanel panel(*model);
+        layOutPanel(panel);
+        const QStringList texts = test::shownTexts(&panel);
+        EXPECT_EQ(visibleNamed(panel, "insideRow"), c.insideRows);
+        EXPECT_EQ(texts.contains("1 more, each smaller"), c.more != nullptr);
+        EXPECT_EQ(visibleNamed(panel, "rebuildRow"), 8);
+        EXPECT_TRUE(texts.contains("2 more, each smaller")) << texts.join(" | ").toStdString();
+        EXPECT_TRUE(texts.contains("In 10 projects. " + rebuildSentence));
+        EXPECT_TRUE(texts.contains("Add all 10 to the delete list"));
+    }
+
+    auto model = codeModel(10, 5, panelHome + "/code");
+    DetailsPanel panel(*model);
+    layOutPanel(panel);
+    // app-9, the biggest, listed whole: its dependencies are covered and no longer counted.
+    model->removal().toggle(*model->root()->node(panelHome + "/code/app-9"));
+    layOutPanel(panel);
+    ASSERT_TRUE(panelButton(panel, "Add all 9 to the delete list"));
+    QWidget* covered = panel.findChildren<QWidget*>("rebuildRow").value(0);
+    ASSERT_TRUE(covered);
+    auto* box = covered->findChild<GlyphButton*>();
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_EQ(box->name(), "checkmark.square.fill");
+    EXPECT_EQ(box->toolTip().toStdString(), "<qt>Already in the delete list with app-9</qt>");
+
+    panelButton(panel, "Add all 9 to the delete list")->click();
+    layOutPanel(panel);
+    EXPECT_EQ(model->removal().selection().count(), 10u) << "app-9 and the other nine's dependencies";
+    for (int i = 0; i < 9; ++i)
+        EXPECT_TRUE(
+            model->removal().selection().contains(panelHome + "/code/app-" + std::to_string(i) + "/node_modules"));
+    for (const QString& text : test::shownTexts(&panel)) EXPECT_FALSE(text.startsWith("Add all")) << text.toStdString();
+    EXPECT_FALSE(panelButton(panel, "Add it to the delete list"));
+}
+
+// The sentence under "Can be rebuilt": the project's own folder needs no
+// introduction; a folder above one project names it; above several, counts them.
+TEST(DetailsPanel, TheRebuildIntroNamesTheProjectOrCountsThem)
+{
+    struct Case {
+        int projects;
+        std::string inspecting;
+        QString intro;
+        const char* add;
+    };
+    const std::vector<Case> cases{
+        {1, panelHome + "/code/app-0", rebuildSentence, "Add it to the delete list"},
+        {1, panelHome + "/code", "In app-0 (JavaScript project). " + rebuildSentence, "Add it to the delete list"},
+        {3, panelHome + "/code", "In 3 projects. " + rebuildSentence, "Add all 3 to the delete list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inspecting + " of " + std::to_string(c.projects));
+        auto model = codeModel(c.projects, 0, c.inspecting);
+        DetailsPanel panel(*model);
+        layOutPanel(panel);
+        const QStringList texts = test::shownTexts(&panel);
+        EXPECT_TRUE(texts.contains(c.intro)) << texts.join(" | ").toStdString();
+        EXPECT_TRUE(texts.contains(c.add));
+        EXPECT_FALSE(texts.contains("1 more, each smaller") || texts.contains("0 more, each smaller"));
+    }
+}
+
+// The removal actions, or why there are none: a refused item says so, with
+// an invitation to delete inside when a kept child may go; an item inside a
+// listed folder names that folder; otherwise the two buttons.
+TEST(DetailsPanel, ActionsOrTheReasonThereAreNone)
+{
+    const std::string home = SpaceMapFixture::home;
+    struct Case {
+        const char* path;   // below the home folder
+        const char* after;  // what follows "Lumetry won't delete this. " and the reason; none when not refused
+        QStringList shown;  // texts that must show
+    };
+    const std::vector<Case> cases{
+        {"Downloads", ". You can delete what's inside it.", {"Show in Folder"}},
+        {"Pictures", ".", {"Show in Folder"}},
+        {"Library/Mail", ".", {"Show in Folder"}},
+        {"work/site", nullptr, {"Already in the delete list with work", "Show in Folder"}},
+        {"work", nullptr, {"Delete", "Remove from list", "Show in Folder"}},
+        {".cache/uv", nullptr, {"Delete", "Add to delete list", "Show in Folder"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto model = SpaceMapFixture::model({home + "/work"}, Date{2e9});
+        const std::string path = home + "/" + c.path;
+        model->setInspectedPath(path);
+        model->refreshInspected();
+        DetailsPanel panel(*model);
+        layOutPanel(panel);
+        const QStringList texts = test::shownTexts(&panel);
+        for (const QString& text : c.shown) EXPECT_TRUE(texts.contains(text)) << text.toStdString();
+        const bool buttons = texts.contains("Delete");
+        const auto refusal = model->removal().refusal(*model->root()->node(path));
+        EXPECT_EQ(refusal.has_value(), c.after != nullptr);
+        if (c.after) {
+            EXPECT_TRUE(
+                texts.contains(QString::fromStdString("Lumetry won't delete this. " + refusal->reason + c.after)))
+                << texts.join(" | ").toStdString();
+            EXPECT_FALSE(buttons);
+            EXPECT_FALSE(texts.contains("Add to delete list"));
+        }
+        if (QString(c.path) == "work/site") {
+            EXPECT_FALSE(buttons);
+            EXPECT_FALSE(texts.contains("Remove from list"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lumetry
