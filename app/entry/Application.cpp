@@ -23,6 +23,7 @@
 #include "app/kit/OwlMark.h"
 #include "app/kit/StartTrace.h"
 #include "app/kit/Theme.h"
+#include "app/kit/WindowWarmUp.h"
 #include "app/live/AppEnvironment.h"
 #include "app/live/AppearanceController.h"
 #include "app/live/LiveModel.h"
@@ -167,6 +168,8 @@ std::optional<int> Application::start()
 {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     const bool offscreen = QGuiApplication::platformName() == "offscreen";
+    // What a window about to open takes long to make is made meanwhile.
+    if (LaunchSequence::opensWindow(arguments_, UserDefaults::standard())) warmUp_ = std::make_unique<WindowWarmUp>();
     instance_ = std::make_unique<SingleInstance>(SingleInstance::defaultFolder());
     const Role role = Application::role(arguments_, *instance_);
     switch (role) {
@@ -240,6 +243,8 @@ std::optional<int> Application::start()
         if (std::exchange(*decorated, true)) return;
         QApplication::setWindowIcon(applicationIcon());
         if (trayAvailable) tray_->show();
+        // Its work is done: the window has painted, the icons are drawn.
+        warmUp_.reset();
         StartTrace::mark("window icon and tray icon");
     };
     if (window_ && window_->isVisible())

@@ -29,6 +29,7 @@ class ShellState;
 class SingleInstance;
 class SystemAppearance;
 class TrayIcon;
+class WindowWarmUp;
 
 class Application : public QObject {
     Q_OBJECT
@@ -59,6 +60,7 @@ private:
     void showPanel();
 
     std::vector<std::string> arguments_;
+    std::unique_ptr<WindowWarmUp> warmUp_;
     LiveModel* live_ = nullptr;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<SystemAppearance> system_;

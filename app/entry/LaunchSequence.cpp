@@ -19,9 +19,23 @@ bool closesWindow(bool firstLaunch, bool capture, bool keepWindowWithoutTray)
     return !firstLaunch && !capture && !keepWindowWithoutTray;
 }
 
+namespace {
+
+bool captures(const std::vector<std::string>& arguments)
+{
+    return std::find(arguments.begin(), arguments.end(), "--capture") != arguments.end();
+}
+
+}  // namespace
+
+bool opensWindow(const std::vector<std::string>& arguments, const UserDefaults& defaults)
+{
+    return !closesWindow(!defaults.boolValue(hasLaunchedKey, false), captures(arguments), false);
+}
+
 void run(const std::vector<std::string>& arguments, UserDefaults& defaults, const Steps& steps)
 {
-    const bool capture = std::find(arguments.begin(), arguments.end(), "--capture") != arguments.end();
+    const bool capture = captures(arguments);
     // Notifications need no delegate here: the notification server shows them while we are in front.
     if (steps.ensureLoginItem) steps.ensureLoginItem();
     const bool first = takeFirstLaunch(defaults);

@@ -35,6 +35,11 @@ bool takeFirstLaunch(UserDefaults& defaults);
 // or no tray would be left to reach the application from.
 bool closesWindow(bool firstLaunch, bool capture, bool keepWindowWithoutTray);
 
+// Whether the main window shows as this launch starts, as far as it is known
+// before the tray is asked for: a first launch, or a capture. Reads the flag
+// without setting it.
+bool opensWindow(const std::vector<std::string>& arguments, const UserDefaults& defaults);
+
 // Runs the steps.
 void run(const std::vector<std::string>& arguments, UserDefaults& defaults, const Steps& steps);
 

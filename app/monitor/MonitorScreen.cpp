@@ -171,7 +171,20 @@ MonitorScreen::MonitorScreen(LiveModel& live, ShellState& shell, AppQuitter& qui
     empty_ = new EmptyState("waveform.path.ecg", "Reading your computer", "The first readings take a few seconds.",
                             Theme::accent, this);
     stack_->addWidget(empty_);
+    model_ = new MonitorListModel(this);
 
+    connect(&live_, &LiveModel::snapshotChanged, this, &MonitorScreen::scheduleRefresh);
+    connect(&live_, &LiveModel::verdictChanged, this, &MonitorScreen::scheduleRefresh);
+    connect(&shell, &ShellState::searchTextChanged, this, &MonitorScreen::refresh);
+    connect(&shell, &ShellState::selectedAppIDChanged, this, &MonitorScreen::refresh);
+    refresh();
+}
+
+// The tiles, the sort bar and the list, made when there is a reading to show:
+// a window opened before the first one shows the empty state alone.
+QWidget& MonitorScreen::content()
+{
+    if (content_) return *content_;
     content_ = new QWidget(this);
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
@@ -199,7 +212,6 @@ MonitorScreen::MonitorScreen(LiveModel& live, ShellState& shell, AppQuitter& qui
     sortBar->setCaption(caption_);
     column->addWidget(sortBar);
 
-    model_ = new MonitorListModel(this);
     view_ = new MonitorListView(*model_, quitter_, content_);
     column->addWidget(view_, 1);
     stack_->addWidget(content_);
@@ -212,11 +224,13 @@ MonitorScreen::MonitorScreen(LiveModel& live, ShellState& shell, AppQuitter& qui
         shell_->setSelectedAppID(id);
         shell_->setInspectorOpen(true);
     });
-    connect(&live_, &LiveModel::snapshotChanged, this, &MonitorScreen::scheduleRefresh);
-    connect(&live_, &LiveModel::verdictChanged, this, &MonitorScreen::scheduleRefresh);
-    connect(&shell, &ShellState::searchTextChanged, this, &MonitorScreen::refresh);
-    connect(&shell, &ShellState::selectedAppIDChanged, this, &MonitorScreen::refresh);
-    refresh();
+    return *content_;
+}
+
+MonitorListView& MonitorScreen::listView()
+{
+    content();
+    return *view_;
 }
 
 MonitorScreen::~MonitorScreen() = default;
@@ -226,7 +240,8 @@ bool MonitorScreen::showsEmptyState() const { return stack_->currentWidget() == 
 void MonitorScreen::setSort(MonitorSort sort)
 {
     sort_ = sort;
-    for (std::size_t i = 0; i < sortButtons_.size(); ++i) sortButtons_[i]->setChecked(allCases<MonitorSort>[i] == sort);
+    for (std::size_t i = 0; i < sortButtons_.size(); ++i)
+        if (sortButtons_[i]) sortButtons_[i]->setChecked(allCases<MonitorSort>[i] == sort);
     refresh();
 }
 
@@ -262,7 +277,7 @@ void MonitorScreen::refresh()
         model_->update({});
         return;
     }
-    stack_->setCurrentWidget(content_);
+    stack_->setCurrentWidget(&content());
 
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
         const Resource r = tileResources[i];

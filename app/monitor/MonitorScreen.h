@@ -44,7 +44,8 @@ public:
     }
 
     MonitorListModel& listModel() const { return *model_; }
-    MonitorListView& listView() const { return *view_; }
+    // The list, made at once if no reading has made it yet.
+    MonitorListView& listView();
     bool showsEmptyState() const;
 
 protected:
@@ -52,6 +53,7 @@ protected:
 
 private:
     void scheduleRefresh();
+    QWidget& content();
 
     LiveModel& live_;
     QPointer<ShellState> shell_;
@@ -60,13 +62,13 @@ private:
     std::string home_;
     QStackedLayout* stack_;
     EmptyState* empty_;
-    QWidget* content_;
+    QWidget* content_ = nullptr;
     std::array<StatTile*, 4> tiles_{};
     std::array<QAbstractButton*, 4> sortButtons_{};
-    ThemedLabel* caption_;
-    QWidget* sortBar_;
+    ThemedLabel* caption_ = nullptr;
+    QWidget* sortBar_ = nullptr;
     MonitorListModel* model_;
-    MonitorListView* view_;
+    MonitorListView* view_ = nullptr;
     bool queued_ = false;
     bool stale_ = false;  // a reading came while hidden
 };

@@ -124,12 +124,14 @@ void MainWindow::setSection(AppSection section)
     } else if (entered) {
         if (auto* screen = dynamic_cast<EnteredScreen*>(screens_[section])) screen->sectionEntered();
     }
+    topBar_->setShowsSearch(section == AppSection::monitor);
+    // Placed before it shows: a widget shown without a size is first given
+    // the size its contents ask for, which measures every page of its stack.
+    relayout();
     for (auto& [s, screen] : screens_) screen->setVisible(s == section);
     for (auto& [s, inspector] : inspectors_) {
         if (s != section) inspector->hide();
     }
-    topBar_->setShowsSearch(section == AppSection::monitor);
-    relayout();
 }
 
 QWidget* MainWindow::currentScreen() const

@@ -34,6 +34,28 @@ TEST(LaunchSequence, OnlyALaterPlainLaunchWithATrayClosesTheWindow)
     }
 }
 
+// Asked before the tray is known, a first launch or a capture opens its window;
+// asking leaves the flag as it was.
+TEST(LaunchSequence, AFirstLaunchOrACaptureOpensTheWindowAndAskingSetsNoFlag)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("defaults.json"));
+    struct Row {
+        bool launchedBefore, capture, opens;
+    };
+    for (const Row& r :
+         {Row{false, false, true}, Row{false, true, true}, Row{true, false, false}, Row{true, true, true}}) {
+        if (r.launchedBefore)
+            defaults.setValue(LaunchSequence::hasLaunchedKey, true);
+        else
+            defaults.remove(LaunchSequence::hasLaunchedKey);
+        std::vector<std::string> args{"lumetry"};
+        if (r.capture) args.insert(args.end(), {"--capture", "/tmp/x"});
+        EXPECT_EQ(LaunchSequence::opensWindow(args, defaults), r.opens) << r.launchedBefore << r.capture;
+        EXPECT_EQ(defaults.boolValue(LaunchSequence::hasLaunchedKey, false), r.launchedBefore);
+    }
+}
+
 // A later plain launch never shows (nor builds) the main window; a capture does.
 TEST(LaunchSequence, StepsRunInOrderAndOnlyALaunchThatKeepsTheWindowShowsIt)
 {

@@ -52,6 +52,10 @@ TEST(MonitorScreenTest, EmptyStateBeforeTheFirstReading)
     MonitorScreen screen(empty, f.shell, f.quitter);
     EXPECT_TRUE(screen.showsEmptyState());
     EXPECT_EQ(screen.listModel().rowCount(), 0);
+    // What the empty state hides is made once a reading comes, not for a first frame that can't show it.
+    EXPECT_TRUE(screen.findChildren<StatTile*>().isEmpty());
+    EXPECT_TRUE(screen.findChildren<MonitorListView*>().isEmpty());
+    EXPECT_TRUE(screen.findChildren<QAbstractButton*>().isEmpty());
 }
 
 // With the window closed the live model keeps reading; a hidden screen leaves
@@ -87,6 +91,8 @@ TEST(MonitorScreenTest, AHiddenScreenCatchesUpWhenShown)
     screen.show();
     EXPECT_FALSE(screen.showsEmptyState());
     EXPECT_GT(screen.listModel().rowCount(), 0);
+    EXPECT_EQ(screen.findChildren<StatTile*>().size(), 4);
+    EXPECT_EQ(screen.findChildren<MonitorListView*>().size(), 1);
 }
 
 TEST(MonitorScreenTest, ListsEveryAppGroupedWithTheLeadSelected)

@@ -199,6 +199,35 @@ TEST(MainWindow, ShowsTheReadingStateAndAPlainEmptyStateForScreensNotBuilt)
     EXPECT_TRUE(window.topBar()->inspectorToggle()->isVisible());
 }
 
+// A section's screen is placed before it shows: shown first, it would be
+// sized to all its pages' contents, measured for nothing, then moved.
+TEST(MainWindow, EachScreenIsInItsPlaceWhenItFirstShows)
+{
+    struct ShowProbe : QObject {
+        QWidget* window = nullptr;
+        std::map<QObject*, QRect> atShow;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (event->type() == QEvent::Show && w && w->parentWidget() == window && !atShow.contains(w))
+                atShow[w] = w->geometry();
+            return false;
+        }
+    } probe;
+    const std::unique_ptr<LiveModel> fixture = MonitorFixture::model(Date{1'800'000'000.0});
+    MainWindow window({.live = fixture.get(), .renderOnly = true});
+    probe.window = &window;
+    qApp->installEventFilter(&probe);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    for (AppSection s : allCases<AppSection>) {
+        window.setSection(s);
+        ASSERT_TRUE(probe.atShow.contains(window.currentScreen())) << rawValue(s);
+        EXPECT_EQ(probe.atShow[window.currentScreen()], window.currentScreen()->geometry()) << rawValue(s);
+    }
+    qApp->removeEventFilter(&probe);
+}
+
 // The live model reads every 2 seconds while the window is open and every 5
 // once it is closed, however often it opens; a captured copy changes nothing.
 TEST(MainWindow, AnOpenWindowReadsEveryTwoSecondsAndAClosedOneEveryFive)
