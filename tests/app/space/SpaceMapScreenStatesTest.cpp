@@ -42,10 +42,15 @@ void PrintTo(const Showing& s, std::ostream* os)
         << (s.details ? ", details" : "");
 }
 
-Showing showing(SpaceMapScreen& screen)
+// `settle`: deliver what is waiting first. A scan of the test's small tree
+// ends at once on its thread, and its result waits among those events, so
+// what a running scan shows is read without them.
+Showing showing(SpaceMapScreen& screen, bool settle = true)
 {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    if (settle) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
     const QStringList texts = test::shownTexts(&screen);
     const auto count = [&](const QString& prefix) {
         return std::count_if(texts.begin(), texts.end(), [&](const QString& t) { return t.startsWith(prefix); });
@@ -123,7 +128,7 @@ TEST(SpaceMapScreen, EachScanStateShowsItsPageAndHeader)
 
     screenButton(screen, "Scan my disk")->click();
     ASSERT_EQ(model->state().kind, ScanState::scanning);
-    EXPECT_EQ(showing(screen), (Showing{"progress", true, false, false}));
+    EXPECT_EQ(showing(screen, false), (Showing{"progress", true, false, false}));
 
     ASSERT_TRUE(waitFor([&] { return ScreenHome::settled(*model); }));
     ASSERT_EQ(model->state().kind, ScanState::ready) << model->state().failure;
@@ -131,7 +136,7 @@ TEST(SpaceMapScreen, EachScanStateShowsItsPageAndHeader)
 
     screenButton(screen, "Scan again")->click();
     ASSERT_EQ(model->state().kind, ScanState::scanning);
-    EXPECT_EQ(showing(screen), (Showing{"tree", true, false, true}));
+    EXPECT_EQ(showing(screen, false), (Showing{"tree", true, false, true}));
     EXPECT_EQ(screen.list()->rows().size(), 2u) << "the tree scanned before";
 
     // "Cancel" stops the scan; the tree stays.
