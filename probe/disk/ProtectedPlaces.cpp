@@ -8,16 +8,12 @@
 
 namespace lumetry::ProtectedPlaces {
 
-namespace {
-
 std::string realPath(const std::string& path)
 {
     char buffer[PATH_MAX];
     if (!::realpath(path.c_str(), buffer)) return {};
     return buffer;
 }
-
-}  // namespace
 
 std::string resolvedOr(const std::string& path)
 {

@@ -19,6 +19,9 @@ namespace ProtectedPlaces {
 // made ~/.local, the data home or any of them a link.
 RemovalRules::Judge judge(const std::string& home, std::vector<std::string> extras, const std::string& dataHome);
 
+// `path` with every link resolved; empty when that fails.
+std::string realPath(const std::string& path);
+
 // `path` with every link resolved; itself when that fails.
 std::string resolvedOr(const std::string& path);
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstddef>
 #include <cstdlib>
 #include <string_view>
@@ -36,13 +35,6 @@ constexpr const char* changed = "It changed on disk while Lumetry was checking i
 constexpr const char* throughShortcut = "It's inside a shortcut to somewhere else";
 constexpr const char* cantLookInsideIt = "Lumetry can't look inside it";
 constexpr const char* cantCheckMounts = "Lumetry couldn't check what is mounted inside it";
-
-std::string resolve(const std::string& path)
-{
-    char buffer[PATH_MAX];
-    if (!::realpath(path.c_str(), buffer)) return {};
-    return buffer;
-}
 
 // How many components down `path` the outermost folder lies whose contents
 // may be deleted for good: where a permanent delete may start. Its length
@@ -102,7 +94,7 @@ TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction 
     if (::lstat(path.c_str(), &requested) != 0) {
         return errno == ENOENT ? Outcome::alreadyGone() : Outcome::failed(couldNotRead);
     }
-    const std::string real = resolve(path);
+    const std::string real = ProtectedPlaces::realPath(path);
     if (real.empty()) return Outcome::failed(couldNotFind);
     const std::string rerooted = reroot(real);
     if (auto refusal = judge_.verdict(path, S_ISLNK(requested.st_mode), rerooted)) {
