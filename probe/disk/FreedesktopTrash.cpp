@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "core/base/PathParts.h"
+#include "probe/FileSource.h"
 #include "probe/PrivateFolders.h"
 #include "probe/RenameNoReplace.h"
 #include "probe/SystemError.h"
@@ -273,15 +274,12 @@ std::optional<FreedesktopTrash::Failure> FreedesktopTrash::putBackUnless(const S
                                                                          const std::string& infoName)
 {
     // The kernel's own spelling of the files folder, which no link changes.
+    // A spelling cut short would be checked in the wrong place.
     std::string files;
-    const std::string link = "/proc/self/fd/" + std::to_string(place.filesFd.get());
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
     std::optional<std::string> refusal;
-    if (length <= 0) {
+    if (!FileSource().readLink("/proc/self/fd/" + std::to_string(place.filesFd.get()), files) || files.empty()) {
         refusal = "Lumetry couldn't find where it went in the Trash";
     } else {
-        files.assign(target, static_cast<std::size_t>(length));
         refusal = mayStay(PathParts::child(files, name));
     }
     if (!refusal) return std::nullopt;
