@@ -23,13 +23,7 @@ HistoryRecorder::Environment HistoryRecorder::systemEnvironment(Post post)
 std::shared_ptr<HistoryRecorder> HistoryRecorder::create(std::string path, Environment environment)
 {
     std::shared_ptr<HistoryRecorder> recorder(new HistoryRecorder(std::move(path), std::move(environment)));
-    std::weak_ptr<HistoryRecorder> weak = recorder;
-    recorder->onQueue([weak, post = recorder->post_](HistoryWorker& worker) {
-        const HistoryOutcome outcome = worker.open();
-        post([weak, outcome] {
-            if (auto self = weak.lock()) self->apply(outcome);
-        });
-    });
+    recorder->onQueueApplied([](HistoryWorker& worker) { return worker.open(); });
     return recorder;
 }
 
@@ -52,6 +46,17 @@ void HistoryRecorder::onQueue(std::function<void(HistoryWorker&)> task)
 {
     HistoryWorker* worker = worker_.get();
     worker->async([worker, task = std::move(task)] { task(*worker); });
+}
+
+void HistoryRecorder::onQueueApplied(std::function<HistoryOutcome(HistoryWorker&)> task)
+{
+    std::weak_ptr<HistoryRecorder> weak = weak_from_this();
+    onQueue([weak, post = post_, task = std::move(task)](HistoryWorker& worker) {
+        const HistoryOutcome outcome = task(worker);
+        post([weak, outcome] {
+            if (auto self = weak.lock()) self->apply(outcome);
+        });
+    });
 }
 
 void HistoryRecorder::apply(const HistoryOutcome& outcome)
@@ -96,13 +101,13 @@ void HistoryRecorder::logClean(const std::string& rules, std::uint64_t bytesDele
                                std::int64_t items)
 {
     if (failure_) return;
-    onQueue([=](HistoryWorker& worker) { worker.logClean(rules, bytesDeleted, bytesTrashed, items); });
+    onQueueApplied([=](HistoryWorker& worker) { return worker.logClean(rules, bytesDeleted, bytesTrashed, items); });
 }
 
 void HistoryRecorder::markAlertsRead()
 {
     setUnread(0);
-    onQueue([](HistoryWorker& worker) { worker.markAllAlertsRead(); });
+    onQueueApplied([](HistoryWorker& worker) { return worker.markAllAlertsRead(); });
 }
 
 void HistoryRecorder::clearAll(std::function<void(HistoryDone)> then)

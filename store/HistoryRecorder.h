@@ -80,6 +80,8 @@ private:
     void setUnread(std::int64_t count);
     // Runs `task` on the queue with the worker.
     void onQueue(std::function<void(HistoryWorker&)> task);
+    // Runs `task` on the queue and applies what it returns on the main thread.
+    void onQueueApplied(std::function<HistoryOutcome(HistoryWorker&)> task);
 
     Post post_;
     std::int64_t revision_ = 0;

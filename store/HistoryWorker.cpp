@@ -169,25 +169,31 @@ void HistoryWorker::keepWhatWaits()
     }
 }
 
-void HistoryWorker::logClean(const std::string& rules, std::uint64_t bytesDeleted, std::uint64_t bytesTrashed,
-                             std::int64_t items)
+HistoryOutcome HistoryWorker::logClean(const std::string& rules, std::uint64_t bytesDeleted, std::uint64_t bytesTrashed,
+                                       std::int64_t items)
 {
-    if (!store_) return;
+    const HistoryOutcome opened = openIfWaiting();
+    if (!store_) return opened;
     try {
         store_->logClean(now_(), rules, bytesDeleted, bytesTrashed, items);
     } catch (const std::exception&) {
         // A lost log line is not worth closing history for.
     }
+    return opened;
 }
 
-void HistoryWorker::markAllAlertsRead()
+HistoryOutcome HistoryWorker::markAllAlertsRead()
 {
-    if (!store_) return;
+    HistoryOutcome opened = openIfWaiting();
+    if (!store_) return opened;
     try {
         store_->markAllAlertsRead();
+        // The count the opening read came before the marks.
+        opened.unread = 0;
     } catch (const std::exception&) {
         // The marks come back next time; history stays open.
     }
+    return opened;
 }
 
 HistoryStore& HistoryWorker::openStore()

@@ -48,8 +48,11 @@ public:
     HistoryOutcome openIfWaiting();
     HistoryOutcome record(const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads,
                           const std::vector<AlertNotice>& alerted);
-    void logClean(const std::string& rules, std::uint64_t bytesDeleted, std::uint64_t bytesTrashed, std::int64_t items);
-    void markAllAlertsRead();
+    // Both ask a file held at open again first, as a tick does, and return
+    // what that opening brought.
+    HistoryOutcome logClean(const std::string& rules, std::uint64_t bytesDeleted, std::uint64_t bytesTrashed,
+                            std::int64_t items);
+    HistoryOutcome markAllAlertsRead();
     // Throws HistoryFailure when history is closed, or the store's error.
     void clearAll();
     // The open store, or throws HistoryFailure with the text that closed it.

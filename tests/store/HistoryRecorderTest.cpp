@@ -288,6 +288,29 @@ TEST_F(HistoryRecorderTest, AFileHeldAtOpenIsAskedAgainByAReadWithoutTicks)
     EXPECT_EQ(recorder->failure(), std::nullopt);
 }
 
+// A clean logged and alerts marked read after the file lets go, before any
+// tick asked it again: each opens it itself instead of being dropped.
+TEST_F(HistoryRecorderTest, ACleanAndReadMarksAfterAFileHeldAtOpenLetsGoAreKept)
+{
+    {
+        HistoryStore store(path);
+        store.write(RollupOutput{.samples = {SampleRow{.time = Date{nine - 50}, .span = 5}},
+                                 .alerts = {AlertRow{.time = Date{nine - 400}, .started = Date{nine - 520}}}});
+    }
+    {
+        test::HeldExclusive held(path);
+        create();
+        ASSERT_TRUE(answered(1));
+    }
+    recorder->logClean("quick clean", 500, 2000, 3);
+    recorder->markAlertsRead();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(rows(HistoryTable::cleans), 1);
+    EXPECT_EQ(query<std::int64_t>([](HistoryStore& s) { return s.unreadAlertCount(); }).value(), 0);
+    EXPECT_EQ(recorder->unreadAlerts(), 0);
+    EXPECT_EQ(recorder->failure(), std::nullopt);
+}
+
 // Asked again within the limit a busy write has; a lock held past it closes
 // history with SQLite's own words, as any other failure does.
 TEST_F(HistoryRecorderTest, AFileHeldAtOpenPastTheLimitClosesHistory)
