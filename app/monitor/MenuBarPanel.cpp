@@ -126,7 +126,11 @@ MenuBarPanel::MenuBarPanel(LiveModel& live, AppQuitter& quitter, Options options
     connect(&live_, &LiveModel::verdictChanged, this, &MenuBarPanel::scheduleRebuild);
     connect(&live_, &LiveModel::batteryChanged, this, &MenuBarPanel::scheduleRebuild);
     connect(&quitter, &AppQuitter::changed, this, &MenuBarPanel::scheduleRebuild);
-    if (history_) connect(history_, &HistoryFeed::changed, this, &MenuBarPanel::scheduleRebuild);
+    // The feed changes with every reading written; the panel shows only whether history has stopped.
+    if (history_)
+        connect(history_, &HistoryFeed::changed, this, [this] {
+            if (bool(history_->failure()) != historyStopped_) scheduleRebuild();
+        });
     rebuild();
 }
 
@@ -155,8 +159,8 @@ void MenuBarPanel::rebuild()
 {
     const std::int32_t ownPID = quitter_ ? quitter_->ownPID() : 0;
     const std::optional<AppQuitter::Result> result = quitter_ ? quitter_->result() : std::nullopt;
-    const bool historyStopped = history_ && history_->failure();
-    const PanelContent c = PanelContent::make(live_.snapshot(), live_.verdict(), result, ownPID, historyStopped);
+    historyStopped_ = history_ && history_->failure();
+    const PanelContent c = PanelContent::make(live_.snapshot(), live_.verdict(), result, ownPID, historyStopped_);
     pill_->set(c.health, QString::fromStdString(c.status));
 
     const int scroll = body_->verticalScrollBar()->value();

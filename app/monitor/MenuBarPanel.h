@@ -87,6 +87,7 @@ private:
     QPointer<AppQuitter> quitter_;
     Options options_;
     QPointer<HistoryFeed> history_;
+    bool historyStopped_ = false;  // as last drawn
     StatusPill* pill_;
     ScrollPanel* body_;
     UpdateBanner* banner_;
