@@ -24,6 +24,7 @@
 #include "app/kit/Hairline.h"
 #include "app/kit/MicroLabel.h"
 #include "app/kit/ReadableWidth.h"
+#include "app/kit/ReturnPress.h"
 #include "app/kit/ScrollPanel.h"
 #include "app/kit/SectionHeader.h"
 #include "app/kit/Theme.h"
@@ -236,8 +237,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override
     {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return click();
-        QAbstractButton::keyPressEvent(e);
+        if (!ReturnPress::handled(*this, *e)) QAbstractButton::keyPressEvent(e);
     }
 
 private:

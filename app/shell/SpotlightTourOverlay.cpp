@@ -14,6 +14,7 @@
 
 #include "app/kit/FocusRing.h"
 #include "app/kit/Glyph.h"
+#include "app/kit/ReturnPress.h"
 #include "app/kit/TabStops.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
@@ -80,11 +81,9 @@ protected:
         }
     }
 
-    // Return and Enter press the button with the keyboard, as Space does.
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return click();
-        QAbstractButton::keyPressEvent(event);
+        if (!ReturnPress::handled(*this, *event)) QAbstractButton::keyPressEvent(event);
     }
 
 private:

@@ -24,6 +24,7 @@
 #include "app/kit/IdentifierText.h"
 #include "app/kit/LinkButton.h"
 #include "app/kit/MicroLabel.h"
+#include "app/kit/ReturnPress.h"
 #include "app/kit/Spinner.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
@@ -102,8 +103,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return click();
-        QPushButton::keyPressEvent(event);
+        if (!ReturnPress::handled(*this, *event)) QPushButton::keyPressEvent(event);
     }
     // The screen checks the half it shows; a press never unchecks it.
     void nextCheckState() override {}
