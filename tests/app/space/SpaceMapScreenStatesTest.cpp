@@ -1,12 +1,12 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "app/kit/GlyphButton.h"
@@ -19,6 +19,7 @@
 #include "tests/app/kit/DrawnTexts.h"
 #include "tests/app/live/WaitFor.h"
 #include "tests/app/space/ShownTexts.h"
+#include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -191,18 +192,12 @@ TEST(SpaceMapScreen, TheUpButtonIsOffAtTheRoot)
 // its row in the list above does.
 TEST(SpaceMapScreen, TheBreadcrumbNamesAnAppFolderAsItsRowDoes)
 {
-    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (dataHome.isEmpty()) GTEST_SKIP() << "needs the test account's data folder";
-    const QString entry = dataHome + "/applications/org.example.CrumbNotes.desktop";
-    QDir().mkpath(dataHome + "/applications");
-    {
-        QFile file(entry);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[Desktop Entry]\nType=Application\nName=Crumb Notes\nExec=crumb-notes\n");
-    }
-    // The app goes again however the test ends.
-    const std::unique_ptr<const QString, void (*)(const QString*)> installed(
-        &entry, [](const QString* path) { QFile::remove(*path); });
+    // The app is installed in a data home of the test's own.
+    testing::TempTree t;
+    t.dir("data/applications");
+    std::ofstream(t.path("data/applications/org.example.CrumbNotes.desktop"))
+        << "[Desktop Entry]\nType=Application\nName=Crumb Notes\nExec=crumb-notes\n";
+    const testing::ScopedDataHome dataHome(t.path("data"));
     // Names come from the entries as the reading thread last read them.
     InstalledApps::current()->refresh();
     const std::string home = "/home/me";
