@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -426,8 +427,10 @@ TEST_F(TrasherTest, AMoveToTheTrashNeverCarriesAMountAlong)
 }
 
 // What trash-list, the standard tool, lists in the Trash of the data home
-// `data`; none when trash-cli isn't installed.
-std::optional<std::string> trashListing(const std::string& data)
+// `data` that came from below `from`; none when trash-cli isn't installed.
+// It lists the Trash of every mounted volume too, which this machine's
+// other users may have filled: their lines are not the test's.
+std::optional<std::string> trashListing(const std::string& data, const std::string& from)
 {
     if (std::system("command -v trash-list >/dev/null 2>&1") != 0) return std::nullopt;
     const std::string command = "XDG_DATA_HOME='" + data + "' trash-list 2>/dev/null";
@@ -437,7 +440,11 @@ std::optional<std::string> trashListing(const std::string& data)
     char buffer[4096];
     for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
     ::pclose(pipe);
-    return text;
+    std::string ours;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" " + from + "/") != std::string::npos) ours += line + "\n";
+    return ours;
 }
 
 // A folder the check can't look into might hold anything, a mount of the
@@ -465,7 +472,7 @@ TEST_F(TrasherTest, AMoveRefusesAFolderItCannotLookInsideWithAMountInIt)
     if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
     EXPECT_EQ(answer, 0);
     EXPECT_FALSE(exists(t.path("data/Trash/files/old")));
-    if (const auto listed = trashListing(t.path("data"))) {
+    if (const auto listed = trashListing(t.path("data"), t.root())) {
         EXPECT_EQ(*listed, "");
     }
 }
@@ -555,7 +562,7 @@ TEST_F(TrasherTest, AMountMadeWhileTheMoveIsUnderWayNeverStaysInTheTrash)
         if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
         EXPECT_EQ(answer, 0) << (when == Trasher::Step::checked ? "mounted after the check" : "mounted at the move");
     }
-    if (const auto listed = trashListing(t.path("data"))) {
+    if (const auto listed = trashListing(t.path("data"), t.root())) {
         EXPECT_EQ(*listed, "");
     }
     EXPECT_TRUE(exists(old + "/a/keep.txt"));
