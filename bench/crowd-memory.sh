@@ -27,7 +27,10 @@ mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 # The later launch: a first one sets the flag and is ended.
 first=$(launch); pids="$pids $first"
 within 300 tray_icon_shown || fail "no tray icon on the first launch"
-sleep 2; kill "$first"; wait "$first" 2>/dev/null || true
+# Launched from a subshell, it is no child of this one to wait for: the next
+# launch must not find it still holding the single-instance lock.
+first_gone() { ! kill -0 "$first" 2>/dev/null; }
+sleep 2; kill "$first"; within 100 first_gone || fail "the first launch didn't end"
 app=$(launch); pids="$pids $app"
 within 300 tray_icon_shown || fail "no tray icon"
 sleep "${SETTLE:-60}"

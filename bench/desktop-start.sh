@@ -36,7 +36,7 @@ timed_launch() {
     app=$!; pids="$pids $app"
     i=0
     until [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; do
-        i=$((i + 1)); [ "$i" -lt 3000 ] || fail "no window $1 on launch $round"; sleep 0.01
+        i=$((i + 1)); [ "$i" -lt 3000 ] || { kill "$app"; fail "no window $1 on launch $round"; }; sleep 0.01
     done
     shown=$(now)
     cpu=$(awk '{ print $14 + $15 }' "/proc/$app/stat")
