@@ -79,33 +79,14 @@ std::shared_ptr<const AppEntry> entryOf(const DesktopEntryFile::Fields& f, std::
 DesktopEntries::DesktopEntries(DesktopRoots roots, std::shared_ptr<const FileSource> files)
     : roots_(std::move(roots)), files_(files ? std::move(files) : std::make_shared<const FileSource>())
 {
-    read();
+    for (std::size_t d = 0; d < roots_.dataDirs.size(); ++d) readTree(roots_.dataDirs[d] + "/applications", d);
+    seenIds_.clear();
 }
 
 bool DesktopEntries::changed() const
 {
     return std::any_of(folders_.begin(), folders_.end(),
                        [](const Folder& f) { return modifiedNanoseconds(f.path) != f.modified; });
-}
-
-bool DesktopEntries::refresh()
-{
-    if (!changed()) return false;
-    read();
-    return true;
-}
-
-void DesktopEntries::read()
-{
-    ++generation_;
-    folders_.clear();
-    byId_.clear();
-    seenIds_.clear();
-    byFile_.clear();
-    byProgramPath_.clear();
-    byProgramName_.clear();
-    for (std::size_t d = 0; d < roots_.dataDirs.size(); ++d) readTree(roots_.dataDirs[d] + "/applications", d);
-    seenIds_.clear();
 }
 
 void DesktopEntries::readTree(const std::string& root, std::size_t dataDir)

@@ -31,8 +31,6 @@ public:
     // Whether one of the folders (or a folder inside) was changed since they
     // were read: a look at their modification times.
     bool changed() const;
-    // Reads the folders again when changed(); true when it did.
-    bool refresh();
 
     std::shared_ptr<const AppEntry> byId(std::string_view id) const;
     // The entry of that file: one of the folders', else the file read on its
@@ -45,8 +43,6 @@ public:
     // important folder; where that leaves more than one, none.
     std::shared_ptr<const AppEntry> byProgram(const std::string& path, const std::string& name) const;
 
-    // Grows each time the entries are read again.
-    std::uint64_t generation() const { return generation_; }
     std::size_t size() const { return byId_.size(); }
 
 private:
@@ -78,7 +74,6 @@ private:
         std::vector<Pending> linked;
     };
 
-    void read();
     void readTree(const std::string& root, std::size_t dataDir);
     void readFolder(const Pending& folder, std::size_t dataDir, TreeWalk& walk);
     void add(const std::string& file, std::string id, std::size_t dataDir);
@@ -89,7 +84,6 @@ private:
     std::shared_ptr<const FileSource> files_;
     std::string text_;
     std::vector<Folder> folders_;
-    std::uint64_t generation_ = 0;
     std::unordered_map<std::string, std::shared_ptr<const AppEntry>> byId_;
     std::unordered_set<std::string> seenIds_;
     std::unordered_map<std::string, std::shared_ptr<const AppEntry>> byFile_;

@@ -272,15 +272,13 @@ TEST(DesktopEntriesTest, AFolderDatedAheadOfTheClockIsReadAgainOnlyWhenItChanges
         for (const std::string& folder :
              {d.home + "/applications", d.system + "/applications", d.system + "/applications/example"})
             dateBy(folder, c.by);
-        DesktopEntries entries(d.roots());
-        ASSERT_EQ(entries.generation(), 1u) << c.what;
-        for (int refresh = 0; refresh < 5; ++refresh) EXPECT_FALSE(entries.refresh()) << c.what << " " << refresh;
-        EXPECT_EQ(entries.generation(), 1u) << c.what;
+        const DesktopEntries entries(d.roots());
+        for (int look = 0; look < 5; ++look) EXPECT_FALSE(entries.changed()) << c.what << " " << look;
 
         // An entry installed changes the folder's time: it is read again.
         d.entry(d.system, "example/new-" + std::to_string(c.by.count()) + ".desktop", "Name=New\nExec=new");
-        EXPECT_TRUE(entries.refresh()) << c.what;
-        EXPECT_TRUE(entries.byId("example-new-" + std::to_string(c.by.count()))) << c.what;
+        EXPECT_TRUE(entries.changed()) << c.what;
+        EXPECT_TRUE(DesktopEntries(d.roots()).byId("example-new-" + std::to_string(c.by.count()))) << c.what;
     }
 }
 
