@@ -29,7 +29,11 @@ std::uint64_t InstalledApps::generation() const
 
 bool InstalledApps::refresh() { return read(false); }
 
-void InstalledApps::readOnce() { read(true); }
+void InstalledApps::readOnce()
+{
+    // Once read, the entries held serve: a re-read under way is not waited for.
+    if (!snapshot().entries) read(true);
+}
 
 bool InstalledApps::read(bool onlyFirst)
 {

@@ -41,7 +41,7 @@ public:
     // since; true when it did. Waits on files: never on the main thread. One
     // reading at a time; lookups meanwhile answer from the entries before it.
     bool refresh();
-    // Reads the folders only when they were never read.
+    // Reads the folders only when they were never read; never waits on a re-read.
     void readOnce();
 
     // This session's: the folders and language of DesktopRoots::current() at
