@@ -90,11 +90,12 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RemovalRules:
 {
     std::vector<CleanItem> items;
     std::vector<CleanSkip> skipped;
-    // Only what the removal would accept: allowed by the rules and, for a
-    // permanent delete, nothing inside on another mount.
-    const auto accepted = [&](const std::string& path, bool holdsOtherMount) {
-        if (judge.verdict(path)) return false;
-        return group.action != CleanAction::delete_ || !holdsOtherMount;
+    // Only what the removal would accept: allowed by the rules, nothing
+    // inside it can't look into and, for a permanent delete, nothing inside
+    // on another mount.
+    const auto accepted = [&](const std::string& path, const FolderSize::Inside& inside) {
+        if (judge.verdict(path) || inside.unseen) return false;
+        return group.action != CleanAction::delete_ || !inside.otherMount;
     };
     for (const auto& source : group.sources) {
         const std::string folder = home + "/" + source.path;
@@ -128,10 +129,10 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RemovalRules:
                 }
                 const std::string path = folder + "/" + entry.name;
                 if (entry.isDirectory && DirectoryListing::isEmptyFolder(path)) continue;
-                bool holdsOtherMount = false;
-                const auto size = entry.isDirectory ? FolderSize::allocatedBytes(path, holdsOtherMount)
+                FolderSize::Inside inside;
+                const auto size = entry.isDirectory ? FolderSize::allocatedBytes(path, inside)
                                                     : std::optional<std::uint64_t>(entry.allocatedBytes);
-                if (!size || *size == 0 || !accepted(path, holdsOtherMount)) continue;
+                if (!size || *size == 0 || !accepted(path, inside)) continue;
                 items.push_back(CleanItem{.path = path, .name = entry.name, .bytes = *size});
             }
             continue;
@@ -146,9 +147,9 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RemovalRules:
             continue;
         }
         if (DirectoryListing::isEmptyFolder(folder)) continue;
-        bool holdsOtherMount = false;
-        const auto size = FolderSize::allocatedBytes(folder, holdsOtherMount);
-        if (!size || *size == 0 || !accepted(folder, holdsOtherMount)) continue;
+        FolderSize::Inside inside;
+        const auto size = FolderSize::allocatedBytes(folder, inside);
+        if (!size || *size == 0 || !accepted(folder, inside)) continue;
         items.push_back(CleanItem{.path = folder, .name = name, .bytes = *size});
     }
     std::stable_sort(items.begin(), items.end(), [](const CleanItem& a, const CleanItem& b) {

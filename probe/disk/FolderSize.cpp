@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -16,13 +17,13 @@ namespace lumetry::FolderSize {
 
 std::optional<std::uint64_t> allocatedBytes(const std::string& path)
 {
-    bool holdsOtherMount = false;
-    return allocatedBytes(path, holdsOtherMount);
+    Inside inside;
+    return allocatedBytes(path, inside);
 }
 
-std::optional<std::uint64_t> allocatedBytes(const std::string& path, bool& holdsOtherMount)
+std::optional<std::uint64_t> allocatedBytes(const std::string& path, Inside& inside)
 {
-    holdsOtherMount = false;
+    inside = {};
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
     std::uint64_t total = st.st_blocks > 0 ? static_cast<std::uint64_t>(st.st_blocks) * 512 : 0;
@@ -50,7 +51,7 @@ std::optional<std::uint64_t> allocatedBytes(const std::string& path, bool& holds
             DirectoryListing::visitOpen(stack.fd(), [&](std::string_view name, const DirectoryEntry& entry) {
                 // A mount that can't be read is taken for another.
                 if (entry.device != device || entry.mount == 0 || !mount || entry.mount != *mount) {
-                    holdsOtherMount = true;
+                    inside.otherMount = true;
                 }
                 if (entry.isDirectory) {
                     if (entry.device != device || entry.isDataless) return;
@@ -82,9 +83,13 @@ std::optional<std::uint64_t> allocatedBytes(const std::string& path, bool& holds
         const FileKey key = pendingKeys.back().back();
         names.pop_back();
         pendingKeys.back().pop_back();
-        // A folder that can't be listed counts only its own size, from its parent.
-        if (stack.enter(name, key.device, key.inode) != 0) continue;
-        list();
+        // A folder that can't be listed counts only its own size, from its
+        // parent; one gone meanwhile holds nothing.
+        if (const int error = stack.enter(name, key.device, key.inode); error != 0) {
+            if (error != ENOENT) inside.unseen = true;
+            continue;
+        }
+        if (list() != DirectoryListing::Result::Kind::entries) inside.unseen = true;
     }
     return total;
 }

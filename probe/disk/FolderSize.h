@@ -12,9 +12,15 @@ namespace FolderSize {
 
 // Nothing when the item itself, or a folder's own listing, can't be read.
 std::optional<std::uint64_t> allocatedBytes(const std::string& path);
-// The same, also telling whether anything inside is on another mount (a
-// bind mount of another folder counts, though its device is the same).
-std::optional<std::uint64_t> allocatedBytes(const std::string& path, bool& holdsOtherMount);
+// What the walk met inside that a removal refuses.
+struct Inside {
+    // Anything on another mount (a bind mount of another folder counts, though its device is the same).
+    bool otherMount = false;
+    // A folder that couldn't be opened or listed: it might hold anything.
+    bool unseen = false;
+};
+// The same, also telling what is inside.
+std::optional<std::uint64_t> allocatedBytes(const std::string& path, Inside& inside);
 
 }  // namespace FolderSize
 

@@ -174,6 +174,32 @@ TEST(CleanerScanner, OffersNoItemThatHoldsOrIsABindMount)
     EXPECT_EQ(answer, 0);
 }
 
+// A cache holding a folder this account can't open might hold anything (a
+// mount among it): the removal refuses it, so the plan leaves it out rather
+// than have the user confirm a clean that is then refused.
+TEST(CleanerScanner, LeavesOutACacheHoldingAFolderItCannotOpen)
+{
+    TempTree t;
+    t.file("home/.cache/tool/private/secret", 20'000);
+    t.file("home/.cache/plain/blob", 20'000);
+    const std::string home = t.path("home");
+    testing::giveToNobody(home);
+    ::chmod(t.path("home/.cache/tool/private").c_str(), 0);
+    // Exit codes carry only a byte: each bit says whether one answer held.
+    const int answer = testing::asNobody([&] {
+        const auto plan = CleanerScanner{home, PathProfile::linuxHome}.plan({}, Date{1'700'000'000});
+        const bool leftOut = names(group(plan, "app-caches")) == std::vector<std::string>{"plain"};
+        const auto results =
+            Trasher(home, {}).perform({TrashItem{.path = home + "/.cache/tool", .bytes = 0}}, CleanAction::delete_);
+        const bool removalRefuses =
+            results.size() == 1 && results[0].outcome.kind == TrashResult::Outcome::Kind::refused;
+        return (leftOut ? 1 : 0) | (removalRefuses ? 2 : 0);
+    });
+    ::chmod(t.path("home/.cache/tool/private").c_str(), 0755);
+    ASSERT_NE(answer, -1) << "couldn't run as another user";
+    EXPECT_EQ(answer, 3);
+}
+
 TEST(CleanerScanner, CachesHeldByARunningProcessAreSkippedWhateverTheirName)
 {
     TempTree t;
