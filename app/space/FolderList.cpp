@@ -52,26 +52,6 @@ FolderList::FolderList(SpaceMapModel& model, QWidget* parent) : QAbstractScrollA
     rebuildRows();
 }
 
-void FolderList::act(Key key)
-{
-    const auto selected = selectedIndex();
-    const SizeNode* node = selected ? rows_[*selected] : nullptr;
-    switch (key) {
-        case Key::down: move(+1); return;
-        case Key::up: move(-1); return;
-        case Key::open:
-            if (node) model_.open(std::string(node->path));
-            return;
-        case Key::zoomOut: model_.zoomOut(); return;
-        case Key::remove:
-            if (node) model_.removal().deleteNow(SizeNode(*node));
-            return;
-        case Key::toggle:
-            if (node) model_.removal().toggle(SizeNode(*node));
-            return;
-    }
-}
-
 void FolderList::rebuildRows()
 {
     rows_.clear();
@@ -403,16 +383,26 @@ void FolderList::keyPressEvent(QKeyEvent* event)
     const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
     // Arrows that move the selection show where the keyboard is, after a click too.
     if (event->key() == Qt::Key_Down || (event->key() == Qt::Key_Up && !ctrl)) FocusRing::keyboardMoved(*this);
+    const auto selected = selectedIndex();
+    const SizeNode* node = selected ? rows_[*selected] : nullptr;
     switch (event->key()) {
-        case Qt::Key_Down: act(Key::down); return;
-        case Qt::Key_Up: act(ctrl ? Key::zoomOut : Key::up); return;
+        case Qt::Key_Down: return move(+1);
+        case Qt::Key_Up:
+            if (ctrl) return model_.zoomOut();
+            return move(-1);
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_Right: act(Key::open); return;
-        case Qt::Key_Left: act(Key::zoomOut); return;
+        case Qt::Key_Right:
+            if (node) model_.open(std::string(node->path));
+            return;
+        case Qt::Key_Left: return model_.zoomOut();
         case Qt::Key_Backspace:
-        case Qt::Key_Delete: act(Key::remove); return;
-        case Qt::Key_Space: act(Key::toggle); return;
+        case Qt::Key_Delete:
+            if (node) model_.removal().deleteNow(SizeNode(*node));
+            return;
+        case Qt::Key_Space:
+            if (node) model_.removal().toggle(SizeNode(*node));
+            return;
         default: QAbstractScrollArea::keyPressEvent(event);
     }
 }

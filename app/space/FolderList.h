@@ -52,8 +52,6 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    enum class Key { down, up, open, zoomOut, remove, toggle };
-    void act(Key key);
     enum class Part { none, row, checkbox, trash };
     struct Spot {
         std::optional<std::size_t> row;
