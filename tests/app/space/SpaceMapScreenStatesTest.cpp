@@ -193,11 +193,11 @@ TEST(SpaceMapScreen, TheUpButtonIsOffAtTheRoot)
 TEST(SpaceMapScreen, TheBreadcrumbNamesAnAppFolderAsItsRowDoes)
 {
     // The app is installed in a data home of the test's own.
-    testing::TempTree t;
-    t.dir("data/applications");
-    std::ofstream(t.path("data/applications/org.example.CrumbNotes.desktop"))
+    testing::TempTree tree;
+    tree.dir("data/applications");
+    std::ofstream(tree.path("data/applications/org.example.CrumbNotes.desktop"))
         << "[Desktop Entry]\nType=Application\nName=Crumb Notes\nExec=crumb-notes\n";
-    const testing::ScopedDataHome dataHome(t.path("data"));
+    const testing::ScopedDataHome dataHome(tree.path("data"));
     // Names come from the entries as the reading thread last read them.
     InstalledApps::current()->refresh();
     const std::string home = "/home/me";
