@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "probe/UserDirsFile.h"
+#include "probe/disk/MountId.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -577,6 +578,78 @@ TEST_F(TrasherTest, AMoveWithoutTheListOfMountsIsRefused)
     EXPECT_EQ(blind.trash({{home() + "/Downloads/old", 1}}).at(0).outcome,
               Outcome::refused("Lumetry couldn't check what is mounted inside it"));
     EXPECT_TRUE(exists(home() + "/Downloads/old/file.bin"));
+}
+
+// This process's list of mounts as it stands.
+std::string mountList()
+{
+    std::ifstream in("/proc/self/mountinfo");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Nor can a list that lacks the root's mount or the item's own (an empty
+// file, a piece of one, a copy kept from another mount namespace), whether
+// read before the move or right after it.
+TEST_F(TrasherTest, AListOfMountsWithoutTheRootOrTheItemsMountIsNoList)
+{
+    t.file("home/Downloads/old/file.bin", 10);
+    const std::string old = home() + "/Downloads/old";
+    const auto mount = MountId::of(old.c_str());
+    ASSERT_TRUE(mount);
+    const std::string list = t.path("mountinfo");
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"an empty list", ""},
+        {"no mount at /", std::to_string(*mount) + " 1 0:1 / /elsewhere rw - tmpfs none rw\n"},
+        {"not the item's mount", std::to_string(*mount + 1) + " 1 0:1 / / rw - tmpfs none rw\n"},
+    };
+    for (const Trasher::Step when : {Trasher::Step::checked, Trasher::Step::moving}) {
+        for (const Case& c : cases) {
+            std::ofstream(list) << mountList();
+            Trasher misled = trasher();
+            misled.setMountTable(list);
+            misled.setStepHook([&](Trasher::Step step) {
+                if (step == when) std::ofstream(list) << c.text;
+            });
+            EXPECT_EQ(misled.trash({{old, 1}}).at(0).outcome,
+                      Outcome::refused("Lumetry couldn't check what is mounted inside it"))
+                << c.what << (when == Trasher::Step::checked ? " before the move" : " after the move");
+            EXPECT_TRUE(exists(old + "/file.bin")) << c.what;
+        }
+    }
+    // A copy of the list as it stands is the list.
+    std::ofstream(list) << mountList();
+    Trasher copied = trasher();
+    copied.setMountTable(list);
+    EXPECT_EQ(copied.trash({{old, 1}}).at(0).outcome, Outcome::moved(t.path("data/Trash/files/old")));
+
+    // In a namespace of its own, a copy from outside it misses a mount made
+    // after the check, and lists none of the namespace's mounts by their ids.
+    t.file("home/Documents/orig/precious.txt", 10);
+    t.dir("home/Projects/gallery/usb");
+    const std::string project = home() + "/Projects/gallery";
+    std::ofstream(list) << mountList();
+    const int answer = testing::withBindMounts({}, [&] {
+        Trasher stale = trasher();
+        stale.setMountTable(list);
+        bool mounted = false;
+        stale.setStepHook([&](Trasher::Step step) {
+            if (step != Trasher::Step::checked) return;
+            mounted = ::mount((home() + "/Documents/orig").c_str(), (project + "/usb").c_str(), nullptr, MS_BIND,
+                              nullptr) == 0;
+        });
+        const auto outcome = stale.trash({{project, 1}}).at(0).outcome;
+        if (!mounted) return 64;
+        return (outcome == Outcome::refused("Lumetry couldn't check what is mounted inside it") ? 0 : 1) |
+               (exists(project + "/usb/precious.txt") ? 0 : 2) | (mountedBelow(t.path("data")) ? 4 : 0);
+    });
+    if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(exists(project + "/usb"));
+    EXPECT_FALSE(exists(t.path("data/Trash/files/gallery")));
 }
 
 // Makes (or removes) the folder `name` in the deepest folder of a chain that
