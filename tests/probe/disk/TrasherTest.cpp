@@ -733,6 +733,41 @@ TEST_F(TrasherTest, ProtectedPlacesStayProtectedAtTheirRealLocation)
               Outcome::refused("Lumetry needs it to run"));
 }
 
+// A home reached through a link names every item asked about by that link:
+// with ~/.local a link too, each protected place is kept at its real path
+// spelled through the home's link.
+TEST_F(TrasherTest, ALinkedHomeWithALinkedLocalKeepsItsPlacesUnderTheHomesLink)
+{
+    for (const char* folder : {"Trash/files", "keyrings", "Lumetry"}) {
+        t.dir(std::string("home/dotfiles/local/share/") + folder);
+    }
+    t.link("home/.local", home() + "/dotfiles/local");
+    t.dir("home/dotfiles/state");
+    t.link("home/state-link", home() + "/dotfiles/state");
+    t.link("linked-home", home());
+    const std::string linked = t.path("linked-home");
+    const Trasher trasher(linked, {linked + "/state-link"}, FreedesktopTrash(t.path("data"), ::getuid()));
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const std::string share = linked + "/dotfiles/local/share";
+    const std::vector<Case> cases = {
+        {share + "/Trash", "It's your Trash"},
+        {share + "/keyrings", "It holds your passwords and keys"},
+        {share + "/Lumetry", "Lumetry needs it to run"},
+        {share, "It holds data for all your apps. Open it and pick one app's folder"},
+        {linked + "/dotfiles/local", "It's one of your main folders"},
+        {linked + "/dotfiles/state", "Lumetry needs it to run"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(trasher.trash({{c.path, 1}}).at(0).outcome, Outcome::refused(c.reason)) << c.path;
+        EXPECT_EQ(trasher.perform({{c.path, 1}}, CleanAction::delete_).at(0).outcome.kind, Outcome::Kind::refused)
+            << c.path;
+        EXPECT_TRUE(exists(c.path)) << c.path;
+    }
+}
+
 TEST_F(TrasherTest, ATrailingSlashOrDotOnALinkJudgesTheLink)
 {
     t.file("home/Documents/thesis/chapter.txt", 10);
