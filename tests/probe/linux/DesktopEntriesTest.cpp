@@ -418,7 +418,7 @@ TEST(DesktopEntriesTest, FoldersOnTwoFileSystemsWithOneInodeNumberAreBothRead)
         return (entries.byId("one-a") ? 0 : 1) | (entries.byId("two-b") ? 0 : 2);
     });
     if (answer == -1) GTEST_SKIP() << "no permission to mount a file system here";
-    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(answer, 0) << "1, 2: a folder left unread; 4: the two tops share no inode number on this kernel";
 }
 
 // Links that lead back into an applications tree, or round a loop outside
