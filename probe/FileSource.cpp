@@ -31,7 +31,6 @@ bool readWhole(int fd, std::string& out, Descriptor descriptor)
     if (out.capacity() < 4096) out.reserve(4096);
     out.resize(out.capacity());
     for (;;) {
-        if (used > FileSource::maxBytes) break;
         // Never less than half a page asked: a short piece then says the end has come.
         if (out.size() - used < wholeAtOnce) out.resize(std::min(out.size() * 2, FileSource::maxBytes + 1));
         const std::size_t wanted = out.size() - used;
@@ -40,6 +39,9 @@ bool readWhole(int fd, std::string& out, Descriptor descriptor)
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) break;
         used += static_cast<std::size_t>(n);
+        // Past the limit before any end: the last piece asked for is one
+        // byte, short as the end is, but a file that fills it is too long.
+        if (used > FileSource::maxBytes) break;
         if (n == 0 || (held && static_cast<std::size_t>(n) < wholeAtOnce)) {
             out.resize(used);
             return true;

@@ -35,7 +35,9 @@ std::optional<MountTable> MountTable::read(const std::string& mountinfo)
 {
     std::string text;
     if (!FileSource().read(mountinfo, text)) return std::nullopt;
-    return parse(text);
+    MountTable table = parse(text);
+    if (!table.isMountPoint("/")) return std::nullopt;
+    return table;
 }
 
 MountTable MountTable::parse(std::string_view text)
@@ -44,8 +46,10 @@ MountTable MountTable::parse(std::string_view text)
     std::size_t pos = 0;
     while (pos < text.size()) {
         // mount id, parent id, major:minor, root, mount point, ...
-        const std::string_view point = ProcText::word(ProcText::nextLine(text, pos), 4);
+        const std::string_view line = ProcText::nextLine(text, pos);
+        const std::string_view point = ProcText::word(line, 4);
         if (!point.starts_with('/')) continue;
+        if (const auto id = ProcText::number(ProcText::word(line, 0))) table.ids_.insert(*id);
         std::string path = unescaped(point);
         table.names_.insert(path.substr(path.rfind('/') + 1));
         table.points_.insert(std::move(path));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,11 +14,18 @@ namespace lumetry {
 // the same file system.
 class MountTable {
 public:
-    // None when the table can't be read.
+    // None when the table can't be read, or lists no mount at "/": every
+    // process sees one there, so such a list (an empty file, a piece of one)
+    // is not the whole of it.
     static std::optional<MountTable> read(const std::string& mountinfo = "/proc/self/mountinfo");
-    // The text of a mountinfo file: the fifth field of each line, with the
-    // kernel's octal escapes ("\040" for a space) undone.
+    // The text of a mountinfo file: the first field of each line, and the
+    // fifth with the kernel's octal escapes ("\040" for a space) undone.
     static MountTable parse(std::string_view text);
+
+    // Whether the table lists the mount of this id, as MountId reads it. A
+    // list of another mount namespace (a copy kept from before this one was
+    // made) names none of this one's mounts by their ids.
+    bool lists(std::uint64_t mountId) const { return ids_.contains(mountId); }
 
     bool isMountPoint(const std::string& path) const { return points_.contains(path); }
     // Whether some mount point has `name` as its last component: a folder of
@@ -30,6 +38,7 @@ public:
     std::optional<std::string> mountAtOrBelow(std::string_view path) const;
 
 private:
+    std::unordered_set<std::uint64_t> ids_;
     std::unordered_set<std::string> points_;
     std::unordered_set<std::string> names_;
 };

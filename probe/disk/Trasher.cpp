@@ -176,10 +176,10 @@ TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction 
     // A mount made while the folders were walked, or where the walk could
     // not look, is in the kernel's list; and so is one made during the move,
     // at the item's new place, from where it goes back.
-    if (auto mounted = mountedInside(real)) return *mounted;
+    if (auto mounted = mountedInside(real, item->mount())) return *mounted;
     step(Step::moving);
-    auto moved = trash_.move(*item, real, [this](const std::string& movedPath) -> std::optional<std::string> {
-        if (auto mounted = mountedInside(movedPath)) return mounted->text;
+    auto moved = trash_.move(*item, real, [this, &item](const std::string& movedPath) -> std::optional<std::string> {
+        if (auto mounted = mountedInside(movedPath, item->mount())) return mounted->text;
         return std::nullopt;
     });
     if (auto* failure = std::get_if<FreedesktopTrash::Failure>(&moved)) {
@@ -188,11 +188,13 @@ TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction 
     return Outcome::moved(std::get<std::string>(moved));
 }
 
-std::optional<TrashResult::Outcome> Trasher::mountedInside(const std::string& path) const
+std::optional<TrashResult::Outcome> Trasher::mountedInside(const std::string& path, std::uint64_t mount) const
 {
     using Outcome = TrashResult::Outcome;
+    // A list without the item's own mount is not this namespace's list as it
+    // stands now, and can't tell what it lacks either.
     const auto mounts = MountTable::read(mountinfo_);
-    if (!mounts) return Outcome::refused(cantCheckMounts);
+    if (!mounts || !mounts->lists(mount)) return Outcome::refused(cantCheckMounts);
     const auto point = mounts->mountAtOrBelow(path);
     if (!point) return std::nullopt;
     // The item itself: the top of a mount can't be moved.

@@ -61,8 +61,8 @@ private:
                                              CleanAction action) const;
     // What becomes of an item at `path` with something mounted at or below
     // it just now, by the kernel's list of mounts (or when that list can't be
-    // read); nothing when nothing is.
-    std::optional<TrashResult::Outcome> mountedInside(const std::string& path) const;
+    // read, or doesn't list `mount`, the item's own); nothing when nothing is.
+    std::optional<TrashResult::Outcome> mountedInside(const std::string& path, std::uint64_t mount) const;
     void step(Step at) const
     {
         if (stepHook_) stepHook_(at);

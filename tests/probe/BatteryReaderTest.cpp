@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "probe/linux/PowerSupplies.h"
 #include "tests/probe/TempDir.h"
 
@@ -99,6 +104,35 @@ TEST(BatteryReaderTest, LinuxSuppliesDescribeTheMachinesBattery)
     put("BAT1/time_to_empty_now", "600");
     r = BatteryReader::read(PowerSupplies::read(files, roots));
     EXPECT_EQ(*r, (BatteryReading{.percent = 75, .onBattery = false, .charging = false}));
+}
+
+// A peripheral's battery (scope "Device") is never the computer's, where it
+// sorts in name order included: a mouse's hidpp_battery_0 comes before a
+// computer battery named by its gauge chip.
+TEST(BatteryReaderTest, APeripheralsBatteryIsNeverTheComputers)
+{
+    using Supplies = std::vector<std::pair<std::string, std::string>>;
+    const Supplies mouse = {
+        {"hidpp_battery_0/type", "Battery"}, {"hidpp_battery_0/scope", "Device"}, {"hidpp_battery_0/capacity", "90"}};
+    struct Machine {
+        const char* what;
+        Supplies supplies;
+        std::optional<int> percent;
+    };
+    const std::vector<Machine> machines = {
+        {"a mouse first, then the computer's",
+         {{"max170xx_battery/type", "Battery"}, {"max170xx_battery/capacity", "40"}},
+         40},
+        {"a mouse and the mains only", {{"AC/type", "Mains"}, {"AC/online", "1"}}, std::nullopt},
+        {"a mouse only", {}, std::nullopt},
+    };
+    for (const Machine& m : machines) {
+        test::TempDir d;
+        for (const auto& [rel, value] : mouse) d.write("sys/class/power_supply/" + rel, value + "\n");
+        for (const auto& [rel, value] : m.supplies) d.write("sys/class/power_supply/" + rel, value + "\n");
+        const auto r = BatteryReader::read(PowerSupplies::read(FileSource(), {.sys = d / "sys"}));
+        EXPECT_EQ(r ? std::optional(r->percent) : std::nullopt, m.percent) << m.what;
+    }
 }
 
 TEST(BatteryReaderTest, NoSuppliesNoBattery)

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
 namespace {
@@ -27,6 +31,47 @@ TEST(MountTable, MountPointsAreTheFifthFieldWithEscapesUndone)
         EXPECT_FALSE(table.isMountPoint(other)) << other;
     }
     EXPECT_FALSE(MountTable::read("/nonexistent/mountinfo").has_value());
+}
+
+// Each mount by its id, the first field, as statx and name_to_handle_at give it.
+TEST(MountTable, ListsEachMountByItsId)
+{
+    const auto table = MountTable::parse("22 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                                         "4294967297 22 0:50 / /big\\040id rw - tmpfs none rw\n"
+                                         "x 22 0:51 / /no-id rw - tmpfs none rw\n"
+                                         "45 22 0:52 / relative rw - tmpfs none rw\n");
+    EXPECT_TRUE(table.lists(22));
+    EXPECT_TRUE(table.lists(4294967297));
+    EXPECT_TRUE(table.isMountPoint("/no-id"));
+    for (const std::uint64_t other : std::initializer_list<std::uint64_t>{0, 1, 45, 50})
+        EXPECT_FALSE(table.lists(other)) << other;
+}
+
+// Every process has a mount at "/": a list without one is a piece of a list
+// or none at all, and reads as unreadable.
+TEST(MountTable, AListWithoutTheRootsMountIsUnreadable)
+{
+    const testing::TempTree t;
+    struct Case {
+        const char* what;
+        std::string text;
+        bool readable;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", false},
+        {"no /", "40 22 0:35 / /home rw - ext4 /dev/sda2 rw\n41 22 0:36 /@ /srv rw - btrfs /dev/sda3 rw\n", false},
+        {"/ only", "22 1 254:0 / / rw - ext4 /dev/vda rw\n", true},
+        {"/ last, no line break", "40 22 0:35 / /home rw - ext4 /dev/sda2 rw\n22 1 254:0 / / rw - ext4 /dev/vda rw",
+         true},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(t.path("mountinfo")) << c.text;
+        const auto table = MountTable::read(t.path("mountinfo"));
+        EXPECT_EQ(table.has_value(), c.readable) << c.what;
+        if (table) {
+            EXPECT_TRUE(table->lists(22) && table->isMountPoint("/")) << c.what;
+        }
+    }
 }
 
 // Whole components only: "/a/bc" is not inside "/a/b". The kernel's escapes

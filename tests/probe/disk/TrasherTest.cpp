@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "probe/UserDirsFile.h"
+#include "probe/disk/MountId.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -579,6 +580,78 @@ TEST_F(TrasherTest, AMoveWithoutTheListOfMountsIsRefused)
     EXPECT_TRUE(exists(home() + "/Downloads/old/file.bin"));
 }
 
+// This process's list of mounts as it stands.
+std::string mountList()
+{
+    std::ifstream in("/proc/self/mountinfo");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Nor can a list that lacks the root's mount or the item's own (an empty
+// file, a piece of one, a copy kept from another mount namespace), whether
+// read before the move or right after it.
+TEST_F(TrasherTest, AListOfMountsWithoutTheRootOrTheItemsMountIsNoList)
+{
+    t.file("home/Downloads/old/file.bin", 10);
+    const std::string old = home() + "/Downloads/old";
+    const auto mount = MountId::of(old.c_str());
+    ASSERT_TRUE(mount);
+    const std::string list = t.path("mountinfo");
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"an empty list", ""},
+        {"no mount at /", std::to_string(*mount) + " 1 0:1 / /elsewhere rw - tmpfs none rw\n"},
+        {"not the item's mount", std::to_string(*mount + 1) + " 1 0:1 / / rw - tmpfs none rw\n"},
+    };
+    for (const Trasher::Step when : {Trasher::Step::checked, Trasher::Step::moving}) {
+        for (const Case& c : cases) {
+            std::ofstream(list) << mountList();
+            Trasher misled = trasher();
+            misled.setMountTable(list);
+            misled.setStepHook([&](Trasher::Step step) {
+                if (step == when) std::ofstream(list) << c.text;
+            });
+            EXPECT_EQ(misled.trash({{old, 1}}).at(0).outcome,
+                      Outcome::refused("Lumetry couldn't check what is mounted inside it"))
+                << c.what << (when == Trasher::Step::checked ? " before the move" : " after the move");
+            EXPECT_TRUE(exists(old + "/file.bin")) << c.what;
+        }
+    }
+    // A copy of the list as it stands is the list.
+    std::ofstream(list) << mountList();
+    Trasher copied = trasher();
+    copied.setMountTable(list);
+    EXPECT_EQ(copied.trash({{old, 1}}).at(0).outcome, Outcome::moved(t.path("data/Trash/files/old")));
+
+    // In a namespace of its own, a copy from outside it misses a mount made
+    // after the check, and lists none of the namespace's mounts by their ids.
+    t.file("home/Documents/orig/precious.txt", 10);
+    t.dir("home/Projects/gallery/usb");
+    const std::string project = home() + "/Projects/gallery";
+    std::ofstream(list) << mountList();
+    const int answer = testing::withBindMounts({}, [&] {
+        Trasher stale = trasher();
+        stale.setMountTable(list);
+        bool mounted = false;
+        stale.setStepHook([&](Trasher::Step step) {
+            if (step != Trasher::Step::checked) return;
+            mounted = ::mount((home() + "/Documents/orig").c_str(), (project + "/usb").c_str(), nullptr, MS_BIND,
+                              nullptr) == 0;
+        });
+        const auto outcome = stale.trash({{project, 1}}).at(0).outcome;
+        if (!mounted) return 64;
+        return (outcome == Outcome::refused("Lumetry couldn't check what is mounted inside it") ? 0 : 1) |
+               (exists(project + "/usb/precious.txt") ? 0 : 2) | (mountedBelow(t.path("data")) ? 4 : 0);
+    });
+    if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(exists(project + "/usb"));
+    EXPECT_FALSE(exists(t.path("data/Trash/files/gallery")));
+}
+
 // Makes (or removes) the folder `name` in the deepest folder of a chain that
 // deepChain() made.
 bool atBottom(const std::string& top, int depth, const char* name, bool make)
@@ -658,6 +731,41 @@ TEST_F(TrasherTest, ProtectedPlacesStayProtectedAtTheirRealLocation)
     const Trasher withExtra(home(), {home() + "/state-link"}, FreedesktopTrash(home() + "/data", ::getuid()));
     EXPECT_EQ(withExtra.trash({{home() + "/dotfiles/state", 1}})[0].outcome,
               Outcome::refused("Lumetry needs it to run"));
+}
+
+// A home reached through a link names every item asked about by that link:
+// with ~/.local a link too, each protected place is kept at its real path
+// spelled through the home's link.
+TEST_F(TrasherTest, ALinkedHomeWithALinkedLocalKeepsItsPlacesUnderTheHomesLink)
+{
+    for (const char* folder : {"Trash/files", "keyrings", "Lumetry"}) {
+        t.dir(std::string("home/dotfiles/local/share/") + folder);
+    }
+    t.link("home/.local", home() + "/dotfiles/local");
+    t.dir("home/dotfiles/state");
+    t.link("home/state-link", home() + "/dotfiles/state");
+    t.link("linked-home", home());
+    const std::string linked = t.path("linked-home");
+    const Trasher trasher(linked, {linked + "/state-link"}, FreedesktopTrash(t.path("data"), ::getuid()));
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const std::string share = linked + "/dotfiles/local/share";
+    const std::vector<Case> cases = {
+        {share + "/Trash", "It's your Trash"},
+        {share + "/keyrings", "It holds your passwords and keys"},
+        {share + "/Lumetry", "Lumetry needs it to run"},
+        {share, "It holds data for all your apps. Open it and pick one app's folder"},
+        {linked + "/dotfiles/local", "It's one of your main folders"},
+        {linked + "/dotfiles/state", "Lumetry needs it to run"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(trasher.trash({{c.path, 1}}).at(0).outcome, Outcome::refused(c.reason)) << c.path;
+        EXPECT_EQ(trasher.perform({{c.path, 1}}, CleanAction::delete_).at(0).outcome.kind, Outcome::Kind::refused)
+            << c.path;
+        EXPECT_TRUE(exists(c.path)) << c.path;
+    }
 }
 
 TEST_F(TrasherTest, ATrailingSlashOrDotOnALinkJudgesTheLink)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "probe/linux/LinuxSystemSource.h"
 #include "probe/linux/ProcessEntries.h"
 #include "tests/probe/FixtureMachine.h"
+#include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
 namespace {
@@ -393,6 +395,30 @@ TEST(DesktopEntriesTest, LaunchVariablesGivenTwiceTakeTheValueTheProcessSees)
         EXPECT_EQ(found.desktopFile, asGetenv(c.environ, "GIO_LAUNCHED_DESKTOP_FILE")) << c.environ;
         EXPECT_EQ(found.flatpakId, asGetenv(c.environ, "FLATPAK_ID")) << c.environ;
     }
+}
+
+// Folders on two file systems may share an inode number (the tops of two
+// fresh tmpfs mounts do): only device and inode together tell a folder read
+// before, so both are read.
+TEST(DesktopEntriesTest, FoldersOnTwoFileSystemsWithOneInodeNumberAreBothRead)
+{
+    test::TempDir dir;
+    const std::string one = dir / "data/applications/one", two = dir / "data/applications/two";
+    dir.mkdir("data/applications/one");
+    dir.mkdir("data/applications/two");
+    const int answer = testing::withMounts({one, two}, [&] {
+        struct stat first {};
+        struct stat second {};
+        if (::stat(one.c_str(), &first) != 0 || ::stat(two.c_str(), &second) != 0) return 8;
+        // The two must share an inode number on two devices to show anything.
+        if (first.st_ino != second.st_ino || first.st_dev == second.st_dev) return 4;
+        dir.write("data/applications/one/a.desktop", "[Desktop Entry]\nType=Application\nName=A\nExec=a\n");
+        dir.write("data/applications/two/b.desktop", "[Desktop Entry]\nType=Application\nName=B\nExec=b\n");
+        const DesktopEntries entries({.dataDirs = {dir / "data"}});
+        return (entries.byId("one-a") ? 0 : 1) | (entries.byId("two-b") ? 0 : 2);
+    });
+    if (answer == -1) GTEST_SKIP() << "no permission to mount a file system here";
+    EXPECT_EQ(answer, 0) << "1, 2: a folder left unread; 4: the two tops share no inode number on this kernel";
 }
 
 // Links that lead back into an applications tree, or round a loop outside
