@@ -3,11 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <optional>
 #include <string_view>
 
 #include "core/base/LowerCase.h"
 #include "core/base/PathParts.h"
+#include "core/health/InterpreterScript.h"
 #include "core/storage/PathComponents.h"
 #include "probe/FileSource.h"
 #include "probe/linux/ProcLink.h"
@@ -16,32 +16,6 @@
 namespace lumetry::RunningSetReader {
 
 namespace {
-
-bool isInterpreter(const std::string& name)
-{
-    static const std::set<std::string> exact = {"node", "nodejs", "bun", "deno", "sh", "bash", "dash", "zsh", "env"};
-    if (exact.count(name)) return true;
-    // python3, python3.12, ruby3.1, perl5.36 ...
-    for (const char* family : {"python", "ruby", "perl"}) {
-        const std::string f = family;
-        if (name.rfind(f, 0) == 0 && name.find_first_not_of("0123456789.", f.size()) == std::string::npos) return true;
-    }
-    return false;
-}
-
-// The script an interpreter runs: its first argument that is not an option;
-// for "-m module" the module's name.
-std::optional<std::string> scriptName(const ProcessSample& process)
-{
-    const auto& args = process.arguments;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-m" && i + 1 < args.size()) return args[i + 1];
-        if (arg.empty() || arg[0] == '-') continue;
-        return std::string(PathParts::fileName(arg));
-    }
-    return std::nullopt;
-}
 
 // Only paths name files: "socket:[…]", "pipe:[…]", "anon_inode:…", "[heap]" don't.
 void hold(std::map<std::string, std::string>& held, std::string path, const std::string& holder)
@@ -78,11 +52,8 @@ std::set<std::string> processNames(const std::vector<ProcessSample>& processes)
         if (process.name.empty()) continue;
         const std::string name = lowerCase(process.name);
         names.insert(name);
-        if (isInterpreter(name)) {
-            if (auto script = scriptName(process); script && !script->empty()) {
-                names.insert(lowerCase(*script));
-            }
-        }
+        if (const auto run = InterpreterScript::of(name, process.arguments))
+            names.insert(lowerCase(run->module ? run->target : PathParts::fileName(run->target)));
     }
     return names;
 }

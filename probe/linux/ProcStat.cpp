@@ -27,8 +27,15 @@ std::optional<Fields> parse(std::string_view text)
     f.flags = values[6];       // field 9
     f.utime = values[11];      // field 14
     f.stime = values[12];      // field 15
+    f.threads = values[17];    // field 20
     f.starttime = values[19];  // field 22
     return f;
+}
+
+bool ended(const Fields& fields)
+{
+    const bool dead = fields.state == 'Z' || fields.state == 'X' || fields.state == 'x';
+    return dead && fields.threads <= 1;
 }
 
 }  // namespace lumetry::ProcStat

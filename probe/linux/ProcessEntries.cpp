@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/base/PathParts.h"
+#include "core/health/InterpreterScript.h"
+
 namespace lumetry {
 namespace {
 
@@ -149,7 +152,18 @@ std::shared_ptr<const AppEntry> ProcessEntries::find(const DesktopEntries& entri
         if (auto entry = launchedEntry(entries, *known.launched.desktopFile)) return entry;
     if (known.launched.flatpakId)
         if (auto entry = entries.byId(*known.launched.flatpakId)) return entry;
-    return entries.byProgram(sample.path, sample.name);
+    if (auto entry = entries.byProgram(sample.path, sample.name)) return entry;
+    // An interpreter's program is the script it runs, as the kernel starts an
+    // entry's script: "/usr/bin/python3 SCRIPT".
+    const auto run = InterpreterScript::of(sample.name, sample.arguments);
+    if (!run || run->module) return nullptr;
+    // A relative path is the process's own: its working folder, where known.
+    std::string script;
+    if (run->target.starts_with('/'))
+        script = run->target;
+    else if (sample.workingDirectory)
+        script = PathParts::child(*sample.workingDirectory, run->target);
+    return entries.byProgram(script, std::string(PathParts::fileName(run->target)));
 }
 
 std::shared_ptr<const AppEntry> ProcessEntries::launchedEntry(const DesktopEntries& entries, const std::string& file)

@@ -22,7 +22,8 @@ namespace lumetry {
 // order: the systemd scope or service its desktop started it in
 // (/proc/PID/cgroup), the entry GIO says launched it
 // (GIO_LAUNCHED_DESKTOP_FILE) or the Flatpak app it runs in (FLATPAK_ID),
-// both for this user's processes only, then the entry that runs its program.
+// both for this user's processes only, then the entry that runs its program,
+// which for a script interpreter is the script it runs.
 // What a process's files say is read once per process life; the entries'
 // folders are looked at again at the first reading and then at most every
 // `recheckSeconds`, and a change there names every process anew.

@@ -16,7 +16,7 @@ namespace {
 
 struct StatLine {
     std::string comm;
-    char state = '?';
+    bool ended = false;
     std::uint64_t startTicks = 0;
 };
 
@@ -26,16 +26,13 @@ std::optional<StatLine> readStat(const std::string& procRoot, pid_t pid)
     if (!FileSource().read(procRoot + "/" + std::to_string(pid) + "/stat", text)) return std::nullopt;
     const std::optional<ProcStat::Fields> stat = ProcStat::parse(text);
     if (!stat) return std::nullopt;
-    return StatLine{std::string(stat->comm), stat->state, stat->starttime};
+    return StatLine{std::string(stat->comm), ProcStat::ended(*stat), stat->starttime};
 }
 
 // Through syscall(): the C library's wrappers are missing or undeclared for
 // C++ on some systems. Fails with ENOSYS on kernels before 5.3.
 int pidfdOpen(pid_t pid) { return int(::syscall(SYS_pidfd_open, pid, 0u)); }
 int pidfdSendSignal(int fd, int signal) { return int(::syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0u)); }
-
-// A process that has ended but is not yet reaped has done all it will do.
-bool ended(char state) { return state == 'Z' || state == 'X' || state == 'x'; }
 
 // Never our own process, init or the process groups that pids 0 and below name.
 bool signallable(pid_t pid) { return pid > 1 && pid != getpid(); }
@@ -46,7 +43,8 @@ std::optional<ProcessHandle::Seen> ProcessHandle::look(pid_t pid, const std::str
 {
     if (pid <= 0) return std::nullopt;
     const std::optional<StatLine> stat = readStat(procRoot, pid);
-    if (!stat || ended(stat->state)) return std::nullopt;
+    // A process that has ended but is not yet reaped has done all it will do.
+    if (!stat || stat->ended) return std::nullopt;
     Seen seen{.identity = {pid, stat->startTicks}, .name = stat->comm};
     std::string target;
     if (FileSource().readLink(procRoot + "/" + std::to_string(pid) + "/exe", target)) {
@@ -94,7 +92,7 @@ bool ProcessHandle::alive() const
 {
     if (who_.pid <= 0) return false;
     const std::optional<StatLine> stat = readStat(procRoot_, who_.pid);
-    if (!stat || stat->startTicks != who_.startTicks || ended(stat->state)) return false;
+    if (!stat || stat->startTicks != who_.startTicks || stat->ended) return false;
     // Start times count in clock ticks, so a pid reused within one tick looks
     // the same; the pidfd still knows its own process has gone.
     return pidfd_ < 0 || pidfdSendSignal(pidfd_, 0) == 0 || errno == EPERM;

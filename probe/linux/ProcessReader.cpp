@@ -149,8 +149,9 @@ std::vector<ProcessSample> ProcessReader::read(std::optional<Date> bootTime)
         if (ran) {
             if (!readKept(kept->stat, "/stat", stat_)) continue;
             auto stat = ProcStat::parse(stat_);
-            // Without status the process is gone.
-            if (!stat || !readStatus(*kept)) continue;
+            // Without status the process is gone; one that ended and waits to
+            // be reaped is gone as well, whatever it was.
+            if (!stat || ProcStat::ended(*stat) || !readStatus(*kept)) continue;
             kept->clock = clock;
             kept->started = stat->starttime;
             kept->ticks = saturatingAdd(stat->utime, stat->stime);

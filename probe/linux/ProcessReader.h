@@ -37,7 +37,8 @@ public:
                            const FileSource* machineFiles = nullptr);
 
     // One sample per process whose usage files could be read, in the order
-    // /proc lists them; a process that vanishes mid-read is left out. The
+    // /proc lists them; a process that vanishes mid-read, or has ended and
+    // waits to be reaped (a zombie), is left out. The
     // files read are those the class comment says.
     // Start times need the boot time; without it they are absent.
     std::vector<ProcessSample> read(std::optional<Date> bootTime);

@@ -228,6 +228,31 @@ TEST(LinuxSystemSourceTest, AnotherUsersProcessIsNamedByItsCommandLine)
     }
 }
 
+// A zombie has ended and waits only to be reaped: it is left out, as if
+// gone. A first thread that ended before the others shows as a zombie too,
+// and that process runs on.
+TEST(LinuxSystemSourceTest, AZombieIsLeftOutButAProcessWhoseFirstThreadEndedRunsOn)
+{
+    struct Case {
+        char state;
+        int threads;
+        bool listed;
+    };
+    const Case cases[] = {{'S', 1, true}, {'Z', 1, false}, {'Z', 2, true}, {'Z', 3, true}};
+    for (const Case& c : cases) {
+        FixtureMachine m;
+        m.addProcess(300, "pad", 77);
+        m.dir.write("proc/300/stat", "300 (pad) " + std::string(1, c.state) +
+                                         " 1 1 1 0 -1 4194560 10 0 0 0 150 50 0 0 20 0 " + std::to_string(c.threads) +
+                                         " 0 77 1000 200 18446744073709551615\n");
+        FileSource files;
+        LinuxSystemSource source(files, m.roots(), 4096, 100);
+        const auto list = source.processes(std::nullopt);
+        EXPECT_EQ(find(list, 300) != nullptr, c.listed) << c.state << " with " << c.threads << " threads";
+        EXPECT_TRUE(find(list, 100)) << c.state << " with " << c.threads << " threads";
+    }
+}
+
 TEST(LinuxSystemSourceTest, AReadableExecutableOutranksTheCommandLine)
 {
     FixtureMachine m;

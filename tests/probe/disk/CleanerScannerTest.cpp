@@ -2,16 +2,19 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "core/storage/CleanerCatalog.h"
 #include "probe/SystemReader.h"
@@ -301,6 +304,159 @@ TEST(CleanerScanner, TheCacheOfAnAppTheMonitorNamesByItsProgramIsSkippedWhileItR
     ASSERT_EQ(caches.skipped.size(), 1u);
     EXPECT_EQ(caches.skipped[0].name, id);
     EXPECT_EQ(caches.skipped[0].reason, id + " is open");
+}
+
+// A real process started with `argv` and an environment of its own, that
+// says "ready" once it runs what it was given and ends when its input closes;
+// killed and reaped when the test is done with it, and not before.
+class InterpreterRun {
+public:
+    explicit InterpreterRun(std::vector<std::string> argv) : argv_(std::move(argv))
+    {
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0) return;
+        if (::pipe2(out, O_CLOEXEC) != 0) {
+            ::close(in[0]);
+            ::close(in[1]);
+            return;
+        }
+        // Made before the fork: the child calls nothing that allocates.
+        std::vector<char*> args;
+        for (std::string& word : argv_) args.push_back(word.data());
+        args.push_back(nullptr);
+        char path[] = "PATH=/usr/bin:/bin";
+        char* const environment[] = {path, nullptr};
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0) ::_exit(126);
+            ::execve(args[0], args.data(), environment);
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        input_ = in[1];
+        output_ = out[0];
+    }
+    ~InterpreterRun()
+    {
+        end();
+        if (output_ >= 0) ::close(output_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    InterpreterRun(const InterpreterRun&) = delete;
+    InterpreterRun& operator=(const InterpreterRun&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // Whether it said it runs, within ten seconds.
+    bool ready() const
+    {
+        if (pid_ <= 0) return false;
+        pollfd said{.fd = output_, .events = POLLIN, .revents = 0};
+        char text[6] = {};
+        return ::poll(&said, 1, 10'000) == 1 && ::read(output_, text, 5) == 5 && std::string(text) == "ready";
+    }
+
+    // Closes its input, and waits up to ten seconds for it to end, unreaped.
+    bool endUnreaped()
+    {
+        end();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return false;
+            if (info.si_pid == pid_) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+private:
+    void end()
+    {
+        if (input_ >= 0) ::close(input_);
+        input_ = -1;
+    }
+
+    std::vector<std::string> argv_;
+    pid_t pid_ = -1;
+    int input_ = -1, output_ = -1;
+};
+
+// An app whose entry runs a script: its process is the interpreter the
+// script names, whose own options and their values come before the script.
+// While the script runs, the app is the entry's, and its cache is left
+// alone; code given on the command line is no script; a process that ran
+// the script and ended, not yet reaped, is gone.
+TEST(CleanerScanner, TheCacheOfAScriptAppIsSkippedWhileItsInterpreterRunsTheScript)
+{
+    TempTree t;
+    const std::string id = "org.example.ScriptPad";
+    const std::string script = t.dir("bin") + "/script-pad";
+    const std::string python = "/usr/bin/python3";
+    const std::string waits = "import sys\nprint('ready', flush=True)\nsys.stdin.read()\n";
+    std::ofstream(script) << "#!" << python << "\n" << waits;
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    t.dir("data/applications");
+    std::ofstream(t.path("data/applications/" + id + ".desktop"))
+        << "[Desktop Entry]\nType=Application\nName=Script Pad\nExec=" << script << " %U\n";
+    t.file("home/.cache/" + id + "/blob", 20'000);
+    t.file("home/.cache/idle/x", 20'000);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> argv;
+        bool open;   // while it runs
+        bool ended;  // ended before the quick clean looks, not yet reaped
+    };
+    const Case cases[] = {
+        {"the script, as its entry starts it", {script}, true, false},
+        {"python3 SCRIPT", {python, script}, true, false},
+        {"python3 -W ignore SCRIPT", {python, "-W", "ignore", script}, true, false},
+        {"python3 -X dev SCRIPT", {python, "-X", "dev", script}, true, false},
+        {"python3 -c CODE SCRIPT", {python, "-c", waits, script}, false, false},
+        {"the script, ended", {script}, true, true},
+    };
+    const auto apps = std::make_shared<InstalledApps>(DesktopRoots{.dataDirs = {t.path("data")}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InterpreterRun run(c.argv);
+        ASSERT_TRUE(run.ready());
+        // The machine as the quick clean reads it, with only this process on it.
+        const std::string proc = t.dir("proc-" + std::to_string(run.pid()));
+        t.link("proc-" + std::to_string(run.pid()) + "/" + std::to_string(run.pid()),
+               "/proc/" + std::to_string(run.pid()));
+        FileSource files;
+        SystemReader reader(std::make_unique<LinuxSystemSource>(files, SystemRoots{.proc = proc}, 0, 0, apps),
+                            SystemReader::systemClocks());
+        const auto named = [&](const std::vector<ProcessSample>& processes) {
+            return processes.size() == 1 && processes[0].entry && processes[0].entry->id == id;
+        };
+        std::vector<ProcessSample> processes = reader.read().processes;
+        ASSERT_EQ(processes.size(), 1u);
+        EXPECT_EQ(named(processes), c.open) << "the app while it runs";
+        if (c.ended) {
+            ASSERT_TRUE(run.endUnreaped());
+            processes = reader.read().processes;
+            EXPECT_FALSE(named(processes)) << "the app once the script ended";
+        }
+
+        const auto plan = CleanerScanner{t.path("home"), PathProfile::linuxHome}.plan(
+            RunningSetReader::read(processes, proc), Date{1'700'000'000});
+        const auto& caches = group(plan, "app-caches");
+        std::vector<std::string> skipped;
+        for (const auto& skip : caches.skipped) skipped.push_back(skip.name + ": " + skip.reason);
+        const bool skips = c.open && !c.ended;
+        const std::vector<std::string> skippedWhenOpen = {id + ": " + id + " is open"};
+        EXPECT_EQ(skipped, skips ? skippedWhenOpen : std::vector<std::string>{});
+        std::vector<std::string> offered = names(caches);
+        std::sort(offered.begin(), offered.end());
+        const std::vector<std::string> idle = {"idle"}, both = {"idle", id};
+        EXPECT_EQ(offered, skips ? idle : both);
+    }
 }
 
 // The plan offers only what the move would take: the program's own paths, the

@@ -31,9 +31,14 @@ TEST(RunningSetReader, InterpretersAlsoNameTheScriptTheyRun)
         process(5, "Firefox", {"/usr/lib/firefox/firefox"}),
         process(6, "bash", {"bash"}),
         process(7, "cargo", {"cargo", "/tmp/not-a-script"}),
+        // An option's value is no script; code given inline runs none.
+        process(8, "python3", {"python3", "-W", "ignore", "/usr/bin/tool-a"}),
+        process(9, "python3", {"python3", "-X", "dev", "/usr/bin/tool-b"}),
+        process(10, "python3", {"python3", "-c", "import x", "/usr/bin/tool-c"}),
+        process(11, "sh", {"sh", "-e", "/usr/bin/tool-d"}),
     });
-    const std::set<std::string> expected = {"node",    "npm-cli.js", "npx",  "python3.12", "pip",
-                                            "python3", "firefox",    "bash", "cargo"};
+    const std::set<std::string> expected = {"node", "npm-cli.js", "npx",    "python3.12", "pip", "python3", "firefox",
+                                            "bash", "cargo",      "tool-a", "tool-b",     "sh",  "tool-d"};
     EXPECT_EQ(names, expected);
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -314,6 +315,52 @@ TEST(DesktopEntriesTest, AProgramSeveralEntriesRunIsTheirsOnlyWhenOneRunsItPlain
     // A bare name found on the path also names a program of that name elsewhere (a wrapper's target).
     EXPECT_EQ(entries.byProgram("/elsewhere/webby", "webby")->id, "example-webby");
     EXPECT_FALSE(entries.byProgram("/elsewhere/edit", "edit"));  // TryExec gave a path, not a name
+}
+
+// An entry whose program is a script names the interpreter that runs it: the
+// script is its first word that no option takes, a relative one found from
+// the folder the process works in.
+TEST(DesktopEntriesTest, AnInterpreterIsTheAppOfTheScriptItRuns)
+{
+    DesktopMachine d;
+    d.program("opt/pad/pad");
+    d.entry(d.system, "org.example.Pad.desktop", "Name=Pad\nExec=" + (d.m.dir / "opt/pad/pad") + " %F");
+    FileSource files;
+    ProcessEntries entries(files, d.m.roots().proc, std::make_shared<InstalledApps>(d.roots("C")), 3600);
+    const std::string pad = d.m.dir / "opt/pad/pad";
+    struct Case {
+        std::string name;
+        std::vector<std::string> arguments;
+        std::optional<std::string> workingDirectory;
+        std::string entry;  // "-" for none
+    };
+    const Case cases[] = {
+        {"dash", {"/bin/sh", pad, "a.txt"}, std::nullopt, "org.example.Pad"},
+        {"dash", {"sh", "-e", pad}, std::nullopt, "org.example.Pad"},
+        {"python3.11", {"python3", "-W", "ignore", pad}, std::nullopt, "org.example.Pad"},
+        {"python3.11", {"python3", "-X", "dev", pad}, std::nullopt, "org.example.Pad"},
+        {"dash", {"sh", "pad"}, d.m.dir / "opt/pad", "org.example.Pad"},
+        {"dash", {"sh", "../pad/pad"}, d.m.dir / "opt/misc", "org.example.Pad"},
+        {"dash", {"sh", "pad"}, d.m.dir / "opt", "-"},
+        {"dash", {"sh", "pad"}, std::nullopt, "-"},
+        {"dash", {"sh", "-c", "exec \"$0\"", pad}, std::nullopt, "-"},
+        {"python3.11", {"python3", "-m", "pad"}, d.m.dir / "opt/pad", "-"},
+        {"vim", {"vim", pad}, std::nullopt, "-"},
+    };
+    std::vector<ProcessSample> samples;
+    for (const Case& c : cases)
+        samples.push_back({.pid = 500 + static_cast<std::int32_t>(samples.size()),
+                           .name = c.name,
+                           .path = "/usr/bin/" + c.name,
+                           .arguments = c.arguments,
+                           .workingDirectory = c.workingDirectory,
+                           .started = 1});
+    entries.assign(samples);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        std::string line = cases[i].workingDirectory.value_or("?") + ":";
+        for (const std::string& word : cases[i].arguments) line += " " + word;
+        EXPECT_EQ(samples[i].entry ? samples[i].entry->id : "-", cases[i].entry) << line;
+    }
 }
 
 TEST(DesktopEntriesTest, UnitNamesGiveTheirDesktopIds)

@@ -26,6 +26,7 @@ TEST(ProcStatTest, TheNameRunsToTheLastParenthesisAndTheFieldsCountFromThere)
         EXPECT_EQ(f->flags, 4194560u);
         EXPECT_EQ(f->utime, 7u);
         EXPECT_EQ(f->stime, 8u);
+        EXPECT_EQ(f->threads, 1u);
         EXPECT_EQ(f->starttime, 12345u) << name;
     }
 }
