@@ -97,13 +97,30 @@ std::string CleanerScreen::explanationText(const CleanGroup& group)
 
 std::string CleanerScreen::skippedText(const std::vector<CleanSkip>& skipped, const CleanerModel& model)
 {
-    std::string list;
-    for (std::size_t i = 0; i < skipped.size() && i < 4; ++i) {
-        if (i > 0) list += ", ";
-        list += model.displayName(skipped[i].name);
-    }
-    if (skipped.size() > 4) list += " and " + std::to_string(skipped.size() - 4) + " more";
-    return std::string("Left alone because ") + (skipped.size() == 1 ? "it's" : "they're") + " open: " + list;
+    // Up to four names, then how many more; what the removal would refuse
+    // with its reason, which starts a sentence of its own ("It holds ...").
+    const auto list = [&](bool refused) {
+        std::string text;
+        std::size_t count = 0;
+        for (const CleanSkip& skip : skipped) {
+            if (skip.refused != refused) continue;
+            if (++count > 4) continue;
+            if (count > 1) text += ", ";
+            text += model.displayName(skip.name);
+            if (!refused) continue;
+            std::string reason = skip.reason;
+            if (reason.starts_with("It ") || reason.starts_with("It'")) reason[0] = 'i';
+            text += " (" + reason + ")";
+        }
+        if (count > 4) text += " and " + std::to_string(count - 4) + " more";
+        return std::pair(text, count);
+    };
+    const auto [open, inUse] = list(false);
+    const auto [kept, refused] = list(true);
+    std::string text;
+    if (inUse > 0) text = std::string("Left alone because ") + (inUse == 1 ? "it's" : "they're") + " open: " + open;
+    if (refused > 0) text += (text.empty() ? "" : ". ") + std::string("Left alone for safety: ") + kept;
+    return text;
 }
 
 // ---------------------------------------------------------------------------

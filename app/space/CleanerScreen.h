@@ -52,7 +52,8 @@ public:
 
     // "Freed 1.5 GB. 300 MB is in the Trash; empty the Trash to free that space too."
     static std::string doneText(const CleanerModel::Summary& summary);
-    // "Left alone because they're open: a, b, c, d and 2 more"
+    // "Left alone because they're open: a, b, c, d and 2 more", then "Left
+    // alone for safety: e (it holds f, which Lumetry keeps safe)".
     static std::string skippedText(const std::vector<CleanSkip>& skipped, const CleanerModel& model);
     // The group's explanation with its closing full stop: "… They download again when needed."
     static std::string explanationText(const CleanGroup& group);

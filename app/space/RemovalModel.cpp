@@ -131,6 +131,8 @@ void RemovalModel::toggle(const SizeNode& node)
         selection_.remove(node.path);
     } else if (selection_.add(node, judge_)) {
         return;  // refused: the views show why through refusal()
+    } else {
+        checkOnDisk(node.path);
     }
     emit selectionChanged();
 }
@@ -141,6 +143,7 @@ void RemovalModel::add(const SizeNode& node)
     dismissResults();
     if (selection_.contains(node.path) || selection_.covering(node.path)) return;
     if (selection_.add(node, judge_)) return;
+    checkOnDisk(node.path);
     emit selectionChanged();
 }
 
@@ -151,9 +154,29 @@ void RemovalModel::deleteNow(const SizeNode& node)
     if (selection_.covering(node.path)) return;
     if (!selection_.contains(node.path)) {
         if (selection_.add(node, judge_)) return;
+        checkOnDisk(node.path);
         emit selectionChanged();
     }
     setConfirming(true);
+}
+
+void RemovalModel::checkOnDisk(const std::string& path)
+{
+    // The tree shows only what the scan kept, and the disk may have changed
+    // since: the move's own check, on the worker that makes the move, so
+    // the list drops what the move would refuse before the user confirms.
+    worker_.run([home = home_, extras = extras_,
+                 path](const SerialWorker::Job&) { return Trasher(home, extras).refusal(path, CleanAction::trash); },
+                [this, path](std::optional<std::string> reason) {
+                    if (!reason) return;
+                    refusals_[path] = RemovalRefusal{std::move(*reason)};
+                    // Once the move has started, its results speak for the item.
+                    if (phase_.kind != Phase::Kind::idle || !selection_.contains(path)) return;
+                    selection_.remove(path);
+                    // The sheet asks about nothing once nothing is left.
+                    if (selection_.isEmpty()) setConfirming(false);
+                    emit selectionChanged();
+                });
 }
 
 void RemovalModel::moveToTrash()

@@ -21,7 +21,8 @@ namespace lumetry {
 
 class HistoryFeed;
 
-// The delete list of the space map: what the user picked, the one
+// The delete list of the space map: what the user picked (each item checked
+// on the disk as the move would check it, off the main thread), the one
 // confirmation, the move of the whole list to the Trash off the main thread,
 // and the results until they are dismissed. Nothing on the map leaves the
 // disk except through it. Main thread only.
@@ -92,6 +93,9 @@ signals:
     void confirmingChanged();
 
 private:
+    // Asks the move's own check of a listed item on the worker; the item
+    // leaves the list with the move's reason when the move would refuse it.
+    void checkOnDisk(const std::string& path);
     void finish(const std::vector<TrashResult>& results);
     void setPhase(Phase phase);
 

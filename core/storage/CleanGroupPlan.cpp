@@ -33,11 +33,18 @@ CleanTickState CleanGroupPlan::tickState(const CleanTicks& ticked) const
 std::string CleanGroupPlan::detail() const
 {
     std::string line = std::to_string(items.size()) + (items.size() == 1 ? " item" : " items");
-    if (skipped.empty()) return line;
-    const bool allTools = std::all_of(skipped.begin(), skipped.end(),
-                                      [](const CleanSkip& s) { return s.reason.ends_with("is running"); });
-    line += ", " + std::to_string(skipped.size()) + " skipped because " + (skipped.size() == 1 ? "it is" : "they are") +
-            " " + (allTools ? "in use" : "open");
+    const auto refused = static_cast<std::size_t>(
+        std::count_if(skipped.begin(), skipped.end(), [](const CleanSkip& s) { return s.refused; }));
+    const std::size_t inUse = skipped.size() - refused;
+    if (inUse > 0) {
+        const bool allTools = std::all_of(skipped.begin(), skipped.end(), [](const CleanSkip& s) {
+            return s.refused || s.reason.ends_with("is running");
+        });
+        line += ", " + std::to_string(inUse) + " skipped because " + (inUse == 1 ? "it is" : "they are") + " " +
+                (allTools ? "in use" : "open");
+    }
+    // What the removal would refuse is never offered; its reasons are the removal's own.
+    if (refused > 0) line += ", " + std::to_string(refused) + " left alone for safety";
     return line;
 }
 

@@ -25,7 +25,8 @@ struct CleanGroupPlan {
     std::uint64_t bytes() const;
     std::uint64_t tickedBytes(const CleanTicks& ticked) const;
     CleanTickState tickState(const CleanTicks& ticked) const;
-    // "3 items, 2 skipped because they are open"
+    // "3 items, 2 skipped because they are open", and ", 1 left alone for
+    // safety" for entries the removal would refuse.
     std::string detail() const;
 
     bool operator==(const CleanGroupPlan&) const = default;

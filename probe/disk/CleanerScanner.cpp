@@ -1,9 +1,11 @@
 #include "probe/disk/CleanerScanner.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "core/base/LowerCase.h"
@@ -14,9 +16,10 @@
 #include "core/storage/PathComponents.h"
 #include "core/storage/RemovalRules.h"
 #include "probe/AppDataFolder.h"
+#include "probe/FileDescriptor.h"
 #include "probe/disk/DirectoryListing.h"
-#include "probe/disk/FolderSize.h"
 #include "probe/disk/MountId.h"
+#include "probe/disk/NestedCheck.h"
 #include "probe/disk/ProtectedPlaces.h"
 
 namespace lumetry {
@@ -42,6 +45,30 @@ bool reachedWithoutLinks(const std::string& home, const std::string& relative)
         if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     }
     return true;
+}
+
+// A folder as its removal would find it: its refusal, or its size (its own
+// blocks and everything inside, each hard-linked file once), from one walk.
+// Nothing when it is gone or no longer a folder.
+struct Measured {
+    std::optional<std::string> refusal;
+    std::uint64_t bytes = 0;
+};
+std::optional<Measured> measured(const std::string& path, const NestedCheck& nested)
+{
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) {
+        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return std::nullopt;
+        return Measured{.refusal = std::string(NestedCheck::cantLookInsideIt)};
+    }
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) return Measured{.refusal = std::string(NestedCheck::cantLookInsideIt)};
+    Measured checked{.refusal = std::nullopt,
+                     .bytes = st.st_blocks > 0 ? static_cast<std::uint64_t>(st.st_blocks) * 512 : 0};
+    std::uint64_t inside = 0;
+    checked.refusal = nested.refusal(fd.get(), path, st.st_dev, MountId::at(fd.get(), "").value_or(0), &inside);
+    checked.bytes += inside;
+    return checked;
 }
 
 }  // namespace
@@ -90,12 +117,24 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RemovalRules:
 {
     std::vector<CleanItem> items;
     std::vector<CleanSkip> skipped;
-    // Only what the removal would accept: allowed by the rules, nothing
-    // inside it can't look into and, for a permanent delete, nothing inside
-    // on another mount.
-    const auto accepted = [&](const std::string& path, const FolderSize::Inside& inside) {
-        if (judge.verdict(path) || inside.unseen) return false;
-        return group.action != CleanAction::delete_ || !inside.otherMount;
+    // Only what the removal would take: what it refuses is set aside with its
+    // own reason, judged by the rules and, inside a folder, by the check the
+    // removal itself makes.
+    const NestedCheck nested(judge, home, group.action, profile);
+    const auto offer = [&](const std::string& path, const std::string& name, bool isFolder, std::uint64_t fileBytes) {
+        if (auto refused = judge.verdict(path)) {
+            skipped.push_back(CleanSkip{.name = name, .reason = refused->reason, .refused = true});
+            return;
+        }
+        std::optional<Measured> checked =
+            isFolder ? measured(path, nested)
+                     : std::optional<Measured>(Measured{.refusal = std::nullopt, .bytes = fileBytes});
+        if (!checked) return;
+        if (checked->refusal) {
+            skipped.push_back(CleanSkip{.name = name, .reason = *checked->refusal, .refused = true});
+        } else if (checked->bytes > 0) {
+            items.push_back(CleanItem{.path = path, .name = name, .bytes = checked->bytes});
+        }
     };
     for (const auto& source : group.sources) {
         const std::string folder = home + "/" + source.path;
@@ -129,11 +168,7 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RemovalRules:
                 }
                 const std::string path = folder + "/" + entry.name;
                 if (entry.isDirectory && DirectoryListing::isEmptyFolder(path)) continue;
-                FolderSize::Inside inside;
-                const auto size = entry.isDirectory ? FolderSize::allocatedBytes(path, inside)
-                                                    : std::optional<std::uint64_t>(entry.allocatedBytes);
-                if (!size || *size == 0 || !accepted(path, inside)) continue;
-                items.push_back(CleanItem{.path = path, .name = entry.name, .bytes = *size});
+                offer(path, entry.name, entry.isDirectory, entry.allocatedBytes);
             }
             continue;
         }
@@ -147,10 +182,7 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RemovalRules:
             continue;
         }
         if (DirectoryListing::isEmptyFolder(folder)) continue;
-        FolderSize::Inside inside;
-        const auto size = FolderSize::allocatedBytes(folder, inside);
-        if (!size || *size == 0 || !accepted(folder, inside)) continue;
-        items.push_back(CleanItem{.path = folder, .name = name, .bytes = *size});
+        offer(folder, name, true, 0);
     }
     std::stable_sort(items.begin(), items.end(), [](const CleanItem& a, const CleanItem& b) {
         if (a.bytes != b.bytes) return a.bytes > b.bytes;

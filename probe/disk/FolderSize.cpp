@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -17,13 +16,6 @@ namespace lumetry::FolderSize {
 
 std::optional<std::uint64_t> allocatedBytes(const std::string& path)
 {
-    Inside inside;
-    return allocatedBytes(path, inside);
-}
-
-std::optional<std::uint64_t> allocatedBytes(const std::string& path, Inside& inside)
-{
-    inside = {};
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
     std::uint64_t total = st.st_blocks > 0 ? static_cast<std::uint64_t>(st.st_blocks) * 512 : 0;
@@ -39,7 +31,6 @@ std::optional<std::uint64_t> allocatedBytes(const std::string& path, Inside& ins
         return std::nullopt;
     }
     const std::uint64_t device = st.st_dev;
-    const std::optional<std::uint64_t> mount = stack.identity().mount;
     std::unordered_set<FileKey, FileKey::Hash> seen;
     // The subfolders of each folder on the way down still to be entered.
     std::vector<std::vector<FileKey>> pendingKeys;
@@ -49,10 +40,6 @@ std::optional<std::uint64_t> allocatedBytes(const std::string& path, Inside& ins
         std::vector<std::string> names;
         const auto kind =
             DirectoryListing::visitOpen(stack.fd(), [&](std::string_view name, const DirectoryEntry& entry) {
-                // A mount that can't be read is taken for another.
-                if (entry.device != device || entry.mount == 0 || !mount || entry.mount != *mount) {
-                    inside.otherMount = true;
-                }
                 if (entry.isDirectory) {
                     if (entry.device != device || entry.isDataless) return;
                     total += entry.allocatedBytes;
@@ -83,13 +70,9 @@ std::optional<std::uint64_t> allocatedBytes(const std::string& path, Inside& ins
         const FileKey key = pendingKeys.back().back();
         names.pop_back();
         pendingKeys.back().pop_back();
-        // A folder that can't be listed counts only its own size, from its
-        // parent; one gone meanwhile holds nothing.
-        if (const int error = stack.enter(name, key.device, key.inode); error != 0) {
-            if (error != ENOENT) inside.unseen = true;
-            continue;
-        }
-        if (list() != DirectoryListing::Result::Kind::entries) inside.unseen = true;
+        // A folder that can't be listed counts only its own size, from its parent.
+        if (stack.enter(name, key.device, key.inode) != 0) continue;
+        list();
     }
     return total;
 }

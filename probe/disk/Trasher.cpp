@@ -11,15 +11,13 @@
 #include <vector>
 
 #include "core/base/PathParts.h"
-#include "core/base/Utf8.h"
 #include "core/storage/FolderCatalog.h"
 #include "core/storage/RemovalRules.h"
 #include "probe/AppDataFolder.h"
 #include "probe/FileDescriptor.h"
 #include "probe/SystemError.h"
-#include "probe/disk/DirectoryListing.h"
-#include "probe/disk/FolderStack.h"
 #include "probe/disk/MountTable.h"
+#include "probe/disk/NestedCheck.h"
 #include "probe/disk/OpenedItem.h"
 #include "probe/disk/ProtectedPlaces.h"
 #include "probe/disk/RemoveTree.h"
@@ -31,9 +29,7 @@ namespace {
 constexpr const char* couldNotRead = "Lumetry couldn't read it";
 constexpr const char* couldNotFind = "Lumetry couldn't find it on disk";
 constexpr const char* onlyCaches = "Lumetry only deletes caches and logs for good";
-constexpr const char* changed = "It changed on disk while Lumetry was checking it";
 constexpr const char* throughShortcut = "It's inside a shortcut to somewhere else";
-constexpr const char* cantLookInsideIt = "Lumetry can't look inside it";
 constexpr const char* cantCheckMounts = "Lumetry couldn't check what is mounted inside it";
 
 // How many components down `path` the outermost folder lies whose contents
@@ -84,7 +80,8 @@ std::string Trasher::reroot(const std::string& resolved) const
     return PathParts::rerooted(resolved, resolvedHome_, home_);
 }
 
-TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction action) const
+std::variant<TrashResult::Outcome, Trasher::Checked> Trasher::check(const std::string& requestedPath,
+                                                                    CleanAction action) const
 {
     using Outcome = TrashResult::Outcome;
     // "link/" and "link/." would make lstat follow the link: the item is
@@ -94,9 +91,9 @@ TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction 
     if (::lstat(path.c_str(), &requested) != 0) {
         return errno == ENOENT ? Outcome::alreadyGone() : Outcome::failed(couldNotRead);
     }
-    const std::string real = ProtectedPlaces::realPath(path);
+    std::string real = ProtectedPlaces::realPath(path);
     if (real.empty()) return Outcome::failed(couldNotFind);
-    const std::string rerooted = reroot(real);
+    std::string rerooted = reroot(real);
     if (auto refusal = judge_.verdict(path, S_ISLNK(requested.st_mode), rerooted)) {
         return Outcome::refused(refusal->reason);
     }
@@ -111,9 +108,8 @@ TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction 
     auto item = OpenedItem::open(real, error);
     if (!item) return error == ENOENT ? Outcome::alreadyGone() : Outcome::failed(couldNotRead);
     if (item->status().st_dev != requested.st_dev || item->status().st_ino != requested.st_ino) {
-        return Outcome::failed(changed);
+        return Outcome::failed(std::string(NestedCheck::changed));
     }
-    const bool isFolder = S_ISDIR(item->status().st_mode);
 
     if (action == CleanAction::delete_) {
         // A link anywhere on the way could point a permanent delete at the
@@ -131,57 +127,71 @@ TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction 
                            static_cast<std::ptrdiff_t>(PathParts::pieces(real).size()) -
                            static_cast<std::ptrdiff_t>(PathParts::pieces(rerooted).size());
         if (start < 0 || !item->onOneMountFrom(static_cast<std::size_t>(start))) return Outcome::refused(onlyCaches);
-        if (isFolder) {
-            const FileDescriptor fd(item->openFolder());
-            if (!fd) return Outcome::failed(systemErrorText(errno));
-            if (auto nested = nestedRefusal(fd.get(), rerooted, item->status().st_dev, item->mount(), action)) {
-                return Outcome::refused(*nested);
-            }
+    }
+
+    // Deleting, or emptying the Trash, would delete whatever is mounted
+    // inside, so a folder whose inside can't all be seen stays where it is.
+    if (S_ISDIR(item->status().st_mode)) {
+        const FileDescriptor fd(item->openFolder());
+        if (!fd) {
+            if (errno == ENOENT) return Outcome::alreadyGone();
+            return Outcome::refused(std::string(NestedCheck::cantLookInsideIt));
         }
-        if (!item->unchanged()) return Outcome::failed(changed);
+        const NestedCheck nested(judge_, home_, action);
+        if (auto refusal = nested.refusal(fd.get(), rerooted, item->status().st_dev, item->mount())) {
+            return Outcome::refused(*refusal);
+        }
+    }
+    return Checked{std::move(*item), std::move(real), std::move(rerooted)};
+}
+
+std::optional<std::string> Trasher::refusal(const std::string& path, CleanAction action) const
+{
+    auto checked = check(path, action);
+    const auto* outcome = std::get_if<TrashResult::Outcome>(&checked);
+    // The move looks at the kernel's list of mounts as well.
+    std::optional<TrashResult::Outcome> mounted;
+    if (!outcome && action == CleanAction::trash) {
+        const Checked& item = std::get<Checked>(checked);
+        mounted = mountedInside(item.real, item.item.mount());
+        outcome = mounted ? &*mounted : nullptr;
+    }
+    if (!outcome || outcome->kind != TrashResult::Outcome::Kind::refused) return std::nullopt;
+    return outcome->text;
+}
+
+TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction action) const
+{
+    using Outcome = TrashResult::Outcome;
+    auto checked = check(requestedPath, action);
+    if (auto* outcome = std::get_if<Outcome>(&checked)) return std::move(*outcome);
+    const auto& [item, real, rerooted] = std::get<Checked>(checked);
+
+    if (action == CleanAction::delete_) {
+        if (!item.unchanged()) return Outcome::failed(std::string(NestedCheck::changed));
         // Each folder is judged again as the removal opens it, so nothing that
         // appeared since the check above is deleted unseen.
         std::string refusedName;
-        std::vector<Standing> standings{standing(rerooted)};
-        const auto check = [&](const std::string& folder, std::size_t depth, const std::string& name) {
-            standings.resize(depth + 1);
-            if (Utf8::isValid(name)) {
-                Standing child = inside(standings[depth], folder, name);
-                if (child.allowed(action)) {
-                    standings.push_back(std::move(child));
-                    return true;
-                }
-            }
-            refusedName = name;
-            return false;
-        };
-        const int removeError =
-            RemoveTree::removeAt(item->parentFd(), item->name(), item->status().st_dev, rerooted, check);
+        const NestedCheck nested(judge_, home_, action);
+        const int removeError = RemoveTree::removeAt(item.parentFd(), item.name(), item.status().st_dev, rerooted,
+                                                     nested.atRemoval(rerooted, refusedName));
         if (removeError == ECANCELED && !refusedName.empty())
             return Outcome::failed(RemovalRules::keptSafeInside(refusedName));
         if (removeError != 0) return Outcome::failed(systemErrorText(removeError));
         return Outcome::deleted();
     }
 
-    // Emptying the Trash would delete whatever is mounted inside what went
-    // there, so a folder whose inside can't all be seen stays where it is.
-    if (isFolder) {
-        const FileDescriptor fd(item->openFolder());
-        if (!fd) return errno == ENOENT ? Outcome::alreadyGone() : Outcome::refused(cantLookInsideIt);
-        if (auto nested = nestedRefusal(fd.get(), rerooted, item->status().st_dev, item->mount(), action)) {
-            return Outcome::refused(*nested);
-        }
-    }
     step(Step::checked);
     // A mount made while the folders were walked, or where the walk could
     // not look, is in the kernel's list; and so is one made during the move,
     // at the item's new place, from where it goes back.
-    if (auto mounted = mountedInside(real, item->mount())) return *mounted;
+    if (auto mounted = mountedInside(real, item.mount())) return *mounted;
     step(Step::moving);
-    auto moved = trash_.move(*item, real, [this, &item](const std::string& movedPath) -> std::optional<std::string> {
-        if (auto mounted = mountedInside(movedPath, item->mount())) return mounted->text;
-        return std::nullopt;
-    });
+    auto moved = trash_.move(item, real,
+                             [this, mount = item.mount()](const std::string& movedPath) -> std::optional<std::string> {
+                                 if (auto mounted = mountedInside(movedPath, mount)) return mounted->text;
+                                 return std::nullopt;
+                             });
     if (auto* failure = std::get_if<FreedesktopTrash::Failure>(&moved)) {
         return failure->putBack ? Outcome::refused(failure->message) : Outcome::failed(failure->message);
     }
@@ -200,83 +210,6 @@ std::optional<TrashResult::Outcome> Trasher::mountedInside(const std::string& pa
     // The item itself: the top of a mount can't be moved.
     if (*point == PathParts::normalised(path)) return Outcome::failed(systemErrorText(EBUSY));
     return Outcome::refused(RemovalRules::keptSafeInside(std::string(PathParts::fileName(*point))));
-}
-
-Trasher::Standing Trasher::standing(const std::string& path) const
-{
-    return {judge_.standing(path), FolderCatalog::standing(path, home_)};
-}
-
-// Deep down, both answers come from the folder's and the name; the path is
-// joined only where a rule could still tell the child from its folder.
-Trasher::Standing Trasher::inside(const Standing& folder, const std::string& folderPath, const std::string& name) const
-{
-    auto rules = judge_.inside(folder.rules, name);
-    auto catalogue = FolderCatalog::inside(folder.catalogue, name);
-    if (rules && catalogue) return {std::move(*rules), *catalogue};
-    const std::string child = PathParts::child(folderPath, name);
-    return {rules ? std::move(*rules) : judge_.standing(child),
-            catalogue ? *catalogue : FolderCatalog::standing(child, home_)};
-}
-
-std::optional<std::string> Trasher::nestedRefusal(int folderFd, const std::string& path, dev_t device,
-                                                  std::uint64_t mount, CleanAction action) const
-{
-    // Every folder inside, at any depth, must pass the rules on its own, and
-    // everything inside must be on the item's device and mount: a bind mount
-    // of the user's own folder shares the device, and deleting through it, or
-    // emptying the Trash it was carried into, would empty that folder. A
-    // permanent delete also needs each folder to be cleanable. Walked without
-    // recursion and with few descriptors, however deep it goes.
-    FolderStack stack(FileDescriptor(::dup(folderFd)), path);
-    if (stack.error() != 0) return std::string(cantLookInsideIt);
-    struct Pending {
-        Standing folder;
-        std::vector<DirectoryEntry> entries;
-        std::size_t next = 0;
-    };
-    // A folder is listed whole or not at all: an entry whose status can't
-    // be read could be a folder holding a mount.
-    bool seen = true;
-    const auto listed = [&](Standing folder) {
-        Pending level{std::move(folder), {}, 0};
-        seen = DirectoryListing::visitEvery(stack.fd(), [&](std::string_view name, const DirectoryEntry& entry) {
-                   level.entries.push_back(entry);
-                   level.entries.back().name = name;
-               }) == 0;
-        return level;
-    };
-    std::vector<Pending> pending;
-    pending.push_back(listed(standing(path)));
-    if (!seen) return std::string(cantLookInsideIt);
-    while (true) {
-        Pending& level = pending.back();
-        if (level.next == level.entries.size()) {
-            pending.pop_back();
-            if (pending.empty()) return std::nullopt;
-            if (stack.leave() != 0) return std::string(changed);
-            continue;
-        }
-        const DirectoryEntry& entry = level.entries[level.next++];
-        if (entry.mount == 0 || entry.mount != mount || entry.device != device)
-            return RemovalRules::keptSafeInside(entry.name);
-        if (!entry.isDirectory) continue;
-        if (!Utf8::isValid(entry.name)) return RemovalRules::keptSafeInside(entry.name);
-        Standing child = inside(level.folder, stack.path(), entry.name);
-        if (child.rules.refusal) return RemovalRules::keptSafeInside(entry.name);
-        if (action == CleanAction::delete_ && !child.catalogue.cleanable)
-            return RemovalRules::keptSafeInside(entry.name);
-        // A folder that went meanwhile holds nothing; one that can't be
-        // opened or listed might hold anything.
-        const std::string name = entry.name;
-        if (const int error = stack.enter(name, entry.device, entry.inode); error != 0) {
-            if (error == ENOENT) continue;
-            return error == ESTALE ? std::string(changed) : RemovalRules::unseenInside(name);
-        }
-        // `level` and `entry` are not used past this: the list may move.
-        pending.push_back(listed(std::move(child)));
-        if (!seen) return RemovalRules::unseenInside(name);
-    }
 }
 
 }  // namespace lumetry

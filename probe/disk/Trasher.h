@@ -4,12 +4,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/storage/CleanAction.h"
-#include "core/storage/FolderCatalog.h"
 #include "core/storage/RemovalRules.h"
 #include "probe/disk/FreedesktopTrash.h"
+#include "probe/disk/OpenedItem.h"
 #include "probe/disk/TrashItem.h"
 #include "probe/disk/TrashResult.h"
 
@@ -42,23 +43,23 @@ public:
     // Called at each step; tests change the disk there.
     void setStepHook(std::function<void(Step)> hook) { stepHook_ = std::move(hook); }
 
+    // What a removal of `path` would refuse before touching anything, by
+    // the checks perform() makes on the disk as it is now: its reason, or
+    // nothing when it would go ahead (or fail, or find nothing there).
+    std::optional<std::string> refusal(const std::string& path, CleanAction action) const;
+
 private:
+    // An item that passed every check, opened, with its resolved path and
+    // that path re-rooted at the home folder.
+    struct Checked {
+        OpenedItem item;
+        std::string real;
+        std::string rerooted;
+    };
+    // The outcome when the checks decide it, else the checked item.
+    std::variant<TrashResult::Outcome, Checked> check(const std::string& path, CleanAction action) const;
     TrashResult::Outcome one(const std::string& path, CleanAction action) const;
     std::string reroot(const std::string& resolved) const;
-    // What the rules and the catalogue say of a folder, kept so that the
-    // folders inside are judged from it and their names as a walk goes down.
-    struct Standing {
-        RemovalRules::Judge::Standing rules;
-        FolderCatalog::Standing catalogue;
-        bool allowed(CleanAction action) const
-        {
-            return !rules.refusal && (action == CleanAction::trash || catalogue.cleanable);
-        }
-    };
-    Standing standing(const std::string& path) const;
-    Standing inside(const Standing& folder, const std::string& folderPath, const std::string& name) const;
-    std::optional<std::string> nestedRefusal(int folderFd, const std::string& path, dev_t device, std::uint64_t mount,
-                                             CleanAction action) const;
     // What becomes of an item at `path` with something mounted at or below
     // it just now, by the kernel's list of mounts (or when that list can't be
     // read, or doesn't list `mount`, the item's own); nothing when nothing is.

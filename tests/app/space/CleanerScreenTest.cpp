@@ -82,6 +82,13 @@ TEST(CleanerScreen, Texts)
     for (const char* n : {"a", "b", "com.google.Chrome", "d", "e", "f"}) six.push_back({n, "x is open"});
     EXPECT_EQ(CleanerScreen::skippedText(six, model),
               "Left alone because they're open: a, b, Google Chrome, d and 2 more");
+    // What the removal would refuse, with the removal's reason.
+    const CleanSkip kept{"foo.bar", "It holds sub, which Lumetry can't look inside", true};
+    EXPECT_EQ(CleanerScreen::skippedText({kept}, model),
+              "Left alone for safety: foo.bar (it holds sub, which Lumetry can't look inside)");
+    EXPECT_EQ(CleanerScreen::skippedText({six[2], kept, {"x", "Lumetry can't look inside it", true}}, model),
+              "Left alone because it's open: Google Chrome. Left alone for safety: foo.bar (it holds sub, which "
+              "Lumetry can't look inside), x (Lumetry can't look inside it)");
 
     // The catalogue keeps its explanations without the closing full stop; the screen ends them with one.
     std::map<std::string, std::string> shown;

@@ -9,6 +9,11 @@
 #include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
 
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -211,6 +216,89 @@ TEST(RemovalModelTrash, TheDataFolderIsRefusedWhereverTheDataHomeIs)
     const SizeNode other{.name = "other-app", .path = data + "/other-app", .isDirectory = true};
     model.toggle(other);
     EXPECT_TRUE(model.selection().contains(other.path));
+}
+
+// Judges files as "nobody" would, on this thread and the threads it starts
+// from now on (the model's worker among them), until it goes: root passes
+// every folder's mode. Nothing changes for an ordinary user.
+class FilesAsNobody {
+public:
+    FilesAsNobody()
+    {
+        if (::getuid() != 0) return;
+        ::setfsgid(65534);
+        ::setfsuid(65534);
+    }
+    ~FilesAsNobody()
+    {
+        if (::getuid() != 0) return;
+        ::setfsuid(0);
+        ::setfsgid(0);
+    }
+    FilesAsNobody(const FilesAsNobody&) = delete;
+    FilesAsNobody& operator=(const FilesAsNobody&) = delete;
+};
+
+// The scan's tree shows only what it kept, and can't tell what the move
+// can't see: the delete list asks the move's own check of the disk when an
+// item is added, so what the move would refuse leaves the list with the
+// move's reason before anything is confirmed, and the rest stays.
+TEST(RemovalModelTrash, AnItemTheMoveWouldRefuseLeavesTheListWithTheMovesReason)
+{
+    testing::TempTree t;
+    const std::string home = t.dir("home");
+    t.file("home/.cache/foo.bar/blob", 3'000'000);
+    t.file("home/.cache/foo.bar/sub/inside.bin", 20'000);
+    t.file("home/.cache/tool/blob", 3'000'000);
+    t.file("home/.cache/tool/private/secret", 20'000);
+    t.file("home/work/old/data.bin", 20'000);
+    testing::giveToNobody(home);
+    const testing::ScopedDataHome dataHome(home + "/.local/share");
+    struct Case {
+        std::string path;
+        std::string reason;  // none when the move would take it
+    };
+    const std::vector<Case> cases = {
+        {home + "/work/old", ""},
+        {home + "/.cache/foo.bar", "It holds sub, which Lumetry can't look inside"},
+        {home + "/.cache/tool", "It holds private, which Lumetry can't look inside"},
+    };
+    ::chmod(t.path("home/.cache/foo.bar/sub").c_str(), 0444);
+    ::chmod(t.path("home/.cache/tool/private").c_str(), 0);
+    const std::vector<std::string> extras = RemovalModel::protectedExtras(home);
+    {
+        const FilesAsNobody nobody;
+        ASSERT_LT(::open(t.path("home/.cache/foo.bar/sub/inside.bin").c_str(), O_RDONLY | O_CLOEXEC), 0);
+        RemovalModel model(home, extras, false, [](const std::vector<std::string>&) {});
+        model.setAppNameLookup([](const std::string&) { return std::nullopt; });
+        // As the scan keeps them: the small folders inside are folded away.
+        for (const Case& c : cases) {
+            const SizeNode node{.name = std::string(PathParts::fileName(c.path)),
+                                .path = c.path,
+                                .bytes = 3'000'000,
+                                .isDirectory = true};
+            EXPECT_EQ(model.refusal(node), std::nullopt) << c.path;
+            model.add(node);
+        }
+        ASSERT_EQ(model.selection().count(), cases.size());
+        // The checks answer in the order the items came.
+        ASSERT_TRUE(waitFor([&] { return !model.selection().contains(cases.back().path); }, 10000));
+        const Trasher trasher(home, extras);
+        for (const Case& c : cases) {
+            const SizeNode node{.name = std::string(PathParts::fileName(c.path)), .path = c.path, .isDirectory = true};
+            const auto refusal = model.refusal(node);
+            EXPECT_EQ(refusal ? refusal->reason : "", c.reason) << c.path;
+            EXPECT_EQ(model.selection().contains(c.path), c.reason.empty()) << c.path;
+            // The move says no as well, for the same reason, and touches nothing.
+            if (!c.reason.empty()) {
+                EXPECT_EQ(trasher.trash({{c.path, 1}}).at(0).outcome, TrashResult::Outcome::refused(c.reason));
+            }
+        }
+    }
+    ::chmod(t.path("home/.cache/foo.bar/sub").c_str(), 0755);
+    ::chmod(t.path("home/.cache/tool/private").c_str(), 0755);
+    EXPECT_TRUE(std::filesystem::exists(home + "/.cache/foo.bar/sub/inside.bin"));
+    EXPECT_TRUE(std::filesystem::exists(home + "/.cache/tool/private/secret"));
 }
 
 }  // namespace

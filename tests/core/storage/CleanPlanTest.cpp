@@ -37,6 +37,13 @@ TEST(CleanPlan, GroupLines)
     g.items.resize(1);
     g.skipped.clear();
     EXPECT_EQ(g.detail(), "1 item");
+    // What the removal would refuse is counted apart, in its own words, and
+    // never makes the others "open".
+    const CleanSkip kept{"foo.bar", "It holds sub, which Lumetry can't look inside", true};
+    g.skipped = {kept};
+    EXPECT_EQ(g.detail(), "1 item, 1 left alone for safety");
+    g.skipped = {{"npm cache", "npm is running"}, kept, kept};
+    EXPECT_EQ(g.detail(), "1 item, 1 skipped because it is in use, 2 left alone for safety");
 
     CleanPlan plan = emptyPlan();
     plan.groups[1].skipped = {{"Slack", "Slack is open"}};

@@ -159,6 +159,24 @@ TEST(CleanerScanner, ACacheDeeperThanAnyPathIsPlannedAtItsWholeSize)
     EXPECT_EQ(FolderSize::allocatedBytes(t.path("home/.cache/deep")), expected);
 }
 
+// The size comes from the removal's own check of the folder, in the same
+// walk: what du gives it, each hard-linked file once.
+TEST(CleanerScanner, ACacheIsPlannedAtTheSizeDuGivesIt)
+{
+    TempTree t;
+    t.file("home/.cache/tool/a/blob", 300'000);
+    t.file("home/.cache/tool/a/b/c/small", 10);
+    t.file("home/.cache/tool/d/other", 70'000);
+    ASSERT_EQ(::link(t.path("home/.cache/tool/a/blob").c_str(), t.path("home/.cache/tool/d/twin").c_str()), 0);
+    t.link("home/.cache/tool/d/shortcut", t.path("home/.cache/tool/a"));
+    const std::uint64_t expected = testing::duBytes(t.path("home/.cache/tool"));
+    ASSERT_GT(expected, 370'000u);
+    const auto plan = CleanerScanner{t.path("home"), PathProfile::linuxHome}.plan({}, Date{1'700'000'000});
+    const auto& caches = group(plan, "app-caches");
+    ASSERT_EQ(names(caches), std::vector<std::string>{"tool"});
+    EXPECT_EQ(caches.items[0].bytes, expected);
+}
+
 TEST(CleanerScanner, OffersNoItemThatHoldsOrIsABindMount)
 {
     TempTree t;
@@ -177,30 +195,57 @@ TEST(CleanerScanner, OffersNoItemThatHoldsOrIsABindMount)
     EXPECT_EQ(answer, 0);
 }
 
-// A cache holding a folder this account can't open might hold anything (a
-// mount among it): the removal refuses it, so the plan leaves it out rather
-// than have the user confirm a clean that is then refused.
-TEST(CleanerScanner, LeavesOutACacheHoldingAFolderItCannotOpen)
+// What the removal refuses, the plan never offers: it sets it aside with the
+// removal's own reason, word for word, rather than have the user confirm a
+// clean that is then refused. A folder inside that can be listed but not
+// entered, one that can't be opened (either might hold a mount), and the
+// data home below a cache.
+TEST(CleanerScanner, SetsAsideWhatTheRemovalRefusesWithTheRemovalsOwnReason)
 {
     TempTree t;
+    const std::string home = t.dir("home");
+    t.file("home/.cache/foo.bar/blob", 3'000'000);
+    t.file("home/.cache/foo.bar/sub/inside.bin", 20'000);
     t.file("home/.cache/tool/private/secret", 20'000);
+    t.file("home/.cache/nested/deep/Lumetry/history.sqlite", 20'000);
+    t.file("home/.cache/nested/blob", 20'000);
     t.file("home/.cache/plain/blob", 20'000);
-    const std::string home = t.path("home");
     testing::giveToNobody(home);
+    const testing::ScopedDataHome dataHome(home + "/.cache/nested/deep");
+    struct Case {
+        std::string name;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"foo.bar", "It holds sub, which Lumetry can't look inside"},
+        {"tool", "It holds private, which Lumetry can't look inside"},
+        {"nested", "It holds deep, which Lumetry keeps safe"},
+    };
+    ::chmod(t.path("home/.cache/foo.bar/sub").c_str(), 0444);
     ::chmod(t.path("home/.cache/tool/private").c_str(), 0);
-    // Exit codes carry only a byte: each bit says whether one answer held.
+    // Root reads every folder: the plan is made by an ordinary user, as the
+    // clean would be. Exit codes carry only a byte: each bit is one answer.
     const int answer = testing::asNobody([&] {
         const auto plan = CleanerScanner{home, PathProfile::linuxHome}.plan({}, Date{1'700'000'000});
-        const bool leftOut = names(group(plan, "app-caches")) == std::vector<std::string>{"plain"};
-        const auto results =
-            Trasher(home, {}).perform({TrashItem{.path = home + "/.cache/tool", .bytes = 0}}, CleanAction::delete_);
-        const bool removalRefuses =
-            results.size() == 1 && results[0].outcome.kind == TrashResult::Outcome::Kind::refused;
-        return (leftOut ? 1 : 0) | (removalRefuses ? 2 : 0);
+        const auto& caches = group(plan, "app-caches");
+        int failures = names(caches) == std::vector<std::string>{"plain"} ? 0 : 1;
+        const Trasher trasher(home, {});
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const auto skip = std::find_if(caches.skipped.begin(), caches.skipped.end(),
+                                           [&](const CleanSkip& s) { return s.name == cases[i].name; });
+            const auto moved = trasher.perform({TrashItem{.path = home + "/.cache/" + cases[i].name, .bytes = 0}},
+                                               caches.group.action);
+            if (skip == caches.skipped.end() || skip->reason != cases[i].reason || !skip->refused ||
+                moved.at(0).outcome != TrashResult::Outcome::refused(cases[i].reason)) {
+                failures |= 2 << i;
+            }
+        }
+        return failures;
     });
+    ::chmod(t.path("home/.cache/foo.bar/sub").c_str(), 0755);
     ::chmod(t.path("home/.cache/tool/private").c_str(), 0755);
     ASSERT_NE(answer, -1) << "couldn't run as another user";
-    EXPECT_EQ(answer, 3);
+    EXPECT_EQ(answer, 0);
 }
 
 TEST(CleanerScanner, CachesHeldByARunningProcessAreSkippedWhateverTheirName)

@@ -524,6 +524,66 @@ TEST_F(TrasherTest, WhatTheCheckCannotSeeIsRefusedBeforeAnythingIsTouched)
     EXPECT_FALSE(exists(t.path("data/Trash/files/sealed")));
 }
 
+// The check the delete list asks before the user confirms answers as the
+// removal then does: the removal's reason when it refuses, nothing when it
+// would go ahead, fail or find nothing; and it touches nothing. A cache that
+// can't be opened is refused for either action, as what can't be seen is.
+TEST_F(TrasherTest, TheCheckBeforeConfirmingAnswersAsTheRemovalDoes)
+{
+    t.file("home/Downloads/box/names-only/sub/inside.txt", 10);
+    t.file("home/Downloads/sealed/inside.txt", 10);
+    t.file("home/.cache/sealed/inside.bin", 10);
+    t.file("home/.cache/tool/locked/inside.bin", 10);
+    t.file("home/.cache/tool/junk.bin", 10);
+    t.file("home/.cache/plain/junk.bin", 10);
+    t.file("home/work/old/notes.txt", 10);
+    t.dir("data");
+    testing::giveToNobody(home());
+    testing::giveToNobody(t.path("data"));
+    struct Case {
+        std::string item;
+        CleanAction action;
+        std::string reason;  // none when the removal goes ahead
+    };
+    const std::vector<Case> cases = {
+        {"Downloads/box", CleanAction::trash, "It holds names-only, which Lumetry can't look inside"},
+        {"Downloads/sealed", CleanAction::trash, "Lumetry can't look inside it"},
+        {".cache/sealed", CleanAction::delete_, "Lumetry can't look inside it"},
+        {".cache/tool", CleanAction::delete_, "It holds locked, which Lumetry can't look inside"},
+        {"Documents", CleanAction::trash, "It's one of your main folders"},
+        {"work/old", CleanAction::delete_, "Lumetry only deletes caches and logs for good"},
+        {"work/missing", CleanAction::trash, ""},
+        {".cache/plain", CleanAction::delete_, ""},
+        {"work/old", CleanAction::trash, ""},
+    };
+    t.dir("home/Documents");
+    ::chmod(t.path("home/Downloads/sealed").c_str(), 0);
+    ::chmod(t.path("home/.cache/sealed").c_str(), 0);
+    ::chmod(t.path("home/Downloads/box/names-only").c_str(), 0444);
+    ::chmod(t.path("home/.cache/tool/locked").c_str(), 0);
+    const int answer = testing::asNobody([&] {
+        int failures = 0;
+        const Trasher checker = trasher();
+        for (const Case& c : cases) {
+            if (checker.refusal(home() + "/" + c.item, c.action).value_or("") != c.reason) failures |= 1;
+        }
+        if (!exists(home() + "/.cache/plain/junk.bin") || !exists(home() + "/work/old/notes.txt")) failures |= 2;
+        for (const Case& c : cases) {
+            const Outcome outcome = perform(home() + "/" + c.item, c.action);
+            const bool refused = outcome.kind == Outcome::Kind::refused;
+            if (refused != !c.reason.empty() || (refused && outcome.text != c.reason)) failures |= 4;
+        }
+        return failures;
+    });
+    for (const char* folder : {"Downloads/sealed", ".cache/sealed", "Downloads/box/names-only", ".cache/tool/locked"}) {
+        ::chmod((home() + "/" + folder).c_str(), 0755);
+    }
+    ASSERT_NE(answer, -1) << "could not run as an unprivileged user";
+    EXPECT_EQ(answer, 0);
+    EXPECT_FALSE(exists(home() + "/.cache/plain"));
+    EXPECT_TRUE(exists(home() + "/.cache/tool/junk.bin"));
+}
+
 // A mount made after the folders inside were checked is still seen: in the
 // kernel's list of mounts just before the move, or at the item's new place
 // right after it, from where the item goes back where it was.

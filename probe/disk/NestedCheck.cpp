@@ -1,0 +1,137 @@
+#include "probe/disk/NestedCheck.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "core/base/PathParts.h"
+#include "core/base/Utf8.h"
+#include "probe/FileDescriptor.h"
+#include "probe/disk/DirectoryListing.h"
+#include "probe/disk/FileKey.h"
+#include "probe/disk/FolderStack.h"
+
+namespace lumetry {
+
+NestedCheck::NestedCheck(const RemovalRules::Judge& judge, std::string home, CleanAction action, PathProfile profile)
+    : judge_(&judge), home_(std::move(home)), action_(action), profile_(profile)
+{}
+
+NestedCheck::Standing NestedCheck::standing(const std::string& path) const
+{
+    return {judge_->standing(path), FolderCatalog::standing(path, home_, profile_)};
+}
+
+// Deep down, both answers come from the folder's and the name; the path is
+// joined only where a rule could still tell the child from its folder.
+std::optional<NestedCheck::Standing> NestedCheck::inside(const Standing& folder, const std::string& folderPath,
+                                                         const std::string& name) const
+{
+    // A name that isn't UTF-8 can't be judged by the rules as the system reads it.
+    if (!Utf8::isValid(name)) return std::nullopt;
+    auto rules = judge_->inside(folder.rules, name);
+    auto catalogue = FolderCatalog::inside(folder.catalogue, name, profile_);
+    Standing child;
+    if (rules && catalogue) {
+        child = {std::move(*rules), *catalogue};
+    } else {
+        const std::string path = PathParts::child(folderPath, name);
+        child = {rules ? std::move(*rules) : judge_->standing(path),
+                 catalogue ? *catalogue : FolderCatalog::standing(path, home_, profile_)};
+    }
+    if (child.rules.refusal) return std::nullopt;
+    if (action_ == CleanAction::delete_ && !child.catalogue.cleanable) return std::nullopt;
+    return child;
+}
+
+std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string& path, dev_t device,
+                                                std::uint64_t mount, std::uint64_t* allocated) const
+{
+    // Everything inside must be on the item's device and mount: a bind mount
+    // of the user's own folder shares the device, and deleting through it, or
+    // emptying the Trash it was carried into, would empty that folder.
+    FolderStack stack(FileDescriptor(::dup(folderFd)), path);
+    if (stack.error() != 0) return std::string(cantLookInsideIt);
+    struct Folder {
+        std::string name;
+        dev_t device;
+        ino_t inode;
+    };
+    struct Pending {
+        Standing standing;
+        std::vector<Folder> folders;
+        std::size_t next = 0;
+    };
+    std::uint64_t total = 0;
+    std::unordered_set<FileKey, FileKey::Hash> linked;
+    std::optional<std::string> refused;
+    // A folder is listed whole or not at all: an entry whose status can't be
+    // read could be a folder holding a mount.
+    bool seen = true;
+    const auto listed = [&](Standing standing) {
+        Pending level{std::move(standing), {}, 0};
+        seen = DirectoryListing::visitEvery(stack.fd(), [&](std::string_view name, const DirectoryEntry& entry) {
+                   if (refused) return;
+                   if (entry.mount == 0 || entry.mount != mount || entry.device != device) {
+                       refused = RemovalRules::keptSafeInside(name);
+                   } else if (entry.isDirectory) {
+                       total += entry.allocatedBytes;
+                       level.folders.push_back(
+                           {std::string(name), static_cast<dev_t>(entry.device), static_cast<ino_t>(entry.inode)});
+                   } else if (entry.isSymlink || entry.linkCount < 2 ||
+                              linked.insert(FileKey{entry.device, entry.inode}).second) {
+                       total += entry.allocatedBytes;
+                   }
+               }) == 0;
+        return level;
+    };
+    std::vector<Pending> pending;
+    pending.push_back(listed(standing(path)));
+    if (refused) return refused;
+    if (!seen) return std::string(cantLookInsideIt);
+    while (true) {
+        Pending& level = pending.back();
+        if (level.next == level.folders.size()) {
+            pending.pop_back();
+            if (pending.empty()) break;
+            if (stack.leave() != 0) return std::string(changed);
+            continue;
+        }
+        const Folder folder = level.folders[level.next++];
+        auto child = inside(level.standing, stack.path(), folder.name);
+        if (!child) return RemovalRules::keptSafeInside(folder.name);
+        // A folder that went meanwhile holds nothing; one that can't be
+        // opened or listed might hold anything.
+        if (const int error = stack.enter(folder.name, folder.device, folder.inode); error != 0) {
+            if (error == ENOENT) continue;
+            return error == ESTALE ? std::string(changed) : RemovalRules::unseenInside(folder.name);
+        }
+        // `level` is not used past this: the list may move.
+        pending.push_back(listed(std::move(*child)));
+        if (refused) return refused;
+        if (!seen) return RemovalRules::unseenInside(folder.name);
+    }
+    if (allocated) *allocated = total;
+    return std::nullopt;
+}
+
+RemoveTree::FolderCheck NestedCheck::atRemoval(const std::string& path, std::string& refusedName) const
+{
+    // The standing of each folder on the way down, by depth.
+    auto standings = std::make_shared<std::vector<Standing>>(1, standing(path));
+    return [this, standings, &refusedName](const std::string& folder, std::size_t depth, const std::string& name) {
+        standings->resize(depth + 1);
+        if (auto child = inside((*standings)[depth], folder, name)) {
+            standings->push_back(std::move(*child));
+            return true;
+        }
+        refusedName = name;
+        return false;
+    };
+}
+
+}  // namespace lumetry

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/storage/CleanAction.h"
+#include "core/storage/FolderCatalog.h"
+#include "core/storage/PathProfile.h"
+#include "core/storage/RemovalRules.h"
+#include "probe/disk/RemoveTree.h"
+
+namespace lumetry {
+
+// What inside a folder a removal must refuse: the one answer the quick
+// clean's plan, the delete list, the move to the Trash and delete for good
+// all ask, so nothing is offered that the removal then refuses. Refused: a
+// folder it can't open, list or enter, an entry it can't examine, anything
+// on another device or mount, a folder the rules protect and, for delete
+// for good, a folder that isn't cleanable.
+class NestedCheck {
+public:
+    // The item itself can't be opened as a folder.
+    static constexpr std::string_view cantLookInsideIt = "Lumetry can't look inside it";
+    static constexpr std::string_view changed = "It changed on disk while Lumetry was checking it";
+
+    // `judge` must outlive the check.
+    NestedCheck(const RemovalRules::Judge& judge, std::string home, CleanAction action,
+                PathProfile profile = currentPathProfile);
+
+    // What the rules and the catalogue say of a folder, kept so that the
+    // folders inside are judged from it and their names as a walk goes down.
+    struct Standing {
+        RemovalRules::Judge::Standing rules;
+        FolderCatalog::Standing catalogue;
+    };
+    Standing standing(const std::string& path) const;
+    // The standing of the folder `name` inside `folder` (at `folderPath`);
+    // none when the removal must refuse it.
+    std::optional<Standing> inside(const Standing& folder, const std::string& folderPath,
+                                   const std::string& name) const;
+
+    // The refusal for what lies inside the folder open at `folderFd` (kept
+    // open), named `path`, of `device` and `mount`; nothing when all of it
+    // may go. When it may, `allocated` (if given) gets the allocated bytes of
+    // everything inside, the folder's own not counted, each hard-linked file
+    // once. Walked through descriptors, without recursion, however deep.
+    std::optional<std::string> refusal(int folderFd, const std::string& path, dev_t device, std::uint64_t mount,
+                                       std::uint64_t* allocated = nullptr) const;
+
+    // The same judgement of each folder as a removal opens it, for
+    // RemoveTree, so nothing that appeared since the walk goes unseen; the
+    // name of a folder it refuses lands in `refusedName`. Used while the
+    // check lives.
+    RemoveTree::FolderCheck atRemoval(const std::string& path, std::string& refusedName) const;
+
+private:
+    const RemovalRules::Judge* judge_;
+    std::string home_;
+    CleanAction action_;
+    PathProfile profile_;
+};
+
+}  // namespace lumetry
