@@ -100,6 +100,8 @@ protected:
     std::string path = dir.file("history.sqlite");
     MainQueue main;
     double clock = nine;
+    // Counts the busy timeouts the recorder's connections wait out.
+    std::shared_ptr<BusyWait> busy = std::make_shared<BusyWait>();
     std::shared_ptr<HistoryRecorder> recorder;
 
     void start(const Calendar& calendar = Calendar::utc())
@@ -113,7 +115,8 @@ protected:
         recorder = HistoryRecorder::create(path, {.post = [this](std::function<void()> f) { main.post(std::move(f)); },
                                                   .calendar = calendar,
                                                   .now = [this] { return Date{clock}; },
-                                                  .patience = patience});
+                                                  .patience = patience,
+                                                  .busyWait = busy});
     }
     // The next `steps` steps of the recorder (its opening, ticks) have
     // answered. Unlike a read, waiting so asks nothing of a held file.
@@ -763,6 +766,8 @@ TEST_F(HistoryRecorderTest, ShortHoldsAtSeveralDayStartsDontAddUpToTheLimit)
 // A file held across midnight: the new day asks for its stored rows tick
 // after tick, as many ticks as the limit allows, and the next one closes
 // history with SQLite's words instead of keeping rows in memory without end.
+// Each tick waits out one busy timeout: the rows it kept out wait with the
+// day instead of trying the held file a second time.
 TEST_F(HistoryRecorderTest, ADayWaitingForItsRowsPastTheLimitClosesHistory)
 {
     const double midnight = nine - 9 * 3'600;  // 2023-11-15 00:00 UTC
@@ -781,6 +786,7 @@ TEST_F(HistoryRecorderTest, ADayWaitingForItsRowsPastTheLimitClosesHistory)
         recorder->record(snapshot(midnight + 5 * tick), shown, {}, {});
         ASSERT_TRUE(answered(1));
         EXPECT_EQ(recorder->failure().has_value(), closes[tick - 1]);
+        EXPECT_EQ(busy->runOut(), static_cast<std::size_t>(tick));
     }
     EXPECT_EQ(recorder->failure(), "SQLite error 5: database is locked");
     held.release();
@@ -822,6 +828,34 @@ TEST_F(HistoryRecorderTest, NoRowOfADayGoesInWhileTheDayWaits)
     ASSERT_TRUE(settled());
     EXPECT_EQ(stored(), 2 + 90);
     EXPECT_EQ(recorder->failure(), std::nullopt);
+}
+
+// Quitting while another program holds the file: the steps still queued and
+// the quit's own last try wait out one busy timeout between them, not one
+// each. Each still tries the file, and the reads' completions still come.
+TEST_F(HistoryRecorderTest, AQuitWhileTheFileIsHeldWaitsOutOneBusyTimeoutInAll)
+{
+    {
+        HistoryStore store(path);
+    }
+    test::HeldExclusive held(path, test::HeldExclusive::Readers::shutOut);
+    create();
+    ASSERT_TRUE(answered(1));  // the opening, kept out
+    const DisplayedHealth shown{{Resource::cpu, Health::strain}};
+    for (int tick = 1; tick <= 3; ++tick) recorder->record(snapshot(nine + 5 * tick), shown, {}, {});
+    std::vector<std::string> reads;
+    for (int i = 0; i < 2; ++i)
+        recorder->read<int>([](HistoryStore&) { return 0; },
+                            [&](HistoryResult<int> r) { reads.push_back(r.ok() ? "read" : r.error()); });
+    recorder->logClean("quick clean", 1, 1, 1);
+    recorder->markAlertsRead();
+    // A step already under way may be waiting; its wait is the one.
+    const std::size_t before = busy->runOut();
+    recorder.reset();
+    EXPECT_LE(busy->runOut() - before, 1u);
+    EXPECT_LE(busy->runOutSinceQuit(), 1u);
+    while (main.runOne()) {}
+    EXPECT_EQ(reads, std::vector<std::string>(2, "History isn't open"));
 }
 
 TEST(HistoryRecorderPathTest, HistoryDbSwitchNeedsAPathAfterIt)
