@@ -30,7 +30,7 @@ std::shared_ptr<HistoryRecorder> HistoryRecorder::create(std::string path, Envir
 HistoryRecorder::HistoryRecorder(std::string path, Environment environment)
     : post_(std::move(environment.post)),
       worker_(std::make_unique<HistoryWorker>(std::move(path), environment.calendar, std::move(environment.now),
-                                              environment.patience))
+                                              environment.patience, std::move(environment.busyWait)))
 {}
 
 HistoryRecorder::~HistoryRecorder() = default;

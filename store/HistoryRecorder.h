@@ -6,6 +6,7 @@
 #include "core/history/Calendar.h"
 #include "core/history/DayTally.h"
 #include "core/history/DisplayedHealth.h"
+#include "store/BusyWait.h"
 #include "store/HistoryFailure.h"
 #include "store/HistoryOutcome.h"
 #include "store/HistoryResult.h"
@@ -43,6 +44,9 @@ public:
         std::function<Date()> now;  // the wall clock
         // Tries in a row that may find the file busy or locked before history closes.
         std::size_t patience = defaultPatience;
+        // How the database's connections wait for a file another program
+        // holds; one of the recorder's own when absent.
+        std::shared_ptr<BusyWait> busyWait;
     };
 
     // The user's calendar and the wall clock, with the application's poster.

@@ -9,7 +9,8 @@
 
 namespace lumetry {
 
-HistoryStore::HistoryStore(std::string path) : path_(std::move(path))
+HistoryStore::HistoryStore(std::string path, std::shared_ptr<BusyWait> busyWait)
+    : path_(std::move(path)), busyWait_(std::move(busyWait))
 {
     // SQLite would take an empty name for a private temporary database that
     // vanishes at close: history would seem to work and keep nothing.
@@ -22,6 +23,7 @@ HistoryStore::HistoryStore(std::string path) : path_(std::move(path))
         throw std::filesystem::filesystem_error("Couldn't create the folder", parent,
                                                 std::error_code(error, std::generic_category()));
     db_ = SQLiteDatabase::open(path_);
+    if (busyWait_) db_->waitWith(busyWait_);
     // Refused before anything is set: switching the journal mode would
     // already rewrite the header of a file that is not ours to change.
     refuseNewerVersion();

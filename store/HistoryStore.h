@@ -10,6 +10,7 @@
 #include "core/history/MinuteRow.h"
 #include "core/history/RollupOutput.h"
 #include "core/history/SampleRow.h"
+#include "store/BusyWait.h"
 #include "store/HistoryTable.h"
 #include "store/SQLiteDatabase.h"
 
@@ -31,7 +32,9 @@ public:
 
     // Creates the parent folder, opens the file and brings its schema to version 1.
     // Throws std::filesystem::filesystem_error, SQLiteError or HistoryStoreError.
-    explicit HistoryStore(std::string path);
+    // Its connections wait for a file another program holds as `busyWait`
+    // says, or the plain busy timeout without one.
+    explicit HistoryStore(std::string path, std::shared_ptr<BusyWait> busyWait = nullptr);
 
     const std::string& path() const { return path_; }
 
@@ -71,6 +74,7 @@ private:
     std::optional<std::vector<HistoryPoint>> minutePointsInParts(Date from, Date to, std::size_t parts);
 
     std::string path_;
+    std::shared_ptr<BusyWait> busyWait_;
     std::shared_ptr<SQLiteDatabase> db_;
     // Read-only connections that read parts of a long minute range side by side,
     // opened on first need. Declared after db_ so they close first and the main

@@ -247,6 +247,7 @@ std::optional<std::vector<HistoryPoint>> HistoryStore::minutePointsInParts(Date 
         // was given may be relative to a folder that is no longer current.
         const char* file = sqlite3_db_filename(db_->handle(), "main");
         std::shared_ptr<SQLiteDatabase> reader = SQLiteDatabase::openReadOnly(file ? file : path_);
+        if (busyWait_) reader->waitWith(busyWait_);
         reader->exec("PRAGMA mmap_size = 268435456");
         readers_.push_back(std::move(reader));
     }

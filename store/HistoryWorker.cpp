@@ -7,12 +7,14 @@
 
 namespace lumetry {
 
-HistoryWorker::HistoryWorker(std::string path, Calendar calendar, std::function<Date()> now, std::size_t patience)
+HistoryWorker::HistoryWorker(std::string path, Calendar calendar, std::function<Date()> now, std::size_t patience,
+                             std::shared_ptr<BusyWait> busyWait)
     : path_(std::move(path)),
       calendar_(calendar),
       now_(std::move(now)),
       rollup_(calendar, {}),
       patience_(patience),
+      busyWait_(busyWait ? std::move(busyWait) : std::make_shared<BusyWait>()),
       // The recorder posts its own answers; what was handed in is still written at quit.
       // Not lowered in priority: a screen's read waits here with someone
       // looking at "Reading history…", and on a busy machine a lowered queue
@@ -22,6 +24,7 @@ HistoryWorker::HistoryWorker(std::string path, Calendar calendar, std::function<
 
 HistoryWorker::~HistoryWorker()
 {
+    busyWait_->quit();
     async([this] { keepWhatWaits(); });
     queue_.reset();
 }
@@ -37,7 +40,7 @@ HistoryOutcome HistoryWorker::close(const std::exception& error)
 HistoryOutcome HistoryWorker::open()
 {
     try {
-        store_.emplace(path_);
+        store_.emplace(path_, busyWait_);
         const Date now = now_();
         // Slow periods and alerts an earlier run left open end at its last sample.
         if (const std::optional<Date> last = store_->lastSampleTime()) store_->closeDangling(*last);

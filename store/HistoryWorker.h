@@ -8,6 +8,7 @@
 #include "core/history/DisplayedHealth.h"
 #include "core/history/Rollup.h"
 #include "probe/SerialWorker.h"
+#include "store/BusyWait.h"
 #include "store/HistoryOutcome.h"
 #include "store/HistoryStore.h"
 
@@ -32,9 +33,12 @@ namespace lumetry {
 // close history.
 class HistoryWorker {
 public:
-    HistoryWorker(std::string path, Calendar calendar, std::function<Date()> now, std::size_t patience);
+    HistoryWorker(std::string path, Calendar calendar, std::function<Date()> now, std::size_t patience,
+                  std::shared_ptr<BusyWait> busyWait);
     // Runs what is still queued, then what a busy or locked file kept back
-    // goes in if the file answers now, then stops the queue.
+    // goes in if the file answers now, then stops the queue. A file still
+    // held is waited for once: after the first busy timeout runs out, the
+    // rest try it without waiting.
     ~HistoryWorker();
 
     void async(std::function<void()> task)
@@ -80,6 +84,7 @@ private:
     std::optional<Date> lastPrune_;
     std::optional<std::string> failure_;
     std::size_t patience_;
+    std::shared_ptr<BusyWait> busyWait_;
     // Tries in a row that found the file busy or locked at open.
     std::size_t openTries_ = 0;
     // Ticks went into the rollup: an open that comes later keeps it.

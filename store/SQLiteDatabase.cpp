@@ -1,5 +1,7 @@
 #include "store/SQLiteDatabase.h"
 
+#include "store/BusyWait.h"
+
 #include <sqlite3.h>
 
 namespace lumetry {
@@ -44,7 +46,7 @@ std::shared_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::string& path, in
         sqlite3_close_v2(handle);
         throw error;
     }
-    sqlite3_busy_timeout(handle, 2000);
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
     return std::shared_ptr<SQLiteDatabase>(new SQLiteDatabase(handle));
 }
 
@@ -52,6 +54,15 @@ SQLiteDatabase::~SQLiteDatabase()
 {
     for (const auto& [sql, statement] : kept_) sqlite3_finalize(statement);
     sqlite3_close_v2(handle_);
+}
+
+void SQLiteDatabase::waitWith(std::shared_ptr<BusyWait> wait)
+{
+    busyWait_ = std::move(wait);
+    if (busyWait_)
+        sqlite3_busy_handler(handle_, &BusyWait::handle, busyWait_.get());
+    else
+        sqlite3_busy_timeout(handle_, busyTimeoutMs);
 }
 
 SQLiteError SQLiteDatabase::lastError() const

@@ -17,10 +17,14 @@ struct sqlite3;
 
 namespace lumetry {
 
+class BusyWait;
+
 // One SQLite connection, shared by the store and every live statement; closed when
 // the last holder lets go. Opened without SQLite's mutex: one thread at a time.
 class SQLiteDatabase : public std::enable_shared_from_this<SQLiteDatabase> {
 public:
+    static constexpr int busyTimeoutMs = 2000;
+
     // Opens or creates the file read-write with a busy timeout of 2000 ms.
     static std::shared_ptr<SQLiteDatabase> open(const std::string& path);
     // Opens an existing file for reading only, to look at it without changing it.
@@ -72,6 +76,10 @@ public:
     // transaction is already open; any failure rolls back and is rethrown.
     void transaction(const std::function<void()>& body);
 
+    // Waits for a file another connection holds as `wait` says, in place of
+    // the plain busy timeout.
+    void waitWith(std::shared_ptr<BusyWait> wait);
+
     // The connection's current result code and message.
     SQLiteError lastError() const;
     sqlite3* handle() const { return handle_; }
@@ -84,6 +92,7 @@ private:
     sqlite3_stmt* kept(const std::string& sql);
 
     sqlite3* handle_;
+    std::shared_ptr<BusyWait> busyWait_;
     // run's prepared statements by their text, finalized before the connection closes.
     std::unordered_map<std::string, sqlite3_stmt*> kept_;
 };

@@ -5,6 +5,7 @@
 #include "store/SQLiteDatabase.h"
 #include "tests/store/HeldExclusive.h"
 #include "tests/store/HeldRecovery.h"
+#include "tests/store/SQLiteShell.h"
 #include "tests/store/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,22 @@ auto dayRow(SQLiteDatabase& db, const std::string& day, const char* resource)
                     });
 }
 
+// The numbers SQLite's own shell prints for a query of one column.
+std::vector<double> shellNumbers(const std::string& database, const std::string& sql)
+{
+    std::vector<double> numbers;
+    for (const std::string& line : test::sqliteShell(database, sql)) numbers.push_back(std::stod(line));
+    return numbers;
+}
+
+// A day's cpu strain seconds in the store, or -1 without its row.
+double cpuStrain(HistoryStore& store, const std::string& day)
+{
+    for (const DayRow& row : store.days(day, day))
+        if (row.resource == Resource::cpu) return row.strainSeconds;
+    return -1;
+}
+
 constexpr double nine = 1'700'038'800;  // 2023-11-15 09:00:00 UTC
 
 class HistoryRecorderTest : public ::testing::Test {
@@ -83,6 +100,8 @@ protected:
     std::string path = dir.file("history.sqlite");
     MainQueue main;
     double clock = nine;
+    // Counts the busy timeouts the recorder's connections wait out.
+    std::shared_ptr<BusyWait> busy = std::make_shared<BusyWait>();
     std::shared_ptr<HistoryRecorder> recorder;
 
     void start(const Calendar& calendar = Calendar::utc())
@@ -96,7 +115,8 @@ protected:
         recorder = HistoryRecorder::create(path, {.post = [this](std::function<void()> f) { main.post(std::move(f)); },
                                                   .calendar = calendar,
                                                   .now = [this] { return Date{clock}; },
-                                                  .patience = patience});
+                                                  .patience = patience,
+                                                  .busyWait = busy});
     }
     // The next `steps` steps of the recorder (its opening, ticks) have
     // answered. Unlike a read, waiting so asks nothing of a held file.
@@ -660,6 +680,182 @@ TEST_F(HistoryRecorderTest, ADayStillWaitingAtQuitIsKeptWhenTheFileAnswers)
     const auto samples =
         db->query("SELECT time FROM samples", {}, [](const SQLiteStatement& s) { return std::optional(s.real(0)); });
     EXPECT_EQ(samples, std::vector<double>{midnight + 5});
+}
+
+// Once a file held at open lets go, the open that comes late keeps what the
+// ticks of the wait counted: the minute under way and the day's seconds go on
+// from them instead of starting over from the stored rows. Read back by the
+// store's queries and by SQLite's own shell.
+TEST_F(HistoryRecorderTest, AnOpenThatComesLateKeepsTheMinuteAndTheDayTheWaitCounted)
+{
+    const std::string day = "2023-11-15";
+    {
+        HistoryStore store(path);
+        store.write(RollupOutput{.days = {DayRow{.day = day, .resource = Resource::cpu, .strainSeconds = 30}}});
+    }
+    const DisplayedHealth shown{{Resource::cpu, Health::strain}};
+    {
+        test::HeldExclusive held(path);
+        create();
+        recorder->record(snapshot(nine + 5), shown, {}, {});
+        recorder->record(snapshot(nine + 10), shown, {}, {});
+        ASSERT_TRUE(answered(3));  // the opening and both ticks, each kept out
+        EXPECT_EQ(recorder->revision(), 0);
+    }
+    // The tick at 09:01 closes the minute of 09:00 and writes the day as it stood before it.
+    for (double t = nine + 15; t <= nine + 65; t += 5) recorder->record(snapshot(t), shown, {}, {});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(recorder->failure(), std::nullopt);
+    recorder.reset();
+    while (main.runOne()) {}
+
+    // Eleven ticks of five seconds in the minute of 09:00, two of them before the open.
+    HistoryStore store(path);
+    const std::vector<MinuteRow> minutes = store.minutes(Date{nine}, Date{nine});
+    ASSERT_EQ(minutes.size(), 1u);
+    EXPECT_EQ(minutes[0].covered, 55);
+    EXPECT_EQ(minutes[0].worst.at(Resource::cpu), Health::strain);
+    EXPECT_EQ(cpuStrain(store, day), 30 + 55);
+    EXPECT_EQ(shellNumbers(path, "SELECT covered FROM minutes WHERE minute = " + std::to_string(nine)),
+              std::vector<double>{55});
+    EXPECT_EQ(shellNumbers(path, "SELECT strain_s FROM days WHERE day = '" + day + "' AND resource = 'cpu'"),
+              std::vector<double>{30 + 55});
+}
+
+// A file held for a tick at the start of each of three days: each hold is
+// short, and the ticks of one are not counted against the next, so history
+// stays open with a limit of two and every day keeps its seconds.
+TEST_F(HistoryRecorderTest, ShortHoldsAtSeveralDayStartsDontAddUpToTheLimit)
+{
+    const double first = nine - 9 * 3'600;  // 2023-11-15 00:00 UTC
+    const std::vector<std::string> days = {"2023-11-15", "2023-11-16", "2023-11-17"};
+    {
+        HistoryStore store(path);
+        RollupOutput stored;
+        for (const std::string& day : days)
+            stored.days.push_back(DayRow{.day = day, .resource = Resource::cpu, .strainSeconds = 30});
+        store.write(stored);
+    }
+    clock = first - 60;
+    create(Calendar::utc(), 2);
+    ASSERT_TRUE(settled());
+    const DisplayedHealth shown{{Resource::cpu, Health::strain}};
+    for (std::size_t d = 0; d < days.size(); ++d) {
+        SCOPED_TRACE(days[d]);
+        const double midnight = first + 86'400 * static_cast<double>(d);
+        {
+            test::HeldRecovery held(path);
+            recorder->record(snapshot(midnight + 5), shown, {}, {});
+            ASSERT_TRUE(answered(1));
+        }
+        for (double t = midnight + 10; t <= midnight + 65; t += 5) recorder->record(snapshot(t), shown, {}, {});
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(recorder->failure(), std::nullopt);
+    }
+    recorder.reset();
+    while (main.runOne()) {}
+
+    // A day that ended has all its 65 seconds; the last, those up to its
+    // last closed minute.
+    HistoryStore store(path);
+    EXPECT_EQ(cpuStrain(store, days[0]), 30 + 65);
+    EXPECT_EQ(cpuStrain(store, days[1]), 30 + 65);
+    EXPECT_EQ(cpuStrain(store, days[2]), 30 + 55);
+}
+
+// A file held across midnight: the new day asks for its stored rows tick
+// after tick, as many ticks as the limit allows, and the next one closes
+// history with SQLite's words instead of keeping rows in memory without end.
+// Each tick waits out one busy timeout: the rows it kept out wait with the
+// day instead of trying the held file a second time.
+TEST_F(HistoryRecorderTest, ADayWaitingForItsRowsPastTheLimitClosesHistory)
+{
+    const double midnight = nine - 9 * 3'600;  // 2023-11-15 00:00 UTC
+    {
+        HistoryStore store(path);
+    }
+    clock = midnight - 60;
+    create(Calendar::utc(), 2);
+    ASSERT_TRUE(settled());
+    const DisplayedHealth shown{{Resource::cpu, Health::strain}};
+    test::HeldRecovery held(path);
+    // One tick below the limit, at it, and past it.
+    const bool closes[] = {false, false, true};
+    for (int tick = 1; tick <= 3; ++tick) {
+        SCOPED_TRACE(tick);
+        recorder->record(snapshot(midnight + 5 * tick), shown, {}, {});
+        ASSERT_TRUE(answered(1));
+        EXPECT_EQ(recorder->failure().has_value(), closes[tick - 1]);
+        EXPECT_EQ(busy->runOut(), static_cast<std::size_t>(tick));
+    }
+    EXPECT_EQ(recorder->failure(), "SQLite error 5: database is locked");
+    held.release();
+    recorder->record(snapshot(midnight + 20), shown, {}, {});
+    auto read = query<std::int64_t>([](HistoryStore& s) { return s.rowCount(HistoryTable::samples); });
+    EXPECT_EQ(read.error(), "SQLite error 5: database is locked");
+    EXPECT_EQ(recorder->revision(), 0);
+}
+
+// While a day waits for its stored rows, none of its rows goes in: not at a
+// minute that closes during the wait, nor with the rows the wait kept out
+// once the file answers. The stored total stays as it was until a minute
+// closes after the day's stored rows were added, and then holds both.
+TEST_F(HistoryRecorderTest, NoRowOfADayGoesInWhileTheDayWaits)
+{
+    const double midnight = nine - 9 * 3'600;  // 2023-11-15 00:00 UTC
+    const std::string day = "2023-11-15";
+    {
+        HistoryStore store(path);
+        store.write(RollupOutput{.days = {DayRow{.day = day, .resource = Resource::cpu, .strainSeconds = 2}}});
+    }
+    clock = midnight - 60;
+    start();
+    const DisplayedHealth shown{{Resource::cpu, Health::strain}};
+    const auto stored = [&] { return query<double>([&](HistoryStore& s) { return cpuStrain(s, day); }).value(); };
+    {
+        test::HeldRecovery held(path);
+        recorder->record(snapshot(midnight + 30, 30), shown, {}, {});
+        recorder->record(snapshot(midnight + 60, 30), shown, {}, {});  // closes the minute of 00:00
+        ASSERT_TRUE(answered(2));
+    }
+    recorder->record(snapshot(midnight + 90, 30), shown, {}, {});  // the file answers; no minute closes
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(rows(HistoryTable::samples), 3);
+    EXPECT_EQ(stored(), 2);
+    EXPECT_EQ(shellNumbers(path, "SELECT strain_s FROM days WHERE day = '" + day + "' AND resource = 'cpu'"),
+              std::vector<double>{2});
+    recorder->record(snapshot(midnight + 120, 30), shown, {}, {});  // closes the minute of 00:01
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(stored(), 2 + 90);
+    EXPECT_EQ(recorder->failure(), std::nullopt);
+}
+
+// Quitting while another program holds the file: the steps still queued and
+// the quit's own last try wait out one busy timeout between them, not one
+// each. Each still tries the file, and the reads' completions still come.
+TEST_F(HistoryRecorderTest, AQuitWhileTheFileIsHeldWaitsOutOneBusyTimeoutInAll)
+{
+    {
+        HistoryStore store(path);
+    }
+    test::HeldExclusive held(path, test::HeldExclusive::Readers::shutOut);
+    create();
+    ASSERT_TRUE(answered(1));  // the opening, kept out
+    const DisplayedHealth shown{{Resource::cpu, Health::strain}};
+    for (int tick = 1; tick <= 3; ++tick) recorder->record(snapshot(nine + 5 * tick), shown, {}, {});
+    std::vector<std::string> reads;
+    for (int i = 0; i < 2; ++i)
+        recorder->read<int>([](HistoryStore&) { return 0; },
+                            [&](HistoryResult<int> r) { reads.push_back(r.ok() ? "read" : r.error()); });
+    recorder->logClean("quick clean", 1, 1, 1);
+    recorder->markAlertsRead();
+    // A step already under way may be waiting; its wait is the one.
+    const std::size_t before = busy->runOut();
+    recorder.reset();
+    EXPECT_LE(busy->runOut() - before, 1u);
+    EXPECT_LE(busy->runOutSinceQuit(), 1u);
+    while (main.runOne()) {}
+    EXPECT_EQ(reads, std::vector<std::string>(2, "History isn't open"));
 }
 
 TEST(HistoryRecorderPathTest, HistoryDbSwitchNeedsAPathAfterIt)
