@@ -17,9 +17,9 @@
 #include "app/space/SpaceMapScreen.h"
 #include "probe/linux/InstalledApps.h"
 #include "tests/app/kit/DrawnTexts.h"
+#include "tests/app/live/SampleApps.h"
 #include "tests/app/live/WaitFor.h"
 #include "tests/app/space/ShownTexts.h"
-#include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -192,12 +192,14 @@ TEST(SpaceMapScreen, TheUpButtonIsOffAtTheRoot)
 // its row in the list above does.
 TEST(SpaceMapScreen, TheBreadcrumbNamesAnAppFolderAsItsRowDoes)
 {
-    // The app is installed in a data home of the test's own.
-    testing::TempTree tree;
-    tree.dir("data/applications");
-    std::ofstream(tree.path("data/applications/org.example.CrumbNotes.desktop"))
-        << "[Desktop Entry]\nType=Application\nName=Crumb Notes\nExec=crumb-notes\n";
-    const testing::ScopedDataHome dataHome(tree.path("data"));
+    // The app is installed in the scratch data home the program's index of
+    // apps reads, and goes again however the test ends.
+    const std::string entry = testing::SampleApps::applications() + "/org.example.CrumbNotes.desktop";
+    std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Crumb Notes\nExec=crumb-notes\n";
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> installed(&entry, [](const std::string* e) {
+        std::filesystem::remove(*e);
+        InstalledApps::current()->refresh();
+    });
     // Names come from the entries as the reading thread last read them.
     InstalledApps::current()->refresh();
     const std::string home = "/home/me";

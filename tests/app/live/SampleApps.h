@@ -1,0 +1,69 @@
+#pragma once
+
+// The shared index of installed apps (InstalledApps::current()) is made once a
+// process, over the data folders the environment names at its first use; a
+// test that points XDG_DATA_HOME elsewhere later is not seen. A program that
+// includes this header makes the index before its first test, over a data
+// home of its own and no other data folder, so a test installs a sample app
+// in applications() and finds it whichever tests ran before it.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "probe/linux/InstalledApps.h"
+
+namespace lumetry::testing {
+
+class SampleApps : public ::testing::Environment {
+public:
+    // The applications folder of the data home the shared index reads.
+    static std::string applications() { return root() + "/data/applications"; }
+
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lumetry-apps-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("couldn't make a scratch folder at " + pattern);
+        root() = pattern;
+        std::filesystem::create_directories(applications());
+        std::filesystem::create_directories(root() + "/none");
+        const std::optional<std::string> home = variable("XDG_DATA_HOME"), dirs = variable("XDG_DATA_DIRS");
+        ::setenv("XDG_DATA_HOME", (root() + "/data").c_str(), 1);
+        ::setenv("XDG_DATA_DIRS", (root() + "/none").c_str(), 1);
+        InstalledApps::current();
+        restore("XDG_DATA_HOME", home);
+        restore("XDG_DATA_DIRS", dirs);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(root(), ec);
+    }
+
+private:
+    static std::string& root()
+    {
+        static std::string path;
+        return path;
+    }
+    static std::optional<std::string> variable(const char* name)
+    {
+        if (const char* value = std::getenv(name)) return value;
+        return std::nullopt;
+    }
+    static void restore(const char* name, const std::optional<std::string>& value)
+    {
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+};
+
+inline ::testing::Environment* const sampleAppsEnvironment = ::testing::AddGlobalTestEnvironment(new SampleApps);
+
+}  // namespace lumetry::testing
