@@ -1,11 +1,14 @@
 #pragma once
 
 // The shared index of installed apps (InstalledApps::current()) is made once a
-// process, over the data folders the environment names at its first use; a
-// test that points XDG_DATA_HOME elsewhere later is not seen. A program that
-// includes this header makes the index before its first test, over a data
-// home of its own and no other data folder, so a test installs a sample app
-// in applications() and finds it whichever tests ran before it.
+// process, over the data folders and language the environment names at its
+// first use; a test that points XDG_DATA_HOME or LANG elsewhere later is not
+// seen. A program whose tests install sample apps registers this once, in one
+// of its files:
+//     const auto* const sampleApps = ::testing::AddGlobalTestEnvironment(new test::SampleApps);
+// The index is then made before the first test, over a data home of its own
+// and no other data folder, so a test installs an app in applications() and
+// finds it whichever tests ran before it.
 
 #include <gtest/gtest.h>
 
@@ -14,13 +17,17 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "probe/linux/InstalledApps.h"
 
-namespace lumetry::testing {
+namespace lumetry::test {
 
 class SampleApps : public ::testing::Environment {
 public:
+    // Entries are read in `locale` ("de_DE.UTF-8@euro"), else in the run's own.
+    explicit SampleApps(std::optional<std::string> locale = std::nullopt) : locale_(std::move(locale)) {}
+
     // The applications folder of the data home the shared index reads.
     static std::string applications() { return root() + "/data/applications"; }
 
@@ -31,12 +38,15 @@ public:
         root() = pattern;
         std::filesystem::create_directories(applications());
         std::filesystem::create_directories(root() + "/none");
-        const std::optional<std::string> home = variable("XDG_DATA_HOME"), dirs = variable("XDG_DATA_DIRS");
+        const std::optional<std::string> home = variable("XDG_DATA_HOME"), dirs = variable("XDG_DATA_DIRS"),
+                                         language = variable("LC_ALL");
         ::setenv("XDG_DATA_HOME", (root() + "/data").c_str(), 1);
         ::setenv("XDG_DATA_DIRS", (root() + "/none").c_str(), 1);
+        if (locale_) ::setenv("LC_ALL", locale_->c_str(), 1);
         InstalledApps::current();
         restore("XDG_DATA_HOME", home);
         restore("XDG_DATA_DIRS", dirs);
+        restore("LC_ALL", language);
     }
     void TearDown() override
     {
@@ -62,8 +72,8 @@ private:
         else
             ::unsetenv(name);
     }
+
+    std::optional<std::string> locale_;
 };
 
-inline ::testing::Environment* const sampleAppsEnvironment = ::testing::AddGlobalTestEnvironment(new SampleApps);
-
-}  // namespace lumetry::testing
+}  // namespace lumetry::test

@@ -27,6 +27,9 @@ namespace {
 
 using ScanState = SpaceMapModel::State::Kind;
 
+// The program's index of apps reads sample apps of its own.
+[[maybe_unused]] const auto* const sampleApps = ::testing::AddGlobalTestEnvironment(new test::SampleApps);
+
 // What the screen shows of a scan: which page fills the main area, what the
 // header offers right of the title, and whether the details panel is there.
 struct Showing {
@@ -194,7 +197,7 @@ TEST(SpaceMapScreen, TheBreadcrumbNamesAnAppFolderAsItsRowDoes)
 {
     // The app is installed in the scratch data home the program's index of
     // apps reads, and goes again however the test ends.
-    const std::string entry = testing::SampleApps::applications() + "/org.example.CrumbNotes.desktop";
+    const std::string entry = test::SampleApps::applications() + "/org.example.CrumbNotes.desktop";
     std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Crumb Notes\nExec=crumb-notes\n";
     const std::unique_ptr<const std::string, void (*)(const std::string*)> installed(&entry, [](const std::string* e) {
         std::filesystem::remove(*e);
