@@ -7,13 +7,14 @@
 // of its files:
 //     const auto* const sampleApps = ::testing::AddGlobalTestEnvironment(new test::SampleApps);
 // The index is then made before the first test, over a data home of its own
-// and no other data folder, so a test installs an app in applications() and
+// and no other data folder, so a test installs an app there (SampleApp) and
 // finds it whichever tests ran before it.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -74,6 +75,32 @@ private:
     }
 
     std::optional<std::string> locale_;
+};
+
+// An app installed where the shared index reads, for as long as this lives;
+// the index takes it in at its next refresh(). It goes again however the test
+// ends, and the index is read again without it.
+class SampleApp {
+public:
+    SampleApp(const std::string& id, const std::string& entry)
+        : path_(SampleApps::applications() + "/" + id + ".desktop")
+    {
+        std::ofstream(path_) << entry;
+    }
+    ~SampleApp()
+    {
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+        InstalledApps::current()->refresh();
+    }
+    SampleApp(const SampleApp&) = delete;
+    SampleApp& operator=(const SampleApp&) = delete;
+
+    // The entry's file.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
 };
 
 }  // namespace lumetry::test

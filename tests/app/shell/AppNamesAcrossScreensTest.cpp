@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
 #include "app/monitor/MonitorListModel.h"
@@ -33,14 +30,10 @@ TEST(AppNamesAcrossScreens, AnEntryIsNamedAlikeOnTheMonitorTheDiskMapAndTheQuick
     using namespace std::string_literals;
     test::FixtureMachine m;
     const std::string id = "org.example.Ledger";
-    // Installed where the program's index of apps reads, and gone again however the test ends.
-    const std::string entry = lumetry::test::SampleApps::applications() + "/" + id + ".desktop";
-    std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Ledger\nName[de]=Kassenbuch\n"
-                            "Name[de@euro]=Euro-Kassenbuch\nExec=ledger\n";
-    const std::unique_ptr<const std::string, void (*)(const std::string*)> installed(&entry, [](const std::string* e) {
-        std::filesystem::remove(*e);
-        InstalledApps::current()->refresh();
-    });
+    // Installed where the program's index of apps reads.
+    const test::SampleApp installed(id, "[Desktop Entry]\nType=Application\nName=Ledger\nName[de]=Kassenbuch\n"
+                                        "Name[de@euro]=Euro-Kassenbuch\nExec=ledger\n");
+    const std::string& entry = installed.path();
     m.addProcess(300, "ledger", 900);
     m.dir.symlink("/opt/ledger/ledger", "proc/300/exe");
     m.dir.write("proc/300/cmdline", "/opt/ledger/ledger"s + '\0');

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "app/kit/GlyphButton.h"
@@ -195,14 +194,9 @@ TEST(SpaceMapScreen, TheUpButtonIsOffAtTheRoot)
 // its row in the list above does.
 TEST(SpaceMapScreen, TheBreadcrumbNamesAnAppFolderAsItsRowDoes)
 {
-    // The app is installed in the scratch data home the program's index of
-    // apps reads, and goes again however the test ends.
-    const std::string entry = test::SampleApps::applications() + "/org.example.CrumbNotes.desktop";
-    std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Crumb Notes\nExec=crumb-notes\n";
-    const std::unique_ptr<const std::string, void (*)(const std::string*)> installed(&entry, [](const std::string* e) {
-        std::filesystem::remove(*e);
-        InstalledApps::current()->refresh();
-    });
+    // The app is installed in the scratch data home the program's index of apps reads.
+    const test::SampleApp installed("org.example.CrumbNotes",
+                                    "[Desktop Entry]\nType=Application\nName=Crumb Notes\nExec=crumb-notes\n");
     // Names come from the entries as the reading thread last read them.
     InstalledApps::current()->refresh();
     const std::string home = "/home/me";
