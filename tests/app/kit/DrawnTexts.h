@@ -3,13 +3,15 @@
 // Every text a widget and its children draw, with the box each run of text
 // takes, the area it was clipped to, its colour and size, so a test can tell a
 // text drawn whole from one cut by its box, its widget or an ellipsis, and two
-// texts drawn over each other. Widgets render into it as into an image:
+// texts drawn over each other; and the lines they stroke (arcs, curves) as
+// drawn, not as the pixels their pens cover. Widgets render into it as into an image:
 //     const std::vector<test::DrawnText> texts = test::drawnTexts(widget);
 
 #include <QColor>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegion>
 #include <QTextItem>
 #include <QWidget>
@@ -52,12 +54,20 @@ struct DrawnText {
     }
 };
 
+// A line stroked as a path (an arc, a curve), in the rendered widget's
+// pixels, with its pen's colour.
+struct DrawnStroke {
+    QPainterPath path;
+    QColor color;
+};
+
 namespace drawn_texts_detail {
 
 class Engine : public QPaintEngine {
 public:
     Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
     std::vector<DrawnText> texts;
+    std::vector<DrawnStroke> strokes;
 
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
@@ -66,7 +76,10 @@ public:
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
     void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
-    void drawPath(const QPainterPath&) override {}
+    void drawPath(const QPainterPath& path) override
+    {
+        if (state->pen().style() != Qt::NoPen) strokes.push_back({state->transform().map(path), state->pen().color()});
+    }
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
     void drawRects(const QRectF*, int) override {}
@@ -133,6 +146,15 @@ inline std::vector<DrawnText> drawnTexts(QWidget* widget)
     drawn_texts_detail::Device device(widget->size());
     widget->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
     return device.engine().texts;
+}
+
+// The paths `widget` (laid out and shown already) and its visible children
+// stroke, in the widget's pixels.
+inline std::vector<DrawnStroke> drawnStrokes(QWidget* widget)
+{
+    drawn_texts_detail::Device device(widget->size());
+    widget->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    return device.engine().strokes;
 }
 
 // The pairs of runs among `texts` that overlap, described for a failure.

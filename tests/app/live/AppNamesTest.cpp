@@ -13,10 +13,14 @@
 #include "app/live/Feedback.h"
 #include "app/live/UserDefaults.h"
 #include "probe/linux/InstalledApps.h"
+#include "tests/app/live/SampleApps.h"
 
 using namespace lumetry;
 
 namespace {
+
+// The program's index of apps reads sample apps of its own.
+[[maybe_unused]] const auto* const sampleApps = ::testing::AddGlobalTestEnvironment(new lumetry::test::SampleApps);
 
 void writeEntry(const QString& path, const QByteArray& text)
 {
@@ -67,16 +71,18 @@ TEST(AppNames, NamesComeFromTheFirstFolderHoldingTheEntry)
 // folder changes. A lookup itself reads nothing.
 TEST(AppNames, ANameIsKeptAndAnAbsenceLookedForAgainOnceTheEntriesAreReadAgain)
 {
-    QTemporaryDir root;
-    const QString data = root.filePath("data");
-    writeEntry(data + "/applications/org.example.Cached.desktop", "[Desktop Entry]\nType=Application\nName=Cached\n");
-    // Put back as found: other tests read the same environment.
-    const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
-    const QByteArray savedDirs = qgetenv("XDG_DATA_DIRS");
-    const bool hadHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-    const bool hadDirs = qEnvironmentVariableIsSet("XDG_DATA_DIRS");
-    qputenv("XDG_DATA_HOME", data.toUtf8());
-    qputenv("XDG_DATA_DIRS", root.filePath("none").toUtf8());
+    const QString applications = QString::fromStdString(lumetry::test::SampleApps::applications());
+    // The sample apps go again however the test ends.
+    struct Installed {
+        QString folder;
+        ~Installed()
+        {
+            for (const char* id : {"org.example.Cached", "org.example.Later", "org.example.New"})
+                QFile::remove(folder + "/" + id + ".desktop");
+            InstalledApps::current()->refresh();
+        }
+    } installed{applications};
+    writeEntry(applications + "/org.example.Cached.desktop", "[Desktop Entry]\nType=Application\nName=Cached\n");
     InstalledApps& apps = *InstalledApps::current();
 
     if (apps.generation() == 0) {
@@ -85,22 +91,14 @@ TEST(AppNames, ANameIsKeptAndAnAbsenceLookedForAgainOnceTheEntriesAreReadAgain)
     apps.refresh();
     EXPECT_EQ(AppNames::name("org.example.Cached"), QString("Cached"));
     EXPECT_EQ(AppNames::name("org.example.Later"), std::nullopt);
-    QFile::remove(data + "/applications/org.example.Cached.desktop");
-    writeEntry(data + "/applications/org.example.Later.desktop", "[Desktop Entry]\nType=Application\nName=Later\n");
-    writeEntry(data + "/applications/org.example.New.desktop", "[Desktop Entry]\nType=Application\nName=New\n");
+    QFile::remove(applications + "/org.example.Cached.desktop");
+    writeEntry(applications + "/org.example.Later.desktop", "[Desktop Entry]\nType=Application\nName=Later\n");
+    writeEntry(applications + "/org.example.New.desktop", "[Desktop Entry]\nType=Application\nName=New\n");
     EXPECT_EQ(AppNames::name("org.example.Later"), std::nullopt);
     EXPECT_TRUE(apps.refresh());
     EXPECT_EQ(AppNames::name("org.example.Cached"), QString("Cached"));
     EXPECT_EQ(AppNames::name("org.example.Later"), QString("Later"));
     EXPECT_EQ(AppNames::name("org.example.New"), QString("New"));
-    if (hadHome)
-        qputenv("XDG_DATA_HOME", savedHome);
-    else
-        qunsetenv("XDG_DATA_HOME");
-    if (hadDirs)
-        qputenv("XDG_DATA_DIRS", savedDirs);
-    else
-        qunsetenv("XDG_DATA_DIRS");
 }
 
 TEST(Feedback, TheMailCarriesBothVersionsEncodedForAURL)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "app/kit/FocusRing.h"
 #include "app/kit/StatusPill.h"
@@ -158,6 +159,31 @@ TEST(MenuBarPanelTest, ARingIsFilledToItsLevelInItsHealthColour)
         }
         const QStringList expected = c.fraction ? QStringList{"Memory"} : QStringList{"Memory", "Unavailable"};
         EXPECT_EQ(shown, expected);
+    }
+}
+
+// The arc covers the level's share of the circle, and never less than 2 %:
+// at the floor and either side of it, in degrees clockwise from the top.
+TEST(MenuBarPanelTest, ARingsArcCoversItsLevelButNeverLessThanTwoPercent)
+{
+    struct Case {
+        double fraction;
+        double degrees;
+    };
+    const Case cases[] = {{0.0, 7.2},    {0.01, 7.2},  {0.019, 7.2}, {0.02, 7.2},
+                          {0.021, 7.56}, {0.03, 10.8}, {0.5, 180},   {1.4, 360}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fraction);
+        RingGauge ring("Memory", c.fraction, Health::strain);
+        ring.resize(ring.sizeHint());
+        std::vector<double> arcs;
+        for (const test::DrawnStroke& s : test::drawnStrokes(&ring))
+            if (s.color == Theme::amber())
+                arcs.push_back(s.path.length() / 20 * 180 / M_PI);  // the ring's radius is 20
+        ASSERT_EQ(arcs.size(), 1u);
+        // A painter takes arcs in 16ths of a degree, and its curves run a
+        // little longer than the circle they follow.
+        EXPECT_NEAR(arcs.front(), c.degrees, 0.07 + c.degrees / 1000);
     }
 }
 

@@ -1,16 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <string>
 
 #include "app/monitor/MonitorListModel.h"
 #include "app/space/CleanerModel.h"
 #include "app/space/SpaceText.h"
 #include "core/health/AppGrouper.h"
 #include "probe/linux/LinuxSystemSource.h"
+#include "tests/app/live/SampleApps.h"
 #include "tests/probe/FixtureMachine.h"
 
 using namespace lumetry;
+
+namespace {
+
+// The program's index of apps reads sample apps of its own, in the language
+// of a German user with the euro modifier.
+[[maybe_unused]] const auto* const sampleApps =
+    ::testing::AddGlobalTestEnvironment(new lumetry::test::SampleApps("de_DE.UTF-8@euro"));
+
+}  // namespace
 
 // One app, one name: the Monitor names a process by its desktop entry, the
 // disk map and the quick clean name the app's folders by its id, and all
@@ -20,21 +30,14 @@ TEST(AppNamesAcrossScreens, AnEntryIsNamedAlikeOnTheMonitorTheDiskMapAndTheQuick
     using namespace std::string_literals;
     test::FixtureMachine m;
     const std::string id = "org.example.Ledger";
-    const std::string entry = m.dir / ("data/applications/" + id + ".desktop");
-    m.dir.write("data/applications/" + id + ".desktop",
-                "[Desktop Entry]\nType=Application\nName=Ledger\nName[de]=Kassenbuch\n"
-                "Name[de@euro]=Euro-Kassenbuch\nExec=ledger\n");
+    // Installed where the program's index of apps reads.
+    const test::SampleApp installed(id, "[Desktop Entry]\nType=Application\nName=Ledger\nName[de]=Kassenbuch\n"
+                                        "Name[de@euro]=Euro-Kassenbuch\nExec=ledger\n");
+    const std::string& entry = installed.path();
     m.addProcess(300, "ledger", 900);
     m.dir.symlink("/opt/ledger/ledger", "proc/300/exe");
     m.dir.write("proc/300/cmdline", "/opt/ledger/ledger"s + '\0');
     m.dir.write("proc/300/environ", "HOME=/h\0GIO_LAUNCHED_DESKTOP_FILE="s + entry + '\0');
-    // The session as a German user with the euro modifier has it; the data
-    // folders are this test's alone. Before anything reads them.
-    ::unsetenv("LC_ALL");
-    ::setenv("LANG", "de_DE.UTF-8@euro", 1);
-    ::setenv("LC_MESSAGES", "de_DE.UTF-8@euro", 1);
-    ::setenv("XDG_DATA_HOME", (m.dir / "data").c_str(), 1);
-    ::setenv("XDG_DATA_DIRS", (m.dir / "none").c_str(), 1);
     const std::string expected = "Euro-Kassenbuch";
 
     // The Monitor: processes read as the application reads them, grouped, listed.

@@ -1,5 +1,6 @@
 // The clean-up log as the window writes it: the delete list's and the quick
-// clean's own loggers over a real history file, read back with sqlite3.
+// clean's own loggers, and the screens as the window makes them, over a real
+// history file, read back with sqlite3.
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -7,21 +8,29 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/section/HistoryFeed.h"
+#include "app/section/SectionContext.h"
+#include "app/section/ShellState.h"
 #include "app/space/CleanerModel.h"
+#include "app/space/CleanerScreen.h"
 #include "app/space/RemovalModel.h"
 #include "app/space/SpaceMapFixture.h"
+#include "app/space/SpaceMapModel.h"
+#include "app/space/SpaceMapScreen.h"
 #include "core/history/Calendar.h"
 #include "store/HistoryRecorder.h"
 #include "store/SQLiteDatabase.h"
 #include "tests/app/live/WaitFor.h"
+#include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -186,6 +195,80 @@ TEST(CleanLog, TheQuickCleanLogsWhatItCleanedAsAQuickClean)
         ASSERT_TRUE(quick.clean()) << c.name;
         EXPECT_EQ(history.closeAndReadLog(), c.logged) << c.name;
     }
+}
+
+// A home of the test's own, with its data folder (and so its Trash) inside,
+// as the account's: the window's screens take both from the environment.
+class ScratchAccount {
+public:
+    ScratchAccount() : data_(tree.dir("home/.local/share"))
+    {
+        if (const char* old = std::getenv("HOME")) previous_ = old;
+        ::setenv("HOME", home().c_str(), 1);
+    }
+    ~ScratchAccount()
+    {
+        if (previous_)
+            ::setenv("HOME", previous_->c_str(), 1);
+        else
+            ::unsetenv("HOME");
+    }
+    ScratchAccount(const ScratchAccount&) = delete;
+    ScratchAccount& operator=(const ScratchAccount&) = delete;
+
+    std::string home() const { return tree.path("home"); }
+
+    testing::TempTree tree;
+
+private:
+    testing::ScopedDataHome data_;
+    std::optional<std::string> previous_;
+};
+
+// The window's own screens log what they remove: the quick clean and the
+// delete list, each made as the window makes it, really removing files of a
+// scratch home, each write its row to the history file.
+TEST(CleanLog, TheWindowsQuickCleanAndDeleteListEachWriteTheirRow)
+{
+    if (!haveSqlite3()) GTEST_SKIP() << "sqlite3 is not installed";
+    ScratchAccount account;
+    account.tree.file("home/.cache/org.example.Scratch/blob", 400'000);
+    const std::string download = account.tree.file("home/Downloads/old.iso", 300'000);
+    ScratchHistory history;
+    history.open();
+    ShellState shell;
+    const SectionContext context{.history = history.feed.get(), .shell = &shell};
+
+    const std::unique_ptr<CleanerScreen> cleaner(CleanerScreen::forWindow(context));
+    CleanerModel& quick = cleaner->model();
+    ASSERT_EQ(quick.home(), account.home());
+    quick.setRunningReader([] { return RunningSet{}; });  // no app of this machine keeps the cache
+    quick.scan();
+    ASSERT_TRUE(waitFor([&] { return quick.phase().kind == CleanerModel::Phase::Kind::ready; }));
+    ASSERT_GE(quick.totals().items, 1);
+    quick.clean();
+    ASSERT_TRUE(waitFor([&] { return quick.phase().kind == CleanerModel::Phase::Kind::done; }));
+    const CleanerModel::Summary cleaned = quick.phase().summary;
+    EXPECT_TRUE(cleaned.problems.empty()) << cleaned.problems.front();
+    ASSERT_GE(cleaned.cleaned, 1);
+    EXPECT_FALSE(std::filesystem::exists(account.home() + "/.cache/org.example.Scratch/blob"));
+
+    const std::unique_ptr<SpaceMapScreen> map(SpaceMapScreen::forWindow(context));
+    auto* spaceMap = map->findChild<SpaceMapModel*>();
+    ASSERT_TRUE(spaceMap);
+    RemovalModel& removal = spaceMap->removal();
+    removal.toggle(SizeNode{.name = "old.iso", .path = download, .bytes = 300'000});
+    ASSERT_EQ(removal.selection().count(), 1u);
+    removal.moveToTrash();
+    ASSERT_TRUE(waitFor([&] { return removal.phase().kind == RemovalModel::Phase::Kind::done; }));
+    ASSERT_EQ(removal.phase().results.size(), 1u);
+    const TrashResult& moved = removal.phase().results.front();
+    ASSERT_EQ(moved.outcome.kind, TrashResult::Outcome::Kind::moved);
+    EXPECT_FALSE(std::filesystem::exists(download));
+
+    EXPECT_EQ(history.closeAndReadLog(), "quick clean|" + std::to_string(cleaned.freed) + "|" +
+                                             std::to_string(cleaned.trashed) + "|" + std::to_string(cleaned.cleaned) +
+                                             "\ndisk cleanup|0|" + std::to_string(moved.bytes) + "|1\n");
 }
 
 // History that failed to open, or was never opened, takes no clean-up line:

@@ -123,6 +123,29 @@ TEST(DetailsPanel, InsideShowsFourteenRowsRebuildEightAndAddAllCountsEveryAddabl
     EXPECT_FALSE(panelButton(panel, "Add it to the delete list"));
 }
 
+// "Can be rebuilt" lists every folder up to 8; past 8 it lists 8 and counts
+// the rest, never "0 more".
+TEST(DetailsPanel, TheRebuildListCountsOnlyFoldersPastEight)
+{
+    struct Case {
+        int projects;
+        int rows;
+        std::string more;  // every "… more, each smaller" line shown
+    };
+    const Case cases[] = {{7, 7, ""}, {8, 8, ""}, {9, 8, "1 more, each smaller"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.projects);
+        auto model = codeModel(c.projects, 0, panelHome + "/code");
+        DetailsPanel panel(*model);
+        layOutPanel(panel);
+        EXPECT_EQ(visibleNamed(panel, "rebuildRow"), c.rows);
+        QStringList more;
+        for (const QString& text : test::shownTexts(&panel))
+            if (text.endsWith(" more, each smaller")) more << text;
+        EXPECT_EQ(more.join(" | ").toStdString(), c.more);
+    }
+}
+
 // The sentence under "Can be rebuilt": the project's own folder needs no
 // introduction; a folder above one project names it; above several, counts them.
 TEST(DetailsPanel, TheRebuildIntroNamesTheProjectOrCountsThem)

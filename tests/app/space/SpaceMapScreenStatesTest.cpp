@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "app/kit/GlyphButton.h"
@@ -17,15 +16,18 @@
 #include "app/space/SpaceMapScreen.h"
 #include "probe/linux/InstalledApps.h"
 #include "tests/app/kit/DrawnTexts.h"
+#include "tests/app/live/SampleApps.h"
 #include "tests/app/live/WaitFor.h"
 #include "tests/app/space/ShownTexts.h"
-#include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
 namespace {
 
 using ScanState = SpaceMapModel::State::Kind;
+
+// The program's index of apps reads sample apps of its own.
+[[maybe_unused]] const auto* const sampleApps = ::testing::AddGlobalTestEnvironment(new test::SampleApps);
 
 // What the screen shows of a scan: which page fills the main area, what the
 // header offers right of the title, and whether the details panel is there.
@@ -192,12 +194,9 @@ TEST(SpaceMapScreen, TheUpButtonIsOffAtTheRoot)
 // its row in the list above does.
 TEST(SpaceMapScreen, TheBreadcrumbNamesAnAppFolderAsItsRowDoes)
 {
-    // The app is installed in a data home of the test's own.
-    testing::TempTree tree;
-    tree.dir("data/applications");
-    std::ofstream(tree.path("data/applications/org.example.CrumbNotes.desktop"))
-        << "[Desktop Entry]\nType=Application\nName=Crumb Notes\nExec=crumb-notes\n";
-    const testing::ScopedDataHome dataHome(tree.path("data"));
+    // The app is installed in the scratch data home the program's index of apps reads.
+    const test::SampleApp installed("org.example.CrumbNotes",
+                                    "[Desktop Entry]\nType=Application\nName=Crumb Notes\nExec=crumb-notes\n");
     // Names come from the entries as the reading thread last read them.
     InstalledApps::current()->refresh();
     const std::string home = "/home/me";

@@ -12,6 +12,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
+#include <type_traits>
 #include <unistd.h>
 
 #include "core/base/PathParts.h"
@@ -492,10 +493,25 @@ TEST(DesktopEntriesTest, LinkedFoldersThatLeadBackAreReadOnce)
         EXPECT_FALSE(entries.byId(id)) << id;
 }
 
+// Starts `work` on a thread of its own; the answer is waited for with a
+// deadline. A thread still running when the test gives up is left to end on
+// its own, with what it uses held by copies of `work`.
+template <typename Work>
+std::future<std::invoke_result_t<Work>> started(Work work)
+{
+    std::packaged_task<std::invoke_result_t<Work>()> task(std::move(work));
+    auto answer = task.get_future();
+    std::thread(std::move(task)).detach();
+    return answer;
+}
+
 // The index is read again on one thread while lookups go on on another: they
 // answer from the entries before it, and never wait for it.
 TEST(DesktopEntriesTest, LookupsAnswerFromTheEntriesBeforeWhileTheyAreReadAgain)
 {
+    // Far beyond what any step takes: a reading that never comes, or a lookup
+    // that waits for one, fails the test instead of hanging it.
+    static constexpr auto deadline = std::chrono::seconds(60);
     DesktopMachine d;
     struct HeldFiles : FileSource {
         mutable std::mutex lock;
@@ -507,9 +523,14 @@ TEST(DesktopEntriesTest, LookupsAnswerFromTheEntriesBeforeWhileTheyAreReadAgain)
                 std::unique_lock guard(lock);
                 held = true;
                 changed.notify_all();
-                changed.wait(guard, [this] { return open; });
+                changed.wait_for(guard, deadline, [this] { return open; });
             }
             return FileSource::read(path, out);
+        }
+        bool waitUntilHeld() const
+        {
+            std::unique_lock guard(lock);
+            return changed.wait_for(guard, deadline, [this] { return held; });
         }
         void let(bool go)
         {
@@ -519,33 +540,33 @@ TEST(DesktopEntriesTest, LookupsAnswerFromTheEntriesBeforeWhileTheyAreReadAgain)
         }
     };
     const auto files = std::make_shared<HeldFiles>();
-    InstalledApps apps(d.roots("C"), files);
-    EXPECT_FALSE(apps.byId("lumbar-notes"));  // nothing is read by a lookup
-    EXPECT_EQ(apps.generation(), 0u);
-    EXPECT_TRUE(apps.refresh());
-    ASSERT_TRUE(apps.byId("lumbar-notes"));
-    const std::uint64_t before = apps.generation();
+    const auto apps = std::make_shared<InstalledApps>(d.roots("C"), files);
+    EXPECT_FALSE(apps->byId("lumbar-notes"));  // nothing is read by a lookup
+    EXPECT_EQ(apps->generation(), 0u);
+    EXPECT_TRUE(apps->refresh());
+    ASSERT_TRUE(apps->byId("lumbar-notes"));
+    const std::uint64_t before = apps->generation();
 
     files->let(false);
     d.entry(d.home, "late.desktop", "Name=Late\nExec=late");
-    std::thread reading([&] { apps.refresh(); });
-    {
-        std::unique_lock guard(files->lock);
-        files->changed.wait(guard, [&] { return files->held; });
-    }
-    // The reading is held at a file; a lookup that waited for it would never
-    // end, so it is given a bound far beyond what one lookup takes.
-    auto lookup = std::async(std::launch::async, [&] {
-        return std::pair{apps.byId("lumbar-notes") != nullptr, apps.byId("late") != nullptr};
+    auto reading = started([apps] { return apps->refresh(); });
+    const bool held = files->waitUntilHeld();
+    // The reading is held at a file: a lookup that waited for it would not
+    // answer before the file is let go.
+    auto lookup = started([apps] {
+        return std::pair{apps->byId("lumbar-notes") != nullptr, apps->byId("late") != nullptr};
     });
-    const bool answered = lookup.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    const bool answered = held && lookup.wait_for(deadline) == std::future_status::ready;
     files->let(true);
-    reading.join();
+    const bool readAgain = reading.wait_for(deadline) == std::future_status::ready;
+    ASSERT_TRUE(held) << "the entries were not read again";
     ASSERT_TRUE(answered) << "a lookup waited for the entries to be read again";
+    ASSERT_TRUE(readAgain) << "the reading didn't end once its file was let go";
+    EXPECT_TRUE(reading.get());
     EXPECT_EQ(lookup.get(), (std::pair{true, false}));
-    EXPECT_EQ(apps.generation(), before + 1);
-    ASSERT_TRUE(apps.byId("late"));
-    EXPECT_EQ(apps.byId("late")->name, "Late");
+    EXPECT_EQ(apps->generation(), before + 1);
+    ASSERT_TRUE(apps->byId("late"));
+    EXPECT_EQ(apps->byId("late")->name, "Late");
 }
 
 TEST(DesktopEntriesTest, EntryFilesAreReadAsTheirFormatSays)
