@@ -1,7 +1,6 @@
 // The clean-up log as the window writes it: the delete list's and the quick
 // clean's own loggers over a real history file, read back with sqlite3.
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/kit/PostTo.h"
 #include "app/section/HistoryFeed.h"
 #include "app/space/CleanerModel.h"
 #include "app/space/RemovalModel.h"
@@ -61,9 +61,7 @@ struct ScratchHistory {
     void open()
     {
         recorder = HistoryRecorder::create(
-            path, {.post = [](std::function<void()> f) { QMetaObject::invokeMethod(qApp, std::move(f)); },
-                   .calendar = Calendar::utc(),
-                   .now = [] { return Date{1'700'000'000}; }});
+            path, {.post = postTo(qApp), .calendar = Calendar::utc(), .now = [] { return Date{1'700'000'000}; }});
         feed = std::make_unique<HistoryFeed>(recorder);
     }
     // Closes history once what was handed to it is written, and reads the log.
