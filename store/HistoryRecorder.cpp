@@ -113,7 +113,7 @@ void HistoryRecorder::markAlertsRead()
 void HistoryRecorder::clearAll(std::function<void(HistoryDone)> then)
 {
     std::weak_ptr<HistoryRecorder> weak = weak_from_this();
-    onQueue([weak, post = post_, then = std::move(then)](HistoryWorker& worker) {
+    onQueue([weak, post = post_, then = std::move(then)](HistoryWorker& worker) mutable {
         const HistoryOutcome opened = worker.openIfWaiting();
         std::optional<HistoryDone> result;
         try {
@@ -122,7 +122,7 @@ void HistoryRecorder::clearAll(std::function<void(HistoryDone)> then)
         } catch (const std::exception& error) {
             result = HistoryDone::failure(error.what());
         }
-        post([weak, then, opened, result = *result] {
+        post([weak, then = std::move(then), opened, result = *result] {
             if (auto self = weak.lock()) {
                 self->apply(opened);
                 if (result.ok()) {

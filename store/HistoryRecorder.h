@@ -105,7 +105,7 @@ template <class T>
 void HistoryRecorder::read(std::function<T(HistoryStore&)> query, std::function<void(HistoryResult<T>)> then)
 {
     std::weak_ptr<HistoryRecorder> weak = weak_from_this();
-    onQueue([weak, query = std::move(query), then = std::move(then), post = post_](HistoryWorker& worker) {
+    onQueue([weak, query = std::move(query), then = std::move(then), post = post_](HistoryWorker& worker) mutable {
         const HistoryOutcome opened = openIfWaitingOf(worker);
         std::optional<HistoryResult<T>> result;
         try {
@@ -113,7 +113,8 @@ void HistoryRecorder::read(std::function<T(HistoryStore&)> query, std::function<
         } catch (const std::exception& error) {
             result = HistoryResult<T>::failure(error.what());
         }
-        post([weak, opened, then, result = std::move(*result)] {
+        // Handed over whole: the queue keeps no copy of `then` to let go on its thread.
+        post([weak, opened, then = std::move(then), result = std::move(*result)] {
             if (auto self = weak.lock()) self->apply(opened);
             then(result);
         });

@@ -21,6 +21,7 @@
 #include "app/entry/LaunchSequence.h"
 #include "app/entry/SingleInstance.h"
 #include "app/kit/OwlMark.h"
+#include "app/kit/PostTo.h"
 #include "app/kit/StartTrace.h"
 #include "app/kit/Theme.h"
 #include "app/kit/WindowWarmUp.h"
@@ -106,7 +107,7 @@ std::shared_ptr<HistoryRecorder> openHistory(const std::vector<std::string>& arg
         }
     }
     return HistoryRecorder::create(HistoryRecorder::storePath(args, folder),
-                                   HistoryRecorder::systemEnvironment(LiveServices::postToMainThread));
+                                   HistoryRecorder::systemEnvironment(postTo(qApp)));
 }
 
 void bringToFront(QWidget* window)

@@ -1,7 +1,5 @@
 #include "app/live/LiveServices.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QString>
 
 #include "app/live/Notifier.h"
@@ -11,14 +9,6 @@
 #include "store/HistoryRecorder.h"
 
 namespace lumetry::LiveServices {
-
-void postToMainThread(std::function<void()> work)
-{
-    // Work posted while the application shuts down is dropped with it.
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
-    }
-}
 
 LiveModel::Services make(std::shared_ptr<SystemReader> reader, std::shared_ptr<HistoryRecorder> recorder)
 {

@@ -1,5 +1,6 @@
 #include "app/space/CleanerModel.h"
 
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 

@@ -5,12 +5,15 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "core/health/SnapshotBuilder.h"
 #include "probe/SystemReader.h"
@@ -467,12 +470,29 @@ TEST(LinuxSystemSourceTest, AKeptFileReadsWhatItHoldsNow)
 // a time: read afresh, it is read on to its end, not to the first short read.
 TEST(LinuxSystemSourceTest, AFileHandedOverInPiecesIsReadWhole)
 {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    struct Child {
+        pid_t pid = -1;
+        ~Child()
+        {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } child;
+    child.pid = ::fork();
+    ASSERT_GE(child.pid, 0);
+    if (child.pid == 0) {
         for (;;) ::pause();
     }
-    const std::string maps = "/proc/" + std::to_string(child) + "/maps";
+    // Stopped, the child's map stays the same between the reads below; running,
+    // it may still be changing it (under the thread sanitizer its runtime sets
+    // itself up again after the fork).
+    ASSERT_EQ(::kill(child.pid, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child.pid, &status, WUNTRACED), child.pid);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    const std::string maps = "/proc/" + std::to_string(child.pid) + "/maps";
     std::string whole;
     {
         std::ifstream in(maps, std::ios::binary);
@@ -482,21 +502,16 @@ TEST(LinuxSystemSourceTest, AFileHandedOverInPiecesIsReadWhole)
     const int fd = ::open(maps.c_str(), O_RDONLY | O_CLOEXEC);
     const ssize_t n = fd >= 0 ? ::read(fd, first.data(), first.size()) : -1;
     if (fd >= 0) ::close(fd);
-    std::string text, heldText, heldAgain;
-    const bool read = FileSource().read(maps, text);
-    // Held open and read at offsets, as the machine-wide lists are each reading.
-    KeptFile held;
-    const bool heldRead = FileSource().readKept(maps, held, heldText);
-    const bool heldReadAgain = FileSource().readKept(maps, held, heldAgain);
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
     ASSERT_GT(n, 0);
     ASSERT_LT(static_cast<std::size_t>(n), whole.size()) << "handed over at once";
-    EXPECT_TRUE(read);
+    std::string text, heldText, heldAgain;
+    EXPECT_TRUE(FileSource().read(maps, text));
     EXPECT_EQ(text, whole);
-    EXPECT_TRUE(heldRead);
+    // Held open and read at offsets, as the machine-wide lists are each reading.
+    KeptFile held;
+    EXPECT_TRUE(FileSource().readKept(maps, held, heldText));
     EXPECT_EQ(heldText, whole);
-    EXPECT_TRUE(heldReadAgain);
+    EXPECT_TRUE(FileSource().readKept(maps, held, heldAgain));
     EXPECT_EQ(heldAgain, whole);
 }
 
@@ -736,13 +751,37 @@ TEST(LinuxSystemSourceTest, AProcessBegunInTheStampsOwnTickAfterTheListingCounts
     EXPECT_EQ(bytesPerSecond.at("late201"), 0);
 }
 
-// A real process begun just after a reading, within the tick the reading was
-// stamped in, shows what it did in the first snapshot it is in. A child that
-// happens to begin in a later tick is put down and another one begun.
+// Runs `afterStamp` once, the moment a reading has read the clock its stamp's
+// tick comes from: however long the rest of the reading takes on a loaded
+// machine (or under a sanitizer), what it begins then begins in that tick.
+struct StampHook : FileSource {
+    mutable std::function<void()> afterStamp;
+    bool read(const std::string& path, std::string& out) const override
+    {
+        const bool read = FileSource::read(path, out);
+        after(path);
+        return read;
+    }
+    bool readKept(const std::string& path, KeptFile& file, std::string& out) const override
+    {
+        const bool read = FileSource::readKept(path, file, out);
+        after(path);
+        return read;
+    }
+    void after(const std::string& path) const
+    {
+        if (afterStamp && path.ends_with("/uptime")) std::exchange(afterStamp, nullptr)();
+    }
+};
+
+// A real process begun just after a reading took its stamp, within the tick
+// the reading was stamped in, shows what it did in the first snapshot it is
+// in. A child that still happens to begin in a later tick is put down and
+// another one begun.
 TEST(LinuxSystemSourceTest, AProcessBegunInThePreviousReadingsOwnTickShowsWhatItDid)
 {
     test::TempDir dir;
-    FileSource files;
+    StampHook files;
     SystemReader reader = childrenReader(dir, files);
     struct Child {
         pid_t pid = -1;
@@ -764,33 +803,40 @@ TEST(LinuxSystemSourceTest, AProcessBegunInThePreviousReadingsOwnTickShowsWhatIt
         return fields ? std::optional<std::uint64_t>(fields->starttime) : std::nullopt;
     };
     for (int attempt = 0; attempt < 100; ++attempt) {
-        SnapshotBuilder builder;
-        const SystemSample before = reader.read();
-        ASSERT_TRUE(before.startClock);
-        builder.ingest(before);
         int go[2], ready[2];
-        ASSERT_EQ(::pipe(go), 0);
-        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
         Child child;
-        child.pid = ::fork();
-        ASSERT_GE(child.pid, 0);
-        if (child.pid == 0) {
-            char x = 0;
-            if (::read(go[0], &x, 1) != 1) ::_exit(1);
-            timespec t{};
-            do ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-            while (t.tv_sec * 1'000'000'000LL + t.tv_nsec < 100'000'000);
-            if (::write(ready[1], "x", 1) != 1) ::_exit(1);
-            for (;;) ::pause();
-        }
-        ::close(go[0]);
-        ::close(ready[1]);
         child.go = go[1];
         child.ready = ready[0];
+        // Begun within the reading, after its stamp: its listing doesn't hold
+        // it. Spawned, not forked: a fork copies this process's page tables,
+        // which under the sanitizer can take longer than a tick.
+        files.afterStamp = [&] {
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_adddup2(&actions, go[0], 3);
+            posix_spawn_file_actions_adddup2(&actions, ready[1], 4);
+            // Waits for the go, spends CPU time, says so, and waits on.
+            const char* argv[] = {
+                "sh", "-c", "read x <&3; i=0; while [ $i -lt 100000 ]; do i=$((i+1)); done; echo x >&4; read x <&3",
+                nullptr};
+            if (::posix_spawn(&child.pid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+                child.pid = -1;
+            posix_spawn_file_actions_destroy(&actions);
+        };
+        SnapshotBuilder builder;
+        const SystemSample before = reader.read();
+        ::close(go[0]);
+        ::close(ready[1]);
+        ASSERT_TRUE(before.startClock);
+        ASSERT_GT(child.pid, 0);
+        EXPECT_TRUE(before.processes.empty());
+        builder.ingest(before);
         if (startTick(child.pid) != before.startClock) continue;  // a tick later: not the case wanted
 
         char x = 0;
-        ASSERT_EQ(::write(child.go, "x", 1), 1);
+        ASSERT_EQ(::write(child.go, "\n", 1), 1);
         ASSERT_EQ(::read(child.ready, &x, 1), 1);
         dir.symlink("/proc/" + std::to_string(child.pid), "proc/" + std::to_string(child.pid));
         const SystemSample now = reader.read();

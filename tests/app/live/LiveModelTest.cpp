@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -13,6 +14,7 @@
 
 #include "ManualClock.h"
 #include "WaitFor.h"
+#include "app/kit/PostTo.h"
 #include "app/live/LiveModel.h"
 #include "app/live/LiveServices.h"
 #include "app/live/UserDefaults.h"
@@ -507,10 +509,9 @@ TEST(LiveModelFixture, ReplaysOnceAndNeverReads)
 TEST_F(LiveModelRun, TicksReachTheRealHistoryRecorder)
 {
     reader->steps = every(5, 0, 60, 4);
-    auto recorder = HistoryRecorder::create(dir.filePath("history.sqlite").toStdString(),
-                                            {.post = LiveServices::postToMainThread,
-                                             .calendar = LocalCalendar::current(),
-                                             .now = [] { return Date{1'800'000'060.0}; }});
+    auto recorder = HistoryRecorder::create(
+        dir.filePath("history.sqlite").toStdString(),
+        {.post = postTo(qApp), .calendar = LocalCalendar::current(), .now = [] { return Date{1'800'000'060.0}; }});
     LiveModel::Services services = LiveServices::make(std::make_shared<SystemReader>(), recorder);
     services.read = [r = reader] { return r->read(); };
     services.notify = [](const std::string&, const std::string&) {};
@@ -536,10 +537,9 @@ TEST_F(LiveModelRun, AFailedHistoryTakesNoTicks)
     QFile blocker(dir.filePath("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    auto recorder = HistoryRecorder::create(dir.filePath("blocker/history.sqlite").toStdString(),
-                                            {.post = LiveServices::postToMainThread,
-                                             .calendar = LocalCalendar::current(),
-                                             .now = [] { return Date{1'800'000'000.0}; }});
+    auto recorder = HistoryRecorder::create(
+        dir.filePath("blocker/history.sqlite").toStdString(),
+        {.post = postTo(qApp), .calendar = LocalCalendar::current(), .now = [] { return Date{1'800'000'000.0}; }});
     const LiveModel::Services services = LiveServices::make(std::make_shared<SystemReader>(), recorder);
     ASSERT_TRUE(waitFor([&] { return recorder->failure().has_value(); }, 10000));
     EXPECT_TRUE(services.historyFailed());

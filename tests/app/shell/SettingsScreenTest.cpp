@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "app/kit/Card.h"
+#include "app/kit/PostTo.h"
 #include "app/kit/ScrollPanel.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
@@ -736,10 +737,9 @@ protected:
     void SetUp() override
     {
         Settings::SetUp();
-        recorder = HistoryRecorder::create(root.filePath("history.sqlite").toStdString(),
-                                           {.post = LiveServices::postToMainThread,
-                                            .calendar = Calendar::utc(),
-                                            .now = [this] { return Date{clock}; }});
+        recorder = HistoryRecorder::create(
+            root.filePath("history.sqlite").toStdString(),
+            {.post = postTo(qApp), .calendar = Calendar::utc(), .now = [this] { return Date{clock}; }});
         feed = std::make_unique<HistoryFeed>(recorder);
         services.history = feed.get();
     }

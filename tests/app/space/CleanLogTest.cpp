@@ -2,7 +2,6 @@
 // clean's own loggers, and the screens as the window makes them, over a real
 // history file, read back with sqlite3.
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/kit/PostTo.h"
 #include "app/section/HistoryFeed.h"
 #include "app/section/SectionContext.h"
 #include "app/section/ShellState.h"
@@ -70,9 +70,7 @@ struct ScratchHistory {
     void open()
     {
         recorder = HistoryRecorder::create(
-            path, {.post = [](std::function<void()> f) { QMetaObject::invokeMethod(qApp, std::move(f)); },
-                   .calendar = Calendar::utc(),
-                   .now = [] { return Date{1'700'000'000}; }});
+            path, {.post = postTo(qApp), .calendar = Calendar::utc(), .now = [] { return Date{1'700'000'000}; }});
         feed = std::make_unique<HistoryFeed>(recorder);
     }
     // Closes history once what was handed to it is written, and reads the log.
