@@ -10,6 +10,12 @@ HeapTrim::HeapTrim(std::function<void()> trim)
     : trim_(trim ? std::move(trim) : std::function<void()>([] { ::malloc_trim(0); }))
 {}
 
+void HeapTrim::mapLargeBlocksApart()
+{
+    // The C library's own starting bar; setting it keeps it there.
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
+
 bool HeapTrim::afterReading(std::size_t processes)
 {
     if (due_) {

@@ -24,6 +24,14 @@ public:
 
     static constexpr std::size_t crowd = 256;
 
+    // Has every large block (a reading's lists while thousands of processes
+    // run) mapped on its own and handed back when freed. The C library
+    // otherwise raises that bar to the largest block freed so far; after a
+    // crowd, its lists are carved from the heaps instead, which stay grown,
+    // and each later reading dirties their free pages again after a trim.
+    // Once per process, at start.
+    static void mapLargeBlocksApart();
+
 private:
     std::function<void()> trim_;
     std::size_t most_ = 0;

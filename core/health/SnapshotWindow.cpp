@@ -38,7 +38,12 @@ void SnapshotWindow::append(Snapshot snapshot)
 void SnapshotWindow::appendKeepingOlderLean(Snapshot snapshot, double keepCores)
 {
     if (!snapshots_.empty()) {
-        std::erase_if(snapshots_.back().apps, [keepCores](const AppUsage& a) { return !(a.cpuCores >= keepCores); });
+        std::vector<AppUsage>& apps = snapshots_.back().apps;
+        std::erase_if(apps, [keepCores](const AppUsage& a) { return !(a.cpuCores >= keepCores); });
+        // Kept for minutes: a crowd's process lists, or room for every app of
+        // the reading, would stay with it long after the processes are gone.
+        for (AppUsage& a : apps) a = AppUsage{.id = std::move(a.id), .cpuCores = a.cpuCores};
+        apps.shrink_to_fit();
     }
     append(std::move(snapshot));
 }

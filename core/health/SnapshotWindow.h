@@ -26,8 +26,9 @@ public:
     // counted twice or backwards.
     void append(Snapshot snapshot);
     // The live loop's append: the newest snapshot first keeps only its apps
-    // using at least `keepCores` (all the rules need of older snapshots),
-    // then `snapshot` is appended with its full app list.
+    // using at least `keepCores`, each with its id and CPU share alone (all
+    // the rules read of older snapshots), then `snapshot` is appended with
+    // its full app list.
     void appendKeepingOlderLean(Snapshot snapshot, double keepCores);
 
     const Snapshot* latest() const { return snapshots_.empty() ? nullptr : &snapshots_.back(); }

@@ -53,19 +53,35 @@ TEST(SnapshotWindow, RecentCoveredAndAverage)
     EXPECT_TRUE(empty.recent(60, {}).empty());
 }
 
-TEST(SnapshotWindow, OlderSnapshotsKeepOnlyBusyApps)
+TEST(SnapshotWindow, OlderSnapshotsKeepOnlyBusyAppsAndWhatTheRulesReadOfThem)
 {
+    // A crowd of processes under one busy app: the older snapshot keeps the
+    // app's id and CPU share, not its process lists, names or the room the
+    // dropped apps took.
+    auto app = [](std::string id, double cores) {
+        return AppUsage{.id = id,
+                        .name = id + " app",
+                        .detail = "/usr/bin/" + id,
+                        .workingDirectory = "/home/u",
+                        .processCount = 3,
+                        .footprintBytes = 1 << 20,
+                        .cpuCores = cores,
+                        .pids = {101, 102, 103},
+                        .pidStarts = {7, 8, 9}};
+    };
     SnapshotWindow w(600);
     Snapshot first = snapshotAt(0);
-    first.apps = {AppUsage{.id = "idle", .cpuCores = 0.89}, AppUsage{.id = "busy", .cpuCores = 0.9}};
+    first.apps = {app("idle", 0.89), app("busy", 0.9), app("quiet", 0), app("busier", 0.91)};
     w.appendKeepingOlderLean(first, 0.9);
-    EXPECT_EQ(w.latest()->apps.size(), 2u);
+    EXPECT_EQ(w.latest()->apps, first.apps);
     Snapshot second = snapshotAt(2);
     second.apps = first.apps;
     w.appendKeepingOlderLean(second, 0.9);
-    ASSERT_EQ(w.snapshots().front().apps.size(), 1u);
-    EXPECT_EQ(w.snapshots().front().apps[0].id, "busy");
-    EXPECT_EQ(w.latest()->apps.size(), 2u);
+    const std::vector<AppUsage>& older = w.snapshots().front().apps;
+    EXPECT_EQ(older, (std::vector<AppUsage>{AppUsage{.id = "busy", .cpuCores = 0.9},
+                                            AppUsage{.id = "busier", .cpuCores = 0.91}}));
+    EXPECT_EQ(older.capacity(), older.size());
+    EXPECT_EQ(w.latest()->apps, first.apps);
 }
 
 TEST(SnapshotWindow, ClockSetBackDropsWhatLiesInTheNewFuture)
