@@ -31,7 +31,7 @@ set(script "")
 foreach(suite IN LISTS suites)
   string(APPEND script "add_test([=[${suite}]=] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
     "set_tests_properties([=[${suite}]=] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
-    " SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests\\.]==]")
+    " SKIP_RETURN_CODE 77")
   if(NOT enabled_${suite})
     string(APPEND script " DISABLED TRUE")
   endif()

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestOutcome.h"
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return lumetry::testing::outcome(RUN_ALL_TESTS());
 }
