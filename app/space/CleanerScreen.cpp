@@ -271,9 +271,12 @@ CleanerScreen::GroupRow::GroupRow(CleanerModel& model, CleanGroupPlan group, QWi
     text->setSpacing(3);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
-    titleLine->addWidget(label(SpaceText::text(group_.group.title), Theme::Fonts::rowTitle(), Theme::ink, this));
-    titleLine->addWidget(label(SpaceText::text("\u00b7 " + group_.detail()), Theme::Fonts::body(), Theme::ink2, this));
-    titleLine->addStretch(1);
+    // What was set aside can make the counts long: they wrap rather than
+    // widen the screen past a narrow window.
+    titleLine->addWidget(label(SpaceText::text(group_.group.title), Theme::Fonts::rowTitle(), Theme::ink, this), 0,
+                         Qt::AlignTop);
+    titleLine->addWidget(
+        new WrappingLabel(SpaceText::text("\u00b7 " + group_.detail()), Theme::Fonts::body(), Theme::ink2, this), 1);
     text->addLayout(titleLine);
     text->addWidget(
         new WrappingLabel(SpaceText::text(explanationText(group_.group)), Theme::Fonts::micro(), Theme::ink2, this));

@@ -191,6 +191,26 @@ TEST(CleanerScreen, FoldingHidesItemsShowAllAndTheSkippedLine)
     EXPECT_EQ(rowOf(screen, "app-caches")->itemRows().size(), 6u);
 }
 
+// The counts beside a group's title grow with what was set aside; at the
+// narrowest window they wrap inside the screen instead of pushing the row,
+// its sizes and the clean button past its right edge.
+TEST(CleanerScreen, AGroupsLongCountsWrapInsideTheNarrowestScreen)
+{
+    CleanPlan plan = CleanerFixture::plan(PathProfile::mac);
+    for (CleanGroupPlan& group : plan.groups) {
+        if (group.id() == "app-caches")
+            group.skipped.push_back({"foo.bar", "It holds sub, which Lumetry can't look inside", true});
+    }
+    CleanerModel model(CleanerFixture::home, plan);
+    CleanerScreen screen(model);
+    // The screen's share of a window at its narrowest.
+    lay(screen, {540, 726});
+    GroupRow* apps = rowOf(screen, "app-caches");
+    ASSERT_NE(apps, nullptr);
+    EXPECT_LE(apps->minimumSizeHint().width(), apps->width());
+    EXPECT_LE(apps->mapTo(&screen, QPoint(apps->width(), 0)).x(), screen.width());
+}
+
 TEST(CleanerScreen, FirstShowingScansOnceAndDoneScansAgain)
 {
     testing::TempTree t;
