@@ -54,7 +54,8 @@ sleep "${SETTLE:-60}"
 closed_rest=$(rss_kb "$closed") open_rest=$(rss_kb "$open")
 echo "at rest: window closed $(mb "$closed_rest") MB, window open $(mb "$open_rest") MB"
 
-# HEAP_PROBE=1: the C library's own count of the heap, in use and free, from gdb.
+# HEAP_PROBE=1: the C library's own count of the heap, in use and free, from gdb,
+# and at the end what a trim would still give back.
 heap_probe() {  # $1 pid, $2 its error file, $3 when
     [ -n "${HEAP_PROBE:-}" ] || return 0
     gdb -p "$1" -batch -ex 'call (void)malloc_stats()' > /dev/null 2>&1
@@ -89,3 +90,12 @@ while [ "$round" -le "$rounds" ]; do
 done
 heap_probe "$closed" "$scratch/closed.err" end
 heap_probe "$open" "$scratch/open.err" end
+# And what a trim from outside gives back now: freed pages still resident.
+trim_probe() {  # $1 pid, $2 which
+    [ -n "${HEAP_PROBE:-}" ] || return 0
+    before=$(rss_kb "$1")
+    gdb -p "$1" -batch -ex 'call (int)malloc_trim(0)' > /dev/null 2>&1
+    echo "  window $2: a trim now gives back $(against "$before" "$(rss_kb "$1")") MB"
+}
+trim_probe "$closed" closed
+trim_probe "$open" open

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace lumetry {
 
@@ -18,6 +19,10 @@ void HeapTrim::mapLargeBlocksApart()
 
 bool HeapTrim::afterReading(std::size_t processes)
 {
+    const std::size_t last = std::exchange(last_, processes);
+    // Still leaving: the reading before this one, which the rest of the app
+    // holds while this trim runs, had part of the crowd yet.
+    if (due_ && last >= processes + crowd) return false;
     if (due_) {
         due_ = false;
         most_ = processes;

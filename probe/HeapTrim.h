@@ -18,8 +18,9 @@ public:
     // Called after each reading with its number of processes. Once a reading
     // has at least `crowd` fewer processes than the most seen since the last
     // trim, and no more than three quarters of them, the heap is trimmed after
-    // the next reading: by then the previous reading's processes have been let
-    // go wherever they were held. True when it trimmed.
+    // the first later reading that hasn't fallen by another `crowd`: by then
+    // the previous reading, which is all that is still held of the crowd, had
+    // none of it left. True when it trimmed.
     bool afterReading(std::size_t processes);
 
     static constexpr std::size_t crowd = 256;
@@ -35,6 +36,7 @@ public:
 private:
     std::function<void()> trim_;
     std::size_t most_ = 0;
+    std::size_t last_ = 0;
     bool due_ = false;
 };
 
