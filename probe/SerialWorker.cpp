@@ -25,7 +25,9 @@ SerialWorker::SerialWorker(std::string threadName, Post post, AtExit atExit)
     : atExit_(atExit), threadName_(std::move(threadName)), shared_(std::make_shared<Shared>(std::move(post)))
 {}
 
-SerialWorker::~SerialWorker()
+SerialWorker::~SerialWorker() { close(); }
+
+void SerialWorker::close()
 {
     shared_->alive = false;
     std::deque<Entry> dropped;
@@ -43,6 +45,10 @@ SerialWorker::~SerialWorker()
 
 void SerialWorker::run(std::function<void(const Job&)> work)
 {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+    }
     // Started with the first job: a model that never works costs no thread.
     if (!thread_.joinable()) thread_ = std::thread([this] { loop(threadName_); });
     {

@@ -88,6 +88,9 @@ public:
     // Asks the running job and every queued one to stop; what they hand back is
     // still delivered.
     void stop();
+    // Ends the worker now as destroying it does (its thread joined, by
+    // `atExit`); jobs handed in afterwards never run. Owner's thread.
+    void close();
     // Blocks until nothing is queued or running. Deliveries are still posted,
     // not run. Owner's thread; only for work that ends by itself.
     void waitIdle();

@@ -277,8 +277,10 @@ int runApplication(const std::vector<std::string>& arguments)
     QGuiApplication::setDesktopFileName("lumetry");
     QApplication::setQuitOnLastWindowClosed(false);
     Application application(arguments);
-    if (const auto status = application.start()) return *status;
-    return app.exec();
+    const auto early = application.start();
+    const int status = early ? *early : app.exec();
+    LiveModel::closeShared();
+    return status;
 }
 
 }  // namespace lumetry

@@ -21,6 +21,11 @@ void LiveModel::makeShared(Services services)
     if (!sharedModel) sharedModel = new LiveModel(std::move(services));
 }
 
+void LiveModel::closeShared()
+{
+    if (sharedModel) sharedModel->sampler_.close();
+}
+
 LiveModel& LiveModel::shared()
 {
     Q_ASSERT(sharedModel);

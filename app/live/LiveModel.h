@@ -58,6 +58,10 @@ public:
     // The process's one sampling model, made once by the application at start.
     static void makeShared(Services services);
     static LiveModel& shared();
+    // Ends the shared model's readings for good, its thread joined: the
+    // model itself is never destroyed, and a reading must not run on while
+    // the process's own objects are taken down at exit.
+    static void closeShared();
 
     // Starts sampling: a reading at once, one a second later, then the timer.
     explicit LiveModel(Services services, QObject* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <future>
@@ -205,6 +206,25 @@ TEST(SerialWorker, DestroyedWhileAJobRunsStopsItDropsTheQueueAndDeliversNothing)
     owner.drain();
     EXPECT_FALSE(deliveredToGone);
     EXPECT_FALSE(queuedRan);
+}
+
+// Closed, a worker ends as destroying it does, and nothing handed in
+// afterwards runs: an owner that lives on past its use (the live model at
+// exit) can't start its thread again.
+TEST(SerialWorker, ClosedItEndsItsJobAndRunsNothingHandedInAfter)
+{
+    OwnerQueue owner;
+    Gate gate;
+    std::atomic<bool> stopped = false;
+    std::atomic<bool> lateRan = false;
+    SerialWorker worker("test-worker", owner.poster(), AtExit::cancel);
+    worker.run([&](const SerialWorker::Job& job) { stopped = !gate.pass(job); });
+    gate.waitEntered();
+    worker.close();
+    EXPECT_TRUE(stopped) << "close returns once the running job has ended";
+    worker.run([&](const SerialWorker::Job&) { lateRan = true; });
+    worker.close();
+    EXPECT_FALSE(lateRan);
 }
 
 // A worker for writes that must land runs what is still queued before it
