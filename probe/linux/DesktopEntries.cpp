@@ -155,8 +155,9 @@ void DesktopEntries::add(const std::string& file, std::string id, std::size_t da
     byFile_.emplace(file, entry);
 
     const auto command = DesktopEntryFile::command(fields->exec);
-    const Rank rank{
-        .hiddenFromMenus = fields->noDisplay ? 1 : 0, .arguments = command ? command->arguments : 0, .folder = dataDir};
+    const Rank rank{.hiddenFromMenus = fields->noDisplay ? 1 : 0,
+                    .arguments = command ? command->arguments.size() : 0,
+                    .folder = dataDir};
     for (const std::string* program : {&fields->tryExec, command ? &command->program : nullptr}) {
         if (!program || program->empty() || startsOthers(*program)) continue;
         const auto resolved = resolveProgram(*program);

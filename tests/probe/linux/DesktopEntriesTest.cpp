@@ -591,12 +591,12 @@ TEST(DesktopEntriesTest, EntryFilesAreReadAsTheirFormatSays)
     const auto command = DesktopEntryFile::command(f->exec);
     ASSERT_TRUE(command);
     EXPECT_EQ(command->program, "/opt/my app/run");
-    EXPECT_EQ(command->arguments, 2u);  // --x and %%, not %U
+    EXPECT_EQ(command->arguments, (std::vector<std::string>{"--x", "%"}));  // not %U
     EXPECT_EQ(DesktopEntryFile::command(R"("/opt/a \"b\"/c" %f)")->program, "/opt/a \"b\"/c");
     const auto viaEnv = DesktopEntryFile::command("env -i GDK_BACKEND=x11 /usr/bin/app --new %u");
     ASSERT_TRUE(viaEnv);
     EXPECT_EQ(viaEnv->program, "/usr/bin/app");
-    EXPECT_EQ(viaEnv->arguments, 1u);
+    EXPECT_EQ(viaEnv->arguments, std::vector<std::string>{"--new"});
     EXPECT_FALSE(DesktopEntryFile::command("env A=1"));
     EXPECT_FALSE(DesktopEntryFile::command("\"/opt/unclosed"));
     EXPECT_FALSE(DesktopEntryFile::command("  "));
