@@ -63,13 +63,13 @@ std::optional<Run> of(std::string_view processName, const std::vector<std::strin
 {
     const ScriptOptions* options = scriptOptions(processName);
     if (!options) return std::nullopt;
-    const auto script = [](std::string_view word) -> std::optional<Run> {
-        if (word.empty()) return std::nullopt;
-        return Run{.target = word};
+    const auto script = [&](std::size_t at) -> std::optional<Run> {
+        if (arguments[at].empty()) return std::nullopt;
+        return Run{.target = arguments[at], .at = at};
     };
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string_view word = arguments[i];
-        if (word == "--") return i + 1 < arguments.size() ? script(arguments[i + 1]) : std::nullopt;
+        if (word == "--") return i + 1 < arguments.size() ? script(i + 1) : std::nullopt;
         if (word == "-") return std::nullopt;  // read from standard input
         if (word.starts_with("--")) {
             const std::string_view name = word.substr(0, word.find('='));
@@ -78,7 +78,7 @@ std::optional<Run> of(std::string_view processName, const std::vector<std::strin
             continue;
         }
         if (!word.starts_with('-') && !(options->plusOptions && word.starts_with('+') && word.size() > 1))
-            return script(word);
+            return script(i);
         // Letters may run together ("-uW ignore"); one that takes a value
         // takes the rest of the word, or else the next word.
         for (std::size_t at = 1; at < word.size(); ++at) {
@@ -88,7 +88,8 @@ std::optional<Run> of(std::string_view processName, const std::vector<std::strin
             if (!module && options->valued.find(letter) == std::string_view::npos) continue;
             std::string_view value = word.substr(at + 1);
             if (value.empty() && ++i < arguments.size()) value = arguments[i];
-            if (module) return value.empty() ? std::nullopt : std::optional<Run>(Run{.target = value, .module = true});
+            if (module)
+                return value.empty() ? std::nullopt : std::optional<Run>(Run{.target = value, .module = true, .at = i});
             break;
         }
     }

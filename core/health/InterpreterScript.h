@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@ namespace lumetry::InterpreterScript {
 struct Run {
     std::string_view target;  // the script's path as given, or the module's name
     bool module = false;      // "python3 -m NAME": a module, no file of its own
+    std::size_t at = 0;       // the argument that holds it; those after it are the script's own
 };
 
 // For a process of a script interpreter (python3, python3.12, sh, bash,

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/base/PathParts.h"
+#include "core/health/InterpreterScript.h"
 #include "core/health/ProcessCatalog.h"
 #include "probe/linux/DesktopEntryFile.h"
 
@@ -62,6 +63,29 @@ bool startsOthers(std::string_view program)
     const std::string_view name = PathParts::fileName(program);
     return std::find(std::begin(launchers), std::end(launchers), name) != std::end(launchers) ||
            ProcessCatalog::isInterpreter(name);
+}
+
+// The script an entry has its interpreter run, read as a process's command
+// line is, by its real path, and how many arguments the script is given. The
+// interpreter only reads it: it need not be executable. None for code or a
+// module given on the line, or a relative path, which depends on where the
+// entry is started from.
+struct ScriptRun {
+    std::string path;
+    std::size_t arguments = 0;
+};
+std::optional<ScriptRun> scriptOf(const DesktopEntryFile::Command& command)
+{
+    std::vector<std::string> words{command.program};
+    words.insert(words.end(), command.arguments.begin(), command.arguments.end());
+    const auto run = InterpreterScript::of(PathParts::fileName(command.program), words);
+    if (!run || run->module || !run->target.starts_with('/')) return std::nullopt;
+    const std::string script(run->target);
+    struct stat st {};
+    if (::stat(script.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const auto resolved = realPath(script);
+    if (!resolved) return std::nullopt;
+    return ScriptRun{.path = *resolved, .arguments = words.size() - 1 - run->at};
 }
 
 std::shared_ptr<const AppEntry> entryOf(const DesktopEntryFile::Fields& f, std::string id, const std::string& file)
@@ -155,14 +179,22 @@ void DesktopEntries::add(const std::string& file, std::string id, std::size_t da
     byFile_.emplace(file, entry);
 
     const auto command = DesktopEntryFile::command(fields->exec);
-    const Rank rank{
-        .hiddenFromMenus = fields->noDisplay ? 1 : 0, .arguments = command ? command->arguments : 0, .folder = dataDir};
+    const Rank rank{.hiddenFromMenus = fields->noDisplay ? 1 : 0,
+                    .arguments = command ? command->arguments.size() : 0,
+                    .folder = dataDir};
     for (const std::string* program : {&fields->tryExec, command ? &command->program : nullptr}) {
         if (!program || program->empty() || startsOthers(*program)) continue;
         const auto resolved = resolveProgram(*program);
         if (!resolved || startsOthers(*resolved)) continue;
         claim(byProgramPath_, *resolved, {entry, rank});
         if (program->find('/') == std::string::npos) claim(byProgramName_, *program, {entry, rank});
+    }
+    // An interpreter's process is the app of the script it runs: so is an
+    // entry that runs one, by that script, never by the interpreter.
+    if (const auto script = command ? scriptOf(*command) : std::nullopt) {
+        Rank scriptRank = rank;
+        scriptRank.arguments = script->arguments;
+        claim(byProgramPath_, script->path, {entry, scriptRank});
     }
 }
 

@@ -36,9 +36,10 @@ public:
     // The entry of that file: one of the folders', else the file read on its
     // own (a launched entry may lie anywhere), its id its file name.
     std::shared_ptr<const AppEntry> byFile(const std::string& path) const;
-    // The entry whose TryExec or Exec program is the executable at `path`
-    // (links resolved), else the one that names `name` bare and finds it on
-    // the program folders. Where several do, the one shown in menus, then
+    // The entry whose TryExec or Exec program is the executable at `path`, or
+    // whose Exec has an interpreter run the script at `path` (links
+    // resolved), else the one that names `name` bare and finds it on the
+    // program folders. Where several do, the one shown in menus, then
     // the one passing the fewest arguments, then the one of the more
     // important folder; where that leaves more than one, none.
     std::shared_ptr<const AppEntry> byProgram(const std::string& path, const std::string& name) const;

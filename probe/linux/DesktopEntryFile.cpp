@@ -54,6 +54,13 @@ bool isFieldCode(std::string_view word)
            std::string_view("fFuUickdDnNvm").find(word[1]) != std::string_view::npos;
 }
 
+// "%%" stands for a percent sign.
+std::string percentsUndone(std::string word)
+{
+    for (std::size_t at = word.find("%%"); at != std::string::npos; at = word.find("%%", at + 1)) word.erase(at, 1);
+    return word;
+}
+
 }  // namespace
 
 std::string unescape(std::string_view value)
@@ -220,13 +227,10 @@ std::optional<Command> command(std::string_view exec)
                 afterEnv = true;
                 continue;
             }
-            // "%%" stands for a percent sign.
-            for (std::size_t at = word.find("%%"); at != std::string::npos; at = word.find("%%", at + 1))
-                word.erase(at, 1);
-            c.program = std::move(word);
+            c.program = percentsUndone(std::move(word));
             first = false;
         } else if (!isFieldCode(word)) {
-            ++c.arguments;
+            c.arguments.push_back(percentsUndone(std::move(word)));
         }
     }
     if (c.program.empty()) return std::nullopt;

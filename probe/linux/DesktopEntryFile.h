@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/health/AppCategory.h"
 
@@ -42,12 +43,12 @@ std::string escape(std::string_view value);
 // The result is still to be escaped with escape() when written to a file.
 std::string quoteArgument(std::string_view argument);
 
-// The program of an Exec line (past "env NAME=value"; "%%" in it is "%") and
-// how many arguments it passes besides the field codes (%f, %U, ...); none
-// for an empty or badly quoted line.
+// The program of an Exec line (past "env NAME=value") and the arguments it
+// passes besides the field codes (%f, %U, ...), "%%" in each read as "%";
+// none for an empty or badly quoted line.
 struct Command {
     std::string program;
-    std::size_t arguments = 0;
+    std::vector<std::string> arguments;
 };
 std::optional<Command> command(std::string_view exec);
 

@@ -8,7 +8,8 @@
 namespace lumetry {
 namespace {
 
-// What each command line runs: "script:PATH", "module:NAME" or "-" for none.
+// What each command line runs: "script:PATH" or "module:NAME" with the index
+// of the argument that holds it (after "@"), or "-" for none.
 TEST(InterpreterScript, TheScriptIsTheFirstWordNoOptionTakes)
 {
     struct Case {
@@ -17,46 +18,48 @@ TEST(InterpreterScript, TheScriptIsTheFirstWordNoOptionTakes)
         std::string runs;
     };
     const Case cases[] = {
-        {"python3", {"python3", "/opt/pad/pad"}, "script:/opt/pad/pad"},
-        {"python3.11", {"/usr/bin/python3", "-u", "-B", "/opt/pad/pad", "-W", "x"}, "script:/opt/pad/pad"},
+        {"python3", {"python3", "/opt/pad/pad"}, "script:/opt/pad/pad@1"},
+        {"python3.11", {"/usr/bin/python3", "-u", "-B", "/opt/pad/pad", "-W", "x"}, "script:/opt/pad/pad@3"},
         // An option's value is no script, whether apart, joined or in one
         // word as a "#!/usr/bin/python3 -W ignore" line passes it.
-        {"python3", {"python3", "-W", "ignore", "/opt/pad/pad"}, "script:/opt/pad/pad"},
-        {"python3", {"python3", "-X", "dev", "/opt/pad/pad"}, "script:/opt/pad/pad"},
-        {"python3", {"python3", "-Wignore", "/opt/pad/pad"}, "script:/opt/pad/pad"},
-        {"python3", {"/usr/bin/python3", "-W ignore", "/opt/pad/pad"}, "script:/opt/pad/pad"},
-        {"python3", {"python3", "-uX", "dev", "/opt/pad/pad"}, "script:/opt/pad/pad"},
-        {"python3", {"python3", "--check-hash-based-pycs", "never", "pad.py"}, "script:pad.py"},
-        {"python3", {"python3", "--", "-pad"}, "script:-pad"},
+        {"python3", {"python3", "-W", "ignore", "/opt/pad/pad"}, "script:/opt/pad/pad@3"},
+        {"python3", {"python3", "-X", "dev", "/opt/pad/pad"}, "script:/opt/pad/pad@3"},
+        {"python3", {"python3", "-Wignore", "/opt/pad/pad"}, "script:/opt/pad/pad@2"},
+        {"python3", {"/usr/bin/python3", "-W ignore", "/opt/pad/pad"}, "script:/opt/pad/pad@2"},
+        {"python3", {"python3", "-uX", "dev", "/opt/pad/pad"}, "script:/opt/pad/pad@3"},
+        {"python3", {"python3", "--check-hash-based-pycs", "never", "pad.py"}, "script:pad.py@3"},
+        {"python3", {"python3", "--", "-pad"}, "script:-pad@2"},
         // Code on the command line, or read from standard input: no script,
         // whatever follows.
         {"python3", {"python3", "-c", "import pad", "/opt/pad/pad"}, "-"},
         {"python3", {"python3", "-Ic", "import pad", "/opt/pad/pad"}, "-"},
         {"python3", {"python3", "-", "/opt/pad/pad"}, "-"},
-        {"python3", {"python3", "-m", "pip", "/opt/pad/pad"}, "module:pip"},
-        {"python3", {"python3", "-mpip"}, "module:pip"},
+        {"python3", {"python3", "-m", "pip", "/opt/pad/pad"}, "module:pip@2"},
+        {"python3", {"python3", "-mpip"}, "module:pip@1"},
         {"python3", {"python3", "-W"}, "-"},
         {"python3", {"python3"}, "-"},
         {"python3", {}, "-"},
-        {"sh", {"sh", "-e", "/opt/pad/pad"}, "script:/opt/pad/pad"},
-        {"bash", {"bash", "-o", "pipefail", "+O", "extglob", "/opt/pad/pad"}, "script:/opt/pad/pad"},
-        {"bash", {"bash", "--norc", "--rcfile", "rc", "/opt/pad/pad"}, "script:/opt/pad/pad"},
+        {"sh", {"sh", "-e", "/opt/pad/pad"}, "script:/opt/pad/pad@2"},
+        {"bash", {"bash", "-o", "pipefail", "+O", "extglob", "/opt/pad/pad"}, "script:/opt/pad/pad@5"},
+        {"bash", {"bash", "--norc", "--rcfile", "rc", "/opt/pad/pad"}, "script:/opt/pad/pad@4"},
         {"dash", {"sh", "-c", "pad", "/opt/pad/pad"}, "-"},
         {"bash", {"bash", "-ec", "pad"}, "-"},
         {"bash", {"bash", "-s", "/opt/pad/pad"}, "-"},
-        {"perl", {"perl", "-w", "-I", "lib", "/opt/pad/pad"}, "script:/opt/pad/pad"},
+        {"perl", {"perl", "-w", "-I", "lib", "/opt/pad/pad"}, "script:/opt/pad/pad@4"},
         {"perl5.36", {"perl", "-e", "1", "/opt/pad/pad"}, "-"},
-        {"ruby", {"ruby", "-r", "json", "/opt/pad/pad"}, "script:/opt/pad/pad"},
-        {"node", {"node", "--max-old-space-size=4096", "--require", "x", "/opt/pad/pad"}, "script:/opt/pad/pad"},
+        {"ruby", {"ruby", "-r", "json", "/opt/pad/pad"}, "script:/opt/pad/pad@3"},
+        {"node", {"node", "--max-old-space-size=4096", "--require", "x", "/opt/pad/pad"}, "script:/opt/pad/pad@4"},
         {"node", {"node", "--eval", "1", "/opt/pad/pad"}, "-"},
-        {"env", {"env", "/opt/pad/pad"}, "script:/opt/pad/pad"},
+        {"env", {"env", "/opt/pad/pad"}, "script:/opt/pad/pad@1"},
         // No interpreter: its arguments are no script.
         {"vim", {"vim", "/opt/pad/pad"}, "-"},
         {"pythonista", {"pythonista", "/opt/pad/pad"}, "-"},
     };
     for (const Case& c : cases) {
         const auto run = InterpreterScript::of(c.name, c.arguments);
-        const std::string runs = !run ? "-" : (run->module ? "module:" : "script:") + std::string(run->target);
+        const std::string runs =
+            !run ? "-"
+                 : (run->module ? "module:" : "script:") + std::string(run->target) + "@" + std::to_string(run->at);
         std::string line = c.name + ":";
         for (const std::string& word : c.arguments) line += " " + word;
         EXPECT_EQ(runs, c.runs) << line;

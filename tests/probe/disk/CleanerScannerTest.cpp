@@ -431,11 +431,12 @@ private:
     int input_ = -1, output_ = -1;
 };
 
-// An app whose entry runs a script: its process is the interpreter the
-// script names, whose own options and their values come before the script.
-// While the script runs, the app is the entry's, and its cache is left
-// alone; code given on the command line is no script; a process that ran
-// the script and ended, not yet reaped, is gone.
+// An app whose entry runs a script, by itself or through its interpreter:
+// its process is the interpreter, whose own options and their values come
+// before the script. While the script runs, the app is the entry's, and its
+// cache is left alone; code or a module given on the command line is no
+// script, and an entry running one names no app; a process that ran the
+// script and ended, not yet reaped, is gone.
 TEST(CleanerScanner, TheCacheOfAScriptAppIsSkippedWhileItsInterpreterRunsTheScript)
 {
     TempTree t;
@@ -446,28 +447,41 @@ TEST(CleanerScanner, TheCacheOfAScriptAppIsSkippedWhileItsInterpreterRunsTheScri
     std::ofstream(script) << "#!" << python << "\n" << waits;
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     t.dir("data/applications");
-    std::ofstream(t.path("data/applications/" + id + ".desktop"))
-        << "[Desktop Entry]\nType=Application\nName=Script Pad\nExec=" << script << " %U\n";
     t.file("home/.cache/" + id + "/blob", 20'000);
     t.file("home/.cache/idle/x", 20'000);
 
     struct Case {
         const char* name;
+        std::string exec;  // the entry's command
         std::vector<std::string> argv;
         bool open;   // while it runs
         bool ended;  // ended before the quick clean looks, not yet reaped
     };
+    const std::string code = "\"import sys; print('ready', flush=True); sys.stdin.read()\"";
     const Case cases[] = {
-        {"the script, as its entry starts it", {script}, true, false},
-        {"python3 SCRIPT", {python, script}, true, false},
-        {"python3 -W ignore SCRIPT", {python, "-W", "ignore", script}, true, false},
-        {"python3 -X dev SCRIPT", {python, "-X", "dev", script}, true, false},
-        {"python3 -c CODE SCRIPT", {python, "-c", waits, script}, false, false},
-        {"the script, ended", {script}, true, true},
+        {"the script, as its entry starts it", script + " %U", {script}, true, false},
+        {"python3 SCRIPT", script + " %U", {python, script}, true, false},
+        {"python3 -W ignore SCRIPT", script + " %U", {python, "-W", "ignore", script}, true, false},
+        {"python3 -X dev SCRIPT", script + " %U", {python, "-X", "dev", script}, true, false},
+        {"python3 -c CODE SCRIPT", script + " %U", {python, "-c", waits, script}, false, false},
+        {"the script, ended", script + " %U", {script}, true, true},
+        {"an entry running python3 SCRIPT", "python3 " + script + " %F", {python, script}, true, false},
+        {"an entry running python3 -u -W ignore SCRIPT",
+         "env python3 -u -W ignore " + script,
+         {python, "-u", "-W", "ignore", script},
+         true,
+         false},
+        {"an entry running python3 SCRIPT, the script run plainly", "python3 " + script, {script}, true, false},
+        {"an entry running python3 SCRIPT, ended", "python3 " + script, {python, script}, true, true},
+        {"an entry running python3 -c CODE", "python3 -c " + code, {python, "-c", waits}, false, false},
+        {"an entry running python3 -m MODULE", "python3 -m script-pad", {python, script}, false, false},
     };
-    const auto apps = std::make_shared<InstalledApps>(DesktopRoots{.dataDirs = {t.path("data")}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::ofstream(t.path("data/applications/" + id + ".desktop"))
+            << "[Desktop Entry]\nType=Application\nName=Script Pad\nExec=" << c.exec << "\n";
+        const auto apps = std::make_shared<InstalledApps>(
+            DesktopRoots{.dataDirs = {t.path("data")}, .programDirs = {"/usr/bin", "/bin"}});
         InterpreterRun run(c.argv);
         ASSERT_TRUE(run.ready());
         // The machine as the quick clean reads it, with only this process on it.

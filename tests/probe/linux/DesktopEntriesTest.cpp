@@ -364,6 +364,74 @@ TEST(DesktopEntriesTest, AnInterpreterIsTheAppOfTheScriptItRuns)
     }
 }
 
+// An entry that has an interpreter run a script is the app of that script, its
+// command line read as a process's is: past "env", the interpreter's options
+// and their values, quoting undone and field codes dropped. Code or a module
+// given on the line names no script, and never the interpreter itself.
+TEST(DesktopEntriesTest, AnEntryThatRunsAnInterpreterIsTheAppOfItsScript)
+{
+    DesktopMachine d;
+    const std::string dir = d.m.dir.str();
+    // What an interpreter reads needn't be executable.
+    for (const char* rel : {"opt/pad/pad.py", "opt/my pad/pad.py", "opt/run/run.sh", "opt/code/code.py",
+                            "opt/mod/mod.py", "opt/twice/twice.py"})
+        d.m.dir.write(rel, "print()\n");
+    d.m.dir.symlink(dir + "/opt/my pad/pad.py", "opt/linked.py");
+    std::filesystem::permissions(dir + "/opt/twice/twice.py", std::filesystem::perms::owner_all);
+    d.entry(d.system, "org.example.Pad.desktop", "Name=Pad\nExec=python3 " + dir + "/opt/pad/pad.py %F");
+    d.entry(d.system, "org.example.Spaced.desktop",
+            "Name=Spaced\nExec=env LANG=C /usr/bin/python3 -u -W ignore \"" + dir + "/opt/linked.py\" %U");
+    d.entry(d.system, "org.example.Run.desktop", "Name=Run\nExec=bash -o pipefail " + dir + "/opt/run/run.sh");
+    d.entry(d.system, "org.example.Code.desktop",
+            "Name=Code\nExec=python3 -c \"import runpy; runpy.run_path('" + dir + "/opt/code/code.py')\"");
+    d.entry(d.system, "org.example.Module.desktop", "Name=Module\nExec=python3 -m mod " + dir + "/opt/mod/mod.py");
+    // Run plainly through its interpreter, and by itself with an argument:
+    // the plainer one, as among entries of one program.
+    d.entry(d.system, "org.example.Twice.desktop", "Name=Twice\nExec=python3 -u " + dir + "/opt/twice/twice.py");
+    d.entry(d.system, "org.example.TwiceNew.desktop",
+            "Name=Twice New\nExec=" + dir + "/opt/twice/twice.py --new-window");
+
+    FileSource files;
+    ProcessEntries entries(files, d.m.roots().proc, std::make_shared<InstalledApps>(d.roots("C")), 3600);
+    struct Case {
+        std::string name;
+        std::vector<std::string> arguments;
+        std::optional<std::string> workingDirectory;
+        std::string entry;  // "-" for none
+    };
+    const Case cases[] = {
+        {"python3.11", {"/usr/bin/python3", dir + "/opt/pad/pad.py", "a.txt"}, std::nullopt, "org.example.Pad"},
+        {"python3.11", {"python3", "pad.py"}, dir + "/opt/pad", "org.example.Pad"},
+        {"python3.11",
+         {"python3", "-u", "-W", "ignore", dir + "/opt/my pad/pad.py"},
+         std::nullopt,
+         "org.example.Spaced"},
+        {"python3.11", {"python3", "-X", "dev", dir + "/opt/linked.py"}, std::nullopt, "org.example.Spaced"},
+        {"bash", {"bash", dir + "/opt/run/run.sh"}, std::nullopt, "org.example.Run"},
+        {"python3.11", {"python3", dir + "/opt/twice/twice.py"}, std::nullopt, "org.example.Twice"},
+        {"python3.11", {"python3", dir + "/opt/code/code.py"}, std::nullopt, "-"},
+        {"python3.11", {"python3", "-c", "import runpy"}, std::nullopt, "-"},
+        {"python3.11", {"python3", dir + "/opt/mod/mod.py"}, std::nullopt, "-"},
+        {"python3.11", {"python3", "-m", "mod"}, dir + "/opt/mod", "-"},
+        {"python3.11", {"python3"}, std::nullopt, "-"},
+        {"bash", {"bash"}, std::nullopt, "-"},
+    };
+    std::vector<ProcessSample> samples;
+    for (const Case& c : cases)
+        samples.push_back({.pid = 600 + static_cast<std::int32_t>(samples.size()),
+                           .name = c.name,
+                           .path = "/usr/bin/" + c.name,
+                           .arguments = c.arguments,
+                           .workingDirectory = c.workingDirectory,
+                           .started = 1});
+    entries.assign(samples);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        std::string line = cases[i].workingDirectory.value_or("?") + ":";
+        for (const std::string& word : cases[i].arguments) line += " " + word;
+        EXPECT_EQ(samples[i].entry ? samples[i].entry->id : "-", cases[i].entry) << line;
+    }
+}
+
 TEST(DesktopEntriesTest, UnitNamesGiveTheirDesktopIds)
 {
     struct Case {
@@ -591,12 +659,12 @@ TEST(DesktopEntriesTest, EntryFilesAreReadAsTheirFormatSays)
     const auto command = DesktopEntryFile::command(f->exec);
     ASSERT_TRUE(command);
     EXPECT_EQ(command->program, "/opt/my app/run");
-    EXPECT_EQ(command->arguments, 2u);  // --x and %%, not %U
+    EXPECT_EQ(command->arguments, (std::vector<std::string>{"--x", "%"}));  // not %U
     EXPECT_EQ(DesktopEntryFile::command(R"("/opt/a \"b\"/c" %f)")->program, "/opt/a \"b\"/c");
     const auto viaEnv = DesktopEntryFile::command("env -i GDK_BACKEND=x11 /usr/bin/app --new %u");
     ASSERT_TRUE(viaEnv);
     EXPECT_EQ(viaEnv->program, "/usr/bin/app");
-    EXPECT_EQ(viaEnv->arguments, 1u);
+    EXPECT_EQ(viaEnv->arguments, std::vector<std::string>{"--new"});
     EXPECT_FALSE(DesktopEntryFile::command("env A=1"));
     EXPECT_FALSE(DesktopEntryFile::command("\"/opt/unclosed"));
     EXPECT_FALSE(DesktopEntryFile::command("  "));
