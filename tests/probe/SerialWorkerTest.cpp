@@ -210,20 +210,32 @@ TEST(SerialWorker, DestroyedWhileAJobRunsStopsItDropsTheQueueAndDeliversNothing)
 
 // Closed, a worker ends as destroying it does, and nothing handed in
 // afterwards runs: an owner that lives on past its use (the live model at
-// exit) can't start its thread again.
+// exit) can't start its thread again. The late job is let go as it is handed
+// in, never kept: a job the worker held on to could still run, or lie waiting
+// for the next close() to drop it, so a second close() here would hide it.
 TEST(SerialWorker, ClosedItEndsItsJobAndRunsNothingHandedInAfter)
 {
+    // Set as the last hold on the late job goes; the job sets lateRan first
+    // if it runs, so whoever lets it go last sees lateRan.
+    struct LetGo {
+        std::atomic<bool>& flag;
+        ~LetGo() { flag = true; }
+    };
+    std::atomic<bool> lateRan = false;
+    std::atomic<bool> lateLetGo = false;
     OwnerQueue owner;
     Gate gate;
     std::atomic<bool> stopped = false;
-    std::atomic<bool> lateRan = false;
     SerialWorker worker("test-worker", owner.poster(), AtExit::cancel);
     worker.run([&](const SerialWorker::Job& job) { stopped = !gate.pass(job); });
     gate.waitEntered();
     worker.close();
     EXPECT_TRUE(stopped) << "close returns once the running job has ended";
-    worker.run([&](const SerialWorker::Job&) { lateRan = true; });
-    worker.close();
+
+    auto hold = std::make_shared<LetGo>(lateLetGo);
+    worker.run([&lateRan, hold](const SerialWorker::Job&) { lateRan = true; });
+    hold.reset();
+    EXPECT_TRUE(lateLetGo) << "the late job is let go at once, not kept";
     EXPECT_FALSE(lateRan);
 }
 

@@ -55,9 +55,11 @@ TEST(SnapshotWindow, RecentCoveredAndAverage)
 
 TEST(SnapshotWindow, OlderSnapshotsKeepOnlyBusyAppsAndWhatTheRulesReadOfThem)
 {
-    // A crowd of processes under one busy app: the older snapshot keeps the
+    // A crowd of processes under one busy app: each older snapshot keeps the
     // app's id and CPU share, not its process lists, names or the room the
-    // dropped apps took.
+    // dropped apps took; the newest keeps everything. The lean copy is made of
+    // the snapshot that was newest until now, so from the third reading on the
+    // one just before the newest is lean as well as the oldest.
     auto app = [](std::string id, double cores) {
         return AppUsage{.id = id,
                         .name = id + " app",
@@ -69,19 +71,22 @@ TEST(SnapshotWindow, OlderSnapshotsKeepOnlyBusyAppsAndWhatTheRulesReadOfThem)
                         .pids = {101, 102, 103},
                         .pidStarts = {7, 8, 9}};
     };
+    const std::vector<AppUsage> crowd = {app("idle", 0.89), app("busy", 0.9), app("quiet", 0), app("busier", 0.91)};
+    const std::vector<AppUsage> lean = {AppUsage{.id = "busy", .cpuCores = 0.9},
+                                        AppUsage{.id = "busier", .cpuCores = 0.91}};
     SnapshotWindow w(600);
-    Snapshot first = snapshotAt(0);
-    first.apps = {app("idle", 0.89), app("busy", 0.9), app("quiet", 0), app("busier", 0.91)};
-    w.appendKeepingOlderLean(first, 0.9);
-    EXPECT_EQ(w.latest()->apps, first.apps);
-    Snapshot second = snapshotAt(2);
-    second.apps = first.apps;
-    w.appendKeepingOlderLean(second, 0.9);
-    const std::vector<AppUsage>& older = w.snapshots().front().apps;
-    EXPECT_EQ(older, (std::vector<AppUsage>{AppUsage{.id = "busy", .cpuCores = 0.9},
-                                            AppUsage{.id = "busier", .cpuCores = 0.91}}));
-    EXPECT_EQ(older.capacity(), older.size());
-    EXPECT_EQ(w.latest()->apps, first.apps);
+    for (int reading = 0; reading < 4; ++reading) {
+        Snapshot s = snapshotAt(2 * reading);
+        s.apps = crowd;
+        w.appendKeepingOlderLean(s, 0.9);
+        ASSERT_EQ(w.snapshots().size(), std::size_t(reading + 1));
+        for (int i = 0; i < reading; ++i) {
+            const std::vector<AppUsage>& older = w.snapshots()[i].apps;
+            EXPECT_EQ(older, lean) << "reading " << i << " of " << reading + 1;
+            EXPECT_EQ(older.capacity(), older.size()) << "reading " << i << " of " << reading + 1;
+        }
+        EXPECT_EQ(w.latest()->apps, crowd) << "after " << reading + 1 << " readings";
+    }
 }
 
 TEST(SnapshotWindow, ClockSetBackDropsWhatLiesInTheNewFuture)
