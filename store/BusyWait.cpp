@@ -28,6 +28,7 @@ int BusyWait::handle(void* self, int count)
         }
         return 0;
     }
+    if (wait.quitting_) ++wait.sleptSinceQuit_;
     sqlite3_sleep(delay);
     return 1;
 }

@@ -18,6 +18,8 @@ public:
     // Waits that ran the whole busy timeout out, in all and since quit().
     std::size_t runOut() const { return runOut_; }
     std::size_t runOutSinceQuit() const { return runOutSinceQuit_; }
+    // Sleeps taken since quit() before trying the file again.
+    std::size_t sleptSinceQuit() const { return sleptSinceQuit_; }
 
     // SQLite's busy handler: `self` is the BusyWait, `count` the calls before
     // this one for the same lock. Nonzero to wait and try again.
@@ -28,6 +30,7 @@ private:
     std::atomic<bool> spent_ = false;
     std::atomic<std::size_t> runOut_ = 0;
     std::atomic<std::size_t> runOutSinceQuit_ = 0;
+    std::atomic<std::size_t> sleptSinceQuit_ = 0;
 };
 
 }  // namespace lumetry

@@ -171,7 +171,7 @@ std::optional<int> Application::start()
     const bool offscreen = QGuiApplication::platformName() == "offscreen";
     // What a window about to open takes long to make is made meanwhile.
     if (LaunchSequence::opensWindow(arguments_, UserDefaults::standard())) warmUp_ = std::make_unique<WindowWarmUp>();
-    instance_ = std::make_unique<SingleInstance>(SingleInstance::defaultFolder());
+    instance_ = std::make_unique<SingleInstance>(SingleInstance::defaultFolders());
     const Role role = Application::role(arguments_, *instance_);
     switch (role) {
         case Role::primary:

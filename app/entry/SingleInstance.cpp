@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "probe/AppDataFolder.h"
 #include "probe/DataFolderError.h"
@@ -24,52 +25,57 @@ constexpr const char* showRequest = "show\n";
 
 }  // namespace
 
-SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder))
+SingleInstance::SingleInstance(QStringList folders, QObject* parent) : QObject(parent)
 {
-    connect(&server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_.nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                while (socket->canReadLine()) {
-                    if (socket->readLine() == showRequest) emit showRequested();
-                }
-            });
-        }
-    });
+    // No folder at all is refused like a missing home.
+    if (folders.isEmpty()) folders << QString();
+    places_.reserve(std::size_t(folders.size()));
+    for (QString& folder : folders) places_.push_back(Place{.folder = std::move(folder)});
 }
 
 SingleInstance::~SingleInstance()
 {
-    server_.close();
-    if (folderFd_ >= 0) ::close(folderFd_);
+    for (Place& place : places_) {
+        if (place.server) place.server->close();
+        if (place.folderFd >= 0) ::close(place.folderFd);
+    }
 }
 
-QString SingleInstance::socketPath()
+QString SingleInstance::socketPath(Place& place)
 {
-    const QString plain = folder_ + "/lumetry.socket";
+    const QString plain = place.folder + "/lumetry.socket";
     // Qt binds the socket first under a temporary name beside it (a folder
     // "<name>-XXXXXX" holding "s") to set its access rights, so that name
     // must fit too.
     constexpr qsizetype temporaryNameExtra = 16;
     if (QFile::encodeName(plain).size() + temporaryNameExtra < qsizetype(sizeof(sockaddr_un::sun_path))) return plain;
-    if (folderFd_ < 0) folderFd_ = ::open(QFile::encodeName(folder_).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd_ < 0) return plain;
-    return QString("/proc/self/fd/%1/lumetry.socket").arg(folderFd_);
+    if (place.folderFd < 0)
+        place.folderFd = ::open(QFile::encodeName(place.folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (place.folderFd < 0) return plain;
+    return QString("/proc/self/fd/%1/lumetry.socket").arg(place.folderFd);
 }
 
-QString SingleInstance::defaultFolder()
+QStringList SingleInstance::defaultFolders()
 {
+    QStringList folders;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime) && unsafeReason(runtime).isEmpty()) return runtime;
+    if (QDir::isAbsolutePath(runtime) && unsafeReason(runtime).isEmpty()) folders << runtime;
+    // The history's own folder, whatever runtime folder a launch was given.
     // Not the temporary folder: any user may make a folder there first. The
     // data folder lies in our home and is made readable by us only.
     const std::string base = AppDataFolder::applicationSupport();
+    QString data;
     try {
-        return QString::fromStdString(AppDataFolder::create(base));
+        data = QString::fromStdString(AppDataFolder::create(base));
     } catch (const DataFolderError&) {
         // The claim says what is wrong with it.
-        return base.empty() ? QString() : QString::fromStdString(AppDataFolder::url(base));
+        if (!base.empty()) data = QString::fromStdString(AppDataFolder::url(base));
     }
+    // Without a home there is no history of ours to guard.
+    if (!data.isEmpty()) folders << data;
+    // One lock file taken twice would find itself held.
+    folders.removeDuplicates();
+    return folders;
 }
 
 QString SingleInstance::unsafeReason(const QString& folder)
@@ -84,37 +90,61 @@ QString SingleInstance::unsafeReason(const QString& folder)
     return {};
 }
 
-bool SingleInstance::folderIsSafe()
+bool SingleInstance::foldersAreSafe()
 {
-    if (const QString why = unsafeReason(folder_); !why.isEmpty()) {
-        problem_ = "Lumetry can't start: the folder for its lock, " + folder_ + ", isn't safe to use (" + why + ").";
-        return false;
+    for (const Place& place : places_) {
+        if (const QString why = unsafeReason(place.folder); !why.isEmpty()) {
+            problem_ =
+                "Lumetry can't start: the folder for its lock, " + place.folder + ", isn't safe to use (" + why + ").";
+            return false;
+        }
     }
     return true;
 }
 
+void SingleInstance::listen(Place& place)
+{
+    const QString path = socketPath(place);
+    place.server = std::make_unique<QLocalServer>();
+    connect(place.server.get(), &QLocalServer::newConnection, this, [this, server = place.server.get()] {
+        while (QLocalSocket* socket = server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                while (socket->canReadLine()) {
+                    if (socket->readLine() == showRequest) emit showRequested();
+                }
+            });
+        }
+    });
+    QLocalServer::removeServer(path);
+    place.server->setSocketOptions(QLocalServer::UserAccessOption);
+    place.server->listen(path);
+}
+
 bool SingleInstance::claimIfFree()
 {
-    if (!folderIsSafe()) return false;
-    const QString socketPath = this->socketPath();
-    lock_ = std::make_unique<QLockFile>(folder_ + "/lumetry.lock");
-    // A lock left by a process that has died is taken over.
-    lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0)) {
-        QLocalServer::removeServer(socketPath);
-        server_.setSocketOptions(QLocalServer::UserAccessOption);
-        server_.listen(socketPath);
-        return true;
+    taken_ = nullptr;
+    if (!foldersAreSafe()) return false;
+    for (Place& place : places_) {
+        place.lock = std::make_unique<QLockFile>(place.folder + "/lumetry.lock");
+        // A lock left by a process that has died is taken over.
+        place.lock->setStaleLockTime(0);
+        if (!place.lock->tryLock(0)) {
+            // Another Lumetry runs here: none of ours is kept.
+            for (Place& ours : places_) ours.lock.reset();
+            taken_ = &place;
+            return false;
+        }
     }
-    lock_.reset();
-    return false;
+    for (Place& place : places_) listen(place);
+    return true;
 }
 
 SingleInstance::Outcome SingleInstance::claim(int answerTimeoutMs)
 {
-    if (!folderIsSafe()) return Outcome::refused;
+    if (!foldersAreSafe()) return Outcome::refused;
     if (claimIfFree()) return Outcome::primary;
-    const QString socketPath = this->socketPath();
+    const QString socketPath = SingleInstance::socketPath(*taken_);
     // The holder may still be starting: keep trying until it listens.
     QDeadlineTimer deadline(answerTimeoutMs);
     while (!deadline.hasExpired()) {

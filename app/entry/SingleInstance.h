@@ -1,18 +1,23 @@
 #pragma once
 
 // One running Lumetry per user records the history. The first plain launch
-// takes a lock file and listens on a local socket beside it; a later plain
-// launch finds the lock taken, asks the running one to show its window and
-// ends. The folder is $XDG_RUNTIME_DIR, else the private data folder: places
-// no other user can make first. Whatever the folder, it is used only while it
-// is a real folder (not a link) of this user that nobody else may write in.
+// takes a lock file in each of its folders and listens on a local socket
+// beside each; a later plain launch that finds one of them taken asks the
+// running one, through that folder's socket, to show its window and ends.
+// The folders are $XDG_RUNTIME_DIR, where it is safe, and the private data
+// folder that holds the history: launches given different runtime folders (a
+// desktop session's, an ssh login's) still meet at the history. Whatever the
+// folder, it is used only while it is a real folder (not a link) of this user
+// that nobody else may write in.
 
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace lumetry {
 
@@ -23,21 +28,24 @@ public:
         primary,      // this process runs the application
         handedOver,   // the running one was asked to show its window
         unreachable,  // another holds the lock but did not answer
-        refused,      // the folder is not safe to use: see problem()
+        refused,      // a folder is not safe to use: see problem()
     };
 
-    explicit SingleInstance(QString folder, QObject* parent = nullptr);
+    // The locks are taken in the order of `folders`; this process runs the
+    // application only while it holds all of them.
+    explicit SingleInstance(QStringList folders, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // The folder for this user's lock and socket.
-    static QString defaultFolder();
+    // This user's folders for the locks and sockets: the runtime folder when
+    // it is safe, then the data folder.
+    static QStringList defaultFolders();
     // Why `folder` may not hold the lock, in words; empty when it may.
     static QString unsafeReason(const QString& folder);
 
-    // Takes the lock and listens, or hands over to the holder.
+    // Takes the locks and listens, or hands over to the holder.
     Outcome claim(int answerTimeoutMs = 3000);
-    // Takes the lock and listens when no other Lumetry holds it; asks nothing
-    // of a holder. False too when the folder is not safe: see problem().
+    // Takes the locks and listens when no other Lumetry holds any of them;
+    // asks nothing of a holder. False too when a folder is not safe: see problem().
     bool claimIfFree();
     // After a refused claim: the sentence to show.
     const QString& problem() const { return problem_; }
@@ -47,17 +55,24 @@ signals:
     void showRequested();
 
 private:
-    bool folderIsSafe();
+    struct Place {
+        QString folder;
+        int folderFd = -1;
+        std::unique_ptr<QLockFile> lock;
+        std::unique_ptr<QLocalServer> server;
+    };
+
+    bool foldersAreSafe();
+    void listen(Place& place);
     // The socket's path as bind and connect take it: a local socket's path
     // holds at most 107 bytes, so in a deeper folder it is reached through
     // a descriptor of the folder that this object keeps open.
-    QString socketPath();
+    static QString socketPath(Place& place);
 
-    QString folder_;
-    int folderFd_ = -1;
+    std::vector<Place> places_;
+    // The place whose lock another Lumetry held at the last claim.
+    Place* taken_ = nullptr;
     QString problem_;
-    std::unique_ptr<QLockFile> lock_;
-    QLocalServer server_;
 };
 
 }  // namespace lumetry

@@ -24,10 +24,18 @@ LiveModel::Services make(std::shared_ptr<SystemReader> reader, std::shared_ptr<H
     services.notify = [](const std::string& title, const std::string& body) {
         Notifier::shared().post(QString::fromStdString(title), QString::fromStdString(body));
     };
-    services.historyFailed = [recorder] { return !recorder || recorder->failure().has_value(); };
-    services.record = [recorder](const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads,
-                                 const std::vector<AlertNotice>& alerted) {
-        if (recorder) recorder->record(snapshot, displayed, leads, alerted);
+    // Held weakly: the application's model is never destroyed, and the
+    // recorder's quit, which writes what a held file kept back, comes only
+    // once the application lets go of it.
+    const std::weak_ptr<HistoryRecorder> history = recorder;
+    services.historyFailed = [history] {
+        const std::shared_ptr<HistoryRecorder> alive = history.lock();
+        return !alive || alive->failure().has_value();
+    };
+    services.record = [history](const Snapshot& snapshot, const DisplayedHealth& displayed, const Leads& leads,
+                                const std::vector<AlertNotice>& alerted) {
+        if (const std::shared_ptr<HistoryRecorder> alive = history.lock())
+            alive->record(snapshot, displayed, leads, alerted);
     };
     services.defaults = &UserDefaults::standard();
     return services;

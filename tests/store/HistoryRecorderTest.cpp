@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -856,6 +857,37 @@ TEST_F(HistoryRecorderTest, AQuitWhileTheFileIsHeldWaitsOutOneBusyTimeoutInAll)
     EXPECT_LE(busy->runOutSinceQuit(), 1u);
     while (main.runOne()) {}
     EXPECT_EQ(reads, std::vector<std::string>(2, "History isn't open"));
+}
+
+// A backup holding the file at quit for less than the busy timeout: the quit
+// waits for it, and the rows it kept back go in once it lets go. The backup
+// lets go as soon as the quit has waited once, or when the quit has ended
+// without waiting.
+TEST_F(HistoryRecorderTest, AQuitWaitsForAFileHeldBrieflyAndWritesTheRowsThatWaited)
+{
+    start();
+    auto held = std::make_unique<test::HeldExclusive>(path);
+    recorder->record(snapshot(nine + 5), {{Resource::memory, Health::problem}}, {},
+                     {AlertNotice{.resource = Resource::memory, .message = "Memory is full"}});
+    ASSERT_TRUE(answered(1));
+    ASSERT_EQ(recorder->revision(), 0);
+    ASSERT_EQ(shellNumbers(path, "SELECT count(*) FROM samples"), std::vector<double>{0});
+
+    std::atomic<bool> quitEnded = false;
+    std::thread backup([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (busy->sleptSinceQuit() == 0 && !quitEnded && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        held.reset();
+    });
+    recorder.reset();
+    quitEnded = true;
+    backup.join();
+    while (main.runOne()) {}
+
+    EXPECT_GE(busy->sleptSinceQuit(), 1u);
+    EXPECT_EQ(shellNumbers(path, "SELECT time FROM samples"), std::vector<double>{nine + 5});
+    EXPECT_EQ(shellNumbers(path, "SELECT count(*) FROM alerts"), std::vector<double>{1});
 }
 
 TEST(HistoryRecorderPathTest, HistoryDbSwitchNeedsAPathAfterIt)

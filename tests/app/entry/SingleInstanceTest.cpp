@@ -10,12 +10,50 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 
 #include "app/entry/Application.h"
 #include "app/entry/SingleInstance.h"
 #include "app/live/WaitFor.h"
+#include "tests/probe/disk/ScopedDataHome.h"
 
 using namespace lumetry;
+
+namespace {
+
+// Points $XDG_RUNTIME_DIR elsewhere (unset for a null value), and puts it back
+// however the test ends.
+class ScopedRuntimeDir {
+public:
+    explicit ScopedRuntimeDir(const QByteArray& path)
+    {
+        if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) previous_ = qgetenv("XDG_RUNTIME_DIR");
+        set(path);
+    }
+    ~ScopedRuntimeDir() { previous_ ? set(*previous_) : set({}); }
+    ScopedRuntimeDir(const ScopedRuntimeDir&) = delete;
+    ScopedRuntimeDir& operator=(const ScopedRuntimeDir&) = delete;
+
+    static void set(const QByteArray& path)
+    {
+        if (path.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", path);
+    }
+
+private:
+    std::optional<QByteArray> previous_;
+};
+
+QString privateFolder(const QTemporaryDir& dir, const QString& name)
+{
+    const QString folder = dir.filePath(name);
+    if (!QDir().mkpath(folder) || ::chmod(QFile::encodeName(folder).constData(), 0700) != 0) return {};
+    return folder;
+}
+
+}  // namespace
 
 // Also in a folder deeper than a local socket's path may be (107 bytes), and
 // in one where the socket's own path just fits but Qt's temporary name for it
@@ -30,15 +68,15 @@ TEST(SingleInstance, TheFirstClaimRunsAndALaterOneAsksItForTheWindow)
          {scratch.path(), scratch.path() + "/" + QString(120, 'd'), scratch.path() + "/" + QString(justFits, 'f')}) {
         SCOPED_TRACE(folder.toStdString());
         ASSERT_TRUE(QDir().mkpath(folder));
-        SingleInstance first(folder);
+        SingleInstance first({folder});
         ASSERT_EQ(first.claim(), SingleInstance::Outcome::primary);
         int shows = 0;
         QObject::connect(&first, &SingleInstance::showRequested, [&] { ++shows; });
 
-        SingleInstance second(folder);
+        SingleInstance second({folder});
         EXPECT_EQ(second.claim(), SingleInstance::Outcome::handedOver);
         EXPECT_TRUE(waitFor([&] { return shows == 1; }));
-        SingleInstance third(folder);
+        SingleInstance third({folder});
         EXPECT_EQ(third.claim(), SingleInstance::Outcome::handedOver);
         EXPECT_TRUE(waitFor([&] { return shows == 2; }));
     }
@@ -51,7 +89,7 @@ TEST(SingleInstance, ALockLeftByAProcessThatDiedIsTakenOver)
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.write("2147483646\nlumetry\n\n");  // a pid no process has
     lock.close();
-    SingleInstance instance(dir.path());
+    SingleInstance instance({dir.path()});
     EXPECT_EQ(instance.claim(), SingleInstance::Outcome::primary);
 }
 
@@ -60,7 +98,7 @@ TEST(SingleInstance, AHolderThatNeverListensIsReportedUnreachable)
     QTemporaryDir dir;
     QLockFile held(dir.filePath("lumetry.lock"));
     ASSERT_TRUE(held.tryLock(0));
-    SingleInstance late(dir.path());
+    SingleInstance late({dir.path()});
     EXPECT_EQ(late.claim(300), SingleInstance::Outcome::unreachable);
 }
 
@@ -71,23 +109,23 @@ TEST(SingleInstance, AStatusLaunchAloneRunsAsUsualAndALaterPlainLaunchHandsOverT
 {
     using Role = Application::Role;
     QTemporaryDir dir;
-    SingleInstance status(dir.path());
+    SingleInstance status({dir.path()});
     ASSERT_EQ(Application::role({"lumetry", "--status", "status.txt"}, status), Role::primary);
     int shows = 0;
     QObject::connect(&status, &SingleInstance::showRequested, [&] { ++shows; });
 
-    SingleInstance plain(dir.path());
+    SingleInstance plain({dir.path()});
     EXPECT_EQ(Application::role({"lumetry"}, plain), Role::handedOver);
     EXPECT_TRUE(waitFor([&] { return shows == 1; }));
-    SingleInstance report(dir.path());
+    SingleInstance report({dir.path()});
     EXPECT_EQ(Application::role({"lumetry", "--status", "again.txt"}, report), Role::beside);
     spin(50);
     EXPECT_EQ(shows, 1);
 
     QTemporaryDir alone;
-    SingleInstance capture(alone.path());
+    SingleInstance capture({alone.path()});
     EXPECT_EQ(Application::role({"lumetry", "--capture", "shots", "--status", "s.txt"}, capture), Role::beside);
-    SingleInstance later(alone.path());
+    SingleInstance later({alone.path()});
     EXPECT_EQ(Application::role({"lumetry"}, later), Role::primary);
 }
 
@@ -99,6 +137,8 @@ TEST(SingleInstance, AFolderThatIsNotSafelyOursIsRefusedAndLeftAsItIs)
     const QString elsewhere = dir.filePath("elsewhere");
     ASSERT_TRUE(QDir().mkdir(elsewhere));
     ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0755), 0);
+    const QString runtime = privateFolder(dir, "run");
+    ASSERT_FALSE(runtime.isEmpty());
     struct Case {
         const char* name;
         std::function<bool(const QByteArray&)> make;
@@ -119,13 +159,17 @@ TEST(SingleInstance, AFolderThatIsNotSafelyOursIsRefusedAndLeftAsItIs)
         const QString folder = dir.filePath(c.name);
         ASSERT_TRUE(c.make(QFile::encodeName(folder)));
         EXPECT_EQ(SingleInstance::unsafeReason(folder), c.reason);
-        SingleInstance instance(folder);
-        EXPECT_EQ(instance.claim(300), SingleInstance::Outcome::refused);
-        EXPECT_EQ(instance.problem(), "Lumetry can't start: the folder for its lock, " + folder +
-                                          ", isn't safe to use (" + c.reason + ").");
+        // Alone, and as the data folder beside a safe runtime folder.
+        for (const QStringList& folders : {QStringList{folder}, QStringList{runtime, folder}}) {
+            SingleInstance instance(folders);
+            EXPECT_EQ(instance.claim(300), SingleInstance::Outcome::refused);
+            EXPECT_EQ(instance.problem(), "Lumetry can't start: the folder for its lock, " + folder +
+                                              ", isn't safe to use (" + c.reason + ").");
+        }
     }
-    // Nothing was made or changed through the link.
+    // Nothing was made or changed through the link, nor a lock taken beside.
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    EXPECT_TRUE(QDir(runtime).isEmpty());
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(elsewhere).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0755u);
@@ -139,36 +183,92 @@ TEST(SingleInstance, AFolderOfAnotherUserIsRefused)
     ASSERT_TRUE(QDir().mkdir(folder));
     ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
-    SingleInstance instance(folder);
+    SingleInstance instance({folder});
     EXPECT_EQ(instance.claim(300), SingleInstance::Outcome::refused);
     EXPECT_TRUE(instance.problem().endsWith("(it belongs to another user).")) << instance.problem().toStdString();
     EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
-// Without a runtime folder, or with one that isn't safely ours, the lock goes
-// to the private data folder, never to the shared temporary folder.
-TEST(SingleInstance, WithoutASafeRuntimeFolderTheDataFolderHoldsTheLock)
+// The data folder always holds a lock, since it holds the history; the
+// runtime folder one as well where it is safely ours, never the shared
+// temporary folder.
+TEST(SingleInstance, TheDataFolderAlwaysHoldsALockAndASafeRuntimeFolderOneFirst)
 {
     QTemporaryDir dir;
+    const lumetry::testing::ScopedDataHome dataHome(dir.filePath("data").toStdString());
+    const QString data = dir.filePath("data") + "/Lumetry";
     const QString open = dir.filePath("open");
     ASSERT_TRUE(QDir().mkdir(open));
     ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    const bool had = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
-    const QString data = qEnvironmentVariable("XDG_DATA_HOME") + "/Lumetry";
-    for (const QByteArray& runtime : {QByteArray(), QByteArray("relative"), QFile::encodeName(open)}) {
-        SCOPED_TRACE(runtime.constData());
-        if (runtime.isEmpty())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", runtime);
-        EXPECT_EQ(SingleInstance::defaultFolder(), data);
+    const ScopedRuntimeDir runtime{QByteArray()};
+    for (const QByteArray& unsafe : {QByteArray(), QByteArray("relative"), QFile::encodeName(open)}) {
+        SCOPED_TRACE(unsafe.constData());
+        ScopedRuntimeDir::set(unsafe);
+        EXPECT_EQ(SingleInstance::defaultFolders(), QStringList{data});
         EXPECT_TRUE(SingleInstance::unsafeReason(data).isEmpty());
     }
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
-    EXPECT_EQ(SingleInstance::defaultFolder(), dir.path());
-    if (had)
-        qputenv("XDG_RUNTIME_DIR", saved);
-    else
-        qunsetenv("XDG_RUNTIME_DIR");
+    const QString run = privateFolder(dir, "run");
+    ASSERT_FALSE(run.isEmpty());
+    ScopedRuntimeDir::set(QFile::encodeName(run));
+    EXPECT_EQ(SingleInstance::defaultFolders(), (QStringList{run, data}));
+}
+
+// A desktop session and an ssh or cron start of the same user differ in their
+// runtime folder but share the history: the later launch still hands over to
+// the running one, through the data folder, and a status report beside it
+// neither runs nor disturbs it. Once the running one is gone, a launch runs.
+TEST(SingleInstance, LaunchesWithDifferentRuntimeFoldersMeetAtTheHistorysFolder)
+{
+    using Role = Application::Role;
+    QTemporaryDir dir;
+    const lumetry::testing::ScopedDataHome dataHome(dir.filePath("data").toStdString());
+    const QString desktop = privateFolder(dir, "desktop-run"), ssh = privateFolder(dir, "ssh-run");
+    ASSERT_FALSE(desktop.isEmpty() || ssh.isEmpty());
+    const ScopedRuntimeDir runtime(QFile::encodeName(desktop));
+    auto first = std::make_unique<SingleInstance>(SingleInstance::defaultFolders());
+    ASSERT_EQ(first->claim(), SingleInstance::Outcome::primary);
+    int shows = 0;
+    QObject::connect(first.get(), &SingleInstance::showRequested, [&] { ++shows; });
+
+    ScopedRuntimeDir::set(QFile::encodeName(ssh));
+    SingleInstance second(SingleInstance::defaultFolders());
+    EXPECT_EQ(Application::role({"lumetry"}, second), Role::handedOver);
+    EXPECT_TRUE(waitFor([&] { return shows == 1; }));
+    SingleInstance report(SingleInstance::defaultFolders());
+    EXPECT_EQ(Application::role({"lumetry", "--status", "s.txt"}, report), Role::beside);
+    spin(50);
+    EXPECT_EQ(shows, 1);
+    // Neither took the ssh session's lock on its way out.
+    EXPECT_FALSE(QFileInfo::exists(ssh + "/lumetry.lock"));
+
+    first.reset();
+    SingleInstance later(SingleInstance::defaultFolders());
+    EXPECT_EQ(later.claim(), SingleInstance::Outcome::primary);
+}
+
+// A Lumetry holding either lock keeps a later launch from running, whichever
+// folder it is in, and the later one keeps none of its own meanwhile; a
+// holder that never listens is reported unreachable.
+TEST(SingleInstance, ALockHeldInEitherFolderKeepsALaterLaunchFromRunning)
+{
+    QTemporaryDir dir;
+    const QString runtime = privateFolder(dir, "run"), data = privateFolder(dir, "data");
+    ASSERT_FALSE(runtime.isEmpty() || data.isEmpty());
+    const struct {
+        QString held, free;
+    } cases[] = {{runtime, data}, {data, runtime}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held.toStdString());
+        {
+            QLockFile holder(c.held + "/lumetry.lock");
+            ASSERT_TRUE(holder.tryLock(0));
+            SingleInstance late({runtime, data});
+            EXPECT_EQ(late.claim(300), SingleInstance::Outcome::unreachable);
+            EXPECT_FALSE(late.claimIfFree());
+            EXPECT_TRUE(late.problem().isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(c.free + "/lumetry.lock"));
+        }
+        SingleInstance alone({runtime, data});
+        EXPECT_EQ(alone.claim(300), SingleInstance::Outcome::primary);
+    }
 }

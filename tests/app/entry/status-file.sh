@@ -75,14 +75,16 @@ windows-visible: 0
 test-notification: delivered" "installed application, later launch"
 # A --status launch that finds no Lumetry running is an ordinary launch plus
 # the file: it keeps history and holds the single-instance lock, so a plain
-# launch after it hands over to it and ends instead of recording beside it.
+# launch after it hands over to it and ends instead of recording beside it,
+# also one given another runtime folder (an ssh login beside the desktop).
 home=$scratch/alone-home
-mkdir -p "$home/run" && chmod 700 "$home/run"
+mkdir -p "$home/run" "$home/other-run" && chmod 700 "$home/run" "$home/other-run"
+runtime=$home/run
 # Replaces the calling (sub)shell by the command in the scratch account, so
 # that a launch in the background is known by its own pid.
 run_in() {
     exec env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
-        XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus" "$@"
+        XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus" "$@"
 }
 (run_in "$lumetry" --status "$home/status.txt" 2> "$home/status.err") &
 app=$!
@@ -90,8 +92,10 @@ i=0; until [ -s "$home/status.txt" ]; do
     i=$((i+1)); [ $i -lt 300 ] || { kill $app; fail "no status file after 30 s"; }; sleep 0.1
 done
 [ -n "$(find "$home/data" -name history.sqlite)" ] || { kill $app; fail "the lone --status launch keeps no history"; }
-status=0; (run_in timeout 20 "$lumetry" 2> "$home/plain.err") || status=$?
-kill -0 $app 2>/dev/null || fail "the --status launch ended when a plain launch came"
+for runtime in "$home/run" "$home/other-run"; do
+    status=0; (run_in timeout 20 "$lumetry" 2> "$home/plain.err") || status=$?
+    kill -0 $app 2>/dev/null || fail "the --status launch ended when a plain launch came"
+    [ "$status" -eq 0 ] || { kill $app; fail "a plain launch in $runtime after a lone --status launch ended with status $status (124: it kept running beside it)"; }
+done
 kill $app; wait $app 2>/dev/null || true
-[ "$status" -eq 0 ] || fail "a plain launch after a lone --status launch ended with status $status (124: it kept running beside it)"
 echo "status file: ok"

@@ -20,6 +20,8 @@
 #include "app/live/UserDefaults.h"
 #include "probe/SystemReader.h"
 #include "store/HistoryRecorder.h"
+#include "store/HistoryStore.h"
+#include "store/HistoryTable.h"
 #include "store/LocalCalendar.h"
 
 using namespace lumetry;
@@ -529,6 +531,36 @@ TEST_F(LiveModelRun, TicksReachTheRealHistoryRecorder)
         [&](HistoryResult<std::vector<SampleRow>> result) { rows = result.ok() ? result.value().size() : 0; });
     ASSERT_TRUE(waitFor([&] { return rows.has_value(); }, 10000));
     EXPECT_GE(*rows, 5u);  // one short sample per 5-second reading
+}
+
+// The application's model is never destroyed: the recorder, and with it its
+// quit, which writes what a held file kept back, goes when the application
+// lets go of it, while the model runs on and records nothing more.
+TEST_F(LiveModelRun, TheRecorderGoesWhenItsMakerLetsGoWhileTheModelRunsOn)
+{
+    reader->steps = every(5, 0, 30, 1);
+    const std::string path = dir.filePath("history.sqlite").toStdString();
+    auto recorder = HistoryRecorder::create(
+        path,
+        {.post = postTo(qApp), .calendar = LocalCalendar::current(), .now = [] { return Date{1'800'000'030.0}; }});
+    LiveModel::Services services = LiveServices::make(std::make_shared<SystemReader>(), recorder);
+    services.read = [r = reader] { return r->read(); };
+    services.notify = [](const std::string&, const std::string&) {};
+    services.defaults = &defaults;
+    services.clock = clock;
+    LiveModel live(std::move(services));
+    runScript(live);
+    const std::weak_ptr<HistoryRecorder> made = recorder;
+    recorder.reset();
+    EXPECT_TRUE(made.expired());
+    const auto samples = [&] { return HistoryStore(path).rowCount(HistoryTable::samples); };
+    const std::int64_t written = samples();
+    EXPECT_GT(written, 0);
+
+    for (Step s : every(5, 30, 60, 1)) reader->steps.push_back(s);
+    runScript(live);
+    spin(50);
+    EXPECT_EQ(samples(), written);
 }
 
 TEST_F(LiveModelRun, AFailedHistoryTakesNoTicks)
