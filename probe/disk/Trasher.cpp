@@ -62,7 +62,12 @@ Trasher::Trasher(std::string home, std::vector<std::string> protectedExtras, Fre
       resolvedHome_(ProtectedPlaces::resolvedOr(home_)),
       protectedExtras_(std::move(protectedExtras)),
       trash_(std::move(trash)),
-      judge_(ProtectedPlaces::judge(home_, protectedExtras_, trash_.dataHome()))
+      judge_(ProtectedPlaces::judge(home_, protectedExtras_, [this] {
+          // The data home is the one this Trash lives in.
+          RemovalRules::Homes homes = ProtectedPlaces::homesFor(home_);
+          homes.data = trash_.dataHome();
+          return homes;
+      }()))
 {}
 
 std::vector<TrashResult> Trasher::perform(const std::vector<TrashItem>& items, CleanAction action) const
@@ -115,8 +120,9 @@ std::variant<TrashResult::Outcome, Trasher::Checked> Trasher::check(const std::s
         // A link anywhere on the way could point a permanent delete at the
         // user's own files, so both paths must be the same cleanable place.
         // Nor may it start on another file system than the folder holding it.
+        // Nor is anything of a home in use a cache, whatever folder it is in.
         if (path != rerooted || item->isMountTop() || !FolderCatalog::isCleanable(path, home_) ||
-            !FolderCatalog::isCleanable(rerooted, home_)) {
+            !FolderCatalog::isCleanable(rerooted, home_) || judge_.inHomeInUse(rerooted)) {
             return Outcome::refused(onlyCaches);
         }
         // Nor may a folder on the way down from where deleting may start

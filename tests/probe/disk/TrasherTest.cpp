@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -15,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "core/base/PathParts.h"
 #include "probe/UserDirsFile.h"
 #include "probe/disk/MountId.h"
+#include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -863,6 +866,70 @@ TEST(TrashResult, DefaultTextualForm)
     EXPECT_EQ(Outcome::failed("a \"b\" \\ c\n").description(), "failed(message: \"a \\\"b\\\" \\\\ c\\n\")");
     EXPECT_EQ(Outcome::deleted().description(), "deleted");
     EXPECT_EQ(Outcome::alreadyGone().description(), "alreadyGone");
+}
+
+// The user's config, state and data homes are kept wherever the XDG
+// variables put them, as at their usual spots: refused as the item and inside
+// an item at any depth, with what their usual spots keep inside them, for the
+// Trash and for good; and nothing in a home set inside the caches is deleted
+// for good, though the caches' folder is cleanable.
+TEST_F(TrasherTest, TheUsersHomesAreKeptWhereverTheVariablesPutThem)
+{
+    const std::string main = "It's one of your main folders";
+    const std::string shared = "It holds data for all your apps. Open it and pick one app's folder";
+    const std::string linuxNeeds = "Linux needs it to run";
+    struct Case {
+        const char* variable;
+        std::string at;      // the home, below the home folder
+        std::string reason;  // the home's own
+        std::string holder;  // a cache folder holding it; empty for none
+        std::string kept;    // a folder in it that its usual spot keeps too
+        std::string keptReason;
+    };
+    const std::vector<Case> cases = {
+        {"XDG_CONFIG_HOME", ".cache/conf", main, ".cache", "dconf", linuxNeeds},
+        {"XDG_STATE_HOME", ".cache/conf", shared, ".cache", "", ""},
+        {"XDG_DATA_HOME", ".cache/conf", shared, ".cache", "keyrings", "It holds your passwords and keys"},
+        {"XDG_CONFIG_HOME", ".cache/a/b/conf", main, ".cache/a", "systemd", linuxNeeds},
+        {"XDG_DATA_HOME", ".cache", shared, "", "Trash", "It's your Trash"},
+    };
+    const Outcome onlyCaches = Outcome::refused("Lumetry only deletes caches and logs for good");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "=~/" + c.at);
+        const std::string at = home() + "/" + c.at;
+        for (const char* own : {"Lumetry/Lumetry.json", "applications/x.desktop", "autostart/x.desktop"})
+            t.file("home/" + c.at + "/" + own, 10);
+        if (!c.kept.empty()) t.file("home/" + c.at + "/" + c.kept + "/files/x", 10);
+        // Whatever else the test's account says, a move stays in the tree.
+        const testing::ScopedDataHome data(t.path("data"));
+        const testing::ScopedXdgHome scoped(c.variable, at);
+        const Trasher trasher(home(), {});
+        for (const CleanAction action : {CleanAction::trash, CleanAction::delete_}) {
+            const char* how = action == CleanAction::trash ? "to the Trash" : "for good";
+            EXPECT_EQ(trasher.perform({{at, 1}}, action).at(0).outcome, Outcome::refused(c.reason)) << how;
+            if (!c.holder.empty()) {
+                EXPECT_EQ(trasher.perform({{home() + "/" + c.holder, 1}}, action).at(0).outcome,
+                          Outcome::refused("It holds " + std::string(PathParts::fileName(c.at)) +
+                                           ", which Lumetry keeps safe"))
+                    << how;
+            }
+            if (!c.kept.empty()) {
+                EXPECT_EQ(trasher.perform({{at + "/" + c.kept, 1}}, action).at(0).outcome,
+                          Outcome::refused(c.keptReason))
+                    << how;
+            }
+        }
+        for (const char* own : {"Lumetry", "applications", "autostart"}) {
+            // The data home's Lumetry is this program's data folder.
+            const bool dataFolder = own == std::string("Lumetry") && c.variable == std::string("XDG_DATA_HOME");
+            EXPECT_EQ(trasher.perform({{at + "/" + own, 1}}, CleanAction::delete_).at(0).outcome,
+                      dataFolder ? Outcome::refused("Lumetry needs it to run") : onlyCaches)
+                << own;
+        }
+        for (const char* own : {"Lumetry/Lumetry.json", "applications/x.desktop", "autostart/x.desktop"})
+            EXPECT_TRUE(exists(at + "/" + own)) << own;
+        std::filesystem::remove_all(home() + "/.cache");
+    }
 }
 
 TEST_F(TrasherTest, TheDataFolderStaysWhereverTheDataHomeIs)
