@@ -209,7 +209,7 @@ std::optional<TrashResult::Outcome> Trasher::mountedInside(const std::string& pa
     using Outcome = TrashResult::Outcome;
     // A list without the item's own mount is not this namespace's list as it
     // stands now, and can't tell what it lacks either.
-    const auto mounts = MountTable::read(mountinfo_);
+    const auto mounts = MountTable::readKernelList(mountinfo_);
     if (!mounts || !mounts->lists(mount)) return Outcome::refused(cantCheckMounts);
     const auto point = mounts->mountAtOrBelow(path);
     if (!point) return std::nullopt;

@@ -29,6 +29,15 @@ using testing::exists;
 using testing::TempTree;
 using Outcome = TrashResult::Outcome;
 
+const std::string cantCheckMounts = "Lumetry couldn't check what is mounted inside it";
+
+// This process's list of mounts as it stands.
+std::string mountList()
+{
+    std::ifstream in("/proc/self/mountinfo");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class TrasherTest : public ::testing::Test {
 protected:
     TrasherTest() { t.dir("home"); }
@@ -643,17 +652,11 @@ TEST_F(TrasherTest, AMoveWithoutTheListOfMountsIsRefused)
     EXPECT_TRUE(exists(home() + "/Downloads/old/file.bin"));
 }
 
-// This process's list of mounts as it stands.
-std::string mountList()
-{
-    std::ifstream in("/proc/self/mountinfo");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Nor can a list that lacks the root's mount or the item's own (an empty
-// file, a piece of one, a copy kept from another mount namespace), whether
-// read before the move or right after it.
-TEST_F(TrasherTest, AListOfMountsWithoutTheRootOrTheItemsMountIsNoList)
+// Nor can a list read from any file but the kernel's own: an empty one, a
+// piece of one, a copy kept from another mount namespace, not even a copy of
+// this list as it stands, which a mount made later is missing from. The
+// kernel's list of another mount namespace lacks the item's mount.
+TEST_F(TrasherTest, AListOfMountsThatIsNotTheKernelsOwnIsNoList)
 {
     t.file("home/Downloads/old/file.bin", 10);
     const std::string old = home() + "/Downloads/old";
@@ -668,51 +671,88 @@ TEST_F(TrasherTest, AListOfMountsWithoutTheRootOrTheItemsMountIsNoList)
         {"an empty list", ""},
         {"no mount at /", std::to_string(*mount) + " 1 0:1 / /elsewhere rw - tmpfs none rw\n"},
         {"not the item's mount", std::to_string(*mount + 1) + " 1 0:1 / / rw - tmpfs none rw\n"},
+        {"a copy of the list as it stands", mountList()},
     };
-    for (const Trasher::Step when : {Trasher::Step::checked, Trasher::Step::moving}) {
-        for (const Case& c : cases) {
-            std::ofstream(list) << mountList();
-            Trasher misled = trasher();
-            misled.setMountTable(list);
-            misled.setStepHook([&](Trasher::Step step) {
-                if (step == when) std::ofstream(list) << c.text;
-            });
-            EXPECT_EQ(misled.trash({{old, 1}}).at(0).outcome,
-                      Outcome::refused("Lumetry couldn't check what is mounted inside it"))
-                << c.what << (when == Trasher::Step::checked ? " before the move" : " after the move");
-            EXPECT_TRUE(exists(old + "/file.bin")) << c.what;
-        }
+    for (const Case& c : cases) {
+        std::ofstream(list) << c.text;
+        Trasher misled = trasher();
+        misled.setMountTable(list);
+        EXPECT_EQ(misled.trash({{old, 1}}).at(0).outcome, Outcome::refused(cantCheckMounts)) << c.what;
+        EXPECT_TRUE(exists(old + "/file.bin")) << c.what;
     }
-    // A copy of the list as it stands is the list.
-    std::ofstream(list) << mountList();
-    Trasher copied = trasher();
-    copied.setMountTable(list);
-    EXPECT_EQ(copied.trash({{old, 1}}).at(0).outcome, Outcome::moved(t.path("data/Trash/files/old")));
+    // The kernel's own list is the list, by either of its names.
+    for (const std::string& kernels :
+         {std::string("/proc/self/mountinfo"), "/proc/" + std::to_string(::getpid()) + "/mountinfo"}) {
+        Trasher reading = trasher();
+        reading.setMountTable(kernels);
+        EXPECT_EQ(reading.refusal(old, CleanAction::trash), std::nullopt) << kernels;
+    }
 
-    // In a namespace of its own, a copy from outside it misses a mount made
-    // after the check, and lists none of the namespace's mounts by their ids.
+    // In a namespace of its own, the kernel's list of the namespace outside
+    // names none of its mounts by their ids, and misses a mount made there
+    // after the check.
     t.file("home/Documents/orig/precious.txt", 10);
     t.dir("home/Projects/gallery/usb");
     const std::string project = home() + "/Projects/gallery";
-    std::ofstream(list) << mountList();
     const int answer = testing::withBindMounts({}, [&] {
-        Trasher stale = trasher();
-        stale.setMountTable(list);
+        Trasher outside = trasher();
+        outside.setMountTable("/proc/" + std::to_string(::getppid()) + "/mountinfo");
         bool mounted = false;
-        stale.setStepHook([&](Trasher::Step step) {
+        outside.setStepHook([&](Trasher::Step step) {
             if (step != Trasher::Step::checked) return;
             mounted = ::mount((home() + "/Documents/orig").c_str(), (project + "/usb").c_str(), nullptr, MS_BIND,
                               nullptr) == 0;
         });
-        const auto outcome = stale.trash({{project, 1}}).at(0).outcome;
+        const auto outcome = outside.trash({{project, 1}}).at(0).outcome;
         if (!mounted) return 64;
-        return (outcome == Outcome::refused("Lumetry couldn't check what is mounted inside it") ? 0 : 1) |
+        return (outcome == Outcome::refused(cantCheckMounts) ? 0 : 1) |
                (exists(project + "/usb/precious.txt") ? 0 : 2) | (mountedBelow(t.path("data")) ? 4 : 0);
     });
     if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
     EXPECT_EQ(answer, 0);
     EXPECT_TRUE(exists(project + "/usb"));
     EXPECT_FALSE(exists(t.path("data/Trash/files/gallery")));
+}
+
+// A copy of the list put over the kernel's own (taken before a mount made
+// after the check, or while the item moves) is no list: the move is refused
+// or the item put back, and nothing mounted is carried into the Trash, where
+// emptying it would delete the files of whatever is mounted there.
+TEST_F(TrasherTest, AStaleCopyOverTheKernelsListCarriesNoMountIntoTheTrash)
+{
+    t.file("home/Documents/orig/precious.txt", 10);
+    t.file("home/Projects/old/a/keep.txt", 10);
+    t.dir("home/Projects/old/a/usb");
+    const std::string old = home() + "/Projects/old";
+    const std::string orig = home() + "/Documents/orig";
+    const std::string usb = old + "/a/usb";
+    for (const Trasher::Step when : {Trasher::Step::checked, Trasher::Step::moving}) {
+        const int answer = testing::withBindMounts({}, [&] {
+            const std::string stale = t.path("stale-mountinfo");
+            std::ofstream(stale) << mountList();
+            const std::string own = "/proc/" + std::to_string(::getpid()) + "/mountinfo";
+            Trasher moving = trasher();
+            bool staged = false;
+            moving.setStepHook([&](Trasher::Step step) {
+                if (step != when) return;
+                staged = ::mount(stale.c_str(), own.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                         ::mount(orig.c_str(), usb.c_str(), nullptr, MS_BIND, nullptr) == 0;
+            });
+            const auto results = moving.trash({{old, 1}});
+            if (!staged) return 64;
+            int failures = 0;
+            if (results.at(0).outcome != Outcome::refused(cantCheckMounts)) failures |= 1;
+            if (!exists(usb + "/precious.txt") || !exists(old + "/a/keep.txt")) failures |= 2;
+            if (mountedBelow(t.path("data"))) failures |= 4;
+            if (exists(t.path("data/Trash/files/old")) || exists(t.path("data/Trash/info/old.trashinfo"))) {
+                failures |= 8;
+            }
+            return failures;
+        });
+        if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
+        EXPECT_EQ(answer, 0) << (when == Trasher::Step::checked ? "put over after the check" : "put over at the move");
+    }
+    EXPECT_TRUE(exists(old + "/a/keep.txt"));
 }
 
 // Makes (or removes) the folder `name` in the deepest folder of a chain that
