@@ -31,6 +31,7 @@ constexpr const char* couldNotFind = "Lumetry couldn't find it on disk";
 constexpr const char* onlyCaches = "Lumetry only deletes caches and logs for good";
 constexpr const char* throughShortcut = "It's inside a shortcut to somewhere else";
 constexpr const char* cantCheckMounts = "Lumetry couldn't check what is mounted inside it";
+constexpr const char* holdsTheTrash = "Your Trash belongs inside it";
 
 // How many components down `path` the outermost folder lies whose contents
 // may be deleted for good: where a permanent delete may start. Its length
@@ -148,6 +149,9 @@ std::variant<TrashResult::Outcome, Trasher::Checked> Trasher::check(const std::s
             return Outcome::refused(*refusal);
         }
     }
+    // Where the Trash is yet to be made inside it (a data home set below a
+    // cache, not made yet), the move would make it there, then fail.
+    if (action == CleanAction::trash && trash_.homeTrashWithin(real)) return Outcome::refused(holdsTheTrash);
     return Checked{std::move(*item), std::move(real), std::move(rerooted)};
 }
 

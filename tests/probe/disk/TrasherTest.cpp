@@ -972,6 +972,32 @@ TEST_F(TrasherTest, TheUsersHomesAreKeptWhereverTheVariablesPutThem)
     }
 }
 
+// A data home set inside a cache but not made yet: the move would make the
+// Trash inside the item, then fail. The move, and the check before
+// confirming, refuse it first, and nothing is made inside it; the same when
+// the data home is named through a link.
+TEST_F(TrasherTest, AnItemThatHoldsThePlaceOfItsTrashIsRefusedBeforeAnythingIsMade)
+{
+    t.file("home/.cache/victim/blob", 10);
+    t.link("home/victim-link", home() + "/.cache/victim");
+    const std::string victim = home() + "/.cache/victim";
+    for (const std::string& dataHome : {victim + "/notyet", home() + "/victim-link/notyet/deeper"}) {
+        const Trasher trasher(home(), {}, FreedesktopTrash(dataHome, ::getuid()));
+        for (const std::string& item : {victim, home() + "/.cache"}) {
+            EXPECT_EQ(trasher.refusal(item, CleanAction::trash), std::string("Your Trash belongs inside it"))
+                << dataHome;
+            EXPECT_EQ(trasher.trash({{item, 1}}).at(0).outcome, Outcome::refused("Your Trash belongs inside it"))
+                << dataHome;
+        }
+        EXPECT_TRUE(exists(victim + "/blob"));
+        EXPECT_FALSE(exists(victim + "/notyet")) << dataHome;
+    }
+    // Beside it, the Trash is no matter.
+    t.file("home/.cache/other/blob", 10);
+    const Trasher beside(home(), {}, FreedesktopTrash(victim + "/notyet", ::getuid()));
+    EXPECT_EQ(beside.refusal(home() + "/.cache/other", CleanAction::trash), std::nullopt);
+}
+
 TEST_F(TrasherTest, TheDataFolderStaysWhereverTheDataHomeIs)
 {
     // A data home inside the home folder, away from the usual place: only the
