@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -539,7 +541,8 @@ TEST_F(TrasherTest, WhatTheCheckCannotSeeIsRefusedBeforeAnythingIsTouched)
 // The check the delete list asks before the user confirms answers as the
 // removal then does: the removal's reason when it refuses, nothing when it
 // would go ahead, fail or find nothing; and it touches nothing. A cache that
-// can't be opened is refused for either action, as what can't be seen is.
+// can't be opened is refused for either action, as what can't be seen is;
+// so is a move that the list of mounts alone can't clear.
 TEST_F(TrasherTest, TheCheckBeforeConfirmingAnswersAsTheRemovalDoes)
 {
     t.file("home/Downloads/box/names-only/sub/inside.txt", 10);
@@ -549,7 +552,9 @@ TEST_F(TrasherTest, TheCheckBeforeConfirmingAnswersAsTheRemovalDoes)
     t.file("home/.cache/tool/junk.bin", 10);
     t.file("home/.cache/plain/junk.bin", 10);
     t.file("home/work/old/notes.txt", 10);
+    t.file("home/work/kept/notes.txt", 10);
     t.dir("data");
+    std::ofstream(t.path("mountinfo-copy")) << mountList();
     testing::giveToNobody(home());
     testing::giveToNobody(t.path("data"));
     struct Case {
@@ -585,6 +590,15 @@ TEST_F(TrasherTest, TheCheckBeforeConfirmingAnswersAsTheRemovalDoes)
             const bool refused = outcome.kind == Outcome::Kind::refused;
             if (refused != !c.reason.empty() || (refused && outcome.text != c.reason)) failures |= 4;
         }
+        // A list of mounts that can't be read, or isn't the kernel's own.
+        for (const std::string& list : {t.path("no-mountinfo"), t.path("mountinfo-copy")}) {
+            Trasher blind = trasher();
+            blind.setMountTable(list);
+            if (blind.refusal(home() + "/work/kept", CleanAction::trash) != cantCheckMounts) failures |= 8;
+            if (blind.trash({{home() + "/work/kept", 1}}).at(0).outcome != Outcome::refused(cantCheckMounts)) {
+                failures |= 16;
+            }
+        }
         return failures;
     });
     for (const char* folder : {"Downloads/sealed", ".cache/sealed", "Downloads/box/names-only", ".cache/tool/locked"}) {
@@ -594,6 +608,68 @@ TEST_F(TrasherTest, TheCheckBeforeConfirmingAnswersAsTheRemovalDoes)
     EXPECT_EQ(answer, 0);
     EXPECT_FALSE(exists(home() + "/.cache/plain"));
     EXPECT_TRUE(exists(home() + "/.cache/tool/junk.bin"));
+    EXPECT_TRUE(exists(home() + "/work/kept/notes.txt"));
+
+    // Kernel's lists that can't clear a move: another mount namespace's,
+    // which lacks the item's mount, and that of a process shut in a folder
+    // of its own, which lacks the item's mount when the item lies outside
+    // that folder, and names in its own spelling a mount that lies, as this
+    // process spells paths, below the real place of an item in a linked
+    // home: no walk finds that mount, and the check must look for it where
+    // the item really is.
+    const std::string jail = t.dir("jail");
+    t.link("linked-home", jail + "/home");
+    const int mounts = testing::withMounts({jail}, [&] {
+        t.file("jail/home/work/old/notes.txt", 10);
+        const std::string mirrored = t.dir("jail" + jail + "/home/work/old/usb");
+        if (::mount("lumetry-test", mirrored.c_str(), "tmpfs", 0, "size=1m") != 0) return 64;
+        int ready[2];
+        int hold[2];
+        if (::pipe(ready) != 0 || ::pipe(hold) != 0) return 64;
+        const pid_t jailed = ::fork();
+        if (jailed == 0) {
+            char byte = 1;
+            if (::chroot(jail.c_str()) != 0 || ::write(ready[1], &byte, 1) != 1) ::_exit(1);
+            // Until the test closes its end.
+            ::close(hold[1]);
+            (void)!::read(hold[0], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(hold[0]);
+        pollfd shut{ready[0], POLLIN, 0};
+        char byte = 0;
+        const bool inJail = jailed > 0 && ::poll(&shut, 1, 10'000) == 1 && ::read(ready[0], &byte, 1) == 1;
+        struct ListCase {
+            std::string list;
+            std::string home;
+            std::string item;
+            std::string reason;
+        };
+        const std::string jailedList = "/proc/" + std::to_string(jailed) + "/mountinfo";
+        const std::vector<ListCase> lists = {
+            {"/proc/" + std::to_string(::getppid()) + "/mountinfo", home(), home() + "/work/kept", cantCheckMounts},
+            {jailedList, home(), home() + "/work/kept", cantCheckMounts},
+            {jailedList, t.path("linked-home"), t.path("linked-home") + "/work/old",
+             "It holds usb, which Lumetry keeps safe"},
+        };
+        int failures = inJail ? 0 : 128;
+        for (std::size_t i = 0; inJail && i < lists.size(); ++i) {
+            Trasher checker(lists[i].home, {}, FreedesktopTrash(t.path("data"), ::getuid()));
+            checker.setMountTable(lists[i].list);
+            if (checker.refusal(lists[i].item, CleanAction::trash) != lists[i].reason) failures |= 1 << i;
+            if (checker.trash({{lists[i].item, 1}}).at(0).outcome != Outcome::refused(lists[i].reason)) {
+                failures |= 8 << i;
+            }
+        }
+        ::close(hold[1]);
+        ::close(ready[0]);
+        if (jailed > 0) ::waitpid(jailed, nullptr, 0);
+        if (!exists(jail + "/home/work/old/notes.txt") || !exists(home() + "/work/kept/notes.txt")) failures |= 64;
+        return failures;
+    });
+    if (mounts == -1) GTEST_SKIP() << "no permission to mount a file system here";
+    EXPECT_EQ(mounts, 0);
 }
 
 // A mount made after the folders inside were checked is still seen: in the
