@@ -48,14 +48,21 @@ bool existsNoFollow(const std::string& p)
     return ::lstat(p.c_str(), &st) == 0;
 }
 
+// An XDG home: the variable's value when it is absolute, else `usual` below
+// the user's home folder.
+std::string xdgHome(std::optional<std::string_view> given, std::optional<std::string_view> home, const char* usual)
+{
+    if (isAbsolute(given)) return std::string(*given);
+    const std::string h = userHome(home);
+    if (h.empty()) return {};
+    return PathParts::child(h, usual);
+}
+
 }  // namespace
 
 std::string applicationSupport(std::optional<std::string_view> xdgDataHome, std::optional<std::string_view> home)
 {
-    if (isAbsolute(xdgDataHome)) return std::string(*xdgDataHome);
-    const std::string h = userHome(home);
-    if (h.empty()) return {};
-    return PathParts::child(h, ".local/share");
+    return xdgHome(xdgDataHome, home, ".local/share");
 }
 
 std::string applicationSupport() { return applicationSupport(environment("XDG_DATA_HOME"), environment("HOME")); }
@@ -64,6 +71,24 @@ std::string applicationSupportFor(std::string_view home)
 {
     return applicationSupport(environment("XDG_DATA_HOME"), home);
 }
+
+std::string configHome(std::optional<std::string_view> xdgConfigHome, std::optional<std::string_view> home)
+{
+    return xdgHome(xdgConfigHome, home, ".config");
+}
+
+std::string configHome() { return configHome(environment("XDG_CONFIG_HOME"), environment("HOME")); }
+
+std::string configHomeFor(std::string_view home) { return configHome(environment("XDG_CONFIG_HOME"), home); }
+
+std::string stateHome(std::optional<std::string_view> xdgStateHome, std::optional<std::string_view> home)
+{
+    return xdgHome(xdgStateHome, home, ".local/state");
+}
+
+std::string stateHome() { return stateHome(environment("XDG_STATE_HOME"), environment("HOME")); }
+
+std::string stateHomeFor(std::string_view home) { return stateHome(environment("XDG_STATE_HOME"), home); }
 
 std::string userHome(std::optional<std::string_view> home)
 {

@@ -29,6 +29,20 @@ std::string applicationSupportFor(std::string_view home);
 
 std::string applicationSupport(std::optional<std::string_view> xdgDataHome, std::optional<std::string_view> home);
 
+// The per-user config home, where the settings file, the autostart entry and
+// the names of the main folders are kept: $XDG_CONFIG_HOME when it is
+// absolute, else ~/.config of userHome(). The one lookup of the program, as
+// applicationSupport() is for the data home.
+std::string configHome();
+std::string configHomeFor(std::string_view home);
+std::string configHome(std::optional<std::string_view> xdgConfigHome, std::optional<std::string_view> home);
+
+// The per-user state home: $XDG_STATE_HOME when it is absolute, else
+// ~/.local/state of userHome().
+std::string stateHome();
+std::string stateHomeFor(std::string_view home);
+std::string stateHome(std::optional<std::string_view> xdgStateHome, std::optional<std::string_view> home);
+
 // base + "/Lumetry" (no doubled slash when base ends in one).
 std::string url(std::string_view base);
 std::string formerUrl(std::string_view base);

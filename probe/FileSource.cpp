@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "probe/FileDescriptor.h"
@@ -51,21 +53,29 @@ bool readWhole(int fd, std::string& out, Descriptor descriptor)
     return false;
 }
 
-}  // namespace
-
-bool FileSource::read(const std::string& path, std::string& out) const
+// Non-blocking, so that a pipe put where a file was expected cannot hold the
+// reading up; only regular files (all of /proc and /sys included) are read.
+// With `procOnly`, only one on the file system of /proc, asked of the file
+// opened, so nothing can be swapped in after the check.
+bool readRegular(const std::string& path, std::string& out, bool procOnly)
 {
-    // Non-blocking, so that a pipe put where a file was expected cannot hold
-    // the reading up; only regular files (all of /proc and /sys included) are read.
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd) return false;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    struct statfs fs {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        (procOnly && (::fstatfs(fd.get(), &fs) != 0 || fs.f_type != PROC_SUPER_MAGIC))) {
         out.clear();
         return false;
     }
     return readWhole(fd.get(), out, Descriptor::fresh);
 }
+
+}  // namespace
+
+bool FileSource::read(const std::string& path, std::string& out) const { return readRegular(path, out, false); }
+
+bool FileSource::readProc(const std::string& path, std::string& out) const { return readRegular(path, out, true); }
 
 bool FileSource::readKept(const std::string& path, KeptFile& file, std::string& out) const
 {

@@ -45,6 +45,9 @@ public:
     // than `maxBytes`.
     virtual bool read(const std::string& path, std::string& out) const;
     static constexpr std::size_t maxBytes = 16u << 20;
+    // Like read(), but only a file of the kernel's own /proc: false for one
+    // on any other file system (a copy mounted over it, say).
+    bool readProc(const std::string& path, std::string& out) const;
     // Like read(), but the file stays open in `file` and is read again from
     // its start next time: a /proc file read every few seconds costs the
     // kernel more to open than to read. Only for files rewritten in place, as

@@ -1,13 +1,12 @@
 #include "probe/UserDirsFile.h"
 
-#include <cstdlib>
+#include "probe/AppDataFolder.h"
 
 namespace lumetry::UserDirsFile {
 
 std::string path(std::optional<std::string_view> configHome, const std::string& home)
 {
-    if (configHome && configHome->starts_with('/')) return std::string(*configHome) + "/user-dirs.dirs";
-    return home + "/.config/user-dirs.dirs";
+    return AppDataFolder::configHome(configHome, home) + "/user-dirs.dirs";
 }
 
 std::vector<UserDirs::Folder> read(const std::string& file, const std::string& home, const FileSource& files)
@@ -20,10 +19,7 @@ std::vector<UserDirs::Folder> read(const std::string& file, const std::string& h
 void useForThisUser(const std::string& home)
 {
     if (home.empty()) return;
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    const std::optional<std::string_view> given =
-        configHome ? std::optional<std::string_view>(configHome) : std::nullopt;
-    UserDirs::use(read(path(given, home), home), home);
+    UserDirs::use(read(AppDataFolder::configHomeFor(home) + "/user-dirs.dirs", home), home);
 }
 
 }  // namespace lumetry::UserDirsFile

@@ -7,25 +7,14 @@
 #include "probe/AppDataFolder.h"
 
 namespace lumetry {
-namespace {
-
-// An XDG base folder: the variable when it holds an absolute path, else the default.
-QString xdgFolder(const char* variable, const QString& fallback)
-{
-    const QString value = qEnvironmentVariable(variable);
-    return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : fallback;
-}
-
-}  // namespace
 
 AppEnvironment AppEnvironment::current()
 {
-    // The same home as the rest of the program.
-    const QString home = QString::fromLocal8Bit(AppDataFolder::userHome());
     AppEnvironment env;
     env.executablePath = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
                                                       : QFileInfo("/proc/self/exe").canonicalFilePath();
-    env.configHome = xdgFolder("XDG_CONFIG_HOME", home + "/.config");
+    // The same config home as the rest of the program, the one the removal rules keep.
+    env.configHome = QDir::cleanPath(QString::fromLocal8Bit(AppDataFolder::configHome()));
     env.installed = isInstalledExecutable(env.executablePath);
     return env;
 }

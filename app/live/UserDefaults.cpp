@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMetaType>
-#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +17,7 @@
 #include <iostream>
 #include <optional>
 
+#include "probe/AppDataFolder.h"
 #include "probe/FileDescriptor.h"
 #include "probe/RenameNoReplace.h"
 
@@ -104,9 +104,9 @@ std::optional<QByteArray> keepAside(const QByteArray& path, int& error)
 
 QString UserDefaults::standardPath()
 {
-    // Where QSettings keeps "Lumetry"/"Lumetry" for the user, worked out
-    // without letting QSettings open the file first.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Lumetry/Lumetry.json";
+    // In the config home the rest of the program names, the one the removal
+    // rules keep; Qt's own lookup takes a relative $XDG_CONFIG_HOME.
+    return QString::fromLocal8Bit(AppDataFolder::configHome()) + "/Lumetry/Lumetry.json";
 }
 
 UserDefaults& UserDefaults::standard()

@@ -12,7 +12,6 @@
 #include "app/live/AppNames.h"
 #include "app/section/HistoryFeed.h"
 #include "core/base/DataFolder.h"
-#include "probe/AppDataFolder.h"
 #include "probe/disk/ProtectedPlaces.h"
 #include "probe/disk/Trasher.h"
 
@@ -60,7 +59,7 @@ RemovalModel::RemovalModel(std::string home, std::vector<std::string> extras, bo
       home_(std::move(home)),
       extras_(std::move(extras)),
       // What the trasher will refuse is refused when it is added.
-      judge_(ProtectedPlaces::judge(home_, extras_, AppDataFolder::applicationSupportFor(home_))),
+      judge_(ProtectedPlaces::judge(home_, extras_, ProtectedPlaces::homesFor(home_))),
       logsCleans_(logsCleans),
       onMoved_(std::move(onMoved)),
       worker_("lumetry-trash", postTo(this), SerialWorker::AtExit::finish)

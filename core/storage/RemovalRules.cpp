@@ -146,30 +146,49 @@ const Tables& tables(PathProfile profile)
     return linux_;
 }
 
-std::vector<Place> places(std::string_view home, std::string_view dataHome, PathProfile profile)
+std::vector<Place> places(std::string_view home, const Homes& homes, PathProfile profile)
 {
     const Tables& t = tables(profile);
-    const List usualDataHome = {".local", "share"};
     const List homeList = PathComponents::split(home, false);
-    const List dataList = PathComponents::split(dataHome, false);
-    const bool otherDataHome = !dataList.empty() && dataList != [&] {
-        List usual = homeList;
-        usual.insert(usual.end(), usualDataHome.begin(), usualDataHome.end());
-        return usual;
-    }();
     const auto joined = [](const List& base, List::const_iterator from, List::const_iterator to) {
         std::string out;
         for (const std::string& piece : base) out += "/" + piece;
         for (auto it = from; it != to; ++it) out += "/" + *it;
         return out.empty() ? std::string("/") : out;
     };
+    // Each home's usual spot below the home folder, and where the home in use is.
+    struct InUse {
+        List usual;
+        List path;
+        bool moved;
+    };
+    std::vector<InUse> inUse;
+    for (const auto& [usual, given] : {std::pair<List, const std::string*>{{".local", "share"}, &homes.data},
+                                       std::pair<List, const std::string*>{{".config"}, &homes.config},
+                                       std::pair<List, const std::string*>{{".local", "state"}, &homes.state}}) {
+        List usualPath = homeList;
+        usualPath.insert(usualPath.end(), usual.begin(), usual.end());
+        List path = PathComponents::isAbsolute(*given) ? PathComponents::split(*given, false) : List{};
+        const bool moved = !path.empty() && path != usualPath;
+        inUse.push_back({usual, moved ? std::move(path) : std::move(usualPath), moved});
+    }
     std::vector<Place> out;
     const auto add = [&](const List& rel, std::string_view reason, bool exact) {
-        out.push_back({joined(homeList, rel.begin(), rel.end()), std::string(reason), exact});
-        // What lives in the usual data home lives in the one in use instead.
-        if (otherDataHome && PathComponents::beginsWith(rel, usualDataHome)) {
-            out.push_back({joined(dataList, rel.begin() + 2, rel.end()), std::string(reason), exact});
+        Place usual{joined(homeList, rel.begin(), rel.end()), std::string(reason), exact};
+        std::vector<Place> moved;
+        // What lives in a home's usual spot lives in the home in use instead.
+        for (const InUse& h : inUse) {
+            if (!PathComponents::beginsWith(rel, h.usual)) continue;
+            const bool isHome = rel.size() == h.usual.size();
+            if (!h.moved) {
+                usual.home = usual.home || isHome;
+                continue;
+            }
+            const auto below = rel.begin() + static_cast<std::ptrdiff_t>(h.usual.size());
+            moved.push_back({joined(h.path, below, rel.end()), std::string(reason), exact, isHome, isHome});
         }
+        out.push_back(std::move(usual));
+        out.insert(out.end(), moved.begin(), moved.end());
     };
     if (homeList.empty()) return out;
     for (const std::string& top : t.topLevel) add({top}, mainFolderReason, true);
@@ -196,7 +215,7 @@ Judge::Judge(std::string_view home, const std::vector<std::string>& protectedExt
         // "/" would hold everything.
         if (split.empty()) continue;
         deepestPlace_ = std::max(deepestPlace_, split.size());
-        places_.push_back({std::move(split), place.reason, place.exact});
+        places_.push_back({std::move(split), place.reason, place.exact, place.home, place.moved});
     }
 }
 
@@ -282,6 +301,14 @@ std::optional<std::string> Judge::protectedInside(std::string_view folder) const
         }
     }
     return std::nullopt;
+}
+
+bool Judge::inHomeInUse(std::string_view path) const
+{
+    const List p = PathComponents::split(path, tables_->fold);
+    return std::any_of(places_.begin(), places_.end(), [&p](const SplitPlace& place) {
+        return place.home && (place.moved ? PathComponents::beginsWith(p, place.path) : p == place.path);
+    });
 }
 
 std::optional<RemovalRefusal> verdict(std::string_view path, std::string_view home, bool isSymlink,

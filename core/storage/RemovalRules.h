@@ -82,15 +82,29 @@ struct Place {
     std::string path;
     std::string reason;
     bool exact = false;
+    // One of the user's homes in use; `moved` when it is away from its usual
+    // spot, where what lies inside it is the user's, not what the folder
+    // around it holds (a data home inside ~/.cache holds no cache).
+    bool home = false;
+    bool moved = false;
 
     bool operator==(const Place&) const = default;
 };
 
-// Every place the tables name for `home`, and those below the data home in
-// use (`dataHome`, when it isn't the usual one: its Trash and keyrings, say).
+// The user's homes in use, as absolute paths; an empty one is at its usual
+// spot (~/.local/share, ~/.config, ~/.local/state).
+struct Homes {
+    std::string data;
+    std::string config;
+    std::string state;
+};
+
+// Every place the tables name for `home`, and each one named under a home's
+// usual spot also under that home in use, wherever it is (the Trash and
+// keyrings of the data home, dconf of the config home, the homes themselves).
 // The caller resolves them through links and hands the real spellings back
 // to a Judge, so a linked ~/.local or data home protects the same things.
-std::vector<Place> places(std::string_view home, std::string_view dataHome, PathProfile profile = currentPathProfile);
+std::vector<Place> places(std::string_view home, const Homes& homes, PathProfile profile = currentPathProfile);
 
 // None when the item may be removed. `resolvedPath` (already re-rooted under
 // `home` by the caller) is checked after `path` when it differs. A home folder
@@ -133,6 +147,12 @@ public:
     // inside `folder` (below it, not the folder itself), if any.
     std::optional<std::string> protectedInside(std::string_view folder) const;
 
+    // Whether `path` is one of the user's homes in use, or lies inside one
+    // away from its usual spot: none of it is a cache, whatever the folder
+    // around it is (inside a home at its usual spot the catalogue knows the
+    // folders, such as the pnpm store in ~/.local/share).
+    bool inHomeInUse(std::string_view path) const;
+
 private:
     std::optional<RemovalRefusal> refusal(std::string_view path) const;
 
@@ -144,6 +164,8 @@ private:
         PathComponents::List path;
         std::string reason;
         bool exact;
+        bool home;
+        bool moved;
     };
     std::vector<SplitPlace> places_;
     // No rule names a place of more components than this (main folders

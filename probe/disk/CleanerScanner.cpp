@@ -15,7 +15,6 @@
 #include "core/storage/CleanerRunning.h"
 #include "core/storage/PathComponents.h"
 #include "core/storage/RemovalRules.h"
-#include "probe/AppDataFolder.h"
 #include "probe/FileDescriptor.h"
 #include "probe/disk/DirectoryListing.h"
 #include "probe/disk/MountId.h"
@@ -84,7 +83,7 @@ CleanPlan CleanerScanner::plan(const RunningSet& running, Date now) const
 RemovalRules::Judge CleanerScanner::judge() const
 {
     if (profile != currentPathProfile) return RemovalRules::Judge(home, protectedExtras, profile);
-    return ProtectedPlaces::judge(home, protectedExtras, AppDataFolder::applicationSupportFor(home));
+    return ProtectedPlaces::judge(home, protectedExtras, ProtectedPlaces::homesFor(home));
 }
 
 std::optional<std::string> CleanerScanner::heldBack(const CleanItem& item, const RunningSet& running) const
@@ -139,6 +138,9 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RemovalRules:
     for (const auto& source : group.sources) {
         const std::string folder = home + "/" + source.path;
         if (!reachedWithoutLinks(home, source.path)) continue;
+        // A home in use, or a folder inside one away from its usual spot,
+        // holds the user's own files whatever folder it lies in.
+        if (judge.inHomeInUse(folder)) continue;
         const std::string heldFolder = running.openPaths.empty() ? folder : resolved(folder);
         if (source.eachChild) {
             auto listing = DirectoryListing::list(folder);

@@ -120,6 +120,24 @@ std::optional<FreedesktopTrash::Place> FreedesktopTrash::openParts(Place place, 
     return place;
 }
 
+bool FreedesktopTrash::homeTrashWithin(const std::string& folder) const
+{
+    if (dataHome_.empty()) return false;
+    // Its real spelling: the part that exists resolved, and the rest, which
+    // no link can change while it isn't there, as written.
+    std::string existing = PathParts::normalised(PathParts::child(dataHome_, "Trash"));
+    std::string rest;
+    char real[PATH_MAX];
+    while (!::realpath(existing.c_str(), real)) {
+        if (existing.empty() || existing == "/") return false;
+        rest = rest.empty() ? std::string(fileName(existing)) : std::string(fileName(existing)) + "/" + rest;
+        existing = std::string(parent(existing));
+    }
+    const std::string trash = rest.empty() ? std::string(real) : PathParts::child(real, rest);
+    const std::string item = PathParts::normalised(folder);
+    return trash == item || PathParts::below(trash, item).has_value();
+}
+
 std::optional<FreedesktopTrash::Place>
 FreedesktopTrash::placeFor(const OpenedItem& item, const std::string& originalPath, std::string& why) const
 {

@@ -25,6 +25,11 @@ public:
 
     const std::string& dataHome() const { return dataHome_; }
 
+    // Whether the home trash is, or would be made, at `folder` or inside it:
+    // a folder can't be moved into itself. `folder` is spelled as the kernel
+    // spells it (no link on the way).
+    bool homeTrashWithin(const std::string& folder) const;
+
     struct Failure {
         std::string message;
         // The item was moved and put back where it was, for `message`.

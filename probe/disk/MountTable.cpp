@@ -29,15 +29,28 @@ std::string unescaped(std::string_view field)
     return out;
 }
 
+// Every process sees a mount at "/": a list without one is none.
+std::optional<MountTable> wholeList(const std::string& text)
+{
+    MountTable table = MountTable::parse(text);
+    if (!table.isMountPoint("/")) return std::nullopt;
+    return table;
+}
+
 }  // namespace
 
 std::optional<MountTable> MountTable::read(const std::string& mountinfo)
 {
     std::string text;
     if (!FileSource().read(mountinfo, text)) return std::nullopt;
-    MountTable table = parse(text);
-    if (!table.isMountPoint("/")) return std::nullopt;
-    return table;
+    return wholeList(text);
+}
+
+std::optional<MountTable> MountTable::readKernelList(const std::string& mountinfo)
+{
+    std::string text;
+    if (!FileSource().readProc(mountinfo, text)) return std::nullopt;
+    return wholeList(text);
 }
 
 MountTable MountTable::parse(std::string_view text)

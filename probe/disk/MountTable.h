@@ -18,6 +18,10 @@ public:
     // process sees one there, so such a list (an empty file, a piece of one)
     // is not the whole of it.
     static std::optional<MountTable> read(const std::string& mountinfo = "/proc/self/mountinfo");
+    // The same, but only the kernel's own list: one read from a file that
+    // isn't on /proc (a copy mounted over it, taken before some mount) is
+    // none, as an unreadable one is.
+    static std::optional<MountTable> readKernelList(const std::string& mountinfo = "/proc/self/mountinfo");
     // The text of a mountinfo file: the first field of each line, and the
     // fifth with the kernel's octal escapes ("\040" for a space) undone.
     static MountTable parse(std::string_view text);

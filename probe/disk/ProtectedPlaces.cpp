@@ -21,21 +21,30 @@ std::string resolvedOr(const std::string& path)
     return real.empty() ? path : real;
 }
 
-RemovalRules::Judge judge(const std::string& home, std::vector<std::string> extras, const std::string& dataHome)
+RemovalRules::Homes homesFor(const std::string& home)
 {
-    if (!dataHome.empty()) {
-        extras.push_back(AppDataFolder::url(dataHome));
-        extras.push_back(AppDataFolder::formerUrl(dataHome));
+    return {.data = AppDataFolder::applicationSupportFor(home),
+            .config = AppDataFolder::configHomeFor(home),
+            .state = AppDataFolder::stateHomeFor(home)};
+}
+
+RemovalRules::Judge judge(const std::string& home, std::vector<std::string> extras, const RemovalRules::Homes& homes)
+{
+    if (!homes.data.empty()) {
+        extras.push_back(AppDataFolder::url(homes.data));
+        extras.push_back(AppDataFolder::formerUrl(homes.data));
     }
     const std::string resolvedHome = resolvedOr(home);
     std::vector<RemovalRules::Place> places;
-    for (const RemovalRules::Place& place : RemovalRules::places(home, dataHome)) {
+    for (const RemovalRules::Place& place : RemovalRules::places(home, homes)) {
         places.push_back(place);
         const std::string real = realPath(place.path);
         if (real.empty() || real == place.path) continue;
-        places.push_back({real, place.reason, place.exact});
-        const std::string rerooted = PathParts::rerooted(real, resolvedHome, home);
-        if (rerooted != real) places.push_back({rerooted, place.reason, place.exact});
+        RemovalRules::Place there = place;
+        there.path = real;
+        places.push_back(there);
+        there.path = PathParts::rerooted(real, resolvedHome, home);
+        if (there.path != real) places.push_back(there);
     }
     const std::size_t written = extras.size();
     for (std::size_t i = 0; i < written; ++i) {

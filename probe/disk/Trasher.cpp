@@ -31,6 +31,7 @@ constexpr const char* couldNotFind = "Lumetry couldn't find it on disk";
 constexpr const char* onlyCaches = "Lumetry only deletes caches and logs for good";
 constexpr const char* throughShortcut = "It's inside a shortcut to somewhere else";
 constexpr const char* cantCheckMounts = "Lumetry couldn't check what is mounted inside it";
+constexpr const char* holdsTheTrash = "Your Trash belongs inside it";
 
 // How many components down `path` the outermost folder lies whose contents
 // may be deleted for good: where a permanent delete may start. Its length
@@ -62,7 +63,12 @@ Trasher::Trasher(std::string home, std::vector<std::string> protectedExtras, Fre
       resolvedHome_(ProtectedPlaces::resolvedOr(home_)),
       protectedExtras_(std::move(protectedExtras)),
       trash_(std::move(trash)),
-      judge_(ProtectedPlaces::judge(home_, protectedExtras_, trash_.dataHome()))
+      judge_(ProtectedPlaces::judge(home_, protectedExtras_, [this] {
+          // The data home is the one this Trash lives in.
+          RemovalRules::Homes homes = ProtectedPlaces::homesFor(home_);
+          homes.data = trash_.dataHome();
+          return homes;
+      }()))
 {}
 
 std::vector<TrashResult> Trasher::perform(const std::vector<TrashItem>& items, CleanAction action) const
@@ -115,8 +121,9 @@ std::variant<TrashResult::Outcome, Trasher::Checked> Trasher::check(const std::s
         // A link anywhere on the way could point a permanent delete at the
         // user's own files, so both paths must be the same cleanable place.
         // Nor may it start on another file system than the folder holding it.
+        // Nor is anything of a home in use a cache, whatever folder it is in.
         if (path != rerooted || item->isMountTop() || !FolderCatalog::isCleanable(path, home_) ||
-            !FolderCatalog::isCleanable(rerooted, home_)) {
+            !FolderCatalog::isCleanable(rerooted, home_) || judge_.inHomeInUse(rerooted)) {
             return Outcome::refused(onlyCaches);
         }
         // Nor may a folder on the way down from where deleting may start
@@ -142,6 +149,9 @@ std::variant<TrashResult::Outcome, Trasher::Checked> Trasher::check(const std::s
             return Outcome::refused(*refusal);
         }
     }
+    // Where the Trash is yet to be made inside it (a data home set below a
+    // cache, not made yet), the move would make it there, then fail.
+    if (action == CleanAction::trash && trash_.homeTrashWithin(real)) return Outcome::refused(holdsTheTrash);
     return Checked{std::move(*item), std::move(real), std::move(rerooted)};
 }
 
@@ -203,7 +213,7 @@ std::optional<TrashResult::Outcome> Trasher::mountedInside(const std::string& pa
     using Outcome = TrashResult::Outcome;
     // A list without the item's own mount is not this namespace's list as it
     // stands now, and can't tell what it lacks either.
-    const auto mounts = MountTable::read(mountinfo_);
+    const auto mounts = MountTable::readKernelList(mountinfo_);
     if (!mounts || !mounts->lists(mount)) return Outcome::refused(cantCheckMounts);
     const auto point = mounts->mountAtOrBelow(path);
     if (!point) return std::nullopt;

@@ -35,7 +35,8 @@ public:
     const std::string& home() const { return home_; }
     const std::string& resolvedHome() const { return resolvedHome_; }
 
-    // Where the kernel lists this process's mounts (tests point it elsewhere).
+    // Where the kernel lists this process's mounts (tests point it elsewhere);
+    // a file that isn't the kernel's, on /proc, lists nothing.
     void setMountTable(std::string mountinfo) { mountinfo_ = std::move(mountinfo); }
     // The points of a move to the Trash at which the disk may change under
     // it: once the folders inside were checked, and right before the move.

@@ -7,6 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "probe/DataFolderError.h"
 #include "tests/probe/TempDir.h"
 
@@ -31,6 +37,22 @@ TEST(AppDataFolderTest, ApplicationSupportPrefersAbsoluteXdgDataHome)
     EXPECT_EQ(applicationSupport(std::nullopt, "/home/me"), "/home/me/.local/share");
     // No usable $HOME: the password database still names a home.
     EXPECT_FALSE(applicationSupport(std::nullopt, std::nullopt).empty());
+}
+
+// The config and state homes are looked up as the data home is: the
+// variable when it is absolute, else the usual spot in the home folder.
+TEST(AppDataFolderTest, ConfigAndStateHomesPreferAnAbsoluteVariable)
+{
+    using Lookup = std::string (*)(std::optional<std::string_view>, std::optional<std::string_view>);
+    const std::vector<std::pair<Lookup, std::string>> homes = {{AppDataFolder::configHome, "/.config"},
+                                                               {AppDataFolder::stateHome, "/.local/state"}};
+    for (const auto& [lookup, usual] : homes) {
+        EXPECT_EQ(lookup("/home/me/.cache/conf", "/home/me"), "/home/me/.cache/conf");
+        EXPECT_EQ(lookup("relative/conf", "/home/me"), "/home/me" + usual);
+        EXPECT_EQ(lookup("", "/home/me/"), "/home/me" + usual);
+        EXPECT_EQ(lookup(std::nullopt, "/home/me"), "/home/me" + usual);
+        EXPECT_EQ(lookup(std::nullopt, std::nullopt), AppDataFolder::userHome(std::nullopt) + usual);
+    }
 }
 
 // An absolute $HOME wins over the password database, as it does for the data

@@ -182,7 +182,7 @@ TEST(PlatformWordsTest, TablesAndTextFunctionsOfTheLinuxBuild)
         for (const CleanSource& source : group.sources) t.add("clean source", source.title.value_or(""));
     }
     for (const RemovalRules::Place& place :
-         RemovalRules::places("/home/me", "/home/me/.local/share", PathProfile::linuxHome))
+         RemovalRules::places("/home/me", RemovalRules::Homes{}, PathProfile::linuxHome))
         t.add("protected " + place.path, place.reason);
     t.add("locked", std::string(RemovalSelection::lockedReason));
     t.add("inside", std::string(RemovalSelection::privateInsideCaution));

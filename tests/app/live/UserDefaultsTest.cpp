@@ -13,9 +13,16 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "app/live/AppEnvironment.h"
 #include "app/live/AppearanceController.h"
 #include "app/live/UserDefaults.h"
+#include "probe/AppDataFolder.h"
+#include "probe/disk/ProtectedPlaces.h"
 
 using namespace lumetry;
 
@@ -165,13 +172,35 @@ TEST(UserDefaults, APipeOrFolderInPlaceIsLeftAloneAndNothingIsSaved)
     }
 }
 
-TEST(UserDefaults, TheStandardFileIsWhereQSettingsKeepsIt)
+// The settings file, the autostart entry and the removal rules name one
+// config home, whatever $XDG_CONFIG_HOME holds: the rules keep the folder
+// the file is written in.
+TEST(UserDefaults, TheStandardFileLiesInTheConfigHomeTheRemovalRulesKeep)
 {
-    QSettings probe(QSettings::registerFormat(
-                        "json", [](QIODevice&, QSettings::SettingsMap&) { return true; },
-                        [](QIODevice&, const QSettings::SettingsMap&) { return true; }),
-                    QSettings::UserScope, "Lumetry", "Lumetry");
-    EXPECT_EQ(UserDefaults::standardPath(), probe.fileName());
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const std::string home = AppDataFolder::userHome();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::vector<std::pair<std::optional<std::string>, std::string>> cases = {
+        {dir.path().toStdString() + "/conf", dir.path().toStdString() + "/conf"},
+        {"relative/conf", home + "/.config"},
+        {std::nullopt, home + "/.config"},
+    };
+    for (const auto& [variable, configHome] : cases) {
+        if (variable)
+            qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(*variable));
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        const std::string what = variable.value_or("unset");
+        EXPECT_EQ(UserDefaults::standardPath().toStdString(), configHome + "/Lumetry/Lumetry.json") << what;
+        EXPECT_EQ(AppEnvironment::current().configHome.toStdString(), configHome) << what;
+        EXPECT_EQ(ProtectedPlaces::homesFor(home).config, configHome) << what;
+    }
+    if (wasSet)
+        qputenv("XDG_CONFIG_HOME", saved);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
 struct StoredAppearance {

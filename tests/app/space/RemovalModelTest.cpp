@@ -218,6 +218,55 @@ TEST(RemovalModelTrash, TheDataFolderIsRefusedWhereverTheDataHomeIs)
     EXPECT_TRUE(model.selection().contains(other.path));
 }
 
+// The user's config and state homes set inside the caches are kept as the
+// move keeps them: a home, or what its usual spot keeps, is refused when it
+// is added; a folder holding one leaves the list once the move's own check
+// has looked; the rest stays.
+TEST(RemovalModelTrash, TheUsersHomesLeaveTheListWhereverTheVariablesPutThem)
+{
+    testing::TempTree t;
+    const std::string home = t.dir("home");
+    const std::vector<std::string> files = {".cache/box/conf/Lumetry/Lumetry.json", ".cache/box/conf/dconf/user",
+                                            ".cache/state/app/state.db", "work/old/data.bin"};
+    for (const std::string& file : files) t.file("home/" + file, 20'000);
+    const testing::ScopedXdgHome config("XDG_CONFIG_HOME", home + "/.cache/box/conf");
+    const testing::ScopedXdgHome state("XDG_STATE_HOME", home + "/.cache/state");
+    const testing::ScopedDataHome data(home + "/.local/share");
+    struct Case {
+        std::string path;
+        std::string reason;  // none when the move would take it
+        bool whenAdded;      // refused before the disk is looked at
+    };
+    const std::vector<Case> cases = {
+        {home + "/.cache/box/conf", "It's one of your main folders", true},
+        {home + "/.cache/box/conf/dconf", "Linux needs it to run", true},
+        {home + "/.cache/state", "It holds data for all your apps. Open it and pick one app's folder", true},
+        {home + "/work/old", "", false},
+        {home + "/.cache/box", "It holds conf, which Lumetry keeps safe", false},
+    };
+    const std::vector<std::string> extras = RemovalModel::protectedExtras(home);
+    RemovalModel model(home, extras, false, [](const std::vector<std::string>&) {});
+    model.setAppNameLookup([](const std::string&) { return std::nullopt; });
+    for (const Case& c : cases) {
+        const SizeNode node{.name = std::string(PathParts::fileName(c.path)), .path = c.path, .isDirectory = true};
+        model.add(node);
+        EXPECT_EQ(model.selection().contains(c.path), !c.whenAdded) << c.path;
+    }
+    // The checks answer in the order the items came.
+    ASSERT_TRUE(waitFor([&] { return !model.selection().contains(cases.back().path); }, 10000));
+    const Trasher trasher(home, extras);
+    for (const Case& c : cases) {
+        const SizeNode node{.name = std::string(PathParts::fileName(c.path)), .path = c.path, .isDirectory = true};
+        const auto refusal = model.refusal(node);
+        EXPECT_EQ(refusal ? refusal->reason : "", c.reason) << c.path;
+        EXPECT_EQ(model.selection().contains(c.path), c.reason.empty()) << c.path;
+        if (!c.reason.empty()) {
+            EXPECT_EQ(trasher.trash({{c.path, 1}}).at(0).outcome, TrashResult::Outcome::refused(c.reason)) << c.path;
+        }
+    }
+    for (const std::string& file : files) EXPECT_TRUE(std::filesystem::exists(home + "/" + file)) << file;
+}
+
 // Judges files as "nobody" would, on this thread and the threads it starts
 // from now on (the model's worker among them), until it goes: root passes
 // every folder's mode. Nothing changes for an ordinary user.

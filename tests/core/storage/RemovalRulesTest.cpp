@@ -301,25 +301,121 @@ TEST(RemovalRulesLinux, Cautions)
     }
 }
 
-TEST(RemovalRulesLinux, PlacesNameEveryProtectedFolderAndThoseOfTheDataHomeInUse)
+bool has(const std::vector<Place>& list, const Place& place)
 {
-    const auto usual = places("/home/me/", "/home/me/.local/share", PathProfile::linuxHome);
-    const auto has = [](const std::vector<Place>& list, const Place& place) {
-        return std::find(list.begin(), list.end(), place) != list.end();
-    };
+    return std::find(list.begin(), list.end(), place) != list.end();
+}
+
+TEST(RemovalRulesLinux, PlacesNameEveryProtectedFolderAndThoseOfTheHomesInUse)
+{
+    const auto usual = places("/home/me/", Homes{}, PathProfile::linuxHome);
     EXPECT_TRUE(has(usual, {"/home/me/.local/share/Trash", std::string(trashReason), false}));
     EXPECT_TRUE(has(usual, {"/home/me/.ssh", std::string(keysReason), false}));
     EXPECT_TRUE(has(usual, {"/home/me/Documents", std::string(mainFolderReason), true}));
-    EXPECT_TRUE(has(usual, {"/home/me/.local/share", std::string(sharedReason), true}));
+    EXPECT_TRUE(has(usual, {"/home/me/.config/dconf", std::string(linuxSystemNeedsReason), false}));
+    // The homes in use at their usual spots.
+    EXPECT_TRUE(has(usual, {"/home/me/.local/share", std::string(sharedReason), true, true, false}));
+    EXPECT_TRUE(has(usual, {"/home/me/.config", std::string(mainFolderReason), true, true, false}));
+    EXPECT_TRUE(has(usual, {"/home/me/.local/state", std::string(sharedReason), true, true, false}));
     EXPECT_FALSE(
         std::any_of(usual.begin(), usual.end(), [](const Place& p) { return !p.path.starts_with("/home/me/"); }));
+    // Named at their usual spots, the homes are the same places.
+    EXPECT_EQ(places("/home/me", Homes{"/home/me/.local/share", "/home/me/.config/", "/home/me/.local/state"},
+                     PathProfile::linuxHome),
+              usual);
+    EXPECT_TRUE(places("", Homes{"/data/me"}, PathProfile::linuxHome).empty());
+}
 
-    const auto other = places("/home/me", "/data/me", PathProfile::linuxHome);
-    EXPECT_TRUE(has(other, {"/data/me/Trash", std::string(trashReason), false}));
-    EXPECT_TRUE(has(other, {"/data/me/keyrings", std::string(passwordsReason), false}));
-    EXPECT_TRUE(has(other, {"/data/me/Lumetry", std::string(neededReason), false}));
-    EXPECT_TRUE(has(other, {"/data/me", std::string(sharedReason), true}));
-    EXPECT_TRUE(places("", "/data/me", PathProfile::linuxHome).empty());
+// Each home in use protects, wherever it is, what its usual spot does, with
+// the same reasons; the usual spots stay protected too.
+TEST(RemovalRulesLinux, WhatAHomesUsualSpotHoldsIsProtectedInTheHomeInUse)
+{
+    const std::string needs(linuxSystemNeedsReason);
+    struct Case {
+        const char* what;
+        Homes homes;
+        std::vector<Place> named;
+    };
+    const std::vector<Case> cases = {
+        {"a data home elsewhere",
+         {.data = "/data/me"},
+         {{"/data/me", std::string(sharedReason), true, true, true},
+          {"/data/me/Trash", std::string(trashReason), false},
+          {"/data/me/keyrings", std::string(passwordsReason), false},
+          {"/data/me/Lumetry", std::string(neededReason), false},
+          {"/data/me/flatpak", needs, false}}},
+        {"the caches as the data home",
+         {.data = "/home/me/.cache"},
+         {{"/home/me/.cache", std::string(sharedReason), true, true, true},
+          {"/home/me/.cache/Trash", std::string(trashReason), false}}},
+        {"a config home in the caches",
+         {.config = "/home/me/.cache/conf"},
+         {{"/home/me/.cache/conf", std::string(mainFolderReason), true, true, true},
+          {"/home/me/.cache/conf/dconf", needs, false},
+          {"/home/me/.cache/conf/systemd", needs, false}}},
+        {"a state home in the caches",
+         {.state = "/home/me/.cache/a/state"},
+         {{"/home/me/.cache/a/state", std::string(sharedReason), true, true, true}}},
+    };
+    for (const Case& c : cases) {
+        const auto named = places("/home/me", c.homes, PathProfile::linuxHome);
+        for (const Place& place : c.named) EXPECT_TRUE(has(named, place)) << c.what << ": " << place.path;
+        for (const Place& place : std::vector<Place>{{"/home/me/.config", std::string(mainFolderReason), true},
+                                                     {"/home/me/.config/dconf", needs, false},
+                                                     {"/home/me/.local/share/Trash", std::string(trashReason), false},
+                                                     {"/home/me/.local/state", std::string(sharedReason), true}}) {
+            const bool inUse = (place.path == "/home/me/.config" && c.homes.config.empty()) ||
+                               (place.path == "/home/me/.local/state" && c.homes.state.empty());
+            Place usual = place;
+            usual.home = inUse;
+            EXPECT_TRUE(has(named, usual)) << c.what << ": " << place.path;
+        }
+    }
+}
+
+// A judge of those places refuses each home as its usual spot is refused,
+// and tells what lies in a home in use: a moved home and all inside it, a
+// home at its usual spot as itself only (its folders are the catalogue's).
+TEST(RemovalRulesLinux, AJudgeKnowsTheHomesInUse)
+{
+    const std::string home = "/home/me";
+    const Judge moved(home, {},
+                      places(home, Homes{"/home/me/.cache/share", "/home/me/.cache/conf", "/home/me/.cache/state"},
+                             PathProfile::linuxHome),
+                      PathProfile::linuxHome);
+    const Judge usual(home, {}, places(home, Homes{}, PathProfile::linuxHome), PathProfile::linuxHome);
+    struct Case {
+        std::string path;
+        std::optional<std::string> refusal;
+        bool inMoved;
+        bool inUsual;
+    };
+    const std::vector<Case> cases = {
+        {"/home/me/.cache/conf", std::string(mainFolderReason), true, false},
+        {"/home/me/.cache/conf/dconf/user", std::string(linuxSystemNeedsReason), true, false},
+        {"/home/me/.cache/conf/Lumetry", std::nullopt, true, false},
+        {"/home/me/.cache/conf/autostart", std::nullopt, true, false},
+        {"/home/me/.cache/state", std::string(sharedReason), true, false},
+        {"/home/me/.cache/state/wireplumber", std::nullopt, true, false},
+        {"/home/me/.cache/share", std::string(sharedReason), true, false},
+        {"/home/me/.cache/share/keyrings", std::string(passwordsReason), true, false},
+        {"/home/me/.cache/share/applications", std::nullopt, true, false},
+        {"/home/me/.cache/confx", std::nullopt, false, false},
+        {"/home/me/.cache", std::nullopt, false, false},
+        {"/home/me/.config", std::string(mainFolderReason), false, true},
+        {"/home/me/.config/dconf", std::string(linuxSystemNeedsReason), false, false},
+        {"/home/me/.local/share", std::string(sharedReason), false, true},
+        {"/home/me/.local/share/pnpm/store", std::nullopt, false, false},
+        {"/home/me/.local/state", std::string(sharedReason), false, true},
+    };
+    for (const Case& c : cases) {
+        const auto got = moved.verdict(c.path);
+        EXPECT_EQ(got ? std::optional(got->reason) : std::nullopt, c.refusal) << c.path;
+        EXPECT_EQ(moved.inHomeInUse(c.path), c.inMoved) << c.path;
+        EXPECT_EQ(usual.inHomeInUse(c.path), c.inUsual) << c.path;
+    }
+    // Only the homes handed in count: the rules alone know none.
+    EXPECT_FALSE(Judge(home, {}, PathProfile::linuxHome).inHomeInUse("/home/me/.local/share"));
 }
 
 TEST(RemovalRulesLinux, AJudgeRefusesMorePlacesAsTheirOwnRule)

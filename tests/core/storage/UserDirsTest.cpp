@@ -90,7 +90,7 @@ TEST_F(UsersMainFolders, AreRefusedAndExplainedUnderBothNames)
     EXPECT_EQ(FolderCatalog::category("/home/me/Dokumente/x/y", home, PathProfile::linuxHome),
               StorageCategory::yourFiles);
 
-    const auto places = RemovalRules::places(home, "", PathProfile::linuxHome);
+    const auto places = RemovalRules::places(home, RemovalRules::Homes{}, PathProfile::linuxHome);
     EXPECT_NE(std::find(places.begin(), places.end(),
                         RemovalRules::Place{"/home/me/Dokumente", std::string(RemovalRules::mainFolderReason), true}),
               places.end());

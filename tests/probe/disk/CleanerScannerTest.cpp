@@ -532,7 +532,6 @@ TEST(CleanerScanner, LeavesOutWhatTheTrasherKeepsWhereverTheDataHomeOrALinkPutsI
         std::vector<std::string> kept;
     } cases[] = {
         {"a data home inside the caches", ".cache/share", "", "", {"share"}},
-        {"the caches as the data home", ".cache", "", "", {"Lumetry", "Trash", "keyrings"}},
         {"a linked data home in the caches", ".local/share", ".cache/dotshare", "", {"dotshare"}},
         {"the program's own folder in the caches", ".local/share", "", ".cache/lumetry-bin", {"lumetry-bin"}},
     };
@@ -563,6 +562,75 @@ TEST(CleanerScanner, LeavesOutWhatTheTrasherKeepsWhereverTheDataHomeOrALinkPutsI
             ASSERT_EQ(results.size(), 1u);
             EXPECT_EQ(results[0].outcome.kind, TrashResult::Outcome::Kind::refused) << kept;
         }
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> skips(const CleanGroupPlan& g)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& skip : g.skipped) out.emplace_back(skip.name, skip.reason);
+    return out;
+}
+
+// The user's config, state or data home set inside the caches holds the
+// user's own files: a cache folder that is one, or holds one at any depth,
+// is set aside with the removal's own reason (and the removal refuses it),
+// and a source that is one of them, or lies inside one, offers nothing. The
+// pnpm store, which lives in the usual data home, is still offered.
+TEST(CleanerScanner, OffersNothingOfTheUsersHomesWhereverTheVariablesPutThem)
+{
+    using Skips = std::vector<std::pair<std::string, std::string>>;
+    const std::string main = "It's one of your main folders";
+    const std::string shared = "It holds data for all your apps. Open it and pick one app's folder";
+    const auto keptSafe = [](const std::string& name) { return "It holds " + name + ", which Lumetry keeps safe"; };
+    struct Case {
+        const char* variable;
+        std::string at;  // below the home folder
+        std::vector<std::string> caches;
+        Skips cachesSetAside;
+        std::vector<std::string> developer;  // in name order
+        Skips developerSetAside;
+    };
+    const std::vector<std::string> usualDeveloper = {"Yarn cache", "pnpm store"};  // capitals first
+    const std::vector<Case> cases = {
+        {"XDG_CONFIG_HOME", ".cache/conf", {"tool"}, {{"conf", main}}, usualDeveloper, {}},
+        {"XDG_STATE_HOME", ".cache/conf", {"tool"}, {{"conf", shared}}, usualDeveloper, {}},
+        {"XDG_DATA_HOME", ".cache/conf", {"tool"}, {{"conf", shared}}, usualDeveloper, {}},
+        {"XDG_CONFIG_HOME", ".cache/a/b/conf", {"tool"}, {{"a", keptSafe("conf")}}, usualDeveloper, {}},
+        {"XDG_STATE_HOME", ".cache/yarn/state", {"tool"}, {}, {"pnpm store"}, {{"Yarn cache", keptSafe("state")}}},
+        {"XDG_CONFIG_HOME", ".cache/yarn", {"tool"}, {}, {"pnpm store"}, {}},
+        {"XDG_DATA_HOME", ".cache", {}, {}, {"pnpm store"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "=~/" + c.at);
+        TempTree t;
+        const std::string home = t.dir("home");
+        t.file("home/.cache/tool/blob", 20'000);
+        t.file("home/.cache/yarn/pkg", 20'000);
+        t.file("home/.local/share/pnpm/store/v3/pkg", 20'000);
+        for (const char* own : {"Lumetry/Lumetry.json", "dconf/user", "autostart/x.desktop", "applications/x.desktop"})
+            t.file("home/" + c.at + "/" + own, 20'000);
+        // Whatever else the test's account says, moves stay in the tree.
+        const testing::ScopedDataHome data(t.path("data"));
+        const testing::ScopedXdgHome scoped(c.variable, home + "/" + c.at);
+
+        const auto plan = CleanerScanner{home, PathProfile::linuxHome}.plan(RunningSet{}, Date{1'700'000'000});
+        const auto& caches = group(plan, "app-caches");
+        const auto& developer = group(plan, "developer-caches");
+        EXPECT_EQ(names(caches), c.caches);
+        EXPECT_EQ(skips(caches), c.cachesSetAside);
+        std::vector<std::string> offered = names(developer);
+        std::sort(offered.begin(), offered.end());
+        EXPECT_EQ(offered, c.developer);
+        EXPECT_EQ(skips(developer), c.developerSetAside);
+        // The removal refuses what the plan set aside, with the same reason.
+        const Trasher trasher(home, {});
+        for (const auto& [name, reason] : c.cachesSetAside) {
+            EXPECT_EQ(trasher.perform({{home + "/.cache/" + name, 0}}, CleanAction::delete_).at(0).outcome,
+                      TrashResult::Outcome::refused(reason));
+        }
+        for (const char* own : {"Lumetry/Lumetry.json", "dconf/user", "autostart/x.desktop", "applications/x.desktop"})
+            EXPECT_TRUE(testing::exists(home + "/" + c.at + "/" + own)) << own;
     }
 }
 

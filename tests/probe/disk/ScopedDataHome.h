@@ -1,7 +1,7 @@
 #pragma once
 
-// Points the data home (and so the Trash) into a test's own folder, and puts
-// it back however the test ends.
+// Points the data home (and so the Trash), or another XDG home, into a
+// test's own folder, and puts it back however the test ends.
 
 #include <cstdlib>
 #include <optional>
@@ -9,25 +9,32 @@
 
 namespace lumetry::testing {
 
-class ScopedDataHome {
+class ScopedXdgHome {
 public:
-    explicit ScopedDataHome(const std::string& path)
+    // `variable` is XDG_DATA_HOME, XDG_CONFIG_HOME or XDG_STATE_HOME.
+    ScopedXdgHome(const char* variable, const std::string& path) : variable_(variable)
     {
-        if (const char* old = std::getenv("XDG_DATA_HOME")) previous_ = old;
-        ::setenv("XDG_DATA_HOME", path.c_str(), 1);
+        if (const char* old = std::getenv(variable)) previous_ = old;
+        ::setenv(variable, path.c_str(), 1);
     }
-    ~ScopedDataHome()
+    ~ScopedXdgHome()
     {
         if (previous_)
-            ::setenv("XDG_DATA_HOME", previous_->c_str(), 1);
+            ::setenv(variable_.c_str(), previous_->c_str(), 1);
         else
-            ::unsetenv("XDG_DATA_HOME");
+            ::unsetenv(variable_.c_str());
     }
-    ScopedDataHome(const ScopedDataHome&) = delete;
-    ScopedDataHome& operator=(const ScopedDataHome&) = delete;
+    ScopedXdgHome(const ScopedXdgHome&) = delete;
+    ScopedXdgHome& operator=(const ScopedXdgHome&) = delete;
 
 private:
+    std::string variable_;
     std::optional<std::string> previous_;
+};
+
+class ScopedDataHome : public ScopedXdgHome {
+public:
+    explicit ScopedDataHome(const std::string& path) : ScopedXdgHome("XDG_DATA_HOME", path) {}
 };
 
 }  // namespace lumetry::testing

@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -15,8 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "core/base/PathParts.h"
 #include "probe/UserDirsFile.h"
 #include "probe/disk/MountId.h"
+#include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -25,6 +30,15 @@ namespace {
 using testing::exists;
 using testing::TempTree;
 using Outcome = TrashResult::Outcome;
+
+const std::string cantCheckMounts = "Lumetry couldn't check what is mounted inside it";
+
+// This process's list of mounts as it stands.
+std::string mountList()
+{
+    std::ifstream in("/proc/self/mountinfo");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class TrasherTest : public ::testing::Test {
 protected:
@@ -527,7 +541,8 @@ TEST_F(TrasherTest, WhatTheCheckCannotSeeIsRefusedBeforeAnythingIsTouched)
 // The check the delete list asks before the user confirms answers as the
 // removal then does: the removal's reason when it refuses, nothing when it
 // would go ahead, fail or find nothing; and it touches nothing. A cache that
-// can't be opened is refused for either action, as what can't be seen is.
+// can't be opened is refused for either action, as what can't be seen is;
+// so is a move that the list of mounts alone can't clear.
 TEST_F(TrasherTest, TheCheckBeforeConfirmingAnswersAsTheRemovalDoes)
 {
     t.file("home/Downloads/box/names-only/sub/inside.txt", 10);
@@ -537,7 +552,9 @@ TEST_F(TrasherTest, TheCheckBeforeConfirmingAnswersAsTheRemovalDoes)
     t.file("home/.cache/tool/junk.bin", 10);
     t.file("home/.cache/plain/junk.bin", 10);
     t.file("home/work/old/notes.txt", 10);
+    t.file("home/work/kept/notes.txt", 10);
     t.dir("data");
+    std::ofstream(t.path("mountinfo-copy")) << mountList();
     testing::giveToNobody(home());
     testing::giveToNobody(t.path("data"));
     struct Case {
@@ -573,6 +590,15 @@ TEST_F(TrasherTest, TheCheckBeforeConfirmingAnswersAsTheRemovalDoes)
             const bool refused = outcome.kind == Outcome::Kind::refused;
             if (refused != !c.reason.empty() || (refused && outcome.text != c.reason)) failures |= 4;
         }
+        // A list of mounts that can't be read, or isn't the kernel's own.
+        for (const std::string& list : {t.path("no-mountinfo"), t.path("mountinfo-copy")}) {
+            Trasher blind = trasher();
+            blind.setMountTable(list);
+            if (blind.refusal(home() + "/work/kept", CleanAction::trash) != cantCheckMounts) failures |= 8;
+            if (blind.trash({{home() + "/work/kept", 1}}).at(0).outcome != Outcome::refused(cantCheckMounts)) {
+                failures |= 16;
+            }
+        }
         return failures;
     });
     for (const char* folder : {"Downloads/sealed", ".cache/sealed", "Downloads/box/names-only", ".cache/tool/locked"}) {
@@ -582,6 +608,68 @@ TEST_F(TrasherTest, TheCheckBeforeConfirmingAnswersAsTheRemovalDoes)
     EXPECT_EQ(answer, 0);
     EXPECT_FALSE(exists(home() + "/.cache/plain"));
     EXPECT_TRUE(exists(home() + "/.cache/tool/junk.bin"));
+    EXPECT_TRUE(exists(home() + "/work/kept/notes.txt"));
+
+    // Kernel's lists that can't clear a move: another mount namespace's,
+    // which lacks the item's mount, and that of a process shut in a folder
+    // of its own, which lacks the item's mount when the item lies outside
+    // that folder, and names in its own spelling a mount that lies, as this
+    // process spells paths, below the real place of an item in a linked
+    // home: no walk finds that mount, and the check must look for it where
+    // the item really is.
+    const std::string jail = t.dir("jail");
+    t.link("linked-home", jail + "/home");
+    const int mounts = testing::withMounts({jail}, [&] {
+        t.file("jail/home/work/old/notes.txt", 10);
+        const std::string mirrored = t.dir("jail" + jail + "/home/work/old/usb");
+        if (::mount("lumetry-test", mirrored.c_str(), "tmpfs", 0, "size=1m") != 0) return 64;
+        int ready[2];
+        int hold[2];
+        if (::pipe(ready) != 0 || ::pipe(hold) != 0) return 64;
+        const pid_t jailed = ::fork();
+        if (jailed == 0) {
+            char byte = 1;
+            if (::chroot(jail.c_str()) != 0 || ::write(ready[1], &byte, 1) != 1) ::_exit(1);
+            // Until the test closes its end.
+            ::close(hold[1]);
+            (void)!::read(hold[0], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(hold[0]);
+        pollfd shut{ready[0], POLLIN, 0};
+        char byte = 0;
+        const bool inJail = jailed > 0 && ::poll(&shut, 1, 10'000) == 1 && ::read(ready[0], &byte, 1) == 1;
+        struct ListCase {
+            std::string list;
+            std::string home;
+            std::string item;
+            std::string reason;
+        };
+        const std::string jailedList = "/proc/" + std::to_string(jailed) + "/mountinfo";
+        const std::vector<ListCase> lists = {
+            {"/proc/" + std::to_string(::getppid()) + "/mountinfo", home(), home() + "/work/kept", cantCheckMounts},
+            {jailedList, home(), home() + "/work/kept", cantCheckMounts},
+            {jailedList, t.path("linked-home"), t.path("linked-home") + "/work/old",
+             "It holds usb, which Lumetry keeps safe"},
+        };
+        int failures = inJail ? 0 : 128;
+        for (std::size_t i = 0; inJail && i < lists.size(); ++i) {
+            Trasher checker(lists[i].home, {}, FreedesktopTrash(t.path("data"), ::getuid()));
+            checker.setMountTable(lists[i].list);
+            if (checker.refusal(lists[i].item, CleanAction::trash) != lists[i].reason) failures |= 1 << i;
+            if (checker.trash({{lists[i].item, 1}}).at(0).outcome != Outcome::refused(lists[i].reason)) {
+                failures |= 8 << i;
+            }
+        }
+        ::close(hold[1]);
+        ::close(ready[0]);
+        if (jailed > 0) ::waitpid(jailed, nullptr, 0);
+        if (!exists(jail + "/home/work/old/notes.txt") || !exists(home() + "/work/kept/notes.txt")) failures |= 64;
+        return failures;
+    });
+    if (mounts == -1) GTEST_SKIP() << "no permission to mount a file system here";
+    EXPECT_EQ(mounts, 0);
 }
 
 // A mount made after the folders inside were checked is still seen: in the
@@ -640,17 +728,11 @@ TEST_F(TrasherTest, AMoveWithoutTheListOfMountsIsRefused)
     EXPECT_TRUE(exists(home() + "/Downloads/old/file.bin"));
 }
 
-// This process's list of mounts as it stands.
-std::string mountList()
-{
-    std::ifstream in("/proc/self/mountinfo");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Nor can a list that lacks the root's mount or the item's own (an empty
-// file, a piece of one, a copy kept from another mount namespace), whether
-// read before the move or right after it.
-TEST_F(TrasherTest, AListOfMountsWithoutTheRootOrTheItemsMountIsNoList)
+// Nor can a list read from any file but the kernel's own: an empty one, a
+// piece of one, a copy kept from another mount namespace, not even a copy of
+// this list as it stands, which a mount made later is missing from. The
+// kernel's list of another mount namespace lacks the item's mount.
+TEST_F(TrasherTest, AListOfMountsThatIsNotTheKernelsOwnIsNoList)
 {
     t.file("home/Downloads/old/file.bin", 10);
     const std::string old = home() + "/Downloads/old";
@@ -665,51 +747,88 @@ TEST_F(TrasherTest, AListOfMountsWithoutTheRootOrTheItemsMountIsNoList)
         {"an empty list", ""},
         {"no mount at /", std::to_string(*mount) + " 1 0:1 / /elsewhere rw - tmpfs none rw\n"},
         {"not the item's mount", std::to_string(*mount + 1) + " 1 0:1 / / rw - tmpfs none rw\n"},
+        {"a copy of the list as it stands", mountList()},
     };
-    for (const Trasher::Step when : {Trasher::Step::checked, Trasher::Step::moving}) {
-        for (const Case& c : cases) {
-            std::ofstream(list) << mountList();
-            Trasher misled = trasher();
-            misled.setMountTable(list);
-            misled.setStepHook([&](Trasher::Step step) {
-                if (step == when) std::ofstream(list) << c.text;
-            });
-            EXPECT_EQ(misled.trash({{old, 1}}).at(0).outcome,
-                      Outcome::refused("Lumetry couldn't check what is mounted inside it"))
-                << c.what << (when == Trasher::Step::checked ? " before the move" : " after the move");
-            EXPECT_TRUE(exists(old + "/file.bin")) << c.what;
-        }
+    for (const Case& c : cases) {
+        std::ofstream(list) << c.text;
+        Trasher misled = trasher();
+        misled.setMountTable(list);
+        EXPECT_EQ(misled.trash({{old, 1}}).at(0).outcome, Outcome::refused(cantCheckMounts)) << c.what;
+        EXPECT_TRUE(exists(old + "/file.bin")) << c.what;
     }
-    // A copy of the list as it stands is the list.
-    std::ofstream(list) << mountList();
-    Trasher copied = trasher();
-    copied.setMountTable(list);
-    EXPECT_EQ(copied.trash({{old, 1}}).at(0).outcome, Outcome::moved(t.path("data/Trash/files/old")));
+    // The kernel's own list is the list, by either of its names.
+    for (const std::string& kernels :
+         {std::string("/proc/self/mountinfo"), "/proc/" + std::to_string(::getpid()) + "/mountinfo"}) {
+        Trasher reading = trasher();
+        reading.setMountTable(kernels);
+        EXPECT_EQ(reading.refusal(old, CleanAction::trash), std::nullopt) << kernels;
+    }
 
-    // In a namespace of its own, a copy from outside it misses a mount made
-    // after the check, and lists none of the namespace's mounts by their ids.
+    // In a namespace of its own, the kernel's list of the namespace outside
+    // names none of its mounts by their ids, and misses a mount made there
+    // after the check.
     t.file("home/Documents/orig/precious.txt", 10);
     t.dir("home/Projects/gallery/usb");
     const std::string project = home() + "/Projects/gallery";
-    std::ofstream(list) << mountList();
     const int answer = testing::withBindMounts({}, [&] {
-        Trasher stale = trasher();
-        stale.setMountTable(list);
+        Trasher outside = trasher();
+        outside.setMountTable("/proc/" + std::to_string(::getppid()) + "/mountinfo");
         bool mounted = false;
-        stale.setStepHook([&](Trasher::Step step) {
+        outside.setStepHook([&](Trasher::Step step) {
             if (step != Trasher::Step::checked) return;
             mounted = ::mount((home() + "/Documents/orig").c_str(), (project + "/usb").c_str(), nullptr, MS_BIND,
                               nullptr) == 0;
         });
-        const auto outcome = stale.trash({{project, 1}}).at(0).outcome;
+        const auto outcome = outside.trash({{project, 1}}).at(0).outcome;
         if (!mounted) return 64;
-        return (outcome == Outcome::refused("Lumetry couldn't check what is mounted inside it") ? 0 : 1) |
+        return (outcome == Outcome::refused(cantCheckMounts) ? 0 : 1) |
                (exists(project + "/usb/precious.txt") ? 0 : 2) | (mountedBelow(t.path("data")) ? 4 : 0);
     });
     if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
     EXPECT_EQ(answer, 0);
     EXPECT_TRUE(exists(project + "/usb"));
     EXPECT_FALSE(exists(t.path("data/Trash/files/gallery")));
+}
+
+// A copy of the list put over the kernel's own (taken before a mount made
+// after the check, or while the item moves) is no list: the move is refused
+// or the item put back, and nothing mounted is carried into the Trash, where
+// emptying it would delete the files of whatever is mounted there.
+TEST_F(TrasherTest, AStaleCopyOverTheKernelsListCarriesNoMountIntoTheTrash)
+{
+    t.file("home/Documents/orig/precious.txt", 10);
+    t.file("home/Projects/old/a/keep.txt", 10);
+    t.dir("home/Projects/old/a/usb");
+    const std::string old = home() + "/Projects/old";
+    const std::string orig = home() + "/Documents/orig";
+    const std::string usb = old + "/a/usb";
+    for (const Trasher::Step when : {Trasher::Step::checked, Trasher::Step::moving}) {
+        const int answer = testing::withBindMounts({}, [&] {
+            const std::string stale = t.path("stale-mountinfo");
+            std::ofstream(stale) << mountList();
+            const std::string own = "/proc/" + std::to_string(::getpid()) + "/mountinfo";
+            Trasher moving = trasher();
+            bool staged = false;
+            moving.setStepHook([&](Trasher::Step step) {
+                if (step != when) return;
+                staged = ::mount(stale.c_str(), own.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                         ::mount(orig.c_str(), usb.c_str(), nullptr, MS_BIND, nullptr) == 0;
+            });
+            const auto results = moving.trash({{old, 1}});
+            if (!staged) return 64;
+            int failures = 0;
+            if (results.at(0).outcome != Outcome::refused(cantCheckMounts)) failures |= 1;
+            if (!exists(usb + "/precious.txt") || !exists(old + "/a/keep.txt")) failures |= 2;
+            if (mountedBelow(t.path("data"))) failures |= 4;
+            if (exists(t.path("data/Trash/files/old")) || exists(t.path("data/Trash/info/old.trashinfo"))) {
+                failures |= 8;
+            }
+            return failures;
+        });
+        if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
+        EXPECT_EQ(answer, 0) << (when == Trasher::Step::checked ? "put over after the check" : "put over at the move");
+    }
+    EXPECT_TRUE(exists(old + "/a/keep.txt"));
 }
 
 // Makes (or removes) the folder `name` in the deepest folder of a chain that
@@ -863,6 +982,96 @@ TEST(TrashResult, DefaultTextualForm)
     EXPECT_EQ(Outcome::failed("a \"b\" \\ c\n").description(), "failed(message: \"a \\\"b\\\" \\\\ c\\n\")");
     EXPECT_EQ(Outcome::deleted().description(), "deleted");
     EXPECT_EQ(Outcome::alreadyGone().description(), "alreadyGone");
+}
+
+// The user's config, state and data homes are kept wherever the XDG
+// variables put them, as at their usual spots: refused as the item and inside
+// an item at any depth, with what their usual spots keep inside them, for the
+// Trash and for good; and nothing in a home set inside the caches is deleted
+// for good, though the caches' folder is cleanable.
+TEST_F(TrasherTest, TheUsersHomesAreKeptWhereverTheVariablesPutThem)
+{
+    const std::string main = "It's one of your main folders";
+    const std::string shared = "It holds data for all your apps. Open it and pick one app's folder";
+    const std::string linuxNeeds = "Linux needs it to run";
+    struct Case {
+        const char* variable;
+        std::string at;      // the home, below the home folder
+        std::string reason;  // the home's own
+        std::string holder;  // a cache folder holding it; empty for none
+        std::string kept;    // a folder in it that its usual spot keeps too
+        std::string keptReason;
+    };
+    const std::vector<Case> cases = {
+        {"XDG_CONFIG_HOME", ".cache/conf", main, ".cache", "dconf", linuxNeeds},
+        {"XDG_STATE_HOME", ".cache/conf", shared, ".cache", "", ""},
+        {"XDG_DATA_HOME", ".cache/conf", shared, ".cache", "keyrings", "It holds your passwords and keys"},
+        {"XDG_CONFIG_HOME", ".cache/a/b/conf", main, ".cache/a", "systemd", linuxNeeds},
+        {"XDG_DATA_HOME", ".cache", shared, "", "Trash", "It's your Trash"},
+    };
+    const Outcome onlyCaches = Outcome::refused("Lumetry only deletes caches and logs for good");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "=~/" + c.at);
+        const std::string at = home() + "/" + c.at;
+        for (const char* own : {"Lumetry/Lumetry.json", "applications/x.desktop", "autostart/x.desktop"})
+            t.file("home/" + c.at + "/" + own, 10);
+        if (!c.kept.empty()) t.file("home/" + c.at + "/" + c.kept + "/files/x", 10);
+        // Whatever else the test's account says, a move stays in the tree.
+        const testing::ScopedDataHome data(t.path("data"));
+        const testing::ScopedXdgHome scoped(c.variable, at);
+        const Trasher trasher(home(), {});
+        for (const CleanAction action : {CleanAction::trash, CleanAction::delete_}) {
+            const char* how = action == CleanAction::trash ? "to the Trash" : "for good";
+            EXPECT_EQ(trasher.perform({{at, 1}}, action).at(0).outcome, Outcome::refused(c.reason)) << how;
+            if (!c.holder.empty()) {
+                EXPECT_EQ(trasher.perform({{home() + "/" + c.holder, 1}}, action).at(0).outcome,
+                          Outcome::refused("It holds " + std::string(PathParts::fileName(c.at)) +
+                                           ", which Lumetry keeps safe"))
+                    << how;
+            }
+            if (!c.kept.empty()) {
+                EXPECT_EQ(trasher.perform({{at + "/" + c.kept, 1}}, action).at(0).outcome,
+                          Outcome::refused(c.keptReason))
+                    << how;
+            }
+        }
+        for (const char* own : {"Lumetry", "applications", "autostart"}) {
+            // The data home's Lumetry is this program's data folder.
+            const bool dataFolder = own == std::string("Lumetry") && c.variable == std::string("XDG_DATA_HOME");
+            EXPECT_EQ(trasher.perform({{at + "/" + own, 1}}, CleanAction::delete_).at(0).outcome,
+                      dataFolder ? Outcome::refused("Lumetry needs it to run") : onlyCaches)
+                << own;
+        }
+        for (const char* own : {"Lumetry/Lumetry.json", "applications/x.desktop", "autostart/x.desktop"})
+            EXPECT_TRUE(exists(at + "/" + own)) << own;
+        std::filesystem::remove_all(home() + "/.cache");
+    }
+}
+
+// A data home set inside a cache but not made yet: the move would make the
+// Trash inside the item, then fail. The move, and the check before
+// confirming, refuse it first, and nothing is made inside it; the same when
+// the data home is named through a link.
+TEST_F(TrasherTest, AnItemThatHoldsThePlaceOfItsTrashIsRefusedBeforeAnythingIsMade)
+{
+    t.file("home/.cache/victim/blob", 10);
+    t.link("home/victim-link", home() + "/.cache/victim");
+    const std::string victim = home() + "/.cache/victim";
+    for (const std::string& dataHome : {victim + "/notyet", home() + "/victim-link/notyet/deeper"}) {
+        const Trasher trasher(home(), {}, FreedesktopTrash(dataHome, ::getuid()));
+        for (const std::string& item : {victim, home() + "/.cache"}) {
+            EXPECT_EQ(trasher.refusal(item, CleanAction::trash), std::string("Your Trash belongs inside it"))
+                << dataHome;
+            EXPECT_EQ(trasher.trash({{item, 1}}).at(0).outcome, Outcome::refused("Your Trash belongs inside it"))
+                << dataHome;
+        }
+        EXPECT_TRUE(exists(victim + "/blob"));
+        EXPECT_FALSE(exists(victim + "/notyet")) << dataHome;
+    }
+    // Beside it, the Trash is no matter.
+    t.file("home/.cache/other/blob", 10);
+    const Trasher beside(home(), {}, FreedesktopTrash(victim + "/notyet", ::getuid()));
+    EXPECT_EQ(beside.refusal(home() + "/.cache/other", CleanAction::trash), std::nullopt);
 }
 
 TEST_F(TrasherTest, TheDataFolderStaysWhereverTheDataHomeIs)
