@@ -356,8 +356,9 @@ public:
 
 // The scan's tree shows only what it kept, and can't tell what the move
 // can't see: the delete list asks the move's own check of the disk when an
-// item is added, so what the move would refuse leaves the list with the
-// move's reason before anything is confirmed, and the rest stays.
+// item is added, by any of the three ways a view lists it, so what the move
+// would refuse leaves the list with the move's reason before anything is
+// confirmed, and the rest stays.
 TEST(RemovalModelTrash, AnItemTheMoveWouldRefuseLeavesTheListWithTheMovesReason)
 {
     testing::TempTree t;
@@ -381,30 +382,40 @@ TEST(RemovalModelTrash, AnItemTheMoveWouldRefuseLeavesTheListWithTheMovesReason)
     ::chmod(t.path("home/.cache/foo.bar/sub").c_str(), 0444);
     ::chmod(t.path("home/.cache/tool/private").c_str(), 0);
     const std::vector<std::string> extras = RemovalModel::protectedExtras(home);
+    // The rebuild section's "Add all"; the details panel's button and the
+    // item menu; "Delete now".
+    const std::vector<std::pair<const char*, void (RemovalModel::*)(const SizeNode&)>> ways = {
+        {"add", &RemovalModel::add}, {"toggle", &RemovalModel::toggle}, {"deleteNow", &RemovalModel::deleteNow}};
     {
         const FilesAsNobody nobody;
         ASSERT_LT(::open(t.path("home/.cache/foo.bar/sub/inside.bin").c_str(), O_RDONLY | O_CLOEXEC), 0);
-        RemovalModel model(home, extras, false, [](const std::vector<std::string>&) {});
-        model.setAppNameLookup([](const std::string&) { return std::nullopt; });
-        // As the scan keeps them: the small folders inside are folded away.
-        for (const Case& c : cases) {
-            const SizeNode node{.name = std::string(PathParts::fileName(c.path)),
-                                .path = c.path,
-                                .bytes = 3'000'000,
-                                .isDirectory = true};
-            EXPECT_EQ(model.refusal(node), std::nullopt) << c.path;
-            model.add(node);
+        for (const auto& [name, list] : ways) {
+            SCOPED_TRACE(name);
+            RemovalModel model(home, extras, false, [](const std::vector<std::string>&) {});
+            model.setAppNameLookup([](const std::string&) { return std::nullopt; });
+            // As the scan keeps them: the small folders inside are folded away.
+            for (const Case& c : cases) {
+                const SizeNode node{.name = std::string(PathParts::fileName(c.path)),
+                                    .path = c.path,
+                                    .bytes = 3'000'000,
+                                    .isDirectory = true};
+                EXPECT_EQ(model.refusal(node), std::nullopt) << c.path;
+                (model.*list)(node);
+            }
+            ASSERT_EQ(model.selection().count(), cases.size());
+            // The checks answer in the order the items came.
+            ASSERT_TRUE(waitFor([&] { return !model.selection().contains(cases.back().path); }, 10000));
+            for (const Case& c : cases) {
+                const SizeNode node{
+                    .name = std::string(PathParts::fileName(c.path)), .path = c.path, .isDirectory = true};
+                const auto refusal = model.refusal(node);
+                EXPECT_EQ(refusal ? refusal->reason : "", c.reason) << c.path;
+                EXPECT_EQ(model.selection().contains(c.path), c.reason.empty()) << c.path;
+            }
         }
-        ASSERT_EQ(model.selection().count(), cases.size());
-        // The checks answer in the order the items came.
-        ASSERT_TRUE(waitFor([&] { return !model.selection().contains(cases.back().path); }, 10000));
+        // The move says no as well, for the same reason, and touches nothing.
         const Trasher trasher(home, extras);
         for (const Case& c : cases) {
-            const SizeNode node{.name = std::string(PathParts::fileName(c.path)), .path = c.path, .isDirectory = true};
-            const auto refusal = model.refusal(node);
-            EXPECT_EQ(refusal ? refusal->reason : "", c.reason) << c.path;
-            EXPECT_EQ(model.selection().contains(c.path), c.reason.empty()) << c.path;
-            // The move says no as well, for the same reason, and touches nothing.
             if (!c.reason.empty()) {
                 EXPECT_EQ(trasher.trash({{c.path, 1}}).at(0).outcome, TrashResult::Outcome::refused(c.reason));
             }
