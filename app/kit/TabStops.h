@@ -22,6 +22,10 @@ std::optional<std::size_t> step(const std::vector<QWidget*>& stops, const QWidge
 // Whether Tab stops at `widget`: shown, enabled, taking Tab and no proxy's.
 bool takesTab(const QWidget& widget);
 
+// Whether the keyboard is on `part` or inside it, also while another window
+// (a sheet) has it for the moment and it will come back here.
+bool holdsKeyboard(const QWidget& part);
+
 // The first stop outside `part` in its window's focus chain, going on from
 // `part` (back when `forward` is false), for a part that steps past its ends:
 // its own controls, built later, may stand anywhere in that chain. None when

@@ -23,6 +23,7 @@
 #include "app/kit/ScrollPanel.h"
 #include "app/kit/SecondaryCompactButton.h"
 #include "app/kit/Spinner.h"
+#include "app/kit/TabStops.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
 #include "app/kit/WrappingLabel.h"
@@ -424,11 +425,9 @@ void CleanerScreen::Footer::refresh()
     selected_ = nullptr;
     button_ = nullptr;
     lines_.clear();
-    if (content_) {
-        // The old buttons may be the ones being pressed right now.
-        content_->hide();
-        content_->deleteLater();
-    }
+    // The keyboard stays with the footer through a clean, and lands on "Done".
+    const bool keyboard = TabStops::holdsKeyboard(*this);
+    QWidget* old = content_;
     content_ = new QWidget(this);
     layout()->addWidget(content_);
     auto* row = new QHBoxLayout(content_);
@@ -469,6 +468,13 @@ void CleanerScreen::Footer::refresh()
             row->addWidget(button_, 0, Qt::AlignVCenter);
             break;
         }
+    }
+    if (keyboard)
+        (button_ && button_->isEnabled() ? button_ : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
+    if (old) {
+        // The old buttons may be the ones being pressed right now.
+        old->hide();
+        old->deleteLater();
     }
 }
 
@@ -587,6 +593,11 @@ void CleanerScreen::openSheet()
     if (!model_.confirming() || renderOnly_) return;
     auto* dialog = new CleanConfirmDialog(model_, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Confirmed, the clean starts and the keyboard comes back to its progress
+    // and result, as it would to the button that opened the sheet.
+    connect(&model_, &CleanerModel::phaseChanged, dialog, [this] {
+        if (model_.phase().kind == PhaseKind::cleaning && footer_) footer_->setFocus(Qt::OtherFocusReason);
+    });
     dialog->open();
 }
 

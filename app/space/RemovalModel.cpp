@@ -68,15 +68,21 @@ RemovalModel::RemovalModel(std::string home, std::vector<std::string> extras, bo
     runner_ = [home = home_, extras = extras_](const std::vector<TrashItem>& items) {
         return Trasher(home, extras).trash(items);
     };
+    checker_ = [home = home_, extras = extras_](const std::string& path, std::stop_token stop) {
+        Trasher trasher(home, extras);
+        trasher.setStop(std::move(stop));
+        return trasher.refusal(path, CleanAction::trash);
+    };
     appName_ = [](const std::string& id) -> std::optional<std::string> {
         if (auto name = AppNames::name(QString::fromStdString(id))) return name->toStdString();
         return std::nullopt;
     };
 }
 
-// A confirmed move can't be stopped: the worker finishes it, so it never
-// outlives its model, and drops what it hands back.
-RemovalModel::~RemovalModel() = default;
+// The checks end at their next folder. A confirmed move can't be stopped:
+// the worker finishes it, so it never outlives its model, and drops what it
+// hands back.
+RemovalModel::~RemovalModel() { stopChecks(); }
 
 void RemovalModel::setConfirming(bool confirming)
 {
@@ -89,14 +95,32 @@ void RemovalModel::clearList()
 {
     if (selection_.isEmpty()) return;
     selection_.clear();
-    emit selectionChanged();
+    listChanged();
 }
 
 void RemovalModel::removeItem(const std::string& path)
 {
     if (!selection_.contains(path)) return;
     selection_.remove(path);
+    listChanged();
+}
+
+void RemovalModel::listChanged()
+{
+    // What left the list needs no answer: its check would only hold up the
+    // checks after it, the move and the model's end.
+    std::erase_if(checks_, [this](auto& check) {
+        if (selection_.contains(check.first)) return false;
+        check.second.request_stop();
+        return true;
+    });
     emit selectionChanged();
+}
+
+void RemovalModel::stopChecks()
+{
+    for (auto& check : checks_) check.second.request_stop();
+    checks_.clear();
 }
 
 std::optional<RemovalRefusal> RemovalModel::refusal(const SizeNode& node)
@@ -133,7 +157,7 @@ void RemovalModel::toggle(const SizeNode& node)
     } else {
         checkOnDisk(node.path);
     }
-    emit selectionChanged();
+    listChanged();
 }
 
 void RemovalModel::add(const SizeNode& node)
@@ -143,7 +167,7 @@ void RemovalModel::add(const SizeNode& node)
     if (selection_.contains(node.path) || selection_.covering(node.path)) return;
     if (selection_.add(node, judge_)) return;
     checkOnDisk(node.path);
-    emit selectionChanged();
+    listChanged();
 }
 
 void RemovalModel::deleteNow(const SizeNode& node)
@@ -154,7 +178,7 @@ void RemovalModel::deleteNow(const SizeNode& node)
     if (!selection_.contains(node.path)) {
         if (selection_.add(node, judge_)) return;
         checkOnDisk(node.path);
-        emit selectionChanged();
+        listChanged();
     }
     setConfirming(true);
 }
@@ -164,18 +188,31 @@ void RemovalModel::checkOnDisk(const std::string& path)
     // The tree shows only what the scan kept, and the disk may have changed
     // since: the move's own check, on the worker that makes the move, so
     // the list drops what the move would refuse before the user confirms.
-    worker_.run([home = home_, extras = extras_,
-                 path](const SerialWorker::Job&) { return Trasher(home, extras).refusal(path, CleanAction::trash); },
-                [this, path](std::optional<std::string> reason) {
-                    if (!reason) return;
-                    refusals_[path] = RemovalRefusal{std::move(*reason)};
-                    // Once the move has started, its results speak for the item.
-                    if (phase_.kind != Phase::Kind::idle || !selection_.contains(path)) return;
-                    selection_.remove(path);
-                    // The sheet asks about nothing once nothing is left.
-                    if (selection_.isEmpty()) setConfirming(false);
-                    emit selectionChanged();
-                });
+    if (auto earlier = checks_.find(path); earlier != checks_.end()) earlier->second.request_stop();
+    const std::stop_source source;
+    checks_.insert_or_assign(path, source);
+    worker_.run([this, checker = checker_, path, stop = source.get_token()](const SerialWorker::Job& job) {
+        if (stop.stop_requested()) return;
+        std::optional<std::string> reason = checker(path, stop);
+        // Stopped part-way, it saw only part of the item: no answer at all.
+        if (stop.stop_requested()) return;
+        job.post([this, path, stop, reason = std::move(reason)]() mutable { checked(path, stop, std::move(reason)); });
+    });
+}
+
+void RemovalModel::checked(const std::string& path, const std::stop_token& stop, std::optional<std::string> reason)
+{
+    if (auto check = checks_.find(path); check != checks_.end() && check->second.get_token() == stop) {
+        checks_.erase(check);
+    }
+    if (!reason) return;
+    refusals_[path] = RemovalRefusal{std::move(*reason)};
+    // Once the move has started, its results speak for the item.
+    if (phase_.kind != Phase::Kind::idle || !selection_.contains(path)) return;
+    selection_.remove(path);
+    // The sheet asks about nothing once nothing is left.
+    if (selection_.isEmpty()) setConfirming(false);
+    listChanged();
 }
 
 void RemovalModel::moveToTrash()
@@ -184,6 +221,9 @@ void RemovalModel::moveToTrash()
     std::vector<TrashItem> items;
     items.reserve(selection_.count());
     for (const SizeNode& item : selection_.items) items.push_back({.path = item.path, .bytes = item.bytes});
+    // The move checks every item again itself: the checks still under way
+    // would only hold it up.
+    stopChecks();
     setPhase({.kind = Phase::Kind::running});
     setConfirming(false);
     worker_.run([runner = runner_, items = std::move(items)](const SerialWorker::Job&) { return runner(items); },
@@ -210,13 +250,13 @@ void RemovalModel::finish(const std::vector<TrashResult>& results)
     // What left the disk, by this removal or before it, leaves the list.
     std::vector<std::string> paths = removed;
     paths.insert(paths.end(), gone.begin(), gone.end());
-    bool listChanged = false;
+    bool changed = false;
     for (const std::string& path : paths) {
         if (!selection_.contains(path)) continue;
         selection_.remove(path);
-        listChanged = true;
+        changed = true;
     }
-    if (listChanged) emit selectionChanged();
+    if (changed) listChanged();
     setPhase({.kind = Phase::Kind::done, .results = results});
     if (paths.empty()) return;
     if (onMoved_) onMoved_(paths);
@@ -230,7 +270,7 @@ void RemovalModel::treeChanged(const SizeNode* tree)
     if (!tree) return;
     const RemovalSelection before = selection_;
     selection_.reconcile(*tree, judge_);
-    if (!(before == selection_)) emit selectionChanged();
+    if (!(before == selection_)) listChanged();
 }
 
 void RemovalModel::dismissResults()

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -43,14 +44,19 @@ public:
     using CleanLogger = std::function<void(std::uint64_t bytesTrashed, std::int64_t items)>;
     // Runs the trasher over the items; called on a worker thread.
     using TrashRunner = std::function<std::vector<TrashResult>(const std::vector<TrashItem>&)>;
+    // The move's own check of one item: its refusal, or nothing when the move
+    // would go ahead. Called on a worker thread; `stop` asks it to end early.
+    using CheckRunner = std::function<std::optional<std::string>(const std::string& path, std::stop_token stop)>;
     using AppNameLookup = std::function<std::optional<std::string>(const std::string&)>;
 
     RemovalModel(std::string home, std::vector<std::string> extras, bool logsCleans, MovedHandler onMoved,
                  QObject* parent = nullptr);
     ~RemovalModel() override;
 
-    // Test and wiring seams; the defaults are the real trasher, desktop app names and no log.
+    // Test and wiring seams; the defaults are the real trasher and its check,
+    // desktop app names and no log.
     void setTrashRunner(TrashRunner runner) { runner_ = std::move(runner); }
+    void setCheckRunner(CheckRunner checker) { checker_ = std::move(checker); }
     void setCleanLogger(CleanLogger logger) { logger_ = std::move(logger); }
     void setAppNameLookup(AppNameLookup lookup) { appName_ = std::move(lookup); }
 
@@ -96,6 +102,10 @@ private:
     // Asks the move's own check of a listed item on the worker; the item
     // leaves the list with the move's reason when the move would refuse it.
     void checkOnDisk(const std::string& path);
+    void checked(const std::string& path, const std::stop_token& stop, std::optional<std::string> reason);
+    // Stops the checks of what has left the list, then tells the views.
+    void listChanged();
+    void stopChecks();
     void finish(const std::vector<TrashResult>& results);
     void setPhase(Phase phase);
 
@@ -105,6 +115,7 @@ private:
     bool logsCleans_;
     MovedHandler onMoved_;
     TrashRunner runner_;
+    CheckRunner checker_;
     CleanLogger logger_;
     AppNameLookup appName_;
     RemovalSelection selection_;
@@ -112,6 +123,8 @@ private:
     bool confirming_ = false;
     std::unordered_map<std::string, std::optional<RemovalRefusal>> refusals_;
     std::unordered_map<std::string, std::vector<std::string>> cautionsByPath_;
+    // The checks queued or under way, by the path they check.
+    std::unordered_map<std::string, std::stop_source> checks_;
     // The move to the Trash. Last, so it goes first.
     SerialWorker worker_;
 };

@@ -10,6 +10,7 @@
 #include "app/kit/SchemeSignal.h"
 #include "app/kit/SecondaryCompactButton.h"
 #include "app/kit/Spinner.h"
+#include "app/kit/TabStops.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
 #include "app/kit/WrappingLabel.h"
@@ -96,8 +97,12 @@ void RemoveTray::refresh()
     // The list is built anew: the keyboard stays on it, at the same row.
     const auto* had = content_ ? content_->findChild<RemovalList*>() : nullptr;
     const int keyboardRow = had && had->hasFocus() ? had->currentRow() : -1;
+    // A confirmed removal leaves the keyboard with the tray, and on "Done"
+    // once the results are in.
+    const bool keyboard = TabStops::holdsKeyboard(*this);
     delete content_;
     content_ = nullptr;
+    done_ = nullptr;
     using Kind = RemovalModel::Phase::Kind;
     switch (removal_.phase().kind) {
         case Kind::idle: content_ = removal_.selection().isEmpty() ? nullptr : listView(); break;
@@ -109,6 +114,8 @@ void RemoveTray::refresh()
     if (auto* list = content_ ? content_->findChild<RemovalList*>() : nullptr; list && keyboardRow >= 0) {
         list->setCurrentRow(keyboardRow);
         list->setFocus(Qt::OtherFocusReason);
+    } else if (keyboard && content_ && removal_.phase().kind != Kind::idle) {
+        (done_ ? static_cast<QWidget*>(done_) : this)->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -165,9 +172,9 @@ QWidget* RemoveTray::resultsView()
     auto* top = new QHBoxLayout;
     top->addWidget(new WrappingLabel(SpaceText::text(headline(results)), Theme::Fonts::bodyStrong(), Theme::ink, box),
                    1);
-    QAbstractButton* done = new SecondaryCompactButton(QStringLiteral("Done"), box);
-    connect(done, &QAbstractButton::clicked, this, [this] { removal_.dismissResults(); });
-    top->addWidget(done);
+    done_ = new SecondaryCompactButton(QStringLiteral("Done"), box);
+    connect(done_, &QAbstractButton::clicked, this, [this] { removal_.dismissResults(); });
+    top->addWidget(done_);
     column->addLayout(top);
     for (const std::string& line : problemLines(results)) {
         QLabel* label = new WrappingLabel(SpaceText::shown(line), Theme::Fonts::body(), Theme::ink2, box);

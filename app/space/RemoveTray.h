@@ -8,6 +8,7 @@
 
 #include "probe/disk/TrashResult.h"
 
+class QAbstractButton;
 class QVBoxLayout;
 
 namespace lumetry {
@@ -46,6 +47,7 @@ private:
     RemovalModel& removal_;
     QVBoxLayout* layout_ = nullptr;
     QWidget* content_ = nullptr;
+    QAbstractButton* done_ = nullptr;  // the results' "Done"
     bool pending_ = false;
 };
 

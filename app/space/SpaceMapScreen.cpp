@@ -275,6 +275,12 @@ SpaceMapScreen::SpaceMapScreen(SpaceMapModel& model, std::optional<bool> showsRi
         if (!model_.removal().confirming() || renderOnly_ || dialog_) return;
         dialog_ = new ConfirmMoveDialog(model_.removal(), this);
         dialog_->setAttribute(Qt::WA_DeleteOnClose);
+        // Confirmed, the move starts and the keyboard comes back to its
+        // progress and results in the tray, as it would to the button that
+        // opened the sheet.
+        connect(&model_.removal(), &RemovalModel::phaseChanged, dialog_, [this] {
+            if (model_.removal().isRunning()) tray_->setFocus(Qt::OtherFocusReason);
+        });
         dialog_->open();
     });
 

@@ -101,6 +101,7 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
             if (stack.leave() != 0) return std::string(changed);
             continue;
         }
+        if (stop_.stop_requested()) return std::string(stopped);
         const Folder folder = level.folders[level.next++];
         auto child = inside(level.standing, stack.path(), folder.name);
         if (!child) return RemovalRules::keptSafeInside(folder.name);

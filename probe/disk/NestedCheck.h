@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/storage/CleanAction.h"
 #include "core/storage/FolderCatalog.h"
@@ -26,6 +28,8 @@ public:
     // The item itself can't be opened as a folder.
     static constexpr std::string_view cantLookInsideIt = "Lumetry can't look inside it";
     static constexpr std::string_view changed = "It changed on disk while Lumetry was checking it";
+    // The walk was asked to stop before it saw everything.
+    static constexpr std::string_view stopped = "Lumetry stopped checking it";
 
     // `judge` must outlive the check.
     NestedCheck(const RemovalRules::Judge& judge, std::string home, CleanAction action,
@@ -38,6 +42,9 @@ public:
         FolderCatalog::Standing catalogue;
     };
     Standing standing(const std::string& path) const;
+    // A walk ends at its next folder once `stop` is requested, refusing:
+    // what it hasn't seen may hold anything.
+    void setStop(std::stop_token stop) { stop_ = std::move(stop); }
     // The standing of the folder `name` inside `folder` (at `folderPath`);
     // none when the removal must refuse it.
     std::optional<Standing> inside(const Standing& folder, const std::string& folderPath,
@@ -62,6 +69,7 @@ private:
     std::string home_;
     CleanAction action_;
     PathProfile profile_;
+    std::stop_token stop_;
 };
 
 }  // namespace lumetry

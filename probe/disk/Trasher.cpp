@@ -144,7 +144,8 @@ std::variant<TrashResult::Outcome, Trasher::Checked> Trasher::check(const std::s
             if (errno == ENOENT) return Outcome::alreadyGone();
             return Outcome::refused(std::string(NestedCheck::cantLookInsideIt));
         }
-        const NestedCheck nested(judge_, home_, action);
+        NestedCheck nested(judge_, home_, action);
+        nested.setStop(stop_);
         if (auto refusal = nested.refusal(fd.get(), rerooted, item->status().st_dev, item->mount())) {
             return Outcome::refused(*refusal);
         }

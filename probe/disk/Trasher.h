@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -44,6 +46,10 @@ public:
     // Called at each step; tests change the disk there.
     void setStepHook(std::function<void(Step)> hook) { stepHook_ = std::move(hook); }
 
+    // Ends a check's walk of the folders inside at its next folder once
+    // requested; the walk then refuses (NestedCheck::stopped).
+    void setStop(std::stop_token stop) { stop_ = std::move(stop); }
+
     // What a removal of `path` would refuse before touching anything, by
     // the checks perform() makes on the disk as it is now: its reason, or
     // nothing when it would go ahead (or fail, or find nothing there).
@@ -78,6 +84,7 @@ private:
     RemovalRules::Judge judge_;
     std::string mountinfo_ = "/proc/self/mountinfo";
     std::function<void(Step)> stepHook_;
+    std::stop_token stop_;
 };
 
 }  // namespace lumetry

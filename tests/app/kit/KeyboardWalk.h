@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/live/WaitFor.h"
+
 namespace lumetry::test {
 
 struct TabStop {
@@ -30,6 +32,51 @@ inline void pressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers =
     QApplication::sendEvent(target, &down);
     QKeyEvent up(QEvent::KeyRelease, key, modifiers);
     QApplication::sendEvent(target, &up);
+}
+
+// Presses Tab until the focused widget is one `isIt` takes, at most `most`
+// times: that widget, or none.
+template <class IsIt>
+QWidget* tabUntil(QWidget& window, IsIt isIt, int most = 80)
+{
+    for (int i = 0; i <= most; ++i) {
+        QWidget* at = QApplication::focusWidget();
+        if (at && isIt(at)) return at;
+        if (i == most) break;
+        pressKey(at ? at : &window, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    return nullptr;
+}
+
+// A shown button of that text.
+inline auto buttonNamed(const QString& text)
+{
+    return [text](QWidget* w) {
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        return button && button->isVisible() && button->text() == text;
+    };
+}
+
+// A sheet is a window of its own: waits until one is open and has the keyboard.
+inline bool waitForSheet()
+{
+    return waitFor(
+        [] {
+            QWidget* sheet = QApplication::activeModalWidget();
+            return sheet && QApplication::activeWindow() == sheet;
+        },
+        10000);
+}
+
+// Waits until no sheet is open, then activates `window` again, as the window
+// manager does once a sheet has closed.
+inline bool backFromSheet(QWidget& window)
+{
+    if (!waitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000)) return false;
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    return true;
 }
 
 inline std::string describe(const QWidget& w)

@@ -1,23 +1,30 @@
 #include "app/space/CleanerScreen.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <sstream>
 
 #include "app/entry/Capture.h"
 #include "app/entry/CaptureRows.h"
+#include "app/kit/FocusRing.h"
 #include "app/space/CleanerFixture.h"
 #include "app/space/RemoveTray.h"
 #include "core/storage/CleanerCatalog.h"
+#include "tests/app/kit/KeyboardWalk.h"
 #include "tests/app/live/WaitFor.h"
 #include "tests/probe/disk/TempTree.h"
 
@@ -283,6 +290,81 @@ TEST(CleanerScreen, AWindowOpenedAgainPlansAfreshWhileASectionSwitchKeepsThePlan
     EXPECT_NE(*model.plan(), first) << "the new cache is in the new plan";
     EXPECT_TRUE(model.collapsed().empty()) << "as a new window's model";
     EXPECT_EQ(model.ticked(), model.plan()->allItemIDs());
+}
+
+// By keyboard: the sheet closed by Escape leaves the keyboard where it was;
+// confirmed, the keyboard goes to the footer while the clean runs (the
+// button that opened the sheet is gone) and is on "Done" when it ends, where
+// Space starts afresh.
+TEST(CleanerScreen, AfterTheSheetTheKeyboardIsOnTheCleansResult)
+{
+    testing::TempTree t;
+    t.file("home/.cache/tool/blob", 40'000);
+    CleanerModel model(t.path("home"));
+    model.setRunningReader([] { return RunningSet{}; });
+    std::atomic<bool> release = false;
+    model.setTrashRunner([&](const std::vector<TrashItem>& items, CleanAction) {
+        for (QDeadlineTimer deadline(30000); !release && !deadline.hasExpired();) QThread::msleep(2);
+        std::vector<TrashResult> results;
+        for (const TrashItem& i : items) results.push_back({i.path, i.bytes, TrashResult::Outcome::failed("Busy")});
+        return results;
+    });
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* start = new QPushButton("Start");
+    layout->addWidget(start);
+    auto* screen = new CleanerScreen(model);
+    layout->addWidget(screen, 1);
+    window.resize(1180, 760);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(waitFor([&] { return model.phase().kind == Kind::ready; }));
+    // "Clean up" reached by Tab and pressed with Space, or clicked while the
+    // keyboard is elsewhere; the sheet answered by keyboard either way.
+    for (const bool byKeyboard : {true, false}) {
+        SCOPED_TRACE(byKeyboard ? "opened by keyboard" : "opened by a click");
+        release = false;
+        start->setFocus(Qt::TabFocusReason);
+        QWidget* before = start;
+        if (byKeyboard) {
+            before = test::tabUntil(window, [&](QWidget* w) { return w == screen->footer()->button(); });
+            ASSERT_TRUE(before) << "Tab reaches \"Clean up\"";
+        }
+        const auto openSheet = [&] {
+            if (byKeyboard)
+                test::pressKey(QApplication::focusWidget(), Qt::Key_Space);
+            else
+                screen->footer()->button()->click();
+            return test::waitForSheet();
+        };
+        ASSERT_TRUE(openSheet());
+        test::pressKey(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(test::backFromSheet(window));
+        EXPECT_EQ(QApplication::focusWidget(), before) << "cancelled, the keyboard is back where it was";
+        EXPECT_EQ(model.phase().kind, Kind::ready);
+
+        ASSERT_TRUE(openSheet());
+        ASSERT_TRUE(test::tabUntil(*QApplication::activeModalWidget(), test::buttonNamed("Clean up"), 6));
+        test::pressKey(QApplication::focusWidget(), Qt::Key_Space);
+        ASSERT_TRUE(test::backFromSheet(window));
+        EXPECT_EQ(model.phase().kind, Kind::cleaning);
+        CleanerScreen::Footer* footer = screen->footer();
+        QWidget* during = QApplication::focusWidget();
+        EXPECT_TRUE(during && (during == footer || footer->isAncestorOf(during)))
+            << "while it cleans the keyboard is on " << (during ? test::describe(*during) : "nothing");
+
+        release = true;
+        ASSERT_TRUE(waitFor([&] { return model.phase().kind == Kind::done; }));
+        QAbstractButton* done = screen->footer()->button();
+        ASSERT_TRUE(done && done->text() == "Done");
+        EXPECT_EQ(QApplication::focusWidget(), done)
+            << "the keyboard is on "
+            << (QApplication::focusWidget() ? test::describe(*QApplication::focusWidget()) : "nothing");
+        EXPECT_TRUE(FocusRing::shown(*done));
+        test::pressKey(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_NE(model.phase().kind, Kind::done) << "Space on \"Done\" starts afresh";
+        ASSERT_TRUE(waitFor([&] { return model.phase().kind == Kind::ready; }));
+    }
 }
 
 TEST(CleanerScreen, AnEmptyPlanSaysThereIsNothingToClean)

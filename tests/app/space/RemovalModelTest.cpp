@@ -14,9 +14,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
+#include <stop_token>
 
 namespace lumetry {
 namespace {
@@ -134,6 +139,116 @@ TEST_F(RemovalModelTest, AddNeverTakesOffAndEmptyListKeepsTheSheetOpen)
     model.moveToTrash();
     EXPECT_TRUE(model.confirming());
     EXPECT_EQ(model.phase().kind, RemovalModel::Phase::Kind::idle);
+}
+
+// Checks on the disk that run until they are asked to stop, or for five
+// seconds at most, and say what they saw; stopped, they refuse, as the
+// move's check does when it hasn't seen everything.
+class HeldChecks {
+public:
+    struct Call {
+        std::string path;
+        bool ended = false;
+        bool stopped = false;
+    };
+
+    RemovalModel::CheckRunner runner()
+    {
+        return [this](const std::string& path, std::stop_token stop) -> std::optional<std::string> {
+            std::unique_lock lock(mutex_);
+            calls_.push_back({path});
+            const std::size_t index = calls_.size() - 1;
+            changed_.wait_for(lock, stop, std::chrono::seconds(5), [] { return false; });
+            calls_[index].ended = true;
+            calls_[index].stopped = stop.stop_requested();
+            if (calls_[index].stopped) return "Stopped before it saw everything";
+            return std::nullopt;
+        };
+    }
+    std::vector<Call> calls() const
+    {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    // A check is under way.
+    bool running() const
+    {
+        std::lock_guard lock(mutex_);
+        return !calls_.empty() && !calls_.back().ended;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable_any changed_;
+    std::vector<Call> calls_;
+};
+
+// The details panel's button toggled seven times: each listing queues a check,
+// and the ones whose item has left the list stop, answer nothing and never
+// hold up what comes after them; nor does one still listed hold up the move,
+// which checks the item again itself.
+TEST(RemovalModelChecks, AChecksItemLeavingTheListOrTheMoveStartingStopsIt)
+{
+    const SizeNode tree = SpaceMapFixture::tree(Date{2e9});
+    HeldChecks checks;
+    std::vector<std::string> asked;
+    RemovalModel model("/Users/me", {}, false, [](const std::vector<std::string>&) {});
+    model.setAppNameLookup([](const std::string&) { return std::nullopt; });
+    model.setCheckRunner(checks.runner());
+    model.setTrashRunner([&](const std::vector<TrashItem>& items) {
+        std::vector<TrashResult> results;
+        for (const TrashItem& item : items) {
+            asked.push_back(item.path);
+            results.push_back({item.path, item.bytes, Outcome::refused("No")});
+        }
+        return results;
+    });
+    const SizeNode& folder = *tree.node("/Users/me/work");
+    model.toggle(folder);
+    ASSERT_TRUE(waitFor([&] { return checks.running(); }, 10000));
+    model.toggle(folder);
+    EXPECT_FALSE(model.selection().contains(folder.path));
+    ASSERT_TRUE(waitFor([&] { return !checks.running(); }, 10000));
+    ASSERT_EQ(checks.calls().size(), 1u);
+    EXPECT_TRUE(checks.calls()[0].stopped) << "the check went on after its item left the list";
+    spin(50);
+    EXPECT_EQ(model.refusal(folder), std::nullopt) << "a stopped check answered";
+
+    for (int i = 0; i < 5; ++i) model.toggle(folder);
+    ASSERT_TRUE(model.selection().contains(folder.path));
+    ASSERT_TRUE(waitFor([&] { return checks.running(); }, 10000));
+    model.moveToTrash();
+    ASSERT_TRUE(waitFor([&] { return !model.isRunning(); }, 30000));
+    EXPECT_EQ(asked, std::vector<std::string>{folder.path});
+    for (const HeldChecks::Call& call : checks.calls()) {
+        EXPECT_EQ(call.path, folder.path);
+        EXPECT_TRUE(call.ended && call.stopped) << "a check held up the move";
+    }
+    EXPECT_EQ(model.refusal(folder), std::nullopt) << "a stopped check answered";
+    EXPECT_TRUE(model.selection().contains(folder.path)) << "the move's refusal keeps it listed";
+}
+
+// Closing the window, or quitting, ends the model: its checks stop at once,
+// the one whose item is still listed too.
+TEST(RemovalModelChecks, TheModelsEndStopsItsChecks)
+{
+    const SizeNode tree = SpaceMapFixture::tree(Date{2e9});
+    HeldChecks checks;
+    for (int toggles : {7, 14}) {
+        SCOPED_TRACE(toggles);
+        auto model = std::make_unique<RemovalModel>("/Users/me", std::vector<std::string>{}, false,
+                                                    [](const std::vector<std::string>&) {});
+        model->setAppNameLookup([](const std::string&) { return std::nullopt; });
+        model->setCheckRunner(checks.runner());
+        const SizeNode& folder = *tree.node("/Users/me/work");
+        model->toggle(folder);
+        ASSERT_TRUE(waitFor([&] { return checks.running(); }, 10000));
+        for (int i = 1; i < toggles; ++i) model->toggle(folder);
+        EXPECT_EQ(model->selection().contains(folder.path), toggles % 2 == 1);
+        model.reset();
+        for (const HeldChecks::Call& call : checks.calls())
+            EXPECT_TRUE(call.ended && call.stopped) << "the model's end waited for a check";
+    }
 }
 
 }  // namespace
@@ -290,8 +405,9 @@ public:
 
 // The scan's tree shows only what it kept, and can't tell what the move
 // can't see: the delete list asks the move's own check of the disk when an
-// item is added, so what the move would refuse leaves the list with the
-// move's reason before anything is confirmed, and the rest stays.
+// item is added, by any of the three ways a view lists it, so what the move
+// would refuse leaves the list with the move's reason before anything is
+// confirmed, and the rest stays.
 TEST(RemovalModelTrash, AnItemTheMoveWouldRefuseLeavesTheListWithTheMovesReason)
 {
     testing::TempTree t;
@@ -315,30 +431,40 @@ TEST(RemovalModelTrash, AnItemTheMoveWouldRefuseLeavesTheListWithTheMovesReason)
     ::chmod(t.path("home/.cache/foo.bar/sub").c_str(), 0444);
     ::chmod(t.path("home/.cache/tool/private").c_str(), 0);
     const std::vector<std::string> extras = RemovalModel::protectedExtras(home);
+    // The rebuild section's "Add all"; the details panel's button and the
+    // item menu; "Delete now".
+    const std::vector<std::pair<const char*, void (RemovalModel::*)(const SizeNode&)>> ways = {
+        {"add", &RemovalModel::add}, {"toggle", &RemovalModel::toggle}, {"deleteNow", &RemovalModel::deleteNow}};
     {
         const FilesAsNobody nobody;
         ASSERT_LT(::open(t.path("home/.cache/foo.bar/sub/inside.bin").c_str(), O_RDONLY | O_CLOEXEC), 0);
-        RemovalModel model(home, extras, false, [](const std::vector<std::string>&) {});
-        model.setAppNameLookup([](const std::string&) { return std::nullopt; });
-        // As the scan keeps them: the small folders inside are folded away.
-        for (const Case& c : cases) {
-            const SizeNode node{.name = std::string(PathParts::fileName(c.path)),
-                                .path = c.path,
-                                .bytes = 3'000'000,
-                                .isDirectory = true};
-            EXPECT_EQ(model.refusal(node), std::nullopt) << c.path;
-            model.add(node);
+        for (const auto& [name, list] : ways) {
+            SCOPED_TRACE(name);
+            RemovalModel model(home, extras, false, [](const std::vector<std::string>&) {});
+            model.setAppNameLookup([](const std::string&) { return std::nullopt; });
+            // As the scan keeps them: the small folders inside are folded away.
+            for (const Case& c : cases) {
+                const SizeNode node{.name = std::string(PathParts::fileName(c.path)),
+                                    .path = c.path,
+                                    .bytes = 3'000'000,
+                                    .isDirectory = true};
+                EXPECT_EQ(model.refusal(node), std::nullopt) << c.path;
+                (model.*list)(node);
+            }
+            ASSERT_EQ(model.selection().count(), cases.size());
+            // The checks answer in the order the items came.
+            ASSERT_TRUE(waitFor([&] { return !model.selection().contains(cases.back().path); }, 10000));
+            for (const Case& c : cases) {
+                const SizeNode node{
+                    .name = std::string(PathParts::fileName(c.path)), .path = c.path, .isDirectory = true};
+                const auto refusal = model.refusal(node);
+                EXPECT_EQ(refusal ? refusal->reason : "", c.reason) << c.path;
+                EXPECT_EQ(model.selection().contains(c.path), c.reason.empty()) << c.path;
+            }
         }
-        ASSERT_EQ(model.selection().count(), cases.size());
-        // The checks answer in the order the items came.
-        ASSERT_TRUE(waitFor([&] { return !model.selection().contains(cases.back().path); }, 10000));
+        // The move says no as well, for the same reason, and touches nothing.
         const Trasher trasher(home, extras);
         for (const Case& c : cases) {
-            const SizeNode node{.name = std::string(PathParts::fileName(c.path)), .path = c.path, .isDirectory = true};
-            const auto refusal = model.refusal(node);
-            EXPECT_EQ(refusal ? refusal->reason : "", c.reason) << c.path;
-            EXPECT_EQ(model.selection().contains(c.path), c.reason.empty()) << c.path;
-            // The move says no as well, for the same reason, and touches nothing.
             if (!c.reason.empty()) {
                 EXPECT_EQ(trasher.trash({{c.path, 1}}).at(0).outcome, TrashResult::Outcome::refused(c.reason));
             }

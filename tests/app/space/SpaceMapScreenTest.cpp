@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,13 +12,16 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <sstream>
+#include <stop_token>
 
 #include "app/entry/Capture.h"
 #include "app/entry/CaptureRows.h"
@@ -30,6 +34,7 @@
 #include "app/space/DetailsPanel.h"
 #include "app/space/FolderList.h"
 #include "app/space/RemovalList.h"
+#include "app/space/RemoveTray.h"
 #include "app/space/SpaceMapCapture.h"
 #include "app/space/SpaceMapFixture.h"
 #include "app/space/SpaceText.h"
@@ -372,6 +377,81 @@ TEST(SpaceMapScreen, TheKeyboardReachesBothListsAndSeesWhereItIs)
         press(Qt::Key_Space);
         QCoreApplication::processEvents();
         EXPECT_FALSE(model->removal().selection().contains(listed[2].path));
+    }
+}
+
+// By keyboard: the delete sheet, opened from the tray's "Delete" or the
+// details panel's, and confirmed, hands the keyboard to the tray while the
+// items go (the button that opened it is gone) and to its "Done" once they
+// have; Escape instead gives it back to the tray's button.
+TEST(SpaceMapScreen, AfterTheDeleteSheetTheKeyboardIsOnTheTraysResult)
+{
+    struct Case {
+        const char* opener;
+        bool listedFirst;  // the tray's button, else the details panel's "Delete now"
+    };
+    for (const Case& c : {Case{"Delete 1 item", true}, Case{"Delete", false}}) {
+        SCOPED_TRACE(c.opener);
+        auto model = SpaceMapFixture::model({}, Date{2e9});
+        RemovalModel& removal = model->removal();
+        removal.setCheckRunner([](const std::string&, std::stop_token) { return std::optional<std::string>(); });
+        std::atomic<bool> release = false;
+        removal.setTrashRunner([&](const std::vector<TrashItem>& items) {
+            for (QDeadlineTimer deadline(30000); !release && !deadline.hasExpired();) QThread::msleep(2);
+            std::vector<TrashResult> results;
+            for (const TrashItem& item : items)
+                results.push_back({item.path, item.bytes, TrashResult::Outcome::failed("Busy")});
+            return results;
+        });
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* start = new QPushButton("Start");
+        layout->addWidget(start);
+        auto* screen = new SpaceMapScreen(*model, false);
+        layout->addWidget(screen);
+        window.resize(1180, 760);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        model->open("/Users/me/work");
+        screen->list()->move(+1);
+        ASSERT_TRUE(model->inspectedPath());
+        if (c.listedFirst) removal.add(*model->inspected());
+        QCoreApplication::processEvents();
+
+        start->setFocus(Qt::TabFocusReason);
+        QWidget* opener = test::tabUntil(window, test::buttonNamed(c.opener));
+        ASSERT_TRUE(opener) << "Tab reaches the opener";
+        const auto openSheet = [] {
+            test::pressKey(QApplication::focusWidget(), Qt::Key_Space);
+            return test::waitForSheet();
+        };
+        if (c.listedFirst) {
+            ASSERT_TRUE(openSheet());
+            test::pressKey(QApplication::focusWidget(), Qt::Key_Escape);
+            ASSERT_TRUE(test::backFromSheet(window));
+            EXPECT_EQ(QApplication::focusWidget(), opener) << "cancelled, the keyboard is back on the opener";
+        }
+        ASSERT_TRUE(openSheet());
+        ASSERT_TRUE(test::tabUntil(*QApplication::activeModalWidget(), test::buttonNamed("Delete"), 6));
+        test::pressKey(QApplication::focusWidget(), Qt::Key_Space);
+        ASSERT_TRUE(test::backFromSheet(window));
+        ASSERT_TRUE(removal.isRunning());
+        QCoreApplication::processEvents();
+        auto* tray = window.findChild<RemoveTray*>();
+        ASSERT_TRUE(tray);
+        QWidget* during = QApplication::focusWidget();
+        EXPECT_TRUE(during && (during == tray || tray->isAncestorOf(during)))
+            << "while the items go the keyboard is on " << (during ? test::describe(*during) : "nothing");
+
+        release = true;
+        ASSERT_TRUE(waitFor([&] { return removal.phase().kind == RemovalModel::Phase::Kind::done; }));
+        auto* done = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        EXPECT_TRUE(done && done->text() == "Done" && tray->isAncestorOf(done) && FocusRing::shown(*done))
+            << "the keyboard is on "
+            << (QApplication::focusWidget() ? test::describe(*QApplication::focusWidget()) : "nothing");
+        if (!done) continue;
+        test::pressKey(done, Qt::Key_Space);
+        EXPECT_EQ(removal.phase().kind, RemovalModel::Phase::Kind::idle) << "Space on \"Done\" dismisses the results";
     }
 }
 

@@ -15,12 +15,14 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "core/base/PathParts.h"
 #include "probe/UserDirsFile.h"
 #include "probe/disk/MountId.h"
+#include "probe/disk/NestedCheck.h"
 #include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
 
@@ -670,6 +672,23 @@ TEST_F(TrasherTest, TheCheckBeforeConfirmingAnswersAsTheRemovalDoes)
     });
     if (mounts == -1) GTEST_SKIP() << "no permission to mount a file system here";
     EXPECT_EQ(mounts, 0);
+}
+
+// A check asked to stop ends at the next folder it would enter, refusing:
+// what it hasn't seen may hold anything. An item with no folder left to
+// enter was seen whole and keeps its answer.
+TEST_F(TrasherTest, AStoppedCheckNeverLetsAFolderGo)
+{
+    t.file("home/work/old/inside/notes.txt", 10);
+    t.file("home/work/flat/notes.txt", 10);
+    std::stop_source stop;
+    Trasher checker = trasher();
+    checker.setStop(stop.get_token());
+    EXPECT_EQ(checker.refusal(home() + "/work/old", CleanAction::trash), std::nullopt);
+    stop.request_stop();
+    EXPECT_EQ(checker.refusal(home() + "/work/old", CleanAction::trash).value_or("allowed"), NestedCheck::stopped);
+    EXPECT_EQ(checker.refusal(home() + "/work/flat", CleanAction::trash), std::nullopt);
+    EXPECT_TRUE(exists(home() + "/work/old/inside/notes.txt"));
 }
 
 // A mount made after the folders inside were checked is still seen: in the
