@@ -185,7 +185,10 @@ std::vector<Place> places(std::string_view home, const Homes& homes, PathProfile
                 continue;
             }
             const auto below = rel.begin() + static_cast<std::ptrdiff_t>(h.usual.size());
-            moved.push_back({joined(h.path, below, rel.end()), std::string(reason), exact, isHome, isHome});
+            // A home set elsewhere is no main folder of the user's, whatever
+            // its usual spot is: it holds what all the apps keep there.
+            const std::string_view why = isHome ? sharedReason : reason;
+            moved.push_back({joined(h.path, below, rel.end()), std::string(why), exact, isHome, isHome});
         }
         out.push_back(std::move(usual));
         out.insert(out.end(), moved.begin(), moved.end());

@@ -353,7 +353,7 @@ TEST(RemovalModelTrash, TheUsersHomesLeaveTheListWhereverTheVariablesPutThem)
         bool whenAdded;      // refused before the disk is looked at
     };
     const std::vector<Case> cases = {
-        {home + "/.cache/box/conf", "It's one of your main folders", true},
+        {home + "/.cache/box/conf", "It holds data for all your apps. Open it and pick one app's folder", true},
         {home + "/.cache/box/conf/dconf", "Linux needs it to run", true},
         {home + "/.cache/state", "It holds data for all your apps. Open it and pick one app's folder", true},
         {home + "/work/old", "", false},

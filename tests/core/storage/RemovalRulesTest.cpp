@@ -350,7 +350,7 @@ TEST(RemovalRulesLinux, WhatAHomesUsualSpotHoldsIsProtectedInTheHomeInUse)
           {"/home/me/.cache/Trash", std::string(trashReason), false}}},
         {"a config home in the caches",
          {.config = "/home/me/.cache/conf"},
-         {{"/home/me/.cache/conf", std::string(mainFolderReason), true, true, true},
+         {{"/home/me/.cache/conf", std::string(sharedReason), true, true, true},
           {"/home/me/.cache/conf/dconf", needs, false},
           {"/home/me/.cache/conf/systemd", needs, false}}},
         {"a state home in the caches",
@@ -391,7 +391,7 @@ TEST(RemovalRulesLinux, AJudgeKnowsTheHomesInUse)
         bool inUsual;
     };
     const std::vector<Case> cases = {
-        {"/home/me/.cache/conf", std::string(mainFolderReason), true, false},
+        {"/home/me/.cache/conf", std::string(sharedReason), true, false},
         {"/home/me/.cache/conf/dconf/user", std::string(linuxSystemNeedsReason), true, false},
         {"/home/me/.cache/conf/Lumetry", std::nullopt, true, false},
         {"/home/me/.cache/conf/autostart", std::nullopt, true, false},

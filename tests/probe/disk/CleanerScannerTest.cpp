@@ -580,7 +580,6 @@ std::vector<std::pair<std::string, std::string>> skips(const CleanGroupPlan& g)
 TEST(CleanerScanner, OffersNothingOfTheUsersHomesWhereverTheVariablesPutThem)
 {
     using Skips = std::vector<std::pair<std::string, std::string>>;
-    const std::string main = "It's one of your main folders";
     const std::string shared = "It holds data for all your apps. Open it and pick one app's folder";
     const auto keptSafe = [](const std::string& name) { return "It holds " + name + ", which Lumetry keeps safe"; };
     struct Case {
@@ -593,7 +592,7 @@ TEST(CleanerScanner, OffersNothingOfTheUsersHomesWhereverTheVariablesPutThem)
     };
     const std::vector<std::string> usualDeveloper = {"Yarn cache", "pnpm store"};  // capitals first
     const std::vector<Case> cases = {
-        {"XDG_CONFIG_HOME", ".cache/conf", {"tool"}, {{"conf", main}}, usualDeveloper, {}},
+        {"XDG_CONFIG_HOME", ".cache/conf", {"tool"}, {{"conf", shared}}, usualDeveloper, {}},
         {"XDG_STATE_HOME", ".cache/conf", {"tool"}, {{"conf", shared}}, usualDeveloper, {}},
         {"XDG_DATA_HOME", ".cache/conf", {"tool"}, {{"conf", shared}}, usualDeveloper, {}},
         {"XDG_CONFIG_HOME", ".cache/a/b/conf", {"tool"}, {{"a", keptSafe("conf")}}, usualDeveloper, {}},

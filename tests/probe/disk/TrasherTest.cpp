@@ -1010,7 +1010,6 @@ TEST(TrashResult, DefaultTextualForm)
 // for good, though the caches' folder is cleanable.
 TEST_F(TrasherTest, TheUsersHomesAreKeptWhereverTheVariablesPutThem)
 {
-    const std::string main = "It's one of your main folders";
     const std::string shared = "It holds data for all your apps. Open it and pick one app's folder";
     const std::string linuxNeeds = "Linux needs it to run";
     struct Case {
@@ -1022,10 +1021,10 @@ TEST_F(TrasherTest, TheUsersHomesAreKeptWhereverTheVariablesPutThem)
         std::string keptReason;
     };
     const std::vector<Case> cases = {
-        {"XDG_CONFIG_HOME", ".cache/conf", main, ".cache", "dconf", linuxNeeds},
+        {"XDG_CONFIG_HOME", ".cache/conf", shared, ".cache", "dconf", linuxNeeds},
         {"XDG_STATE_HOME", ".cache/conf", shared, ".cache", "", ""},
         {"XDG_DATA_HOME", ".cache/conf", shared, ".cache", "keyrings", "It holds your passwords and keys"},
-        {"XDG_CONFIG_HOME", ".cache/a/b/conf", main, ".cache/a", "systemd", linuxNeeds},
+        {"XDG_CONFIG_HOME", ".cache/a/b/conf", shared, ".cache/a", "systemd", linuxNeeds},
         {"XDG_DATA_HOME", ".cache", shared, "", "Trash", "It's your Trash"},
     };
     const Outcome onlyCaches = Outcome::refused("Lumetry only deletes caches and logs for good");
