@@ -114,6 +114,35 @@ struct DesktopMachine {
     }
 };
 
+// A process of an interpreter, as the command line it was started with, and
+// the entry expected to name it.
+struct ScriptCase {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::optional<std::string> workingDirectory;
+    std::string entry;  // "-" for none
+};
+
+// Reads each case as a process (pids from `firstPid` up) and checks its entry.
+template <std::size_t N>
+void expectEntries(ProcessEntries& entries, const ScriptCase (&cases)[N], std::int32_t firstPid)
+{
+    std::vector<ProcessSample> samples;
+    for (const ScriptCase& c : cases)
+        samples.push_back({.pid = firstPid + static_cast<std::int32_t>(samples.size()),
+                           .name = c.name,
+                           .path = "/usr/bin/" + c.name,
+                           .arguments = c.arguments,
+                           .workingDirectory = c.workingDirectory,
+                           .started = 1});
+    entries.assign(samples);
+    for (std::size_t i = 0; i < N; ++i) {
+        std::string line = cases[i].workingDirectory.value_or("?") + ":";
+        for (const std::string& word : cases[i].arguments) line += " " + word;
+        EXPECT_EQ(samples[i].entry ? samples[i].entry->id : "-", cases[i].entry) << line;
+    }
+}
+
 std::vector<AppUsage> groupedApps(const std::vector<ProcessSample>& samples)
 {
     std::vector<ProcessUsage> usages;
@@ -329,13 +358,7 @@ TEST(DesktopEntriesTest, AnInterpreterIsTheAppOfTheScriptItRuns)
     FileSource files;
     ProcessEntries entries(files, d.m.roots().proc, std::make_shared<InstalledApps>(d.roots("C")), 3600);
     const std::string pad = d.m.dir / "opt/pad/pad";
-    struct Case {
-        std::string name;
-        std::vector<std::string> arguments;
-        std::optional<std::string> workingDirectory;
-        std::string entry;  // "-" for none
-    };
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"dash", {"/bin/sh", pad, "a.txt"}, std::nullopt, "org.example.Pad"},
         {"dash", {"sh", "-e", pad}, std::nullopt, "org.example.Pad"},
         {"python3.11", {"python3", "-W", "ignore", pad}, std::nullopt, "org.example.Pad"},
@@ -348,20 +371,7 @@ TEST(DesktopEntriesTest, AnInterpreterIsTheAppOfTheScriptItRuns)
         {"python3.11", {"python3", "-m", "pad"}, d.m.dir / "opt/pad", "-"},
         {"vim", {"vim", pad}, std::nullopt, "-"},
     };
-    std::vector<ProcessSample> samples;
-    for (const Case& c : cases)
-        samples.push_back({.pid = 500 + static_cast<std::int32_t>(samples.size()),
-                           .name = c.name,
-                           .path = "/usr/bin/" + c.name,
-                           .arguments = c.arguments,
-                           .workingDirectory = c.workingDirectory,
-                           .started = 1});
-    entries.assign(samples);
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        std::string line = cases[i].workingDirectory.value_or("?") + ":";
-        for (const std::string& word : cases[i].arguments) line += " " + word;
-        EXPECT_EQ(samples[i].entry ? samples[i].entry->id : "-", cases[i].entry) << line;
-    }
+    expectEntries(entries, cases, 500);
 }
 
 // An entry that has an interpreter run a script is the app of that script, its
@@ -393,13 +403,7 @@ TEST(DesktopEntriesTest, AnEntryThatRunsAnInterpreterIsTheAppOfItsScript)
 
     FileSource files;
     ProcessEntries entries(files, d.m.roots().proc, std::make_shared<InstalledApps>(d.roots("C")), 3600);
-    struct Case {
-        std::string name;
-        std::vector<std::string> arguments;
-        std::optional<std::string> workingDirectory;
-        std::string entry;  // "-" for none
-    };
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"python3.11", {"/usr/bin/python3", dir + "/opt/pad/pad.py", "a.txt"}, std::nullopt, "org.example.Pad"},
         {"python3.11", {"python3", "pad.py"}, dir + "/opt/pad", "org.example.Pad"},
         {"python3.11",
@@ -416,20 +420,7 @@ TEST(DesktopEntriesTest, AnEntryThatRunsAnInterpreterIsTheAppOfItsScript)
         {"python3.11", {"python3"}, std::nullopt, "-"},
         {"bash", {"bash"}, std::nullopt, "-"},
     };
-    std::vector<ProcessSample> samples;
-    for (const Case& c : cases)
-        samples.push_back({.pid = 600 + static_cast<std::int32_t>(samples.size()),
-                           .name = c.name,
-                           .path = "/usr/bin/" + c.name,
-                           .arguments = c.arguments,
-                           .workingDirectory = c.workingDirectory,
-                           .started = 1});
-    entries.assign(samples);
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        std::string line = cases[i].workingDirectory.value_or("?") + ":";
-        for (const std::string& word : cases[i].arguments) line += " " + word;
-        EXPECT_EQ(samples[i].entry ? samples[i].entry->id : "-", cases[i].entry) << line;
-    }
+    expectEntries(entries, cases, 600);
 }
 
 TEST(DesktopEntriesTest, UnitNamesGiveTheirDesktopIds)
