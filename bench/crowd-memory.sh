@@ -1,17 +1,18 @@
 #!/bin/sh
 # What the application keeps after crowds of processes came and went, on a
 # real X server with a window manager and a tray (Xvfb, openbox and trayer):
-# two launches side by side, each in its own scratch home, a later one with
-# its window closed (at rest) and a first one whose window stays open on
-# Monitor. Both settle for SETTLE seconds (default 60) and their resident
-# memory is taken; then ROUNDS times (default 5) CROWD sleeping processes
-# (default 3000) live for CROWD_SECONDS (default 30) and are ended, and
-# resident memory is taken AFTER seconds later (default 60, every 10 s with
-# STEPS=1). What is kept for each process should be let go with the process,
-# so each figure comes back near the resting one, window open or closed.
-# Usage: bench/crowd-memory.sh [path/to/lumetry]
+# two launches of each build given, each in its own scratch home, a later one
+# with its window closed (at rest) and a first one whose window stays open on
+# Monitor, all side by side, so builds see the same crowds. All settle for
+# SETTLE seconds (default 60) and their resident memory is taken; then ROUNDS
+# times (default 5) CROWD sleeping processes (default 3000) live for
+# CROWD_SECONDS (default 30) and are ended, and resident memory is taken AFTER
+# seconds later (default 60, every 10 s with STEPS=1). What is kept for each
+# process should be let go with the process, so each figure comes back near
+# the resting one, window open or closed.
+# Usage: bench/crowd-memory.sh [path/to/lumetry...]
 set -eu
-lumetry=$(realpath "${1:-build/lumetry}")
+[ $# -gt 0 ] || set -- build/lumetry
 crowd=${CROWD:-3000}
 crowd_seconds=${CROWD_SECONDS:-30}
 after=${AFTER:-60}
@@ -24,78 +25,121 @@ openbox --sm-disable > "$scratch/openbox.log" 2>&1 &
 pids="$pids $!"
 within 300 wm_answers || fail "openbox did not start"
 
-launch() {  # $1 home; starts the application there and prints its pid
-    mkdir -p "$1/run" && chmod 700 "$1/run"
-    HOME=$1 XDG_CONFIG_HOME=$1/config XDG_DATA_HOME=$1/data XDG_CACHE_HOME=$1/cache XDG_RUNTIME_DIR=$1/run \
-        "$lumetry" > /dev/null 2>> "$scratch/$(basename "$1").err" &
+launch() {  # $1 build, $2 home; starts the build there and prints its pid
+    mkdir -p "$2/run" && chmod 700 "$2/run"
+    HOME=$2 XDG_CONFIG_HOME=$2/config XDG_DATA_HOME=$2/data XDG_CACHE_HOME=$2/cache XDG_RUNTIME_DIR=$2/run \
+        "$1" > /dev/null 2>> "$scratch/$(basename "$2").err" &
     echo $!
 }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 against() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.1f", (a - b) / 1024 }'; }
-icons() { xwininfo -tree -name panel 2>/dev/null | grep -c '("lumetry"' || true; }
+icons() { xwininfo -tree -name panel 2>/dev/null | grep -c '("lumetry' || true; }
 icons_shown() { [ "$(icons)" -ge "$1" ]; }
 # The open window: a first launch's window shows Monitor.
-window_shown() { xdotool search --pid "$open" --onlyvisible > /dev/null 2>&1; }
+window_shown() { xdotool search --pid "$1" --onlyvisible > /dev/null 2>&1; }
+first_gone() { ! kill -0 "$1" 2>/dev/null; }
+# Fields of the build's line in $scratch/builds: number, path, closed, open
+# (builds are counted in k, as within uses n).
+field() { awk -v n="$1" -v f="$2" '$1 == n { print $f }' "$scratch/builds"; }
 
-# The closed window: a later launch (a first one sets the flag and is ended).
-# Launched from a subshell, it is no child of this one to wait for: the next
-# launch must not find it still holding the single-instance lock.
-first=$(launch "$scratch/closed"); pids="$pids $first"
-within 300 icons_shown 1 || fail "no tray icon on the first launch"
-first_gone() { ! kill -0 "$first" 2>/dev/null; }
-sleep 2; kill "$first"; within 100 first_gone || fail "the first launch didn't end"
-closed=$(launch "$scratch/closed"); pids="$pids $closed"
-within 300 icons_shown 1 || fail "no tray icon"
-open=$(launch "$scratch/open"); pids="$pids $open"
-within 300 icons_shown 2 || fail "no tray icon for the open window"
-within 300 window_shown || fail "the first launch showed no window"
+# The closed windows: later launches (a first one sets the flag and is ended).
+# Launched from a subshell, a launch is no child of this one to wait for: the
+# next launch must not find it still holding the single-instance lock.
+k=0; : > "$scratch/builds"
+for build in "$@"; do
+    k=$((k + 1)); lumetry=$(realpath "$build")
+    first=$(launch "$lumetry" "$scratch/closed$k"); pids="$pids $first"
+    within 300 icons_shown 1 || fail "no tray icon on the first launch of $build"
+    sleep 2; kill "$first"; within 100 first_gone "$first" || fail "the first launch of $build didn't end"
+    echo "$k $lumetry" >> "$scratch/builds"
+done
+builds=$k
+k=0; : > "$scratch/launched"
+while [ "$k" -lt "$builds" ]; do
+    k=$((k + 1)); lumetry=$(field "$k" 2)
+    closed=$(launch "$lumetry" "$scratch/closed$k"); open=$(launch "$lumetry" "$scratch/open$k")
+    pids="$pids $closed $open"
+    echo "$k $lumetry $closed $open" >> "$scratch/launched"
+done
+mv "$scratch/launched" "$scratch/builds"
+within 300 icons_shown $((2 * builds)) || fail "not every launch showed a tray icon"
+k=0
+while [ "$k" -lt "$builds" ]; do
+    k=$((k + 1))
+    within 300 window_shown "$(field "$k" 4)" || fail "the first launch of $(field "$k" 2) showed no window"
+done
 sleep "${SETTLE:-60}"
-closed_rest=$(rss_kb "$closed") open_rest=$(rss_kb "$open")
-echo "at rest: window closed $(mb "$closed_rest") MB, window open $(mb "$open_rest") MB"
+# Prints every build's figures with $1 before them: the resting ones, or
+# against them and with the peak during the crowd.
+figures() {
+    k=0
+    while [ "$k" -lt "$builds" ]; do
+        k=$((k + 1))
+        c=$(rss_kb "$(field "$k" 3)") o=$(rss_kb "$(field "$k" 4)")
+        if [ ! -s "$scratch/rest$k" ]; then
+            echo "$c $o" > "$scratch/rest$k"
+            echo "$1 $(field "$k" 2): window closed $(mb "$c") MB, window open $(mb "$o") MB"
+        else
+            read -r cr or < "$scratch/rest$k"
+            printf '%s %s (peak %s / %s MB): window closed %s MB (%s), window open %s MB (%s)\n' "$1" "$(field "$k" 2)" \
+                "$(mb "$(peak "$(field "$k" 3)")")" "$(mb "$(peak "$(field "$k" 4)")")" \
+                "$(mb "$c")" "$(against "$c" "$cr")" "$(mb "$o")" "$(against "$o" "$or")"
+        fi
+    done
+}
+# The most resident memory of each launch while the crowd lives.
+peak() { cat "$scratch/peak.$1"; }
+take_peaks() {
+    for p in $(awk '{ print $3, $4 }' "$scratch/builds"); do
+        r=$(rss_kb "$p")
+        if [ "$r" -gt "$(peak "$p")" ]; then echo "$r" > "$scratch/peak.$p"; fi
+    done
+}
+figures "at rest,"
 
 # HEAP_PROBE=1: the C library's own count of the heap, in use and free, from gdb,
 # and at the end what a trim would still give back.
-heap_probe() {  # $1 pid, $2 its error file, $3 when
+heap_probe() {  # $1 when
     [ -n "${HEAP_PROBE:-}" ] || return 0
-    gdb -p "$1" -batch -ex 'call (void)malloc_stats()' > /dev/null 2>&1
-    echo "  heap of $1 ($3): $(tail -n 4 "$2" | head -n 2 | tr -s ' \n' ' ')"
+    k=0
+    while [ "$k" -lt "$builds" ]; do
+        k=$((k + 1))
+        for w in closed open; do
+            if [ "$w" = closed ]; then p=$(field "$k" 3); else p=$(field "$k" 4); fi
+            gdb -p "$p" -batch -ex 'call (void)malloc_stats()' > /dev/null 2>&1
+            echo "  heap of $(field "$k" 2), window $w ($1): $(tail -n 4 "$scratch/$w$k.err" | head -n 2 | tr -s ' \n' ' ')"
+        done
+    done
 }
-heap_probe "$closed" "$scratch/closed.err" rest
-heap_probe "$open" "$scratch/open.err" rest
+heap_probe rest
 
 round=1
 while [ "$round" -le "$rounds" ]; do
-    # The crowd: one shell holds CROWD sleepers and ends them together.
-    sh -c "i=0; all=; while [ \$i -lt $crowd ]; do sleep 100000 & all=\"\$all \$!\"; i=\$((i + 1)); done; sleep $crowd_seconds; kill \$all; wait" &
+    # The crowd: one shell holds CROWD sleepers and ends them together, or
+    # when it is ended itself (a run stopped part way leaves none behind).
+    sh -c "i=0; all=; trap 'kill \$all; exit 1' TERM; while [ \$i -lt $crowd ]; do sleep 100000 & all=\"\$all \$!\"; i=\$((i + 1)); done; sleep $crowd_seconds & wait \$!; kill \$all; wait" &
     crowd_pid=$!; pids="$pids $crowd_pid"
-    closed_peak=0 open_peak=0
-    while kill -0 "$crowd_pid" 2>/dev/null; do
-        r=$(rss_kb "$closed"); [ "$r" -gt "$closed_peak" ] && closed_peak=$r
-        r=$(rss_kb "$open"); [ "$r" -gt "$open_peak" ] && open_peak=$r
-        sleep 2
-    done
+    for p in $(awk '{ print $3, $4 }' "$scratch/builds"); do echo 0 > "$scratch/peak.$p"; done
+    while kill -0 "$crowd_pid" 2>/dev/null; do take_peaks; sleep 2; done
     wait "$crowd_pid" 2>/dev/null || true
     t=0
     while [ "$t" -lt "$after" ]; do
         sleep 10; t=$((t + 10))
-        if [ -n "${STEPS:-}" ] || [ "$t" -ge "$after" ]; then
-            c=$(rss_kb "$closed") o=$(rss_kb "$open")
-            printf 'crowd %d, %s s after (peak %s / %s MB): window closed %s MB (%s), window open %s MB (%s)\n' \
-                "$round" "$t" "$(mb "$closed_peak")" "$(mb "$open_peak")" "$(mb "$c")" "$(against "$c" "$closed_rest")" \
-                "$(mb "$o")" "$(against "$o" "$open_rest")"
-        fi
+        if [ -n "${STEPS:-}" ] || [ "$t" -ge "$after" ]; then figures "crowd $round, $t s after,"; fi
     done
     round=$((round + 1))
 done
-heap_probe "$closed" "$scratch/closed.err" end
-heap_probe "$open" "$scratch/open.err" end
+heap_probe end
 # And what a trim from outside gives back now: freed pages still resident.
-trim_probe() {  # $1 pid, $2 which
-    [ -n "${HEAP_PROBE:-}" ] || return 0
-    before=$(rss_kb "$1")
-    gdb -p "$1" -batch -ex 'call (int)malloc_trim(0)' > /dev/null 2>&1
-    echo "  window $2: a trim now gives back $(against "$before" "$(rss_kb "$1")") MB"
-}
-trim_probe "$closed" closed
-trim_probe "$open" open
+if [ -n "${HEAP_PROBE:-}" ]; then
+    k=0
+    while [ "$k" -lt "$builds" ]; do
+        k=$((k + 1))
+        for f in 3 4; do
+            p=$(field "$k" "$f"); before=$(rss_kb "$p")
+            gdb -p "$p" -batch -ex 'call (int)malloc_trim(0)' > /dev/null 2>&1
+            echo "  $(field "$k" 2), window $([ "$f" = 3 ] && echo closed || echo open): a trim now gives back $(against "$before" "$(rss_kb "$p")") MB"
+        done
+    done
+fi

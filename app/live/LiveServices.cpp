@@ -13,7 +13,6 @@ namespace lumetry::LiveServices {
 LiveModel::Services make(std::shared_ptr<SystemReader> reader, std::shared_ptr<HistoryRecorder> recorder)
 {
     LiveModel::Services services;
-    HeapTrim::mapLargeBlocksApart();
     // The reading runs on the sampler thread, one at a time, and so does the trim.
     services.read = [reader, heap = std::make_shared<HeapTrim>()] {
         SystemSample sample = reader->read();
