@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -32,6 +34,21 @@ inline void pressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers =
     QApplication::sendEvent(target, &down);
     QKeyEvent up(QEvent::KeyRelease, key, modifiers);
     QApplication::sendEvent(target, &up);
+}
+
+// Lays `screen` out in `window` below a "Start" button, at the main window's
+// default size, and shows the window active: a walk begins at the button, as
+// from the control before the screen. The button.
+inline QPushButton* showWithStart(QWidget& window, QWidget* screen, int stretch = 0)
+{
+    auto* layout = new QVBoxLayout(&window);
+    auto* start = new QPushButton("Start");
+    layout->addWidget(start);
+    layout->addWidget(screen, stretch);
+    window.resize(1180, 760);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    return start;
 }
 
 // Presses Tab until the focused widget is one `isIt` takes, at most `most`

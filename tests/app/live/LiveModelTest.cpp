@@ -161,6 +161,18 @@ protected:
         return m;
     }
 
+    // The application's own services around `recorder`, reading the script,
+    // posting nothing, on the test's defaults and clock.
+    LiveModel::Services recordingServices(std::shared_ptr<HistoryRecorder> recorder)
+    {
+        LiveModel::Services services = LiveServices::make(std::make_shared<SystemReader>(), std::move(recorder));
+        services.read = [r = reader] { return r->read(); };
+        services.notify = [](const std::string&, const std::string&) {};
+        services.defaults = &defaults;
+        services.clock = clock;
+        return services;
+    }
+
     // Waits until the reading in flight, if any, is published.
     static bool idle(const LiveModel& live)
     {
@@ -514,11 +526,7 @@ TEST_F(LiveModelRun, TicksReachTheRealHistoryRecorder)
     auto recorder = HistoryRecorder::create(
         dir.filePath("history.sqlite").toStdString(),
         {.post = postTo(qApp), .calendar = LocalCalendar::current(), .now = [] { return Date{1'800'000'060.0}; }});
-    LiveModel::Services services = LiveServices::make(std::make_shared<SystemReader>(), recorder);
-    services.read = [r = reader] { return r->read(); };
-    services.notify = [](const std::string&, const std::string&) {};
-    services.defaults = &defaults;
-    services.clock = clock;
+    LiveModel::Services services = recordingServices(recorder);
     {
         LiveModel live(std::move(services));
         runScript(live);
@@ -543,11 +551,7 @@ TEST_F(LiveModelRun, TheRecorderGoesWhenItsMakerLetsGoWhileTheModelRunsOn)
     auto recorder = HistoryRecorder::create(
         path,
         {.post = postTo(qApp), .calendar = LocalCalendar::current(), .now = [] { return Date{1'800'000'030.0}; }});
-    LiveModel::Services services = LiveServices::make(std::make_shared<SystemReader>(), recorder);
-    services.read = [r = reader] { return r->read(); };
-    services.notify = [](const std::string&, const std::string&) {};
-    services.defaults = &defaults;
-    services.clock = clock;
+    LiveModel::Services services = recordingServices(recorder);
     LiveModel live(std::move(services));
     runScript(live);
     const std::weak_ptr<HistoryRecorder> made = recorder;

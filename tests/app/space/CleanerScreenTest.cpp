@@ -310,14 +310,8 @@ TEST(CleanerScreen, AfterTheSheetTheKeyboardIsOnTheCleansResult)
         return results;
     });
     QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* start = new QPushButton("Start");
-    layout->addWidget(start);
     auto* screen = new CleanerScreen(model);
-    layout->addWidget(screen, 1);
-    window.resize(1180, 760);
-    window.show();
-    QApplication::setActiveWindow(&window);
+    QPushButton* start = test::showWithStart(window, screen, 1);
     ASSERT_TRUE(waitFor([&] { return model.phase().kind == Kind::ready; }));
     // "Clean up" reached by Tab and pressed with Space, or clicked while the
     // keyboard is elsewhere; the sheet answered by keyboard either way.

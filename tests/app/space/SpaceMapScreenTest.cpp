@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -325,14 +324,8 @@ TEST(SpaceMapScreen, TheKeyboardReachesBothListsAndSeesWhereItIs)
     for (const SizeNode& child : model->focus()->children) model->removal().add(child);
     ASSERT_GE(model->removal().selection().count(), 2u);
     QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* start = new QPushButton("Start");
-    layout->addWidget(start);
     auto* screen = new SpaceMapScreen(*model, false);
-    layout->addWidget(screen);
-    window.resize(1180, 760);
-    window.show();
-    QApplication::setActiveWindow(&window);
+    QPushButton* start = test::showWithStart(window, screen);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 
@@ -404,14 +397,8 @@ TEST(SpaceMapScreen, AfterTheDeleteSheetTheKeyboardIsOnTheTraysResult)
             return results;
         });
         QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        auto* start = new QPushButton("Start");
-        layout->addWidget(start);
         auto* screen = new SpaceMapScreen(*model, false);
-        layout->addWidget(screen);
-        window.resize(1180, 760);
-        window.show();
-        QApplication::setActiveWindow(&window);
+        QPushButton* start = test::showWithStart(window, screen);
         model->open("/Users/me/work");
         screen->list()->move(+1);
         ASSERT_TRUE(model->inspectedPath());
