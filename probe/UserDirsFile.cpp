@@ -19,7 +19,7 @@ std::vector<UserDirs::Folder> read(const std::string& file, const std::string& h
 void useForThisUser(const std::string& home)
 {
     if (home.empty()) return;
-    UserDirs::use(read(AppDataFolder::configHomeFor(home) + "/user-dirs.dirs", home), home);
+    UserDirs::use(read(path(AppDataFolder::configHomeFor(home), home), home), home);
 }
 
 }  // namespace lumetry::UserDirsFile
