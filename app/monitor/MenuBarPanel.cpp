@@ -164,14 +164,10 @@ void MenuBarPanel::rebuild()
     pill_->set(c.health, QString::fromStdString(c.status));
 
     const int scroll = body_->verticalScrollBar()->value();
-    // The rows are built anew; the keyboard stays on its app, or the row in its place.
+    // The rows are built anew in the reading's order; the keyboard goes with its app.
     std::optional<std::string> keyboardOn;
-    std::size_t keyboardAt = 0;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (!rows_[i]->hasFocus()) continue;
-        keyboardOn = rows_[i]->row().appID;
-        keyboardAt = i;
-    }
+    for (ContributorRow* row : rows_)
+        if (row->hasFocus()) keyboardOn = row->row().appID;
     for (ContributorRow* row : rows_) row->disconnect(this);
     if (keyboardOn) setFocus(Qt::OtherFocusReason);
     rows_.clear();
@@ -266,10 +262,12 @@ void MenuBarPanel::rebuild()
         const auto same = std::find_if(rows_.begin(), rows_.end(), [&](ContributorRow* row) {
             return row->row().appID == *keyboardOn && (row->focusPolicy() & Qt::TabFocus);
         });
+        // Its app gone, the keyboard goes on past the rows as Tab from the last
+        // would: the row now in its place is another app, which Space would quit.
         const std::vector<QWidget*> stops = keyboardStops();
-        QWidget* next = same != rows_.end() ? *same
-                        : stops.empty()     ? nullptr
-                                            : stops[std::min(keyboardAt, stops.size() - 1)];
+        const auto past =
+            std::find_if(stops.begin(), stops.end(), [](QWidget* w) { return !qobject_cast<ContributorRow*>(w); });
+        QWidget* next = same != rows_.end() ? *same : past != stops.end() ? *past : nullptr;
         if (hovered_ == keyboardOn && same == rows_.end()) setHovered(std::nullopt);
         if (next) next->setFocus(Qt::OtherFocusReason);
     }

@@ -28,7 +28,8 @@ class Updater;
 // and the menu rows. It only reads the live model, the quitter and the
 // history's failure, and tells the live model while it is on
 // screen so that readings come every 2 seconds. Tab, Up and Down go through
-// the apps that may be quit, the update offer and the menu rows.
+// the apps that may be quit, the update offer and the menu rows; as readings
+// re-rank the apps the keyboard stays with the app it is on.
 class MenuBarPanel : public QWidget {
     Q_OBJECT
 public:

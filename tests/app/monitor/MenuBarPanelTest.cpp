@@ -14,13 +14,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/kit/FocusRing.h"
 #include "app/kit/StatusPill.h"
 #include "app/kit/Theme.h"
 #include "app/live/LiveModel.h"
+#include "app/live/ManualClock.h"
 #include "app/live/WaitFor.h"
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/BatterySection.h"
@@ -30,6 +36,7 @@
 #include "app/monitor/PanelContent.h"
 #include "app/monitor/PanelMenuRow.h"
 #include "app/monitor/RingGauge.h"
+#include "app/monitor/WindowCloser.h"
 #include "app/section/HistoryFeed.h"
 #include "store/HistoryRecorder.h"
 #include "store/SQLiteDatabase.h"
@@ -590,6 +597,166 @@ TEST(MenuBarPanelTest, TheKeyboardReachesTheAppsAndTheMenuRows)
     ASSERT_EQ(QApplication::focusWidget(), panel->footer()->openRow());
     test::pressKey(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(f.opened, 1);
+}
+
+namespace {
+
+// No window can be asked to close: the quit would only signal.
+struct NoWindowsOpen : WindowCloser {
+    std::set<pid_t> withWindows(const std::vector<pid_t>&) override { return {}; }
+    std::set<pid_t> askToClose(const std::vector<pid_t>&) override { return {}; }
+};
+
+// The tray's popup over a machine whose apps the test runs: each reading
+// lists the processes of `running` with the memory given them, so the rows
+// re-rank as the test says. The quitter notes what it was asked to quit.
+struct MovingRows {
+    std::vector<std::pair<std::string, std::uint64_t>> running;  // name, MiB
+    std::vector<std::string> quitAsked;
+    double now = 1'800'000'000.0;
+    std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>();
+    AppQuitter quitter{AppQuitter::Options{.confirm =
+                                               [this](const AppQuitter::Confirmation& c) {
+                                                   quitAsked.push_back(c.title);
+                                                   return false;
+                                               },
+                                           .windows = std::make_shared<NoWindowsOpen>()}};
+    std::unique_ptr<LiveModel> live;
+    std::unique_ptr<MenuBarPanel> panel;
+
+    MovingRows()
+    {
+        static const std::vector<std::string> names{"openbox", "editor", "player", "builder"};
+        LiveModel::Services services;
+        services.read = [this] {
+            SystemSample s(Date{now += 2});
+            s.physicalMemoryBytes = 16ull << 30;
+            s.pageSize = 4096;
+            s.coreCount = 8;
+            s.diskTotalBytes = 500ull << 30;
+            s.diskFreeBytes = 300ull << 30;
+            for (const auto& [name, mib] : running) {
+                const auto pid =
+                    std::int32_t(2'000'000'000 + (std::find(names.begin(), names.end(), name) - names.begin()));
+                s.processes.push_back(ProcessSample{.pid = pid,
+                                                    .name = name,
+                                                    .path = "/opt/" + name + "/bin/" + name,
+                                                    .footprintBytes = mib << 20,
+                                                    .started = std::uint64_t(pid)});
+            }
+            return s;
+        };
+        services.notify = [](const std::string&, const std::string&) {};
+        services.clock = clock;
+        live = std::make_unique<LiveModel>(std::move(services));
+        // The first reading only primes the model; the second gives rows.
+        EXPECT_TRUE(waitFor([&] { return !live->reading(); }, 10000));
+        clock->runFirstPending();
+        EXPECT_TRUE(waitFor([&] { return live->snapshot() && !live->reading(); }, 10000));
+        panel = std::make_unique<MenuBarPanel>(*live, quitter, MenuBarPanel::Options{});
+        panel->popUp(QRect(1000, 0, 24, 24));
+        QApplication::processEvents();
+    }
+
+    std::vector<std::string> rows() const
+    {
+        std::vector<std::string> names;
+        for (const ContributorRow* row : panel->contributorRows()) names.push_back(row->row().name);
+        return names;
+    }
+    // One reading of what runs now, and the rows built from it.
+    ::testing::AssertionResult read(const std::vector<std::string>& expected)
+    {
+        if (!clock->beat()) return ::testing::AssertionFailure() << "no readings are due";
+        if (waitFor([&] { return !live->reading() && rows() == expected; }, 10000)) {
+            // The last reading's rows go, as they do once the event loop runs on.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return ::testing::AssertionSuccess();
+        }
+        std::string shown;
+        for (const std::string& name : rows()) shown += " " + name;
+        return ::testing::AssertionFailure() << "the rows are" << shown;
+    }
+    // A key as the popup takes it: to the widget with its focus.
+    void press(int key)
+    {
+        QWidget* at = panel->focusWidget();
+        test::pressKey(at ? at : panel.get(), key);
+    }
+    // The app's row that has the keyboard, or none.
+    const ContributorRow* keyboardRow() const
+    {
+        return qobject_cast<const ContributorRow*>(QApplication::focusWidget());
+    }
+    // The texts drawn inside a focus ring, ring by ring.
+    std::vector<std::vector<std::string>> ringed() const
+    {
+        std::vector<std::vector<std::string>> rings;
+        const std::vector<test::DrawnText> texts = test::drawnTexts(panel.get());
+        for (const test::DrawnStroke& s : test::drawnStrokes(panel.get())) {
+            if (s.color != Theme::accent()) continue;
+            rings.emplace_back();
+            for (const test::DrawnText& t : texts)
+                if (s.path.boundingRect().contains(t.box)) rings.back().push_back(t.text.toStdString());
+        }
+        return rings;
+    }
+};
+
+}  // namespace
+
+// The rows re-rank with every reading. The keyboard stays with the app it
+// is on wherever its row moves: its ring is drawn there and Space asks to
+// quit that app. Once the app has left the rows the keyboard goes on past
+// them, never to whichever app took its place.
+TEST(MenuBarPanelTest, TheKeyboardStaysWithItsAppWhileTheRowsMove)
+{
+    MovingRows m;
+    m.running = {{"editor", 400}, {"openbox", 300}, {"player", 200}, {"builder", 100}};
+    ASSERT_TRUE(m.read({"editor", "openbox", "player"}));
+    m.press(Qt::Key_Tab);
+    m.press(Qt::Key_Tab);
+    ASSERT_TRUE(m.keyboardRow());
+    ASSERT_EQ(m.keyboardRow()->row().name, "openbox");
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::uint64_t>> running;
+        std::vector<std::string> rows;
+    };
+    const Case moves[] = {
+        {"its place taken from below",
+         {{"editor", 400}, {"openbox", 300}, {"player", 500}},
+         {"player", "editor", "openbox"}},
+        {"moved to the top", {{"editor", 400}, {"openbox", 600}, {"player", 500}}, {"openbox", "player", "editor"}},
+        {"back in the middle", {{"editor", 700}, {"openbox", 600}, {"player", 500}}, {"editor", "openbox", "player"}},
+    };
+    for (const Case& c : moves) {
+        SCOPED_TRACE(c.what);
+        m.running = c.running;
+        ASSERT_TRUE(m.read(c.rows));
+        const ContributorRow* on = m.keyboardRow();
+        ASSERT_TRUE(on) << "the keyboard left the rows";
+        EXPECT_EQ(on->row().name, "openbox");
+        EXPECT_TRUE(on->showsQuit());
+        EXPECT_EQ(m.ringed(), (std::vector<std::vector<std::string>>{{"openbox", "Quit"}}));
+        m.quitAsked.clear();
+        m.press(Qt::Key_Space);
+        EXPECT_EQ(m.quitAsked, std::vector<std::string>{"Quit openbox?"});
+    }
+
+    // The app ends: its place is taken, and the keyboard goes on to the
+    // first stop past the rows.
+    m.running = {{"editor", 700}, {"player", 500}, {"builder", 100}};
+    ASSERT_TRUE(m.read({"editor", "player", "builder"}));
+    EXPECT_FALSE(m.keyboardRow());
+    EXPECT_EQ(QApplication::focusWidget(), m.panel->footer()->openRow());
+    EXPECT_EQ(m.ringed(), (std::vector<std::vector<std::string>>{{"Open Lumetry"}}));
+    EXPECT_FALSE(m.panel->hovered());
+    for (const ContributorRow* row : m.panel->contributorRows()) EXPECT_FALSE(row->showsQuit()) << row->row().name;
+    m.quitAsked.clear();
+    m.press(Qt::Key_Space);
+    EXPECT_EQ(m.quitAsked, std::vector<std::string>{}) << "Space quits no app";
 }
 
 // Tab goes round the panel's ends where it is a window of its own, as the
