@@ -91,23 +91,30 @@ QIcon applicationIcon()
     return icon;
 }
 
-// The recorder of this run: the "--history-db" file, else the data folder's.
-// A launch beside the running one opens only a file it was given, to read it.
+// The file this launch records into: the "--history-db" file, else the data
+// folder's; none without a home.
+std::string historyFile(const std::vector<std::string>& args)
+{
+    const std::string support = AppDataFolder::applicationSupport();
+    if (support.empty() && !has(args, "--history-db")) return {};
+    return HistoryRecorder::storePath(args, AppDataFolder::url(support));
+}
+
+// The recorder of this run, of historyFile(args). A launch beside the running
+// one opens only a file it was given, to read it.
 std::shared_ptr<HistoryRecorder> openHistory(const std::vector<std::string>& args, bool beside)
 {
     const bool named = has(args, "--history-db");
     if (beside && !named) return nullptr;
-    std::string folder;
     if (!named) {
         try {
-            folder = AppDataFolder::create(AppDataFolder::applicationSupport());
+            AppDataFolder::create(AppDataFolder::applicationSupport());
         } catch (const std::exception& e) {
             std::cerr << "Lumetry can't keep history: " << e.what() << '\n';
             return nullptr;
         }
     }
-    return HistoryRecorder::create(HistoryRecorder::storePath(args, folder),
-                                   HistoryRecorder::systemEnvironment(postTo(qApp)));
+    return HistoryRecorder::create(historyFile(args), HistoryRecorder::systemEnvironment(postTo(qApp)));
 }
 
 void bringToFront(QWidget* window)
@@ -119,6 +126,11 @@ void bringToFront(QWidget* window)
 }
 
 }  // namespace
+
+std::unique_ptr<SingleInstance> Application::singleInstance(const std::vector<std::string>& arguments)
+{
+    return std::make_unique<SingleInstance>(SingleInstance::defaultFolders(), historyFile(arguments));
+}
 
 Application::Role Application::role(const std::vector<std::string>& arguments, SingleInstance& instance)
 {
@@ -171,7 +183,7 @@ std::optional<int> Application::start()
     const bool offscreen = QGuiApplication::platformName() == "offscreen";
     // What a window about to open takes long to make is made meanwhile.
     if (LaunchSequence::opensWindow(arguments_, UserDefaults::standard())) warmUp_ = std::make_unique<WindowWarmUp>();
-    instance_ = std::make_unique<SingleInstance>(SingleInstance::defaultFolders());
+    instance_ = singleInstance(arguments_);
     const Role role = Application::role(arguments_, *instance_);
     switch (role) {
         case Role::primary:

@@ -49,8 +49,11 @@ public:
         beside,       // renders or reports only: no lock, no recording
         handedOver,   // the running one was asked for its window; this process ends
         unreachable,  // another holds the lock but did not answer
-        refused,      // the lock's folder is not safe to use: the instance says why
+        refused,      // a lock's place can't be used: the instance says why
     };
+    // The single instance of a launch: this user's folders, and beside the
+    // history file the launch records into.
+    static std::unique_ptr<SingleInstance> singleInstance(const std::vector<std::string>& arguments);
     // The part this launch plays, claiming `instance` when it is to be the primary one.
     static Role role(const std::vector<std::string>& arguments, SingleInstance& instance);
 

@@ -7,6 +7,7 @@
 #include "probe/FileDescriptor.h"
 #include "probe/PrivateFolders.h"
 #include "store/HistoryFile.h"
+#include "store/HistoryFileLock.h"
 #include "store/HistoryRecorder.h"
 #include "store/HistoryStore.h"
 #include "store/HistoryTable.h"
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <stdexcept>
 #include <system_error>
 
 namespace lumetry::SeedHistory {
@@ -37,6 +39,7 @@ const char* const refusedReal = "--seed-history refuses the real history file; p
 const char* const refusedForeign = "--seed-history refuses a file that isn't a Lumetry history; pass a scratch path";
 const char* const refusedDataFolder = "--seed-history refuses a file in Lumetry's data folder; pass a scratch path";
 const char* const refusedBusy = "--seed-history refuses a file another program holds locked; try again once it lets go";
+const char* const refusedRecorded = "--seed-history refuses a file a running Lumetry records into; pass a scratch path";
 
 // Resolves links and ".." in every part that exists.
 fs::path resolved(const fs::path& path)
@@ -138,6 +141,17 @@ int run(const std::string& path, const Setup& setup)
     try {
         std::optional<FolderLock> lock;
         if (!target.empty()) lock.emplace(target.parent_path());
+        // Also the lock a running Lumetry holds beside the file it records
+        // into, however it was given; let go before the next run's turn.
+        std::optional<HistoryFileLock> recorded;
+        if (!target.empty()) {
+            switch (recorded.emplace(target.string()).tryLock()) {
+                case HistoryFileLock::Result::taken: break;
+                case HistoryFileLock::Result::held: *setup.err << refusedRecorded << '\n'; return 2;
+                case HistoryFileLock::Result::failed:
+                    throw std::runtime_error("Couldn't lock " + recorded->lockPath() + ": " + recorded->failure());
+            }
+        }
         // Whatever its name, a file that is not history of ours is neither
         // removed nor written into; only a ".sqlite" target is started afresh.
         std::int64_t version = 0;

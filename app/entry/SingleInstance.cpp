@@ -17,20 +17,32 @@
 
 #include "probe/AppDataFolder.h"
 #include "probe/DataFolderError.h"
+#include "store/HistoryFileLock.h"
 
 namespace lumetry {
 namespace {
 
 constexpr const char* showRequest = "show\n";
 
+// Only a socket of ours, left by a Lumetry that ended without closing it,
+// gives way to a new one; the history's folder may hold anything of anyone's.
+bool clearSocketPlace(const QByteArray& path)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) return errno == ENOENT;
+    return S_ISSOCK(st.st_mode) && st.st_uid == geteuid() && ::unlink(path.constData()) == 0;
+}
+
 }  // namespace
 
-SingleInstance::SingleInstance(QStringList folders, QObject* parent) : QObject(parent)
+SingleInstance::SingleInstance(QStringList folders, std::string historyFile, QObject* parent) : QObject(parent)
 {
     // No folder at all is refused like a missing home.
     if (folders.isEmpty()) folders << QString();
-    places_.reserve(std::size_t(folders.size()));
+    places_.reserve(std::size_t(folders.size()) + 1);
     for (QString& folder : folders) places_.push_back(Place{.folder = std::move(folder)});
+    if (!historyFile.empty())
+        places_.push_back(Place{.fileLock = std::make_unique<HistoryFileLock>(std::move(historyFile))});
 }
 
 SingleInstance::~SingleInstance()
@@ -43,7 +55,8 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::socketPath(Place& place)
 {
-    const QString plain = place.folder + "/lumetry.socket";
+    const QString name = place.name + ".socket";
+    const QString plain = place.folder + "/" + name;
     // Qt binds the socket first under a temporary name beside it (a folder
     // "<name>-XXXXXX" holding "s") to set its access rights, so that name
     // must fit too.
@@ -52,7 +65,7 @@ QString SingleInstance::socketPath(Place& place)
     if (place.folderFd < 0)
         place.folderFd = ::open(QFile::encodeName(place.folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (place.folderFd < 0) return plain;
-    return QString("/proc/self/fd/%1/lumetry.socket").arg(place.folderFd);
+    return QString("/proc/self/fd/%1/").arg(place.folderFd) + name;
 }
 
 QStringList SingleInstance::defaultFolders()
@@ -93,6 +106,8 @@ QString SingleInstance::unsafeReason(const QString& folder)
 bool SingleInstance::foldersAreSafe()
 {
     for (const Place& place : places_) {
+        // The history file's folder is anyone's: its lock file is checked as it is taken.
+        if (place.fileLock) continue;
         if (const QString why = unsafeReason(place.folder); !why.isEmpty()) {
             problem_ =
                 "Lumetry can't start: the folder for its lock, " + place.folder + ", isn't safe to use (" + why + ").";
@@ -105,6 +120,7 @@ bool SingleInstance::foldersAreSafe()
 void SingleInstance::listen(Place& place)
 {
     const QString path = socketPath(place);
+    if (!clearSocketPlace(QFile::encodeName(path))) return;
     place.server = std::make_unique<QLocalServer>();
     connect(place.server.get(), &QLocalServer::newConnection, this, [this, server = place.server.get()] {
         while (QLocalSocket* socket = server->nextPendingConnection()) {
@@ -116,23 +132,52 @@ void SingleInstance::listen(Place& place)
             });
         }
     });
-    QLocalServer::removeServer(path);
     place.server->setSocketOptions(QLocalServer::UserAccessOption);
     place.server->listen(path);
+}
+
+bool SingleInstance::take(Place& place)
+{
+    if (!place.fileLock) {
+        place.lock = std::make_unique<QLockFile>(place.folder + "/" + place.name + ".lock");
+        // A lock left by a process that has died is taken over.
+        place.lock->setStaleLockTime(0);
+        return place.lock->tryLock(0);
+    }
+    const HistoryFileLock::Result result = place.fileLock->tryLock();
+    if (result == HistoryFileLock::Result::failed) {
+        problem_ = "Lumetry can't start: the lock beside its history, " +
+                   QFile::decodeName(QByteArray::fromStdString(place.fileLock->lockPath())) + ", can't be used (" +
+                   QString::fromStdString(place.fileLock->failure()) + ").";
+        return false;
+    }
+    // Held or not, the socket lies beside the file's real path.
+    const QFileInfo real(QFile::decodeName(QByteArray::fromStdString(place.fileLock->realPath())));
+    if (real.path() != place.folder && place.folderFd >= 0) {
+        ::close(place.folderFd);
+        place.folderFd = -1;
+    }
+    place.folder = real.path();
+    place.name = real.fileName();
+    return result == HistoryFileLock::Result::taken;
+}
+
+void SingleInstance::release(Place& place)
+{
+    place.lock.reset();
+    if (place.fileLock) place.fileLock->unlock();
 }
 
 bool SingleInstance::claimIfFree()
 {
     taken_ = nullptr;
+    problem_.clear();
     if (!foldersAreSafe()) return false;
     for (Place& place : places_) {
-        place.lock = std::make_unique<QLockFile>(place.folder + "/lumetry.lock");
-        // A lock left by a process that has died is taken over.
-        place.lock->setStaleLockTime(0);
-        if (!place.lock->tryLock(0)) {
-            // Another Lumetry runs here: none of ours is kept.
-            for (Place& ours : places_) ours.lock.reset();
-            taken_ = &place;
+        if (!take(place)) {
+            // Another Lumetry runs here, or the lock can't be used: none of ours is kept.
+            for (Place& ours : places_) release(ours);
+            if (problem_.isEmpty()) taken_ = &place;
             return false;
         }
     }
@@ -144,6 +189,7 @@ SingleInstance::Outcome SingleInstance::claim(int answerTimeoutMs)
 {
     if (!foldersAreSafe()) return Outcome::refused;
     if (claimIfFree()) return Outcome::primary;
+    if (!taken_) return Outcome::refused;
     const QString socketPath = SingleInstance::socketPath(*taken_);
     // The holder may still be starting: keep trying until it listens.
     QDeadlineTimer deadline(answerTimeoutMs);

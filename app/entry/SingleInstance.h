@@ -6,9 +6,11 @@
 // running one, through that folder's socket, to show its window and ends.
 // The folders are $XDG_RUNTIME_DIR, where it is safe, and the private data
 // folder that holds the history: launches given different runtime folders (a
-// desktop session's, an ssh login's) still meet at the history. Whatever the
-// folder, it is used only while it is a real folder (not a link) of this user
-// that nobody else may write in.
+// desktop session's, an ssh login's) still meet at the history. Such a folder
+// is used only while it is a real folder (not a link) of this user that nobody
+// else may write in. Last, the history file this launch records into has a
+// lock and a socket beside it, in whatever folder it lies (see
+// HistoryFileLock): launches with other homes given one file meet there.
 
 #include <QLocalServer>
 #include <QLockFile>
@@ -17,9 +19,12 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace lumetry {
+
+class HistoryFileLock;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -28,12 +33,13 @@ public:
         primary,      // this process runs the application
         handedOver,   // the running one was asked to show its window
         unreachable,  // another holds the lock but did not answer
-        refused,      // a folder is not safe to use: see problem()
+        refused,      // a folder or the lock beside the history can't be used: see problem()
     };
 
-    // The locks are taken in the order of `folders`; this process runs the
-    // application only while it holds all of them.
-    explicit SingleInstance(QStringList folders, QObject* parent = nullptr);
+    // The locks are taken in the order of `folders`, then beside
+    // `historyFile` when one is given; this process runs the application
+    // only while it holds all of them.
+    explicit SingleInstance(QStringList folders, std::string historyFile = {}, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // This user's folders for the locks and sockets: the runtime folder when
@@ -57,12 +63,21 @@ signals:
 private:
     struct Place {
         QString folder;
+        // "<name>.lock" and "<name>.socket" in the folder; beside the history
+        // file, its own name, once its real path is known.
+        QString name = "lumetry";
         int folderFd = -1;
         std::unique_ptr<QLockFile> lock;
+        // Beside the history file only, in place of `lock`.
+        std::unique_ptr<HistoryFileLock> fileLock;
         std::unique_ptr<QLocalServer> server;
     };
 
     bool foldersAreSafe();
+    // Takes the place's lock: false when another holds it or, with problem()
+    // set, when it can't be used.
+    bool take(Place& place);
+    void release(Place& place);
     void listen(Place& place);
     // The socket's path as bind and connect take it: a local socket's path
     // holds at most 107 bytes, so in a deeper folder it is reached through

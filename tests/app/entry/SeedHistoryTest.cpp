@@ -1,6 +1,7 @@
 #include "app/entry/SeedHistory.h"
 #include "app/live/SampleHistory.h"
 
+#include "store/HistoryFileLock.h"
 #include "store/HistoryTable.h"
 #include "store/SQLiteDatabase.h"
 #include "tests/probe/disk/TempTree.h"
@@ -213,6 +214,28 @@ TEST_F(SeedHistoryTest, AHistoryHeldLockedIsCalledLockedNotForeign)
     EXPECT_EQ(seed(path), 2);
     EXPECT_EQ(err.str(), "--seed-history refuses a file another program holds locked; try again once it lets go\n");
     EXPECT_EQ(fs::file_size(path), size);
+}
+
+// A file a running Lumetry records into, given to it by --history-db under
+// any home or spelling, is neither wiped nor written meanwhile.
+TEST_F(SeedHistoryTest, RefusesAFileARunningLumetryRecordsInto)
+{
+    const std::string path = dir.file("shared/h.sqlite");
+    {
+        HistoryStore store(path);
+    }
+    const auto size = fs::file_size(path);
+    fs::create_directory_symlink(dir.path() / "shared", dir.path() / "shared-link");
+    HistoryFileLock recording((dir.path() / "shared-link/h.sqlite").string());
+    ASSERT_EQ(recording.tryLock(), HistoryFileLock::Result::taken);
+    for (const std::string& spelling : {path, dir.file("shared-link/../shared/h.sqlite")}) {
+        SCOPED_TRACE(spelling);
+        EXPECT_EQ(seed(spelling), 2);
+        EXPECT_EQ(err.str(), "--seed-history refuses a file a running Lumetry records into; pass a scratch path\n");
+        EXPECT_EQ(fs::file_size(path), size);
+    }
+    recording.unlock();
+    EXPECT_EQ(seed(path), 0) << err.str();
 }
 
 TEST_F(SeedHistoryTest, AReadOnlyHistoryIsCalledReadOnlyNotForeign)

@@ -11,10 +11,13 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/entry/Application.h"
 #include "app/entry/SingleInstance.h"
 #include "app/live/WaitFor.h"
+#include "store/HistoryFileLock.h"
 #include "tests/probe/disk/ScopedDataHome.h"
 
 using namespace lumetry;
@@ -51,6 +54,15 @@ QString privateFolder(const QTemporaryDir& dir, const QString& name)
     const QString folder = dir.filePath(name);
     if (!QDir().mkpath(folder) || ::chmod(QFile::encodeName(folder).constData(), 0700) != 0) return {};
     return folder;
+}
+
+// A plain launch, given `historyFile` when there is one.
+std::vector<std::string> launch(const QString& historyFile, std::vector<std::string> more = {})
+{
+    std::vector<std::string> arguments{"lumetry"};
+    if (!historyFile.isEmpty()) arguments.insert(arguments.end(), {"--history-db", historyFile.toStdString()});
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
 }
 
 }  // namespace
@@ -271,4 +283,111 @@ TEST(SingleInstance, ALockHeldInEitherFolderKeepsALaterLaunchFromRunning)
         SingleInstance alone({runtime, data});
         EXPECT_EQ(alone.claim(300), SingleInstance::Outcome::primary);
     }
+}
+
+// Launches with other homes, each with a data home and a runtime folder of its
+// own, meet at the history file they are given, however each spells it: the
+// later one hands over to the one recording into it, a status report beside
+// it neither records nor disturbs it, and once that one is gone a launch
+// records. So does a launch given another home's own history. Another file
+// in the same folder is another history.
+TEST(SingleInstance, LaunchesWithOtherHomesMeetAtTheOneHistoryFileTheyAreGiven)
+{
+    using Role = Application::Role;
+    QTemporaryDir dir;
+    const lumetry::testing::ScopedDataHome dataHome(dir.filePath("a-data").toStdString());
+    const ScopedRuntimeDir runtime{QByteArray()};
+    struct Home {
+        QString data, run;
+        void enter() const
+        {
+            qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+            ScopedRuntimeDir::set(QFile::encodeName(run));
+        }
+    };
+    const Home a{dir.filePath("a-data"), privateFolder(dir, "a-run")};
+    const Home b{dir.filePath("b-data"), privateFolder(dir, "b-run")};
+    ASSERT_FALSE(a.run.isEmpty() || b.run.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("shared")));
+    ASSERT_TRUE(QFile::link(dir.filePath("shared"), dir.filePath("shared-link")));
+    const struct {
+        const char* name;
+        QString firsts, seconds;
+    } cases[] = {
+        {"one file given to both", dir.filePath("shared/h.sqlite"),
+         dir.filePath("shared-link/../shared-link//h.sqlite")},
+        {"the first's own history", {}, a.data + "/Lumetry/history.sqlite"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        a.enter();
+        std::unique_ptr<SingleInstance> first = Application::singleInstance(launch(c.firsts));
+        ASSERT_EQ(Application::role(launch(c.firsts), *first), Role::primary) << first->problem().toStdString();
+        int shows = 0;
+        QObject::connect(first.get(), &SingleInstance::showRequested, [&] { ++shows; });
+
+        b.enter();
+        std::unique_ptr<SingleInstance> second = Application::singleInstance(launch(c.seconds));
+        EXPECT_EQ(Application::role(launch(c.seconds), *second), Role::handedOver);
+        EXPECT_TRUE(waitFor([&] { return shows == 1; }, 10000));
+        std::unique_ptr<SingleInstance> report = Application::singleInstance(launch(c.seconds, {"--status", "s.txt"}));
+        EXPECT_EQ(Application::role(launch(c.seconds, {"--status", "s.txt"}), *report), Role::beside);
+        spin(50);
+        EXPECT_EQ(shows, 1);
+        {
+            const QString other = dir.filePath("shared/other.sqlite");
+            std::unique_ptr<SingleInstance> beside = Application::singleInstance(launch(other));
+            EXPECT_EQ(Application::role(launch(other), *beside), Role::primary);
+        }
+
+        first.reset();
+        std::unique_ptr<SingleInstance> later = Application::singleInstance(launch(c.seconds));
+        EXPECT_EQ(later->claim(), SingleInstance::Outcome::primary);
+    }
+}
+
+// The lock beside the history, in whatever folder: held by one that never
+// listens (a seeding run), the launch is unreachable and keeps none of its
+// locks meanwhile; where it is no plain file of its own the launch is
+// refused, and a status report too.
+TEST(SingleInstance, ALockBesideTheHistoryHeldOrUnusableKeepsALaterLaunchFromRunning)
+{
+    QTemporaryDir dir;
+    const QString runtime = privateFolder(dir, "run"), data = privateFolder(dir, "data");
+    ASSERT_FALSE(runtime.isEmpty() || data.isEmpty());
+    const QString file = dir.filePath("shared/h.sqlite");
+    {
+        HistoryFileLock seeding(file.toStdString());
+        ASSERT_EQ(seeding.tryLock(), HistoryFileLock::Result::taken);
+        SingleInstance late({runtime, data}, file.toStdString());
+        EXPECT_EQ(late.claim(300), SingleInstance::Outcome::unreachable);
+        EXPECT_TRUE(late.problem().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(runtime + "/lumetry.lock"));
+        EXPECT_FALSE(QFileInfo::exists(data + "/lumetry.lock"));
+    }
+    const QString linked = dir.filePath("shared/linked.sqlite");
+    ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), linked + ".lock"));
+    const QString refusal = "Lumetry can't start: the lock beside its history, " +
+                            QFileInfo(dir.path()).canonicalFilePath() +
+                            "/shared/linked.sqlite.lock, can't be used (it is a link).";
+    SingleInstance refused({runtime, data}, linked.toStdString());
+    EXPECT_EQ(refused.claim(300), SingleInstance::Outcome::refused);
+    EXPECT_EQ(refused.problem(), refusal);
+    EXPECT_EQ(Application::role({"lumetry", "--status", "s.txt"}, refused), Application::Role::refused);
+    EXPECT_EQ(refused.problem(), refusal);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("elsewhere")));
+    EXPECT_FALSE(QFileInfo::exists(runtime + "/lumetry.lock"));
+
+    // Someone's file at the socket's name is left as it is: no socket then.
+    QFile theirs(file + ".socket");
+    ASSERT_TRUE(theirs.open(QIODevice::WriteOnly) && theirs.write("someone's") == 9);
+    theirs.close();
+    SingleInstance alone({runtime, data}, file.toStdString());
+    EXPECT_EQ(alone.claim(300), SingleInstance::Outcome::primary);
+    ASSERT_TRUE(theirs.open(QIODevice::ReadOnly));
+    EXPECT_EQ(theirs.readAll(), "someone's");
+    const QString otherRun = privateFolder(dir, "other-run");
+    ASSERT_FALSE(otherRun.isEmpty());
+    SingleInstance again({otherRun}, file.toStdString());
+    EXPECT_EQ(again.claim(300), SingleInstance::Outcome::unreachable);
 }

@@ -98,4 +98,32 @@ for runtime in "$home/run" "$home/other-run"; do
     [ "$status" -eq 0 ] || { kill $app; fail "a plain launch in $runtime after a lone --status launch ended with status $status (124: it kept running beside it)"; }
 done
 kill $app; wait $app 2>/dev/null || true
+
+# Launches with other homes (another HOME, XDG folders and runtime folder)
+# meet at one history file however they spell it, and at a running one's own
+# history given by its path: the later launch hands over and ends instead of
+# recording into the same file beside it.
+mkdir -p "$scratch/shared" && ln -s shared "$scratch/shared-link"
+first=$scratch/first-home second=$scratch/second-home
+mkdir -p "$first/run" "$second/run" && chmod 700 "$first/run" "$second/run"
+for given in "$scratch/shared/h.sqlite" ""; do
+    home=$first runtime=$first/run
+    rm -f "$home/status.txt"
+    if [ -n "$given" ]; then
+        (run_in "$lumetry" --status "$home/status.txt" --history-db "$given" 2> "$home/status.err") &
+        theirs=$scratch/shared-link/../shared-link//h.sqlite
+    else
+        (run_in "$lumetry" --status "$home/status.txt" 2> "$home/status.err") &
+        theirs=$first/data/Lumetry/history.sqlite
+    fi
+    app=$!
+    i=0; until [ -s "$home/status.txt" ]; do
+        i=$((i+1)); [ $i -lt 300 ] || { kill $app; fail "no status file after 30 s"; }; sleep 0.1
+    done
+    home=$second runtime=$second/run
+    status=0; (run_in timeout 20 "$lumetry" --history-db "$theirs" 2> "$home/plain.err") || status=$?
+    kill -0 $app 2>/dev/null || fail "the first launch ended when one with another home came"
+    [ "$status" -eq 0 ] || { kill $app; fail "a launch with another home given $theirs ended with status $status (124: it kept recording beside the first)"; }
+    kill $app; wait $app 2>/dev/null || true
+done
 echo "status file: ok"
