@@ -30,11 +30,34 @@ ScrollPanel::ScrollPanel(Qt::Orientations axes, bool showsIndicators, bool fills
     holder_->setAutoFillBackground(false);
     // Tab walks the window's focus chain, which passes this area by: from the
     // sidebar it lands on a control that may be scrolled away.
-    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { reveal(now); });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow(now); });
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        connect(bar, &QScrollBar::rangeChanged, this, [this] { reveal(following_); });
+        // The user scrolled: what shows is theirs to choose.
+        connect(bar, &QScrollBar::actionTriggered, this, [this] { follow(nullptr); });
+    }
 }
 
 // Children taken down with the panel move the focus; the panel no longer follows it.
 ScrollPanel::~ScrollPanel() { disconnect(focusWatch_); }
+
+void ScrollPanel::follow(QWidget* focused)
+{
+    if (following_) following_->removeEventFilter(this);
+    following_ = focused && holder_->isAncestorOf(focused) ? focused : nullptr;
+    if (!following_) return;
+    following_->installEventFilter(this);
+    reveal(following_);
+}
+
+bool ScrollPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == following_ &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        reveal(following_);
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
 
 void ScrollPanel::reveal(QWidget* focused)
 {

@@ -369,8 +369,18 @@ void FolderList::move(int step)
     const std::string path = rows_[target]->path;
     model_.setInspectedPath(path);
     model_.refreshInspected();
-    // Scroll only as far as needed to show the row.
-    const int y = topPadding + static_cast<int>(target) * rowHeight;
+    scrollTo(target);
+}
+
+void FolderList::revealSelected()
+{
+    if (const auto selected = selectedIndex()) scrollTo(*selected);
+}
+
+void FolderList::scrollTo(std::size_t row)
+{
+    // Only as far as needed to show the row.
+    const int y = topPadding + static_cast<int>(row) * rowHeight;
     QScrollBar* bar = verticalScrollBar();
     if (y < bar->value())
         bar->setValue(y);

@@ -39,6 +39,8 @@ public:
     QRect chevron(std::size_t row) const { return chevronRect(rowRect(row)); }
 
     void move(int step);
+    // Scrolls the selected row into view, only as far as needed.
+    void revealSelected();
     void hoverRow(std::optional<std::size_t> row);
 
 protected:
@@ -65,6 +67,7 @@ private:
     // The share bar's width in a row: narrower where the name needs the room.
     static int shareBarWidth(const QRect& row);
     void rebuildRows();
+    void scrollTo(std::size_t row);
     void updateScrollRange();
     void paintRow(QPainter& painter, const SizeNode& node, const QRect& rect, bool hovering);
     int footerHeight() const;

@@ -116,6 +116,8 @@ void RemoveTray::refresh()
         list->setFocus(Qt::OtherFocusReason);
     } else if (keyboard && content_ && removal_.phase().kind != Kind::idle) {
         (done_ ? static_cast<QWidget*>(done_) : this)->setFocus(Qt::OtherFocusReason);
+    } else if (keyboard && !content_) {
+        emit keyboardLeft();
     }
 }
 

@@ -35,6 +35,11 @@ public:
 
     void refresh();
 
+signals:
+    // The tray went away with the keyboard in it ("Done", "Clear list"): the
+    // screen gives the keyboard its place.
+    void keyboardLeft();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -26,6 +26,7 @@
 #include "app/kit/MicroLabel.h"
 #include "app/kit/ReturnPress.h"
 #include "app/kit/Spinner.h"
+#include "app/kit/TabStops.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
 #include "app/kit/WrappingLabel.h"
@@ -269,7 +270,16 @@ SpaceMapScreen::SpaceMapScreen(SpaceMapModel& model, std::optional<bool> showsRi
     details_->setShowsRings(showsRings_);
     middle->addWidget(details_);
     column->addLayout(middle, 1);
-    tray_ = new RemoveTray(model_.removal(), this);  // it takes no space while the list is empty
+    auto* tray = new RemoveTray(model_.removal(), this);  // it takes no space while the list is empty
+    // Its work done, the keyboard goes back where the work began: the folder
+    // list at its row (with the rings shown, their half of the switch).
+    connect(tray, &RemoveTray::keyboardLeft, this, [this] {
+        QWidget* to = showsRings_ ? static_cast<QWidget*>(ringsButton_) : list_;
+        if (!TabStops::takesTab(*to)) return;
+        to->setFocus(Qt::OtherFocusReason);
+        if (to == list_) list_->revealSelected();
+    });
+    tray_ = tray;
     column->addWidget(tray_);
     connect(&model_.removal(), &RemovalModel::confirmingChanged, this, [this] {
         if (!model_.removal().confirming() || renderOnly_ || dialog_) return;

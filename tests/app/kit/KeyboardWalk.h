@@ -7,6 +7,7 @@
 //     for (const test::TabStop& s : test::tabStops(window, start)) EXPECT_GE(s.changed, 30) << s.name;
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -95,6 +96,43 @@ inline bool backFromSheet(QWidget& window)
     QApplication::processEvents();
     return true;
 }
+
+// Whether all of `w` shows in the scroll area it lies in (or, outside one, whether it is shown).
+inline bool inView(const QWidget& w)
+{
+    for (const QWidget* p = w.parentWidget(); p; p = p->parentWidget()) {
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(p)) {
+            const QWidget* view = area->viewport();
+            return view->rect().contains(QRect(w.mapTo(view, QPoint(0, 0)), w.size()));
+        }
+    }
+    return w.isVisible();
+}
+
+// Another window that has the keyboard while this lives, as when the user
+// switches to another app's window; `back` is given it again at the end.
+class ElsewhereWindow {
+public:
+    explicit ElsewhereWindow(QWidget& back) : back_(back)
+    {
+        other_.resize(200, 100);
+        other_.show();
+        QApplication::setActiveWindow(&other_);
+        QApplication::processEvents();
+    }
+    ~ElsewhereWindow()
+    {
+        QApplication::setActiveWindow(&back_);
+        QApplication::processEvents();
+    }
+    ElsewhereWindow(const ElsewhereWindow&) = delete;
+    ElsewhereWindow& operator=(const ElsewhereWindow&) = delete;
+    bool active() const { return QApplication::activeWindow() == &other_ && !back_.isActiveWindow(); }
+
+private:
+    QWidget other_;
+    QWidget& back_;
+};
 
 inline std::string describe(const QWidget& w)
 {

@@ -207,6 +207,45 @@ TEST(KitSurfaces, AFillingScrollPanelCentresShortContentAndScrollsLongContent)
     EXPECT_GT(panel.verticalScrollBar()->maximum(), 0);  // still scrolls, without an indicator
 }
 
+// The keyboard given to a control made a moment ago, before it is shown and
+// laid out (a result's "Done"), brings it into view once the content settles;
+// after a scroll of the user's own, content that comes leaves the view alone.
+TEST(KitSurfaces, AScrollPanelShowsAControlJustMadeThatTakesTheKeyboard)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* panel = new ScrollPanel(Qt::Vertical, true, false, Qt::AlignTop);
+    layout->addWidget(panel);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    const auto line = [] {
+        auto* label = new QLabel("line");
+        label->setFixedHeight(50);
+        return label;
+    };
+    for (int i = 0; i < 12; ++i) column->addWidget(line());
+    panel->setContent(content);
+    window.resize(300, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = panel->verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+
+    auto* done = new FilledCompactButton("Done", content);
+    column->addWidget(done);
+    done->setFocus(Qt::OtherFocusReason);
+    spin(50);
+    ASSERT_EQ(QApplication::focusWidget(), done);
+    EXPECT_TRUE(test::inView(*done)) << "scrolled to " << bar->value() << " of " << bar->maximum();
+
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    column->insertWidget(0, line());
+    spin(50);
+    EXPECT_EQ(bar->value(), 0) << "the user's scroll holds";
+    EXPECT_EQ(QApplication::focusWidget(), done);
+}
+
 TEST(KitSurfaces, AScrollPanelPaintsNothingOfItsOwn)
 {
     // A surface painted in a colour no palette role has, under a scroll panel.

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "app/entry/Capture.h"
@@ -294,12 +295,15 @@ TEST(CleanerScreen, AWindowOpenedAgainPlansAfreshWhileASectionSwitchKeepsThePlan
 
 // By keyboard: the sheet closed by Escape leaves the keyboard where it was;
 // confirmed, the keyboard goes to the footer while the clean runs (the
-// button that opened the sheet is gone) and is on "Done" when it ends, where
-// Space starts afresh.
-TEST(CleanerScreen, AfterTheSheetTheKeyboardIsOnTheCleansResult)
+// button that opened the sheet is gone) and is on "Done" when it ends, also
+// when another window had it meanwhile. Space there starts afresh, and the
+// keyboard goes back to the top of the new plan, in view, where the next key
+// acts.
+TEST(CleanerScreen, AfterTheSheetTheKeyboardIsOnTheCleansResultThenOnTheNewPlan)
 {
     testing::TempTree t;
-    t.file("home/.cache/tool/blob", 40'000);
+    // More than the window shows: "Done" lies below the first row's view.
+    for (int i = 1; i <= 6; ++i) t.file("home/.cache/tool" + std::to_string(i) + "/blob", 10'000 * i);
     CleanerModel model(t.path("home"));
     model.setRunningReader([] { return RunningSet{}; });
     std::atomic<bool> release = false;
@@ -312,20 +316,24 @@ TEST(CleanerScreen, AfterTheSheetTheKeyboardIsOnTheCleansResult)
     QWidget window;
     auto* screen = new CleanerScreen(model);
     QPushButton* start = test::showWithStart(window, screen, 1);
+    window.resize(1180, 420);
     ASSERT_TRUE(waitFor([&] { return model.phase().kind == Kind::ready; }));
-    // "Clean up" reached by Tab and pressed with Space, or clicked while the
-    // keyboard is elsewhere; the sheet answered by keyboard either way.
-    for (const bool byKeyboard : {true, false}) {
-        SCOPED_TRACE(byKeyboard ? "opened by keyboard" : "opened by a click");
+    struct Case {
+        bool byKeyboard;  // "Clean up" reached by Tab and pressed with Space, else clicked
+        bool away;        // another window has the keyboard while it cleans
+    };
+    for (const Case& c : {Case{true, false}, Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(std::string(c.byKeyboard ? "opened by keyboard" : "opened by a click") +
+                     (c.away ? ", the window left while it cleans" : ""));
         release = false;
         start->setFocus(Qt::TabFocusReason);
         QWidget* before = start;
-        if (byKeyboard) {
+        if (c.byKeyboard) {
             before = test::tabUntil(window, [&](QWidget* w) { return w == screen->footer()->button(); });
             ASSERT_TRUE(before) << "Tab reaches \"Clean up\"";
         }
         const auto openSheet = [&] {
-            if (byKeyboard)
+            if (c.byKeyboard)
                 test::pressKey(QApplication::focusWidget(), Qt::Key_Space);
             else
                 screen->footer()->button()->click();
@@ -347,18 +355,53 @@ TEST(CleanerScreen, AfterTheSheetTheKeyboardIsOnTheCleansResult)
         EXPECT_TRUE(during && (during == footer || footer->isAncestorOf(during)))
             << "while it cleans the keyboard is on " << (during ? test::describe(*during) : "nothing");
 
+        std::optional<test::ElsewhereWindow> elsewhere;
+        if (c.away) {
+            elsewhere.emplace(window);
+            ASSERT_TRUE(elsewhere->active());
+        }
         release = true;
         ASSERT_TRUE(waitFor([&] { return model.phase().kind == Kind::done; }));
+        elsewhere.reset();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QAbstractButton* done = screen->footer()->button();
         ASSERT_TRUE(done && done->text() == "Done");
         EXPECT_EQ(QApplication::focusWidget(), done)
             << "the keyboard is on "
             << (QApplication::focusWidget() ? test::describe(*QApplication::focusWidget()) : "nothing");
         EXPECT_TRUE(FocusRing::shown(*done));
-        test::pressKey(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_TRUE(test::inView(*done));
+        ASSERT_FALSE(screen->groupRows().empty());
+        EXPECT_FALSE(test::inView(*screen->groupRows().front()->checkbox()))
+            << "\"Done\" is shown, below the first row";
+        if (QApplication::focusWidget() != done) {
+            done->click();
+            ASSERT_TRUE(waitFor([&] { return model.phase().kind == Kind::ready; }));
+            continue;
+        }
+
+        test::pressKey(done, Qt::Key_Space);
         EXPECT_NE(model.phase().kind, Kind::done) << "Space on \"Done\" starts afresh";
         ASSERT_TRUE(waitFor([&] { return model.phase().kind == Kind::ready; }));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(screen->groupRows().empty());
+        QAbstractButton* first = screen->groupRows().front()->checkbox();
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_EQ(now, first) << "after \"Done\" the keyboard is on " << (now ? test::describe(*now) : "nothing");
+        EXPECT_TRUE(FocusRing::shown(*first));
+        EXPECT_TRUE(test::inView(*first));
+        if (now != first) continue;
+        test::pressKey(first, Qt::Key_Space);
+        EXPECT_TRUE(model.ticked().empty()) << "Space acts on the first group";
+        test::pressKey(first, Qt::Key_Space);
+        EXPECT_EQ(model.ticked(), model.plan()->allItemIDs());
     }
+    // The next Tab stays in the plan.
+    test::pressKey(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    EXPECT_TRUE(next && screen->isAncestorOf(next)) << "Tab goes to " << (next ? test::describe(*next) : "nothing");
 }
 
 TEST(CleanerScreen, AnEmptyPlanSaysThereIsNothingToClean)

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <stop_token>
 
@@ -373,18 +375,23 @@ TEST(SpaceMapScreen, TheKeyboardReachesBothListsAndSeesWhereItIs)
     }
 }
 
-// By keyboard: the delete sheet, opened from the tray's "Delete" or the
-// details panel's, and confirmed, hands the keyboard to the tray while the
-// items go (the button that opened it is gone) and to its "Done" once they
-// have; Escape instead gives it back to the tray's button.
-TEST(SpaceMapScreen, AfterTheDeleteSheetTheKeyboardIsOnTheTraysResult)
+// By keyboard, twice in one screen: the delete sheet, opened from the tray's
+// "Delete" or the details panel's, and confirmed, hands the keyboard to the
+// tray while the items go (the button that opened it is gone) and to its
+// "Done" once they have, also when another window had it meanwhile; Escape
+// instead gives it back to the tray's button. "Done" gives the keyboard back
+// to the folder list, its row in view, where the next delete begins (with
+// the rings shown, to their half of the switch).
+TEST(SpaceMapScreen, AfterTheDeleteSheetTheKeyboardIsOnTheTraysResultThenOnTheList)
 {
     struct Case {
         const char* opener;
         bool listedFirst;  // the tray's button, else the details panel's "Delete now"
+        bool rings;
     };
-    for (const Case& c : {Case{"Delete 1 item", true}, Case{"Delete", false}}) {
-        SCOPED_TRACE(c.opener);
+    for (const Case& c :
+         {Case{"Delete 1 item", true, false}, Case{"Delete", false, false}, Case{"Delete", false, true}}) {
+        SCOPED_TRACE(std::string(c.opener) + (c.rings ? ", rings" : ", list"));
         auto model = SpaceMapFixture::model({}, Date{2e9});
         RemovalModel& removal = model->removal();
         removal.setCheckRunner([](const std::string&, std::stop_token) { return std::optional<std::string>(); });
@@ -397,48 +404,88 @@ TEST(SpaceMapScreen, AfterTheDeleteSheetTheKeyboardIsOnTheTraysResult)
             return results;
         });
         QWidget window;
-        auto* screen = new SpaceMapScreen(*model, false);
+        auto* screen = new SpaceMapScreen(*model, c.rings);
         QPushButton* start = test::showWithStart(window, screen);
-        model->open("/Users/me/work");
-        screen->list()->move(+1);
-        ASSERT_TRUE(model->inspectedPath());
-        if (c.listedFirst) removal.add(*model->inspected());
+        window.resize(1180, 560);
+        FolderList* list = screen->list();
+        model->setInspectedPath("/Users/me/work");
+        model->refreshInspected();
+        const auto row = list->selectedIndex();
+        ASSERT_TRUE(row);
         QCoreApplication::processEvents();
-
         start->setFocus(Qt::TabFocusReason);
-        QWidget* opener = test::tabUntil(window, test::buttonNamed(c.opener));
-        ASSERT_TRUE(opener) << "Tab reaches the opener";
-        const auto openSheet = [] {
-            test::pressKey(QApplication::focusWidget(), Qt::Key_Space);
-            return test::waitForSheet();
-        };
-        if (c.listedFirst) {
-            ASSERT_TRUE(openSheet());
-            test::pressKey(QApplication::focusWidget(), Qt::Key_Escape);
-            ASSERT_TRUE(test::backFromSheet(window));
-            EXPECT_EQ(QApplication::focusWidget(), opener) << "cancelled, the keyboard is back on the opener";
-        }
-        ASSERT_TRUE(openSheet());
-        ASSERT_TRUE(test::tabUntil(*QApplication::activeModalWidget(), test::buttonNamed("Delete"), 6));
-        test::pressKey(QApplication::focusWidget(), Qt::Key_Space);
-        ASSERT_TRUE(test::backFromSheet(window));
-        ASSERT_TRUE(removal.isRunning());
-        QCoreApplication::processEvents();
-        auto* tray = window.findChild<RemoveTray*>();
-        ASSERT_TRUE(tray);
-        QWidget* during = QApplication::focusWidget();
-        EXPECT_TRUE(during && (during == tray || tray->isAncestorOf(during)))
-            << "while the items go the keyboard is on " << (during ? test::describe(*during) : "nothing");
 
-        release = true;
-        ASSERT_TRUE(waitFor([&] { return removal.phase().kind == RemovalModel::Phase::Kind::done; }));
-        auto* done = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-        EXPECT_TRUE(done && done->text() == "Done" && tray->isAncestorOf(done) && FocusRing::shown(*done))
-            << "the keyboard is on "
-            << (QApplication::focusWidget() ? test::describe(*QApplication::focusWidget()) : "nothing");
-        if (!done) continue;
-        test::pressKey(done, Qt::Key_Space);
-        EXPECT_EQ(removal.phase().kind, RemovalModel::Phase::Kind::idle) << "Space on \"Done\" dismisses the results";
+        // The second time with the keys from where "Done" left them, and
+        // another window has the keyboard while the items go.
+        for (const bool again : {false, true}) {
+            SCOPED_TRACE(again ? "second delete" : "first delete");
+            release = false;
+            if (c.listedFirst && !again) removal.add(*model->inspected());
+            if (c.listedFirst && again) test::pressKey(QApplication::focusWidget(), Qt::Key_Space);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(removal.selection().count(), c.listedFirst ? 1u : 0u);
+            QWidget* opener = test::tabUntil(window, test::buttonNamed(c.opener));
+            ASSERT_TRUE(opener) << "Tab reaches the opener";
+            const auto openSheet = [] {
+                test::pressKey(QApplication::focusWidget(), Qt::Key_Space);
+                return test::waitForSheet();
+            };
+            if (c.listedFirst) {
+                ASSERT_TRUE(openSheet());
+                test::pressKey(QApplication::focusWidget(), Qt::Key_Escape);
+                ASSERT_TRUE(test::backFromSheet(window));
+                EXPECT_EQ(QApplication::focusWidget(), opener) << "cancelled, the keyboard is back on the opener";
+            }
+            ASSERT_TRUE(openSheet());
+            ASSERT_TRUE(test::tabUntil(*QApplication::activeModalWidget(), test::buttonNamed("Delete"), 6));
+            test::pressKey(QApplication::focusWidget(), Qt::Key_Space);
+            ASSERT_TRUE(test::backFromSheet(window));
+            ASSERT_TRUE(removal.isRunning());
+            QCoreApplication::processEvents();
+            auto* tray = window.findChild<RemoveTray*>();
+            ASSERT_TRUE(tray);
+            QWidget* during = QApplication::focusWidget();
+            EXPECT_TRUE(during && (during == tray || tray->isAncestorOf(during)))
+                << "while the items go the keyboard is on " << (during ? test::describe(*during) : "nothing");
+
+            std::optional<test::ElsewhereWindow> elsewhere;
+            if (again) {
+                elsewhere.emplace(window);
+                ASSERT_TRUE(elsewhere->active());
+            }
+            release = true;
+            ASSERT_TRUE(waitFor([&] { return removal.phase().kind == RemovalModel::Phase::Kind::done; }));
+            QCoreApplication::processEvents();
+            elsewhere.reset();
+            auto* done = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+            EXPECT_TRUE(done && done->text() == "Done" && tray->isAncestorOf(done) && FocusRing::shown(*done))
+                << "the keyboard is on "
+                << (QApplication::focusWidget() ? test::describe(*QApplication::focusWidget()) : "nothing");
+            if (!done || done->text() != "Done") break;
+            // The list was scrolled meanwhile: its row is out of view.
+            list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+            ASSERT_TRUE(c.rings || !list->viewport()->rect().contains(list->checkbox(*row)));
+
+            test::pressKey(done, Qt::Key_Space);
+            EXPECT_EQ(removal.phase().kind, RemovalModel::Phase::Kind::idle)
+                << "Space on \"Done\" dismisses the results";
+            ASSERT_TRUE(waitFor([&] { return !tray->isVisible(); }));
+            QWidget* back = QApplication::focusWidget();
+            QWidget* expected = list;
+            if (c.rings) {
+                for (auto* b : screen->findChildren<QAbstractButton*>())
+                    if (b->text() == "Rings") expected = b;
+            }
+            EXPECT_TRUE(back && back == expected && FocusRing::shown(*back))
+                << "after \"Done\" the keyboard is on " << (back ? test::describe(*back) : "nothing");
+            EXPECT_EQ(list->selectedIndex(), row);
+            EXPECT_TRUE(c.rings || list->viewport()->rect().contains(list->checkbox(*row))) << "its row is in view";
+            if (back != expected) break;
+        }
+        // The next Tab stays in the screen.
+        test::pressKey(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        EXPECT_TRUE(next && screen->isAncestorOf(next)) << "Tab goes to " << (next ? test::describe(*next) : "nothing");
     }
 }
 
