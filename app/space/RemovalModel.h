@@ -38,7 +38,8 @@ public:
         bool operator==(const Phase&) const = default;
     };
 
-    // Told which paths left the disk: the moved ones, then the ones already gone.
+    // Told which paths left the disk: the moved ones, then the ones already
+    // gone; phase() holds the move's results by then.
     using MovedHandler = std::function<void(const std::vector<std::string>&)>;
     // Writes "disk cleanup" to the history's clean-up log; absent when history isn't available.
     using CleanLogger = std::function<void(std::uint64_t bytesTrashed, std::int64_t items)>;

@@ -17,6 +17,7 @@
 #include "core/storage/SunburstLayout.h"
 #include "probe/WallClock.h"
 #include "probe/disk/DiskScanner.h"
+#include "probe/disk/ProtectedPlaces.h"
 #include "probe/disk/ScanErrors.h"
 
 namespace lumetry {
@@ -29,6 +30,44 @@ bool leadsTo(std::string_view target, std::string_view child)
     if (target == child) return true;
     if (!child.empty() && child.back() == '/') return target.starts_with(child);
     return target.size() > child.size() && target.starts_with(child) && target[child.size()] == '/';
+}
+
+// The outermost of `folders`, each once, by path.
+std::vector<std::string> outermostOf(const std::vector<std::string>& folders)
+{
+    std::vector<std::string> outermost;
+    for (const std::string& folder : folders) {
+        const bool nested = std::any_of(folders.begin(), folders.end(), [&](const std::string& other) {
+            return other != folder && PathParts::below(folder, other);
+        });
+        if (!nested && std::find(outermost.begin(), outermost.end(), folder) == outermost.end()) {
+            outermost.push_back(folder);
+        }
+    }
+    std::sort(outermost.begin(), outermost.end());
+    return outermost;
+}
+
+// The Trash folders a move put its items in, as it names them: the folder
+// holding each moved item's files/.
+std::vector<std::string> trashesOf(const std::vector<TrashResult>& results)
+{
+    std::vector<std::string> trashes;
+    for (const TrashResult& result : results) {
+        if (result.outcome.kind != TrashResult::Outcome::Kind::moved || result.outcome.text.empty()) continue;
+        std::string trash(PathParts::parent(PathParts::parent(result.outcome.text)));
+        if (std::find(trashes.begin(), trashes.end(), trash) == trashes.end()) trashes.push_back(std::move(trash));
+    }
+    return trashes;
+}
+
+// `path` as a tree rooted at `treePath` spells it: every link resolved, then
+// re-rooted at the tree's own spelling. Itself when it can't be resolved.
+std::string spelledUnder(const std::string& path, const std::string& treePath)
+{
+    const std::string real = ProtectedPlaces::realPath(path);
+    if (real.empty()) return path;
+    return PathParts::rerooted(real, ProtectedPlaces::resolvedOr(treePath), treePath);
 }
 
 struct ProgressSlot {
@@ -339,7 +378,10 @@ RemovalModel& SpaceMapModel::removal()
         if (extras.empty()) extras = RemovalModel::protectedExtras(home_);
         removal_ = new RemovalModel(
             home_, std::move(extras), logsCleans_,
-            [this](const std::vector<std::string>& paths) { afterRemoval(paths); }, this);
+            [this](const std::vector<std::string>& paths) {
+                afterRemoval(paths, trashesOf(removal_->phase().results));
+            },
+            this);
         if (services_.logClean) removal_->setCleanLogger(services_.logClean);
     }
     return *removal_;
@@ -375,18 +417,22 @@ std::vector<std::string> SpaceMapModel::foldersToMeasure(const std::vector<std::
         if (!PathParts::below(parent, treePath)) continue;
         if (std::find(folders.begin(), folders.end(), parent) == folders.end()) folders.push_back(std::move(parent));
     }
-    std::vector<std::string> outermost;
-    for (const std::string& folder : folders) {
-        const bool nested = std::any_of(folders.begin(), folders.end(), [&](const std::string& other) {
-            return other != folder && PathParts::below(folder, other);
-        });
-        if (!nested) outermost.push_back(folder);
-    }
-    std::sort(outermost.begin(), outermost.end());
-    return outermost;
+    return outermostOf(folders);
 }
 
-void SpaceMapModel::afterRemoval(const std::vector<std::string>& paths)
+std::vector<std::string> SpaceMapModel::foldersToMeasure(const std::vector<std::string>& removed,
+                                                         const std::vector<std::string>& trashes, const SizeNode& tree)
+{
+    std::vector<std::string> folders = foldersToMeasure(removed, tree.path);
+    for (const std::string& trash : trashes) {
+        if (trash != tree.path && !PathParts::below(trash, tree.path)) continue;
+        // Its own folder may have been too small to keep, or not there yet.
+        folders.push_back(survivor(trash, tree));
+    }
+    return outermostOf(folders);
+}
+
+void SpaceMapModel::afterRemoval(const std::vector<std::string>& paths, const std::vector<std::string>& trashes)
 {
     if (state_.kind == State::Kind::scanning) movedDuringScan_.insert(paths.begin(), paths.end());
     if (!root_) return;
@@ -399,12 +445,20 @@ void SpaceMapModel::afterRemoval(const std::vector<std::string>& paths)
     persist();
     if (isFixture_) return;
 
-    const std::vector<std::string> outermost = foldersToMeasure(paths, root_->path);
-    if (outermost.empty()) return;
+    const std::vector<std::string> parents = foldersToMeasure(paths, root_->path);
+    if (parents.empty() && trashes.empty()) return;
 
     measurer_.supersede();
     remeasuring_ = true;
-    measurer_.run([this, outermost, home = home_](const SerialWorker::Job& job) {
+    measurer_.run([this, parents, paths, trashes, tree = *root_, home = home_](const SerialWorker::Job& job) {
+        std::vector<std::string> outermost = parents;
+        if (!trashes.empty()) {
+            // The move names each Trash as it reached it; the tree may spell
+            // the same folder through a link.
+            std::vector<std::string> spelled;
+            for (const std::string& trash : trashes) spelled.push_back(spelledUnder(trash, tree.path));
+            outermost = foldersToMeasure(paths, spelled, tree);
+        }
         const DiskScanner scanner(home);
         for (const std::string& folder : outermost) {
             if (job.stopRequested()) break;  // a cancelled walk skips what is left

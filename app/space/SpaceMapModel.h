@@ -43,7 +43,8 @@ struct SpaceMapServices {
 // cancellation, and, over the tree shown, the focused folder, the inspected
 // item, the rings, the biggest files and the rebuild plans. After a move to
 // the Trash it prunes the tree, lands on what survived, saves, and measures
-// the affected folders again in the background. Main thread only.
+// the affected folders again in the background, the Trash's too when it lies
+// in the tree. Main thread only.
 class SpaceMapModel : public QObject {
     Q_OBJECT
 public:
@@ -114,7 +115,9 @@ public:
     void zoomOut();
     void toggleSelection(const SunburstArc& arc);
     void refreshInspected();
-    void afterRemoval(const std::vector<std::string>& paths);
+    // `trashes` are the Trash folders a move put the items in, as the move
+    // names them: one inside the tree still holds them, and is measured again.
+    void afterRemoval(const std::vector<std::string>& paths, const std::vector<std::string>& trashes = {});
     // What another section removes from disk (the quick clean) leaves the map
     // as a removal from the delete list does, also from a saved scan loaded later.
     void followRemovals(ShellState* shell);
@@ -125,6 +128,12 @@ public:
     // their parents strictly inside the tree, only the outermost, by path.
     static std::vector<std::string> foldersToMeasure(const std::vector<std::string>& removed,
                                                      std::string_view treePath);
+    // The same with the Trash folders `trashes` (spelled as the tree spells
+    // its paths) that took what was moved: for each inside the tree, the
+    // nearest folder the tree holds at or above it, the tree itself when it
+    // holds none nearer.
+    static std::vector<std::string> foldersToMeasure(const std::vector<std::string>& removed,
+                                                     const std::vector<std::string>& trashes, const SizeNode& tree);
 
     // The path to show after `vanished` left the tree: the nearest folder
     // above it that the tree holds, else the tree's own path.

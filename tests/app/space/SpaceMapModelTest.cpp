@@ -15,6 +15,7 @@
 #include "app/space/CleanerModel.h"
 #include "app/space/SpaceMapFixture.h"
 #include "core/base/Format.h"
+#include "core/base/PathParts.h"
 #include "probe/disk/FreedesktopTrash.h"
 #include "probe/disk/Trasher.h"
 #include "tests/app/live/WaitFor.h"
@@ -25,6 +26,9 @@ namespace {
 
 using testing::TempTree;
 using StateKind = SpaceMapModel::State::Kind;
+
+// Neither a scan nor a re-measure under way.
+bool settled(const SpaceMapModel& m) { return m.state().kind != StateKind::scanning && !m.remeasuring(); }
 
 // A home folder the test makes, with its own data folder for the saved scan.
 class FixtureHome : public ::testing::Test {
@@ -50,8 +54,6 @@ protected:
         services.extras = {t.path("bin/lumetry")};
         return std::make_unique<SpaceMapModel>(home, ScanCache{.path = cachePath}, false, services);
     }
-
-    static bool settled(const SpaceMapModel& m) { return m.state().kind != StateKind::scanning && !m.remeasuring(); }
 
     TempTree t;
     std::string home;
@@ -440,6 +442,99 @@ TEST_F(FixtureHome, AQuickCleanIsMeasuredAgainAsARemovalFromTheList)
     EXPECT_FALSE(ScanCache{.path = cachePath}.load()->tree.node(home + "/.cache/fonts"));
 }
 
+// A move to the Trash through the delete list, where the Trash lies in the
+// scanned home: what was moved is still there, so the Trash's folder and
+// every folder above it hold what du counts, on screen and in the saved scan
+// a new model loads. Only what leads to the Trash is walked, the whole home
+// only when it keeps no folder nearer to the Trash.
+TEST(SpaceMapModelTrash, AMoveIntoATrashInsideTheTreeIsMeasuredThereAndSaved)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> before;  // files in the home before the scan
+        const char* dataHome;             // where the move's Trash lives, in the scratch folder
+        const char* linkedTo;             // when set, dataHome is a link to this
+        const char* trash;                // the Trash as the tree spells it; null when outside
+        bool walksTheHome;
+    };
+    const Case cases[] = {
+        {"its folder folded into a kept one",
+         {".local/share/app/data.bin"},
+         "home/.local/share",
+         nullptr,
+         "home/.local/share/Trash",
+         false},
+        {"its folder kept",
+         {".local/share/Trash/files/earlier.bin"},
+         "home/.local/share",
+         nullptr,
+         "home/.local/share/Trash",
+         false},
+        {"made by the move", {}, "home/.local/share", nullptr, "home/.local/share/Trash", true},
+        {"its data home named through a link",
+         {".local/share/app/data.bin"},
+         "linked",
+         "home/.local/share",
+         "home/.local/share/Trash",
+         false},
+        {"outside the home", {".local/share/app/data.bin"}, "data", nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree t;
+        t.file("home/Documents/report.bin", 3'000'000);
+        t.file("home/old/big.bin", 5'000'000);
+        for (const char* file : c.before) t.file(std::string("home/") + file, 1'500'000);
+        if (c.linkedTo) t.link(c.dataHome, t.dir(c.linkedTo));
+        const std::string home = t.path("home");
+        const ScanCache cache{.path = t.path("saved/space-map.json")};
+        SpaceMapModel::Services services;
+        services.access = [](const std::string&) { return FullDiskAccess::State::unknown; };
+        services.extras = {t.path("bin/lumetry")};
+        const auto expectMeasured = [&](const SizeNode& tree, std::uint64_t unwalked) {
+            EXPECT_EQ(tree.bytes, testing::duBytes(home) - unwalked) << "the home";
+            if (!c.trash) return;
+            ASSERT_TRUE(tree.node(t.path(c.trash)));
+            for (std::string at = t.path(c.trash); at != home; at = std::string(PathParts::parent(at))) {
+                if (const SizeNode* node = tree.node(at)) {
+                    EXPECT_EQ(node->bytes, testing::duBytes(at)) << at;
+                }
+            }
+        };
+
+        auto model = std::make_unique<SpaceMapModel>(home, cache, false, services);
+        model->rescan();
+        ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+        const auto trasher = [&] { return Trasher(home, {}, FreedesktopTrash(t.path(c.dataHome), ::getuid())); };
+        model->removal().setTrashRunner([&](const std::vector<TrashItem>& items) { return trasher().trash(items); });
+        model->removal().setCheckRunner(
+            [&](const std::string& path, std::stop_token) { return trasher().refusal(path, CleanAction::trash); });
+        // Seen only by a walk of the whole home.
+        const std::uint64_t later = testing::duBytes(t.file("home/Documents/later.bin", 1'200'000));
+        const std::uint64_t unwalked = c.walksTheHome ? 0 : later;
+
+        model->removal().toggle(*model->root()->node(home + "/old"));
+        ASSERT_TRUE(model->removal().selection().contains(home + "/old"));
+        model->removal().moveToTrash();
+        ASSERT_TRUE(
+            waitFor([&] { return model->removal().phase().kind == RemovalModel::Phase::Kind::done && settled(*model); },
+                    20000));
+        const auto& results = model->removal().phase().results;
+        ASSERT_EQ(results.size(), 1u);
+        ASSERT_EQ(results[0].outcome.kind, TrashResult::Outcome::Kind::moved) << results[0].outcome.description();
+        EXPECT_FALSE(model->root()->node(home + "/old"));
+        expectMeasured(*model->root(), unwalked);
+        model->waitForSaves();
+        model.reset();
+
+        // After a restart the saved scan shows the same.
+        SpaceMapModel again(home, cache, false, services);
+        again.appear();
+        ASSERT_EQ(again.state().kind, StateKind::ready);
+        expectMeasured(*again.root(), unwalked);
+    }
+}
+
 TEST(SpaceMapModelSurvivor, ClimbsToTheNearestFolderLeft)
 {
     const SizeNode tree = SpaceMapFixture::tree(Date{1e9});
@@ -523,6 +618,49 @@ TEST(SpaceMapModelNavigation, TheOutermostFoldersInsideTheTreeAreMeasuredAgain)
         {"the whole disk", "/", {"/x", "/a/x", "/a/b/y"}, {"/a"}},
     };
     for (const Case& c : cases) EXPECT_EQ(SpaceMapModel::foldersToMeasure(c.removed, c.tree), c.measured) << c.name;
+}
+
+// A Trash inside the tree is measured at the nearest folder the tree holds
+// at or above it, the tree itself when it holds none nearer; one outside it,
+// however its name begins, measures nothing; only the outermost, by path.
+TEST(SpaceMapModelNavigation, ATrashInsideTheTreeIsMeasuredAtTheNearestFolderKept)
+{
+    const auto folder = [](std::string path, std::vector<SizeNode> children = {}) {
+        SizeNode node{
+            .name = std::string(PathParts::fileName(path)), .path = path, .bytes = 2'000'000, .isDirectory = true};
+        node.children = SizeNodeList(std::move(children));
+        return node;
+    };
+    const SizeNode home =
+        folder("/me", {folder("/me/.local", {folder("/me/.local/share", {folder("/me/.local/share/Trash")})}),
+                       folder("/me/a")});
+    const SizeNode disk = folder("/", {folder("/home")});
+    struct Case {
+        const char* name;
+        const SizeNode& tree;
+        std::vector<std::string> removed;
+        std::vector<std::string> trashes;
+        std::vector<std::string> measured;
+    };
+    const Case cases[] = {
+        {"a kept Trash", home, {"/me/x"}, {"/me/.local/share/Trash"}, {"/me/.local/share/Trash"}},
+        {"a Trash folded into a kept folder", home, {"/me/x"}, {"/me/.local/state/Trash"}, {"/me/.local"}},
+        {"a Trash below nothing kept", home, {"/me/x"}, {"/me/data/Trash"}, {"/me"}},
+        {"a mount's Trash at the tree's top", home, {"/me/x"}, {"/me/.Trash-1000"}, {"/me"}},
+        {"outside the tree", home, {"/me/x"}, {"/mel/.local/share/Trash", "/elsewhere/.Trash-1000"}, {}},
+        {"inside a parent", home, {"/me/.local/share/x"}, {"/me/.local/share/Trash"}, {"/me/.local/share"}},
+        {"apart from a parent", home, {"/me/a/x"}, {"/me/.local/share/Trash"}, {"/me/.local/share/Trash", "/me/a"}},
+        {"one Trash twice",
+         home,
+         {"/me/x"},
+         {"/me/.local/share/Trash", "/me/.local/share/Trash"},
+         {"/me/.local/share/Trash"}},
+        {"no Trash", home, {"/me/x"}, {}, {}},
+        {"the whole disk", disk, {"/home/x"}, {"/.Trash-0"}, {"/"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SpaceMapModel::foldersToMeasure(c.removed, c.trashes, c.tree), c.measured) << c.name;
+    }
 }
 
 TEST(SpaceMapModelFixture, SampleModelsNeverScanNorSave)
