@@ -186,29 +186,29 @@ void DesktopEntries::add(const std::string& file, std::string id, std::size_t da
         if (!program || program->empty() || startsOthers(*program)) continue;
         const auto resolved = resolveProgram(*program);
         if (!resolved || startsOthers(*resolved)) continue;
-        claim(byProgramPath_, *resolved, {entry, rank});
-        if (program->find('/') == std::string::npos) claim(byProgramName_, *program, {entry, rank});
+        claim(byProgramPath_, *resolved, entry, rank);
+        if (program->find('/') == std::string::npos) claim(byProgramName_, *program, entry, rank);
     }
     // An interpreter's process is the app of the script it runs: so is an
     // entry that runs one, by that script, never by the interpreter.
     if (const auto script = command ? scriptOf(*command) : std::nullopt) {
         Rank scriptRank = rank;
         scriptRank.arguments = script->arguments;
-        claim(byProgramPath_, script->path, {entry, scriptRank});
+        claim(byProgramPath_, script->path, entry, scriptRank);
     }
 }
 
-void DesktopEntries::claim(std::unordered_map<std::string, Claim>& claims, const std::string& key, const Claim& c)
+void DesktopEntries::claim(std::unordered_map<std::string, Claim>& claims, const std::string& key,
+                           std::shared_ptr<const AppEntry> entry, Rank rank)
 {
-    auto [it, inserted] = claims.try_emplace(key, c);
+    auto [it, inserted] = claims.try_emplace(key, Claim{.entry = entry, .rank = rank});
     if (inserted) return;
     Claim& held = it->second;
-    if (held.entry == c.entry) {
-        held.rank = std::min(held.rank, c.rank);
-    } else if (c.rank < held.rank) {
-        held = c;
-    } else if (c.rank == held.rank) {
-        held.ambiguous = true;
+    if (rank < held.rank) {
+        held = Claim{.entry = std::move(entry), .rank = rank};
+    } else if (rank == held.rank && held.entry != entry &&
+               std::find(held.tied.begin(), held.tied.end(), entry) == held.tied.end()) {
+        held.tied.push_back(std::move(entry));
     }
 }
 
@@ -243,22 +243,31 @@ std::shared_ptr<const AppEntry> DesktopEntries::byFile(const std::string& path) 
     return fields ? entryOf(*fields, *id, path) : nullptr;
 }
 
-std::shared_ptr<const AppEntry> DesktopEntries::byProgram(const std::string& path, const std::string& name) const
+std::vector<std::shared_ptr<const AppEntry>> DesktopEntries::claimants(const std::string& path,
+                                                                       const std::string& name) const
 {
-    const auto unambiguous = [](const std::unordered_map<std::string, Claim>& claims,
-                                const std::string& key) -> std::shared_ptr<const AppEntry> {
-        const auto it = claims.find(key);
-        if (it == claims.end() || it->second.ambiguous) return nullptr;
-        return it->second.entry;
+    const auto of = [](const std::unordered_map<std::string, Claim>& claims, const std::string& key) {
+        std::vector<std::shared_ptr<const AppEntry>> found;
+        if (const auto it = claims.find(key); it != claims.end()) {
+            found.push_back(it->second.entry);
+            found.insert(found.end(), it->second.tied.begin(), it->second.tied.end());
+        }
+        return found;
     };
     if (!path.empty()) {
-        if (auto found = unambiguous(byProgramPath_, path)) return found;
+        if (auto found = of(byProgramPath_, path); !found.empty()) return found;
         // Another user's program may be known only by the path it was started as.
         if (const auto resolved = realPath(path); resolved && *resolved != path)
-            if (auto found = unambiguous(byProgramPath_, *resolved)) return found;
+            if (auto found = of(byProgramPath_, *resolved); !found.empty()) return found;
     }
-    if (!name.empty()) return unambiguous(byProgramName_, name);
-    return nullptr;
+    if (!name.empty()) return of(byProgramName_, name);
+    return {};
+}
+
+std::shared_ptr<const AppEntry> DesktopEntries::byProgram(const std::string& path, const std::string& name) const
+{
+    auto found = claimants(path, name);
+    return found.size() == 1 ? std::move(found.front()) : nullptr;
 }
 
 }  // namespace lumetry

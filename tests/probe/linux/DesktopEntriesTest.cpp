@@ -347,6 +347,65 @@ TEST(DesktopEntriesTest, AProgramSeveralEntriesRunIsTheirsOnlyWhenOneRunsItPlain
     EXPECT_FALSE(entries.byProgram("/elsewhere/edit", "edit"));  // TryExec gave a path, not a name
 }
 
+// Entries that claim one program equally: two running it with the same
+// arguments, two having python3 run one script, one of them through a link to
+// it. None of them names the process, as before; each claims it beside the
+// others, so that what asks whether an app is open counts them all. One shown
+// in no menu doesn't tie with them, and a process its scope names keeps the
+// claimants of its program beside its app.
+TEST(DesktopEntriesTest, EntriesThatTieEachClaimTheProcessThoughNoneNamesIt)
+{
+    DesktopMachine d;
+    const std::string dir = d.m.dir.str();
+    d.program("opt/twin/twin");
+    d.entry(d.system, "twin-a.desktop", "Name=Twin A\nExec=" + dir + "/opt/twin/twin --x");
+    d.entry(d.system, "twin-b.desktop", "Name=Twin B\nExec=" + dir + "/opt/twin/twin --x %U");
+    d.m.dir.write("opt/tied/tied.py", "print()\n");
+    d.m.dir.symlink(dir + "/opt/tied/tied.py", "opt/linked.py");
+    d.entry(d.system, "tied-a.desktop", "Name=Tied A\nExec=python3 " + dir + "/opt/tied/tied.py");
+    d.entry(d.system, "tied-hidden.desktop",
+            "Name=Tied Hidden\nNoDisplay=true\nExec=python3 " + dir + "/opt/tied/tied.py");
+    d.entry(d.system, "tied-link.desktop", "Name=Tied Link\nExec=python3 " + dir + "/opt/linked.py %F");
+
+    DesktopEntries entries(d.roots("C"));
+    const auto claimedBy = [&](const std::string& path) {
+        std::string ids;
+        for (const auto& entry : entries.claimants(path, std::string(PathParts::fileName(path))))
+            ids += (ids.empty() ? "" : " ") + entry->id;
+        const auto named = entries.byProgram(path, std::string(PathParts::fileName(path)));
+        return ids + " / " + (named ? named->id : "-");
+    };
+    EXPECT_EQ(claimedBy(dir + "/opt/twin/twin"), "twin-a twin-b / -");
+    EXPECT_EQ(claimedBy(dir + "/opt/tied/tied.py"), "tied-a tied-link / -");
+    EXPECT_EQ(claimedBy(dir + "/opt/linked.py"), "tied-a tied-link / -");
+    EXPECT_EQ(claimedBy(dir + "/opt/webby/webby"), "example-webby / example-webby");
+    EXPECT_EQ(claimedBy(dir + "/opt/misc/loner"), " / -");
+
+    // The same through the processes: 200 runs in the notes' scope.
+    FileSource files;
+    ProcessEntries processes(files, d.m.roots().proc, std::make_shared<InstalledApps>(d.roots("C")), 3600);
+    std::vector<ProcessSample> samples = {
+        {.pid = 700, .name = "twin", .path = dir + "/opt/twin/twin", .started = 1},
+        {.pid = 701,
+         .name = "python3.11",
+         .path = "/usr/bin/python3.11",
+         .arguments = {"python3", dir + "/opt/linked.py"},
+         .started = 1},
+        {.pid = 702, .name = "webby", .path = dir + "/opt/webby/webby", .started = 1},
+        {.pid = 200, .name = "twin", .path = dir + "/opt/twin/twin", .started = 1200},
+    };
+    processes.assign(samples);
+    const auto claims = [](const ProcessSample& sample) {
+        std::string ids = sample.entry ? sample.entry->id : "-";
+        for (const AppEntry& other : sample.otherClaimants) ids += " " + other.id;
+        return ids;
+    };
+    EXPECT_EQ(claims(samples[0]), "- twin-a twin-b");
+    EXPECT_EQ(claims(samples[1]), "- tied-a tied-link");
+    EXPECT_EQ(claims(samples[2]), "example-webby");
+    EXPECT_EQ(claims(samples[3]), "lumbar-notes twin-a twin-b");
+}
+
 // An entry whose program is a script names the interpreter that runs it: the
 // script is its first word that no option takes, a relative one found from
 // the folder the process works in.
