@@ -68,8 +68,8 @@ bool startsOthers(std::string_view program)
 // The script an entry has its interpreter run, read as a process's command
 // line is, by its real path, and how many arguments the script is given. The
 // interpreter only reads it: it need not be executable. None for code or a
-// module given on the line, or a relative path, which depends on where the
-// entry is started from.
+// module given on the line, or a relative path where the entry doesn't say
+// which folder it starts in.
 struct ScriptRun {
     std::string path;
     std::size_t arguments = 0;
@@ -79,8 +79,10 @@ std::optional<ScriptRun> scriptOf(const DesktopEntryFile::Command& command)
     std::vector<std::string> words{command.program};
     words.insert(words.end(), command.arguments.begin(), command.arguments.end());
     const auto run = InterpreterScript::of(PathParts::fileName(command.program), words);
-    if (!run || run->module || !run->target.starts_with('/')) return std::nullopt;
-    const std::string script(run->target);
+    if (!run || run->module) return std::nullopt;
+    if (!run->target.starts_with('/') && command.folder.empty()) return std::nullopt;
+    const std::string script =
+        run->target.starts_with('/') ? std::string(run->target) : PathParts::child(command.folder, run->target);
     struct stat st {};
     if (::stat(script.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     const auto resolved = realPath(script);
@@ -172,19 +174,20 @@ void DesktopEntries::add(const std::string& file, std::string id, std::size_t da
     const auto fields = DesktopEntryFile::parse(text_, roots_.locale);
     if (!fields) return;
     // An entry whose TryExec program is missing is not installed.
-    if (!fields->tryExec.empty() && !resolveProgram(fields->tryExec)) return;
+    if (!fields->tryExec.empty() && !resolveProgram(fields->tryExec, {})) return;
     auto entry = entryOf(*fields, id, file);
     if (!entry) return;
     byId_.emplace(id, entry);
     byFile_.emplace(file, entry);
 
-    const auto command = DesktopEntryFile::command(fields->exec);
+    const auto command = DesktopEntryFile::launched(*fields);
     const Rank rank{.hiddenFromMenus = fields->noDisplay ? 1 : 0,
                     .arguments = command ? command->arguments.size() : 0,
                     .folder = dataDir};
     for (const std::string* program : {&fields->tryExec, command ? &command->program : nullptr}) {
         if (!program || program->empty() || startsOthers(*program)) continue;
-        const auto resolved = resolveProgram(*program);
+        // TryExec is looked for as the menus look for it, not from the entry's folder.
+        const auto resolved = resolveProgram(*program, program == &fields->tryExec ? std::string() : command->folder);
         if (!resolved || startsOthers(*resolved)) continue;
         claim(byProgramPath_, *resolved, entry, rank);
         if (program->find('/') == std::string::npos) claim(byProgramName_, *program, entry, rank);
@@ -212,14 +215,18 @@ void DesktopEntries::claim(std::unordered_map<std::string, Claim>& claims, const
     }
 }
 
-std::optional<std::string> DesktopEntries::resolveProgram(const std::string& word) const
+std::optional<std::string> DesktopEntries::resolveProgram(const std::string& word, const std::string& folder) const
 {
     if (word.starts_with('/')) {
         if (!isExecutableFile(word)) return std::nullopt;
         return realPath(word);
     }
-    // A relative path depends on where the entry is started from.
-    if (word.empty() || word.find('/') != std::string::npos) return std::nullopt;
+    if (word.empty()) return std::nullopt;
+    // A relative path is found from the folder the entry starts in, where it says.
+    if (word.find('/') != std::string::npos) {
+        if (folder.empty()) return std::nullopt;
+        return resolveProgram(PathParts::child(folder, word), {});
+    }
     for (const std::string& dir : roots_.programDirs) {
         const std::string candidate = dir + "/" + word;
         if (isExecutableFile(candidate)) return realPath(candidate);

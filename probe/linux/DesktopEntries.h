@@ -39,9 +39,12 @@ public:
     // The entries that claim a program: those whose TryExec or Exec program
     // is the executable at `path`, or whose Exec has an interpreter run the
     // script at `path` (links resolved), else those that name `name` bare
-    // and find it on the program folders. Where several claim it, those
-    // shown in menus, then those passing the fewest arguments, then those
-    // of the most important folder; more than one where they tie.
+    // and find it on the program folders. An Exec of "sh -c" with one plain
+    // command claims as that command would, and a relative program or
+    // script is found from the folder the entry starts in. Where several
+    // claim it, those shown in menus, then those passing the fewest
+    // arguments, then those of the most important folder; more than one
+    // where they tie.
     std::vector<std::shared_ptr<const AppEntry>> claimants(const std::string& path, const std::string& name) const;
     // The one entry that claims the program, or none where several tie:
     // what names a process.
@@ -84,7 +87,8 @@ private:
     void add(const std::string& file, std::string id, std::size_t dataDir);
     static void claim(std::unordered_map<std::string, Claim>& claims, const std::string& key,
                       std::shared_ptr<const AppEntry> entry, Rank rank);
-    std::optional<std::string> resolveProgram(const std::string& word) const;
+    // The real path of the program `word` names, started in `folder` (empty when unknown).
+    std::optional<std::string> resolveProgram(const std::string& word, const std::string& folder) const;
 
     DesktopRoots roots_;
     std::shared_ptr<const FileSource> files_;

@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "probe/SystemReader.h"
@@ -167,6 +169,100 @@ TEST(CleanerScannerOpenApps, EveryEntryThatClaimsARunningProgramEquallyKeepsItsC
         for (const std::string& id : {a, b, link, binA, binB})
             if (std::find(kept.begin(), kept.end(), id) == kept.end()) offered.push_back(id);
         std::sort(offered.begin(), offered.end());
+        EXPECT_EQ(look.offered, offered);
+    }
+}
+
+// An entry that starts its program through a shell, or from its own folder:
+// "sh -c" (or bash, dash) with one plain command, after "exec" or not, alone
+// or after "cd DIR &&", and a relative program or script found from Path=.
+// While the program runs, the entry names it and its cache is left alone. A
+// shell string that is anything else names nothing, nor does a relative
+// program without Path=: their caches are offered as before.
+TEST(CleanerScannerOpenApps, AnEntryStartingItsProgramThroughAShellOrFromItsFolderKeepsItsCache)
+{
+    const std::string id = "org.example.Shelled";
+    struct Case {
+        const char* name;
+        std::string keys;  // Exec= and Path=, with @APP@, @GAME@ and @TOP@ for the folders
+        std::vector<std::string> argv;
+        std::string folder;  // where the launcher starts it
+        bool game;           // game.bin runs, else python3
+        bool open;
+    };
+    const Case cases[] = {
+        {"sh -c 'python3 SCRIPT'",
+         "Exec=sh -c 'python3 @APP@/app.py'",
+         {"/bin/sh", "-c", "python3 @APP@/app.py"},
+         "",
+         false,
+         true},
+        {"bash -c \"exec python3 SCRIPT\"",
+         "Exec=bash -c \"exec python3 @APP@/app.py\"",
+         {"/bin/bash", "-c", "exec python3 @APP@/app.py"},
+         "",
+         false,
+         true},
+        {"sh -c \"cd DIR && exec ./game.bin\"",
+         "Exec=sh -c \"cd @GAME@ && exec ./game.bin\"",
+         {"/bin/sh", "-c", "cd @GAME@ && exec ./game.bin"},
+         "",
+         true,
+         true},
+        {"dash -c 'cd DIR && python3 SCRIPT', both relative to Path=",
+         "Exec=dash -c 'cd app && python3 app.py'\nPath=@TOP@",
+         {"/bin/dash", "-c", "cd app && python3 app.py"},
+         "@TOP@",
+         false,
+         true},
+        {"./game.bin with Path=", "Exec=./game.bin\nPath=@GAME@", {"./game.bin"}, "@GAME@", true, true},
+        {"python3 SCRIPT with Path=",
+         "Exec=python3 app.py\nPath=@APP@",
+         {"/usr/bin/python3", "app.py"},
+         "@APP@",
+         false,
+         true},
+        {"a second command",
+         "Exec=sh -c 'python3 @APP@/app.py; true'",
+         {"/bin/sh", "-c", "python3 @APP@/app.py; true"},
+         "",
+         false,
+         false},
+        {"cd DIR; exec ./game.bin",
+         "Exec=sh -c \"cd @GAME@; exec ./game.bin\"",
+         {"/bin/sh", "-c", "cd @GAME@; exec ./game.bin"},
+         "",
+         true,
+         false},
+        {"a script named by a parameter",
+         "Exec=sh -c 'exec python3 \"$0\"' @APP@/app.py",
+         {"/bin/sh", "-c", "exec python3 \"$0\"", "@APP@/app.py"},
+         "",
+         false,
+         false},
+        {"./game.bin without Path=", "Exec=./game.bin", {"./game.bin"}, "@GAME@", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenAppsDesktop d({id});
+        d.script("top/app/app.py");
+        const std::string game = d.program("game/game.bin");
+        const auto placed = [&](std::string text) {
+            for (const auto& [name, rel] : {std::pair{"@APP@", "top/app"}, {"@GAME@", "game"}, {"@TOP@", "top"}})
+                for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at))
+                    text.replace(at, std::string_view(name).size(), d.t.path(rel));
+            return text;
+        };
+        d.entry(id, placed(c.keys));
+        std::vector<std::string> argv;
+        for (const std::string& word : c.argv) argv.push_back(placed(word));
+        StartedProcess run(argv, {}, placed(c.folder));
+
+        const auto look = d.look(run, c.game ? game : "/usr/bin/python3");
+        EXPECT_EQ(look.named, c.open ? std::vector<std::string>{id} : std::vector<std::string>{});
+        EXPECT_EQ(look.skipped, c.open ? keptOpen({id}) : std::vector<std::string>{});
+        const std::vector<std::string> offered =
+            c.open ? std::vector<std::string>{"idle"} : std::vector<std::string>{"idle", id};
         EXPECT_EQ(look.offered, offered);
     }
 }
