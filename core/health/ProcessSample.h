@@ -28,6 +28,9 @@ struct ProcessSample {
     std::uint64_t started = 0;
     // The desktop entry that launched the process or names its program.
     std::optional<AppEntry> entry;
+    // Other entries that claim its program as well as any: where several tie,
+    // none names it. What they keep is as much in use as what `entry` keeps.
+    std::vector<AppEntry> otherClaimants;
 
     bool operator==(const ProcessSample&) const = default;
 };

@@ -49,6 +49,8 @@ std::set<std::string> processNames(const std::vector<ProcessSample>& processes)
     std::set<std::string> names;
     for (const auto& process : processes) {
         if (process.entry && !process.entry->name.empty()) names.insert(lowerCase(process.entry->name));
+        for (const AppEntry& other : process.otherClaimants)
+            if (!other.name.empty()) names.insert(lowerCase(other.name));
         if (process.name.empty()) continue;
         const std::string name = lowerCase(process.name);
         names.insert(name);
@@ -61,8 +63,11 @@ std::set<std::string> processNames(const std::vector<ProcessSample>& processes)
 std::set<std::string> desktopIDs(const std::vector<ProcessSample>& processes)
 {
     std::set<std::string> ids;
-    for (const auto& process : processes)
+    for (const auto& process : processes) {
         if (process.entry && !process.entry->id.empty()) ids.insert(lowerCase(process.entry->id));
+        for (const AppEntry& other : process.otherClaimants)
+            if (!other.id.empty()) ids.insert(lowerCase(other.id));
+    }
     return ids;
 }
 

@@ -68,8 +68,8 @@ bool startsOthers(std::string_view program)
 // The script an entry has its interpreter run, read as a process's command
 // line is, by its real path, and how many arguments the script is given. The
 // interpreter only reads it: it need not be executable. None for code or a
-// module given on the line, or a relative path, which depends on where the
-// entry is started from.
+// module given on the line, or a relative path where the entry doesn't say
+// which folder it starts in.
 struct ScriptRun {
     std::string path;
     std::size_t arguments = 0;
@@ -79,8 +79,10 @@ std::optional<ScriptRun> scriptOf(const DesktopEntryFile::Command& command)
     std::vector<std::string> words{command.program};
     words.insert(words.end(), command.arguments.begin(), command.arguments.end());
     const auto run = InterpreterScript::of(PathParts::fileName(command.program), words);
-    if (!run || run->module || !run->target.starts_with('/')) return std::nullopt;
-    const std::string script(run->target);
+    if (!run || run->module) return std::nullopt;
+    if (!run->target.starts_with('/') && command.folder.empty()) return std::nullopt;
+    const std::string script =
+        run->target.starts_with('/') ? std::string(run->target) : PathParts::child(command.folder, run->target);
     struct stat st {};
     if (::stat(script.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     const auto resolved = realPath(script);
@@ -172,54 +174,59 @@ void DesktopEntries::add(const std::string& file, std::string id, std::size_t da
     const auto fields = DesktopEntryFile::parse(text_, roots_.locale);
     if (!fields) return;
     // An entry whose TryExec program is missing is not installed.
-    if (!fields->tryExec.empty() && !resolveProgram(fields->tryExec)) return;
+    if (!fields->tryExec.empty() && !resolveProgram(fields->tryExec, {})) return;
     auto entry = entryOf(*fields, id, file);
     if (!entry) return;
     byId_.emplace(id, entry);
     byFile_.emplace(file, entry);
 
-    const auto command = DesktopEntryFile::command(fields->exec);
+    const auto command = DesktopEntryFile::launched(*fields);
     const Rank rank{.hiddenFromMenus = fields->noDisplay ? 1 : 0,
                     .arguments = command ? command->arguments.size() : 0,
                     .folder = dataDir};
     for (const std::string* program : {&fields->tryExec, command ? &command->program : nullptr}) {
         if (!program || program->empty() || startsOthers(*program)) continue;
-        const auto resolved = resolveProgram(*program);
+        // TryExec is looked for as the menus look for it, not from the entry's folder.
+        const auto resolved = resolveProgram(*program, program == &fields->tryExec ? std::string() : command->folder);
         if (!resolved || startsOthers(*resolved)) continue;
-        claim(byProgramPath_, *resolved, {entry, rank});
-        if (program->find('/') == std::string::npos) claim(byProgramName_, *program, {entry, rank});
+        claim(byProgramPath_, *resolved, entry, rank);
+        if (program->find('/') == std::string::npos) claim(byProgramName_, *program, entry, rank);
     }
     // An interpreter's process is the app of the script it runs: so is an
     // entry that runs one, by that script, never by the interpreter.
     if (const auto script = command ? scriptOf(*command) : std::nullopt) {
         Rank scriptRank = rank;
         scriptRank.arguments = script->arguments;
-        claim(byProgramPath_, script->path, {entry, scriptRank});
+        claim(byProgramPath_, script->path, entry, scriptRank);
     }
 }
 
-void DesktopEntries::claim(std::unordered_map<std::string, Claim>& claims, const std::string& key, const Claim& c)
+void DesktopEntries::claim(std::unordered_map<std::string, Claim>& claims, const std::string& key,
+                           std::shared_ptr<const AppEntry> entry, Rank rank)
 {
-    auto [it, inserted] = claims.try_emplace(key, c);
+    auto [it, inserted] = claims.try_emplace(key, Claim{.entry = entry, .rank = rank});
     if (inserted) return;
     Claim& held = it->second;
-    if (held.entry == c.entry) {
-        held.rank = std::min(held.rank, c.rank);
-    } else if (c.rank < held.rank) {
-        held = c;
-    } else if (c.rank == held.rank) {
-        held.ambiguous = true;
+    if (rank < held.rank) {
+        held = Claim{.entry = std::move(entry), .rank = rank};
+    } else if (rank == held.rank && held.entry != entry &&
+               std::find(held.tied.begin(), held.tied.end(), entry) == held.tied.end()) {
+        held.tied.push_back(std::move(entry));
     }
 }
 
-std::optional<std::string> DesktopEntries::resolveProgram(const std::string& word) const
+std::optional<std::string> DesktopEntries::resolveProgram(const std::string& word, const std::string& folder) const
 {
     if (word.starts_with('/')) {
         if (!isExecutableFile(word)) return std::nullopt;
         return realPath(word);
     }
-    // A relative path depends on where the entry is started from.
-    if (word.empty() || word.find('/') != std::string::npos) return std::nullopt;
+    if (word.empty()) return std::nullopt;
+    // A relative path is found from the folder the entry starts in, where it says.
+    if (word.find('/') != std::string::npos) {
+        if (folder.empty()) return std::nullopt;
+        return resolveProgram(PathParts::child(folder, word), {});
+    }
     for (const std::string& dir : roots_.programDirs) {
         const std::string candidate = dir + "/" + word;
         if (isExecutableFile(candidate)) return realPath(candidate);
@@ -243,22 +250,31 @@ std::shared_ptr<const AppEntry> DesktopEntries::byFile(const std::string& path) 
     return fields ? entryOf(*fields, *id, path) : nullptr;
 }
 
-std::shared_ptr<const AppEntry> DesktopEntries::byProgram(const std::string& path, const std::string& name) const
+std::vector<std::shared_ptr<const AppEntry>> DesktopEntries::claimants(const std::string& path,
+                                                                       const std::string& name) const
 {
-    const auto unambiguous = [](const std::unordered_map<std::string, Claim>& claims,
-                                const std::string& key) -> std::shared_ptr<const AppEntry> {
-        const auto it = claims.find(key);
-        if (it == claims.end() || it->second.ambiguous) return nullptr;
-        return it->second.entry;
+    const auto of = [](const std::unordered_map<std::string, Claim>& claims, const std::string& key) {
+        std::vector<std::shared_ptr<const AppEntry>> found;
+        if (const auto it = claims.find(key); it != claims.end()) {
+            found.push_back(it->second.entry);
+            found.insert(found.end(), it->second.tied.begin(), it->second.tied.end());
+        }
+        return found;
     };
     if (!path.empty()) {
-        if (auto found = unambiguous(byProgramPath_, path)) return found;
+        if (auto found = of(byProgramPath_, path); !found.empty()) return found;
         // Another user's program may be known only by the path it was started as.
         if (const auto resolved = realPath(path); resolved && *resolved != path)
-            if (auto found = unambiguous(byProgramPath_, *resolved)) return found;
+            if (auto found = of(byProgramPath_, *resolved); !found.empty()) return found;
     }
-    if (!name.empty()) return unambiguous(byProgramName_, name);
-    return nullptr;
+    if (!name.empty()) return of(byProgramName_, name);
+    return {};
+}
+
+std::shared_ptr<const AppEntry> DesktopEntries::byProgram(const std::string& path, const std::string& name) const
+{
+    auto found = claimants(path, name);
+    return found.size() == 1 ? std::move(found.front()) : nullptr;
 }
 
 }  // namespace lumetry

@@ -36,12 +36,18 @@ public:
     // The entry of that file: one of the folders', else the file read on its
     // own (a launched entry may lie anywhere), its id its file name.
     std::shared_ptr<const AppEntry> byFile(const std::string& path) const;
-    // The entry whose TryExec or Exec program is the executable at `path`, or
-    // whose Exec has an interpreter run the script at `path` (links
-    // resolved), else the one that names `name` bare and finds it on the
-    // program folders. Where several do, the one shown in menus, then
-    // the one passing the fewest arguments, then the one of the more
-    // important folder; where that leaves more than one, none.
+    // The entries that claim a program: those whose TryExec or Exec program
+    // is the executable at `path`, or whose Exec has an interpreter run the
+    // script at `path` (links resolved), else those that name `name` bare
+    // and find it on the program folders. An Exec of "sh -c" with one plain
+    // command claims as that command would, and a relative program or
+    // script is found from the folder the entry starts in. Where several
+    // claim it, those shown in menus, then those passing the fewest
+    // arguments, then those of the most important folder; more than one
+    // where they tie.
+    std::vector<std::shared_ptr<const AppEntry>> claimants(const std::string& path, const std::string& name) const;
+    // The one entry that claims the program, or none where several tie:
+    // what names a process.
     std::shared_ptr<const AppEntry> byProgram(const std::string& path, const std::string& name) const;
 
     std::size_t size() const { return byId_.size(); }
@@ -56,7 +62,8 @@ private:
     struct Claim {
         std::shared_ptr<const AppEntry> entry;
         Rank rank;
-        bool ambiguous = false;
+        // Others claiming it at the same rank.
+        std::vector<std::shared_ptr<const AppEntry>> tied;
     };
     struct Folder {
         std::string path;
@@ -78,8 +85,10 @@ private:
     void readTree(const std::string& root, std::size_t dataDir);
     void readFolder(const Pending& folder, std::size_t dataDir, TreeWalk& walk);
     void add(const std::string& file, std::string id, std::size_t dataDir);
-    static void claim(std::unordered_map<std::string, Claim>& claims, const std::string& key, const Claim& c);
-    std::optional<std::string> resolveProgram(const std::string& word) const;
+    static void claim(std::unordered_map<std::string, Claim>& claims, const std::string& key,
+                      std::shared_ptr<const AppEntry> entry, Rank rank);
+    // The real path of the program `word` names, started in `folder` (empty when unknown).
+    std::optional<std::string> resolveProgram(const std::string& word, const std::string& folder) const;
 
     DesktopRoots roots_;
     std::shared_ptr<const FileSource> files_;

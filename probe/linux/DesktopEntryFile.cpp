@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/base/PathParts.h"
+#include "core/health/ShellCommand.h"
 #include "probe/FileSource.h"
 
 namespace lumetry::DesktopEntryFile {
@@ -59,6 +60,73 @@ std::string percentsUndone(std::string word)
 {
     for (std::size_t at = word.find("%%"); at != std::string::npos; at = word.find("%%", at + 1)) word.erase(at, 1);
     return word;
+}
+
+// The words of an Exec line, their quotes undone: in double quotes a
+// backslash stands for the `"`, `` ` ``, `$` or `\` after it and is kept
+// before anything else; a word in single quotes, as launchers read them
+// too, is taken as written. None when a quote is left open.
+std::optional<std::vector<std::string>> execWords(std::string_view exec)
+{
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < exec.size()) {
+        while (i < exec.size() && (exec[i] == ' ' || exec[i] == '\t')) ++i;
+        if (i == exec.size()) break;
+        std::string word;
+        if (exec[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < exec.size()) {
+                const char ch = exec[i++];
+                if (ch == '"') {
+                    closed = true;
+                    break;
+                }
+                if (ch == '\\' && i < exec.size() &&
+                    std::string_view("\"`$\\").find(exec[i]) != std::string_view::npos) {
+                    word += exec[i++];
+                    continue;
+                }
+                word += ch;
+            }
+            if (!closed) return std::nullopt;
+        } else if (exec[i] == '\'') {
+            const std::size_t close = exec.find('\'', i + 1);
+            if (close == std::string_view::npos) return std::nullopt;
+            word = exec.substr(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            while (i < exec.size() && exec[i] != ' ' && exec[i] != '\t') word += exec[i++];
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+// The program of a command's words, past "env NAME=value" and env's
+// options, and the arguments it passes besides field codes; with
+// `percents`, "%%" in each read as "%".
+std::optional<Command> commandOf(const std::vector<std::string>& words, bool percents)
+{
+    Command c;
+    bool first = true, afterEnv = false;
+    for (const std::string& word : words) {
+        if (first) {
+            // "env NAME=value program": the program is what env runs.
+            const bool env = word == "env" || word.ends_with("/env");
+            if (env || (afterEnv && (word.find('=') != std::string::npos || word.starts_with('-')))) {
+                afterEnv = true;
+                continue;
+            }
+            c.program = percents ? percentsUndone(word) : word;
+            first = false;
+        } else if (!isFieldCode(word)) {
+            c.arguments.push_back(percents ? percentsUndone(word) : word);
+        }
+    }
+    if (c.program.empty()) return std::nullopt;
+    return c;
 }
 
 }  // namespace
@@ -136,7 +204,8 @@ std::optional<Fields> parse(std::string_view text, std::string_view locale)
     std::vector<std::string> localisedNames(nameKeys.size());
     Fields f;
     bool inGroup = false, seenGroup = false;
-    bool hasName = false, hasIcon = false, hasExec = false, hasTryExec = false, hasType = false, hasCategories = false;
+    bool hasName = false, hasIcon = false, hasExec = false, hasTryExec = false, hasPath = false, hasType = false,
+         hasCategories = false;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
@@ -171,6 +240,8 @@ std::optional<Fields> parse(std::string_view text, std::string_view locale)
             take(hasExec, f.exec);
         else if (key == "TryExec")
             take(hasTryExec, f.tryExec);
+        else if (key == "Path")
+            take(hasPath, f.workingFolder);
         else if (key == "Categories")
             take(hasCategories, f.categories);
         else if (key == "Hidden")
@@ -194,47 +265,33 @@ std::optional<Fields> parse(std::string_view text, std::string_view locale)
 
 std::optional<Command> command(std::string_view exec)
 {
-    Command c;
-    bool first = true, afterEnv = false;
-    std::size_t i = 0;
-    while (i < exec.size()) {
-        while (i < exec.size() && (exec[i] == ' ' || exec[i] == '\t')) ++i;
-        if (i == exec.size()) break;
-        std::string word;
-        if (exec[i] == '"') {
-            ++i;
-            bool closed = false;
-            while (i < exec.size()) {
-                const char ch = exec[i++];
-                if (ch == '"') {
-                    closed = true;
-                    break;
-                }
-                if (ch == '\\' && i < exec.size()) {
-                    word += exec[i++];
-                    continue;
-                }
-                word += ch;
-            }
-            if (!closed) return std::nullopt;
-        } else {
-            while (i < exec.size() && exec[i] != ' ' && exec[i] != '\t') word += exec[i++];
-        }
-        if (first) {
-            // "env NAME=value program": the program is what env runs.
-            const bool env = word == "env" || word.ends_with("/env");
-            if (env || (afterEnv && (word.find('=') != std::string::npos || word.starts_with('-')))) {
-                afterEnv = true;
-                continue;
-            }
-            c.program = percentsUndone(std::move(word));
-            first = false;
-        } else if (!isFieldCode(word)) {
-            c.arguments.push_back(percentsUndone(std::move(word)));
-        }
+    const auto words = execWords(exec);
+    if (!words) return std::nullopt;
+    return commandOf(*words, true);
+}
+
+std::optional<Command> launched(const Fields& entry)
+{
+    auto plain = command(entry.exec);
+    if (!plain) return plain;
+    // A relative Path= says nothing of where the entry starts.
+    if (entry.workingFolder.starts_with('/')) plain->folder = entry.workingFolder;
+    const std::string_view shell = PathParts::fileName(plain->program);
+    if ((shell != "sh" && shell != "bash" && shell != "dash") || plain->arguments.size() != 2 ||
+        plain->arguments[0] != "-c") {
+        return plain;
     }
-    if (c.program.empty()) return std::nullopt;
-    return c;
+    const auto run = ShellCommand::of(plain->arguments[1]);
+    if (!run) return plain;
+    auto inner = commandOf(run->words, false);
+    if (!inner) return plain;
+    // A relative DIR leads on from the folder the entry starts in, where that is known.
+    inner->folder = plain->folder;
+    if (run->folder.starts_with('/'))
+        inner->folder = run->folder;
+    else if (!run->folder.empty() && !inner->folder.empty())
+        inner->folder = PathParts::child(inner->folder, run->folder);
+    return inner;
 }
 
 std::optional<AppCategory> category(std::string_view categories)

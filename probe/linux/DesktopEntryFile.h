@@ -17,6 +17,7 @@ struct Fields {
     std::string icon;
     std::string exec;
     std::string tryExec;
+    std::string workingFolder;  // Path=
     std::string categories;
     bool hidden = false;
     bool noDisplay = false;
@@ -49,8 +50,16 @@ std::string quoteArgument(std::string_view argument);
 struct Command {
     std::string program;
     std::vector<std::string> arguments;
+    // The folder it starts in, where the entry says (absolute); empty when unknown.
+    std::string folder;
 };
 std::optional<Command> command(std::string_view exec);
+
+// What an entry runs: its Exec command, started in its Path=. Where that
+// command is "sh -c TEXT" (or bash, dash) and TEXT one plain command
+// (ShellCommand::of), the command TEXT runs, in the folder its "cd" leads
+// to; any other TEXT leaves the shell's own command, which names nothing.
+std::optional<Command> launched(const Fields& entry);
 
 // Our category for a Categories= list, where one of its names has one.
 std::optional<AppCategory> category(std::string_view categories);

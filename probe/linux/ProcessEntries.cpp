@@ -57,6 +57,24 @@ void idsOfUnit(std::string_view unit, std::vector<std::string>& ids)
         ids.push_back(unescapeUnit(name.substr(dash + 1)));
 }
 
+// The entries that claim the process's program, or, for a script
+// interpreter, the script it runs, as the kernel starts an entry's script:
+// "/usr/bin/python3 SCRIPT".
+std::vector<std::shared_ptr<const AppEntry>> programClaimants(const DesktopEntries& entries,
+                                                              const ProcessSample& sample)
+{
+    if (auto found = entries.claimants(sample.path, sample.name); !found.empty()) return found;
+    const auto run = InterpreterScript::of(sample.name, sample.arguments);
+    if (!run || run->module) return {};
+    // A relative path is the process's own: its working folder, where known.
+    std::string script;
+    if (run->target.starts_with('/'))
+        script = run->target;
+    else if (sample.workingDirectory)
+        script = PathParts::child(*sample.workingDirectory, run->target);
+    return entries.claimants(script, std::string(PathParts::fileName(run->target)));
+}
+
 }  // namespace
 
 ProcessEntries::ProcessEntries(const FileSource& files, std::string procRoot, std::shared_ptr<InstalledApps> apps,
@@ -117,7 +135,7 @@ void ProcessEntries::assign(std::vector<ProcessSample>& samples)
             known.generation = 0;
         }
         if (known.generation != apps.generation) {
-            known.entry = find(entries, known, sample);
+            find(entries, known, sample);
             known.generation = apps.generation;
         }
         known.seen = reading_;
@@ -125,6 +143,8 @@ void ProcessEntries::assign(std::vector<ProcessSample>& samples)
             sample.entry = *known.entry;
         else
             sample.entry.reset();
+        sample.otherClaimants.clear();
+        for (const auto& other : known.others) sample.otherClaimants.push_back(*other);
     }
     std::erase_if(processes_, [this](const auto& p) { return p.second.seen != reading_; });
 }
@@ -143,30 +163,26 @@ void ProcessEntries::learn(Known& known, const ProcessSample& sample)
         known.launched = LaunchVariables::of(text_);
 }
 
-std::shared_ptr<const AppEntry> ProcessEntries::find(const DesktopEntries& entries, const Known& known,
-                                                     const ProcessSample& sample)
+void ProcessEntries::find(const DesktopEntries& entries, Known& known, const ProcessSample& sample)
+{
+    auto claimants = programClaimants(entries, sample);
+    known.entry = launchedEntry(entries, known);
+    if (!known.entry && claimants.size() == 1) known.entry = claimants.front();
+    if (known.entry) std::erase_if(claimants, [&](const auto& claimant) { return *claimant == *known.entry; });
+    known.others = std::move(claimants);
+}
+
+std::shared_ptr<const AppEntry> ProcessEntries::launchedEntry(const DesktopEntries& entries, const Known& known)
 {
     for (const std::string& id : known.scopeIds)
         if (auto entry = entries.byId(id)) return entry;
     if (known.launched.desktopFile)
-        if (auto entry = launchedEntry(entries, *known.launched.desktopFile)) return entry;
-    if (known.launched.flatpakId)
-        if (auto entry = entries.byId(*known.launched.flatpakId)) return entry;
-    if (auto entry = entries.byProgram(sample.path, sample.name)) return entry;
-    // An interpreter's program is the script it runs, as the kernel starts an
-    // entry's script: "/usr/bin/python3 SCRIPT".
-    const auto run = InterpreterScript::of(sample.name, sample.arguments);
-    if (!run || run->module) return nullptr;
-    // A relative path is the process's own: its working folder, where known.
-    std::string script;
-    if (run->target.starts_with('/'))
-        script = run->target;
-    else if (sample.workingDirectory)
-        script = PathParts::child(*sample.workingDirectory, run->target);
-    return entries.byProgram(script, std::string(PathParts::fileName(run->target)));
+        if (auto entry = looseEntry(entries, *known.launched.desktopFile)) return entry;
+    if (known.launched.flatpakId) return entries.byId(*known.launched.flatpakId);
+    return nullptr;
 }
 
-std::shared_ptr<const AppEntry> ProcessEntries::launchedEntry(const DesktopEntries& entries, const std::string& file)
+std::shared_ptr<const AppEntry> ProcessEntries::looseEntry(const DesktopEntries& entries, const std::string& file)
 {
     if (auto it = loose_.find(file); it != loose_.end()) return it->second;
     auto entry = entries.byFile(file);

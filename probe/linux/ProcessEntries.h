@@ -23,7 +23,9 @@ namespace lumetry {
 // (/proc/PID/cgroup), the entry GIO says launched it
 // (GIO_LAUNCHED_DESKTOP_FILE) or the Flatpak app it runs in (FLATPAK_ID),
 // both for this user's processes only, then the entry that runs its program,
-// which for a script interpreter is the script it runs.
+// which for a script interpreter is the script it runs. Every other entry
+// that claims the program at the best rank is kept beside it (all of them
+// where they tie and none names it), for what asks whether an app is open.
 // What a process's files say is read once per process life; the entries'
 // folders are looked at again at the first reading and then at most every
 // `recheckSeconds`, and a change there names every process anew.
@@ -33,8 +35,8 @@ public:
     ProcessEntries(const FileSource& files, std::string procRoot, std::shared_ptr<InstalledApps> apps,
                    double recheckSeconds = 5);
 
-    // Sets the `entry` of each sample. Reads the entries' folders when they
-    // changed: not on the main thread.
+    // Sets the `entry` and `otherClaimants` of each sample. Reads the
+    // entries' folders when they changed: not on the main thread.
     void assign(std::vector<ProcessSample>& samples);
 
     std::size_t cachedProcesses() const { return processes_.size(); }
@@ -53,13 +55,14 @@ private:
         LaunchVariables launched;
         std::uint64_t generation = 0;  // of the entries `entry` was found in
         std::shared_ptr<const AppEntry> entry;
+        std::vector<std::shared_ptr<const AppEntry>> others;
         std::uint64_t seen = 0;
     };
 
     void learn(Known& known, const ProcessSample& sample);
-    std::shared_ptr<const AppEntry> find(const DesktopEntries& entries, const Known& known,
-                                         const ProcessSample& sample);
-    std::shared_ptr<const AppEntry> launchedEntry(const DesktopEntries& entries, const std::string& file);
+    void find(const DesktopEntries& entries, Known& known, const ProcessSample& sample);
+    std::shared_ptr<const AppEntry> launchedEntry(const DesktopEntries& entries, const Known& known);
+    std::shared_ptr<const AppEntry> looseEntry(const DesktopEntries& entries, const std::string& file);
 
     const FileSource& files_;
     std::string root_;

@@ -2,19 +2,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "core/storage/CleanerCatalog.h"
 #include "probe/SystemReader.h"
@@ -24,6 +21,7 @@
 #include "probe/linux/LinuxSystemSource.h"
 #include "tests/probe/disk/FileHolder.h"
 #include "tests/probe/disk/ScopedDataHome.h"
+#include "tests/probe/disk/StartedProcess.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -351,86 +349,6 @@ TEST(CleanerScanner, TheCacheOfAnAppTheMonitorNamesByItsProgramIsSkippedWhileItR
     EXPECT_EQ(caches.skipped[0].reason, id + " is open");
 }
 
-// A real process started with `argv` and an environment of its own, that
-// says "ready" once it runs what it was given and ends when its input closes;
-// killed and reaped when the test is done with it, and not before.
-class InterpreterRun {
-public:
-    explicit InterpreterRun(std::vector<std::string> argv) : argv_(std::move(argv))
-    {
-        int in[2], out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0) return;
-        if (::pipe2(out, O_CLOEXEC) != 0) {
-            ::close(in[0]);
-            ::close(in[1]);
-            return;
-        }
-        // Made before the fork: the child calls nothing that allocates.
-        std::vector<char*> args;
-        for (std::string& word : argv_) args.push_back(word.data());
-        args.push_back(nullptr);
-        char path[] = "PATH=/usr/bin:/bin";
-        char* const environment[] = {path, nullptr};
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            if (::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0) ::_exit(126);
-            ::execve(args[0], args.data(), environment);
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        input_ = in[1];
-        output_ = out[0];
-    }
-    ~InterpreterRun()
-    {
-        end();
-        if (output_ >= 0) ::close(output_);
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    InterpreterRun(const InterpreterRun&) = delete;
-    InterpreterRun& operator=(const InterpreterRun&) = delete;
-
-    pid_t pid() const { return pid_; }
-
-    // Whether it said it runs, within ten seconds.
-    bool ready() const
-    {
-        if (pid_ <= 0) return false;
-        pollfd said{.fd = output_, .events = POLLIN, .revents = 0};
-        char text[6] = {};
-        return ::poll(&said, 1, 10'000) == 1 && ::read(output_, text, 5) == 5 && std::string(text) == "ready";
-    }
-
-    // Closes its input, and waits up to ten seconds for it to end, unreaped.
-    bool endUnreaped()
-    {
-        end();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            siginfo_t info{};
-            if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return false;
-            if (info.si_pid == pid_) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-
-private:
-    void end()
-    {
-        if (input_ >= 0) ::close(input_);
-        input_ = -1;
-    }
-
-    std::vector<std::string> argv_;
-    pid_t pid_ = -1;
-    int input_ = -1, output_ = -1;
-};
-
 // An app whose entry runs a script, by itself or through its interpreter:
 // its process is the interpreter, whose own options and their values come
 // before the script. While the script runs, the app is the entry's, and its
@@ -482,7 +400,7 @@ TEST(CleanerScanner, TheCacheOfAScriptAppIsSkippedWhileItsInterpreterRunsTheScri
             << "[Desktop Entry]\nType=Application\nName=Script Pad\nExec=" << c.exec << "\n";
         const auto apps = std::make_shared<InstalledApps>(
             DesktopRoots{.dataDirs = {t.path("data")}, .programDirs = {"/usr/bin", "/bin"}});
-        InterpreterRun run(c.argv);
+        testing::StartedProcess run(c.argv);
         ASSERT_TRUE(run.ready());
         // The machine as the quick clean reads it, with only this process on it.
         const std::string proc = t.dir("proc-" + std::to_string(run.pid()));

@@ -43,17 +43,23 @@ TEST(RunningSetReader, InterpretersAlsoNameTheScriptTheyRun)
 }
 
 // The apps running are those the processes' entries name, as the Monitor
-// shows them: their ids and display names, lower-cased.
-TEST(RunningSetReader, AppsAreThoseTheProcessesEntriesName)
+// shows them, and every other entry that claims a process as well, where
+// entries tie and none names it: their ids and display names, lower-cased.
+TEST(RunningSetReader, AppsAreThoseTheProcessesEntriesNameOrClaim)
 {
     const AppEntry notes{.id = "org.example.Notes", .path = "/x/org.example.Notes.desktop", .name = "Lumbar Notes"};
+    const AppEntry twinA{.id = "org.example.TwinA", .path = "/x/a.desktop", .name = "Twin A"};
+    const AppEntry twinB{.id = "org.example.TwinB", .path = "/x/b.desktop", .name = "Twin B"};
     std::vector<ProcessSample> processes = {process(10, "notes", {}), process(11, "notes-helper", {}),
-                                            process(12, "loner", {})};
+                                            process(12, "loner", {}), process(13, "twin", {})};
     processes[0].entry = notes;
     processes[1].entry = notes;
-    EXPECT_EQ(RunningSetReader::desktopIDs(processes), (std::set<std::string>{"org.example.notes"}));
+    processes[1].otherClaimants = {twinA};
+    processes[3].otherClaimants = {twinA, twinB};
+    EXPECT_EQ(RunningSetReader::desktopIDs(processes),
+              (std::set<std::string>{"org.example.notes", "org.example.twina", "org.example.twinb"}));
     EXPECT_EQ(RunningSetReader::processNames(processes),
-              (std::set<std::string>{"notes", "notes-helper", "loner", "lumbar notes"}));
+              (std::set<std::string>{"notes", "notes-helper", "loner", "twin", "lumbar notes", "twin a", "twin b"}));
 }
 
 TEST(RunningSetReader, OpenPathsFromDescriptorsWorkingFolderAndMaps)

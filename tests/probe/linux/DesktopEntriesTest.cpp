@@ -347,6 +347,117 @@ TEST(DesktopEntriesTest, AProgramSeveralEntriesRunIsTheirsOnlyWhenOneRunsItPlain
     EXPECT_FALSE(entries.byProgram("/elsewhere/edit", "edit"));  // TryExec gave a path, not a name
 }
 
+// Entries that claim one program equally: two running it with the same
+// arguments, two having python3 run one script, one of them through a link to
+// it. None of them names the process, as before; each claims it beside the
+// others, so that what asks whether an app is open counts them all. One shown
+// in no menu doesn't tie with them, and a process its scope names keeps the
+// claimants of its program beside its app.
+TEST(DesktopEntriesTest, EntriesThatTieEachClaimTheProcessThoughNoneNamesIt)
+{
+    DesktopMachine d;
+    const std::string dir = d.m.dir.str();
+    d.program("opt/twin/twin");
+    d.entry(d.system, "twin-a.desktop", "Name=Twin A\nExec=" + dir + "/opt/twin/twin --x");
+    d.entry(d.system, "twin-b.desktop", "Name=Twin B\nExec=" + dir + "/opt/twin/twin --x %U");
+    d.m.dir.write("opt/tied/tied.py", "print()\n");
+    d.m.dir.symlink(dir + "/opt/tied/tied.py", "opt/linked.py");
+    d.entry(d.system, "tied-a.desktop", "Name=Tied A\nExec=python3 " + dir + "/opt/tied/tied.py");
+    d.entry(d.system, "tied-hidden.desktop",
+            "Name=Tied Hidden\nNoDisplay=true\nExec=python3 " + dir + "/opt/tied/tied.py");
+    d.entry(d.system, "tied-link.desktop", "Name=Tied Link\nExec=python3 " + dir + "/opt/linked.py %F");
+
+    DesktopEntries entries(d.roots("C"));
+    const auto claimedBy = [&](const std::string& path) {
+        std::string ids;
+        for (const auto& entry : entries.claimants(path, std::string(PathParts::fileName(path))))
+            ids += (ids.empty() ? "" : " ") + entry->id;
+        const auto named = entries.byProgram(path, std::string(PathParts::fileName(path)));
+        return ids + " / " + (named ? named->id : "-");
+    };
+    EXPECT_EQ(claimedBy(dir + "/opt/twin/twin"), "twin-a twin-b / -");
+    EXPECT_EQ(claimedBy(dir + "/opt/tied/tied.py"), "tied-a tied-link / -");
+    EXPECT_EQ(claimedBy(dir + "/opt/linked.py"), "tied-a tied-link / -");
+    EXPECT_EQ(claimedBy(dir + "/opt/webby/webby"), "example-webby / example-webby");
+    EXPECT_EQ(claimedBy(dir + "/opt/misc/loner"), " / -");
+
+    // The same through the processes: 200 runs in the notes' scope.
+    FileSource files;
+    ProcessEntries processes(files, d.m.roots().proc, std::make_shared<InstalledApps>(d.roots("C")), 3600);
+    std::vector<ProcessSample> samples = {
+        {.pid = 700, .name = "twin", .path = dir + "/opt/twin/twin", .started = 1},
+        {.pid = 701,
+         .name = "python3.11",
+         .path = "/usr/bin/python3.11",
+         .arguments = {"python3", dir + "/opt/linked.py"},
+         .started = 1},
+        {.pid = 702, .name = "webby", .path = dir + "/opt/webby/webby", .started = 1},
+        {.pid = 200, .name = "twin", .path = dir + "/opt/twin/twin", .started = 1200},
+    };
+    processes.assign(samples);
+    const auto claims = [](const ProcessSample& sample) {
+        std::string ids = sample.entry ? sample.entry->id : "-";
+        for (const AppEntry& other : sample.otherClaimants) ids += " " + other.id;
+        return ids;
+    };
+    EXPECT_EQ(claims(samples[0]), "- twin-a twin-b");
+    EXPECT_EQ(claims(samples[1]), "- tied-a tied-link");
+    EXPECT_EQ(claims(samples[2]), "example-webby");
+    EXPECT_EQ(claims(samples[3]), "lumbar-notes twin-a twin-b");
+}
+
+// An entry that starts its program through a shell is the app of the command
+// the shell runs where that is one plain command ("exec" before it or not,
+// "cd DIR &&" before that), read as a plain Exec= is: its program, or its
+// interpreter's script. A relative program or script is found from Path=,
+// and from DIR after cd. Any other shell text names nothing, nor does a
+// relative program where the entry doesn't say where it starts.
+TEST(DesktopEntriesTest, AnEntryStartingItsProgramThroughAShellOrFromItsFolderIsItsApp)
+{
+    DesktopMachine d;
+    const std::string dir = d.m.dir.str();
+    struct Case {
+        std::string id;
+        std::string keys;     // "@" stands for the machine's folder
+        std::string program;  // below it, run or read by the entry
+        bool names;
+    };
+    const Case cases[] = {
+        {"sh-script", "Exec=sh -c 'python3 @/opt/a/a.py'", "opt/a/a.py", true},
+        {"sh-exec", "Exec=/bin/sh -c \"exec @/opt/b/b --full\"", "opt/b/b", true},
+        {"sh-cd", "Exec=bash -c \"cd @/opt/c && exec ./c\"", "opt/c/c", true},
+        {"sh-cd-path", "Exec=dash -c 'cd c2 && python3 ./c2.py'\nPath=@/opt", "opt/c2/c2.py", true},
+        {"sh-env", "Exec=env A=1 sh -c 'env B=2 @/opt/d/d %U'", "opt/d/d", true},
+        {"path", "Exec=./e --new %F\nPath=@/opt/e", "opt/e/e", true},
+        {"path-script", "Exec=python3 f.py\nPath=@/opt/f", "opt/f/f.py", true},
+        {"path-slash", "Exec=sub/g\nPath=@/opt/g", "opt/g/sub/g", true},
+        {"second-command", "Exec=sh -c '@/opt/h/h; true'", "opt/h/h", false},
+        {"variable", "Exec=sh -c 'python3 $HOME/i.py'\nPath=@", "i.py", false},
+        {"cd-apart", "Exec=sh -c 'cd @/opt/j; exec ./j'", "opt/j/j", false},
+        {"cd-relative", "Exec=sh -c 'cd opt/k && exec ./k'", "opt/k/k", false},
+        {"login-shell", "Exec=bash -lc '@/opt/l/l'", "opt/l/l", false},
+        {"other-shell", "Exec=zsh -c '@/opt/m/m'", "opt/m/m", false},
+        {"shell-argument", "Exec=sh -c '@/opt/n/n' sh", "opt/n/n", false},
+        {"no-path", "Exec=./o", "opt/o/o", false},
+        {"relative-path", "Exec=./p\nPath=opt/p", "opt/p/p", false},
+    };
+    for (const Case& c : cases) {
+        std::string keys = c.keys;
+        for (std::size_t at = keys.find('@'); at != std::string::npos; at = keys.find('@', at + dir.size()))
+            keys.replace(at, 1, dir);
+        d.entry(d.system, c.id + ".desktop", "Name=" + c.id + "\n" + keys);
+        if (c.program.ends_with(".py"))
+            d.m.dir.write(c.program, "print()\n");
+        else
+            d.program(c.program);
+    }
+    DesktopEntries entries(d.roots("C"));
+    for (const Case& c : cases) {
+        const auto named = entries.byProgram(dir + "/" + c.program, std::string(PathParts::fileName(c.program)));
+        EXPECT_EQ(named ? named->id : "-", c.names ? c.id : "-") << c.keys;
+    }
+}
+
 // An entry whose program is a script names the interpreter that runs it: the
 // script is its first word that no option takes, a relative one found from
 // the folder the process works in.
@@ -626,6 +737,46 @@ TEST(DesktopEntriesTest, LookupsAnswerFromTheEntriesBeforeWhileTheyAreReadAgain)
     EXPECT_EQ(apps->generation(), before + 1);
     ASSERT_TRUE(apps->byId("late"));
     EXPECT_EQ(apps->byId("late")->name, "Late");
+}
+
+// What an entry runs, as its launcher runs it: Exec= split as launchers split
+// it (double quotes with their four escapes, single quotes as written), in
+// its Path= where that is absolute; "sh -c" with one plain command read as
+// that command, in the folder its "cd" leads to, and any other as it is.
+TEST(DesktopEntriesTest, AnEntrysCommandIsReadAsItsLauncherRunsIt)
+{
+    struct Case {
+        std::string exec, path;
+        std::string runs;  // "FOLDER: PROGRAM|ARGUMENT|...", "-" for none
+    };
+    const Case cases[] = {
+        {R"("/opt/a b/run" "x\y" "\$\`\"\\")", "", R"(: /opt/a b/run|x\y|$`"\)"},
+        {R"('/opt/a b/run' 'x"y' %U)", "/w", R"(/w: /opt/a b/run|x"y)"},
+        {"./run", "relative", ": ./run"},
+        {"sh -c 'cd /opt/game && exec ./game.bin'", "/w", "/opt/game: ./game.bin"},
+        {"sh -c 'cd game && exec ./game.bin'", "/w", "/w/game: ./game.bin"},
+        {"sh -c 'cd game && exec ./game.bin'", "", ": ./game.bin"},
+        {"/usr/bin/dash -c \"python3 app.py %f\"", "/w", "/w: python3|app.py"},
+        {"sh -c 'run 100%%'", "", ": run|100%"},
+        {"sh -c 'exec env'", "", ": sh|-c|exec env"},
+        {"sh -c 'a; b'", "/w", "/w: sh|-c|a; b"},
+        {"sh -c 'a' b", "", ": sh|-c|a|b"},
+        {"sh -e -c 'a'", "", ": sh|-e|-c|a"},
+        {"'/opt/unclosed", "", "-"},
+    };
+    for (const Case& c : cases) {
+        const auto fields = DesktopEntryFile::parse(
+            "[Desktop Entry]\nExec=" + DesktopEntryFile::escape(c.exec) + "\nPath=" + c.path + "\n", "");
+        ASSERT_TRUE(fields) << c.exec;
+        EXPECT_EQ(fields->workingFolder, c.path) << c.exec;
+        const auto command = DesktopEntryFile::launched(*fields);
+        std::string runs = "-";
+        if (command) {
+            runs = command->folder + ": " + command->program;
+            for (const std::string& argument : command->arguments) runs += "|" + argument;
+        }
+        EXPECT_EQ(runs, c.runs) << c.exec;
+    }
 }
 
 TEST(DesktopEntriesTest, EntryFilesAreReadAsTheirFormatSays)
