@@ -12,6 +12,7 @@
 #include "app/live/AppNames.h"
 #include "app/section/HistoryFeed.h"
 #include "core/base/DataFolder.h"
+#include "probe/disk/PathSpelling.h"
 #include "probe/disk/ProtectedPlaces.h"
 #include "probe/disk/Trasher.h"
 
@@ -127,7 +128,7 @@ std::optional<RemovalRefusal> RemovalModel::refusal(const SizeNode& node)
 {
     auto found = refusals_.find(node.path);
     if (found == refusals_.end()) {
-        found = refusals_.emplace(node.path, RemovalSelection::refusal(node, judge_)).first;
+        found = refusals_.emplace(node.path, RemovalSelection::refusal(node, judge_, PathSpelling::of)).first;
     }
     return found->second;
 }
@@ -152,7 +153,7 @@ void RemovalModel::toggle(const SizeNode& node)
     dismissResults();
     if (selection_.contains(node.path)) {
         selection_.remove(node.path);
-    } else if (selection_.add(node, judge_)) {
+    } else if (selection_.add(node, judge_, PathSpelling::of)) {
         return;  // refused: the views show why through refusal()
     } else {
         checkOnDisk(node.path);
@@ -165,7 +166,7 @@ void RemovalModel::add(const SizeNode& node)
     if (phase_.kind == Phase::Kind::running) return;
     dismissResults();
     if (selection_.contains(node.path) || selection_.covering(node.path)) return;
-    if (selection_.add(node, judge_)) return;
+    if (selection_.add(node, judge_, PathSpelling::of)) return;
     checkOnDisk(node.path);
     listChanged();
 }
@@ -176,7 +177,7 @@ void RemovalModel::deleteNow(const SizeNode& node)
     dismissResults();
     if (selection_.covering(node.path)) return;
     if (!selection_.contains(node.path)) {
-        if (selection_.add(node, judge_)) return;
+        if (selection_.add(node, judge_, PathSpelling::of)) return;
         checkOnDisk(node.path);
         listChanged();
     }
@@ -269,7 +270,7 @@ void RemovalModel::treeChanged(const SizeNode* tree)
     cautionsByPath_.clear();
     if (!tree) return;
     const RemovalSelection before = selection_;
-    selection_.reconcile(*tree, judge_);
+    selection_.reconcile(*tree, judge_, PathSpelling::of);
     if (!(before == selection_)) listChanged();
 }
 

@@ -299,9 +299,14 @@ std::optional<std::string> Judge::protectedInside(std::string_view folder) const
 {
     const List inside = PathComponents::split(folder, tables_->fold);
     for (std::size_t i = 0; i < extras_.size(); ++i) {
-        if (extras_[i].size() > inside.size() && PathComponents::beginsWith(extras_[i], inside)) {
-            return writtenExtras_[i].back();
+        if (extras_[i].size() <= inside.size() || !PathComponents::beginsWith(extras_[i], inside)) continue;
+        const List& written = writtenExtras_[i];
+        std::string way;
+        for (std::size_t depth = 0; depth < written.size(); ++depth) {
+            way += "/" + written[depth];
+            if (depth >= inside.size() && refusal(way)) return written[depth];
         }
+        return written.back();
     }
     return std::nullopt;
 }

@@ -33,6 +33,9 @@ inline constexpr std::string_view systemNeedsReason = "macOS needs it to run";
 inline constexpr std::string_view linuxSystemNeedsReason = "Linux needs it to run";
 inline constexpr std::string_view sharedReason = "It holds data for all your apps. Open it and pick one app's folder";
 inline constexpr std::string_view builtInReason = "It's part of macOS. Deleting it can break built-in apps";
+// The way to the item can't be followed on the disk (a folder that may not
+// be passed, a loop of links), so what it is can't be told.
+inline constexpr std::string_view notFoundReason = "Lumetry couldn't find it on disk";
 
 // The refusal of a folder because of one inside it, named `name`: a folder
 // that may not go, or one that can't be opened, which might hold anything (a
@@ -102,8 +105,9 @@ struct Homes {
 // Every place the tables name for `home`, and each one named under a home's
 // usual spot also under that home in use, wherever it is (the Trash and
 // keyrings of the data home, dconf of the config home, the homes themselves).
-// The caller resolves them through links and hands the real spellings back
-// to a Judge, so a linked ~/.local or data home protects the same things.
+// The caller brings `home`, the homes, these places and every path it asks
+// a Judge about to one spelling, so that a linked home, ~/.local or data
+// home protects the same things however it is written.
 std::vector<Place> places(std::string_view home, const Homes& homes, PathProfile profile = currentPathProfile);
 
 // None when the item may be removed. `resolvedPath` (already re-rooted under
@@ -122,7 +126,7 @@ class Judge {
 public:
     Judge(std::string_view home, const std::vector<std::string>& protectedExtras,
           PathProfile profile = currentPathProfile);
-    // With further spellings of protected places (real paths of linked ones).
+    // With further protected places, spelled as the paths it will be asked about.
     Judge(std::string_view home, const std::vector<std::string>& protectedExtras, const std::vector<Place>& morePlaces,
           PathProfile profile = currentPathProfile);
     std::optional<RemovalRefusal> verdict(std::string_view path, bool isSymlink = false,
@@ -143,8 +147,11 @@ public:
     // name that isn't one plain component).
     std::optional<Standing> inside(const Standing& folder, std::string_view name) const;
 
-    // The last component, as written, of the first protected extra that lies
-    // inside `folder` (below it, not the folder itself), if any.
+    // For the first protected extra that lies inside `folder` (below it, not
+    // the folder itself), the name, as written, of the first folder on the
+    // way down to it that the rules refuse (the extra itself at the latest):
+    // the folder a walk down from `folder` would be refused at. None when no
+    // extra lies inside.
     std::optional<std::string> protectedInside(std::string_view folder) const;
 
     // Whether `path` is one of the user's homes in use, or lies inside one

@@ -11,11 +11,13 @@ namespace {
 
 bool inside(std::string_view path, std::string_view folder) { return PathParts::below(path, folder).has_value(); }
 
-std::optional<RemovalRefusal> insideRefusal(const SizeNode& node, const RemovalRules::Judge& judge)
+// What the tree holds inside `node`, whose own path is spelled `spelled`.
+std::optional<RemovalRefusal> insideRefusal(const SizeNode& node, const std::string& spelled,
+                                            const RemovalRules::Judge& judge)
 {
     if (!node.isDirectory) return std::nullopt;
     // Compared by components, so no spelling of an extra slips past.
-    if (std::optional<std::string> held = judge.protectedInside(node.path)) {
+    if (std::optional<std::string> held = judge.protectedInside(spelled)) {
         return RemovalRefusal{RemovalRules::keptSafeInside(*held)};
     }
     std::vector<const SizeNode*> stack;
@@ -27,7 +29,9 @@ std::optional<RemovalRefusal> insideRefusal(const SizeNode& node, const RemovalR
         // mounted in it, so it refuses; refused here, before the user confirms.
         if (next->isLocked) return RemovalRefusal{RemovalRules::unseenInside(next->name)};
         if (!next->isDirectory) continue;
-        if (judge.verdict(next->path)) return RemovalRefusal{RemovalRules::keptSafeInside(next->name)};
+        if (judge.verdict(PathParts::rerooted(next->path, node.path, spelled))) {
+            return RemovalRefusal{RemovalRules::keptSafeInside(next->name)};
+        }
         for (const SizeNode& child : next->children) stack.push_back(&child);
     }
     return std::nullopt;
@@ -69,11 +73,14 @@ std::optional<RemovalRefusal> RemovalSelection::refusal(const SizeNode& node, st
     return refusal(node, RemovalRules::Judge(home, extras, profile));
 }
 
-std::optional<RemovalRefusal> RemovalSelection::refusal(const SizeNode& node, const RemovalRules::Judge& judge)
+std::optional<RemovalRefusal> RemovalSelection::refusal(const SizeNode& node, const RemovalRules::Judge& judge,
+                                                        const Spelling& spelling)
 {
     if (node.isLocked) return RemovalRefusal{std::string(lockedReason)};
-    if (auto refused = judge.verdict(node.path)) return refused;
-    return insideRefusal(node, judge);
+    const std::optional<std::string> spelled = spelling ? spelling(node.path) : node.path;
+    if (!spelled) return RemovalRefusal{std::string(RemovalRules::notFoundReason)};
+    if (auto refused = judge.verdict(*spelled)) return refused;
+    return insideRefusal(node, *spelled, judge);
 }
 
 std::optional<RemovalRefusal> RemovalSelection::add(const SizeNode& node, std::string_view home,
@@ -82,9 +89,10 @@ std::optional<RemovalRefusal> RemovalSelection::add(const SizeNode& node, std::s
     return add(node, RemovalRules::Judge(home, extras, profile));
 }
 
-std::optional<RemovalRefusal> RemovalSelection::add(const SizeNode& node, const RemovalRules::Judge& judge)
+std::optional<RemovalRefusal> RemovalSelection::add(const SizeNode& node, const RemovalRules::Judge& judge,
+                                                    const Spelling& spelling)
 {
-    if (auto refused = refusal(node, judge)) return refused;
+    if (auto refused = refusal(node, judge, spelling)) return refused;
     for (const SizeNode& item : items) {
         if (item.path == node.path || inside(node.path, item.path)) return std::nullopt;
     }
@@ -105,13 +113,14 @@ std::optional<RemovalRefusal> RemovalSelection::toggle(const SizeNode& node, std
     return toggle(node, RemovalRules::Judge(home, extras, profile));
 }
 
-std::optional<RemovalRefusal> RemovalSelection::toggle(const SizeNode& node, const RemovalRules::Judge& judge)
+std::optional<RemovalRefusal> RemovalSelection::toggle(const SizeNode& node, const RemovalRules::Judge& judge,
+                                                       const Spelling& spelling)
 {
     if (contains(node.path)) {
         remove(node.path);
         return std::nullopt;
     }
-    return add(node, judge);
+    return add(node, judge, spelling);
 }
 
 void RemovalSelection::reconcile(const SizeNode& root, std::string_view home, const std::vector<std::string>& extras,
@@ -120,14 +129,12 @@ void RemovalSelection::reconcile(const SizeNode& root, std::string_view home, co
     reconcile(root, RemovalRules::Judge(home, extras, profile));
 }
 
-void RemovalSelection::reconcile(const SizeNode& root, const RemovalRules::Judge& judge)
+void RemovalSelection::reconcile(const SizeNode& root, const RemovalRules::Judge& judge, const Spelling& spelling)
 {
     std::vector<SizeNode> kept;
     for (const SizeNode& item : items) {
         const SizeNode* fresh = root.node(item.path);
-        if (!fresh || fresh->isLocked) continue;
-        if (judge.verdict(fresh->path)) continue;
-        if (insideRefusal(*fresh, judge)) continue;
+        if (!fresh || refusal(*fresh, judge, spelling)) continue;
         kept.push_back(*fresh);
     }
     sortItems(kept);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,12 +51,21 @@ struct RemovalSelection {
                                                  const std::vector<std::string>& extras,
                                                  PathProfile profile = currentPathProfile);
 
+    // A path by the spelling the judge's places are in; none when it can't
+    // be told, which refuses the item. Empty: paths are judged as they are.
+    using Spelling = std::function<std::optional<std::string>(std::string_view)>;
+
     // The same, judged by the rules as the caller set them up: the judge
-    // the removal itself asks, so the list refuses what the move would.
-    std::optional<RemovalRefusal> add(const SizeNode& node, const RemovalRules::Judge& judge);
-    std::optional<RemovalRefusal> toggle(const SizeNode& node, const RemovalRules::Judge& judge);
-    void reconcile(const SizeNode& root, const RemovalRules::Judge& judge);
-    static std::optional<RemovalRefusal> refusal(const SizeNode& node, const RemovalRules::Judge& judge);
+    // the removal itself asks, so the list refuses what the move would. A
+    // node is judged by its spelling, and what the tree holds inside it by
+    // that spelling and the names below it.
+    std::optional<RemovalRefusal> add(const SizeNode& node, const RemovalRules::Judge& judge,
+                                      const Spelling& spelling = {});
+    std::optional<RemovalRefusal> toggle(const SizeNode& node, const RemovalRules::Judge& judge,
+                                         const Spelling& spelling = {});
+    void reconcile(const SizeNode& root, const RemovalRules::Judge& judge, const Spelling& spelling = {});
+    static std::optional<RemovalRefusal> refusal(const SizeNode& node, const RemovalRules::Judge& judge,
+                                                 const Spelling& spelling = {});
 
     // At most three caution lines, plus the private-folders line.
     static std::vector<std::string> cautions(const SizeNode& node, std::string_view home,

@@ -13,12 +13,12 @@
 #include "core/base/Utf8.h"
 #include "core/storage/CleanerCatalog.h"
 #include "core/storage/CleanerRunning.h"
-#include "core/storage/PathComponents.h"
 #include "core/storage/RemovalRules.h"
 #include "probe/FileDescriptor.h"
 #include "probe/disk/DirectoryListing.h"
 #include "probe/disk/MountId.h"
 #include "probe/disk/NestedCheck.h"
+#include "probe/disk/PathSpelling.h"
 #include "probe/disk/ProtectedPlaces.h"
 
 namespace lumetry {
@@ -32,28 +32,14 @@ std::string resolved(const std::string& folder)
     return real ? std::string(real.get()) : folder;
 }
 
-// Whether every folder from the home down to `relative` is a real folder, not
-// a link: the removal refuses what is reached through one (a ~/.cache linked
-// elsewhere, say), so the plan must not offer it.
-bool reachedWithoutLinks(const std::string& home, const std::string& relative)
-{
-    std::string path = home;
-    for (const std::string& piece : PathComponents::split(relative, false)) {
-        path += "/" + piece;
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    }
-    return true;
-}
-
 // A folder as its removal would find it: its refusal, or its size (its own
 // blocks and everything inside, each hard-linked file once), from one walk.
-// Nothing when it is gone or no longer a folder.
+// Nothing when it is gone or no longer a folder. Judged by its spelling.
 struct Measured {
     std::optional<std::string> refusal;
     std::uint64_t bytes = 0;
 };
-std::optional<Measured> measured(const std::string& path, const NestedCheck& nested)
+std::optional<Measured> measured(const std::string& path, const std::string& spelled, const NestedCheck& nested)
 {
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd) {
@@ -65,7 +51,7 @@ std::optional<Measured> measured(const std::string& path, const NestedCheck& nes
     Measured checked{.refusal = std::nullopt,
                      .bytes = st.st_blocks > 0 ? static_cast<std::uint64_t>(st.st_blocks) * 512 : 0};
     std::uint64_t inside = 0;
-    checked.refusal = nested.refusal(fd.get(), path, st.st_dev, MountId::at(fd.get(), "").value_or(0), &inside);
+    checked.refusal = nested.refusal(fd.get(), spelled, st.st_dev, MountId::at(fd.get(), "").value_or(0), &inside);
     checked.bytes += inside;
     return checked;
 }
@@ -75,14 +61,16 @@ std::optional<Measured> measured(const std::string& path, const NestedCheck& nes
 CleanPlan CleanerScanner::plan(const RunningSet& running, Date now) const
 {
     CleanPlan result;
-    const RemovalRules::Judge rules = judge();
-    for (const auto& group : CleanerCatalog::groups(profile)) result.groups.push_back(plan(group, rules, running, now));
+    const std::string spelledHome = ProtectedPlaces::home(home);
+    const RemovalRules::Judge rules = judge(spelledHome);
+    for (const auto& group : CleanerCatalog::groups(profile))
+        result.groups.push_back(plan(group, rules, spelledHome, running, now));
     return result;
 }
 
-RemovalRules::Judge CleanerScanner::judge() const
+RemovalRules::Judge CleanerScanner::judge(const std::string& spelledHome) const
 {
-    if (profile != currentPathProfile) return RemovalRules::Judge(home, protectedExtras, profile);
+    if (profile != currentPathProfile) return RemovalRules::Judge(spelledHome, protectedExtras, profile);
     return ProtectedPlaces::judge(home, protectedExtras, ProtectedPlaces::homesFor(home));
 }
 
@@ -112,21 +100,23 @@ std::optional<std::string> CleanerScanner::heldBack(const CleanItem& item, const
 }
 
 CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RemovalRules::Judge& judge,
-                                    const RunningSet& running, Date now) const
+                                    const std::string& spelledHome, const RunningSet& running, Date now) const
 {
     std::vector<CleanItem> items;
     std::vector<CleanSkip> skipped;
     // Only what the removal would take: what it refuses is set aside with its
     // own reason, judged by the rules and, inside a folder, by the check the
     // removal itself makes.
-    const NestedCheck nested(judge, home, group.action, profile);
-    const auto offer = [&](const std::string& path, const std::string& name, bool isFolder, std::uint64_t fileBytes) {
-        if (auto refused = judge.verdict(path)) {
+    const NestedCheck nested(judge, spelledHome, group.action, profile);
+    // Offered by the path under the home as given, judged by its spelling.
+    const auto offer = [&](const std::string& path, const std::string& spelled, const std::string& name, bool isFolder,
+                           std::uint64_t fileBytes) {
+        if (auto refused = judge.verdict(spelled)) {
             skipped.push_back(CleanSkip{.name = name, .reason = refused->reason, .refused = true});
             return;
         }
         std::optional<Measured> checked =
-            isFolder ? measured(path, nested)
+            isFolder ? measured(path, spelled, nested)
                      : std::optional<Measured>(Measured{.refusal = std::nullopt, .bytes = fileBytes});
         if (!checked) return;
         if (checked->refusal) {
@@ -137,10 +127,14 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RemovalRules:
     };
     for (const auto& source : group.sources) {
         const std::string folder = home + "/" + source.path;
-        if (!reachedWithoutLinks(home, source.path)) continue;
+        // The removal refuses what is reached through a link (a ~/.cache
+        // linked elsewhere, say), so the plan must not offer it.
+        if (!PathSpelling::reachedWithoutLinks(folder, spelledHome)) continue;
+        const std::optional<std::string> spelledFolder = PathSpelling::of(folder);
+        if (!spelledFolder) continue;
         // A home in use, or a folder inside one away from its usual spot,
         // holds the user's own files whatever folder it lies in.
-        if (judge.inHomeInUse(folder)) continue;
+        if (judge.inHomeInUse(*spelledFolder)) continue;
         const std::string heldFolder = running.openPaths.empty() ? folder : resolved(folder);
         if (source.eachChild) {
             auto listing = DirectoryListing::list(folder);
@@ -170,7 +164,8 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RemovalRules:
                 }
                 const std::string path = folder + "/" + entry.name;
                 if (entry.isDirectory && DirectoryListing::isEmptyFolder(path)) continue;
-                offer(path, entry.name, entry.isDirectory, entry.allocatedBytes);
+                offer(path, PathParts::child(*spelledFolder, entry.name), entry.name, entry.isDirectory,
+                      entry.allocatedBytes);
             }
             continue;
         }
@@ -184,7 +179,7 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RemovalRules:
             continue;
         }
         if (DirectoryListing::isEmptyFolder(folder)) continue;
-        offer(folder, name, true, 0);
+        offer(folder, *spelledFolder, name, true, 0);
     }
     std::stable_sort(items.begin(), items.end(), [](const CleanItem& a, const CleanItem& b) {
         if (a.bytes != b.bytes) return a.bytes > b.bytes;

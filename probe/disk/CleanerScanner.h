@@ -30,12 +30,12 @@ struct CleanerScanner {
     std::optional<std::string> heldBack(const CleanItem& item, const RunningSet& running) const;
 
 private:
-    // For this build's own layout, the judge the trasher asks: the data home
-    // in use and the real spellings of linked places count. The other
-    // layout's tables are judged as they stand.
-    RemovalRules::Judge judge() const;
-    CleanGroupPlan plan(const CleanGroup& group, const RemovalRules::Judge& judge, const RunningSet& running,
-                        Date now) const;
+    // For this build's own layout, the judge the trasher asks: the homes in
+    // use count, and every place by its one spelling. The other layout's
+    // tables are judged as they stand, for the home by its spelling.
+    RemovalRules::Judge judge(const std::string& spelledHome) const;
+    CleanGroupPlan plan(const CleanGroup& group, const RemovalRules::Judge& judge, const std::string& spelledHome,
+                        const RunningSet& running, Date now) const;
 };
 
 }  // namespace lumetry

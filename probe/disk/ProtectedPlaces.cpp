@@ -1,25 +1,30 @@
 #include "probe/disk/ProtectedPlaces.h"
 
-#include <climits>
-#include <cstdlib>
+#include <algorithm>
+#include <optional>
 
-#include "core/base/PathParts.h"
 #include "probe/AppDataFolder.h"
+#include "probe/disk/PathSpelling.h"
 
 namespace lumetry::ProtectedPlaces {
 
-std::string realPath(const std::string& path)
+namespace {
+
+// `path` by its one spelling and, when it is a link, where it leads; as
+// written when neither can be told.
+std::vector<std::string> spellings(const std::string& path)
 {
-    char buffer[PATH_MAX];
-    if (!::realpath(path.c_str(), buffer)) return {};
-    return buffer;
+    std::vector<std::string> out;
+    for (std::optional<std::string> spelled : {PathSpelling::of(path), PathSpelling::followed(path)}) {
+        if (spelled && std::find(out.begin(), out.end(), *spelled) == out.end()) out.push_back(std::move(*spelled));
+    }
+    if (out.empty()) out.push_back(path);
+    return out;
 }
 
-std::string resolvedOr(const std::string& path)
-{
-    std::string real = realPath(path);
-    return real.empty() ? path : real;
-}
+}  // namespace
+
+std::string home(const std::string& home) { return PathSpelling::followed(home).value_or(std::string()); }
 
 RemovalRules::Homes homesFor(const std::string& home)
 {
@@ -28,32 +33,32 @@ RemovalRules::Homes homesFor(const std::string& home)
             .state = AppDataFolder::stateHomeFor(home)};
 }
 
-RemovalRules::Judge judge(const std::string& home, std::vector<std::string> extras, const RemovalRules::Homes& homes)
+RemovalRules::Judge judge(const std::string& home, std::vector<std::string> extras, RemovalRules::Homes homes)
 {
+    for (std::string* given : {&homes.data, &homes.config, &homes.state}) {
+        if (auto spelled = PathSpelling::followed(*given)) *given = std::move(*spelled);
+    }
     if (!homes.data.empty()) {
         extras.push_back(AppDataFolder::url(homes.data));
         extras.push_back(AppDataFolder::formerUrl(homes.data));
     }
-    const std::string resolvedHome = resolvedOr(home);
+    const std::string spelledHome = ProtectedPlaces::home(home);
     std::vector<RemovalRules::Place> places;
-    for (const RemovalRules::Place& place : RemovalRules::places(home, homes)) {
-        places.push_back(place);
-        const std::string real = realPath(place.path);
-        if (real.empty() || real == place.path) continue;
-        RemovalRules::Place there = place;
-        there.path = real;
-        places.push_back(there);
-        there.path = PathParts::rerooted(real, resolvedHome, home);
-        if (there.path != real) places.push_back(there);
+    for (const RemovalRules::Place& place : RemovalRules::places(spelledHome, homes)) {
+        for (std::string& spelled : spellings(place.path)) {
+            RemovalRules::Place there = place;
+            there.path = std::move(spelled);
+            if (std::find(places.begin(), places.end(), there) == places.end()) places.push_back(std::move(there));
+        }
     }
-    const std::size_t written = extras.size();
-    for (std::size_t i = 0; i < written; ++i) {
-        const std::string real = realPath(extras[i]);
-        if (real.empty() || real == extras[i]) continue;
-        extras.push_back(real);
-        extras.push_back(PathParts::rerooted(real, resolvedHome, home));
+    std::vector<std::string> spelledExtras;
+    for (const std::string& extra : extras) {
+        for (std::string& spelled : spellings(extra)) {
+            if (std::find(spelledExtras.begin(), spelledExtras.end(), spelled) == spelledExtras.end())
+                spelledExtras.push_back(std::move(spelled));
+        }
     }
-    return RemovalRules::Judge(home, extras, places);
+    return RemovalRules::Judge(spelledHome, spelledExtras, places);
 }
 
 }  // namespace lumetry::ProtectedPlaces

@@ -8,27 +8,27 @@
 namespace lumetry {
 
 // What no removal of this program may take, as one judge of the removal
-// rules: the delete list asks it when an item is added, and the trasher
-// again right before the move or delete.
+// rules: the delete list asks it when an item is added, the quick clean's
+// plan of every folder it offers, and the trasher again right before the
+// move or delete. The judge compares one spelling of every path
+// (PathSpelling): ask it only of paths spelled so.
 namespace ProtectedPlaces {
 
-// The rules for `home` with the places their tables name, those below the
-// homes in use (the data home's Trash, keyrings and this program's data
+// The home folder by its one spelling, its links followed; empty when that
+// can't be told, and a judge for such a home refuses everything.
+std::string home(const std::string& home);
+
+// The rules for home(`home`) with the places their tables name, those below
+// the homes in use (the data home's Trash, keyrings and this program's data
 // folders, the config home's dconf, the homes themselves, wherever the XDG
-// variables put them) and `extras`, each also at its real spelling where a
-// link leads elsewhere: a dotfile manager may have made ~/.local, a home or
-// any of them a link.
-RemovalRules::Judge judge(const std::string& home, std::vector<std::string> extras, const RemovalRules::Homes& homes);
+// variables put them) and `extras`: each by its one spelling, and also where
+// it leads when it is a link (a dotfile manager may have made ~/.local, a
+// home or any of them a link). A home named through a link is where it leads.
+RemovalRules::Judge judge(const std::string& home, std::vector<std::string> extras, RemovalRules::Homes homes);
 
 // The homes in use for the user whose home folder `home` is: the data,
 // config and state homes the XDG variables name, else their usual spots.
 RemovalRules::Homes homesFor(const std::string& home);
-
-// `path` with every link resolved; empty when that fails.
-std::string realPath(const std::string& path);
-
-// `path` with every link resolved; itself when that fails.
-std::string resolvedOr(const std::string& path);
 
 }  // namespace ProtectedPlaces
 

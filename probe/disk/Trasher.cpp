@@ -6,12 +6,13 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "core/base/PathParts.h"
 #include "core/storage/FolderCatalog.h"
+#include "core/storage/PathComponents.h"
 #include "core/storage/RemovalRules.h"
 #include "probe/AppDataFolder.h"
 #include "probe/FileDescriptor.h"
@@ -19,6 +20,7 @@
 #include "probe/disk/MountTable.h"
 #include "probe/disk/NestedCheck.h"
 #include "probe/disk/OpenedItem.h"
+#include "probe/disk/PathSpelling.h"
 #include "probe/disk/ProtectedPlaces.h"
 #include "probe/disk/RemoveTree.h"
 
@@ -27,7 +29,6 @@ namespace lumetry {
 namespace {
 
 constexpr const char* couldNotRead = "Lumetry couldn't read it";
-constexpr const char* couldNotFind = "Lumetry couldn't find it on disk";
 constexpr const char* onlyCaches = "Lumetry only deletes caches and logs for good";
 constexpr const char* throughShortcut = "It's inside a shortcut to somewhere else";
 constexpr const char* cantCheckMounts = "Lumetry couldn't check what is mounted inside it";
@@ -60,7 +61,7 @@ Trasher::Trasher(std::string home, std::vector<std::string> protectedExtras, Fre
     // A home from the password database may end in "/"; every comparison
     // below expects it without.
     : home_(home.starts_with('/') ? PathParts::normalised(home) : std::move(home)),
-      resolvedHome_(ProtectedPlaces::resolvedOr(home_)),
+      resolvedHome_(ProtectedPlaces::home(home_)),
       protectedExtras_(std::move(protectedExtras)),
       trash_(std::move(trash)),
       judge_(ProtectedPlaces::judge(home_, protectedExtras_, [this] {
@@ -81,11 +82,6 @@ std::vector<TrashResult> Trasher::perform(const std::vector<TrashItem>& items, C
     return results;
 }
 
-std::string Trasher::reroot(const std::string& resolved) const
-{
-    return PathParts::rerooted(resolved, resolvedHome_, home_);
-}
-
 std::variant<TrashResult::Outcome, Trasher::Checked> Trasher::check(const std::string& requestedPath,
                                                                     CleanAction action) const
 {
@@ -97,21 +93,31 @@ std::variant<TrashResult::Outcome, Trasher::Checked> Trasher::check(const std::s
     if (::lstat(path.c_str(), &requested) != 0) {
         return errno == ENOENT ? Outcome::alreadyGone() : Outcome::failed(couldNotRead);
     }
-    std::string real = ProtectedPlaces::realPath(path);
-    if (real.empty()) return Outcome::failed(couldNotFind);
-    std::string rerooted = reroot(real);
-    if (auto refusal = judge_.verdict(path, S_ISLNK(requested.st_mode), rerooted)) {
-        return Outcome::refused(refusal->reason);
+    // A system call reads a relative path, or one through "..", otherwise
+    // than the rules would.
+    if (!PathComponents::isAbsolute(path) || PathComponents::contains(PathComponents::split(path, false), "..")) {
+        return Outcome::refused(std::string(RemovalRules::invalidReason));
     }
+    // The item is judged, and handled, by its one spelling: the way to it
+    // resolved, the item itself as it is.
+    std::optional<std::string> spelled = PathSpelling::of(path);
+    struct stat target;
+    const bool isLink = S_ISLNK(requested.st_mode);
+    if (!spelled || (isLink && ::stat(path.c_str(), &target) != 0)) {
+        return Outcome::failed(std::string(RemovalRules::notFoundReason));
+    }
+    if (auto refusal = judge_.verdict(*spelled, isLink)) return Outcome::refused(refusal->reason);
     // A folder on the way that links elsewhere would move what lies there
     // instead, a file in the user's own folders that a saved scan only showed
-    // under the link. A permanent delete says it below in its own words.
-    if (action == CleanAction::trash && path != rerooted) return Outcome::refused(throughShortcut);
+    // under the link. A permanent delete says it below in its own words. The
+    // links of the home's own spelling (a linked /home) lead nowhere else.
+    const bool throughLink = !PathSpelling::reachedWithoutLinks(path, resolvedHome_);
+    if (action == CleanAction::trash && throughLink) return Outcome::refused(throughShortcut);
 
-    // From here on everything acts on the resolved path, reached without
+    // From here on everything acts on that spelling, reached without
     // following any link, and only while it is still the item that was judged.
     int error = 0;
-    auto item = OpenedItem::open(real, error);
+    auto item = OpenedItem::open(*spelled, error);
     if (!item) return error == ENOENT ? Outcome::alreadyGone() : Outcome::failed(couldNotRead);
     if (item->status().st_dev != requested.st_dev || item->status().st_ino != requested.st_ino) {
         return Outcome::failed(std::string(NestedCheck::changed));
@@ -119,21 +125,18 @@ std::variant<TrashResult::Outcome, Trasher::Checked> Trasher::check(const std::s
 
     if (action == CleanAction::delete_) {
         // A link anywhere on the way could point a permanent delete at the
-        // user's own files, so both paths must be the same cleanable place.
-        // Nor may it start on another file system than the folder holding it.
-        // Nor is anything of a home in use a cache, whatever folder it is in.
-        if (path != rerooted || item->isMountTop() || !FolderCatalog::isCleanable(path, home_) ||
-            !FolderCatalog::isCleanable(rerooted, home_) || judge_.inHomeInUse(rerooted)) {
+        // user's own files, so the path asked for must be the cleanable place
+        // it names. Nor may it start on another file system than the folder
+        // holding it. Nor is anything of a home in use a cache, whatever
+        // folder it is in.
+        if (throughLink || item->isMountTop() || !FolderCatalog::isCleanable(*spelled, resolvedHome_) ||
+            judge_.inHomeInUse(*spelled)) {
             return Outcome::refused(onlyCaches);
         }
         // Nor may a folder on the way down from where deleting may start
         // (the outermost cleanable folder) be another mount: a bind mount of
         // the user's own folder there would have the delete reach into it.
-        // Counted on the real path, whose home may have another length.
-        const auto start = static_cast<std::ptrdiff_t>(cleanableFrom(rerooted, home_)) +
-                           static_cast<std::ptrdiff_t>(PathParts::pieces(real).size()) -
-                           static_cast<std::ptrdiff_t>(PathParts::pieces(rerooted).size());
-        if (start < 0 || !item->onOneMountFrom(static_cast<std::size_t>(start))) return Outcome::refused(onlyCaches);
+        if (!item->onOneMountFrom(cleanableFrom(*spelled, resolvedHome_))) return Outcome::refused(onlyCaches);
     }
 
     // Deleting, or emptying the Trash, would delete whatever is mounted
@@ -144,16 +147,16 @@ std::variant<TrashResult::Outcome, Trasher::Checked> Trasher::check(const std::s
             if (errno == ENOENT) return Outcome::alreadyGone();
             return Outcome::refused(std::string(NestedCheck::cantLookInsideIt));
         }
-        NestedCheck nested(judge_, home_, action);
+        NestedCheck nested(judge_, resolvedHome_, action);
         nested.setStop(stop_);
-        if (auto refusal = nested.refusal(fd.get(), rerooted, item->status().st_dev, item->mount())) {
+        if (auto refusal = nested.refusal(fd.get(), *spelled, item->status().st_dev, item->mount())) {
             return Outcome::refused(*refusal);
         }
     }
     // Where the Trash is yet to be made inside it (a data home set below a
     // cache, not made yet), the move would make it there, then fail.
-    if (action == CleanAction::trash && trash_.homeTrashWithin(real)) return Outcome::refused(holdsTheTrash);
-    return Checked{std::move(*item), std::move(real), std::move(rerooted)};
+    if (action == CleanAction::trash && trash_.homeTrashWithin(*spelled)) return Outcome::refused(holdsTheTrash);
+    return Checked{std::move(*item), std::move(*spelled)};
 }
 
 std::optional<std::string> Trasher::refusal(const std::string& path, CleanAction action) const
@@ -164,7 +167,7 @@ std::optional<std::string> Trasher::refusal(const std::string& path, CleanAction
     std::optional<TrashResult::Outcome> mounted;
     if (!outcome && action == CleanAction::trash) {
         const Checked& item = std::get<Checked>(checked);
-        mounted = mountedInside(item.real, item.item.mount());
+        mounted = mountedInside(item.spelled, item.item.mount());
         outcome = mounted ? &*mounted : nullptr;
     }
     if (!outcome || outcome->kind != TrashResult::Outcome::Kind::refused) return std::nullopt;
@@ -176,16 +179,16 @@ TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction 
     using Outcome = TrashResult::Outcome;
     auto checked = check(requestedPath, action);
     if (auto* outcome = std::get_if<Outcome>(&checked)) return std::move(*outcome);
-    const auto& [item, real, rerooted] = std::get<Checked>(checked);
+    const auto& [item, spelled] = std::get<Checked>(checked);
 
     if (action == CleanAction::delete_) {
         if (!item.unchanged()) return Outcome::failed(std::string(NestedCheck::changed));
         // Each folder is judged again as the removal opens it, so nothing that
         // appeared since the check above is deleted unseen.
         std::string refusedName;
-        const NestedCheck nested(judge_, home_, action);
-        const int removeError = RemoveTree::removeAt(item.parentFd(), item.name(), item.status().st_dev, rerooted,
-                                                     nested.atRemoval(rerooted, refusedName));
+        const NestedCheck nested(judge_, resolvedHome_, action);
+        const int removeError = RemoveTree::removeAt(item.parentFd(), item.name(), item.status().st_dev, spelled,
+                                                     nested.atRemoval(spelled, refusedName));
         if (removeError == ECANCELED && !refusedName.empty())
             return Outcome::failed(RemovalRules::keptSafeInside(refusedName));
         if (removeError != 0) return Outcome::failed(systemErrorText(removeError));
@@ -196,9 +199,9 @@ TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction 
     // A mount made while the folders were walked, or where the walk could
     // not look, is in the kernel's list; and so is one made during the move,
     // at the item's new place, from where it goes back.
-    if (auto mounted = mountedInside(real, item.mount())) return *mounted;
+    if (auto mounted = mountedInside(spelled, item.mount())) return *mounted;
     step(Step::moving);
-    auto moved = trash_.move(item, real,
+    auto moved = trash_.move(item, spelled,
                              [this, mount = item.mount()](const std::string& movedPath) -> std::optional<std::string> {
                                  if (auto mounted = mountedInside(movedPath, mount)) return mounted->text;
                                  return std::nullopt;

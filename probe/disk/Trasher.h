@@ -56,17 +56,15 @@ public:
     std::optional<std::string> refusal(const std::string& path, CleanAction action) const;
 
 private:
-    // An item that passed every check, opened, with its resolved path and
-    // that path re-rooted at the home folder.
+    // An item that passed every check, opened, with its one spelling
+    // (PathSpelling::of): the path it was judged by and is reached through.
     struct Checked {
         OpenedItem item;
-        std::string real;
-        std::string rerooted;
+        std::string spelled;
     };
     // The outcome when the checks decide it, else the checked item.
     std::variant<TrashResult::Outcome, Checked> check(const std::string& path, CleanAction action) const;
     TrashResult::Outcome one(const std::string& path, CleanAction action) const;
-    std::string reroot(const std::string& resolved) const;
     // What becomes of an item at `path` with something mounted at or below
     // it just now, by the kernel's list of mounts (or when that list can't be
     // read, or doesn't list `mount`, the item's own); nothing when nothing is.
@@ -77,10 +75,12 @@ private:
     }
 
     std::string home_;
+    // The home by its one spelling; empty when it can't be told, and then
+    // everything is refused.
     std::string resolvedHome_;
     std::vector<std::string> protectedExtras_;
     FreedesktopTrash trash_;
-    // The rules with every protected place also at its real spelling.
+    // The rules, with every protected place by its one spelling.
     RemovalRules::Judge judge_;
     std::string mountinfo_ = "/proc/self/mountinfo";
     std::function<void(Step)> stepHook_;

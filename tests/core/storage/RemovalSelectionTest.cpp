@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+
+#include "core/base/PathParts.h"
 #include "core/storage/RemovalSelection.h"
 
 namespace lumetry {
@@ -109,7 +113,9 @@ TEST(RemovalSelection, AFolderHoldingOneThatCantBeOpenedIsRefusedAsTheMoveRefuse
 }
 
 // The folder holding an extra is found by components, whatever the spelling
-// of either, and names the extra's last component as written.
+// of either, and names, as written, the first folder on the way to the extra
+// that the rules refuse, where the move's walk down would be refused: the
+// extra itself unless a folder above it is kept.
 TEST(RemovalSelection, InsideTestReadsExtrasByComponents)
 {
     struct Case {
@@ -138,6 +144,44 @@ TEST(RemovalSelection, InsideTestReadsExtrasByComponents)
             folderNode(c.folder, 1), c.folder.starts_with("/home") ? "/home/me" : macHome, c.extras, c.profile);
         EXPECT_EQ(got ? std::optional<std::string>(got->reason) : std::nullopt, c.reason) << c.folder;
     }
+}
+
+// With a spelling, as of a tree scanned under a link to the home, a node is
+// judged by its spelling and what the tree holds inside it by that spelling
+// and the names below it; a node whose spelling can't be told is refused. A
+// folder holding an extra names the first kept folder on the way to it.
+TEST(RemovalSelection, JudgesEachNodeByItsSpelling)
+{
+    const RemovalRules::Judge judge(
+        "/real/me", {"/real/me/work/box/conf/Lumetry"},
+        {{.path = "/real/me/work/box/conf", .reason = std::string(RemovalRules::sharedReason), .exact = true},
+         {.path = "/real/me/notes/kept", .reason = std::string(RemovalRules::keysReason)}},
+        PathProfile::linuxHome);
+    const RemovalSelection::Spelling spelling = [](std::string_view path) -> std::optional<std::string> {
+        if (path.find("unseen") != std::string_view::npos) return std::nullopt;
+        return PathParts::rerooted(path, "/link/me", "/real/me");
+    };
+    struct Case {
+        SizeNode node;
+        std::optional<std::string> reason;
+    };
+    const std::vector<Case> cases = {
+        {folderNode("/link/me/Documents", 1), "It's one of your main folders"},
+        {folderNode("/link/me/work/box", 1), "It holds conf, which Lumetry keeps safe"},
+        {folderNode("/link/me/notes", 2, {folderNode("/link/me/notes/kept", 1)}),
+         "It holds kept, which Lumetry keeps safe"},
+        {folderNode("/link/me/notes", 2, {folderNode("/link/me/notes/other", 1)}), std::nullopt},
+        {folderNode("/link/me/unseen", 1), "Lumetry couldn't find it on disk"},
+    };
+    for (const Case& c : cases) {
+        const auto got = RemovalSelection::refusal(c.node, judge, spelling);
+        EXPECT_EQ(got ? std::optional<std::string>(got->reason) : std::nullopt, c.reason) << c.node.path;
+    }
+    RemovalSelection list;
+    ASSERT_FALSE(list.add(cases[3].node, judge, spelling));
+    EXPECT_EQ(paths(list), std::vector<std::string>{"/link/me/notes"});
+    list.reconcile(folderNode("/link/me", 3, {cases[2].node}), judge, spelling);
+    EXPECT_TRUE(list.isEmpty());
 }
 
 TEST(RemovalSelection, TotalStopsAtTheLargestSize)

@@ -1,7 +1,7 @@
 #pragma once
 
 // Points the data home (and so the Trash), or another XDG home, into a
-// test's own folder, and puts it back however the test ends.
+// test's own folder, or unsets it, and puts it back however the test ends.
 
 #include <cstdlib>
 #include <optional>
@@ -11,11 +11,15 @@ namespace lumetry::testing {
 
 class ScopedXdgHome {
 public:
-    // `variable` is XDG_DATA_HOME, XDG_CONFIG_HOME or XDG_STATE_HOME.
-    ScopedXdgHome(const char* variable, const std::string& path) : variable_(variable)
+    // `variable` is XDG_DATA_HOME, XDG_CONFIG_HOME or XDG_STATE_HOME; no
+    // path unsets it, so the home is at its usual spot.
+    ScopedXdgHome(const char* variable, const std::optional<std::string>& path) : variable_(variable)
     {
         if (const char* old = std::getenv(variable)) previous_ = old;
-        ::setenv(variable, path.c_str(), 1);
+        if (path)
+            ::setenv(variable, path->c_str(), 1);
+        else
+            ::unsetenv(variable);
     }
     ~ScopedXdgHome()
     {
