@@ -17,7 +17,7 @@
 #include "core/storage/SunburstLayout.h"
 #include "probe/WallClock.h"
 #include "probe/disk/DiskScanner.h"
-#include "probe/disk/ProtectedPlaces.h"
+#include "probe/disk/PathSpelling.h"
 #include "probe/disk/ScanErrors.h"
 
 namespace lumetry {
@@ -65,9 +65,10 @@ std::vector<std::string> trashesOf(const std::vector<TrashResult>& results)
 // re-rooted at the tree's own spelling. Itself when it can't be resolved.
 std::string spelledUnder(const std::string& path, const std::string& treePath)
 {
-    const std::string real = ProtectedPlaces::realPath(path);
-    if (real.empty()) return path;
-    return PathParts::rerooted(real, ProtectedPlaces::resolvedOr(treePath), treePath);
+    const auto real = PathSpelling::followed(path);
+    const auto root = PathSpelling::followed(treePath);
+    if (!real || !root) return path;
+    return PathParts::rerooted(*real, *root, treePath);
 }
 
 struct ProgressSlot {
