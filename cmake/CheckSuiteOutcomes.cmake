@@ -15,7 +15,8 @@ set(expected FailsThroughout Failed FailsAndSkips Failed SkipsThroughout Skipped
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -D "PROGRAM=${PROGRAM}" -D TARGET=suite_outcomes
-                        -D "OUTPUT=${SCRATCH}/suites.cmake" -D "WORKING_DIRECTORY=${SCRATCH}" -P "${LIST_SUITES}"
+                        -D "OUTPUT=${SCRATCH}/suites.cmake" -D "WORKING_DIRECTORY=${SCRATCH}" -D TIMEOUT=30
+                        -P "${LIST_SUITES}"
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "listing the suites failed (${result}):\n${output}")

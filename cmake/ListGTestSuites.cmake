@@ -1,6 +1,9 @@
 # Writes one CTest test per GoogleTest suite of PROGRAM into OUTPUT, and the
 # list of their names as TARGET_TESTS. Run after each build of the program
-# (see GTestSuites.cmake).
+# (see GTestSuites.cmake). Each suite is ended as hung after TIMEOUT seconds.
+if(NOT TIMEOUT MATCHES "^[1-9][0-9]*$")
+  message(FATAL_ERROR "TIMEOUT must be a number of seconds, not \"${TIMEOUT}\"")
+endif()
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKING_DIRECTORY}" TIMEOUT 60
   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result)
@@ -31,7 +34,7 @@ set(script "")
 foreach(suite IN LISTS suites)
   string(APPEND script "add_test([=[${suite}]=] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
     "set_tests_properties([=[${suite}]=] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
-    " SKIP_RETURN_CODE 77")
+    " SKIP_RETURN_CODE 77 TIMEOUT ${TIMEOUT}")
   if(NOT enabled_${suite})
     string(APPEND script " DISABLED TRUE")
   endif()

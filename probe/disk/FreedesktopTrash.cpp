@@ -59,15 +59,7 @@ std::string recordedPath(const std::string& original, const std::string& top)
 }
 
 constexpr const char* noTrashThere = "Lumetry couldn't find a Trash on that disk";
-
-// A trash folder (or its files/ or info/) that is a link or a file is never
-// written through.
-std::string folderError(int error)
-{
-    if (error == ENOTDIR || error == ELOOP)
-        return "The Trash folder there is a link or a file, so Lumetry left it alone";
-    return systemErrorText(error);
-}
+constexpr const char* trashNotAFolder = "The Trash folder there is a link or a file, so Lumetry left it alone";
 
 // Trash names carry ".trashinfo" (and maybe ".N") within the file system's
 // limit on a name: a longer name is cut, at a character boundary, keeping a
@@ -108,16 +100,40 @@ std::string FreedesktopTrash::encodePath(const std::string& path)
     return out;
 }
 
-// Opens files/ and info/ of the trash folder `trash` (closed here) into `place`.
-std::optional<FreedesktopTrash::Place> FreedesktopTrash::openParts(Place place, FileDescriptor trash, std::string& why)
+// A link or a file in place of a trash folder is never written through,
+// nor is a folder made beside it.
+FreedesktopTrash::Blocked FreedesktopTrash::Blocked::opening(int error)
 {
-    place.filesFd = openFolder(trash.get(), "files", true);
-    place.infoFd = openFolder(trash.get(), "info", true);
-    if (!place.filesFd || !place.infoFd) {
-        why = folderError(errno);
+    if (error == ENOTDIR || error == ELOOP) return {trashNotAFolder, true};
+    return {systemErrorText(error)};
+}
+
+std::optional<FreedesktopTrash::Place> FreedesktopTrash::openParts(Place place, FileDescriptor trash, Make make,
+                                                                   Blocked& blocked)
+{
+    const auto blockedBy = [&](int error) {
+        blocked = Blocked::opening(error);
         return std::nullopt;
-    }
+    };
+    // Both parts are looked at before either is made: a file or a link in
+    // place of one leaves the trash as it was.
+    place.filesFd = openFolder(trash.get(), "files", false);
+    if (!place.filesFd && errno != ENOENT) return blockedBy(errno);
+    place.infoFd = openFolder(trash.get(), "info", false);
+    if (!place.infoFd && errno != ENOENT) return blockedBy(errno);
+    if (make == Make::no) return place;
+    if (!place.filesFd) place.filesFd = openFolder(trash.get(), "files", true);
+    if (!place.filesFd) return blockedBy(errno);
+    if (!place.infoFd) place.infoFd = openFolder(trash.get(), "info", true);
+    if (!place.infoFd) return blockedBy(errno);
     return place;
+}
+
+std::optional<std::string> FreedesktopTrash::refusal(const OpenedItem& item, const std::string& originalPath) const
+{
+    Blocked blocked;
+    if (placeFor(item, originalPath, Make::no, blocked) || !blocked.refused) return std::nullopt;
+    return blocked.why;
 }
 
 bool FreedesktopTrash::homeTrashWithin(const std::string& folder) const
@@ -139,19 +155,22 @@ bool FreedesktopTrash::homeTrashWithin(const std::string& folder) const
 }
 
 std::optional<FreedesktopTrash::Place>
-FreedesktopTrash::placeFor(const OpenedItem& item, const std::string& originalPath, std::string& why) const
+FreedesktopTrash::placeFor(const OpenedItem& item, const std::string& originalPath, Make make, Blocked& blocked) const
 {
+    const bool making = make == Make::yes;
     const dev_t device = item.status().st_dev;
     // The top of a mounted file system can't be moved anywhere; no trash
     // folder is made for it.
     if (item.isMountTop()) {
-        why = systemErrorText(EBUSY);
+        blocked = {systemErrorText(EBUSY)};
         return std::nullopt;
     }
     Place place;
     struct stat dataHomeStatus;
     // A new account may have no data home yet; the home trash lives there.
     if (!dataHome_.empty() && ::stat(dataHome_.c_str(), &dataHomeStatus) != 0 && errno == ENOENT) {
+        // Nothing in the way of a trash not made yet.
+        if (!making) return place;
         // A failure shows in the checks that follow.
         makePrivateFolders(dataHome_);
     }
@@ -161,16 +180,17 @@ FreedesktopTrash::placeFor(const OpenedItem& item, const std::string& originalPa
         MountId::of(dataHome_.c_str()) == item.mount()) {
         const FileDescriptor base(::open(dataHome_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!base) {
-            why = systemErrorText(errno);
-            return std::nullopt;
-        }
-        FileDescriptor trash = openFolder(base.get(), "Trash", true);
-        if (!trash) {
-            why = folderError(errno);
+            blocked = {systemErrorText(errno)};
             return std::nullopt;
         }
         place.folder = PathParts::child(dataHome_, "Trash");
-        return openParts(std::move(place), std::move(trash), why);
+        FileDescriptor trash = openFolder(base.get(), "Trash", making);
+        if (!trash && !making && errno == ENOENT) return place;
+        if (!trash) {
+            blocked = Blocked::opening(errno);
+            return std::nullopt;
+        }
+        return openParts(std::move(place), std::move(trash), make, blocked);
     }
 
     // Another mount: its top folder is the highest parent still on the item's mount.
@@ -184,7 +204,7 @@ FreedesktopTrash::placeFor(const OpenedItem& item, const std::string& originalPa
     place.top = top;
     const FileDescriptor topFd(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!topFd) {
-        why = systemErrorText(errno);
+        blocked = {systemErrorText(errno)};
         return std::nullopt;
     }
     const std::string uid = std::to_string(uid_);
@@ -201,7 +221,9 @@ FreedesktopTrash::placeFor(const OpenedItem& item, const std::string& originalPa
         (shared.st_mode & S_ISVTX)) {
         const FileDescriptor sharedFd = openFolder(topFd.get(), ".Trash", false);
         if (sharedFd) {
-            trash = openFolder(sharedFd.get(), uid.c_str(), true);
+            trash = openFolder(sharedFd.get(), uid.c_str(), making);
+            // Not made yet: the move makes it, its own.
+            if (!trash && !making && errno == ENOENT) return place;
             if (usable(trash)) {
                 place.folder = PathParts::child(top, ".Trash/" + uid);
             } else {
@@ -212,8 +234,9 @@ FreedesktopTrash::placeFor(const OpenedItem& item, const std::string& originalPa
     int error = 0;
     if (!trash) {
         const std::string own = ".Trash-" + uid;
-        trash = openFolder(topFd.get(), own.c_str(), true);
+        trash = openFolder(topFd.get(), own.c_str(), making);
         error = errno;
+        if (!trash && !making && error == ENOENT) return place;
         if (usable(trash)) {
             place.folder = PathParts::child(top, own);
         } else if (trash) {
@@ -223,18 +246,19 @@ FreedesktopTrash::placeFor(const OpenedItem& item, const std::string& originalPa
     }
     if (!trash) {
         // Another user's folder, a link or a file where the trash should be.
-        why = error == -1 || error == ENOTDIR || error == ELOOP ? noTrashThere : systemErrorText(error);
+        blocked = Blocked::opening(error == -1 ? ENOTDIR : error);
+        if (blocked.refused) blocked.why = noTrashThere;
         return std::nullopt;
     }
-    return openParts(std::move(place), std::move(trash), why);
+    return openParts(std::move(place), std::move(trash), make, blocked);
 }
 
 std::variant<std::string, FreedesktopTrash::Failure>
 FreedesktopTrash::move(const OpenedItem& item, const std::string& originalPath, const StayCheck& mayStay) const
 {
-    std::string why;
-    auto place = placeFor(item, originalPath, why);
-    if (!place) return Failure{why};
+    Blocked blocked;
+    auto place = placeFor(item, originalPath, Make::yes, blocked);
+    if (!place) return Failure{blocked.why};
 
     const std::string info = "[Trash Info]\nPath=" + encodePath(recordedPath(originalPath, place->top)) +
                              "\nDeletionDate=" + deletionDate() + "\n";

@@ -30,6 +30,12 @@ public:
     // spells it (no link on the way).
     bool homeTrashWithin(const std::string& folder) const;
 
+    // Why the trash `item` would go to can't take it, by what is there now,
+    // making nothing: a trash folder, or its files/ or info/, that is a link
+    // or a file, or another user's. Nothing when it can, or when what is
+    // missing would be made by the move.
+    std::optional<std::string> refusal(const OpenedItem& item, const std::string& originalPath) const;
+
     struct Failure {
         std::string message;
         // The item was moved and put back where it was, for `message`.
@@ -65,9 +71,22 @@ private:
         FileDescriptor filesFd;
         FileDescriptor infoFd;
     };
-    // Opens files/ and info/ of the trash folder `trash` (closed here) into `place`.
-    static std::optional<Place> openParts(Place place, FileDescriptor trash, std::string& why);
-    std::optional<Place> placeFor(const OpenedItem& item, const std::string& originalPath, std::string& why) const;
+    enum class Make { no, yes };
+    // Why no place was found: `refused` when what stands where the trash
+    // should be is no folder of this user's, and nothing was made.
+    struct Blocked {
+        std::string why;
+        bool refused = false;
+        // Why a trash folder, or its files/ or info/, didn't open.
+        static Blocked opening(int error);
+    };
+    // Opens files/ and info/ of the trash folder `trash` (closed here) into
+    // `place`, making them when missing with Make::yes; without, a part not
+    // there yet is left closed.
+    static std::optional<Place> openParts(Place place, FileDescriptor trash, Make make, Blocked& blocked);
+    // The trash folder `item` goes to, opened, as openParts() does.
+    std::optional<Place> placeFor(const OpenedItem& item, const std::string& originalPath, Make make,
+                                  Blocked& blocked) const;
     // After the move of `item` to `name` in `place`: nothing when it may
     // stay; else it is moved back and its info file removed, and the
     // failure says why (and, when it couldn't go back, that it is still there).

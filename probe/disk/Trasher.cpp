@@ -156,6 +156,10 @@ std::variant<TrashResult::Outcome, Trasher::Checked> Trasher::check(const std::s
     // Where the Trash is yet to be made inside it (a data home set below a
     // cache, not made yet), the move would make it there, then fail.
     if (action == CleanAction::trash && trash_.homeTrashWithin(*spelled)) return Outcome::refused(holdsTheTrash);
+    // Nor is a link or a file where the Trash's folders belong written through.
+    if (action == CleanAction::trash) {
+        if (auto refusal = trash_.refusal(*item, *spelled)) return Outcome::refused(*refusal);
+    }
     return Checked{std::move(*item), std::move(*spelled)};
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/probe/TempDir.h"
+#include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
 namespace {
@@ -61,6 +62,38 @@ TEST(FileSourceTest, AFileLongerThanTheLimitIsNotRead)
     EXPECT_FALSE(files.readKept(path, held, grown));
     EXPECT_TRUE(grown.empty());
     EXPECT_FALSE(held.isOpen());
+}
+
+// Only a file of the kernel's own /proc is read as one: an ordinary file
+// holding what a /proc file holds is not, nor is a copy mounted over a /proc
+// file (as a container's tools mount their own meminfo), though its path
+// is the kernel's.
+TEST(FileSourceTest, ReadProcReadsOnlyTheKernelsOwnProcFiles)
+{
+    const FileSource files;
+    std::string text = "old";
+    EXPECT_TRUE(files.readProc("/proc/self/stat", text));
+    EXPECT_TRUE(text.starts_with(std::to_string(::getpid()) + " (")) << text;
+
+    test::TempDir dir;
+    std::string meminfo;
+    ASSERT_TRUE(files.read("/proc/meminfo", meminfo));
+    dir.write("meminfo", meminfo);
+    text = "old";
+    EXPECT_FALSE(files.readProc(dir / "meminfo", text));
+    EXPECT_TRUE(text.empty());
+    EXPECT_FALSE(files.readProc(dir / "missing", text));
+
+    dir.write("meminfo", "MemTotal: 1 kB\n");
+    const int answer = testing::withBindMounts({{dir / "meminfo", "/proc/meminfo"}}, [&] {
+        std::string copy, proc = "old";
+        int failures = 0;
+        if (!files.read("/proc/meminfo", copy) || copy != "MemTotal: 1 kB\n") failures |= 1;  // the copy is there
+        if (files.readProc("/proc/meminfo", proc) || !proc.empty()) failures |= 2;
+        return failures;
+    });
+    if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
+    EXPECT_EQ(answer, 0);
 }
 
 }  // namespace

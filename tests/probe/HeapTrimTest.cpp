@@ -90,6 +90,14 @@ TEST(HeapTrim, MapsLargeBlocksApartOnlyWhileACrowdIsHeld)
          " apart@1" + keptAgain + " apart@" + std::to_string(longest + 3)},
         {"a crowd held for the longest leaves", readings(readings({200}, 3200, longest + 1), 200, 2),
          " apart@1" + keptAgain + " trim@" + std::to_string(longest + 3)},
+        // Each crowd is held for the longest from its own start.
+        {"a crowd after one held for the longest",
+         readings(readings(readings(readings({200}, 3200, longest + 1), 200, 2), 3200, 3), 200, 2),
+         " apart@1" + keptAgain + " trim@" + std::to_string(longest + 3) + " apart@" + std::to_string(longest + 4) +
+             " kept@" + std::to_string(longest + 7) + " trim@" + std::to_string(longest + 8)},
+        {"two crowds each shorter than the longest, longer together",
+         readings(readings(readings(readings({200}, 3200, 100), 200, 2), 3200, 100), 200, 2),
+         " apart@1 kept@101 trim@102 apart@103 kept@203 trim@204"},
     };
     for (const PlacementCase& c : cases) {
         std::string events;

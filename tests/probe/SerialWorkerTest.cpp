@@ -209,10 +209,11 @@ TEST(SerialWorker, DestroyedWhileAJobRunsStopsItDropsTheQueueAndDeliversNothing)
 }
 
 // Closed, a worker ends as destroying it does, and nothing handed in
-// afterwards runs: an owner that lives on past its use (the live model at
-// exit) can't start its thread again. The late job is let go as it is handed
-// in, never kept: a job the worker held on to could still run, or lie waiting
-// for the next close() to drop it, so a second close() here would hide it.
+// afterwards runs, whatever it does at exit: an owner that lives on past its
+// use (the live model at exit) can't start its thread again. The late job is
+// let go as it is handed in, never kept: a job the worker held on to could
+// still run, or lie waiting for the next close() to drop it, so a second
+// close() here would hide it.
 TEST(SerialWorker, ClosedItEndsItsJobAndRunsNothingHandedInAfter)
 {
     // Set as the last hold on the late job goes; the job sets lateRan first
@@ -221,22 +222,32 @@ TEST(SerialWorker, ClosedItEndsItsJobAndRunsNothingHandedInAfter)
         std::atomic<bool>& flag;
         ~LetGo() { flag = true; }
     };
-    std::atomic<bool> lateRan = false;
-    std::atomic<bool> lateLetGo = false;
-    OwnerQueue owner;
-    Gate gate;
-    std::atomic<bool> stopped = false;
-    SerialWorker worker("test-worker", owner.poster(), AtExit::cancel);
-    worker.run([&](const SerialWorker::Job& job) { stopped = !gate.pass(job); });
-    gate.waitEntered();
-    worker.close();
-    EXPECT_TRUE(stopped) << "close returns once the running job has ended";
+    for (const AtExit atExit : {AtExit::cancel, AtExit::finish}) {
+        SCOPED_TRACE(atExit == AtExit::cancel ? "a cancelling worker" : "a finishing worker");
+        std::atomic<bool> lateRan = false;
+        std::atomic<bool> lateLetGo = false;
+        OwnerQueue owner;
+        Gate gate;
+        std::atomic<bool> stopped = false;
+        std::atomic<bool> ended = false;
+        SerialWorker worker("test-worker", owner.poster(), atExit);
+        worker.run([&](const SerialWorker::Job& job) {
+            stopped = !gate.pass(job);
+            ended = true;
+        });
+        gate.waitEntered();
+        // A finishing worker waits for its job to end by itself.
+        if (atExit == AtExit::finish) gate.letGo();
+        worker.close();
+        EXPECT_TRUE(ended) << "close returns once the running job has ended";
+        EXPECT_EQ(stopped, atExit == AtExit::cancel);
 
-    auto hold = std::make_shared<LetGo>(lateLetGo);
-    worker.run([&lateRan, hold](const SerialWorker::Job&) { lateRan = true; });
-    hold.reset();
-    EXPECT_TRUE(lateLetGo) << "the late job is let go at once, not kept";
-    EXPECT_FALSE(lateRan);
+        auto hold = std::make_shared<LetGo>(lateLetGo);
+        worker.run([&lateRan, hold](const SerialWorker::Job&) { lateRan = true; });
+        hold.reset();
+        EXPECT_TRUE(lateLetGo) << "the late job is let go at once, not kept";
+        EXPECT_FALSE(lateRan);
+    }
 }
 
 // A worker for writes that must land runs what is still queued before it

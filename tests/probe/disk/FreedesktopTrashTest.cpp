@@ -4,11 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "core/base/PathParts.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -214,6 +220,102 @@ TEST(FreedesktopTrash, TrashFoldersThatAreNotOursGiveClearReasons)
     EXPECT_EQ(moveOrFail(FreedesktopTrash(t.path("data"), ::getuid()), t.path("home/x")),
               "failed: The Trash folder there is a link or a file, so Lumetry left it alone");
     EXPECT_TRUE(testing::exists(t.path("home/x")));
+}
+
+// Every path below `folder`, links not followed.
+std::vector<std::string> treeOf(const std::string& folder)
+{
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// A link or a file where the Trash, its files/ or its info/ should be: the
+// move makes nothing, not even the part that is missing, and says so in
+// words that name the Trash; asked before, the trash refuses the item. A part
+// not made yet is no matter.
+TEST(FreedesktopTrash, ALinkOrAFileInPlaceOfATrashFolderIsRefusedBeforeAnythingIsMade)
+{
+    const std::string notAFolder = "The Trash folder there is a link or a file, so Lumetry left it alone";
+    struct Case {
+        std::string name;
+        std::vector<std::string> folders;  // in the data home
+        std::string inPlace;               // a file there, or a link to a folder
+        bool link = false;
+    };
+    const std::vector<Case> cases = {
+        {"Trash a file", {}, "Trash"},
+        {"Trash a link", {}, "Trash", true},
+        {"files/ a file, info/ not made", {"Trash"}, "Trash/files"},
+        {"files/ a file beside info/", {"Trash/info"}, "Trash/files"},
+        {"files/ a link", {"Trash/info"}, "Trash/files", true},
+        {"info/ a file beside files/", {"Trash/files"}, "Trash/info"},
+        {"info/ a link, files/ not made", {"Trash"}, "Trash/info", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree t;
+        t.dir("data");
+        for (const std::string& folder : c.folders) t.dir("data/" + folder);
+        t.dir("elsewhere");
+        if (c.link) {
+            t.link("data/" + c.inPlace, t.path("elsewhere"));
+        } else {
+            t.file("data/" + c.inPlace, 10);
+        }
+        t.file("home/old/blob", 10);
+        const auto before = treeOf(t.root());
+        const FreedesktopTrash trash(t.path("data"), ::getuid());
+        int error = 0;
+        const auto item = OpenedItem::open(t.path("home/old"), error);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(trash.refusal(*item, t.path("home/old")), notAFolder);
+        EXPECT_EQ(moveOrFail(trash, t.path("home/old")), "failed: " + notAFolder);
+        EXPECT_EQ(treeOf(t.root()), before);
+    }
+
+    TempTree t;
+    t.dir("data/Trash/files");
+    t.file("home/old/blob", 10);
+    const FreedesktopTrash trash(t.path("data"), ::getuid());
+    int error = 0;
+    const auto item = OpenedItem::open(t.path("home/old"), error);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(trash.refusal(*item, t.path("home/old")), std::nullopt);
+    EXPECT_EQ(moveOrFail(trash, t.path("home/old")), t.path("data/Trash/files/old"));
+}
+
+// On another mount the same: the mount's own trash folder, or a part of it,
+// that is no folder of this user's refuses the item, with nothing made.
+TEST(FreedesktopTrash, ALinkOrAFileInPlaceOfAMountsTrashIsRefusedBeforeAnythingIsMade)
+{
+    const std::string own = ".Trash-" + std::to_string(::getuid());
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {own, "Lumetry couldn't find a Trash on that disk"},
+        {own + "/files", "The Trash folder there is a link or a file, so Lumetry left it alone"},
+    };
+    for (const auto& [inPlace, reason] : cases) {
+        TempTree t;
+        const std::string top = t.dir("mnt");
+        const FreedesktopTrash trash(t.dir("data"), ::getuid());
+        const int answer = testing::withMounts({top}, [&] {
+            t.dir("mnt/" + std::string(PathParts::parent(inPlace)));
+            t.file("mnt/" + inPlace, 10);
+            t.file("mnt/old/blob", 10);
+            const auto before = treeOf(top);
+            int error = 0;
+            const auto item = OpenedItem::open(top + "/old", error);
+            if (!item) return 1;
+            int failures = 0;
+            if (trash.refusal(*item, top + "/old") != reason) failures |= 2;
+            if (moveOrFail(trash, top + "/old") != "failed: " + reason) failures |= 4;
+            if (treeOf(top) != before) failures |= 8;
+            return failures;
+        });
+        if (answer == -1) GTEST_SKIP() << "no permission to mount a file system here";
+        EXPECT_EQ(answer, 0) << inPlace;
+    }
 }
 
 TEST(FreedesktopTrash, ErasesThroughALinkedDataHome)

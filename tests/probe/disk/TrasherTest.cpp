@@ -1092,6 +1092,30 @@ TEST_F(TrasherTest, AnItemThatHoldsThePlaceOfItsTrashIsRefusedBeforeAnythingIsMa
     EXPECT_EQ(beside.refusal(home() + "/.cache/other", CleanAction::trash), std::nullopt);
 }
 
+// A file where the Trash or its files/ should be: the move, and the check
+// before confirming, refuse the item with words that name the Trash, and
+// nothing is made in the Trash; deleting a cache for good needs no Trash.
+TEST_F(TrasherTest, AnItemWhoseTrashIsNotAFolderIsRefusedBeforeAnythingIsMade)
+{
+    const std::string notAFolder = "The Trash folder there is a link or a file, so Lumetry left it alone";
+    t.file("home/Downloads/old/blob", 10);
+    t.file("home/.cache/tool/blob", 10);
+    for (const std::string inPlace : {"Trash/files", "Trash"}) {
+        t.file("data/" + inPlace, 10);
+        const auto entries = [&] {
+            return std::distance(std::filesystem::recursive_directory_iterator(t.path("data")),
+                                 std::filesystem::recursive_directory_iterator());
+        };
+        const auto before = entries();
+        EXPECT_EQ(trasher().refusal(home() + "/Downloads/old", CleanAction::trash), notAFolder) << inPlace;
+        EXPECT_EQ(perform(home() + "/Downloads/old", CleanAction::trash), Outcome::refused(notAFolder)) << inPlace;
+        EXPECT_EQ(trasher().refusal(home() + "/.cache/tool", CleanAction::delete_), std::nullopt) << inPlace;
+        EXPECT_TRUE(exists(home() + "/Downloads/old/blob")) << inPlace;
+        EXPECT_EQ(entries(), before) << inPlace;
+        std::filesystem::remove_all(t.path("data"));
+    }
+}
+
 TEST_F(TrasherTest, TheDataFolderStaysWhereverTheDataHomeIs)
 {
     // A data home inside the home folder, away from the usual place: only the
