@@ -446,20 +446,17 @@ void SpaceMapModel::afterRemoval(const std::vector<std::string>& paths, const st
     persist();
     if (isFixture_) return;
 
-    const std::vector<std::string> parents = foldersToMeasure(paths, root_->path);
-    if (parents.empty() && trashes.empty()) return;
+    // The move names each Trash as it reached it; the tree may spell the same
+    // folder through a link. A few lstat calls here, not a copy of the tree
+    // for the worker.
+    std::vector<std::string> trashesInTree;
+    for (const std::string& trash : trashes) trashesInTree.push_back(spelledUnder(trash, root_->path));
+    const std::vector<std::string> outermost = foldersToMeasure(paths, trashesInTree, *root_);
+    if (outermost.empty()) return;
 
     measurer_.supersede();
     remeasuring_ = true;
-    measurer_.run([this, parents, paths, trashes, tree = *root_, home = home_](const SerialWorker::Job& job) {
-        std::vector<std::string> outermost = parents;
-        if (!trashes.empty()) {
-            // The move names each Trash as it reached it; the tree may spell
-            // the same folder through a link.
-            std::vector<std::string> spelled;
-            for (const std::string& trash : trashes) spelled.push_back(spelledUnder(trash, tree.path));
-            outermost = foldersToMeasure(paths, spelled, tree);
-        }
+    measurer_.run([this, outermost, home = home_](const SerialWorker::Job& job) {
         const DiskScanner scanner(home);
         for (const std::string& folder : outermost) {
             if (job.stopRequested()) break;  // a cancelled walk skips what is left
