@@ -28,6 +28,8 @@ protected:
         t.link("real/home/u/gone", t.path("nowhere/at/all"));
         t.link("real/home/u/loop", t.path("real/home/u/loop"));
         t.link("into-cache", t.path("real/home/u/.cache"));
+        t.dir("real/home/u/.cache/tool/sub");
+        t.link("real/home/u/cfg", t.path("real/home/u/.cache/tool/sub"));
     }
     std::string real(const std::string& below) const { return t.path("real/home/u") + below; }
     TempTree t;
@@ -52,6 +54,10 @@ TEST_F(PathSpellingTest, FoldersAboveAreResolvedAndTheLastNameIsNotFollowed)
         // ".." after a link leaves where the link leads, as the kernel does.
         {real("/docs/../.cache"), real("/.cache"), real("/.cache")},
         {real("/docs/.."), home, home},
+        // A link into another folder: ".." after it is taken from where it leads, not from the text.
+        {real("/cfg/../conf"), real("/.cache/tool/conf"), real("/.cache/tool/conf")},
+        {real("/cfg/.."), real("/.cache/tool"), real("/.cache/tool")},
+        {t.path("ln-home/cfg/../../tool/sub"), real("/.cache/tool/sub"), real("/.cache/tool/sub")},
         {real("/docs"), real("/docs"), real("/Documents")},
         {real("/docs/letter.txt"), real("/Documents/letter.txt"), real("/Documents/letter.txt")},
         // What isn't there yet: resolved as far as it is, the rest as written.
