@@ -178,7 +178,7 @@ void CleanerModel::clean()
                         held.push_back(TrashResult{item.path, item.bytes, TrashResult::Outcome::refused(*reason)});
                     } else {
                         held.push_back(std::nullopt);
-                        going.push_back({.path = item.path, .bytes = item.bytes});
+                        going.push_back({.path = item.path, .bytes = item.bytes, .seen = item.seen});
                     }
                 }
                 std::vector<TrashResult> done =

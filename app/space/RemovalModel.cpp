@@ -12,8 +12,8 @@
 #include "app/live/AppNames.h"
 #include "app/section/HistoryFeed.h"
 #include "core/base/DataFolder.h"
-#include "probe/disk/PathSpelling.h"
 #include "probe/disk/ProtectedPlaces.h"
+#include "probe/disk/SeenItems.h"
 #include "probe/disk/Trasher.h"
 
 namespace lumetry {
@@ -128,7 +128,7 @@ std::optional<RemovalRefusal> RemovalModel::refusal(const SizeNode& node)
 {
     auto found = refusals_.find(node.path);
     if (found == refusals_.end()) {
-        found = refusals_.emplace(node.path, RemovalSelection::refusal(node, judge_, PathSpelling::of)).first;
+        found = refusals_.emplace(node.path, RemovalSelection::refusal(node, judge_.rules, spelling())).first;
     }
     return found->second;
 }
@@ -153,7 +153,7 @@ void RemovalModel::toggle(const SizeNode& node)
     dismissResults();
     if (selection_.contains(node.path)) {
         selection_.remove(node.path);
-    } else if (selection_.add(node, judge_, PathSpelling::of)) {
+    } else if (list(node)) {
         return;  // refused: the views show why through refusal()
     } else {
         checkOnDisk(node.path);
@@ -166,7 +166,7 @@ void RemovalModel::add(const SizeNode& node)
     if (phase_.kind == Phase::Kind::running) return;
     dismissResults();
     if (selection_.contains(node.path) || selection_.covering(node.path)) return;
-    if (selection_.add(node, judge_, PathSpelling::of)) return;
+    if (list(node)) return;
     checkOnDisk(node.path);
     listChanged();
 }
@@ -177,11 +177,29 @@ void RemovalModel::deleteNow(const SizeNode& node)
     dismissResults();
     if (selection_.covering(node.path)) return;
     if (!selection_.contains(node.path)) {
-        if (selection_.add(node, judge_, PathSpelling::of)) return;
+        if (list(node)) return;
         checkOnDisk(node.path);
         listChanged();
     }
     setConfirming(true);
+}
+
+RemovalSelection::Spelling RemovalModel::spelling() const
+{
+    return [this](std::string_view path) { return judge_.spelling(path); };
+}
+
+std::optional<RemovalRefusal> RemovalModel::list(const SizeNode& node)
+{
+    if (auto refused = selection_.add(node, judge_.rules, spelling())) return refused;
+    // What can't be looked at now is listed without it, and the move then
+    // takes nothing at that path.
+    if (std::optional<SeenItem> seen = SeenItems::look(node.path, judge_.home)) {
+        seen_.insert_or_assign(node.path, std::move(*seen));
+    } else {
+        seen_.erase(node.path);
+    }
+    return std::nullopt;
 }
 
 void RemovalModel::checkOnDisk(const std::string& path)
@@ -221,7 +239,12 @@ void RemovalModel::moveToTrash()
     if (phase_.kind != Phase::Kind::idle || selection_.isEmpty()) return;
     std::vector<TrashItem> items;
     items.reserve(selection_.count());
-    for (const SizeNode& item : selection_.items) items.push_back({.path = item.path, .bytes = item.bytes});
+    for (const SizeNode& item : selection_.items) {
+        // An item listed without being looked at matches nothing on the disk.
+        const auto seen = seen_.find(item.path);
+        items.push_back(
+            {.path = item.path, .bytes = item.bytes, .seen = seen == seen_.end() ? SeenItem{} : seen->second});
+    }
     // The move checks every item again itself: the checks still under way
     // would only hold it up.
     stopChecks();
@@ -270,7 +293,7 @@ void RemovalModel::treeChanged(const SizeNode* tree)
     cautionsByPath_.clear();
     if (!tree) return;
     const RemovalSelection before = selection_;
-    selection_.reconcile(*tree, judge_, PathSpelling::of);
+    selection_.reconcile(*tree, judge_.rules, spelling());
     if (!(before == selection_)) listChanged();
 }
 

@@ -13,8 +13,10 @@
 #include "core/storage/RemovalRefusal.h"
 #include "core/storage/RemovalRules.h"
 #include "core/storage/RemovalSelection.h"
+#include "core/storage/SeenItem.h"
 #include "core/storage/SizeNode.h"
 #include "probe/SerialWorker.h"
+#include "probe/disk/ProtectedPlaces.h"
 #include "probe/disk/TrashItem.h"
 #include "probe/disk/TrashResult.h"
 
@@ -100,6 +102,10 @@ signals:
     void confirmingChanged();
 
 private:
+    // Lists the node when the rules allow it, with what it is now: the move
+    // takes only that. Its refusal otherwise.
+    std::optional<RemovalRefusal> list(const SizeNode& node);
+    RemovalSelection::Spelling spelling() const;
     // Asks the move's own check of a listed item on the worker; the item
     // leaves the list with the move's reason when the move would refuse it.
     void checkOnDisk(const std::string& path);
@@ -112,7 +118,7 @@ private:
 
     std::string home_;
     std::vector<std::string> extras_;
-    RemovalRules::Judge judge_;
+    ProtectedPlaces::Judge judge_;
     bool logsCleans_;
     MovedHandler onMoved_;
     TrashRunner runner_;
@@ -124,6 +130,8 @@ private:
     bool confirming_ = false;
     std::unordered_map<std::string, std::optional<RemovalRefusal>> refusals_;
     std::unordered_map<std::string, std::vector<std::string>> cautionsByPath_;
+    // What each listed item was when it was listed, by its path.
+    std::unordered_map<std::string, SeenItem> seen_;
     // The checks queued or under way, by the path they check.
     std::unordered_map<std::string, std::stop_source> checks_;
     // The move to the Trash. Last, so it goes first.

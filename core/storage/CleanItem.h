@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "core/storage/SeenItem.h"
 
 namespace lumetry {
 
@@ -10,6 +13,8 @@ struct CleanItem {
     std::string path;
     std::string name;
     std::uint64_t bytes = 0;  // allocated on disk
+    // What the plan found there; the clean takes only that.
+    std::optional<SeenItem> seen = std::nullopt;
 
     const std::string& id() const { return path; }
     bool operator==(const CleanItem&) const = default;

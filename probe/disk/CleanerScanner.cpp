@@ -20,6 +20,7 @@
 #include "probe/disk/NestedCheck.h"
 #include "probe/disk/PathSpelling.h"
 #include "probe/disk/ProtectedPlaces.h"
+#include "probe/disk/SeenItems.h"
 
 namespace lumetry {
 
@@ -62,23 +63,33 @@ CleanPlan CleanerScanner::plan(const RunningSet& running, Date now) const
 {
     CleanPlan result;
     const std::string spelledHome = ProtectedPlaces::home(home);
-    const RemovalRules::Judge rules = judge(spelledHome);
+    const ProtectedPlaces::Judge rules = judge(spelledHome);
     for (const auto& group : CleanerCatalog::groups(profile))
         result.groups.push_back(plan(group, rules, spelledHome, running, now));
     return result;
 }
 
-RemovalRules::Judge CleanerScanner::judge(const std::string& spelledHome) const
+ProtectedPlaces::Judge CleanerScanner::judge(const std::string& spelledHome) const
 {
-    if (profile != currentPathProfile) return RemovalRules::Judge(spelledHome, protectedExtras, profile);
+    if (profile != currentPathProfile)
+        return {RemovalRules::Judge(spelledHome, protectedExtras, profile), {}, spelledHome};
     return ProtectedPlaces::judge(home, protectedExtras, ProtectedPlaces::homesFor(home));
+}
+
+std::string CleanerScanner::offeredHome(const std::string& spelledHome) const
+{
+    const std::vector<std::string_view> pieces = PathParts::pieces(home);
+    const bool plain = std::none_of(pieces.begin(), pieces.end(),
+                                    [](std::string_view piece) { return piece == "." || piece == ".."; });
+    return plain || spelledHome.empty() ? home : spelledHome;
 }
 
 std::optional<std::string> CleanerScanner::heldBack(const CleanItem& item, const RunningSet& running) const
 {
+    const std::string base = offeredHome(ProtectedPlaces::home(home));
     for (const auto& group : CleanerCatalog::groups(profile)) {
         for (const auto& source : group.sources) {
-            const std::string folder = home + "/" + source.path;
+            const std::string folder = base + "/" + source.path;
             std::optional<std::string> child;
             if (source.eachChild) {
                 const auto name = PathParts::below(item.path, folder);
@@ -99,22 +110,26 @@ std::optional<std::string> CleanerScanner::heldBack(const CleanItem& item, const
     return std::nullopt;
 }
 
-CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RemovalRules::Judge& judge,
+CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const ProtectedPlaces::Judge& judge,
                                     const std::string& spelledHome, const RunningSet& running, Date now) const
 {
+    const std::string base = offeredHome(spelledHome);
     std::vector<CleanItem> items;
     std::vector<CleanSkip> skipped;
     // Only what the removal would take: what it refuses is set aside with its
     // own reason, judged by the rules and, inside a folder, by the check the
     // removal itself makes.
-    const NestedCheck nested(judge, spelledHome, group.action, profile);
-    // Offered by the path under the home as given, judged by its spelling.
+    const NestedCheck nested(judge.rules, spelledHome, group.action, profile);
+    // Offered by the path under the home as given, judged by its spelling,
+    // and kept with what it is now: the clean takes nothing else.
     const auto offer = [&](const std::string& path, const std::string& spelled, const std::string& name, bool isFolder,
                            std::uint64_t fileBytes) {
-        if (auto refused = judge.verdict(spelled)) {
+        if (auto refused = judge.rules.verdict(spelled)) {
             skipped.push_back(CleanSkip{.name = name, .reason = refused->reason, .refused = true});
             return;
         }
+        std::optional<SeenItem> seen = SeenItems::look(path, spelledHome);
+        if (!seen) return;
         std::optional<Measured> checked =
             isFolder ? measured(path, spelled, nested)
                      : std::optional<Measured>(Measured{.refusal = std::nullopt, .bytes = fileBytes});
@@ -122,19 +137,19 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const RemovalRules:
         if (checked->refusal) {
             skipped.push_back(CleanSkip{.name = name, .reason = *checked->refusal, .refused = true});
         } else if (checked->bytes > 0) {
-            items.push_back(CleanItem{.path = path, .name = name, .bytes = checked->bytes});
+            items.push_back(CleanItem{.path = path, .name = name, .bytes = checked->bytes, .seen = std::move(seen)});
         }
     };
     for (const auto& source : group.sources) {
-        const std::string folder = home + "/" + source.path;
+        const std::string folder = base + "/" + source.path;
         // The removal refuses what is reached through a link (a ~/.cache
         // linked elsewhere, say), so the plan must not offer it.
         if (!PathSpelling::reachedWithoutLinks(folder, spelledHome)) continue;
-        const std::optional<std::string> spelledFolder = PathSpelling::of(folder);
+        const std::optional<std::string> spelledFolder = judge.spelling(folder);
         if (!spelledFolder) continue;
         // A home in use, or a folder inside one away from its usual spot,
         // holds the user's own files whatever folder it lies in.
-        if (judge.inHomeInUse(*spelledFolder)) continue;
+        if (judge.rules.inHomeInUse(*spelledFolder)) continue;
         const std::string heldFolder = running.openPaths.empty() ? folder : resolved(folder);
         if (source.eachChild) {
             auto listing = DirectoryListing::list(folder);

@@ -9,6 +9,7 @@
 #include "core/storage/PathProfile.h"
 #include "core/storage/RemovalRules.h"
 #include "core/storage/RunningSet.h"
+#include "probe/disk/ProtectedPlaces.h"
 
 namespace lumetry {
 
@@ -33,8 +34,12 @@ private:
     // For this build's own layout, the judge the trasher asks: the homes in
     // use count, and every place by its one spelling. The other layout's
     // tables are judged as they stand, for the home by its spelling.
-    RemovalRules::Judge judge(const std::string& spelledHome) const;
-    CleanGroupPlan plan(const CleanGroup& group, const RemovalRules::Judge& judge, const std::string& spelledHome,
+    ProtectedPlaces::Judge judge(const std::string& spelledHome) const;
+    // The home the plan's items are offered under: as given, unless a "." or
+    // ".." in it would have the removal read it otherwise than the rules;
+    // then by its one spelling.
+    std::string offeredHome(const std::string& spelledHome) const;
+    CleanGroupPlan plan(const CleanGroup& group, const ProtectedPlaces::Judge& judge, const std::string& spelledHome,
                         const RunningSet& running, Date now) const;
 };
 

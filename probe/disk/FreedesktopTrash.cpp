@@ -61,6 +61,11 @@ std::string recordedPath(const std::string& original, const std::string& top)
 constexpr const char* noTrashThere = "Lumetry couldn't find a Trash on that disk";
 constexpr const char* trashNotAFolder = "The Trash folder there is a link or a file, so Lumetry left it alone";
 
+std::string trashPlaceNotAFolder(const std::string& dataHome)
+{
+    return "Your Trash belongs in " + dataHome + ", which isn't a folder, so Lumetry left it alone";
+}
+
 // Trash names carry ".trashinfo" (and maybe ".N") within the file system's
 // limit on a name: a longer name is cut, at a character boundary, keeping a
 // short extension. Uniqueness comes from the caller's numbered retries.
@@ -167,8 +172,18 @@ FreedesktopTrash::placeFor(const OpenedItem& item, const std::string& originalPa
     }
     Place place;
     struct stat dataHomeStatus;
+    const int dataHomeError = dataHome_.empty() || ::stat(dataHome_.c_str(), &dataHomeStatus) == 0 ? 0 : errno;
+    // A data home that is a file where the home trash would take the item,
+    // or that lies below a file, holds no Trash: said before anything is
+    // moved, not found out by the move.
+    if (!dataHome_.empty() && (dataHomeError == ENOTDIR ||
+                               (dataHomeError == 0 && !S_ISDIR(dataHomeStatus.st_mode) &&
+                                dataHomeStatus.st_dev == device && MountId::of(dataHome_.c_str()) == item.mount()))) {
+        blocked = {trashPlaceNotAFolder(dataHome_), true};
+        return std::nullopt;
+    }
     // A new account may have no data home yet; the home trash lives there.
-    if (!dataHome_.empty() && ::stat(dataHome_.c_str(), &dataHomeStatus) != 0 && errno == ENOENT) {
+    if (!dataHome_.empty() && dataHomeError == ENOENT) {
         // Nothing in the way of a trash not made yet.
         if (!making) return place;
         // A failure shows in the checks that follow.

@@ -24,6 +24,12 @@ std::vector<std::string> spellings(const std::string& path)
 
 }  // namespace
 
+std::optional<std::string> Judge::spelling(std::string_view path) const
+{
+    const std::optional<std::string> spelled = PathSpelling::of(path);
+    return spelled ? folders.known(*spelled) : std::nullopt;
+}
+
 std::string home(const std::string& home) { return PathSpelling::followed(home).value_or(std::string()); }
 
 RemovalRules::Homes homesFor(const std::string& home)
@@ -33,32 +39,36 @@ RemovalRules::Homes homesFor(const std::string& home)
             .state = AppDataFolder::stateHomeFor(home)};
 }
 
-RemovalRules::Judge judge(const std::string& home, std::vector<std::string> extras, RemovalRules::Homes homes)
+Judge judge(const std::string& home, std::vector<std::string> extras, RemovalRules::Homes homes)
 {
+    KnownFolders folders;
+    std::string spelledHome = ProtectedPlaces::home(home);
+    if (!spelledHome.empty()) spelledHome = folders.learn(spelledHome);
     for (std::string* given : {&homes.data, &homes.config, &homes.state}) {
-        if (auto spelled = PathSpelling::followed(*given)) *given = std::move(*spelled);
+        if (auto spelled = PathSpelling::followed(*given)) *given = folders.learn(*spelled);
     }
     if (!homes.data.empty()) {
         extras.push_back(AppDataFolder::url(homes.data));
         extras.push_back(AppDataFolder::formerUrl(homes.data));
     }
-    const std::string spelledHome = ProtectedPlaces::home(home);
     std::vector<RemovalRules::Place> places;
     for (const RemovalRules::Place& place : RemovalRules::places(spelledHome, homes)) {
-        for (std::string& spelled : spellings(place.path)) {
+        for (const std::string& spelled : spellings(place.path)) {
             RemovalRules::Place there = place;
-            there.path = std::move(spelled);
+            there.path = folders.learn(spelled);
             if (std::find(places.begin(), places.end(), there) == places.end()) places.push_back(std::move(there));
         }
     }
     std::vector<std::string> spelledExtras;
     for (const std::string& extra : extras) {
-        for (std::string& spelled : spellings(extra)) {
-            if (std::find(spelledExtras.begin(), spelledExtras.end(), spelled) == spelledExtras.end())
-                spelledExtras.push_back(std::move(spelled));
+        for (const std::string& spelled : spellings(extra)) {
+            std::string known = folders.learn(spelled);
+            if (std::find(spelledExtras.begin(), spelledExtras.end(), known) == spelledExtras.end())
+                spelledExtras.push_back(std::move(known));
         }
     }
-    return RemovalRules::Judge(spelledHome, spelledExtras, places);
+    RemovalRules::Judge rules(spelledHome, spelledExtras, places);
+    return Judge{std::move(rules), std::move(folders), std::move(spelledHome)};
 }
 
 }  // namespace lumetry::ProtectedPlaces

@@ -77,36 +77,47 @@ std::vector<TrashResult> Trasher::perform(const std::vector<TrashItem>& items, C
     std::vector<TrashResult> results;
     results.reserve(items.size());
     for (const auto& item : items) {
-        results.push_back(TrashResult{.path = item.path, .bytes = item.bytes, .outcome = one(item.path, action)});
+        results.push_back(TrashResult{.path = item.path, .bytes = item.bytes, .outcome = one(item, action)});
     }
     return results;
 }
 
-std::variant<TrashResult::Outcome, Trasher::Checked> Trasher::check(const std::string& requestedPath,
-                                                                    CleanAction action) const
+std::variant<TrashResult::Outcome, Trasher::Checked>
+Trasher::check(const std::string& requestedPath, CleanAction action, const std::optional<SeenItem>& seen) const
 {
     using Outcome = TrashResult::Outcome;
     // "link/" and "link/." would make lstat follow the link: the item is
     // judged and handled as the normalised path names it.
     const std::string path = requestedPath.starts_with('/') ? PathParts::normalised(requestedPath) : requestedPath;
+    // The way to the item, and so what it names, is the one it had when the
+    // user was shown it, under the same home.
+    std::optional<std::string> spelled = PathSpelling::of(path);
+    if (seen && (seen->home != resolvedHome_ || !spelled || *spelled != seen->spelled)) {
+        return Outcome::refused(std::string(changedSinceShown));
+    }
     struct stat requested;
     if (::lstat(path.c_str(), &requested) != 0) {
         return errno == ENOENT ? Outcome::alreadyGone() : Outcome::failed(couldNotRead);
+    }
+    if (seen && (seen->device != static_cast<std::uint64_t>(requested.st_dev) ||
+                 seen->inode != static_cast<std::uint64_t>(requested.st_ino))) {
+        return Outcome::refused(std::string(changedSinceShown));
     }
     // A system call reads a relative path, or one through "..", otherwise
     // than the rules would.
     if (!PathComponents::isAbsolute(path) || PathComponents::contains(PathComponents::split(path, false), "..")) {
         return Outcome::refused(std::string(RemovalRules::invalidReason));
     }
-    // The item is judged, and handled, by its one spelling: the way to it
-    // resolved, the item itself as it is.
-    std::optional<std::string> spelled = PathSpelling::of(path);
+    // The item is reached by its one spelling, the way to it resolved and
+    // the item itself as it is, and judged by that spelling with the folders
+    // the rules know by another name (a bind mount of the home) so named.
+    const std::optional<std::string> judged = spelled ? judge_.folders.known(*spelled) : std::nullopt;
     struct stat target;
     const bool isLink = S_ISLNK(requested.st_mode);
-    if (!spelled || (isLink && ::stat(path.c_str(), &target) != 0)) {
+    if (!spelled || !judged || (isLink && ::stat(path.c_str(), &target) != 0)) {
         return Outcome::failed(std::string(RemovalRules::notFoundReason));
     }
-    if (auto refusal = judge_.verdict(*spelled, isLink)) return Outcome::refused(refusal->reason);
+    if (auto refusal = judge_.rules.verdict(*judged, isLink)) return Outcome::refused(refusal->reason);
     // A folder on the way that links elsewhere would move what lies there
     // instead, a file in the user's own folders that a saved scan only showed
     // under the link. A permanent delete says it below in its own words. The
@@ -129,14 +140,16 @@ std::variant<TrashResult::Outcome, Trasher::Checked> Trasher::check(const std::s
         // it names. Nor may it start on another file system than the folder
         // holding it. Nor is anything of a home in use a cache, whatever
         // folder it is in.
-        if (throughLink || item->isMountTop() || !FolderCatalog::isCleanable(*spelled, resolvedHome_) ||
-            judge_.inHomeInUse(*spelled)) {
+        if (throughLink || item->isMountTop() || !FolderCatalog::isCleanable(*judged, resolvedHome_) ||
+            judge_.rules.inHomeInUse(*judged)) {
             return Outcome::refused(onlyCaches);
         }
         // Nor may a folder on the way down from where deleting may start
         // (the outermost cleanable folder) be another mount: a bind mount of
         // the user's own folder there would have the delete reach into it.
-        if (!item->onOneMountFrom(cleanableFrom(*spelled, resolvedHome_))) return Outcome::refused(onlyCaches);
+        // (Reached by another name, it is refused below.)
+        if (*judged == *spelled && !item->onOneMountFrom(cleanableFrom(*spelled, resolvedHome_)))
+            return Outcome::refused(onlyCaches);
     }
 
     // Deleting, or emptying the Trash, would delete whatever is mounted
@@ -147,20 +160,24 @@ std::variant<TrashResult::Outcome, Trasher::Checked> Trasher::check(const std::s
             if (errno == ENOENT) return Outcome::alreadyGone();
             return Outcome::refused(std::string(NestedCheck::cantLookInsideIt));
         }
-        NestedCheck nested(judge_, resolvedHome_, action);
+        NestedCheck nested(judge_.rules, resolvedHome_, action);
         nested.setStop(stop_);
-        if (auto refusal = nested.refusal(fd.get(), *spelled, item->status().st_dev, item->mount())) {
+        if (auto refusal = nested.refusal(fd.get(), *judged, item->status().st_dev, item->mount())) {
             return Outcome::refused(*refusal);
         }
     }
+    // Nor is it deleted for good through another name of a folder than the
+    // one the rules know it by (a bind mount of the home).
+    if (action == CleanAction::delete_ && *judged != *spelled) return Outcome::refused(onlyCaches);
     // Where the Trash is yet to be made inside it (a data home set below a
     // cache, not made yet), the move would make it there, then fail.
-    if (action == CleanAction::trash && trash_.homeTrashWithin(*spelled)) return Outcome::refused(holdsTheTrash);
+    if (action == CleanAction::trash && (trash_.homeTrashWithin(*spelled) || trash_.homeTrashWithin(*judged)))
+        return Outcome::refused(holdsTheTrash);
     // Nor is a link or a file where the Trash's folders belong written through.
     if (action == CleanAction::trash) {
         if (auto refusal = trash_.refusal(*item, *spelled)) return Outcome::refused(*refusal);
     }
-    return Checked{std::move(*item), std::move(*spelled)};
+    return Checked{std::move(*item), std::move(*spelled), std::move(*judged)};
 }
 
 std::optional<std::string> Trasher::refusal(const std::string& path, CleanAction action) const
@@ -178,21 +195,21 @@ std::optional<std::string> Trasher::refusal(const std::string& path, CleanAction
     return outcome->text;
 }
 
-TrashResult::Outcome Trasher::one(const std::string& requestedPath, CleanAction action) const
+TrashResult::Outcome Trasher::one(const TrashItem& requested, CleanAction action) const
 {
     using Outcome = TrashResult::Outcome;
-    auto checked = check(requestedPath, action);
+    auto checked = check(requested.path, action, requested.seen);
     if (auto* outcome = std::get_if<Outcome>(&checked)) return std::move(*outcome);
-    const auto& [item, spelled] = std::get<Checked>(checked);
+    const auto& [item, spelled, judged] = std::get<Checked>(checked);
 
     if (action == CleanAction::delete_) {
         if (!item.unchanged()) return Outcome::failed(std::string(NestedCheck::changed));
         // Each folder is judged again as the removal opens it, so nothing that
         // appeared since the check above is deleted unseen.
         std::string refusedName;
-        const NestedCheck nested(judge_, resolvedHome_, action);
+        const NestedCheck nested(judge_.rules, resolvedHome_, action);
         const int removeError = RemoveTree::removeAt(item.parentFd(), item.name(), item.status().st_dev, spelled,
-                                                     nested.atRemoval(spelled, refusedName));
+                                                     nested.atRemoval(judged, refusedName));
         if (removeError == ECANCELED && !refusedName.empty())
             return Outcome::failed(RemovalRules::keptSafeInside(refusedName));
         if (removeError != 0) return Outcome::failed(systemErrorText(removeError));

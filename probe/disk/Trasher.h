@@ -5,6 +5,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/storage/RemovalRules.h"
 #include "probe/disk/FreedesktopTrash.h"
 #include "probe/disk/OpenedItem.h"
+#include "probe/disk/ProtectedPlaces.h"
 #include "probe/disk/TrashItem.h"
 #include "probe/disk/TrashResult.h"
 
@@ -23,6 +25,9 @@ namespace lumetry {
 // Trash or deletes it for good, with one outcome per request. Never throws.
 class Trasher {
 public:
+    // An item the user was shown that is no longer what was shown.
+    static constexpr std::string_view changedSinceShown = "It changed since Lumetry looked at it";
+
     // The Trash is the desktop's Trash of this process's user.
     Trasher(std::string home, std::vector<std::string> protectedExtras);
     Trasher(std::string home, std::vector<std::string> protectedExtras, FreedesktopTrash trash);
@@ -57,14 +62,19 @@ public:
 
 private:
     // An item that passed every check, opened, with its one spelling
-    // (PathSpelling::of): the path it was judged by and is reached through.
+    // (PathSpelling::of), the path it is reached through, and the spelling
+    // the rules judged it by (the same but where a folder on the way is
+    // known to them by another name).
     struct Checked {
         OpenedItem item;
         std::string spelled;
+        std::string judged;
     };
     // The outcome when the checks decide it, else the checked item.
-    std::variant<TrashResult::Outcome, Checked> check(const std::string& path, CleanAction action) const;
-    TrashResult::Outcome one(const std::string& path, CleanAction action) const;
+    // With `seen`, the item must still be what it was then.
+    std::variant<TrashResult::Outcome, Checked> check(const std::string& path, CleanAction action,
+                                                      const std::optional<SeenItem>& seen = std::nullopt) const;
+    TrashResult::Outcome one(const TrashItem& item, CleanAction action) const;
     // What becomes of an item at `path` with something mounted at or below
     // it just now, by the kernel's list of mounts (or when that list can't be
     // read, or doesn't list `mount`, the item's own); nothing when nothing is.
@@ -81,7 +91,7 @@ private:
     std::vector<std::string> protectedExtras_;
     FreedesktopTrash trash_;
     // The rules, with every protected place by its one spelling.
-    RemovalRules::Judge judge_;
+    ProtectedPlaces::Judge judge_;
     std::string mountinfo_ = "/proc/self/mountinfo";
     std::function<void(Step)> stepHook_;
     std::stop_token stop_;

@@ -145,10 +145,12 @@ TEST(CleanerModel, AFailedBatchKeepsWhatStayedInViewAndCountsOnlyWhatWent)
     EXPECT_EQ(summary.cleaned, 1);
     EXPECT_EQ(summary.freed, group(plan, "developer-caches").bytes());
     EXPECT_EQ(summary.trashed, 0u) << "nothing is reported as moved that is still in place";
+    // Refused before anything is moved, with where the Trash belongs.
     ASSERT_EQ(summary.problems.size(), 2u);
-    EXPECT_TRUE(summary.problems[0].starts_with("App-one wasn't cleaned. ")) << summary.problems[0];
-    EXPECT_TRUE(summary.problems[1].starts_with("App-two wasn't cleaned. ")) << summary.problems[1];
-    EXPECT_GT(summary.problems[0].size(), std::string("App-one wasn't cleaned. ").size()) << "with its reason";
+    EXPECT_TRUE(summary.problems[0].starts_with("App-one was left alone. Your Trash belongs in " + data))
+        << summary.problems[0];
+    EXPECT_TRUE(summary.problems[1].starts_with("App-two was left alone. Your Trash belongs in " + data))
+        << summary.problems[1];
     // The plan stays on screen with the summary until "Done".
     EXPECT_EQ(*f.model->plan(), plan);
     ASSERT_EQ(f.logs.size(), 1u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@ struct SpellingRow {
     std::string at;                    // the home's real place, below the real home folder
     std::string reason;                // every removal's refusal of it
     std::string parent;                // its folder in ~/.cache, below the real home folder; empty for none
+    std::string other = {};            // another name of the real home folder, a bind mount of it; empty for none
 };
 
 const char* const spellingHomeFiles[] = {"Lumetry/Lumetry.json", "Lumetry/history.sqlite", "dconf/user",
@@ -70,6 +72,8 @@ std::vector<SpellingRow> spellingRows(const std::string& root)
                       real + "/cfg", home + "/" + at + "/", home + "/./" + at, home + "/Documents/../" + at}) {
                     if (std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
                 }
+                // ".." after a link into another folder leaves where the link leads.
+                if (at == ".cache/box/conf") values.push_back(home + "/to-sub/../conf");
                 for (const std::string& value : values)
                     rows.push_back({which + "=" + value, home, kind.variable, value, at, place.reason, place.parent});
             }
@@ -93,6 +97,44 @@ void layOutSpellings(const testing::TempTree& t, const SpellingRow& row)
     t.link("ln-above", t.path("var/home"));
     t.link("var/home/u/cfg", real + "/" + row.at);
     t.link("var/home/u/Downloads/last", real + "/Documents");
+    t.link("var/home/u/to-sub", real + "/.cache/box/sub");
+    if (row.at == ".cache/box/conf") t.dir("var/home/u/.cache/box/sub");
+    if (!row.other.empty()) t.dir("bhome/u");
+}
+
+// The rows of a home reached through a bind mount of it (bhome/u, as a /home
+// bind-mounted from elsewhere is), each way round: HOME by one name, the
+// variable by the other, for each home at its usual spot, inside ~/.cache
+// and at ~/.cache.
+std::vector<SpellingRow> boundRows(const std::string& root)
+{
+    const std::string real = root + "/var/home/u";
+    const std::string bound = root + "/bhome/u";
+    std::vector<SpellingRow> rows;
+    for (const SpellingRow& row : spellingRows(root)) {
+        if (row.home != real || !row.value) continue;
+        for (const auto& [home, other] : {std::pair{bound, real}, std::pair{real, bound}}) {
+            if (*row.value != real + "/" + row.at) continue;
+            SpellingRow b = row;
+            b.home = home;
+            b.value = other + "/" + row.at;
+            b.other = bound;
+            b.what = "HOME=" + home + " " + row.variable + "=" + *b.value;
+            rows.push_back(std::move(b));
+        }
+    }
+    return rows;
+}
+
+// Whether `path` is `folder` or lies inside it, by what the folders are,
+// whatever names reach them.
+bool atOrInside(const std::string& path, const std::string& folder)
+{
+    std::error_code error;
+    for (std::filesystem::path p = path;; p = p.parent_path()) {
+        if (std::filesystem::equivalent(p, folder, error)) return true;
+        if (p == p.parent_path()) return false;
+    }
 }
 
 // What the delete list says of each of `paths` (none inside another) once
@@ -144,12 +186,12 @@ std::vector<std::string> spellingFaults(const testing::TempTree& t, const Spelli
         CleanerScanner{row.home, PathProfile::linuxHome, extras}.plan(RunningSet{}, Date{1'700'000'000});
     bool besideOffered = false;
     bool storeOffered = false;
+    std::error_code error;
     for (const CleanGroupPlan& group : plan.groups) {
         for (const CleanItem& item : group.items) {
-            const std::string offered = std::filesystem::canonical(item.path).string();
-            if (offered == real + "/.cache/tool") besideOffered = true;
-            if (offered == real + "/.local/share/pnpm/store") storeOffered = true;
-            if (offered == home || (away && PathParts::below(offered, home)) || PathParts::below(home, offered))
+            if (std::filesystem::equivalent(item.path, real + "/.cache/tool", error)) besideOffered = true;
+            if (std::filesystem::equivalent(item.path, real + "/.local/share/pnpm/store", error)) storeOffered = true;
+            if (atOrInside(home, item.path) || (away && atOrInside(item.path, home)))
                 faults.push_back("the plan offers " + item.path);
         }
     }
@@ -160,11 +202,13 @@ std::vector<std::string> spellingFaults(const testing::TempTree& t, const Spelli
     // and by its real path: every removal refuses it with one reason.
     const std::string keptSafe = RemovalRules::keptSafeInside(PathParts::fileName(row.at));
     const Trasher trasher(row.home, extras);
+    std::vector<std::string> bases = {row.home, real};
+    if (!row.other.empty()) bases.push_back(row.other);
     for (const auto& [at, reason] : {std::pair<std::string, std::string>{row.at, row.reason}, {row.parent, keptSafe}}) {
         if (at.empty()) continue;
         std::vector<std::string> paths;
-        for (const std::string& base : {row.home, real}) {
-            if (paths.empty() || paths.back() != base + "/" + at) paths.push_back(base + "/" + at);
+        for (const std::string& base : bases) {
+            if (std::find(paths.begin(), paths.end(), base + "/" + at) == paths.end()) paths.push_back(base + "/" + at);
         }
         const std::vector<std::string> listed = deleteListAnswers(row, extras, paths);
         for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -178,8 +222,8 @@ std::vector<std::string> spellingFaults(const testing::TempTree& t, const Spelli
                 faults.push_back("delete for good says " + deleted.description() + " of " + path);
         }
     }
-    // Nor is anything in it deleted for good, by either spelling.
-    for (const std::string& base : {row.home, real}) {
+    // Nor is anything in it deleted for good, by any spelling.
+    for (const std::string& base : bases) {
         for (const char* inside : {"Lumetry", "autostart", "dconf"}) {
             const std::string path = base + "/" + row.at + "/" + inside;
             const auto deleted = trasher.perform({{path, 1}}, CleanAction::delete_).at(0).outcome;
@@ -211,6 +255,39 @@ TEST(HomeSpellings, NoSpellingOfAHomeLetsARemovalTakeIt)
         ++rows;
     }
     EXPECT_GE(rows, 150u);
+    std::string shown;
+    for (std::size_t i = 0; i < faults.size() && i < 40; ++i) shown += faults[i] + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first of them:\n" << shown;
+}
+
+// A home reached through a bind mount has no link to resolve: every name of
+// it gets the answers one name gets, HOME by either name and the variable by
+// the other.
+TEST(HomeSpellings, NoNameOfAHomeThroughABindMountLetsARemovalTakeIt)
+{
+    std::size_t rows = 0;
+    std::vector<std::string> faults;
+    for (std::size_t i = 0;; ++i) {
+        const testing::TempTree t;
+        const std::vector<SpellingRow> table = boundRows(t.root());
+        if (i == table.size()) break;
+        const SpellingRow& row = table[i];
+        layOutSpellings(t, row);
+        // The mount and the removals in a child of its own mount table; it
+        // writes down what went wrong, a line each.
+        const std::string written = t.path("faults");
+        const int ran = testing::withBindMounts({{t.path("var/home/u"), t.path("bhome/u")}}, [&] {
+            std::ofstream out(written);
+            for (const std::string& fault : spellingFaults(t, row)) out << fault << "\n";
+            return out.good() ? 0 : 1;
+        });
+        if (ran == -1) GTEST_SKIP() << "bind mounts are not allowed here";
+        ASSERT_EQ(ran, 0) << row.what;
+        std::ifstream in(written);
+        for (std::string line; std::getline(in, line);) faults.push_back(row.what + ": " + line);
+        ++rows;
+    }
+    EXPECT_EQ(rows, 18u);
     std::string shown;
     for (std::size_t i = 0; i < faults.size() && i < 40; ++i) shown += faults[i] + "\n";
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first of them:\n" << shown;

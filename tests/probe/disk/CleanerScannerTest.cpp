@@ -141,6 +141,37 @@ TEST(CleanerScanner, OffersNothingReachedThroughALinkedCacheFolder)
     EXPECT_EQ(names(group(real, "developer-caches")), std::vector<std::string>{"pip cache"});
 }
 
+// A HOME written with ".." is offered by its one spelling, so the removal,
+// which refuses a path through "..", takes what the plan showed: ".." after a
+// link leaves where the link leads.
+TEST(CleanerScanner, WhatAHomeWrittenWithDotDotOffersCanBeCleaned)
+{
+    struct Case {
+        const char* home;
+        const char* real;
+    };
+    for (const Case& c : {Case{"var/home/x/../u", "var/home/u"}, Case{"var/home/lx/../u", "var/other/u"}}) {
+        TempTree t;
+        t.dir("var/home/x");
+        t.dir("var/other/deep");
+        t.link("var/home/lx", t.path("var/other/deep"));
+        t.file(std::string(c.real) + "/.cache/bigtool/blob", 50'000);
+        t.file(std::string(c.real) + "/.cache/pip/wheel", 50'000);
+        const testing::ScopedDataHome data(t.path("data"));
+        const CleanPlan plan = CleanerScanner{t.path(c.home), PathProfile::linuxHome}.plan({}, Date{1'700'000'000});
+        EXPECT_EQ(names(group(plan, "app-caches")), std::vector<std::string>{"bigtool"}) << c.home;
+        const Trasher trasher(t.path(c.home), {});
+        for (const CleanBatch& batch : plan.batches(plan.allItemIDs())) {
+            for (const CleanItem& item : batch.items) {
+                const auto result = trasher.perform({{item.path, item.bytes, item.seen}}, batch.action).at(0);
+                EXPECT_EQ(result.outcome, TrashResult::Outcome::deleted()) << c.home << ": " << item.path;
+            }
+        }
+        EXPECT_FALSE(std::filesystem::exists(t.path(std::string(c.real) + "/.cache/bigtool"))) << c.home;
+        EXPECT_FALSE(std::filesystem::exists(t.path(std::string(c.real) + "/.cache/pip"))) << c.home;
+    }
+}
+
 // Sized by descriptors all the way down: a cache whose paths outgrow what
 // one system call takes is offered at the size du gives it, not at the part
 // a path can name.

@@ -309,9 +309,9 @@ TEST_F(TrasherTest, ADeleteRefusesABindMountOfTheUsersOwnFolderBeforeRemovingAny
         if (perform(tool, CleanAction::delete_) != Outcome::refused("It holds docs, which Lumetry keeps safe")) {
             failures |= 1;
         }
-        // The bind mount's own top is refused too.
+        // The bind mount's own top is refused too: it is the main folder it binds.
         if (perform(tool + "/docs", CleanAction::delete_) !=
-            Outcome::refused("Lumetry only deletes caches and logs for good")) {
+            Outcome::refused(std::string(RemovalRules::mainFolderReason))) {
             failures |= 2;
         }
         if (!exists(tool + "/docs/precious.txt") || !exists(tool + "/a-junk.bin")) failures |= 4;
@@ -1113,6 +1113,26 @@ TEST_F(TrasherTest, AnItemWhoseTrashIsNotAFolderIsRefusedBeforeAnythingIsMade)
         EXPECT_TRUE(exists(home() + "/Downloads/old/blob")) << inPlace;
         EXPECT_EQ(entries(), before) << inPlace;
         std::filesystem::remove_all(t.path("data"));
+    }
+}
+
+// A data home that is a file, or lies below one, holds no Trash: the check
+// the delete list asks refuses, naming where the Trash belongs, and so does
+// the move, with nothing made; deleting a cache for good needs no Trash.
+TEST_F(TrasherTest, AnItemWhoseDataHomeIsNotAFolderIsRefusedBeforeAnythingIsMade)
+{
+    t.file("home/Downloads/old/blob", 10);
+    t.file("home/.cache/tool/blob", 10);
+    t.file("flat", 10);
+    for (const std::string dataHome : {t.path("flat"), t.path("flat/share")}) {
+        const Trasher trasher(home(), {}, FreedesktopTrash(dataHome, ::getuid()));
+        const std::string reason =
+            "Your Trash belongs in " + dataHome + ", which isn't a folder, so Lumetry left it alone";
+        EXPECT_EQ(trasher.refusal(home() + "/Downloads/old", CleanAction::trash), reason);
+        EXPECT_EQ(trasher.trash({{home() + "/Downloads/old", 1}})[0].outcome, Outcome::refused(reason));
+        EXPECT_EQ(trasher.refusal(home() + "/.cache/tool", CleanAction::delete_), std::nullopt);
+        EXPECT_TRUE(exists(home() + "/Downloads/old/blob"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(t.path("flat")));
     }
 }
 

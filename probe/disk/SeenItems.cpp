@@ -1,0 +1,20 @@
+#include "probe/disk/SeenItems.h"
+
+#include <sys/stat.h>
+
+#include "probe/disk/PathSpelling.h"
+
+namespace lumetry::SeenItems {
+
+std::optional<SeenItem> look(std::string_view path, std::string home)
+{
+    std::optional<std::string> spelled = PathSpelling::of(path);
+    struct stat status;
+    if (!spelled || home.empty() || ::lstat(spelled->c_str(), &status) != 0) return std::nullopt;
+    return SeenItem{.device = static_cast<std::uint64_t>(status.st_dev),
+                    .inode = static_cast<std::uint64_t>(status.st_ino),
+                    .spelled = std::move(*spelled),
+                    .home = std::move(home)};
+}
+
+}  // namespace lumetry::SeenItems

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/storage/SeenItem.h"
+
+namespace lumetry::SeenItems {
+
+// What `path` is now, to be kept while the user looks at it: none when it
+// can't be told (gone, or a folder on the way that can't be looked at).
+// `home` is the home it is judged under by its one spelling
+// (ProtectedPlaces::home).
+std::optional<SeenItem> look(std::string_view path, std::string home);
+
+}  // namespace lumetry::SeenItems
