@@ -129,8 +129,10 @@ void ProcessEntries::assign(std::vector<ProcessSample>& samples)
     for (ProcessSample& sample : samples) {
         auto [it, inserted] = processes_.try_emplace(sample.pid);
         Known& known = it->second;
-        // A new process, or the same one running another program.
-        if (inserted || known.started != sample.started || known.path != sample.path) {
+        // A new process, the same one running another program, or one first
+        // read in the middle of its exec.
+        if (inserted || known.started != sample.started || known.path != sample.path ||
+            (known.bare && !sample.arguments.empty())) {
             learn(known, sample);
             known.generation = 0;
         }
@@ -153,6 +155,7 @@ void ProcessEntries::learn(Known& known, const ProcessSample& sample)
 {
     known.started = sample.started;
     known.path = sample.path;
+    known.bare = sample.arguments.empty();
     known.scopeIds.clear();
     known.launched = {};
     dir_.assign(root_).append("/").append(std::to_string(sample.pid));

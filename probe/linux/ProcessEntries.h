@@ -51,6 +51,9 @@ private:
     struct Known {
         std::uint64_t started = 0;
         std::string path;
+        // Read before the kernel gave its program its arguments (and its
+        // environment): read again once they show.
+        bool bare = false;
         std::vector<std::string> scopeIds;
         LaunchVariables launched;
         std::uint64_t generation = 0;  // of the entries `entry` was found in

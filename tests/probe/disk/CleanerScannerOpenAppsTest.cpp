@@ -68,11 +68,15 @@ public:
         std::vector<std::string> skipped;  // "name: reason"
         std::vector<std::string> offered;  // sorted
     };
-    // What the quick clean sees once `run` runs `program`.
+    // What the quick clean sees once `run` runs `program` and said so: a
+    // script says it, a copy of cat writes back what it is given. Until then
+    // the kernel may have named the program but not given it its command
+    // line and environment.
     Look look(const StartedProcess& run, const std::string& program)
     {
         Look look;
-        if (run.running(program) <= 0) {
+        const bool said = program == "/usr/bin/python3" ? run.ready() : run.answers();
+        if (!said || run.running(program) <= 0) {
             ADD_FAILURE() << program << " never ran";
             return look;
         }

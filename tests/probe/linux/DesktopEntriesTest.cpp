@@ -286,6 +286,42 @@ TEST(DesktopEntriesTest, AProcessThatExecsAnotherProgramTakesTheNewProgramsEntry
     for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(idOf(samples[i]), cases[i].entryAfter) << cases[i].pid;
 }
 
+// A process read in the middle of its exec, its program named but its
+// command line and environment still empty, is named by its script and by
+// its launcher once they show, not by what it showed first.
+TEST(DesktopEntriesTest, AProcessReadInTheMiddleOfItsExecIsNamedOnceItsArgumentsShow)
+{
+    using namespace std::string_literals;
+    DesktopMachine d;
+    const std::string dir = d.m.dir.str();
+    d.m.dir.write("opt/mover/mover.py", "print()\n");
+    d.entry(d.system, "org.example.Mover.desktop", "Name=Mover\nExec=python3 " + dir + "/opt/mover/mover.py");
+    d.process(300, "/usr/bin/python3", "session-2.scope");
+    d.process(301, d.m.dir / "opt/misc/loner", "session-2.scope");
+    for (const int pid : {300, 301}) d.m.dir.write("proc/" + std::to_string(pid) + "/cmdline", "");
+    FileSource files;
+    ProcessReader reader(files, d.m.roots().proc, 100);
+    ProcessEntries entries(files, d.m.roots().proc, std::make_shared<InstalledApps>(d.roots("C")), 3600);
+    const auto named = [&] {
+        auto samples = reader.read(std::nullopt);
+        entries.assign(samples);
+        std::string ids;
+        for (const int pid : {300, 301}) {
+            const ProcessSample* s = sampleOf(samples, pid);
+            ids += (ids.empty() ? "" : " ") + (s && s->entry ? s->entry->id : "-"s);
+        }
+        return ids;
+    };
+    EXPECT_EQ(named(), "- -");
+
+    d.m.dir.write("proc/300/cmdline", "python3\0"s + dir + "/opt/mover/mover.py\0");
+    d.m.dir.write("proc/301/cmdline", d.m.dir / "opt/misc/loner" + "\0"s);
+    d.m.dir.write("proc/301/environ",
+                  "GIO_LAUNCHED_DESKTOP_FILE="s + d.system +
+                      "/applications/org.example.Chat.desktop\0GIO_LAUNCHED_DESKTOP_FILE_PID=301\0");
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(named(), "org.example.Mover org.example.Chat");
+}
+
 // A folder dated ahead of the clock is read once, and again only when its
 // time changes.
 TEST(DesktopEntriesTest, AFolderDatedAheadOfTheClockIsReadAgainOnlyWhenItChanges)
