@@ -22,6 +22,9 @@ struct ProcessDetails {
     std::optional<Date> startTime;
     std::vector<std::string> arguments;
     std::optional<std::string> workingDirectory;
+    // Read while the process was between its new program's name and its
+    // arguments: made again when next asked.
+    bool provisional = false;
 };
 
 // Identities by process id, compared with the start value so that a reused
@@ -32,14 +35,16 @@ public:
     void beginReading() { ++generation_; }
 
     // The cached identity of `pid` when it was made for the same start value
-    // and kernel name, otherwise the one `make()` returns, which is kept.
+    // and kernel name and is not provisional, otherwise the one `make()`
+    // returns, which is kept.
     // Marks `pid` seen.
     template <typename Make>
     const ProcessDetails& identity(std::int32_t pid, std::uint64_t started, std::string_view kernelName, Make&& make)
     {
         auto [it, inserted] = entries_.try_emplace(pid);
         Entry& e = it->second;
-        if (inserted || e.identity.started != started || e.identity.kernelName != kernelName) {
+        if (inserted || e.identity.provisional || e.identity.started != started ||
+            e.identity.kernelName != kernelName) {
             e.identity = make();
             e.identity.started = started;
             e.identity.kernelName = kernelName;

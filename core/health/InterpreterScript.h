@@ -24,4 +24,10 @@ struct Run {
 // process that is no interpreter.
 std::optional<Run> of(std::string_view processName, const std::vector<std::string>& arguments);
 
+// For a shell given code with -c, read as above, the argument that holds the
+// code: the first word no option takes, wherever -c stands among the
+// options; the words after it are the code's $0, $1, ... None for any other
+// command line.
+std::optional<std::size_t> shellCode(std::string_view processName, const std::vector<std::string>& arguments);
+
 }  // namespace lumetry::InterpreterScript

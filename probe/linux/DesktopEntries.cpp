@@ -73,6 +73,7 @@ bool startsOthers(std::string_view program)
 struct ScriptRun {
     std::string path;
     std::size_t arguments = 0;
+    std::string relative;  // the path as written where it is relative
 };
 std::optional<ScriptRun> scriptOf(const DesktopEntryFile::Command& command)
 {
@@ -87,7 +88,9 @@ std::optional<ScriptRun> scriptOf(const DesktopEntryFile::Command& command)
     if (::stat(script.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     const auto resolved = realPath(script);
     if (!resolved) return std::nullopt;
-    return ScriptRun{.path = *resolved, .arguments = words.size() - 1 - run->at};
+    return ScriptRun{.path = *resolved,
+                     .arguments = words.size() - 1 - run->at,
+                     .relative = run->target.starts_with('/') ? std::string() : std::string(run->target)};
 }
 
 std::shared_ptr<const AppEntry> entryOf(const DesktopEntryFile::Fields& f, std::string id, const std::string& file)
@@ -198,6 +201,10 @@ void DesktopEntries::add(const std::string& file, std::string id, std::size_t da
         Rank scriptRank = rank;
         scriptRank.arguments = script->arguments;
         claim(byProgramPath_, script->path, entry, scriptRank);
+        if (!script->relative.empty()) {
+            auto& named = byRelativeScript_[script->relative];
+            if (std::find(named.begin(), named.end(), entry) == named.end()) named.push_back(entry);
+        }
     }
 }
 
@@ -269,6 +276,12 @@ std::vector<std::shared_ptr<const AppEntry>> DesktopEntries::claimants(const std
     }
     if (!name.empty()) return of(byProgramName_, name);
     return {};
+}
+
+std::vector<std::shared_ptr<const AppEntry>> DesktopEntries::relativeScriptClaimants(const std::string& written) const
+{
+    const auto it = byRelativeScript_.find(written);
+    return it == byRelativeScript_.end() ? std::vector<std::shared_ptr<const AppEntry>>{} : it->second;
 }
 
 std::shared_ptr<const AppEntry> DesktopEntries::byProgram(const std::string& path, const std::string& name) const

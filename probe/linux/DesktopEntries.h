@@ -46,6 +46,11 @@ public:
     // arguments, then those of the most important folder; more than one
     // where they tie.
     std::vector<std::shared_ptr<const AppEntry>> claimants(const std::string& path, const std::string& name) const;
+    // The entries whose interpreter runs a script by the relative path
+    // `written`, found from the folder they start in: those that may have
+    // started a process running a script so named that has left the folder
+    // it started in. All of them, none ranked above another.
+    std::vector<std::shared_ptr<const AppEntry>> relativeScriptClaimants(const std::string& written) const;
     // The one entry that claims the program, or none where several tie:
     // what names a process.
     std::shared_ptr<const AppEntry> byProgram(const std::string& path, const std::string& name) const;
@@ -98,6 +103,7 @@ private:
     std::unordered_set<std::string> seenIds_;
     std::unordered_map<std::string, std::shared_ptr<const AppEntry>> byFile_;
     std::unordered_map<std::string, Claim> byProgramPath_, byProgramName_;
+    std::unordered_map<std::string, std::vector<std::shared_ptr<const AppEntry>>> byRelativeScript_;
 };
 
 }  // namespace lumetry

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/base/PathParts.h"
+#include "core/health/InterpreterScript.h"
 #include "core/health/ShellCommand.h"
 #include "probe/FileSource.h"
 
@@ -277,11 +278,14 @@ std::optional<Command> launched(const Fields& entry)
     // A relative Path= says nothing of where the entry starts.
     if (entry.workingFolder.starts_with('/')) plain->folder = entry.workingFolder;
     const std::string_view shell = PathParts::fileName(plain->program);
-    if ((shell != "sh" && shell != "bash" && shell != "dash") || plain->arguments.size() != 2 ||
-        plain->arguments[0] != "-c") {
-        return plain;
-    }
-    const auto run = ShellCommand::of(plain->arguments[1]);
+    if (shell != "sh" && shell != "bash" && shell != "dash") return plain;
+    std::vector<std::string> words{plain->program};
+    words.insert(words.end(), plain->arguments.begin(), plain->arguments.end());
+    // The words after the text are its $0, $1, ...: a text that reads them
+    // is none that ShellCommand reads.
+    const auto text = InterpreterScript::shellCode(shell, words);
+    if (!text) return plain;
+    const auto run = ShellCommand::of(words[*text]);
     if (!run) return plain;
     auto inner = commandOf(run->words, false);
     if (!inner) return plain;

@@ -56,7 +56,8 @@ struct Command {
 std::optional<Command> command(std::string_view exec);
 
 // What an entry runs: its Exec command, started in its Path=. Where that
-// command is "sh -c TEXT" (or bash, dash) and TEXT one plain command
+// command is "sh -c TEXT" (or bash, dash; other options beside -c, and the
+// shell's $0, $1, ... after TEXT) and TEXT one plain command
 // (ShellCommand::of), the command TEXT runs, in the folder its "cd" leads
 // to; any other TEXT leaves the shell's own command, which names nothing.
 std::optional<Command> launched(const Fields& entry);

@@ -59,11 +59,14 @@ void idsOfUnit(std::string_view unit, std::vector<std::string>& ids)
 
 // The entries that claim the process's program, or, for a script
 // interpreter, the script it runs, as the kernel starts an entry's script:
-// "/usr/bin/python3 SCRIPT".
-std::vector<std::shared_ptr<const AppEntry>> programClaimants(const DesktopEntries& entries,
-                                                              const ProcessSample& sample)
+// "/usr/bin/python3 SCRIPT"; and whether one alone among them names it.
+struct ProgramClaims {
+    std::vector<std::shared_ptr<const AppEntry>> entries;
+    bool names = true;
+};
+ProgramClaims programClaimants(const DesktopEntries& entries, const ProcessSample& sample)
 {
-    if (auto found = entries.claimants(sample.path, sample.name); !found.empty()) return found;
+    if (auto found = entries.claimants(sample.path, sample.name); !found.empty()) return {std::move(found)};
     const auto run = InterpreterScript::of(sample.name, sample.arguments);
     if (!run || run->module) return {};
     // A relative path is the process's own: its working folder, where known.
@@ -72,7 +75,12 @@ std::vector<std::shared_ptr<const AppEntry>> programClaimants(const DesktopEntri
         script = run->target;
     else if (sample.workingDirectory)
         script = PathParts::child(*sample.workingDirectory, run->target);
-    return entries.claimants(script, std::string(PathParts::fileName(run->target)));
+    auto found = entries.claimants(script, std::string(PathParts::fileName(run->target)));
+    if (!found.empty() || run->target.starts_with('/')) return {std::move(found)};
+    // The script may have changed its working folder since it started: each
+    // entry running a script of that name from its own folder may be its
+    // app, and none is more than another.
+    return {entries.relativeScriptClaimants(std::string(run->target)), false};
 }
 
 }  // namespace
@@ -129,8 +137,10 @@ void ProcessEntries::assign(std::vector<ProcessSample>& samples)
     for (ProcessSample& sample : samples) {
         auto [it, inserted] = processes_.try_emplace(sample.pid);
         Known& known = it->second;
-        // A new process, or the same one running another program.
-        if (inserted || known.started != sample.started || known.path != sample.path) {
+        // A new process, the same one running another program, or one first
+        // read in the middle of its exec.
+        if (inserted || known.started != sample.started || known.path != sample.path ||
+            (known.bare && !sample.arguments.empty())) {
             learn(known, sample);
             known.generation = 0;
         }
@@ -153,6 +163,7 @@ void ProcessEntries::learn(Known& known, const ProcessSample& sample)
 {
     known.started = sample.started;
     known.path = sample.path;
+    known.bare = sample.arguments.empty();
     known.scopeIds.clear();
     known.launched = {};
     dir_.assign(root_).append("/").append(std::to_string(sample.pid));
@@ -165,9 +176,9 @@ void ProcessEntries::learn(Known& known, const ProcessSample& sample)
 
 void ProcessEntries::find(const DesktopEntries& entries, Known& known, const ProcessSample& sample)
 {
-    auto claimants = programClaimants(entries, sample);
+    auto [claimants, names] = programClaimants(entries, sample);
     known.entry = launchedEntry(entries, known);
-    if (!known.entry && claimants.size() == 1) known.entry = claimants.front();
+    if (!known.entry && names && claimants.size() == 1) known.entry = claimants.front();
     if (known.entry) std::erase_if(claimants, [&](const auto& claimant) { return *claimant == *known.entry; });
     known.others = std::move(claimants);
 }

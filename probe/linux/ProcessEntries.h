@@ -25,7 +25,9 @@ namespace lumetry {
 // both for this user's processes only, then the entry that runs its program,
 // which for a script interpreter is the script it runs. Every other entry
 // that claims the program at the best rank is kept beside it (all of them
-// where they tie and none names it), for what asks whether an app is open.
+// where they tie and none names it), for what asks whether an app is open. A
+// script run by a relative name that no entry claims from where the process
+// now works is claimed so by every entry running a script of that name.
 // What a process's files say is read once per process life; the entries'
 // folders are looked at again at the first reading and then at most every
 // `recheckSeconds`, and a change there names every process anew.
@@ -51,6 +53,9 @@ private:
     struct Known {
         std::uint64_t started = 0;
         std::string path;
+        // Read before the kernel gave its program its arguments (and its
+        // environment): read again once they show.
+        bool bare = false;
         std::vector<std::string> scopeIds;
         LaunchVariables launched;
         std::uint64_t generation = 0;  // of the entries `entry` was found in

@@ -305,6 +305,9 @@ ProcessDetails ProcessReader::makeIdentity(const std::string& dir, std::string_v
         }
     }
     if (files_.readLink(dir + "/cwd", scratch_) && !scratch_.empty()) id.workingDirectory = Utf8::repaired(scratch_);
+    // The kernel names a new program before it gives it its arguments: an
+    // empty command line may be one read in that moment.
+    id.provisional = id.arguments.empty();
     return id;
 }
 

@@ -14,9 +14,10 @@
 namespace lumetry {
 
 // Every process of /proc with its usage counters, current at every reading,
-// and its identity, read once per process lifetime. A process none of whose
-// threads ran since the last reading (its CPU clock stands still) did nothing
-// that moves its counters, and none of its files is read again: its CPU time,
+// and its identity, read once per process lifetime (one read with an empty
+// command line, as a program has for a moment after its exec, is read again
+// at the next reading). A process none of whose threads ran since the last
+// reading (its CPU clock stands still) did nothing that moves its counters, and none of its files is read again: its CPU time,
 // disk bytes and context switches are those read last, and so is its
 // footprint, unless the kernel has since swapped pages, dropped lazily freed
 // ones or gathered pages into huge ones, which happens to a process's memory

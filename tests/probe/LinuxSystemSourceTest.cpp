@@ -879,6 +879,32 @@ TEST(LinuxSystemSourceTest, AProcessCaughtBeforeItStartsItsProgramIsReadAgainAft
     EXPECT_EQ(files.count(cmdline), 2);  // once per program, not once per reading
 }
 
+// The kernel names a new program (exe, comm) before it gives it its command
+// line: a process read in that moment has no arguments, and is read again at
+// the next reading until it has them; then it is kept.
+TEST(LinuxSystemSourceTest, AProcessReadBeforeItsArgumentsShowIsReadAgain)
+{
+    FixtureMachine m;
+    CountingFiles files;
+    ProcessReader reader(files, m.roots().proc, 100);
+    const std::string cmdline = m.dir / "proc/100/cmdline";
+    m.dir.write("proc/100/stat", FixtureMachine::statLine(100, "python3", 0, 1, 1, 500));
+    m.dir.write("proc/100/cmdline", "");
+    m.dir.remove("proc/100/exe");
+    m.dir.symlink("/usr/bin/python3", "proc/100/exe");
+    for (int i = 0; i < 2; ++i) {
+        const auto list = reader.read(std::nullopt);
+        EXPECT_EQ(find(list, 100)->name, "python3");
+        EXPECT_TRUE(find(list, 100)->arguments.empty());
+    }
+    EXPECT_EQ(files.count(cmdline), 2);
+
+    m.dir.write("proc/100/cmdline", std::string("python3\0./mover.py\0", 19));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(find(reader.read(std::nullopt), 100)->arguments, (std::vector<std::string>{"python3", "./mover.py"}));
+    EXPECT_EQ(files.count(cmdline), 3);
+}
+
 // Answers for the processes of a fixture /proc: a process's CPU clock is
 // what the test sets, and one it never set answers nothing.
 struct FixtureClock : ProcessClock {

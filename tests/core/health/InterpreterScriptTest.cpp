@@ -66,5 +66,40 @@ TEST(InterpreterScript, TheScriptIsTheFirstWordNoOptionTakes)
     }
 }
 
+// Where a shell given -c finds its code: the first word that is neither an
+// option nor an option's value, wherever -c stands among the options; the
+// words after it are the shell's $0, $1, ... The index, or "-" for none.
+TEST(InterpreterScript, AShellsCodeIsTheFirstWordNoOptionTakes)
+{
+    struct Case {
+        std::string name;
+        std::vector<std::string> arguments;
+        std::string code;
+    };
+    const Case cases[] = {
+        {"sh", {"sh", "-c", "exec pad"}, "2"},
+        {"bash", {"/bin/bash", "-lc", "exec pad"}, "2"},
+        {"bash", {"bash", "-l", "-c", "exec pad", "pad", "a"}, "3"},
+        {"dash", {"sh", "-c", "-e", "exec pad"}, "3"},
+        {"bash", {"bash", "--norc", "-o", "pipefail", "-c", "exec pad"}, "5"},
+        {"bash", {"bash", "-c", "--", "-pad"}, "3"},
+        {"sh", {"sh", "-s", "-c", "exec pad"}, "3"},
+        {"sh", {"sh", "-c"}, "-"},
+        {"sh", {"sh", "-c", ""}, "-"},
+        {"sh", {"sh", "-o", "-c"}, "-"},
+        // A script, standard input, or no shell.
+        {"sh", {"sh", "-e", "/opt/pad/pad", "-c"}, "-"},
+        {"sh", {"sh", "-s", "exec pad"}, "-"},
+        {"python3", {"python3", "-c", "import pad"}, "-"},
+        {"vim", {"vim", "-c", "q"}, "-"},
+    };
+    for (const Case& c : cases) {
+        const auto at = InterpreterScript::shellCode(c.name, c.arguments);
+        std::string line = c.name + ":";
+        for (const std::string& word : c.arguments) line += " " + word;
+        EXPECT_EQ(at ? std::to_string(*at) : "-", c.code) << line;
+    }
+}
+
 }  // namespace
 }  // namespace lumetry

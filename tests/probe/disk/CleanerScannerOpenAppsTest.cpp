@@ -45,12 +45,12 @@ public:
     }
     std::string entryFile(const std::string& id) { return t.path("data/applications/" + id + ".desktop"); }
 
-    // A python3 script that says it runs and waits for its input to close.
-    std::string script(const std::string& rel)
+    // A python3 script that runs `first`, says it runs and waits for its input to close.
+    std::string script(const std::string& rel, const std::string& first = "")
     {
         const std::string path = t.path(rel);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path) << "import sys\nprint('ready', flush=True)\nsys.stdin.read()\n";
+        std::ofstream(path) << "import os, sys\n" << first << "\nprint('ready', flush=True)\nsys.stdin.read()\n";
         return path;
     }
     // A program of its own that waits for its input to close.
@@ -68,11 +68,15 @@ public:
         std::vector<std::string> skipped;  // "name: reason"
         std::vector<std::string> offered;  // sorted
     };
-    // What the quick clean sees once `run` runs `program`.
+    // What the quick clean sees once `run` runs `program` and said so: a
+    // script says it, a copy of cat writes back what it is given. Until then
+    // the kernel may have named the program but not given it its command
+    // line and environment.
     Look look(const StartedProcess& run, const std::string& program)
     {
         Look look;
-        if (run.running(program) <= 0) {
+        const bool said = program == "/usr/bin/python3" ? run.ready() : run.answers();
+        if (!said || run.running(program) <= 0) {
             ADD_FAILURE() << program << " never ran";
             return look;
         }
@@ -174,11 +178,13 @@ TEST(CleanerScannerOpenApps, EveryEntryThatClaimsARunningProgramEquallyKeepsItsC
 }
 
 // An entry that starts its program through a shell, or from its own folder:
-// "sh -c" (or bash, dash) with one plain command, after "exec" or not, alone
+// "sh -c" (or bash, dash; with other options, or words for the shell's $0,
+// $1, ... after the text) with one plain command, after "exec" or not, alone
 // or after "cd DIR &&", and a relative program or script found from Path=.
 // While the program runs, the entry names it and its cache is left alone. A
-// shell string that is anything else names nothing, nor does a relative
-// program without Path=: their caches are offered as before.
+// shell string that reads its parameters or is anything else names nothing,
+// nor does a relative program without Path=: their caches are offered as
+// before.
 TEST(CleanerScannerOpenApps, AnEntryStartingItsProgramThroughAShellOrFromItsFolderKeepsItsCache)
 {
     const std::string id = "org.example.Shelled";
@@ -234,9 +240,27 @@ TEST(CleanerScannerOpenApps, AnEntryStartingItsProgramThroughAShellOrFromItsFold
          "",
          true,
          false},
+        {"bash -lc 'exec python3 SCRIPT'",
+         "Exec=bash -lc 'exec python3 @APP@/app.py'",
+         {"/bin/bash", "-lc", "exec python3 @APP@/app.py"},
+         "",
+         false,
+         true},
+        {"sh -c 'exec python3 SCRIPT' NAME ARGUMENT",
+         "Exec=sh -c 'exec python3 @APP@/app.py' app %f",
+         {"/bin/sh", "-c", "exec python3 @APP@/app.py", "app", "a.txt"},
+         "",
+         false,
+         true},
         {"a script named by a parameter",
          "Exec=sh -c 'exec python3 \"$0\"' @APP@/app.py",
          {"/bin/sh", "-c", "exec python3 \"$0\"", "@APP@/app.py"},
+         "",
+         false,
+         false},
+        {"a script named by the first argument",
+         "Exec=sh -c 'exec python3 \"$1\"' app @APP@/app.py",
+         {"/bin/sh", "-c", "exec python3 \"$1\"", "app", "@APP@/app.py"},
          "",
          false,
          false},
@@ -263,6 +287,57 @@ TEST(CleanerScannerOpenApps, AnEntryStartingItsProgramThroughAShellOrFromItsFold
         EXPECT_EQ(look.skipped, c.open ? keptOpen({id}) : std::vector<std::string>{});
         const std::vector<std::string> offered =
             c.open ? std::vector<std::string>{"idle"} : std::vector<std::string>{"idle", id};
+        EXPECT_EQ(look.offered, offered);
+    }
+}
+
+// A script an entry runs by a relative name, from its Path= or after
+// "cd DIR &&", that moves to another folder once it runs: while it runs, the
+// cache of every entry running a script of that name is left alone, though
+// none names it unless its launcher says so; one that stays where it started
+// is its entry's app.
+TEST(CleanerScannerOpenApps, AScriptThatLeavesItsFolderKeepsTheCacheOfEachEntryRunningItsName)
+{
+    const std::string byPath = "org.example.MoverPath", byCd = "org.example.MoverCd";
+    struct Case {
+        const char* name;
+        std::vector<std::string> entries;
+        bool shell;                // started as the cd entry runs it, else from the folder
+        bool moves;                // the script goes to "/" first
+        std::string launchedFrom;  // the entry GIO_LAUNCHED_DESKTOP_FILE names, if any
+        std::vector<std::string> named;
+    };
+    const Case cases[] = {
+        {"python3 ./mover.py with Path=", {byPath}, false, true, "", {}},
+        {"sh -c 'cd DIR && exec python3 ./mover.py'", {byCd}, true, true, "", {}},
+        {"both entries", {byPath, byCd}, false, true, "", {}},
+        {"both entries, launched from one", {byPath, byCd}, true, true, byPath, {byPath}},
+        {"staying in its folder", {byPath}, false, false, "", {byPath}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenAppsDesktop d({byPath, byCd});
+        const std::string folder = d.t.dir("mover");
+        d.script("mover/mover.py", c.moves ? "os.chdir('/')" : "");
+        const std::map<std::string, std::string> keys = {
+            {byPath, "Exec=python3 ./mover.py\nPath=" + folder},
+            {byCd, "Exec=sh -c 'cd " + folder + " && exec python3 ./mover.py'"}};
+        for (const std::string& id : c.entries) d.entry(id, keys.at(id));
+        std::vector<std::string> environment;
+        if (!c.launchedFrom.empty()) environment.push_back("GIO_LAUNCHED_DESKTOP_FILE=" + d.entryFile(c.launchedFrom));
+        const StartedProcess run =
+            c.shell ? StartedProcess({"/bin/sh", "-c", "cd " + folder + " && exec python3 ./mover.py"}, environment)
+                    : StartedProcess({"/usr/bin/python3", "./mover.py"}, environment, folder);
+
+        const auto look = d.look(run, "/usr/bin/python3");
+        EXPECT_EQ(look.named, c.named) << "the app the Monitor names";
+        std::vector<std::string> kept = c.entries;
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(look.skipped, keptOpen(kept));
+        std::vector<std::string> offered = {"idle"};
+        for (const std::string& id : {byPath, byCd})
+            if (std::find(kept.begin(), kept.end(), id) == kept.end()) offered.push_back(id);
+        std::sort(offered.begin(), offered.end());
         EXPECT_EQ(look.offered, offered);
     }
 }

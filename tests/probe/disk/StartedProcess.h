@@ -79,6 +79,15 @@ public:
         return ::poll(&said, 1, 10'000) == 1 && ::read(output_, text, 5) == 5 && std::string(text) == "ready";
     }
 
+    // Whether it writes back a line written to its input, within ten seconds:
+    // how a program that copies its input to its output says it runs.
+    bool answers() const
+    {
+        // One that ended fails the test rather than ending it.
+        std::signal(SIGPIPE, SIG_IGN);
+        return input_ >= 0 && ::write(input_, "ready\n", 6) == 6 && ready();
+    }
+
     // It and the processes it started, and theirs, as /proc has them now.
     std::vector<pid_t> tree() const
     {

@@ -286,6 +286,42 @@ TEST(DesktopEntriesTest, AProcessThatExecsAnotherProgramTakesTheNewProgramsEntry
     for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(idOf(samples[i]), cases[i].entryAfter) << cases[i].pid;
 }
 
+// A process read in the middle of its exec, its program named but its
+// command line and environment still empty, is named by its script and by
+// its launcher once they show, not by what it showed first.
+TEST(DesktopEntriesTest, AProcessReadInTheMiddleOfItsExecIsNamedOnceItsArgumentsShow)
+{
+    using namespace std::string_literals;
+    DesktopMachine d;
+    const std::string dir = d.m.dir.str();
+    d.m.dir.write("opt/mover/mover.py", "print()\n");
+    d.entry(d.system, "org.example.Mover.desktop", "Name=Mover\nExec=python3 " + dir + "/opt/mover/mover.py");
+    d.process(300, "/usr/bin/python3", "session-2.scope");
+    d.process(301, d.m.dir / "opt/misc/loner", "session-2.scope");
+    for (const int pid : {300, 301}) d.m.dir.write("proc/" + std::to_string(pid) + "/cmdline", "");
+    FileSource files;
+    ProcessReader reader(files, d.m.roots().proc, 100);
+    ProcessEntries entries(files, d.m.roots().proc, std::make_shared<InstalledApps>(d.roots("C")), 3600);
+    const auto named = [&] {
+        auto samples = reader.read(std::nullopt);
+        entries.assign(samples);
+        std::string ids;
+        for (const int pid : {300, 301}) {
+            const ProcessSample* s = sampleOf(samples, pid);
+            ids += (ids.empty() ? "" : " ") + (s && s->entry ? s->entry->id : "-"s);
+        }
+        return ids;
+    };
+    EXPECT_EQ(named(), "- -");
+
+    d.m.dir.write("proc/300/cmdline", "python3\0"s + dir + "/opt/mover/mover.py\0");
+    d.m.dir.write("proc/301/cmdline", d.m.dir / "opt/misc/loner" + "\0"s);
+    d.m.dir.write("proc/301/environ",
+                  "GIO_LAUNCHED_DESKTOP_FILE="s + d.system +
+                      "/applications/org.example.Chat.desktop\0GIO_LAUNCHED_DESKTOP_FILE_PID=301\0");
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(named(), "org.example.Mover org.example.Chat");
+}
+
 // A folder dated ahead of the clock is read once, and again only when its
 // time changes.
 TEST(DesktopEntriesTest, AFolderDatedAheadOfTheClockIsReadAgainOnlyWhenItChanges)
@@ -409,9 +445,11 @@ TEST(DesktopEntriesTest, EntriesThatTieEachClaimTheProcessThoughNoneNamesIt)
 // An entry that starts its program through a shell is the app of the command
 // the shell runs where that is one plain command ("exec" before it or not,
 // "cd DIR &&" before that), read as a plain Exec= is: its program, or its
-// interpreter's script. A relative program or script is found from Path=,
-// and from DIR after cd. Any other shell text names nothing, nor does a
-// relative program where the entry doesn't say where it starts.
+// interpreter's script, whatever options the shell is given and whatever
+// follows the text for its $0, $1, ... A relative program or script is found
+// from Path=, and from DIR after cd. A text that reads its parameters or is
+// of any other form names nothing, nor does a relative program where the
+// entry doesn't say where it starts.
 TEST(DesktopEntriesTest, AnEntryStartingItsProgramThroughAShellOrFromItsFolderIsItsApp)
 {
     DesktopMachine d;
@@ -435,9 +473,10 @@ TEST(DesktopEntriesTest, AnEntryStartingItsProgramThroughAShellOrFromItsFolderIs
         {"variable", "Exec=sh -c 'python3 $HOME/i.py'\nPath=@", "i.py", false},
         {"cd-apart", "Exec=sh -c 'cd @/opt/j; exec ./j'", "opt/j/j", false},
         {"cd-relative", "Exec=sh -c 'cd opt/k && exec ./k'", "opt/k/k", false},
-        {"login-shell", "Exec=bash -lc '@/opt/l/l'", "opt/l/l", false},
+        {"login-shell", "Exec=bash -lc '@/opt/l/l'", "opt/l/l", true},
         {"other-shell", "Exec=zsh -c '@/opt/m/m'", "opt/m/m", false},
-        {"shell-argument", "Exec=sh -c '@/opt/n/n' sh", "opt/n/n", false},
+        {"shell-argument", "Exec=sh -c '@/opt/n/n' sh %F", "opt/n/n", true},
+        {"shell-parameter", "Exec=sh -c 'exec @/opt/q/q \"$1\"' sh %f", "opt/q/q", false},
         {"no-path", "Exec=./o", "opt/o/o", false},
         {"relative-path", "Exec=./p\nPath=opt/p", "opt/p/p", false},
     };
@@ -455,6 +494,62 @@ TEST(DesktopEntriesTest, AnEntryStartingItsProgramThroughAShellOrFromItsFolderIs
     for (const Case& c : cases) {
         const auto named = entries.byProgram(dir + "/" + c.program, std::string(PathParts::fileName(c.program)));
         EXPECT_EQ(named ? named->id : "-", c.names ? c.id : "-") << c.keys;
+    }
+}
+
+// A process that runs a script by a relative name and has since left the
+// folder it started in (a script that changes its working folder): where no
+// entry claims the script found from where it now works, every entry whose
+// script has that name as written, found from its Path= or "cd DIR", claims
+// it as entries that tie do, and none names it.
+TEST(DesktopEntriesTest, AScriptRunByARelativeNameFromAFolderItLeftIsClaimedByEachEntryOfThatName)
+{
+    DesktopMachine d;
+    const std::string dir = d.m.dir.str();
+    for (const char* rel : {"opt/mover/mover.py", "opt/other/mover.py", "opt/third/mover.py"})
+        d.m.dir.write(rel, "print()\n");
+    d.m.dir.mkdir("opt/empty");
+    d.entry(d.system, "mover-path.desktop", "Name=Path\nExec=python3 ./mover.py\nPath=" + dir + "/opt/mover");
+    d.entry(d.system, "mover-cd.desktop", "Name=Cd\nExec=sh -c 'cd " + dir + "/opt/other && exec python3 ./mover.py'");
+    d.entry(d.system, "mover-bare.desktop", "Name=Bare\nExec=python3 mover.py\nPath=" + dir + "/opt/third");
+    // Its script isn't there: it claims nothing.
+    d.entry(d.system, "mover-gone.desktop", "Name=Gone\nExec=python3 ./gone.py\nPath=" + dir + "/opt/mover");
+
+    FileSource files;
+    ProcessEntries processes(files, d.m.roots().proc, std::make_shared<InstalledApps>(d.roots("C")), 3600);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<std::string> workingDirectory;
+        std::string claims;  // the entry naming it, "-" for none, then the others claiming it
+        std::int32_t pid = 800;
+    };
+    const Case cases[] = {
+        {{"python3", "./mover.py"}, dir + "/opt/mover", "mover-path"},
+        {{"python3", "./mover.py"}, "/", "- mover-cd mover-path"},
+        {{"python3", "./mover.py"}, dir + "/opt/empty", "- mover-cd mover-path"},
+        {{"python3", "./mover.py"}, std::nullopt, "- mover-cd mover-path"},
+        {{"python3", "mover.py"}, "/", "- mover-bare"},
+        {{"python3", "./gone.py"}, "/", "-"},
+        {{"python3", dir + "/opt/moved/mover.py"}, "/", "-"},
+        {{"python3", "-m", "mover.py"}, "/", "-"},
+        // Its scope names it; the claimants stay beside it.
+        {{"python3", "./mover.py"}, "/", "lumbar-notes mover-cd mover-path", 200},
+    };
+    std::vector<ProcessSample> samples;
+    for (const Case& c : cases)
+        samples.push_back({.pid = c.pid == 800 ? c.pid + static_cast<std::int32_t>(samples.size()) : c.pid,
+                           .name = "python3",
+                           .path = "/usr/bin/python3",
+                           .arguments = c.arguments,
+                           .workingDirectory = c.workingDirectory,
+                           .started = c.pid == 200 ? 1200u : 1u});
+    processes.assign(samples);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        std::string claims = samples[i].entry ? samples[i].entry->id : "-";
+        for (const AppEntry& other : samples[i].otherClaimants) claims += " " + other.id;
+        std::string line = cases[i].workingDirectory.value_or("?") + ":";
+        for (const std::string& word : cases[i].arguments) line += " " + word;
+        EXPECT_EQ(claims, cases[i].claims) << line;
     }
 }
 
@@ -760,8 +855,11 @@ TEST(DesktopEntriesTest, AnEntrysCommandIsReadAsItsLauncherRunsIt)
         {"sh -c 'run 100%%'", "", ": run|100%"},
         {"sh -c 'exec env'", "", ": sh|-c|exec env"},
         {"sh -c 'a; b'", "/w", "/w: sh|-c|a; b"},
-        {"sh -c 'a' b", "", ": sh|-c|a|b"},
-        {"sh -e -c 'a'", "", ": sh|-e|-c|a"},
+        {"sh -c 'a' b", "", ": a"},
+        {"sh -e -c 'a'", "", ": a"},
+        {"bash -lc 'cd game && exec ./game.bin' game %U", "/w", "/w/game: ./game.bin"},
+        {"sh -c 'a \"$1\"' sh b", "", ": sh|-c|a \"$1\"|sh|b"},
+        {"sh -e 'a'", "", ": sh|-e|a"},
         {"'/opt/unclosed", "", "-"},
     };
     for (const Case& c : cases) {
