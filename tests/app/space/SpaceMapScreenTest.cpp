@@ -607,7 +607,7 @@ TEST(SpaceMapScreen, DeleteOnAProtectedRowSaysWhyWithoutTheDetailsPanel)
         EXPECT_FALSE(model->removal().confirming());
         EXPECT_EQ(hint->text(), panel ? keys : why);
         EXPECT_EQ(test::shownTexts(&screen).count(why), 1)
-            << testing::PrintToString(test::utf8(test::shownTexts(&screen)));
+            << ::testing::PrintToString(test::utf8(test::shownTexts(&screen)));
         for (const std::string& cut : test::cut(test::drawnTexts(hint))) ADD_FAILURE() << "cut: " << cut;
         const QString name = QStringLiteral("refused-%1").arg(window);
         saveScreenShot(screen, name + "-light.png");
