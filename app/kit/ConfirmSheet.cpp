@@ -59,6 +59,9 @@ QHBoxLayout* ConfirmSheet::buttonRow(const QString& action, std::function<void()
     auto* act = new FilledCompactButton(action, parent);
     QObject::connect(act, &QAbstractButton::clicked, parent, std::move(onAction));
     buttons->addWidget(act);
+    // The keyboard starts on "Cancel", whatever stands above it, so the first
+    // Tab reaches the action in every confirmation.
+    cancel->setFocus(Qt::OtherFocusReason);
     return buttons;
 }
 

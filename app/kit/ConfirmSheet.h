@@ -37,7 +37,8 @@ public:
 
     explicit ConfirmSheet(const Content& content, QWidget* parent = nullptr);
     // The same right-aligned row for a confirmation drawn inside the window:
-    // "Cancel", then the action, each calling back when pressed.
+    // "Cancel", then the action, each calling back when pressed; "Cancel"
+    // takes the keyboard.
     static QHBoxLayout* buttonRow(const QString& action, std::function<void()> onCancel, std::function<void()> onAction,
                                   QWidget* parent);
 

@@ -498,10 +498,9 @@ CleanerScreen::CleanerScreen(CleanerModel& model, QWidget* parent) : QWidget(par
     progressLayout->addStretch(1);
     pages_->addWidget(progress);
 
-    pages_->addWidget(new EmptyState("sparkles", QStringLiteral("Nothing to clean"),
-                                     QStringLiteral("Your caches and logs are already small, or the apps that use "
-                                                    "them are open."),
-                                     Theme::accent, this));
+    pages_->addWidget(new EmptyState(
+        "sparkles", QStringLiteral("Nothing to clean"),
+        QStringLiteral("Your caches are already small, or the apps that use them are open."), Theme::accent, this));
 
     scroll_ = new ScrollPanel(Qt::Vertical, true, false, Qt::AlignTop, this);
     pages_->addWidget(scroll_);

@@ -102,6 +102,8 @@ void ConfirmMoveSheet::refresh()
     const int listHeight =
         itemsLayout->hasHeightForWidth() ? itemsLayout->heightForWidth(listWidth) : itemsLayout->sizeHint().height();
     scroll->setFixedHeight(std::min(180, listHeight));
+    // A Tab stop only when there is more to scroll to.
+    scroll->setFocusPolicy(listHeight > 180 ? Qt::StrongFocus : Qt::NoFocus);
     column->addWidget(scroll);
 
     column->addWidget(new ThemedLabel(SpaceText::text(summary(count, list.totalBytes())), Theme::Fonts::bodyStrong(),

@@ -9,6 +9,8 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "app/kit/ContextMenu.h"
 #include "app/kit/FocusRing.h"
@@ -46,7 +48,13 @@ FolderList::FolderList(SpaceMapModel& model, QWidget* parent) : QAbstractScrollA
     verticalScrollBar()->setSingleStep(rowHeight / 2);
     connect(&model_, &SpaceMapModel::rootChanged, this, [this] { rebuildRows(); });
     connect(&model_, &SpaceMapModel::focusChanged, this, [this] { rebuildRows(); });
-    connect(&model_, &SpaceMapModel::inspectedChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&model_, &SpaceMapModel::inspectedChanged, this, [this] {
+        if (const auto selected = selectedIndex()) {
+            lastSelected_ = rows_[*selected]->path;
+            beside_.reset();
+        }
+        viewport()->update();
+    });
     connect(&model_, &SpaceMapModel::hoveredChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&model_.removal(), &RemovalModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
     rebuildRows();
@@ -56,7 +64,8 @@ void FolderList::rebuildRows()
 {
     rows_.clear();
     hovering_.reset();
-    if (const SizeNode* focus = model_.focus()) {
+    const SizeNode* focus = model_.focus();
+    if (focus) {
         rows_.reserve(focus->children.size());
         for (const SizeNode& child : focus->children) rows_.push_back(&child);
         std::stable_sort(rows_.begin(), rows_.end(), [](const SizeNode* a, const SizeNode* b) {
@@ -64,9 +73,53 @@ void FolderList::rebuildRows()
             return a->name < b->name;
         });
     }
+    std::vector<std::string> before = std::move(shownPaths_);
+    shownPaths_.clear();
+    for (const SizeNode* row : rows_) shownPaths_.push_back(row->path);
+    const std::optional<std::string> focusPath = focus ? std::optional(focus->path) : std::nullopt;
+    if (focusPath != shownFocus_) {
+        lastSelected_.reset();
+        beside_.reset();
+    } else {
+        noteDeleted(before);
+    }
+    shownFocus_ = focusPath;
+    if (const auto selected = selectedIndex()) lastSelected_ = rows_[*selected]->path;
     top_ = rows_.empty() ? 1 : std::max<std::uint64_t>(rows_.front()->bytes, 1);
     updateScrollRange();
     viewport()->update();
+}
+
+void FolderList::noteDeleted(const std::vector<std::string>& before)
+{
+    const auto shown = [this](const std::string& path) {
+        return std::find(shownPaths_.begin(), shownPaths_.end(), path) != shownPaths_.end();
+    };
+    if (beside_ && !shown(*beside_)) beside_.reset();
+    if (!lastSelected_ || shown(*lastSelected_)) return;
+    const auto at = std::find(before.begin(), before.end(), *lastSelected_);
+    if (at == before.end()) return;
+    // The next row that stayed, else the nearest one before it.
+    const auto next = std::find_if(at + 1, before.end(), shown);
+    if (next != before.end()) {
+        beside_ = *next;
+        return;
+    }
+    const auto previous = std::find_if(std::make_reverse_iterator(at), before.rend(), shown);
+    if (previous != before.rend()) beside_ = *previous;
+}
+
+void FolderList::selectBesideDeleted()
+{
+    const std::optional<std::string> beside = std::exchange(beside_, std::nullopt);
+    if (!beside || selectedIndex()) return;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i]->path != *beside) continue;
+        model_.setInspectedPath(*beside);
+        model_.refreshInspected();
+        scrollTo(i);
+        return;
+    }
 }
 
 int FolderList::footerHeight() const
@@ -407,9 +460,15 @@ void FolderList::keyPressEvent(QKeyEvent* event)
             return;
         case Qt::Key_Left: return model_.zoomOut();
         case Qt::Key_Backspace:
-        case Qt::Key_Delete:
-            if (node) model_.removal().deleteNow(SizeNode(*node));
+        case Qt::Key_Delete: {
+            if (!node) return;
+            const SizeNode target(*node);  // the rows change under what follows
+            RemovalModel& removal = model_.removal();
+            removal.deleteNow(target);
+            if (removal.confirming()) return;
+            if (const auto refusal = removal.refusal(target)) emit deleteRefused(target, refusal->reason);
             return;
+        }
         case Qt::Key_Space:
             if (node) model_.removal().toggle(SizeNode(*node));
             return;

@@ -41,7 +41,14 @@ public:
     void move(int step);
     // Scrolls the selected row into view, only as far as needed.
     void revealSelected();
+    // While no row is selected since the selected one was deleted, selects the
+    // row beside it: the one that took its place, or the one before the last.
+    void selectBesideDeleted();
     void hoverRow(std::optional<std::size_t> row);
+
+signals:
+    // Delete was pressed on a row that may not be deleted, for this reason.
+    void deleteRefused(const SizeNode& node, const std::string& reason);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,6 +74,9 @@ private:
     // The share bar's width in a row: narrower where the name needs the room.
     static int shareBarWidth(const QRect& row);
     void rebuildRows();
+    // Finds the row beside the last selected one when a rebuild of the same
+    // folder dropped it, from the rows shown before.
+    void noteDeleted(const std::vector<std::string>& before);
     void scrollTo(std::size_t row);
     void updateScrollRange();
     void paintRow(QPainter& painter, const SizeNode& node, const QRect& rect, bool hovering);
@@ -76,6 +86,12 @@ private:
     std::vector<const SizeNode*> rows_;
     std::uint64_t top_ = 1;
     std::optional<std::size_t> hovering_;
+    // The rows' paths and their folder as last built, the row last selected,
+    // and the one beside it once it went.
+    std::vector<std::string> shownPaths_;
+    std::optional<std::string> shownFocus_;
+    std::optional<std::string> lastSelected_;
+    std::optional<std::string> beside_;
 };
 
 }  // namespace lumetry

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/kit/FilledCompactButton.h"
+#include "app/kit/FocusRing.h"
 #include "app/kit/LinkButton.h"
 #include "app/kit/SchemeSignal.h"
 #include "app/kit/SecondaryCompactButton.h"
@@ -116,6 +117,8 @@ void RemoveTray::refresh()
         list->setFocus(Qt::OtherFocusReason);
     } else if (keyboard && content_ && removal_.phase().kind != Kind::idle) {
         (done_ ? static_cast<QWidget*>(done_) : this)->setFocus(Qt::OtherFocusReason);
+        // The keyboard was handed here, not moved by a click: show where it is.
+        if (done_) FocusRing::keyboardMoved(*done_);
     } else if (keyboard && !content_) {
         emit keyboardLeft();
     }

@@ -277,7 +277,9 @@ SpaceMapScreen::SpaceMapScreen(SpaceMapModel& model, std::optional<bool> showsRi
         QWidget* to = showsRings_ ? static_cast<QWidget*>(ringsButton_) : list_;
         if (!TabStops::takesTab(*to)) return;
         to->setFocus(Qt::OtherFocusReason);
-        if (to == list_) list_->revealSelected();
+        if (to != list_) return;
+        list_->selectBesideDeleted();
+        list_->revealSelected();
     });
     tray_ = tray;
     column->addWidget(tray_);
@@ -398,6 +400,13 @@ QWidget* SpaceMapScreen::buildTreeArea()
     listRow->setSpacing(14);
     list_ = new FolderList(model_, listPage);
     listRow->addWidget(list_, 1);
+    // Without the details panel nothing else says why Delete did nothing: the
+    // hint says it, until another item is inspected.
+    connect(list_, &FolderList::deleteRefused, this, [this](const SizeNode& node, const std::string& reason) {
+        if (details_->isVisibleTo(this)) return;
+        hint_->setText(SpaceText::shown(details_->cantDelete(node, reason)));
+    });
+    connect(&model_, &SpaceMapModel::inspectedChanged, this, &SpaceMapScreen::showKeyHint);
     overviewColumn_ = new QWidget(listPage);
     overviewColumn_->setFixedWidth(210);
     auto* overviewLayout = new QVBoxLayout(overviewColumn_);
@@ -499,12 +508,17 @@ void SpaceMapScreen::refresh()
 
     listButton_->setChecked(!showsRings_);
     ringsButton_->setChecked(showsRings_);
-    hint_->setText(showsRings_
-                       ? QStringLiteral("Click a ring to look inside. Right-click to delete.")
-                       : QStringLiteral("Click a folder to open it. Arrow keys move, Return opens, Delete deletes."));
+    showKeyHint();
     content_->setCurrentWidget(showsRings_ ? static_cast<QWidget*>(rings_) : list_->parentWidget());
     refreshBreadcrumb();
     refreshWidths();
+}
+
+void SpaceMapScreen::showKeyHint()
+{
+    hint_->setText(showsRings_
+                       ? QStringLiteral("Click a ring to look inside. Right-click to delete.")
+                       : QStringLiteral("Click a folder to open it. Arrow keys move, Return opens, Delete deletes."));
 }
 
 void SpaceMapScreen::refreshBreadcrumb()

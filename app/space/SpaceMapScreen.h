@@ -76,6 +76,7 @@ private:
     void refresh();
     void refreshBreadcrumb();
     void refreshWidths();
+    void showKeyHint();
 
     SpaceMapModel& model_;
     bool showsRings_ = false;

@@ -42,6 +42,13 @@ SunburstView::SunburstView(SpaceMapModel& model, bool compact, QWidget* parent)
         cache_ = QImage();
         update();
     });
+    // A card never describes an item that has left the tree.
+    connect(&model_, &SpaceMapModel::rootChanged, this, [this] {
+        const auto gone = [this](const std::optional<SunburstArc>& arc) {
+            return arc && !(model_.root() && model_.root()->node(arc->path));
+        };
+        if (gone(tooltipArc_) || gone(pending_)) dropTooltip();
+    });
     connect(&model_, &SpaceMapModel::hoveredChanged, this, redraw);
     connect(&model_, &SpaceMapModel::inspectedChanged, this, redraw);
     connect(&model_.removal(), &RemovalModel::selectionChanged, this, redraw);
@@ -287,6 +294,8 @@ void SunburstView::hoverAt(std::optional<QPointF> point)
     if (id(arc) != id(model_.hovered())) {
         model_.setHovered(arc);
         scheduleTooltip(arc);
+    } else if (arc && !tooltipArc_ && !tooltipTimer_.isActive()) {
+        scheduleTooltip(arc);  // the card comes back once a menu that took it has gone
     }
     placeTooltip();
 }
@@ -301,6 +310,15 @@ void SunburstView::scheduleTooltip(std::optional<SunburstArc> arc)
     }
     pending_ = arc;
     tooltipTimer_.start(arc ? showDelayMs : hideDelayMs);
+}
+
+void SunburstView::dropTooltip()
+{
+    tooltipTimer_.stop();
+    pending_.reset();
+    tooltipArc_.reset();
+    restingOn_.reset();
+    placeTooltip();
 }
 
 void SunburstView::placeTooltip()
@@ -370,6 +388,8 @@ void SunburstView::contextMenuEvent(QContextMenuEvent* event)
     if (!hit.arc || hit.arc->kind != SunburstKind::node || !model_.root()) return;
     const SizeNode* found = model_.root()->node(hit.arc->path);
     if (!found) return;
+    // The menu, and the sheet it may open, stand where the card would.
+    dropTooltip();
     ContextMenu menu(this);
     ItemMenu::fill(menu, model_, *found, ItemMenu::Covered::namesFolder);
     menu.exec(event->globalPos());

@@ -60,6 +60,8 @@ protected:
 
 private:
     void scheduleTooltip(std::optional<SunburstArc> arc);
+    // Takes the card away now, and one about to show.
+    void dropTooltip();
     void placeTooltip();
     void drawCentre(QPainter& painter, const SunburstGeometry& g);
     void layOut();

@@ -12,6 +12,8 @@ std::vector<FolderEntry> linuxRows()
     return join({
         {
             {".config", "Settings that your apps and the desktop keep", C::appData, false, false},
+            // Where Library stands on the other layout: the main folder apps keep their data in.
+            {".local", "Data that your apps and Linux keep for you", C::appData, false, false},
             {".local/share",
              "Data, databases and downloaded content that apps keep. Deleting things here can break an app", C::appData,
              false, false},

@@ -31,6 +31,8 @@ Tables linuxTables()
     // caution too: one app's folder (".mozilla"), or one folder per app.
     for (const FolderEntry& row : FolderCatalog::entries(PathProfile::linuxHome)) {
         if (row.category != StorageCategory::appData || row.anywhere || !row.path.starts_with(".")) continue;
+        // A main folder (".local") holds many apps' folders, not one app's.
+        if (std::find(t.topLevel.begin(), t.topLevel.end(), row.path) != t.topLevel.end()) continue;
         const List folder = PathComponents::split(row.path, false);
         const bool covered = std::any_of(t.appDataRoots.begin(), t.appDataRoots.end(), [&folder](const auto& root) {
             return PathComponents::beginsWith(folder, root.folder);

@@ -141,6 +141,21 @@ inline std::string describe(const QWidget& w)
     return std::string(w.metaObject()->className()) + " \"" + text.toStdString() + "\"";
 }
 
+// What the keyboard is on in `window` now and after each of `presses` Tabs:
+// a button by its text, anything else as describe() names it.
+inline std::vector<std::string> tabWalk(QWidget& window, int presses)
+{
+    std::vector<std::string> walk;
+    for (int i = 0;; ++i) {
+        QWidget* at = QApplication::focusWidget();
+        const auto* button = qobject_cast<const QAbstractButton*>(at);
+        walk.push_back(button ? button->text().toStdString() : at ? describe(*at) : "nothing");
+        if (i == presses) return walk;
+        pressKey(at ? at : &window, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+}
+
 inline int changedPixels(const QImage& a, const QImage& b, const QRect& area)
 {
     const QRect r = area.intersected(a.rect()).intersected(b.rect());

@@ -1,11 +1,13 @@
 #include "app/space/CleanConfirmSheet.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
 #include "app/space/CleanerFixture.h"
+#include "tests/app/kit/KeyboardWalk.h"
 #include "tests/app/live/WaitFor.h"
 
 namespace lumetry {
@@ -89,6 +91,24 @@ TEST(CleanConfirmSheet, EscapeClosesLikeCancelAndChangesNothing)
     QCoreApplication::sendEvent(again, &enter);
     EXPECT_EQ(model->phase().kind, CleanerModel::Phase::Kind::ready);
     delete again;
+}
+
+// The sheet opens on "Cancel" and Tab goes along the buttons as they stand,
+// "Clean up" next: the same count of Tabs as in the delete sheet.
+TEST(CleanConfirmSheet, TabGoesFromCancelToCleanUpAsTheButtonsStand)
+{
+    auto model = CleanerFixture::model();
+    model->askToConfirm();
+    ASSERT_TRUE(model->confirming());
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    auto* dialog = new CleanConfirmDialog(*model, &window);
+    dialog->open();
+    ASSERT_TRUE(test::waitForSheet());
+    EXPECT_EQ(test::tabWalk(*dialog, 3), (std::vector<std::string>{"Cancel", "Clean up", "Cancel", "Clean up"}));
+    delete dialog;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "app/entry/Capture.h"
 #include "app/entry/CaptureRows.h"
+#include "app/kit/EmptyState.h"
 #include "app/kit/FocusRing.h"
 #include "app/space/CleanerFixture.h"
 #include "app/space/RemoveTray.h"
@@ -413,6 +414,11 @@ TEST(CleanerScreen, AnEmptyPlanSaysThereIsNothingToClean)
     lay(screen);
     ASSERT_TRUE(waitFor([&] { return model.phase().kind == Kind::ready; }));
     EXPECT_EQ(screen.page(), CleanerScreen::Page::empty);
+    // In this system's words: it has caches to clean, and no logs.
+    auto* empty = screen.findChild<EmptyState*>();
+    ASSERT_TRUE(empty && empty->isVisible());
+    EXPECT_EQ(empty->title(), "Nothing to clean");
+    EXPECT_EQ(empty->message(), "Your caches are already small, or the apps that use them are open.");
     saveShot(screen, "cleaner-empty.png");
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/space/RemovalModel.h"
+#include "tests/app/kit/KeyboardWalk.h"
 #include "tests/app/live/WaitFor.h"
 #include "tests/app/space/ShownTexts.h"
 
@@ -175,6 +176,32 @@ TEST_F(ConfirmMoveSheetTest, DeleteOnAnEmptyListDoesNothingEscapeCancelsReturnPr
     EXPECT_FALSE(removal.confirming());
     EXPECT_FALSE(dialog->isVisible());
     ASSERT_TRUE(waitFor([&] { return !removal.isRunning(); }));
+    delete dialog;
+}
+
+// The sheet opens on "Cancel" and Tab goes along the buttons as they stand,
+// "Delete" next: the same count of Tabs as in the quick clean's sheet.
+TEST_F(ConfirmMoveSheetTest, TabGoesFromCancelToDeleteAsTheButtonsStand)
+{
+    removal.add(sheetItem("Downloads/installer", 1'260'000'000));
+    removal.setConfirming(true);
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    auto* dialog = new ConfirmMoveDialog(removal, &window);
+    dialog->open();
+    ASSERT_TRUE(test::waitForSheet());
+    EXPECT_EQ(test::tabWalk(*dialog, 3), (std::vector<std::string>{"Cancel", "Delete", "Cancel", "Delete"}));
+    delete dialog;
+
+    // A list too long to show whole is a stop of its own, after the buttons.
+    for (int i = 0; i < 20; ++i) removal.add(sheetItem("Downloads/part" + std::to_string(i), 10'000'000));
+    dialog = new ConfirmMoveDialog(removal, &window);
+    dialog->open();
+    ASSERT_TRUE(test::waitForSheet());
+    const std::vector<std::string> walk = test::tabWalk(*dialog, 3);
+    EXPECT_EQ(walk, (std::vector<std::string>{"Cancel", "Delete", "QScrollArea \"\"", "Cancel"}));
     delete dialog;
 }
 

@@ -42,6 +42,7 @@
 #include "app/space/SunburstView.h"
 #include "tests/app/kit/DrawnTexts.h"
 #include "tests/app/kit/KeyboardWalk.h"
+#include "tests/app/space/ShownTexts.h"
 
 // Delivers a key to the shortcut map as the window system does; part of Qt's
 // GUI library, where its own test tools reach it.
@@ -486,6 +487,138 @@ TEST(SpaceMapScreen, AfterTheDeleteSheetTheKeyboardIsOnTheTraysResultThenOnTheLi
         test::pressKey(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
         QWidget* next = QApplication::focusWidget();
         EXPECT_TRUE(next && screen->isAncestorOf(next)) << "Tab goes to " << (next ? test::describe(*next) : "nothing");
+    }
+}
+
+// The folder list of Downloads in a window, the keyboard on its row `row`
+// as after a click, and a move to the Trash that moves whatever it is given.
+struct DeleteByKeys {
+    std::unique_ptr<SpaceMapModel> model = SpaceMapFixture::model({}, Date{2e9});
+    QWidget window;
+    SpaceMapScreen* screen = new SpaceMapScreen(*model, false);
+    std::vector<std::string> rows;
+
+    explicit DeleteByKeys(std::size_t row)
+    {
+        RemovalModel& removal = model->removal();
+        removal.setCheckRunner([](const std::string&, std::stop_token) { return std::optional<std::string>(); });
+        removal.setTrashRunner([](const std::vector<TrashItem>& items) {
+            std::vector<TrashResult> results;
+            for (const TrashItem& item : items)
+                results.push_back({item.path, item.bytes, TrashResult::Outcome::moved("/Users/me/.Trash/x")});
+            return results;
+        });
+        test::showWithStart(window, screen);
+        model->open("/Users/me/Downloads");
+        for (const SizeNode* node : screen->list()->rows()) rows.push_back(node->path);
+        model->setInspectedPath(rows.at(row));
+        model->refreshInspected();
+        screen->list()->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+    }
+
+    // Delete on the list, Tab to the sheet's "Delete" and Space; then the
+    // widget with the keyboard once the results are in.
+    QWidget* deleteRow()
+    {
+        test::pressKey(screen->list(), Qt::Key_Delete);
+        if (!test::waitForSheet()) return nullptr;
+        if (!test::tabUntil(*QApplication::activeModalWidget(), test::buttonNamed("Delete"), 6)) return nullptr;
+        test::pressKey(QApplication::focusWidget(), Qt::Key_Space);
+        if (!test::backFromSheet(window)) return nullptr;
+        if (!waitFor([&] { return model->removal().phase().kind == RemovalModel::Phase::Kind::done; })) return nullptr;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget();
+    }
+};
+
+// A row clicked and deleted with the keys: the tray's "Done", which then
+// holds the keyboard, shows it with its ring, though Tab was never pressed
+// in this window.
+TEST(SpaceMapScreen, DoneAfterADeleteByKeysShowsItsRing)
+{
+    DeleteByKeys d(1);
+    auto* done = qobject_cast<QAbstractButton*>(d.deleteRow());
+    ASSERT_TRUE(done && done->text() == "Done");
+    EXPECT_FALSE(d.model->root()->node(d.rows[1])) << "the row went";
+    EXPECT_TRUE(FocusRing::shown(*done));
+    for (const int width : {720, 1100}) {
+        d.window.resize(width, 726);
+        QCoreApplication::processEvents();
+        const QString name = QStringLiteral("done-ring-%1").arg(width);
+        saveScreenShot(d.window, name + "-light.png");
+        Theme::ScopedScheme dark(Theme::Scheme::dark);
+        QCoreApplication::processEvents();
+        saveScreenShot(d.window, name + "-dark.png");
+    }
+}
+
+// After "Done" the row beside the deleted one is the current row, where the
+// keys go on: the one that took its place, or the one before it when the
+// last row went.
+TEST(SpaceMapScreen, AfterDoneTheRowBesideTheDeletedOneIsCurrent)
+{
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last ? "the last row" : "a middle row");
+        DeleteByKeys d(last ? 3 : 1);
+        ASSERT_EQ(d.rows.size(), 4u);
+        FolderList* list = d.screen->list();
+        QWidget* done = d.deleteRow();
+        ASSERT_TRUE(done);
+        test::pressKey(done, Qt::Key_Space);
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == list; }));
+        const std::string beside = d.rows[2];  // after the middle row, before the last
+        EXPECT_EQ(d.model->inspectedPath(), beside);
+        ASSERT_TRUE(list->selectedIndex());
+        EXPECT_EQ(list->rows()[*list->selectedIndex()]->path, beside);
+        EXPECT_TRUE(FocusRing::shown(*list));
+        saveScreenShot(d.window, QStringLiteral("beside-%1.png").arg(last ? "last" : "middle"));
+        test::pressKey(list, Qt::Key_Up);
+        EXPECT_EQ(d.model->inspectedPath(), d.rows[last ? 1 : 0]) << "Up goes on from there";
+    }
+}
+
+// With the details panel folded away (a 720-pixel window), Delete on a row
+// Lumetry won't delete says why where the key hint stands, until the row
+// changes; beside the panel (1100 pixels) the panel says it and the hint stays.
+TEST(SpaceMapScreen, DeleteOnAProtectedRowSaysWhyWithoutTheDetailsPanel)
+{
+    const QString why =
+        QStringLiteral("Lumetry won't delete this. It's one of your main folders. You can delete what's inside it.");
+    for (const int window : {720, 1100}) {
+        SCOPED_TRACE(window);
+        auto model = SpaceMapFixture::model({}, Date{2e9});
+        SpaceMapScreen screen(*model, false);
+        layOutScreen(screen, {window - (window < 900 ? 180 : 200), 726 - 46});
+        const bool panel = window >= 1100;
+        ASSERT_EQ(screen.details()->isVisible(), panel);
+        QApplication::setActiveWindow(&screen);
+        model->setInspectedPath("/Users/me/Downloads");
+        model->refreshInspected();
+        ASSERT_TRUE(model->removal().refusal(*model->inspected()));
+        screen.details()->refresh();
+        auto* hint = screen.findChild<QLabel*>("keyHint");
+        ASSERT_TRUE(hint);
+        const QString keys = hint->text();
+        screen.list()->setFocus(Qt::OtherFocusReason);
+        test::pressKey(screen.list(), Qt::Key_Delete);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(model->removal().confirming());
+        EXPECT_EQ(hint->text(), panel ? keys : why);
+        EXPECT_EQ(test::shownTexts(&screen).count(why), 1)
+            << ::testing::PrintToString(test::utf8(test::shownTexts(&screen)));
+        for (const std::string& cut : test::cut(test::drawnTexts(hint))) ADD_FAILURE() << "cut: " << cut;
+        const QString name = QStringLiteral("refused-%1").arg(window);
+        saveScreenShot(screen, name + "-light.png");
+        {
+            Theme::ScopedScheme dark(Theme::Scheme::dark);
+            QCoreApplication::processEvents();
+            saveScreenShot(screen, name + "-dark.png");
+        }
+        test::pressKey(screen.list(), Qt::Key_Down);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(hint->text(), keys) << "another row, the key hint again";
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/space/ArcTooltip.h"
 #include "app/space/SpaceMapFixture.h"
 #include "app/space/StorageStyle.h"
+#include "tests/app/kit/MenuRun.h"
 #include "tests/app/live/WaitFor.h"
 
 namespace lumetry {
@@ -112,6 +113,40 @@ TEST(SunburstView, TooltipShowsAfterARestSwitchesAtOnceAndHidesAfterLeaving)
     ASSERT_TRUE(waitFor([&] { return !view.tooltipArc(); }, 60000));
     view.hoverAt(std::nullopt);
     EXPECT_FALSE(model->hovered());
+}
+
+// The card goes when a menu opens over its segment (the menu, and the sheet
+// it may open, stand in front of it) and when its item has left the tree; a
+// card on an item that stays, stays.
+TEST(SunburstView, TheCardGoesWhenAMenuOpensAndWhenItsItemIsGone)
+{
+    auto model = SpaceMapFixture::model({}, Date{2e9});
+    SunburstView view(*model, false);
+    view.resize(842, 578);
+    view.show();
+    const auto find = [&](const std::string& path) {
+        for (const auto& a : model->arcs()) {
+            if (a.path == path && a.kind == SunburstKind::node) return a;
+        }
+        ADD_FAILURE() << path;
+        return SunburstArc{};
+    };
+    const SunburstArc downloads = find("/Users/me/Downloads");
+    view.restOn(downloads);
+    ASSERT_TRUE(view.tooltipVisible());
+    bool shownWithTheMenu = true;
+    const test::MenuRun run = test::runMenuWhile(&view, view.geometry().middle(downloads).toPoint(),
+                                                 [&] { shownWithTheMenu = view.tooltipVisible(); });
+    EXPECT_FALSE(run.entries.isEmpty()) << "the menu opened";
+    EXPECT_FALSE(shownWithTheMenu);
+
+    view.restOn(find("/Users/me/Movies"));
+    model->afterRemoval({"/Users/me/Downloads"});
+    EXPECT_TRUE(view.tooltipVisible()) << "Movies is still there";
+    view.restOn(find("/Users/me/Movies"));
+    model->afterRemoval({"/Users/me/Movies"});
+    EXPECT_FALSE(view.tooltipVisible());
+    EXPECT_FALSE(view.tooltipArc());
 }
 
 // Neighbouring segments are filled and edged together: each must still show its

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "core/storage/FolderCatalog.h"
+#include "core/storage/RemovalRules.h"
 
 namespace lumetry {
 namespace {
@@ -84,6 +85,9 @@ TEST(FolderCatalogLinux, Answers)
             {"/home/me/code/site/node_modules", C::developer,
              "Packages a JavaScript project downloaded. npm or pnpm installs them again", true},
             {"/home/me/.ssh", C::other, "Your keys for signing in to servers. Never remove these", false},
+            // ~/.local stands where Library does: app data, explained as itself.
+            {"/home/me/.local", C::appData, "Data that your apps and Linux keep for you", false},
+            {"/home/me/.local/bin/tool", C::appData, std::nullopt, false},
             {"/home/me/.local/share/keyrings", C::appData, "Your saved passwords and keys. Never remove these", false},
             {"/home/me/.local/share/Trash/files/x", C::other, std::nullopt, false},
             {"/home/me/Videos", C::yourFiles, "Videos and movie projects", false},
@@ -107,6 +111,19 @@ TEST(FolderCatalogLinux, Answers)
     EXPECT_EQ(FolderCatalog::category("/home/me/.cache/x", "home/me", PathProfile::linuxHome), C::system);
     EXPECT_EQ(FolderCatalog::explanation("/etc", "home/me", PathProfile::linuxHome), "The system's settings");
     EXPECT_EQ(FolderCatalog::explanation("etc", "/home/me", PathProfile::linuxHome), std::nullopt);
+}
+
+// A main folder is refused as "one of your main folders": it never falls to
+// the words of a folder that isn't one.
+TEST(FolderCatalog, EveryMainFolderIsExplainedAsItself)
+{
+    for (const auto& [profile, home] :
+         {std::pair{PathProfile::mac, "/Users/me"}, {PathProfile::linuxHome, "/home/me"}}) {
+        for (const std::string& name : RemovalRules::tables(profile).topLevel) {
+            const std::string path = std::string(home) + "/" + name;
+            EXPECT_TRUE(FolderCatalog::explanation(path, home, profile)) << path;
+        }
+    }
 }
 
 TEST(FolderCatalog, RowsAreUniquePerProfile)

@@ -448,7 +448,9 @@ TEST(RemovalRulesLinux, AppDataInHomeDotFoldersGetsTheAppCaution)
         {"/home/me/.steam/steam", appCaution("steam")},
         {"/home/me/.local/state/wireplumber", appCaution("wireplumber")},  // a folder per app
         {"/home/me/.local/state/wireplumber/stream-properties", appCaution("wireplumber")},
-        {"/home/me/.mozillas", std::nullopt},              // no catalogue row
+        {"/home/me/.mozillas", std::nullopt},        // no catalogue row
+        {"/home/me/.local/bin/tool", std::nullopt},  // a main folder, not one app's
+        {"/home/me/.local/lib/python3/site.py", std::nullopt},
         {"/home/me/.cargo/registry/index", std::nullopt},  // developer data, not app data
         {"/home/me/.cache/thumbnails", std::nullopt},
         {"/home/me/.ollama/models", std::nullopt},
