@@ -1,5 +1,6 @@
 #include "store/HistoryFile.h"
 
+#include "store/HistoryFileLock.h"
 #include "store/HistoryStore.h"
 #include "store/SQLiteDatabase.h"
 #include "store/SQLiteError.h"
@@ -105,6 +106,10 @@ std::optional<std::string> refusal(const std::string& path)
             return "--history-db refuses " + path + ": another program holds it locked; try again once it lets go";
         case Kind::foreign: break;
     }
+    // Another name of a file a running Lumetry records into, whose log lies
+    // beside that name: what it holds can't be read here.
+    if (HistoryFileLock::isHeld(path))
+        return "--history-db refuses " + path + ": a running Lumetry records into it under another name";
     return "--history-db refuses " + path + ": it isn't a Lumetry history";
 }
 

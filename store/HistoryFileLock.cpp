@@ -21,6 +21,16 @@ constexpr off_t lockByte = 0x50000000;
 
 const char* const anotherUsers = "it belongs to another user";
 
+struct flock lockByteFor(short type)
+{
+    struct flock byte {};
+    byte.l_type = type;
+    byte.l_whence = SEEK_SET;
+    byte.l_start = lockByte;
+    byte.l_len = 1;
+    return byte;
+}
+
 }  // namespace
 
 HistoryFileLock::HistoryFileLock(std::string historyFile) : historyFile_(std::move(historyFile)) {}
@@ -66,17 +76,22 @@ HistoryFileLock::Result HistoryFileLock::tryLock()
     identity_ = {st.st_dev, st.st_ino};
     // An open file description's lock: never let go when SQLite closes a
     // descriptor of its own on the file, and never shared with another one.
-    struct flock byte {};
-    byte.l_type = F_WRLCK;
-    byte.l_whence = SEEK_SET;
-    byte.l_start = lockByte;
-    byte.l_len = 1;
+    struct flock byte = lockByteFor(F_WRLCK);
     while (::fcntl(fd.get(), F_OFD_SETLK, &byte) != 0) {
         if (errno == EAGAIN || errno == EACCES) return Result::held;
         if (errno != EINTR) return fail(systemErrorText(errno));
     }
     fd_ = std::move(fd);
     return Result::taken;
+}
+
+bool HistoryFileLock::isHeld(const std::string& historyFile)
+{
+    const std::optional<std::string> real = HistoryFile::realPath(historyFile);
+    if (!real) return false;
+    const FileDescriptor fd(::open(real->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    struct flock byte = lockByteFor(F_WRLCK);
+    return fd && ::fcntl(fd.get(), F_OFD_GETLK, &byte) == 0 && byte.l_type != F_UNLCK;
 }
 
 }  // namespace lumetry

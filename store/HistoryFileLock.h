@@ -40,6 +40,9 @@ public:
     // another holds it; never waits.
     Result tryLock();
     void unlock() { fd_.reset(); }
+    // Whether someone holds the lock of the file `historyFile` names, asked
+    // without taking it or making anything; false when that can't be told.
+    static bool isHeld(const std::string& historyFile);
 
     // The history file's real path, known once tryLock found its folder:
     // every link, "." and ".." resolved as far as the path exists.

@@ -1,5 +1,6 @@
 #include "store/HistoryFile.h"
 
+#include "store/HistoryFileLock.h"
 #include "store/HistoryStore.h"
 #include "tests/store/TempDir.h"
 
@@ -53,6 +54,26 @@ TEST(HistoryFile, ALinkIsTheHistoryItLeadsTo)
     }
     for (const fs::path& link : fs::directory_iterator(dir.path() / "links")) EXPECT_TRUE(fs::is_symlink(link)) << link;
     EXPECT_FALSE(fs::exists(dir.path() / "real/missing.sqlite"));
+}
+
+// Another name of a file a running Lumetry records into (a hard link) can't
+// be read whole: its log lies beside the first name. The refusal says so,
+// and what is not held says what it looks like.
+TEST(HistoryFile, AnotherNameOfAHistoryBeingRecordedIsSaidSo)
+{
+    test::TempDir dir;
+    fs::create_directories(dir.path() / "elsewhere");
+    const std::string file = dir.file("h.sqlite");
+    const std::string other = dir.file("elsewhere/other.sqlite");
+    HistoryFileLock recording(file);
+    ASSERT_EQ(recording.tryLock(), HistoryFileLock::Result::taken);
+    const auto store = std::make_unique<HistoryStore>(file);
+    fs::create_hard_link(file, other);
+    EXPECT_EQ(HistoryFile::refusal(other),
+              "--history-db refuses " + other + ": a running Lumetry records into it under another name");
+    EXPECT_EQ(HistoryFile::refusal(file), std::nullopt);
+    recording.unlock();
+    EXPECT_EQ(HistoryFile::refusal(other), "--history-db refuses " + other + ": it isn't a Lumetry history");
 }
 
 }  // namespace
