@@ -38,7 +38,7 @@ public:
         refused,      // a folder or the history's lock can't be used, or another user answers: see problem()
     };
 
-    // The locks are taken in the order of `folders`, then beside
+    // The locks are taken in the order of `folders`, then on
     // `historyFile` when one is given; this process runs the application
     // only while it holds all of them.
     explicit SingleInstance(QStringList folders, std::string historyFile = {}, QObject* parent = nullptr);
