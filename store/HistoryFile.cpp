@@ -1,12 +1,15 @@
 #include "store/HistoryFile.h"
 
+#include "store/HistoryFileLock.h"
 #include "store/HistoryStore.h"
 #include "store/SQLiteDatabase.h"
 #include "store/SQLiteError.h"
 #include "store/Schema.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 namespace lumetry::HistoryFile {
 
@@ -45,19 +48,42 @@ std::optional<std::int64_t> newerVersion(SQLiteDatabase& db)
     return std::nullopt;
 }
 
+std::optional<std::string> resolved(const std::string& path)
+{
+    const std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), &::free);
+    if (!real) return std::nullopt;
+    return std::string(real.get());
+}
+
 }  // namespace
+
+std::optional<std::string> realPath(const std::string& path)
+{
+    std::string file = path;
+    while (file.size() > 1 && file.back() == '/') file.pop_back();
+    if (std::optional<std::string> real = resolved(file)) return real;
+    if (file.empty()) return std::nullopt;
+    const std::string::size_type slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    const std::string name = file.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::optional<std::string> real = resolved(folder);
+    if (real) *real += (real->back() == '/' ? "" : "/") + name;
+    return real;
+}
 
 Found inspect(const std::string& path)
 {
+    // Its log and the file it logs lie beside the file a link leads to.
+    const std::string file = realPath(path).value_or(path);
     std::error_code error;
-    const fs::path target(path);
+    const fs::path target(file);
     const fs::file_status status = fs::status(target, error);
     if (!fs::exists(status)) return {fs::is_symlink(fs::symlink_status(target, error)) ? Kind::foreign : Kind::none};
     if (!fs::is_regular_file(status)) return {Kind::foreign};
     if (fs::file_size(target, error) == 0 && !error) return {Kind::empty};
-    const bool logged = fs::exists(path + "-wal", error);
+    const bool logged = fs::exists(file + "-wal", error);
     try {
-        auto db = logged ? SQLiteDatabase::openReadOnly(path) : SQLiteDatabase::openImmutable(path);
+        auto db = logged ? SQLiteDatabase::openReadOnly(file) : SQLiteDatabase::openImmutable(file);
         if (wholeSchemaIsOurs(*db)) return {Kind::ours};
         if (const auto newer = newerVersion(*db)) return {Kind::newer, *newer};
     } catch (const SQLiteError& failed) {
@@ -80,6 +106,10 @@ std::optional<std::string> refusal(const std::string& path)
             return "--history-db refuses " + path + ": another program holds it locked; try again once it lets go";
         case Kind::foreign: break;
     }
+    // Another name of a file a running Lumetry records into, whose log lies
+    // beside that name: what it holds can't be read here.
+    if (HistoryFileLock::isHeld(path))
+        return "--history-db refuses " + path + ": a running Lumetry records into it under another name";
     return "--history-db refuses " + path + ": it isn't a Lumetry history";
 }
 

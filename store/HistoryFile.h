@@ -21,9 +21,15 @@ struct Found {
     std::int64_t version = 0;  // the newer history's version
 };
 
-// Looks at the path without changing a byte of it: the file is read as it
-// lies on disk, or read-only when a write-ahead log beside it may hold part of
-// its schema.
+// The file a path names, as the lock and the checks take it: every link,
+// "." and ".." resolved as far as the path exists (a file not made yet: its
+// folder's real path and its name; "h.sqlite/" names h.sqlite). Nothing when
+// neither can be resolved, errno saying why.
+std::optional<std::string> realPath(const std::string& path);
+
+// Looks at the path without changing a byte of it: the file a link leads to
+// is read as it lies on disk, or read-only when a write-ahead log beside it
+// may hold part of its schema.
 Found inspect(const std::string& path);
 
 // The line refusing `--history-db PATH`, or nothing when the file may be

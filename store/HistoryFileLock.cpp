@@ -2,15 +2,13 @@
 
 #include "probe/PrivateFolders.h"
 #include "probe/SystemError.h"
+#include "store/HistoryFile.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -18,18 +16,24 @@ namespace lumetry {
 
 namespace {
 
-std::optional<std::string> resolved(const std::string& path)
+// SQLite locks the 512 bytes from 1 GiB on; this one lies well past them.
+constexpr off_t lockByte = 0x50000000;
+
+const char* const anotherUsers = "it belongs to another user";
+
+struct flock lockByteFor(short type)
 {
-    const std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), &::free);
-    if (!real) return std::nullopt;
-    return std::string(real.get());
+    struct flock byte {};
+    byte.l_type = type;
+    byte.l_whence = SEEK_SET;
+    byte.l_start = lockByte;
+    byte.l_len = 1;
+    return byte;
 }
 
 }  // namespace
 
 HistoryFileLock::HistoryFileLock(std::string historyFile) : historyFile_(std::move(historyFile)) {}
-
-std::string HistoryFileLock::lockPath() const { return (realPath_.empty() ? historyFile_ : realPath_) + ".lock"; }
 
 HistoryFileLock::Result HistoryFileLock::fail(std::string why)
 {
@@ -41,6 +45,7 @@ HistoryFileLock::Result HistoryFileLock::tryLock()
 {
     fd_.reset();
     realPath_.clear();
+    identity_ = {};
     failure_.clear();
     // "h.sqlite/" names the file h.sqlite.
     std::string file = historyFile_;
@@ -50,34 +55,43 @@ HistoryFileLock::Result HistoryFileLock::tryLock()
     const std::string name = file.substr(slash == std::string::npos ? 0 : slash + 1);
     if (name.empty()) return fail("there is no history file");
     if (const int error = makePrivateFolders(folder)) return fail(systemErrorText(error));
-    // The file itself once it exists (a link to it meets the file's own
-    // lock); until then its folder's real path and its name.
-    if (std::optional<std::string> real = resolved(file)) {
-        realPath_ = std::move(*real);
-    } else if (std::optional<std::string> realFolder = resolved(folder)) {
-        realPath_ = *realFolder + (realFolder->back() == '/' ? "" : "/") + name;
-    } else {
-        return fail(systemErrorText(errno));
-    }
+    std::optional<std::string> real = HistoryFile::realPath(file);
+    if (!real) return fail(systemErrorText(errno));
+    realPath_ = std::move(*real);
 
-    const std::string lock = lockPath();
-    constexpr int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-    FileDescriptor fd(::open(lock.c_str(), O_RDWR | O_CREAT | flags, 0644));
-    if (!fd && errno == EACCES) {
-        // Another user's lock file: read, it locks all the same.
-        fd.reset(::open(lock.c_str(), O_RDONLY | flags));
-        if (!fd && errno == ENOENT) errno = EACCES;
+    // Two first launches both open the one file the first of them made.
+    constexpr int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    FileDescriptor fd(::open(realPath_.c_str(), flags, 0644));
+    if (!fd) {
+        const int error = errno;
+        struct stat st {};
+        if (error == EACCES && ::lstat(realPath_.c_str(), &st) == 0 && st.st_uid != ::geteuid())
+            return fail(anotherUsers);
+        return fail(error == ELOOP ? "it is a link" : systemErrorText(error));
     }
-    if (!fd) return fail(errno == ELOOP ? "it is a link" : systemErrorText(errno));
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return fail(systemErrorText(errno));
     if (!S_ISREG(st.st_mode)) return fail("it is not a plain file");
-    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) return Result::held;
+    if (st.st_uid != ::geteuid()) return fail(anotherUsers);
+    identity_ = {st.st_dev, st.st_ino};
+    // An open file description's lock: never let go when SQLite closes a
+    // descriptor of its own on the file, and never shared with another one.
+    struct flock byte = lockByteFor(F_WRLCK);
+    while (::fcntl(fd.get(), F_OFD_SETLK, &byte) != 0) {
+        if (errno == EAGAIN || errno == EACCES) return Result::held;
         if (errno != EINTR) return fail(systemErrorText(errno));
     }
     fd_ = std::move(fd);
     return Result::taken;
+}
+
+bool HistoryFileLock::isHeld(const std::string& historyFile)
+{
+    const std::optional<std::string> real = HistoryFile::realPath(historyFile);
+    if (!real) return false;
+    const FileDescriptor fd(::open(real->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    struct flock byte = lockByteFor(F_WRLCK);
+    return fd && ::fcntl(fd.get(), F_OFD_GETLK, &byte) == 0 && byte.l_type != F_UNLCK;
 }
 
 }  // namespace lumetry

@@ -1,12 +1,16 @@
 #pragma once
 
-// One Lumetry at a time writes a history file, however its path is spelled:
-// whoever records into it or seeds it holds a lock file beside it, named after
-// the file's real path ("history.sqlite.lock"), so a link to the file or to a
-// folder above it, "..", or another home's way to it all meet one lock. The
-// folder may be anyone's (a shared or temporary one): the lock file is never
-// followed through a link, used only while it is a plain file, and left in
-// place, so the lock is the kernel's and ends with the process holding it.
+// One Lumetry at a time writes a history file, whatever its names: whoever
+// records into it or seeds it locks the file itself, so a link, "..", another
+// home's way to it, a hard link or a bind mount of it all meet one lock. The
+// lock is one byte SQLite never locks, held through a descriptor of its own,
+// so it is the kernel's, ends with the process holding it and outlives every
+// descriptor SQLite opens and closes on the file. A file not there yet is
+// made first (empty, as a new history starts), and only a plain file of this
+// user, reached without a link at its last name, is ever locked: the folder
+// may be anyone's.
+
+#include <sys/types.h>
 
 #include <string>
 
@@ -22,18 +26,31 @@ public:
         failed,  // it can't be made or used: see failure()
     };
 
+    // Which file it is, whatever its name: the same for every name of one file.
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool operator==(const Identity&) const = default;
+    };
+
     explicit HistoryFileLock(std::string historyFile);
 
     // Makes the missing folders above the history file, private as the store
-    // makes them, and takes the lock unless another holds it; never waits.
+    // makes them, and the file when it is missing, and takes the lock unless
+    // another holds it; never waits.
     Result tryLock();
     void unlock() { fd_.reset(); }
+    // Whether someone holds the lock of the file `historyFile` names, asked
+    // without taking it or making anything; false when that can't be told.
+    static bool isHeld(const std::string& historyFile);
 
     // The history file's real path, known once tryLock found its folder:
     // every link, "." and ".." resolved as far as the path exists.
     const std::string& realPath() const { return realPath_; }
-    // The lock file: the real path and ".lock" (the path as given, until it is known).
-    std::string lockPath() const;
+    // The file locked: its real path (the path as given, until it is known).
+    const std::string& path() const { return realPath_.empty() ? historyFile_ : realPath_; }
+    // The file's identity, known once tryLock opened it, taken or held.
+    const Identity& identity() const { return identity_; }
     // Why the last tryLock failed, in words.
     const std::string& failure() const { return failure_; }
 
@@ -42,6 +59,7 @@ private:
 
     std::string historyFile_;
     std::string realPath_;
+    Identity identity_;
     std::string failure_;
     FileDescriptor fd_;
 };

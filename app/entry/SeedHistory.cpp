@@ -149,7 +149,7 @@ int run(const std::string& path, const Setup& setup)
                 case HistoryFileLock::Result::taken: break;
                 case HistoryFileLock::Result::held: *setup.err << refusedRecorded << '\n'; return 2;
                 case HistoryFileLock::Result::failed:
-                    throw std::runtime_error("Couldn't lock " + recorded->lockPath() + ": " + recorded->failure());
+                    throw std::runtime_error("Couldn't lock " + recorded->path() + ": " + recorded->failure());
             }
         }
         // Whatever its name, a file that is not history of ours is neither
@@ -162,11 +162,15 @@ int run(const std::string& path, const Setup& setup)
                 *setup.err << "seeding failed: History was written by a newer Lumetry (version " << version << ")\n";
                 return 1;
             case Existing::wipe:
-                if (target.extension() == ".sqlite")
-                    for (const char* suffix : {"", "-wal", "-shm"})
+                // Emptied in place: the lock is the file's own.
+                if (target.extension() == ".sqlite") {
+                    for (const char* suffix : {"-wal", "-shm"})
                         if (const int failed = removeFile(target.string() + suffix))
                             throw std::system_error(failed, std::generic_category(),
                                                     "Couldn't replace " + target.string() + suffix);
+                    if (::truncate(target.c_str(), 0) != 0)
+                        throw std::system_error(errno, std::generic_category(), "Couldn't replace " + target.string());
+                }
                 break;
             case Existing::none: break;
         }

@@ -2,11 +2,11 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -17,7 +17,6 @@
 
 #include "probe/AppDataFolder.h"
 #include "probe/DataFolderError.h"
-#include "store/HistoryFileLock.h"
 
 namespace lumetry {
 namespace {
@@ -31,6 +30,15 @@ bool clearSocketPlace(const QByteArray& path)
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0) return errno == ENOENT;
     return S_ISSOCK(st.st_mode) && st.st_uid == geteuid() && ::unlink(path.constData()) == 0;
+}
+
+// Whether the other end of a connected socket runs as this user; not when
+// that can't be told.
+bool peerIsOurs(qintptr socket)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(int(socket), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
 }  // namespace
@@ -55,7 +63,8 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::socketPath(Place& place)
 {
-    const QString name = place.name + ".socket";
+    if (place.fileLock) return historySocketName(place.fileLock->identity());
+    const QString name = "lumetry.socket";
     const QString plain = place.folder + "/" + name;
     // Qt binds the socket first under a temporary name beside it (a folder
     // "<name>-XXXXXX" holding "s") to set its access rights, so that name
@@ -66,6 +75,11 @@ QString SingleInstance::socketPath(Place& place)
         place.folderFd = ::open(QFile::encodeName(place.folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (place.folderFd < 0) return plain;
     return QString("/proc/self/fd/%1/").arg(place.folderFd) + name;
+}
+
+QString SingleInstance::historySocketName(const HistoryFileLock::Identity& file)
+{
+    return QString("lumetry-history-%1-%2").arg(quint64(file.device), 0, 16).arg(quint64(file.inode), 0, 16);
 }
 
 QStringList SingleInstance::defaultFolders()
@@ -103,6 +117,13 @@ QString SingleInstance::unsafeReason(const QString& folder)
     return {};
 }
 
+QString SingleInstance::described(const Place& place)
+{
+    if (place.fileLock)
+        return "its history, " + QFile::decodeName(QByteArray::fromStdString(place.fileLock->path())) + ",";
+    return "its lock in " + place.folder;
+}
+
 bool SingleInstance::foldersAreSafe()
 {
     for (const Place& place : places_) {
@@ -120,10 +141,16 @@ bool SingleInstance::foldersAreSafe()
 void SingleInstance::listen(Place& place)
 {
     const QString path = socketPath(place);
-    if (!clearSocketPlace(QFile::encodeName(path))) return;
+    if (!place.fileLock && !clearSocketPlace(QFile::encodeName(path))) return;
     place.server = std::make_unique<QLocalServer>();
     connect(place.server.get(), &QLocalServer::newConnection, this, [this, server = place.server.get()] {
         while (QLocalSocket* socket = server->nextPendingConnection()) {
+            // Anyone may reach a name in the abstract namespace.
+            if (!peerIsOurs(socket->socketDescriptor())) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
                 while (socket->canReadLine()) {
@@ -132,33 +159,25 @@ void SingleInstance::listen(Place& place)
             });
         }
     });
-    place.server->setSocketOptions(QLocalServer::UserAccessOption);
+    place.server->setSocketOptions(place.fileLock ? QLocalServer::AbstractNamespaceOption
+                                                  : QLocalServer::UserAccessOption);
     place.server->listen(path);
 }
 
 bool SingleInstance::take(Place& place)
 {
     if (!place.fileLock) {
-        place.lock = std::make_unique<QLockFile>(place.folder + "/" + place.name + ".lock");
+        place.lock = std::make_unique<QLockFile>(place.folder + "/lumetry.lock");
         // A lock left by a process that has died is taken over.
         place.lock->setStaleLockTime(0);
         return place.lock->tryLock(0);
     }
     const HistoryFileLock::Result result = place.fileLock->tryLock();
     if (result == HistoryFileLock::Result::failed) {
-        problem_ = "Lumetry can't start: the lock beside its history, " +
-                   QFile::decodeName(QByteArray::fromStdString(place.fileLock->lockPath())) + ", can't be used (" +
+        problem_ = "Lumetry can't start: " + described(place) + " can't be locked (" +
                    QString::fromStdString(place.fileLock->failure()) + ").";
         return false;
     }
-    // Held or not, the socket lies beside the file's real path.
-    const QFileInfo real(QFile::decodeName(QByteArray::fromStdString(place.fileLock->realPath())));
-    if (real.path() != place.folder && place.folderFd >= 0) {
-        ::close(place.folderFd);
-        place.folderFd = -1;
-    }
-    place.folder = real.path();
-    place.name = real.fileName();
     return result == HistoryFileLock::Result::taken;
 }
 
@@ -195,8 +214,13 @@ SingleInstance::Outcome SingleInstance::claim(int answerTimeoutMs)
     QDeadlineTimer deadline(answerTimeoutMs);
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
+        if (taken_->fileLock) socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
         socket.connectToServer(socketPath);
         if (socket.waitForConnected(200)) {
+            if (!peerIsOurs(socket.socketDescriptor())) {
+                problem_ = "Lumetry can't start: the socket for " + described(*taken_) + " belongs to another user.";
+                return Outcome::refused;
+            }
             socket.write(showRequest);
             socket.flush();
             socket.waitForBytesWritten(1000);

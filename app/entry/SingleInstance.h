@@ -8,9 +8,11 @@
 // folder that holds the history: launches given different runtime folders (a
 // desktop session's, an ssh login's) still meet at the history. Such a folder
 // is used only while it is a real folder (not a link) of this user that nobody
-// else may write in. Last, the history file this launch records into has a
-// lock and a socket beside it, in whatever folder it lies (see
-// HistoryFileLock): launches with other homes given one file meet there.
+// else may write in. Last, the history file this launch records into is
+// locked itself (see HistoryFileLock), and its socket is named after the
+// file's identity, not a path: launches with other homes given one file, by
+// whatever name, meet there. A socket that answers for another user is never
+// handed over to.
 
 #include <QLocalServer>
 #include <QLockFile>
@@ -22,9 +24,9 @@
 #include <string>
 #include <vector>
 
-namespace lumetry {
+#include "store/HistoryFileLock.h"
 
-class HistoryFileLock;
+namespace lumetry {
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -33,10 +35,10 @@ public:
         primary,      // this process runs the application
         handedOver,   // the running one was asked to show its window
         unreachable,  // another holds the lock but did not answer
-        refused,      // a folder or the lock beside the history can't be used: see problem()
+        refused,      // a folder or the history's lock can't be used, or another user answers: see problem()
     };
 
-    // The locks are taken in the order of `folders`, then beside
+    // The locks are taken in the order of `folders`, then on
     // `historyFile` when one is given; this process runs the application
     // only while it holds all of them.
     explicit SingleInstance(QStringList folders, std::string historyFile = {}, QObject* parent = nullptr);
@@ -47,6 +49,9 @@ public:
     static QStringList defaultFolders();
     // Why `folder` may not hold the lock, in words; empty when it may.
     static QString unsafeReason(const QString& folder);
+    // The history file's socket: a name in the abstract namespace, after
+    // the file's identity, so that every name of the file leads to it.
+    static QString historySocketName(const HistoryFileLock::Identity& file);
 
     // Takes the locks and listens, or hands over to the holder.
     Outcome claim(int answerTimeoutMs = 3000);
@@ -63,12 +68,11 @@ signals:
 private:
     struct Place {
         QString folder;
-        // "<name>.lock" and "<name>.socket" in the folder; beside the history
-        // file, its own name, once its real path is known.
-        QString name = "lumetry";
+        // "lumetry.lock" and "lumetry.socket" in the folder.
         int folderFd = -1;
         std::unique_ptr<QLockFile> lock;
-        // Beside the history file only, in place of `lock`.
+        // The history file's place only, in place of `lock` and the folder;
+        // its socket is in the abstract namespace.
         std::unique_ptr<HistoryFileLock> fileLock;
         std::unique_ptr<QLocalServer> server;
     };
@@ -83,6 +87,8 @@ private:
     // holds at most 107 bytes, so in a deeper folder it is reached through
     // a descriptor of the folder that this object keeps open.
     static QString socketPath(Place& place);
+    // What the place is, in a sentence: "its history, PATH," or "its lock in FOLDER".
+    static QString described(const Place& place);
 
     std::vector<Place> places_;
     // The place whose lock another Lumetry held at the last claim.

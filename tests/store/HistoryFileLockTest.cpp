@@ -9,9 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <latch>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace lumetry {
 namespace {
@@ -30,6 +35,13 @@ int inChild(const std::function<int()>& body)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+HistoryFileLock::Identity identityOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino};
+}
+
 // The working folder for the length of a test.
 class ScopedWorkingFolder {
 public:
@@ -42,9 +54,10 @@ private:
     fs::path previous_;
 };
 
-// Every spelling of one file meets one lock, before the file exists and
-// after; another file in the same folder has a lock of its own.
-TEST(HistoryFileLock, EverySpellingOfOneFileMeetsOneLock)
+// Every name of one file meets one lock, whether the file was there or the
+// lock made it; another file in the same folder has a lock of its own. The
+// lock is the file's: nothing else is made beside it.
+TEST(HistoryFileLock, EveryNameOfOneFileMeetsOneLock)
 {
     test::TempDir dir;
     const fs::path root = dir.path();
@@ -66,16 +79,22 @@ TEST(HistoryFileLock, EverySpellingOfOneFileMeetsOneLock)
         {"a trailing slash", file + "/", false},
         {"a link to the file", (root / "h-link.sqlite").string(), true},
         {"a link to a link to the file", (root / "shared-link/h-link-link.sqlite").string(), true},
+        {"a hard link in another folder", (root / "hard.sqlite").string(), true},
     };
     fs::create_symlink(file, root / "h-link.sqlite");
     fs::create_symlink("../../h-link.sqlite", root / "home/shared/h-link-link.sqlite");
     for (const bool exists : {false, true}) {
-        if (exists) std::ofstream(file) << "";
+        if (exists) fs::create_hard_link(file, root / "hard.sqlite");
         for (const auto& holder : spellings) {
             if (holder.onceItExists && !exists) continue;
+            if (!exists) fs::remove(file);
             HistoryFileLock held(holder.path);
             ASSERT_EQ(held.tryLock(), Result::taken) << holder.name << ": " << held.failure();
-            EXPECT_EQ(held.realPath(), fs::canonical(root).string() + "/home/shared/h.sqlite") << holder.name;
+            EXPECT_EQ(fs::file_size(file), 0u) << holder.name;
+            EXPECT_EQ(held.identity(), identityOf(file)) << holder.name;
+            if (holder.path != (root / "hard.sqlite").string()) {
+                EXPECT_EQ(held.realPath(), fs::canonical(root).string() + "/home/shared/h.sqlite") << holder.name;
+            }
             for (const auto& later : spellings) {
                 if (later.onceItExists && !exists) continue;
                 SCOPED_TRACE(std::string(holder.name) + ", then " + later.name + (exists ? ", file there" : ""));
@@ -86,14 +105,65 @@ TEST(HistoryFileLock, EverySpellingOfOneFileMeetsOneLock)
             EXPECT_EQ(other.tryLock(), Result::taken) << holder.name;
         }
     }
-    EXPECT_FALSE(fs::exists(root / "h-link.sqlite.lock"));
-    EXPECT_FALSE(fs::exists(root / "home/shared/h-link-link.sqlite.lock"));
+    std::vector<fs::path> beside(fs::directory_iterator(root / "home/shared"), {});
+    std::sort(beside.begin(), beside.end());
+    EXPECT_EQ(beside, (std::vector<fs::path>{root / "home/shared/h-link-link.sqlite", root / "home/shared/h.sqlite",
+                                             root / "home/shared/other.sqlite"}));
 }
 
-// The lock goes with its holder, whoever ends it, and another user's lock
-// file, which we may only read, locks all the same: an ordinary user's
-// Lumetry is stopped by another's while it records into a shared file.
-TEST(HistoryFileLock, HeldUntilItsHolderLetsGoOrEndsAndAnotherUsersLockFileLocksToo)
+// The file bound at a second place, as a container or another mount table
+// sees it, is the same file and meets the same lock.
+TEST(HistoryFileLock, ABindMountOfTheFileMeetsItsLock)
+{
+    test::TempDir dir;
+    const std::string file = dir.file("shared/h.sqlite");
+    const std::string bound = dir.file("elsewhere/bound.sqlite");
+    fs::create_directories(dir.path() / "elsewhere");
+    std::ofstream(bound) << "";
+    HistoryFileLock mine(file);
+    ASSERT_EQ(mine.tryLock(), Result::taken) << mine.failure();
+    const auto throughTheBind = [&] {
+        return testing::withBindMounts({{file, bound}}, [&] {
+            HistoryFileLock theirs(bound);
+            const Result result = theirs.tryLock();
+            if (result != Result::taken) return int(result);
+            // Taken through the bind, it holds the file under its first name too.
+            return HistoryFileLock(file).tryLock() == Result::held ? int(Result::taken) : 10;
+        });
+    };
+    const int whileHeld = throughTheBind();
+    if (whileHeld == -1) GTEST_SKIP() << "mounting is not allowed here";
+    EXPECT_EQ(whileHeld, int(Result::held));
+    mine.unlock();
+    EXPECT_EQ(throughTheBind(), int(Result::taken));
+}
+
+// Launches that find no file make it at once, one file for all of them, and
+// exactly one of them holds it.
+TEST(HistoryFileLock, FirstLaunchesAtOnceMakeOneFileAndOneOfThemHoldsIt)
+{
+    test::TempDir dir;
+    const std::string file = dir.file("new/h.sqlite");
+    constexpr int launches = 8;
+    std::vector<std::unique_ptr<HistoryFileLock>> locks;
+    for (int i = 0; i < launches; ++i) locks.push_back(std::make_unique<HistoryFileLock>(file));
+    std::vector<Result> results(launches, Result::failed);
+    std::latch start(launches);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < launches; ++i) {
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            results[std::size_t(i)] = locks[std::size_t(i)]->tryLock();
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(std::count(results.begin(), results.end(), Result::taken), 1);
+    EXPECT_EQ(std::count(results.begin(), results.end(), Result::held), launches - 1);
+    for (const auto& lock : locks) EXPECT_EQ(lock->identity(), identityOf(file)) << lock->failure();
+}
+
+// The lock goes with its holder, whoever ends it.
+TEST(HistoryFileLock, HeldUntilItsHolderLetsGoOrEnds)
 {
     test::TempDir dir;
     ::chmod(dir.path().c_str(), 0755);
@@ -110,26 +180,55 @@ TEST(HistoryFileLock, HeldUntilItsHolderLetsGoOrEndsAndAnotherUsersLockFileLocks
               }),
               int(Result::taken));
     EXPECT_EQ(mine.tryLock(), Result::taken) << mine.failure();
-
-    if (::getuid() != 0) GTEST_SKIP() << "needs root to run as another user";
-    ::chmod(dir.file("shared").c_str(), 0755);
-    ::chmod(mine.lockPath().c_str(), 0644);
-    const auto asNobody = [&] {
-        return testing::asNobody([&] {
-            HistoryFileLock theirs(file);
-            const Result result = theirs.tryLock();
-            return result == Result::failed ? 10 : int(result);
-        });
-    };
-    EXPECT_EQ(asNobody(), int(Result::held));
-    mine.unlock();
-    EXPECT_EQ(asNobody(), int(Result::taken));
 }
 
-// In a folder anyone may write in, whatever lies at the lock's name is never
-// followed, written or taken for a lock unless it is a plain file; a folder
-// that can't be made is said so. Nothing is made or changed on the way.
-TEST(HistoryFileLock, ALockPlaceThatIsNoPlainFileIsRefusedAndLeftAsItIs)
+// A file another user owns, made first in a folder anyone may write in, is
+// never locked nor taken for ours, writable or not, and whoever holds it.
+TEST(HistoryFileLock, AFileOfAnotherUserIsNeverLocked)
+{
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to make another user's file";
+    test::TempDir dir;
+    const fs::path shared = dir.path() / "shared";
+    fs::create_directory(shared);
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(shared.c_str(), 01777);
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool heldByThem;
+        bool asNobody;  // else as root, who may open anything
+    } cases[] = {
+        {"theirs, writable by all", 0666, false, false},
+        {"theirs, private", 0600, false, false},
+        {"theirs and held", 0666, true, false},
+        {"ours, seen by another user", 0644, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (shared / (std::string(c.name) + ".sqlite")).string();
+        std::ofstream(file) << "";
+        ::chmod(file.c_str(), c.mode);
+        // Locked while it was ours, then given away.
+        HistoryFileLock theirs(file);
+        if (c.heldByThem) {
+            ASSERT_EQ(theirs.tryLock(), Result::taken);
+        }
+        if (!c.asNobody) ::chown(file.c_str(), 65534, 65534);
+        const auto tried = [&] {
+            HistoryFileLock lock(file);
+            const Result result = lock.tryLock();
+            return result == Result::failed && lock.failure() == "it belongs to another user" ? 0 : 10 + int(result);
+        };
+        EXPECT_EQ(c.asNobody ? testing::asNobody(tried) : tried(), 0);
+        EXPECT_EQ(fs::file_size(file), 0u);
+    }
+}
+
+// In a folder anyone may write in, whatever lies at the history's name is
+// never written or locked unless it is a plain file; a link there is followed
+// only to a file that is there, never made through. A folder that can't be
+// made is said so. Nothing is made or changed on the way.
+TEST(HistoryFileLock, AHistoryPlaceThatIsNoPlainFileIsRefusedAndLeftAsItIs)
 {
     test::TempDir dir;
     const fs::path elsewhere = dir.path() / "elsewhere";
@@ -140,9 +239,6 @@ TEST(HistoryFileLock, ALockPlaceThatIsNoPlainFileIsRefusedAndLeftAsItIs)
         std::function<bool(const std::string&)> make;
         std::string reason;
     } cases[] = {
-        {"a link to a file",
-         [&](const std::string& p) { return ::symlink((elsewhere / "target").c_str(), p.c_str()) == 0; },
-         "it is a link"},
         {"a link to nowhere",
          [&](const std::string& p) { return ::symlink((elsewhere / "missing").c_str(), p.c_str()) == 0; },
          "it is a link"},
@@ -152,11 +248,11 @@ TEST(HistoryFileLock, ALockPlaceThatIsNoPlainFileIsRefusedAndLeftAsItIs)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = dir.file(std::string(c.name) + ".sqlite");
-        ASSERT_TRUE(c.make(file + ".lock"));
+        ASSERT_TRUE(c.make(file));
         HistoryFileLock lock(file);
         EXPECT_EQ(lock.tryLock(), Result::failed);
         EXPECT_EQ(lock.failure(), c.reason);
-        EXPECT_EQ(lock.lockPath(), fs::canonical(dir.path()).string() + "/" + c.name + ".sqlite.lock");
+        EXPECT_EQ(lock.path(), fs::canonical(dir.path()).string() + "/" + c.name + ".sqlite");
     }
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(elsewhere), {}),
               std::vector<fs::path>{elsewhere / "target"});
@@ -167,7 +263,7 @@ TEST(HistoryFileLock, ALockPlaceThatIsNoPlainFileIsRefusedAndLeftAsItIs)
     HistoryFileLock below(dir.file("a-file/h.sqlite"));
     EXPECT_EQ(below.tryLock(), Result::failed);
     EXPECT_EQ(below.failure(), "Not a directory");
-    EXPECT_EQ(below.lockPath(), dir.file("a-file/h.sqlite.lock"));
+    EXPECT_EQ(below.path(), dir.file("a-file/h.sqlite"));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -19,6 +21,7 @@
 #include "app/live/WaitFor.h"
 #include "store/HistoryFileLock.h"
 #include "tests/probe/disk/ScopedDataHome.h"
+#include "tests/probe/disk/TempTree.h"
 
 using namespace lumetry;
 
@@ -289,8 +292,9 @@ TEST(SingleInstance, ALockHeldInEitherFolderKeepsALaterLaunchFromRunning)
 // own, meet at the history file they are given, however each spells it: the
 // later one hands over to the one recording into it, a status report beside
 // it neither records nor disturbs it, and once that one is gone a launch
-// records. So does a launch given another home's own history. Another file
-// in the same folder is another history.
+// records. So does a launch given another home's own history, or a hard link
+// of the file in another folder. Another file in the same folder is another
+// history.
 TEST(SingleInstance, LaunchesWithOtherHomesMeetAtTheOneHistoryFileTheyAreGiven)
 {
     using Role = Application::Role;
@@ -310,6 +314,11 @@ TEST(SingleInstance, LaunchesWithOtherHomesMeetAtTheOneHistoryFileTheyAreGiven)
     ASSERT_FALSE(a.run.isEmpty() || b.run.isEmpty());
     ASSERT_TRUE(QDir().mkpath(dir.filePath("shared")));
     ASSERT_TRUE(QFile::link(dir.filePath("shared"), dir.filePath("shared-link")));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("elsewhere")));
+    ASSERT_TRUE(QFile(dir.filePath("shared/linked.sqlite")).open(QIODevice::WriteOnly));
+    ASSERT_EQ(::link(QFile::encodeName(dir.filePath("shared/linked.sqlite")).constData(),
+                     QFile::encodeName(dir.filePath("elsewhere/other.sqlite")).constData()),
+              0);
     const struct {
         const char* name;
         QString firsts, seconds;
@@ -317,6 +326,7 @@ TEST(SingleInstance, LaunchesWithOtherHomesMeetAtTheOneHistoryFileTheyAreGiven)
         {"one file given to both", dir.filePath("shared/h.sqlite"),
          dir.filePath("shared-link/../shared-link//h.sqlite")},
         {"the first's own history", {}, a.data + "/Lumetry/history.sqlite"},
+        {"a hard link", dir.filePath("shared/linked.sqlite"), dir.filePath("elsewhere/other.sqlite")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,10 +376,9 @@ TEST(SingleInstance, ALockBesideTheHistoryHeldOrUnusableKeepsALaterLaunchFromRun
         EXPECT_FALSE(QFileInfo::exists(data + "/lumetry.lock"));
     }
     const QString linked = dir.filePath("shared/linked.sqlite");
-    ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), linked + ".lock"));
-    const QString refusal = "Lumetry can't start: the lock beside its history, " +
-                            QFileInfo(dir.path()).canonicalFilePath() +
-                            "/shared/linked.sqlite.lock, can't be used (it is a link).";
+    ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), linked));
+    const QString refusal = "Lumetry can't start: its history, " + QFileInfo(dir.path()).canonicalFilePath() +
+                            "/shared/linked.sqlite, can't be locked (it is a link).";
     SingleInstance refused({runtime, data}, linked.toStdString());
     EXPECT_EQ(refused.claim(300), SingleInstance::Outcome::refused);
     EXPECT_EQ(refused.problem(), refusal);
@@ -378,7 +387,8 @@ TEST(SingleInstance, ALockBesideTheHistoryHeldOrUnusableKeepsALaterLaunchFromRun
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("elsewhere")));
     EXPECT_FALSE(QFileInfo::exists(runtime + "/lumetry.lock"));
 
-    // Someone's file at the socket's name is left as it is: no socket then.
+    // Someone's file at a name beside the history is left as it is: the
+    // history's socket has no name in its folder.
     QFile theirs(file + ".socket");
     ASSERT_TRUE(theirs.open(QIODevice::WriteOnly) && theirs.write("someone's") == 9);
     theirs.close();
@@ -389,5 +399,87 @@ TEST(SingleInstance, ALockBesideTheHistoryHeldOrUnusableKeepsALaterLaunchFromRun
     const QString otherRun = privateFolder(dir, "other-run");
     ASSERT_FALSE(otherRun.isEmpty());
     SingleInstance again({otherRun}, file.toStdString());
-    EXPECT_EQ(again.claim(300), SingleInstance::Outcome::unreachable);
+    EXPECT_EQ(again.claim(300), SingleInstance::Outcome::handedOver);
+}
+
+// The file bound at a second place, as another mount table sees it: a launch
+// given that name hands over to the one recording into the file.
+TEST(SingleInstance, ALaunchGivenABindOfTheHistoryHandsOverToItsRecorder)
+{
+    QTemporaryDir dir;
+    const QString first = privateFolder(dir, "first-run"), second = privateFolder(dir, "second-run");
+    ASSERT_FALSE(first.isEmpty() || second.isEmpty());
+    const QString file = dir.filePath("shared/h.sqlite");
+    const QString bound = dir.filePath("elsewhere/bound.sqlite");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("elsewhere")));
+    ASSERT_TRUE(QFile(bound).open(QIODevice::WriteOnly));
+    SingleInstance recording({first}, file.toStdString());
+    ASSERT_EQ(recording.claim(), SingleInstance::Outcome::primary) << recording.problem().toStdString();
+    int shows = 0;
+    QObject::connect(&recording, &SingleInstance::showRequested, [&] { ++shows; });
+    const int outcome = lumetry::testing::withBindMounts({{file.toStdString(), bound.toStdString()}}, [&] {
+        SingleInstance later({second}, bound.toStdString());
+        return int(later.claim());
+    });
+    if (outcome == -1) GTEST_SKIP() << "mounting is not allowed here";
+    EXPECT_EQ(outcome, int(SingleInstance::Outcome::handedOver));
+    EXPECT_TRUE(waitFor([&] { return shows == 1; }, 10000));
+}
+
+// A history file of another user is never locked, and a socket that answers
+// for our history from another user is never handed over to: the launch says
+// so in one line and keeps none of its locks.
+TEST(SingleInstance, AHistoryOrASocketOfAnotherUserIsRefused)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    QTemporaryDir dir;
+    const QString runtime = privateFolder(dir, "run"), data = privateFolder(dir, "data");
+    ASSERT_FALSE(runtime.isEmpty() || data.isEmpty());
+    const QString real = QFileInfo(dir.path()).canonicalFilePath();
+    const QString theirs = dir.filePath("theirs.sqlite");
+    ASSERT_TRUE(QFile(theirs).open(QIODevice::WriteOnly));
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+    SingleInstance onTheirs({runtime, data}, theirs.toStdString());
+    EXPECT_EQ(onTheirs.claim(300), SingleInstance::Outcome::refused);
+    EXPECT_EQ(onTheirs.problem(), "Lumetry can't start: its history, " + real +
+                                      "/theirs.sqlite, can't be locked (it belongs to another user).");
+
+    // Ours, held by one that doesn't listen, while another user listens at its socket's name.
+    const QString ours = dir.filePath("ours.sqlite");
+    HistoryFileLock held(ours.toStdString());
+    ASSERT_EQ(held.tryLock(), HistoryFileLock::Result::taken);
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(ready[0]);
+        ::close(done[1]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+        QLocalServer squatter;
+        squatter.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+        if (!squatter.listen(SingleInstance::historySocketName(held.identity()))) ::_exit(2);
+        if (::write(ready[1], "r", 1) != 1) ::_exit(3);
+        pollfd end{done[0], POLLIN, 0};
+        ::poll(&end, 1, 60000);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    pollfd listening{ready[0], POLLIN, 0};
+    char byte = 0;
+    const bool squatting = ::poll(&listening, 1, 10000) == 1 && ::read(ready[0], &byte, 1) == 1;
+    SingleInstance onOurs({runtime, data}, ours.toStdString());
+    const SingleInstance::Outcome outcome = onOurs.claim(3000);
+    ::close(done[1]);
+    ::close(ready[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(squatting) << "the other user's listener did not start";
+    EXPECT_EQ(outcome, SingleInstance::Outcome::refused);
+    EXPECT_EQ(onOurs.problem(),
+              "Lumetry can't start: the socket for its history, " + real + "/ours.sqlite, belongs to another user.");
+    EXPECT_FALSE(QFileInfo::exists(runtime + "/lumetry.lock"));
+    EXPECT_FALSE(QFileInfo::exists(data + "/lumetry.lock"));
 }
