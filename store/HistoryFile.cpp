@@ -107,9 +107,9 @@ std::optional<std::string> refusal(const std::string& path)
         case Kind::foreign: break;
     }
     // Another name of a file a running Lumetry records into, whose log lies
-    // beside that name: what it holds can't be read here.
-    if (HistoryFileLock::isHeld(path))
-        return "--history-db refuses " + path + ": a running Lumetry records into it under another name";
+    // beside that name: what it holds can't be read here, but the launch
+    // meets that Lumetry's lock and hands over to it.
+    if (HistoryFileLock::isHeld(path)) return std::nullopt;
     return "--history-db refuses " + path + ": it isn't a Lumetry history";
 }
 

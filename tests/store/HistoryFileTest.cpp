@@ -57,9 +57,10 @@ TEST(HistoryFile, ALinkIsTheHistoryItLeadsTo)
 }
 
 // Another name of a file a running Lumetry records into (a hard link) can't
-// be read whole: its log lies beside the first name. The refusal says so,
-// and what is not held says what it looks like.
-TEST(HistoryFile, AnotherNameOfAHistoryBeingRecordedIsSaidSo)
+// be read whole: its log lies beside the first name. It isn't refused, so the
+// launch goes on to meet the running Lumetry's lock; what is not held says
+// what it looks like.
+TEST(HistoryFile, AnotherNameOfAHistoryBeingRecordedIsLeftToItsLock)
 {
     test::TempDir dir;
     fs::create_directories(dir.path() / "elsewhere");
@@ -69,8 +70,7 @@ TEST(HistoryFile, AnotherNameOfAHistoryBeingRecordedIsSaidSo)
     ASSERT_EQ(recording.tryLock(), HistoryFileLock::Result::taken);
     const auto store = std::make_unique<HistoryStore>(file);
     fs::create_hard_link(file, other);
-    EXPECT_EQ(HistoryFile::refusal(other),
-              "--history-db refuses " + other + ": a running Lumetry records into it under another name");
+    EXPECT_EQ(HistoryFile::refusal(other), std::nullopt);
     EXPECT_EQ(HistoryFile::refusal(file), std::nullopt);
     recording.unlock();
     EXPECT_EQ(HistoryFile::refusal(other), "--history-db refuses " + other + ": it isn't a Lumetry history");
