@@ -1124,7 +1124,7 @@ TEST_F(TrasherTest, AnItemWhoseDataHomeIsNotAFolderIsRefusedBeforeAnythingIsMade
     t.file("home/Downloads/old/blob", 10);
     t.file("home/.cache/tool/blob", 10);
     t.file("flat", 10);
-    for (const std::string dataHome : {t.path("flat"), t.path("flat/share")}) {
+    for (const std::string& dataHome : {t.path("flat"), t.path("flat/share")}) {
         const Trasher trasher(home(), {}, FreedesktopTrash(dataHome, ::getuid()));
         const std::string reason =
             "Your Trash belongs in " + dataHome + ", which isn't a folder, so Lumetry left it alone";
