@@ -76,17 +76,19 @@ ProtectedPlaces::Judge CleanerScanner::judge(const std::string& spelledHome) con
     return ProtectedPlaces::judge(home, protectedExtras, ProtectedPlaces::homesFor(home));
 }
 
-std::string CleanerScanner::offeredHome(const std::string& spelledHome) const
+std::string CleanerScanner::offeredHome() const
 {
     const std::vector<std::string_view> pieces = PathParts::pieces(home);
     const bool plain = std::none_of(pieces.begin(), pieces.end(),
                                     [](std::string_view piece) { return piece == "." || piece == ".."; });
-    return plain || spelledHome.empty() ? home : spelledHome;
+    if (plain) return home;
+    const std::string spelled = ProtectedPlaces::home(home);
+    return spelled.empty() ? home : spelled;
 }
 
 std::optional<std::string> CleanerScanner::heldBack(const CleanItem& item, const RunningSet& running) const
 {
-    const std::string base = offeredHome(ProtectedPlaces::home(home));
+    const std::string base = offeredHome();
     for (const auto& group : CleanerCatalog::groups(profile)) {
         for (const auto& source : group.sources) {
             const std::string folder = base + "/" + source.path;
@@ -113,7 +115,7 @@ std::optional<std::string> CleanerScanner::heldBack(const CleanItem& item, const
 CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const ProtectedPlaces::Judge& judge,
                                     const std::string& spelledHome, const RunningSet& running, Date now) const
 {
-    const std::string base = offeredHome(spelledHome);
+    const std::string base = offeredHome();
     std::vector<CleanItem> items;
     std::vector<CleanSkip> skipped;
     // Only what the removal would take: what it refuses is set aside with its

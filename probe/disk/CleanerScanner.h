@@ -38,7 +38,7 @@ private:
     // The home the plan's items are offered under: as given, unless a "." or
     // ".." in it would have the removal read it otherwise than the rules;
     // then by its one spelling.
-    std::string offeredHome(const std::string& spelledHome) const;
+    std::string offeredHome() const;
     CleanGroupPlan plan(const CleanGroup& group, const ProtectedPlaces::Judge& judge, const std::string& spelledHome,
                         const RunningSet& running, Date now) const;
 };
