@@ -57,17 +57,26 @@ std::optional<std::string> resolved(const std::string& path)
 
 }  // namespace
 
+Place placeOf(const std::string& path)
+{
+    std::string file = path;
+    while (file.size() > 1 && file.back() == '/') file.pop_back();
+    const std::string::size_type slash = file.rfind('/');
+    return {.folder = slash == std::string::npos ? "."
+                      : slash == 0               ? "/"
+                                                 : file.substr(0, slash),
+            .name = file.substr(slash == std::string::npos ? 0 : slash + 1)};
+}
+
 std::optional<std::string> realPath(const std::string& path)
 {
     std::string file = path;
     while (file.size() > 1 && file.back() == '/') file.pop_back();
     if (std::optional<std::string> real = resolved(file)) return real;
     if (file.empty()) return std::nullopt;
-    const std::string::size_type slash = file.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
-    const std::string name = file.substr(slash == std::string::npos ? 0 : slash + 1);
-    std::optional<std::string> real = resolved(folder);
-    if (real) *real += (real->back() == '/' ? "" : "/") + name;
+    const Place place = placeOf(file);
+    std::optional<std::string> real = resolved(place.folder);
+    if (real) *real += (real->back() == '/' ? "" : "/") + place.name;
     return real;
 }
 

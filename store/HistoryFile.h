@@ -21,6 +21,14 @@ struct Found {
     std::int64_t version = 0;  // the newer history's version
 };
 
+// The folder a history path lies in and its file name, a trailing "/"
+// dropped ("h.sqlite/" names h.sqlite); the folder is "." for a bare name.
+struct Place {
+    std::string folder;
+    std::string name;
+};
+Place placeOf(const std::string& path);
+
 // The file a path names, as the lock and the checks take it: every link,
 // "." and ".." resolved as far as the path exists (a file not made yet: its
 // folder's real path and its name; "h.sqlite/" names h.sqlite). Nothing when

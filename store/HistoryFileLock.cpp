@@ -47,15 +47,10 @@ HistoryFileLock::Result HistoryFileLock::tryLock()
     realPath_.clear();
     identity_ = {};
     failure_.clear();
-    // "h.sqlite/" names the file h.sqlite.
-    std::string file = historyFile_;
-    while (file.size() > 1 && file.back() == '/') file.pop_back();
-    const std::string::size_type slash = file.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
-    const std::string name = file.substr(slash == std::string::npos ? 0 : slash + 1);
-    if (name.empty()) return fail("there is no history file");
-    if (const int error = makePrivateFolders(folder)) return fail(systemErrorText(error));
-    std::optional<std::string> real = HistoryFile::realPath(file);
+    const HistoryFile::Place place = HistoryFile::placeOf(historyFile_);
+    if (place.name.empty()) return fail("there is no history file");
+    if (const int error = makePrivateFolders(place.folder)) return fail(systemErrorText(error));
+    std::optional<std::string> real = HistoryFile::realPath(historyFile_);
     if (!real) return fail(systemErrorText(errno));
     realPath_ = std::move(*real);
 
