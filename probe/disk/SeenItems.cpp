@@ -1,7 +1,9 @@
 #include "probe/disk/SeenItems.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include "probe/disk/InodeBirths.h"
 #include "probe/disk/PathSpelling.h"
 
 namespace lumetry::SeenItems {
@@ -13,6 +15,7 @@ std::optional<SeenItem> look(std::string_view path, std::string home)
     if (!spelled || home.empty() || ::lstat(spelled->c_str(), &status) != 0) return std::nullopt;
     return SeenItem{.device = static_cast<std::uint64_t>(status.st_dev),
                     .inode = static_cast<std::uint64_t>(status.st_ino),
+                    .birth = InodeBirths::at(AT_FDCWD, spelled->c_str()),
                     .spelled = std::move(*spelled),
                     .home = std::move(home)};
 }

@@ -17,6 +17,7 @@
 #include "probe/AppDataFolder.h"
 #include "probe/FileDescriptor.h"
 #include "probe/SystemError.h"
+#include "probe/disk/InodeBirths.h"
 #include "probe/disk/MountTable.h"
 #include "probe/disk/NestedCheck.h"
 #include "probe/disk/OpenedItem.h"
@@ -132,6 +133,11 @@ Trasher::check(const std::string& requestedPath, CleanAction action, const std::
     if (!item) return error == ENOENT ? Outcome::alreadyGone() : Outcome::failed(couldNotRead);
     if (item->status().st_dev != requested.st_dev || item->status().st_ino != requested.st_ino) {
         return Outcome::failed(std::string(NestedCheck::changed));
+    }
+    // A file made again where the shown one was deleted may be given its
+    // inode number back: only its birth tells them apart.
+    if (seen && InodeBirths::at(item->parentFd(), item->name().c_str()) != seen->birth) {
+        return Outcome::refused(std::string(changedSinceShown));
     }
 
     if (action == CleanAction::delete_) {

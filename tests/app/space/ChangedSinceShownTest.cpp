@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -19,12 +20,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // The home is var/home/u, reached through links as a row writes HOME; the
-// item shown is ~/.cache/victim. Documents/proj and var/alt/u each hold a
-// .cache/victim of their own, where a re-pointed link leads.
-void layOutShown(const testing::TempTree& t)
+// item shown is ~/.cache/victim, a folder holding blob or a file. Documents/proj and
+// var/alt/u each hold a .cache/victim of their own, where a re-pointed link
+// leads.
+void layOutShown(const testing::TempTree& t, bool shownFile)
 {
     for (const char* home : {"var/home/u", "var/home/u/Documents/proj", "var/alt/u"})
         t.file(std::string(home) + "/.cache/victim/blob", 30'000);
+    if (shownFile) {
+        fs::remove_all(t.path("var/home/u/.cache/victim"));
+        t.file("var/home/u/.cache/victim", 30'000);
+    }
     t.dir("home");
     t.dir("data");
     t.link("home/u", t.path("var/home/u"));
@@ -48,7 +54,26 @@ struct ChangeRow {
     std::function<void(const testing::TempTree&)> change;
     std::vector<std::string> kept;
     bool removed;
+    bool shownFile = false;  // ~/.cache/victim is a file of its own
 };
+
+// Deletes ~/.cache/victim and makes another in its place, as a folder or a
+// file, until it is given the shown one's inode number (ext4 hands the freed
+// one out again at once), so only its birth tells them apart.
+void makeAgain(const testing::TempTree& t, bool asFile)
+{
+    const fs::path victim = t.path("var/home/u/.cache/victim");
+    struct stat shown {};
+    ASSERT_EQ(::lstat(victim.c_str(), &shown), 0);
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        fs::remove_all(victim);
+        asFile ? t.file("var/home/u/.cache/victim", 30'000) : t.file("var/home/u/.cache/victim/new", 30'000);
+        struct stat made {};
+        ASSERT_EQ(::lstat(victim.c_str(), &made), 0);
+        if (made.st_ino == shown.st_ino) return;
+    }
+    GTEST_SKIP() << "the file system never gave the freed inode number again";
+}
 
 std::vector<ChangeRow> changeRows()
 {
@@ -73,6 +98,10 @@ std::vector<ChangeRow> changeRows()
              t.file("var/home/u/.cache/victim/new", 30'000);
          },
          with({"var/home/u/.cache/victim-was/blob", "var/home/u/.cache/victim/new"}), false},
+        {"the folder deleted and made again with its inode number", "home/u",
+         [](const testing::TempTree& t) { makeAgain(t, false); }, with({"var/home/u/.cache/victim/new"}), false},
+        {"the file deleted and made again with its inode number", "home/u",
+         [](const testing::TempTree& t) { makeAgain(t, true); }, with({"var/home/u/.cache/victim"}), false, true},
     };
 }
 
@@ -93,7 +122,7 @@ TEST(ChangedSinceShown, TheQuickCleanTakesOnlyWhatThePlanShowed)
     for (const ChangeRow& row : changeRows()) {
         SCOPED_TRACE(row.what);
         const testing::TempTree t;
-        layOutShown(t);
+        layOutShown(t, row.shownFile);
         const testing::ScopedDataHome dataHome(t.path("data"));
         CleanerModel model(t.path(row.home));
         model.setProfile(PathProfile::linuxHome);
@@ -127,13 +156,14 @@ TEST(ChangedSinceShown, TheDeleteListMovesOnlyWhatItListed)
     for (const ChangeRow& row : changeRows()) {
         SCOPED_TRACE(row.what);
         const testing::TempTree t;
-        layOutShown(t);
+        layOutShown(t, row.shownFile);
         const testing::ScopedDataHome dataHome(t.path("data"));
         const std::string home = t.path(row.home);
         std::vector<std::string> moved;
         RemovalModel model(home, {}, false, [&](const std::vector<std::string>& paths) { moved = paths; });
         model.setAppNameLookup([](const std::string&) { return std::nullopt; });
-        const SizeNode node{.name = "victim", .path = home + "/.cache/victim", .bytes = 30'000, .isDirectory = true};
+        const SizeNode node{
+            .name = "victim", .path = home + "/.cache/victim", .bytes = 30'000, .isDirectory = !row.shownFile};
         model.toggle(node);
         ASSERT_EQ(model.selection().count(), 1u);
         row.change(t);
