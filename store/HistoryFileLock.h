@@ -36,8 +36,10 @@ public:
     explicit HistoryFileLock(std::string historyFile);
 
     // Makes the missing folders above the history file, private as the store
-    // makes them, and the file when it is missing, and takes the lock unless
-    // another holds it; never waits.
+    // makes them, and the file when it is missing, for this user alone;
+    // makes a file of ours that others could read private, with the log and
+    // index SQLite left beside it; and takes the lock unless another holds
+    // it; never waits.
     Result tryLock();
     void unlock() { fd_.reset(); }
     // Whether someone holds the lock of the file `historyFile` names, asked

@@ -77,6 +77,10 @@ ProgramClaims programClaimants(const DesktopEntries& entries, const ProcessSampl
         script = PathParts::child(*sample.workingDirectory, run->target);
     auto found = entries.claimants(script, std::string(PathParts::fileName(run->target)));
     if (!found.empty() || run->target.starts_with('/')) return {std::move(found)};
+    // Its working folder still holds the script: that file is what it runs,
+    // and no entry runs it.
+    struct stat st {};
+    if (!script.empty() && ::stat(script.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return {};
     // The script may have changed its working folder since it started: each
     // entry running a script of that name from its own folder may be its
     // app, and none is more than another.

@@ -26,8 +26,9 @@ namespace lumetry {
 // which for a script interpreter is the script it runs. Every other entry
 // that claims the program at the best rank is kept beside it (all of them
 // where they tie and none names it), for what asks whether an app is open. A
-// script run by a relative name that no entry claims from where the process
-// now works is claimed so by every entry running a script of that name.
+// script run by a relative name that the process's working folder no longer
+// holds (it changed folder since it started) is claimed so by every entry
+// running a script of that name.
 // What a process's files say is read once per process life; the entries'
 // folders are looked at again at the first reading and then at most every
 // `recheckSeconds`, and a change there names every process anew.

@@ -1,6 +1,10 @@
 #include "store/HistoryFileLock.h"
 
+#include "probe/FileDescriptor.h"
+#include "store/HistoryStore.h"
+#include "store/HistoryTable.h"
 #include "tests/probe/disk/TempTree.h"
+#include "tests/store/PrivateHistory.h"
 #include "tests/store/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -182,6 +187,68 @@ TEST(HistoryFileLock, HeldUntilItsHolderLetsGoOrEnds)
     EXPECT_EQ(mine.tryLock(), Result::taken) << mine.failure();
 }
 
+// History tells which apps ran and when: the file a first launch makes, and
+// the log and index SQLite makes beside it, are for their owner alone,
+// whatever the umask.
+TEST(HistoryFileLock, ANewHistoryAndTheFilesBesideItAreItsOwnersAlone)
+{
+    for (const mode_t mask : {mode_t(022), mode_t(0)}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        test::TempDir dir;
+        const std::string file = dir.file("new/h.sqlite");
+        const test::ScopedUmask masked(mask);
+        HistoryFileLock lock(file);
+        ASSERT_EQ(lock.tryLock(), Result::taken) << lock.failure();
+        EXPECT_EQ(test::modeOf(file), "0600");
+        HistoryStore store(file);
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            ASSERT_TRUE(fs::exists(file + suffix)) << suffix;
+            EXPECT_EQ(test::modeOf(file + suffix), "0600") << suffix;
+        }
+    }
+}
+
+// A history of ours made before, that others can read, is made private with
+// the log and index left beside it when it is opened, nothing of it lost.
+TEST(HistoryFileLock, AHistoryOthersCanReadIsMadePrivateWhenItsOwnerOpensIt)
+{
+    test::TempDir dir;
+    const std::string file = dir.file("h.sqlite");
+    ASSERT_TRUE(test::leaveHistoryReadableByAll(file));
+    HistoryFileLock lock(file);
+    ASSERT_EQ(lock.tryLock(), Result::taken) << lock.failure();
+    for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(test::modeOf(file + suffix), "0600") << suffix;
+    HistoryStore store(file);
+    EXPECT_EQ(store.rowCount(HistoryTable::samples), 0);
+}
+
+// Another user who could read a history of ours could hold a lock on it, and
+// its owner's launch would find it held: once its owner opened it, they can't.
+TEST(HistoryFileLock, AnotherUserCanNoLongerLockAHistoryItsOwnerOpened)
+{
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    test::TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string file = dir.file("h.sqlite");
+    ASSERT_TRUE(test::leaveHistoryReadableByAll(file));
+    // 0 when their read lock over the whole file is taken, 1 when they can't
+    // open it, 2 when it isn't granted.
+    const auto theirLock = [&] {
+        const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd) return 1;
+        struct flock whole {};
+        whole.l_type = F_RDLCK;
+        whole.l_whence = SEEK_SET;
+        return ::fcntl(fd.get(), F_OFD_SETLK, &whole) == 0 ? 0 : 2;
+    };
+    ASSERT_EQ(testing::asNobody(theirLock), 0) << "another user could not lock it before";
+    HistoryFileLock lock(file);
+    ASSERT_EQ(lock.tryLock(), Result::taken) << lock.failure();
+    lock.unlock();
+    EXPECT_EQ(testing::asNobody(theirLock), 1);
+    EXPECT_EQ(lock.tryLock(), Result::taken) << lock.failure();
+}
+
 // A file another user owns, made first in a folder anyone may write in, is
 // never locked nor taken for ours, writable or not, and whoever holds it.
 TEST(HistoryFileLock, AFileOfAnotherUserIsNeverLocked)
@@ -207,12 +274,12 @@ TEST(HistoryFileLock, AFileOfAnotherUserIsNeverLocked)
         SCOPED_TRACE(c.name);
         const std::string file = (shared / (std::string(c.name) + ".sqlite")).string();
         std::ofstream(file) << "";
-        ::chmod(file.c_str(), c.mode);
-        // Locked while it was ours, then given away.
+        // Locked while it was ours, then given away; its mode is left to them.
         HistoryFileLock theirs(file);
         if (c.heldByThem) {
             ASSERT_EQ(theirs.tryLock(), Result::taken);
         }
+        ::chmod(file.c_str(), c.mode);
         if (!c.asNobody) ::chown(file.c_str(), 65534, 65534);
         const auto tried = [&] {
             HistoryFileLock lock(file);
@@ -221,6 +288,9 @@ TEST(HistoryFileLock, AFileOfAnotherUserIsNeverLocked)
         };
         EXPECT_EQ(c.asNobody ? testing::asNobody(tried) : tried(), 0);
         EXPECT_EQ(fs::file_size(file), 0u);
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", unsigned(c.mode));
+        EXPECT_EQ(test::modeOf(file), mode);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "store/SQLiteDatabase.h"
 #include "tests/probe/disk/TempTree.h"
 #include "tests/store/HeldExclusive.h"
+#include "tests/store/PrivateHistory.h"
 #include "tests/store/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +260,34 @@ TEST_F(SeedHistoryTest, AReadOnlyHistoryIsCalledReadOnlyNotForeign)
     ::chmod(folder.c_str(), 0755);
     if (answer == -1) GTEST_SKIP() << "could not run as an unprivileged user";
     EXPECT_EQ(answer, 0);
+}
+
+// What it writes reads as a record of what ran: a scratch history of ours
+// that others could read is made private when it is seeded, and a new one is
+// made so, whatever the umask.
+TEST_F(SeedHistoryTest, ASeededHistoryIsItsOwnersAlone)
+{
+    const struct {
+        const char* name;
+        bool readableBefore;  // left by an earlier run, log and index beside it
+        mode_t mask;
+    } cases[] = {
+        {"readable.sqlite", true, 022},
+        {"readable.db", true, 022},
+        {"new.sqlite", false, 022},
+        {"new-unmasked.sqlite", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(std::string("private/") + c.name);
+        fs::create_directories(dir.path() / "private");
+        if (c.readableBefore) {
+            ASSERT_TRUE(test::leaveHistoryReadableByAll(path));
+        }
+        const test::ScopedUmask masked(c.mask);
+        ASSERT_EQ(seed(path), 0) << err.str();
+        EXPECT_EQ(test::modeOf(path), "0600");
+    }
 }
 
 TEST_F(SeedHistoryTest, SeedsADayAndTwoWeeksAndASecondRunGivesTheSameCounts)

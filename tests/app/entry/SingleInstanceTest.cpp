@@ -1,12 +1,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include "store/HistoryFileLock.h"
 #include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
+#include "tests/store/PrivateHistory.h"
 
 using namespace lumetry;
 
@@ -66,6 +69,28 @@ std::vector<std::string> launch(const QString& historyFile, std::vector<std::str
     if (!historyFile.isEmpty()) arguments.insert(arguments.end(), {"--history-db", historyFile.toStdString()});
     arguments.insert(arguments.end(), more.begin(), more.end());
     return arguments;
+}
+
+// A later launch of user `uid` asking the socket `name` for the window, as a
+// plain launch does, from a child process. It ends with 0 once the other end
+// lets it go, or, when `untilLetGo` is false, once it asked; with 1 when the
+// other end kept it for 10 s; with more when it couldn't ask.
+pid_t askForTheWindow(const QString& name, uid_t uid, bool untilLetGo)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    ::signal(SIGPIPE, SIG_IGN);
+    if (uid != ::geteuid() && (::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0)) ::_exit(2);
+    QLocalSocket socket;
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(5000)) ::_exit(3);
+    socket.write("show\n");
+    socket.flush();
+    socket.waitForBytesWritten(1000);
+    if (!untilLetGo) ::_exit(0);
+    const bool letGo = socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(10000);
+    ::_exit(letGo ? 0 : 1);
 }
 
 }  // namespace
@@ -482,4 +507,56 @@ TEST(SingleInstance, AHistoryOrASocketOfAnotherUserIsRefused)
               "Lumetry can't start: the socket for its history, " + real + "/ours.sqlite, belongs to another user.");
     EXPECT_FALSE(QFileInfo::exists(runtime + "/lumetry.lock"));
     EXPECT_FALSE(QFileInfo::exists(data + "/lumetry.lock"));
+}
+
+// History tells which apps ran and when: a history of ours that others could
+// read, with the log and index an earlier run left beside it, is made private
+// when a launch opens it.
+TEST(SingleInstance, AHistoryOthersCanReadIsMadePrivateWhenALaunchOpensIt)
+{
+    QTemporaryDir dir;
+    const QString runtime = privateFolder(dir, "run"), data = privateFolder(dir, "data");
+    ASSERT_FALSE(runtime.isEmpty() || data.isEmpty());
+    const QString file = dir.filePath("shared/h.sqlite");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("shared")));
+    ASSERT_TRUE(test::leaveHistoryReadableByAll(file.toStdString()));
+    SingleInstance opening({runtime, data}, file.toStdString());
+    ASSERT_EQ(Application::role(launch(file), opening), Application::Role::primary) << opening.problem().toStdString();
+    for (const char* suffix : {"", "-wal", "-shm"})
+        EXPECT_EQ(test::modeOf(file.toStdString() + suffix), "0600") << suffix;
+}
+
+// Anyone may reach a name in the abstract namespace: a later launch of
+// another user that asks the running Lumetry for its window is let go
+// unheard, where the same asked by this user shows it.
+TEST(SingleInstance, AWindowAskedForByAnotherUserIsNotShown)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    QTemporaryDir dir;
+    const QString runtime = privateFolder(dir, "run"), data = privateFolder(dir, "data");
+    ASSERT_FALSE(runtime.isEmpty() || data.isEmpty());
+    const QString file = dir.filePath("h.sqlite");
+    SingleInstance running({runtime, data}, file.toStdString());
+    ASSERT_EQ(running.claim(), SingleInstance::Outcome::primary) << running.problem().toStdString();
+    int shows = 0;
+    QObject::connect(&running, &SingleInstance::showRequested, [&] { ++shows; });
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    const QString name = SingleInstance::historySocketName({st.st_dev, st.st_ino});
+
+    // Its answer, the events of this process run meanwhile.
+    const auto answer = [](pid_t pid) {
+        if (pid < 0) return -1;
+        int status = 0;
+        const bool ended = waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 30000);
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(answer(askForTheWindow(name, 65534, true)), 0) << "let go at once";
+    EXPECT_EQ(shows, 0);
+    EXPECT_EQ(answer(askForTheWindow(name, ::geteuid(), false)), 0);
+    EXPECT_TRUE(waitFor([&] { return shows == 1; }, 10000));
 }

@@ -294,49 +294,63 @@ TEST(CleanerScannerOpenApps, AnEntryStartingItsProgramThroughAShellOrFromItsFold
 // A script an entry runs by a relative name, from its Path= or after
 // "cd DIR &&", that moves to another folder once it runs: while it runs, the
 // cache of every entry running a script of that name is left alone, though
-// none names it unless its launcher says so; one that stays where it started
-// is its entry's app.
-TEST(CleanerScannerOpenApps, AScriptThatLeavesItsFolderKeepsTheCacheOfEachEntryRunningItsName)
+// none names it unless its launcher says so. One that stays where it started
+// is the script found there: its entry's app, or no entry's where none runs
+// that file, however many run a script of that name from other folders.
+TEST(CleanerScannerOpenApps, AScriptRunByARelativeNameKeepsTheCachesOfTheEntriesThatMayHaveStartedIt)
 {
-    const std::string byPath = "org.example.MoverPath", byCd = "org.example.MoverCd";
+    const std::string byPath = "org.example.MoverPath", byCd = "org.example.MoverCd",
+                      byOther = "org.example.MoverOther";
     struct Case {
         const char* name;
         std::vector<std::string> entries;
+        std::string from;          // the folder it starts in: "mover", or "own", which no entry starts in
         bool shell;                // started as the cd entry runs it, else from the folder
         bool moves;                // the script goes to "/" first
         std::string launchedFrom;  // the entry GIO_LAUNCHED_DESKTOP_FILE names, if any
         std::vector<std::string> named;
+        std::vector<std::string> kept;
     };
     const Case cases[] = {
-        {"python3 ./mover.py with Path=", {byPath}, false, true, "", {}},
-        {"sh -c 'cd DIR && exec python3 ./mover.py'", {byCd}, true, true, "", {}},
-        {"both entries", {byPath, byCd}, false, true, "", {}},
-        {"both entries, launched from one", {byPath, byCd}, true, true, byPath, {byPath}},
-        {"staying in its folder", {byPath}, false, false, "", {byPath}},
+        {"python3 ./mover.py with Path=", {byPath}, "mover", false, true, "", {}, {byPath}},
+        {"sh -c 'cd DIR && exec python3 ./mover.py'", {byCd}, "mover", true, true, "", {}, {byCd}},
+        {"both entries", {byPath, byCd}, "mover", false, true, "", {}, {byCd, byPath}},
+        {"both entries, launched from one", {byPath, byCd}, "mover", true, true, byPath, {byPath}, {byCd, byPath}},
+        {"staying in its folder", {byPath}, "mover", false, false, "", {byPath}, {byPath}},
+        {"staying in its folder, another folder's entry beside",
+         {byPath, byOther},
+         "mover",
+         false,
+         false,
+         "",
+         {byPath},
+         {byPath}},
+        {"staying in a folder no entry starts in", {byPath, byOther}, "own", false, false, "", {}, {}},
+        {"leaving a folder no entry starts in", {byPath, byOther}, "own", false, true, "", {}, {byOther, byPath}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OpenAppsDesktop d({byPath, byCd});
-        const std::string folder = d.t.dir("mover");
-        d.script("mover/mover.py", c.moves ? "os.chdir('/')" : "");
+        OpenAppsDesktop d({byPath, byCd, byOther});
+        const std::string folder = d.t.dir("mover"), other = d.t.dir("other"), from = d.t.dir(c.from);
+        for (const char* dir : {"mover", "other", "own"})
+            d.script(std::string(dir) + "/mover.py", c.moves ? "os.chdir('/')" : "");
         const std::map<std::string, std::string> keys = {
             {byPath, "Exec=python3 ./mover.py\nPath=" + folder},
-            {byCd, "Exec=sh -c 'cd " + folder + " && exec python3 ./mover.py'"}};
+            {byCd, "Exec=sh -c 'cd " + folder + " && exec python3 ./mover.py'"},
+            {byOther, "Exec=python3 ./mover.py\nPath=" + other}};
         for (const std::string& id : c.entries) d.entry(id, keys.at(id));
         std::vector<std::string> environment;
         if (!c.launchedFrom.empty()) environment.push_back("GIO_LAUNCHED_DESKTOP_FILE=" + d.entryFile(c.launchedFrom));
         const StartedProcess run =
-            c.shell ? StartedProcess({"/bin/sh", "-c", "cd " + folder + " && exec python3 ./mover.py"}, environment)
-                    : StartedProcess({"/usr/bin/python3", "./mover.py"}, environment, folder);
+            c.shell ? StartedProcess({"/bin/sh", "-c", "cd " + from + " && exec python3 ./mover.py"}, environment)
+                    : StartedProcess({"/usr/bin/python3", "./mover.py"}, environment, from);
 
         const auto look = d.look(run, "/usr/bin/python3");
         EXPECT_EQ(look.named, c.named) << "the app the Monitor names";
-        std::vector<std::string> kept = c.entries;
-        std::sort(kept.begin(), kept.end());
-        EXPECT_EQ(look.skipped, keptOpen(kept));
+        EXPECT_EQ(look.skipped, keptOpen(c.kept));
         std::vector<std::string> offered = {"idle"};
-        for (const std::string& id : {byPath, byCd})
-            if (std::find(kept.begin(), kept.end(), id) == kept.end()) offered.push_back(id);
+        for (const std::string& id : {byPath, byCd, byOther})
+            if (std::find(c.kept.begin(), c.kept.end(), id) == c.kept.end()) offered.push_back(id);
         std::sort(offered.begin(), offered.end());
         EXPECT_EQ(look.offered, offered);
     }

@@ -498,15 +498,16 @@ TEST(DesktopEntriesTest, AnEntryStartingItsProgramThroughAShellOrFromItsFolderIs
 }
 
 // A process that runs a script by a relative name and has since left the
-// folder it started in (a script that changes its working folder): where no
-// entry claims the script found from where it now works, every entry whose
-// script has that name as written, found from its Path= or "cd DIR", claims
-// it as entries that tie do, and none names it.
+// folder it started in (a script that changes its working folder): where its
+// working folder holds no script of that name, every entry whose script has
+// that name as written, found from its Path= or "cd DIR", claims it as
+// entries that tie do, and none names it. Where the folder holds one, that is
+// the script it runs, and only an entry running that file claims it.
 TEST(DesktopEntriesTest, AScriptRunByARelativeNameFromAFolderItLeftIsClaimedByEachEntryOfThatName)
 {
     DesktopMachine d;
     const std::string dir = d.m.dir.str();
-    for (const char* rel : {"opt/mover/mover.py", "opt/other/mover.py", "opt/third/mover.py"})
+    for (const char* rel : {"opt/mover/mover.py", "opt/other/mover.py", "opt/third/mover.py", "opt/own/mover.py"})
         d.m.dir.write(rel, "print()\n");
     d.m.dir.mkdir("opt/empty");
     d.entry(d.system, "mover-path.desktop", "Name=Path\nExec=python3 ./mover.py\nPath=" + dir + "/opt/mover");
@@ -527,6 +528,9 @@ TEST(DesktopEntriesTest, AScriptRunByARelativeNameFromAFolderItLeftIsClaimedByEa
         {{"python3", "./mover.py"}, dir + "/opt/mover", "mover-path"},
         {{"python3", "./mover.py"}, "/", "- mover-cd mover-path"},
         {{"python3", "./mover.py"}, dir + "/opt/empty", "- mover-cd mover-path"},
+        {{"python3", "./mover.py"}, dir + "/opt/own", "-"},
+        {{"python3", "mover.py"}, dir + "/opt/own", "-"},
+        {{"python3", "./mover.py"}, dir + "/opt/third", "mover-bare"},
         {{"python3", "./mover.py"}, std::nullopt, "- mover-cd mover-path"},
         {{"python3", "mover.py"}, "/", "- mover-bare"},
         {{"python3", "./gone.py"}, "/", "-"},
