@@ -20,6 +20,7 @@
 #include "app/entry/LaunchChecks.h"
 #include "app/entry/LaunchSequence.h"
 #include "app/entry/SingleInstance.h"
+#include "app/kit/KeyboardInput.h"
 #include "app/kit/OwlMark.h"
 #include "app/kit/PostTo.h"
 #include "app/kit/StartTrace.h"
@@ -288,6 +289,7 @@ int runApplication(const std::vector<std::string>& arguments)
     QApplication::setApplicationVersion(LUMETRY_VERSION);
     QGuiApplication::setDesktopFileName("lumetry");
     QApplication::setQuitOnLastWindowClosed(false);
+    KeyboardInput::install();
     Application application(arguments);
     const auto early = application.start();
     const int status = early ? *early : app.exec();

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/kit/AuroraSurface.h"
+#include "app/kit/FocusRing.h"
 #include "app/kit/GlyphLabel.h"
 #include "app/kit/ScrollPanel.h"
 #include "app/kit/ThemedLabel.h"
@@ -102,7 +103,7 @@ EmptyState::EmptyState(const std::string& icon, const QString& title, const QStr
     stack->setSpacing(14);
     stack->addStretch(1);
 
-    auto* badge = new Badge(accent, column);
+    auto* badge = badge_ = new Badge(accent, column);
     auto* badgeLayout = new QHBoxLayout(badge);
     badgeLayout->setContentsMargins(0, 0, 0, 0);
     glyph_ = new GlyphLabel(icon, 26, accent, badge);
@@ -136,6 +137,13 @@ void EmptyState::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     AuroraSurface::paint(p, rect());
+    // A page that holds the keyboard itself (it has no control) rings what it says.
+    if (FocusRing::shown(*this)) {
+        QRect said(badge_->mapTo(this, QPoint(0, 0)), badge_->size());
+        for (const QWidget* text : {static_cast<QWidget*>(title_), static_cast<QWidget*>(message_)})
+            said |= QRect(text->mapTo(this, QPoint(0, 0)), text->size());
+        FocusRing::paint(p, QRectF(said.adjusted(-24, -18, 24, 18)), 12);
+    }
 }
 
 }  // namespace lumetry

@@ -3,7 +3,8 @@
 // What a screen or side panel shows instead of its content: nothing yet,
 // nothing found, or a failure. A glyph in a tinted circle, a title and a
 // message (wrapped within 340 px, never cut), centred on the aurora surface;
-// in a small area it scrolls without indicators.
+// in a small area it scrolls without indicators. Given the keyboard (a page
+// with no control of its own), it rings its texts.
 //     new EmptyState("waveform.path.ecg", "Reading your computer",
 //                    "The first readings take a few seconds.", Theme::accent);
 
@@ -33,6 +34,7 @@ protected:
 
 private:
     class Badge;
+    Badge* badge_ = nullptr;
     GlyphLabel* glyph_;
     ThemedLabel* title_;
     ThemedLabel* message_;

@@ -1,7 +1,10 @@
 #include "app/kit/FocusRing.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QWidget>
+
+#include "app/kit/KeyboardInput.h"
 
 namespace lumetry::FocusRing {
 
@@ -11,6 +14,38 @@ bool shown(const QWidget& widget)
 }
 
 void keyboardMoved(QWidget& widget) { widget.window()->setAttribute(Qt::WA_KeyboardFocusChange); }
+
+namespace {
+
+// Showing a window clears its mark: this sets it again once the window is
+// shown, then goes.
+class MarkWhenShown : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            static_cast<QWidget*>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+void windowOpened(QWidget& window)
+{
+    if (!KeyboardInput::lastPressWasKey()) return;
+    QWidget* top = window.window();
+    if (top->isVisible()) {
+        keyboardMoved(*top);
+        return;
+    }
+    top->installEventFilter(new MarkWhenShown(top));
+}
 
 void paint(QPainter& painter, const QRectF& rect, double radius, const QColor& color)
 {

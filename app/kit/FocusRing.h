@@ -22,6 +22,9 @@ bool shown(const QWidget& widget);
 // Marks the widget's window as moved about by the keyboard, for controls
 // that move the focus with keys of their own (arrows).
 void keyboardMoved(QWidget& widget);
+// For a window opening now: its focus shows at once when a key opened it, as
+// one a click opened shows none until the keyboard moves in it.
+void windowOpened(QWidget& window);
 // The ring along a rounded rectangle of `radius`, inside `rect`.
 void paint(QPainter& painter, const QRectF& rect, double radius, const QColor& color = Theme::accent());
 

@@ -13,6 +13,7 @@
 #include "app/kit/AppIconResolver.h"
 #include "app/kit/ContextMenu.h"
 #include "app/kit/FocusRing.h"
+#include "app/kit/KeyboardInput.h"
 #include "app/live/AppIcons.h"
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/MonitorListModel.h"
@@ -196,8 +197,13 @@ void MonitorListView::mouseReleaseEvent(QMouseEvent* event)
 
 void MonitorListView::contextMenuEvent(QContextMenuEvent* event)
 {
-    const QModelIndex at = indexAt(event->pos());
+    // Asked by the keyboard (the Menu key, Shift+F10), the menu is the current
+    // app's, at its row; asked by the pointer, the row under it.
+    const bool byKey = KeyboardInput::asksByKey(*event);
+    const QModelIndex at = byKey ? currentIndex() : indexAt(event->pos());
     if (!at.isValid() || model_.row(at.row()).kind != MonitorRow::Kind::app) return;
+    if (byKey) scrollTo(at);
+    const QPoint place = byKey ? KeyboardInput::menuPlace(*viewport(), visualRect(at)) : event->globalPos();
     const AppUsage app = model_.row(at.row()).app;
     const std::vector<MonitorText::MenuEntry> entries = MonitorText::quitMenu(app, quitter_.ownPID());
     if (entries.empty()) return;
@@ -216,7 +222,7 @@ void MonitorListView::contextMenuEvent(QContextMenuEvent* event)
             QString::fromStdString(entry.title).replace("&", "&&"),
             [quitter = &quitter_, app, force = entry.force, current] { quitter->confirmAndQuit(app, force, current); });
     }
-    menu.exec(event->globalPos());
+    menu.exec(place);
 }
 
 }  // namespace lumetry

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/kit/ConfirmSheet.h"
+#include "app/kit/FocusRing.h"
 #include "app/kit/SchemeSignal.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
@@ -107,6 +108,8 @@ CleanConfirmDialog::CleanConfirmDialog(CleanerModel& model, QWidget* parent)
     // Escape closes like "Cancel"; any way of closing ends the confirmation.
     connect(sheet_, &CleanConfirmSheet::cancelled, this, &QDialog::reject);
     connect(this, &QDialog::finished, this, [&model] { model.setConfirming(false); });
+    // Opened by a key, it shows at once where the keyboard is: on "Cancel".
+    FocusRing::windowOpened(*this);
     connect(&model, &CleanerModel::confirmingChanged, this, [this, &model] {
         if (!model.confirming()) accept();
     });

@@ -15,6 +15,7 @@
 #include "app/kit/Card.h"
 #include "app/kit/EmptyState.h"
 #include "app/kit/FilledCompactButton.h"
+#include "app/kit/FocusRing.h"
 #include "app/kit/GlyphButton.h"
 #include "app/kit/Hairline.h"
 #include "app/kit/LinkButton.h"
@@ -469,8 +470,11 @@ void CleanerScreen::Footer::refresh()
             break;
         }
     }
-    if (keyboard)
+    if (keyboard) {
         (button_ && button_->isEnabled() ? button_ : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
+        // The keyboard was handed to "Done", not moved by a click: show where it is.
+        if (kind == PhaseKind::done && button_) FocusRing::keyboardMoved(*button_);
+    }
     if (old) {
         // The old buttons may be the ones being pressed right now.
         old->hide();
@@ -498,9 +502,13 @@ CleanerScreen::CleanerScreen(CleanerModel& model, QWidget* parent) : QWidget(par
     progressLayout->addStretch(1);
     pages_->addWidget(progress);
 
-    pages_->addWidget(new EmptyState(
-        "sparkles", QStringLiteral("Nothing to clean"),
-        QStringLiteral("Your caches are already small, or the apps that use them are open."), Theme::accent, this));
+    auto* empty = new EmptyState("sparkles", QStringLiteral("Nothing to clean"),
+                                 QStringLiteral("Your caches are already small, or the apps that use them are open."),
+                                 Theme::accent, this);
+    // With nothing to tick, the page is the one stop Tab has here: the
+    // keyboard that pressed "Done" stays on it, with its ring.
+    empty->setFocusPolicy(Qt::TabFocus);
+    pages_->addWidget(empty);
 
     scroll_ = new ScrollPanel(Qt::Vertical, true, false, Qt::AlignTop, this);
     pages_->addWidget(scroll_);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/kit/ConfirmSheet.h"
+#include "app/kit/FocusRing.h"
 #include "app/kit/GlyphButton.h"
 #include "app/kit/IdentifierText.h"
 #include "app/kit/SchemeSignal.h"
@@ -35,6 +36,51 @@ QWidget* cautionLine(const std::string& text, QWidget* parent)
     layout->addWidget(new WrappingLabel(SpaceText::shown(text), Theme::Fonts::body(), Theme::ink2, row), 1);
     return row;
 }
+
+// The listed items, scrolling when there are more than fit. With more to
+// scroll to it is a Tab stop, and a ring around the items, in the margin
+// kept for it beside the scroll bar, shows while it has the keyboard.
+class SheetItemList : public QScrollArea {
+public:
+    static constexpr int ringMargin = 4;
+
+    SheetItemList(QWidget* items, int width, QWidget* parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidget(items);
+        viewport()->setAutoFillBackground(false);
+        items->setAutoFillBackground(false);
+        auto* layout = items->layout();
+        layout->activate();
+        const int whole = layout->hasHeightForWidth() ? layout->heightForWidth(width) : layout->sizeHint().height();
+        const bool scrolls = whole > maxHeight;
+        if (scrolls) {
+            setViewportMargins(ringMargin, ringMargin, ringMargin, ringMargin);
+            setFixedHeight(maxHeight);
+        } else {
+            setFixedHeight(whole);
+        }
+        setFocusPolicy(scrolls ? Qt::StrongFocus : Qt::NoFocus);
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        const bool handled = QScrollArea::event(e);
+        // The area outside the viewport is this widget's own to paint.
+        if (e->type() == QEvent::Paint && FocusRing::shown(*this)) {
+            QPainter p(this);
+            const QRect around = viewport()->geometry().adjusted(-ringMargin, -ringMargin, ringMargin, ringMargin);
+            FocusRing::paint(p, QRectF(around), 6);
+        }
+        return handled;
+    }
+
+private:
+    static constexpr int maxHeight = 180;
+};
 
 }  // namespace
 
@@ -90,20 +136,7 @@ void ConfirmMoveSheet::refresh()
         for (const std::string& caution : removal_.cautions(item)) b->addWidget(cautionLine(caution, block));
         itemsLayout->addWidget(block);
     }
-    auto* scroll = new QScrollArea(content_);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(items);
-    scroll->viewport()->setAutoFillBackground(false);
-    items->setAutoFillBackground(false);
-    const int listWidth = sheetWidth - 40;
-    itemsLayout->activate();
-    const int listHeight =
-        itemsLayout->hasHeightForWidth() ? itemsLayout->heightForWidth(listWidth) : itemsLayout->sizeHint().height();
-    scroll->setFixedHeight(std::min(180, listHeight));
-    // A Tab stop only when there is more to scroll to.
-    scroll->setFocusPolicy(listHeight > 180 ? Qt::StrongFocus : Qt::NoFocus);
+    auto* scroll = new SheetItemList(items, sheetWidth - 40, content_);
     column->addWidget(scroll);
 
     column->addWidget(new ThemedLabel(SpaceText::text(summary(count, list.totalBytes())), Theme::Fonts::bodyStrong(),
@@ -141,6 +174,8 @@ ConfirmMoveDialog::ConfirmMoveDialog(RemovalModel& removal, QWidget* parent)
     // Escape closes like "Cancel"; any way of closing ends the confirmation.
     connect(sheet_, &ConfirmMoveSheet::cancelled, this, &QDialog::reject);
     connect(this, &QDialog::finished, this, [&removal] { removal.setConfirming(false); });
+    // Opened by a key, it shows at once where the keyboard is: on "Cancel".
+    FocusRing::windowOpened(*this);
     connect(&removal, &RemovalModel::confirmingChanged, this, [this, &removal] {
         if (!removal.confirming()) accept();
     });

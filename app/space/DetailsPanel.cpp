@@ -17,6 +17,7 @@
 #include "app/kit/ContextMenu.h"
 #include "app/kit/EmptyState.h"
 #include "app/kit/FilledCompactButton.h"
+#include "app/kit/FocusRing.h"
 #include "app/kit/Glyph.h"
 #include "app/kit/GlyphButton.h"
 #include "app/kit/IdentifierText.h"
@@ -87,6 +88,10 @@ public:
         setObjectName(QStringLiteral("insideRow"));
         setFixedHeight(36);
         setAttribute(Qt::WA_Hover);
+        // Reached by Tab, so the Menu key has a row to offer the menu of; a
+        // click opens the item rather than taking the keyboard.
+        setFocusPolicy(Qt::TabFocus);
+        setAccessibleName(SpaceText::displayName(node_));
         setToolTip(SpaceText::tooltip(
             SpaceText::text(SpaceText::kind(node_) + " \u00b7 " + SpaceText::explanation(node_, model_.home()))));
     }
@@ -128,6 +133,7 @@ protected:
                                  std::max(0, inner.right() - sizeW - 6 - nameX)));
         ShareBar::paint(p, QRectF(nameX, inner.top() + lineH + 4, inner.right() - nameX, 4),
                         static_cast<double>(node_.bytes) / static_cast<double>(top_), tint);
+        if (FocusRing::shown(*this)) FocusRing::paint(p, QRectF(rect()), 6);
     }
     void enterEvent(QEnterEvent*) override
     {

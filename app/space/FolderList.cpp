@@ -15,6 +15,7 @@
 #include "app/kit/ContextMenu.h"
 #include "app/kit/FocusRing.h"
 #include "app/kit/Glyph.h"
+#include "app/kit/KeyboardInput.h"
 #include "app/kit/Theme.h"
 #include "app/space/ItemMenu.h"
 #include "app/space/ShareBar.h"
@@ -478,12 +479,17 @@ void FolderList::keyPressEvent(QKeyEvent* event)
 
 void FolderList::contextMenuEvent(QContextMenuEvent* event)
 {
-    const Spot spot = spotAt(event->pos());
-    if (!spot.row) return;
-    const SizeNode node = *rows_[*spot.row];
+    // Asked by the keyboard (the Menu key, Shift+F10), the menu is the
+    // selected row's, at that row; asked by the pointer, the row under it.
+    const bool byKey = KeyboardInput::asksByKey(*event);
+    const std::optional<std::size_t> row = byKey ? selectedIndex() : spotAt(event->pos()).row;
+    if (!row) return;
+    if (byKey) scrollTo(*row);
+    const QPoint at = byKey ? KeyboardInput::menuPlace(*viewport(), rowRect(*row)) : event->globalPos();
+    const SizeNode node = *rows_[*row];
     ContextMenu menu(this);
     ItemMenu::fill(menu, model_, node);
-    menu.exec(event->globalPos());
+    menu.exec(at);
 }
 
 bool FolderList::viewportEvent(QEvent* event)

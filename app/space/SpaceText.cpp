@@ -96,6 +96,9 @@ std::string explanation(const SizeNode& node, std::string_view home)
         return "Its permissions don't let this account read it. Run Lumetry as root, or from an account that can read "
                "it, to see inside";
     if (auto sentence = FolderCatalog::explanation(node.path, home)) return *sentence;
+    // Refused as the home folder, it is not one of the folders "other" words.
+    if (!home.empty() && node.path == home)
+        return "Your home folder, with your own files and what your apps keep for you";
     if (auto label = ProjectAdvisor::label(node)) return *label + ". Your own code lives here";
     switch (node.category) {
         case StorageCategory::appData: return "Data that an app keeps on this computer";

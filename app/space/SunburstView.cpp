@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "app/kit/ContextMenu.h"
+#include "app/kit/FocusRing.h"
 #include "app/kit/Glyph.h"
+#include "app/kit/KeyboardInput.h"
 #include "app/kit/Theme.h"
 #include "app/space/ArcTooltip.h"
 #include "app/space/ItemMenu.h"
@@ -35,6 +37,9 @@ SunburstView::SunburstView(SpaceMapModel& model, bool compact, QWidget* parent)
     if (!compact_) {
         tooltip_ = new ArcTooltip(this);
         tooltip_->hide();
+        // The keyboard's menu key works on the selected segment. The overview
+        // stands beside the folder list, whose rows the keys already reach.
+        setFocusPolicy(Qt::StrongFocus);
     }
     const auto redraw = [this] { update(); };
     connect(&model_, &SpaceMapModel::focusChanged, this, [this] {
@@ -160,10 +165,20 @@ void SunburstView::paintEvent(QPaintEvent*)
     };
     for (const SizeNode& item : model_.removal().selection().items) outline(item.path, 3);
     if (const auto& hovered = model_.hovered()) p.strokePath(g.sector(*hovered), QPen(accent, 2));
+    if (const SunburstArc* selected = selectedArc()) p.strokePath(g.sector(*selected), QPen(accent, 2));
+    drawCentre(p, g);
+    if (FocusRing::shown(*this)) FocusRing::paint(p, QRectF(rect()), 8);
+}
+
+const SunburstArc* SunburstView::selectedArc() const
+{
     const SizeNode* inspected = model_.inspected();
     const SizeNode* focus = model_.focus();
-    if (inspected && (!focus || inspected->path != focus->path)) outline(inspected->path, 2);
-    drawCentre(p, g);
+    if (!inspected || (focus && inspected->path == focus->path)) return nullptr;
+    for (const SunburstArc& arc : model_.arcs()) {
+        if (arc.kind == SunburstKind::node && arc.path == inspected->path) return &arc;
+    }
+    return nullptr;
 }
 
 void SunburstView::drawRings(QImage& image, const SunburstGeometry& g)
@@ -384,15 +399,19 @@ void SunburstView::mouseReleaseEvent(QMouseEvent* event)
 
 void SunburstView::contextMenuEvent(QContextMenuEvent* event)
 {
-    const auto hit = geometry().hit(event->pos(), model_.arcs());
-    if (!hit.arc || hit.arc->kind != SunburstKind::node || !model_.root()) return;
-    const SizeNode* found = model_.root()->node(hit.arc->path);
+    // Asked by the keyboard (the Menu key, Shift+F10), the menu is the
+    // selected segment's, at its middle; asked by the pointer, the segment's under it.
+    const bool byKey = KeyboardInput::asksByKey(*event);
+    const SunburstArc* arc = byKey ? selectedArc() : geometry().hit(event->pos(), model_.arcs()).arc;
+    if (!arc || arc->kind != SunburstKind::node || !model_.root()) return;
+    const SizeNode* found = model_.root()->node(arc->path);
     if (!found) return;
+    const QPoint at = byKey ? mapToGlobal(geometry().middle(*arc).toPoint()) : event->globalPos();
     // The menu, and the sheet it may open, stand where the card would.
     dropTooltip();
     ContextMenu menu(this);
     ItemMenu::fill(menu, model_, *found, ItemMenu::Covered::namesFolder);
-    menu.exec(event->globalPos());
+    menu.exec(at);
 }
 
 }  // namespace lumetry

@@ -21,8 +21,10 @@ class SpaceMapModel;
 // Hovering outlines a segment and, after a moment, describes it in a card;
 // a click opens a folder or inspects anything else, a click in the hole goes
 // up, Ctrl-click puts the item on the delete list or takes it off, and a
-// right-click offers to delete, list or show it. The compact form is the
-// overview beside the folder list: smaller label, no card.
+// right-click offers to delete, list or show it. The full form takes the
+// keyboard, where the Menu key or Shift+F10 offers the same for the selected
+// segment. The compact form is the overview beside the folder list: smaller
+// label, no card, no keyboard.
 class SunburstView : public QWidget {
     Q_OBJECT
 public:
@@ -59,6 +61,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The inspected item's segment, outlined: none while the focus itself
+    // (the hole) is inspected or the item has no segment of its own.
+    const SunburstArc* selectedArc() const;
     void scheduleTooltip(std::optional<SunburstArc> arc);
     // Takes the card away now, and one about to show.
     void dropTooltip();

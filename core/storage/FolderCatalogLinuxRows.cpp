@@ -12,8 +12,11 @@ std::vector<FolderEntry> linuxRows()
     return join({
         {
             {".config", "Settings that your apps and the desktop keep", C::appData, false, false},
-            // Where Library stands on the other layout: the main folder apps keep their data in.
-            {".local", "Data that your apps and Linux keep for you", C::appData, false, false},
+            // Where Library stands on the other layout; refused as a main folder, and said to be one.
+            {".local", "One of your main folders: data and programs that your apps and Linux keep for you", C::appData,
+             false, false},
+            // Where ~/Applications stands: what is in it is a program, not an app's data.
+            {".local/bin", "Programs installed just for you", C::other, false, false},
             {".local/share",
              "Data, databases and downloaded content that apps keep. Deleting things here can break an app", C::appData,
              false, false},

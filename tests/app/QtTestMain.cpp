@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/kit/KeyboardInput.h"
 #include "support/TestOutcome.h"
 
 int main(int argc, char** argv)
@@ -11,5 +12,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    lumetry::KeyboardInput::install();  // as the application does
     return lumetry::testing::outcome(RUN_ALL_TESTS());
 }

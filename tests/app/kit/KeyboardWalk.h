@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -34,6 +35,17 @@ inline void pressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers =
     QKeyEvent down(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(target, &down);
     QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(target, &up);
+}
+
+// A click of the left button in the middle of `target`, as the mouse gives it.
+inline void clickMouse(QWidget* target)
+{
+    const QPointF middle = QRectF(target->rect()).center();
+    const QPointF global = target->mapToGlobal(middle);
+    QMouseEvent down(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &up);
 }
 

@@ -50,6 +50,39 @@ inline MenuRun runMenuWhile(QWidget* widget, QPoint at, const std::function<void
     return run;
 }
 
+// The menu that `ask` opens, as it stood when it opened: its entries and
+// where it stands on screen (no entries when none opened). It is closed again.
+struct OpenedMenu {
+    QStringList entries;
+    QPoint at;
+};
+inline OpenedMenu menuOpenedBy(const std::function<void()>& ask)
+{
+    OpenedMenu opened;
+    bool looked = false;
+    QTimer::singleShot(0, [&] {
+        looked = true;
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator()) opened.entries << action->text();
+            opened.at = menu->pos();
+            menu->close();
+        }
+    });
+    ask();
+    waitFor([&] { return looked; }, 10000);
+    return opened;
+}
+
+// The Menu key on `focused`, as the window system hands it to the control
+// with the keyboard: a request of reason Keyboard at the control's middle.
+inline void pressMenuKey(QWidget* focused)
+{
+    const QPoint middle = focused->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, middle, focused->mapToGlobal(middle));
+    QCoreApplication::sendEvent(focused, &event);
+}
+
 // Runs the entry of `menu` whose text starts with `text`.
 inline void trigger(QMenu& menu, const QString& text)
 {

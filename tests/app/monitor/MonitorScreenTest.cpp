@@ -24,6 +24,7 @@
 #include "app/section/ShellState.h"
 #include "app/shell/ShellLayout.h"
 #include "tests/app/kit/DrawnTexts.h"
+#include "tests/app/kit/KeyboardWalk.h"
 #include "tests/app/kit/MenuRun.h"
 
 using namespace lumetry;
@@ -169,6 +170,55 @@ TEST(MonitorScreenTest, TheQuitMenuOutlivesARefreshOfItsRows)
               (QStringList{QString::fromStdString("Quit " + name), QString::fromStdString("Force quit " + name)}));
     EXPECT_TRUE(run.openAfterChange);
     EXPECT_EQ(m.rowCount(), 1);
+}
+
+// The Menu key and Shift+F10 on the list open the current app's menu, at its
+// row; with the keyboard elsewhere they open nothing.
+TEST(MonitorScreenTest, TheMenuKeyOpensTheCurrentAppsMenuAtItsRow)
+{
+    ScreenFixture f;
+    Snapshot snapshot = *f.live->snapshot();
+    for (AppUsage& app : snapshot.apps) app.pids = {2'000'000'000};
+    LiveModel live(std::vector<Snapshot>{snapshot});
+    MonitorScreen screen(live, f.shell, f.quitter);
+    screen.resize(900, 600);
+    screen.show();
+    spin(20);
+    const MonitorListModel& m = screen.listModel();
+    MonitorListView& view = screen.listView();
+    int row = 0;
+    while (row < m.rowCount() && (m.row(row).kind != MonitorRow::Kind::app ||
+                                  MonitorText::quitMenu(m.row(row).app, f.quitter.ownPID()).empty()))
+        ++row;
+    ASSERT_LT(row, m.rowCount());
+    // The last app that may be quit: not the row at the list's middle, where
+    // the window system asks for the menu.
+    for (int r = row; r < m.rowCount(); ++r)
+        if (m.row(r).kind == MonitorRow::Kind::app && !MonitorText::quitMenu(m.row(r).app, f.quitter.ownPID()).empty())
+            row = r;
+    view.setFocus(Qt::TabFocusReason);
+    view.setCurrentIndex(m.index(row));
+    view.scrollTo(m.index(row));
+    ASSERT_FALSE(view.visualRect(m.index(row)).contains(view.viewport()->rect().center()));
+    const QString name = QString::fromStdString(m.row(row).app.name);
+    const QRect shown(view.viewport()->mapToGlobal(view.visualRect(m.index(row)).topLeft()),
+                      view.visualRect(m.index(row)).size());
+    for (const bool menuKey : {true, false}) {
+        SCOPED_TRACE(menuKey ? "the Menu key" : "Shift+F10");
+        const test::OpenedMenu opened = test::menuOpenedBy([&] {
+            if (menuKey)
+                test::pressMenuKey(&view);
+            else
+                test::pressKey(&view, Qt::Key_F10, Qt::ShiftModifier);
+        });
+        EXPECT_EQ(opened.entries, (QStringList{"Quit " + name, "Force quit " + name}));
+        EXPECT_TRUE(shown.contains(opened.at)) << "the menu opens at the row";
+    }
+    QWidget* elsewhere = screen.findChild<QAbstractButton*>();
+    ASSERT_TRUE(elsewhere);
+    elsewhere->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(
+        test::menuOpenedBy([&] { test::pressKey(elsewhere, Qt::Key_F10, Qt::ShiftModifier); }).entries.isEmpty());
 }
 
 // At every width the shell gives the Monitor, the inspector open or not, the

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include "app/kit/FocusRing.h"
 #include "app/space/CleanerFixture.h"
 #include "tests/app/kit/KeyboardWalk.h"
 #include "tests/app/live/WaitFor.h"
@@ -109,6 +111,36 @@ TEST(CleanConfirmSheet, TabGoesFromCancelToCleanUpAsTheButtonsStand)
     ASSERT_TRUE(test::waitForSheet());
     EXPECT_EQ(test::tabWalk(*dialog, 3), (std::vector<std::string>{"Cancel", "Clean up", "Cancel", "Clean up"}));
     delete dialog;
+}
+
+// Opened by a key, the sheet shows its ring on "Cancel" at once; opened by a
+// click, none until the keyboard moves in it.
+TEST(CleanConfirmSheet, OpenedByAKeyCancelShowsItsRingAtOnce)
+{
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "opened by a key" : "opened by a click");
+        auto model = CleanerFixture::model();
+        QWidget window;
+        auto* ask = new QPushButton("Clean up", &window);
+        window.resize(600, 400);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        CleanConfirmDialog* dialog = nullptr;
+        QObject::connect(ask, &QPushButton::clicked, [&] {
+            model->askToConfirm();
+            dialog = new CleanConfirmDialog(*model, &window);
+            dialog->open();
+        });
+        if (byKey)
+            test::pressKey(ask, Qt::Key_Space);
+        else
+            test::clickMouse(ask);
+        ASSERT_TRUE(test::waitForSheet());
+        QWidget* cancel = QApplication::focusWidget();
+        ASSERT_TRUE(cancel && test::buttonNamed("Cancel")(cancel));
+        EXPECT_EQ(FocusRing::shown(*cancel), byKey);
+        delete dialog;
+    }
 }
 
 }  // namespace

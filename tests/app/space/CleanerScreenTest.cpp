@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "app/entry/CaptureRows.h"
 #include "app/kit/EmptyState.h"
 #include "app/kit/FocusRing.h"
+#include "app/kit/Theme.h"
 #include "app/space/CleanerFixture.h"
 #include "app/space/RemoveTray.h"
 #include "core/storage/CleanerCatalog.h"
@@ -403,6 +405,98 @@ TEST(CleanerScreen, AfterTheSheetTheKeyboardIsOnTheCleansResultThenOnTheNewPlan)
     test::pressKey(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
     QWidget* next = QApplication::focusWidget();
     EXPECT_TRUE(next && screen->isAncestorOf(next)) << "Tab goes to " << (next ? test::describe(*next) : "nothing");
+}
+
+// A home with one cache, on screen in a window below a "Start" button, ready;
+// its clean deletes the cache for good, so the plan after it is empty.
+struct CleanOfOneCache {
+    testing::TempTree t;
+    std::unique_ptr<CleanerModel> model;
+    QWidget window;
+    CleanerScreen* screen = nullptr;
+
+    CleanOfOneCache()
+    {
+        t.file("home/.cache/tool/blob", 40'000);
+        model = std::make_unique<CleanerModel>(t.path("home"));
+        model->setRunningReader([] { return RunningSet{}; });
+        model->setTrashRunner([](const std::vector<TrashItem>& items, CleanAction) {
+            std::vector<TrashResult> results;
+            for (const TrashItem& i : items) {
+                std::filesystem::remove_all(i.path);
+                results.push_back({i.path, i.bytes, TrashResult::Outcome::deleted()});
+            }
+            return results;
+        });
+        screen = new CleanerScreen(*model);
+        test::showWithStart(window, screen, 1);
+    }
+
+    // "Clean up" clicked, the sheet's "Clean up" reached by Tab and pressed
+    // with Space; the clean's "Done" once it has ended.
+    QAbstractButton* cleanClickedConfirmedByKeys()
+    {
+        if (!waitFor([&] { return model->phase().kind == Kind::ready; })) return nullptr;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        test::clickMouse(screen->footer()->button());
+        if (!test::waitForSheet()) return nullptr;
+        if (!test::tabUntil(*QApplication::activeModalWidget(), test::buttonNamed("Clean up"), 6)) return nullptr;
+        test::pressKey(QApplication::focusWidget(), Qt::Key_Space);
+        if (!test::backFromSheet(window)) return nullptr;
+        if (!waitFor([&] { return model->phase().kind == Kind::done; })) return nullptr;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return screen->footer()->button();
+    }
+};
+
+// Started with the mouse and confirmed with the keys, the clean leaves the
+// keyboard on "Done", which shows it with its ring though Tab was never
+// pressed in the window, as after a delete on the Space map.
+TEST(CleanerScreen, DoneAfterACleanConfirmedByKeysShowsItsRing)
+{
+    CleanOfOneCache c;
+    c.window.setAttribute(Qt::WA_KeyboardFocusChange, false);
+    QAbstractButton* done = c.cleanClickedConfirmedByKeys();
+    ASSERT_TRUE(done && done->text() == "Done");
+    EXPECT_EQ(QApplication::focusWidget(), done);
+    EXPECT_TRUE(FocusRing::shown(*done));
+    saveShot(c.window, "cleaner-done-ring.png");
+}
+
+// "Done" pressed with the keys, the fresh plan finds nothing: the keyboard
+// stays on the Quick clean page, whose "Nothing to clean" shows it with its
+// ring, and is not left nowhere for Tab to leave the page from.
+TEST(CleanerScreen, AfterDoneNothingToCleanKeepsTheKeyboard)
+{
+    CleanOfOneCache c;
+    QAbstractButton* done = c.cleanClickedConfirmedByKeys();
+    ASSERT_TRUE(done && QApplication::focusWidget() == done);
+    test::pressKey(done, Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return c.model->phase().kind == Kind::ready; }));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(c.screen->page(), CleanerScreen::Page::empty);
+    auto* empty = c.screen->findChild<EmptyState*>();
+    ASSERT_TRUE(empty);
+    QWidget* now = QApplication::focusWidget();
+    EXPECT_EQ(now, empty) << "the keyboard is on " << (now ? test::describe(*now) : "nothing");
+    EXPECT_TRUE(FocusRing::shown(*empty));
+    for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::ScopedScheme shown(scheme);
+        QCoreApplication::processEvents();
+        const QImage focused = c.window.grab().toImage();
+        saveShot(c.window,
+                 scheme == Theme::Scheme::dark ? "cleaner-empty-ring-dark.png" : "cleaner-empty-ring-light.png");
+        empty->clearFocus();
+        QCoreApplication::processEvents();
+        const QImage plain = c.window.grab().toImage();
+        EXPECT_GE(test::changedPixels(focused, plain, QRect(empty->mapTo(&c.window, QPoint(0, 0)), empty->size())), 400)
+            << "the ring shows";
+        empty->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST(CleanerScreen, AnEmptyPlanSaysThereIsNothingToClean)

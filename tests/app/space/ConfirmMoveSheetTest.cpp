@@ -3,10 +3,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include "app/kit/FocusRing.h"
+#include "app/kit/Theme.h"
 #include "app/space/RemovalModel.h"
 #include "tests/app/kit/KeyboardWalk.h"
 #include "tests/app/live/WaitFor.h"
@@ -42,6 +48,14 @@ SizeNode warnedProject()
 {
     return sheetItem("code/app", 2'400'000, {sheetItem("code/app/.git", 1'000'000)},
                      std::vector<std::string>{"package.json"});
+}
+
+void saveSheetShot(QWidget& w, const QString& name)
+{
+    const QByteArray dir = qgetenv("LUMETRY_SHOTS");
+    const QPixmap shot = w.grab();
+    EXPECT_FALSE(shot.isNull());
+    if (!dir.isEmpty()) shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
 }
 
 QAbstractButton* sheetButton(QWidget& w, const QString& text)
@@ -202,6 +216,79 @@ TEST_F(ConfirmMoveSheetTest, TabGoesFromCancelToDeleteAsTheButtonsStand)
     ASSERT_TRUE(test::waitForSheet());
     const std::vector<std::string> walk = test::tabWalk(*dialog, 3);
     EXPECT_EQ(walk, (std::vector<std::string>{"Cancel", "Delete", "QScrollArea \"\"", "Cancel"}));
+    delete dialog;
+}
+
+// Opened by a key, the sheet shows its ring on "Cancel" at once, as the rest
+// of the app shows where the keyboard is; opened by a click, none until the
+// keyboard moves in it.
+TEST_F(ConfirmMoveSheetTest, OpenedByAKeyCancelShowsItsRingAtOnce)
+{
+    removal.add(sheetItem("Downloads/installer", 1'260'000'000));
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "opened by a key" : "opened by a click");
+        QWidget window;
+        auto* ask = new QPushButton("Delete", &window);
+        window.resize(600, 400);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ConfirmMoveDialog* dialog = nullptr;
+        QObject::connect(ask, &QPushButton::clicked, [&] {
+            removal.setConfirming(true);
+            dialog = new ConfirmMoveDialog(removal, &window);
+            dialog->open();
+        });
+        if (byKey)
+            test::pressKey(ask, Qt::Key_Space);
+        else
+            test::clickMouse(ask);
+        ASSERT_TRUE(test::waitForSheet());
+        QAbstractButton* cancel = sheetButton(*dialog, "Cancel");
+        ASSERT_TRUE(cancel);
+        EXPECT_EQ(QApplication::focusWidget(), cancel);
+        EXPECT_EQ(FocusRing::shown(*cancel), byKey);
+        if (byKey) saveSheetShot(*dialog, "sheet-opened-by-key.png");
+        delete dialog;
+    }
+}
+
+// A list too long to show whole takes the keyboard on Tab, and a ring around
+// it shows where the keyboard is, in both appearances; arrows then scroll it.
+TEST_F(ConfirmMoveSheetTest, AListThatScrollsShowsItsRingWithTheKeyboard)
+{
+    for (int i = 0; i < 20; ++i) removal.add(sheetItem("Downloads/part" + std::to_string(i), 10'000'000));
+    removal.setConfirming(true);
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    auto* dialog = new ConfirmMoveDialog(removal, &window);
+    dialog->open();
+    ASSERT_TRUE(test::waitForSheet());
+    auto* list = qobject_cast<QAbstractScrollArea*>(test::tabUntil(
+        *dialog, [](QWidget* w) { return qobject_cast<QAbstractScrollArea*>(w) != nullptr; }, 4));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(FocusRing::shown(*list));
+    for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::ScopedScheme shown(scheme);
+        QCoreApplication::processEvents();
+        list = dialog->findChild<QAbstractScrollArea*>();
+        ASSERT_TRUE(list && list->hasFocus());
+        const QImage focused = dialog->grab().toImage();
+        saveSheetShot(*dialog,
+                      scheme == Theme::Scheme::dark ? "sheet-list-ring-dark.png" : "sheet-list-ring-light.png");
+        list->clearFocus();
+        QCoreApplication::processEvents();
+        const QImage plain = dialog->grab().toImage();
+        const QRect around = QRect(list->mapTo(dialog, QPoint(0, 0)), list->size());
+        EXPECT_GE(test::changedPixels(focused, plain, around), 400) << "the ring goes round the list";
+        list->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    }
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+    test::pressKey(list, Qt::Key_Down);
+    EXPECT_GT(bar->value(), 0) << "the keys scroll the list";
     delete dialog;
 }
 

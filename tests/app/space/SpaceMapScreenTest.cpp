@@ -42,6 +42,7 @@
 #include "app/space/SunburstView.h"
 #include "tests/app/kit/DrawnTexts.h"
 #include "tests/app/kit/KeyboardWalk.h"
+#include "tests/app/kit/MenuRun.h"
 #include "tests/app/space/ShownTexts.h"
 
 // Delivers a key to the shortcut map as the window system does; part of Qt's
@@ -619,6 +620,98 @@ TEST(SpaceMapScreen, DeleteOnAProtectedRowSaysWhyWithoutTheDetailsPanel)
         test::pressKey(screen.list(), Qt::Key_Down);
         QCoreApplication::processEvents();
         EXPECT_EQ(hint->text(), keys) << "another row, the key hint again";
+    }
+}
+
+// Wherever a right-click opens a menu (the folder list, the rings, the details
+// panel's lists), the Menu key and Shift+F10 open it for the current row or
+// the selected segment, at it; with the keyboard elsewhere, or on the rings
+// with no segment selected, nothing opens.
+TEST(SpaceMapScreen, TheMenuKeyOpensTheMenuOfTheCurrentRowOrSegmentAtIt)
+{
+    const auto ask = [](QWidget* on, bool menuKey) {
+        return test::menuOpenedBy([&] {
+            on->setFocus(Qt::TabFocusReason);
+            if (menuKey)
+                test::pressMenuKey(on);
+            else
+                test::pressKey(on, Qt::Key_F10, Qt::ShiftModifier);
+        });
+    };
+    const auto onScreen = [](const QWidget& w, const QRect& r) { return QRect(w.mapToGlobal(r.topLeft()), r.size()); };
+    // At the height of a row in the details panel: the test's screen is
+    // narrower than the window, which moves a menu at the panel leftwards.
+    const auto rowHeight = [&](const QWidget& row, QPoint at) {
+        const QRect r = onScreen(row, row.rect());
+        return at.y() >= r.top() && at.y() <= r.bottom();
+    };
+    for (const bool menuKey : {true, false}) {
+        SCOPED_TRACE(menuKey ? "the Menu key" : "Shift+F10");
+        for (const bool rings : {false, true}) {
+            SCOPED_TRACE(rings ? "rings" : "list");
+            auto model = SpaceMapFixture::model({}, Date{2e9});
+            QWidget window;
+            auto* screen = new SpaceMapScreen(*model, rings);
+            QPushButton* start = test::showWithStart(window, screen);
+            model->open("/Users/me/Downloads");
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(ask(start, menuKey).entries.isEmpty()) << "the keyboard elsewhere";
+            const std::string zip = "/Users/me/Downloads/archive.zip";
+            if (!rings) {
+                FolderList* list = screen->list();
+                std::optional<std::size_t> row;
+                for (std::size_t i = 0; i < list->rows().size(); ++i)
+                    if (list->rows()[i]->path == zip) row = i;
+                ASSERT_TRUE(row);
+                model->setInspectedPath(zip);
+                model->refreshInspected();
+                const test::OpenedMenu opened = ask(list, menuKey);
+                ASSERT_FALSE(opened.entries.isEmpty());
+                EXPECT_EQ(opened.entries.front(), QStringLiteral("Delete archive.zip\u2026"));
+                // The row, from its checkbox to its chevron.
+                const QRect box = list->checkbox(*row);
+                const QRect span(box.left(), box.center().y() - 18, list->chevron(*row).right() - box.left(), 36);
+                EXPECT_TRUE(onScreen(*list->viewport(), span).contains(opened.at)) << "the menu opens at the row";
+                continue;
+            }
+            SunburstView* view = nullptr;
+            for (SunburstView* v : screen->findChildren<SunburstView*>())
+                if (v->isVisible() && v->focusPolicy() != Qt::NoFocus) view = v;
+            ASSERT_TRUE(view);
+            // The focus itself inspected: no segment is selected, and the
+            // details panel lists what's inside.
+            EXPECT_TRUE(ask(view, menuKey).entries.isEmpty()) << "no segment selected";
+            screen->details()->refresh();
+            // Reached by Tab, as the keyboard reaches it.
+            QWidget* inside = test::tabUntil(window, [](QWidget* w) { return w->objectName() == "insideRow"; });
+            ASSERT_TRUE(inside);
+            const test::OpenedMenu insideMenu = ask(inside, menuKey);
+            ASSERT_FALSE(insideMenu.entries.isEmpty());
+            EXPECT_TRUE(insideMenu.entries.front().startsWith("Delete "));
+            EXPECT_TRUE(rowHeight(*inside, insideMenu.at)) << "the menu opens at the row";
+
+            // A file's row in the details panel, asked on one of its buttons.
+            QWidget* fileRow = screen->details()->findChild<QWidget*>("fileRow");
+            ASSERT_TRUE(fileRow);
+            QAbstractButton* button = fileRow->findChild<QAbstractButton*>();
+            ASSERT_TRUE(button && button->isEnabled());
+            const test::OpenedMenu fileMenu = ask(button, menuKey);
+            ASSERT_FALSE(fileMenu.entries.isEmpty());
+            EXPECT_TRUE(fileMenu.entries.front().startsWith("Delete "));
+            EXPECT_TRUE(rowHeight(*fileRow, fileMenu.at)) << "the menu opens at the row";
+
+            model->setInspectedPath(zip);
+            model->refreshInspected();
+            const SunburstArc* arc = nullptr;
+            for (const SunburstArc& a : model->arcs())
+                if (a.path == zip && a.kind == SunburstKind::node) arc = &a;
+            ASSERT_TRUE(arc);
+            const QPoint middle = view->mapToGlobal(view->geometry().middle(*arc).toPoint());
+            const test::OpenedMenu segment = ask(view, menuKey);
+            ASSERT_FALSE(segment.entries.isEmpty());
+            EXPECT_EQ(segment.entries.front(), QStringLiteral("Delete archive.zip\u2026"));
+            EXPECT_LE((segment.at - middle).manhattanLength(), 2) << "the menu opens at the segment";
+        }
     }
 }
 

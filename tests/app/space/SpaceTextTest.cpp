@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/storage/FolderCatalog.h"
+#include "core/storage/RemovalRules.h"
+
 namespace lumetry {
 namespace {
 
@@ -50,6 +53,39 @@ TEST(SpaceText, KindAndExplanationFollowLockProjectCatalogueAndCategory)
     EXPECT_EQ(SpaceText::kind(folder), "Other");
     EXPECT_EQ(SpaceText::explanation(folder, "/Users/me"),
               "A folder that isn't part of an app or one of your main folders");
+}
+
+// What the details say an item is agrees with why Lumetry won't delete it:
+// the home folder is not "a folder that isn't one of your main folders",
+// ~/.local, refused as a main folder, says it is one, and a program in
+// ~/.local/bin is not an app's data.
+TEST(SpaceText, EachItemsDescriptionAgreesWithItsRefusal)
+{
+    const std::string home = "/home/me";
+    struct Case {
+        std::string path;
+        bool isDirectory;
+        std::string explanation;
+        std::optional<std::string_view> refusal;
+    };
+    for (const Case& c : std::vector<Case>{
+             {home, true, "Your home folder, with your own files and what your apps keep for you",
+              RemovalRules::homeReason},
+             {home + "/.local", true,
+              "One of your main folders: data and programs that your apps and Linux keep for you",
+              RemovalRules::mainFolderReason},
+             {home + "/.local/bin", true, "Programs installed just for you", std::nullopt},
+             {home + "/.local/bin/tool", false, "A file that isn't part of an app", std::nullopt},
+         }) {
+        SCOPED_TRACE(c.path);
+        const SizeNode node{.name = c.path.substr(c.path.rfind('/') + 1),
+                            .path = c.path,
+                            .isDirectory = c.isDirectory,
+                            .category = FolderCatalog::category(c.path, home, PathProfile::linuxHome)};
+        EXPECT_EQ(SpaceText::explanation(node, home), c.explanation);
+        const auto refusal = RemovalRules::verdict(c.path, home, false, std::nullopt, {}, PathProfile::linuxHome);
+        EXPECT_EQ(refusal ? std::optional<std::string_view>(refusal->reason) : std::nullopt, c.refusal);
+    }
 }
 
 TEST(SpaceText, LastUsedSmallItemsAndLocation)

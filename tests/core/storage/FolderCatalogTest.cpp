@@ -85,9 +85,13 @@ TEST(FolderCatalogLinux, Answers)
             {"/home/me/code/site/node_modules", C::developer,
              "Packages a JavaScript project downloaded. npm or pnpm installs them again", true},
             {"/home/me/.ssh", C::other, "Your keys for signing in to servers. Never remove these", false},
-            // ~/.local stands where Library does: app data, explained as itself.
-            {"/home/me/.local", C::appData, "Data that your apps and Linux keep for you", false},
-            {"/home/me/.local/bin/tool", C::appData, std::nullopt, false},
+            // ~/.local stands where Library does: app data, explained as the main folder it is.
+            {"/home/me/.local", C::appData,
+             "One of your main folders: data and programs that your apps and Linux keep for you", false},
+            {"/home/me/.local/lib/python3/site.py", C::appData, std::nullopt, false},
+            // ~/.local/bin stands where ~/Applications does.
+            {"/home/me/.local/bin", C::other, "Programs installed just for you", false},
+            {"/home/me/.local/bin/tool", C::other, std::nullopt, false},
             {"/home/me/.local/share/keyrings", C::appData, "Your saved passwords and keys. Never remove these", false},
             {"/home/me/.local/share/Trash/files/x", C::other, std::nullopt, false},
             {"/home/me/Videos", C::yourFiles, "Videos and movie projects", false},
