@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/PathParts.h"
 #include "core/storage/RemovalRules.h"
 #include "tests/probe/disk/TempTree.h"
 
@@ -82,16 +83,26 @@ TEST(ProtectedPlaces, APlaceMadeAfterTheJudgeIsKnownByEveryNameOnceItExists)
         std::pair<std::string, std::string> bound;  // bound before the judge, if any
         std::pair<std::string, std::string> after;  // bound once the state home is made, if any
         std::string asked;                          // below the home
+        // The folder `asked` lies in is the state home's folder by another
+        // name: what is inside it is judged under that folder's spelling.
+        bool inSameFolder;
     };
     const Row rows[] = {
-        {"the folder above it bound elsewhere before", "var/state", {"var", "bvar"}, {"var", "bvar"}, {}, "bvar/state"},
-        {"itself bound into the cache once made", "st", {".cache/bst"}, {}, {"st", ".cache/bst"}, ".cache/bst"},
+        {"the folder above it bound elsewhere before",
+         "var/state",
+         {"var", "bvar"},
+         {"var", "bvar"},
+         {},
+         "bvar/state",
+         true},
+        {"itself bound into the cache once made", "st", {".cache/bst"}, {}, {"st", ".cache/bst"}, ".cache/bst", false},
         {"the folder above it made and bound into the cache later",
          "late/state",
          {".cache/blate"},
          {},
          {"late", ".cache/blate"},
-         ".cache/blate/state"},
+         ".cache/blate/state",
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -109,10 +120,17 @@ TEST(ProtectedPlaces, APlaceMadeAfterTheJudgeIsKnownByEveryNameOnceItExists)
             const ProtectedPlaces::Judge judge = ProtectedPlaces::judge(home, {}, usualHomes(home, state));
             std::filesystem::create_directories(state);
             if (!bind(row.after)) return 255;
-            const std::string seen = judged(judge, home + "/" + row.asked);
-            if (seen == expected) return 0;
-            ADD_FAILURE() << row.asked << " is judged as " << seen;
-            return 1;
+            int faults = 0;
+            const auto expect = [&](const std::string& asked, const std::string& as) {
+                const std::string seen = judged(judge, home + "/" + asked);
+                if (seen == as) return;
+                ADD_FAILURE() << asked << " is judged as " << seen;
+                ++faults;
+            };
+            expect(row.asked, expected);
+            if (row.inSameFolder)
+                expect(std::string(PathParts::parent(row.asked)), std::string(PathParts::parent(state)) + " (allowed)");
+            return faults == 0 ? 0 : 1;
         });
         if (ran == -1) GTEST_SKIP() << "bind mounts are not allowed here";
         EXPECT_EQ(ran, 0);
