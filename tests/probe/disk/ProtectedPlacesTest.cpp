@@ -37,38 +37,71 @@ std::string judged(const ProtectedPlaces::Judge& judge, const std::string& path)
            (judge.rules.inHomeInUse(*spelled) ? " in a home" : "");
 }
 
-// The state home is deleted behind the judge's back and another folder is
-// made with its freed inode number, as ext4 hands it out at once: that
-// folder is not the state home, nor is what it holds the state home's.
+// A home folder whose state home the judge learnt when it was made.
+class StatePlace {
+public:
+    StatePlace() : home_(madeBeforeTheJudge(t_)) { ::lstat(state().c_str(), &learnt_); }
+    const std::string& home() const { return home_; }
+    std::string state() const { return home_ + "/.local/state"; }
+    // The state home's device and inode, as the judge learnt it.
+    bool isLearnt(const std::string& path) const
+    {
+        struct stat now {};
+        return ::lstat(path.c_str(), &now) == 0 && now.st_dev == learnt_.st_dev && now.st_ino == learnt_.st_ino;
+    }
+    // The folder `junk` with the state home's device and inode is not the
+    // state home, nor is what it holds the state home's; the state home made
+    // again is the state home again.
+    void expectNotTheStateHome() const
+    {
+        const std::string junk = home_ + "/junk";
+        t_.file("home/junk/x", 10);
+        EXPECT_EQ(judged(judge_, junk), junk + " (allowed)");
+        EXPECT_EQ(judged(judge_, junk + "/x"), junk + "/x (allowed)");
+        t_.dir("home/.local/state");
+        EXPECT_EQ(judged(judge_, state()), state() + " (" + std::string(RemovalRules::sharedReason) + ") in a home");
+    }
+
+private:
+    static std::string madeBeforeTheJudge(const TempTree& t)
+    {
+        t.dir("home/.local/state");
+        return t.path("home");
+    }
+
+    TempTree t_;
+    std::string home_;
+    struct stat learnt_ {};
+    ProtectedPlaces::Judge judge_ = ProtectedPlaces::judge(home_, {}, usualHomes(home_));
+};
+
+// The state home moved away behind the judge's back keeps its device and
+// inode, but its spelling no longer leads to it.
+TEST(ProtectedPlaces, APlaceMovedAwayIsNotThatPlaceAnyMore)
+{
+    const StatePlace place;
+    ASSERT_EQ(::rename(place.state().c_str(), (place.home() + "/junk").c_str()), 0);
+    ASSERT_TRUE(place.isLearnt(place.home() + "/junk"));
+    place.expectNotTheStateHome();
+}
+
+// The state home deleted behind the judge's back, and another folder made
+// with its freed inode number, as ext4 hands it out at once.
 TEST(ProtectedPlaces, AFolderGivenTheInodeNumberOfADeletedPlaceIsNotThatPlace)
 {
-    TempTree t;
-    const std::string home = t.path("home");
-    t.dir("home/.local/state");
-    t.dir("home/.cache");
-    const ProtectedPlaces::Judge judge = ProtectedPlaces::judge(home, {}, usualHomes(home));
-    const std::string shared(RemovalRules::sharedReason);
-    ASSERT_EQ(judged(judge, home + "/.local/state"), home + "/.local/state (" + shared + ") in a home");
-
-    struct stat place {};
-    ASSERT_EQ(::lstat((home + "/.local/state").c_str(), &place), 0);
-    ASSERT_EQ(::rmdir((home + "/.local/state").c_str()), 0);
+    const StatePlace place;
+    const std::string junk = place.home() + "/junk";
+    ASSERT_EQ(::rmdir(place.state().c_str()), 0);
     bool sameNumber = false;
     for (int attempt = 0; attempt < 64 && !sameNumber; ++attempt) {
-        if (attempt > 0) ASSERT_EQ(::rmdir((home + "/junk").c_str()), 0);
-        ASSERT_EQ(::mkdir((home + "/junk").c_str(), 0755), 0);
-        struct stat made {};
-        ASSERT_EQ(::lstat((home + "/junk").c_str(), &made), 0);
-        sameNumber = made.st_ino == place.st_ino && made.st_dev == place.st_dev;
+        if (attempt > 0) {
+            ASSERT_EQ(::rmdir(junk.c_str()), 0);
+        }
+        ASSERT_EQ(::mkdir(junk.c_str(), 0755), 0);
+        sameNumber = place.isLearnt(junk);
     }
     if (!sameNumber) GTEST_SKIP() << "the file system never gave the freed inode number again";
-    t.file("home/junk/x", 10);
-
-    EXPECT_EQ(judged(judge, home + "/junk"), home + "/junk (allowed)");
-    EXPECT_EQ(judged(judge, home + "/junk/x"), home + "/junk/x (allowed)");
-    // Made again, it is the state home again.
-    t.dir("home/.local/state");
-    EXPECT_EQ(judged(judge, home + "/.local/state"), home + "/.local/state (" + shared + ") in a home");
+    place.expectNotTheStateHome();
 }
 
 // A state home that doesn't exist when the judge is made, made later and
