@@ -181,8 +181,11 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const ProtectedPlac
                 }
                 const std::string path = folder + "/" + entry.name;
                 if (entry.isDirectory && DirectoryListing::isEmptyFolder(path)) continue;
-                offer(path, PathParts::child(*spelledFolder, entry.name), entry.name, entry.isDirectory,
-                      entry.allocatedBytes);
+                // Judged by what it is, as the removal judges it: a cache
+                // folder bound onto a main folder or a home is that folder.
+                const std::optional<std::string> spelled = judge.spelling(path);
+                if (!spelled) continue;
+                offer(path, *spelled, entry.name, entry.isDirectory, entry.allocatedBytes);
             }
             continue;
         }

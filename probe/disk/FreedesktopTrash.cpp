@@ -163,7 +163,7 @@ std::optional<FreedesktopTrash::Place>
 FreedesktopTrash::placeFor(const OpenedItem& item, const std::string& originalPath, Make make, Blocked& blocked) const
 {
     const bool making = make == Make::yes;
-    const dev_t device = item.status().st_dev;
+    const dev_t device = item.device();
     // The top of a mounted file system can't be moved anywhere; no trash
     // folder is made for it.
     if (item.isMountTop()) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "probe/disk/FileKey.h"
 
@@ -24,13 +25,19 @@ public:
 
     // `spelled` with the nearest folder on its way that is known by what it
     // is spelled as known. None when a folder on the way can't be looked at.
+    // What was learnt is looked at again first: a folder counts only while
+    // its spelling still leads to it (one deleted since may have given its
+    // inode number to another), and one made since counts once it exists.
     std::optional<std::string> known(std::string_view spelled) const;
 
-    bool empty() const { return spellings_.empty(); }
+    bool empty() const { return learnt_.empty(); }
 
     using Spellings = std::unordered_map<FileKey, std::string, FileKey::Hash>;
 
 private:
+    // Every path learnt, in the order it was learnt.
+    std::vector<std::string> learnt_;
+    // What they were when learnt, for learn() itself.
     Spellings spellings_;
 };
 

@@ -51,9 +51,11 @@ std::optional<NestedCheck::Standing> NestedCheck::inside(const Standing& folder,
 std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string& path, dev_t device,
                                                 std::uint64_t mount, std::uint64_t* allocated) const
 {
-    // Everything inside must be on the item's device and mount: a bind mount
-    // of the user's own folder shares the device, and deleting through it, or
-    // emptying the Trash it was carried into, would empty that folder.
+    // Everything inside must be on the item's mount, and every folder on its
+    // device too: a bind mount of the user's own folder shares the device,
+    // and deleting through it, or emptying the Trash it was carried into,
+    // would empty that folder. A file is on the mount the mount id names,
+    // whatever device it reports (an overlay's files report their layer's).
     FolderStack stack(FileDescriptor(::dup(folderFd)), path);
     if (stack.error() != 0) return std::string(cantLookInsideIt);
     struct Folder {
@@ -76,7 +78,7 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
         Pending level{std::move(standing), {}, 0};
         seen = DirectoryListing::visitEvery(stack.fd(), [&](std::string_view name, const DirectoryEntry& entry) {
                    if (refused) return;
-                   if (entry.mount == 0 || entry.mount != mount || entry.device != device) {
+                   if (entry.mount == 0 || entry.mount != mount || (entry.isDirectory && entry.device != device)) {
                        refused = RemovalRules::keptSafeInside(name);
                    } else if (entry.isDirectory) {
                        total += entry.allocatedBytes;

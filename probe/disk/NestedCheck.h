@@ -21,8 +21,8 @@ namespace lumetry {
 // clean's plan, the delete list, the move to the Trash and delete for good
 // all ask, so nothing is offered that the removal then refuses. Refused: a
 // folder it can't open, list or enter, an entry it can't examine, anything
-// on another device or mount, a folder the rules protect and, for delete
-// for good, a folder that isn't cleanable.
+// on another mount, a folder on another device, a folder the rules protect
+// and, for delete for good, a folder that isn't cleanable.
 class NestedCheck {
 public:
     // The item itself can't be opened as a folder.

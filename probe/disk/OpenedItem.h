@@ -27,8 +27,16 @@ public:
     const struct stat& status() const { return status_; }
     // Whether the item is the top of another mount than its folder's (a
     // mount point, a bind mount of the same file system included): it can't
-    // be moved, and deleting it would reach into what is mounted there.
-    bool isMountTop() const { return status_.st_dev != parentDevice_ || mount_ != parentMount_; }
+    // be moved, and deleting it would reach into what is mounted there. A
+    // file is told by its mount alone: an overlay's files report the device
+    // of the layer they lie in.
+    bool isMountTop() const
+    {
+        return mount_ != parentMount_ || (S_ISDIR(status_.st_mode) && status_.st_dev != parentDevice_);
+    }
+    // The device of the file system the item lies on: a folder's own, a
+    // file's folder's (an overlay's files report their layer's).
+    dev_t device() const { return S_ISDIR(status_.st_mode) ? status_.st_dev : parentDevice_; }
     // The mount the item is reached through; 0 when it can't be read.
     std::uint64_t mount() const { return mount_; }
     // Whether the folder `depth` components down the path (0 for "/") and

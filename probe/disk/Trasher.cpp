@@ -35,6 +35,9 @@ constexpr const char* throughShortcut = "It's inside a shortcut to somewhere els
 constexpr const char* cantCheckMounts = "Lumetry couldn't check what is mounted inside it";
 constexpr const char* holdsTheTrash = "Your Trash belongs inside it";
 
+// The top of a mount can't be moved anywhere: the system's own word for it.
+std::string mountTopReason() { return systemErrorText(EBUSY); }
+
 // How many components down `path` the outermost folder lies whose contents
 // may be deleted for good: where a permanent delete may start. Its length
 // when there is none.
@@ -158,6 +161,10 @@ Trasher::check(const std::string& requestedPath, CleanAction action, const std::
             return Outcome::refused(onlyCaches);
     }
 
+    // Nor is the top of a mount (a bind mount, an overlay) moved: the delete
+    // list hears it from this check as the item is listed.
+    if (action == CleanAction::trash && item->isMountTop()) return Outcome::refused(mountTopReason());
+
     // Deleting, or emptying the Trash, would delete whatever is mounted
     // inside, so a folder whose inside can't all be seen stays where it is.
     if (S_ISDIR(item->status().st_mode)) {
@@ -249,7 +256,7 @@ std::optional<TrashResult::Outcome> Trasher::mountedInside(const std::string& pa
     const auto point = mounts->mountAtOrBelow(path);
     if (!point) return std::nullopt;
     // The item itself: the top of a mount can't be moved.
-    if (*point == PathParts::normalised(path)) return Outcome::failed(systemErrorText(EBUSY));
+    if (*point == PathParts::normalised(path)) return Outcome::refused(mountTopReason());
     return Outcome::refused(RemovalRules::keptSafeInside(std::string(PathParts::fileName(*point))));
 }
 

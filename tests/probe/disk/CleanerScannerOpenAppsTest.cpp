@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,17 +69,35 @@ public:
         std::vector<std::string> skipped;  // "name: reason"
         std::vector<std::string> offered;  // sorted
     };
-    // What the quick clean sees once `run` runs `program` and said so: a
-    // script says it, a copy of cat writes back what it is given. Until then
-    // the kernel may have named the program but not given it its command
-    // line and environment.
+    // What the quick clean's plan makes of the machine once `run` runs
+    // `program` (see running()).
     Look look(const StartedProcess& run, const std::string& program)
     {
         Look look;
+        const RunningSet running = this->running(run, program, look.processes);
+        for (const ProcessSample& process : look.processes)
+            if (process.entry) look.named.push_back(process.entry->id);
+        const auto plan = CleanerScanner{t.path("home"), PathProfile::linuxHome}.plan(running, Date{1'700'000'000});
+        for (const auto& group : plan.groups) {
+            if (group.group.id != "app-caches") continue;
+            for (const auto& skip : group.skipped) look.skipped.push_back(skip.name + ": " + skip.reason);
+            for (const auto& item : group.items) look.offered.push_back(item.name);
+        }
+        std::sort(look.offered.begin(), look.offered.end());
+        return look;
+    }
+
+    // What runs once `run` runs `program` and said so: a script says it, a
+    // copy of cat writes back what it is given. Until then the kernel may
+    // have named the program but not given it its command line and
+    // environment. The machine as the quick clean reads it, with only the
+    // launch's processes on it, whose samples land in `processes`.
+    RunningSet running(const StartedProcess& run, const std::string& program, std::vector<ProcessSample>& processes)
+    {
         const bool said = program == "/usr/bin/python3" ? run.ready() : run.answers();
         if (!said || run.running(program) <= 0) {
             ADD_FAILURE() << program << " never ran";
-            return look;
+            return {};
         }
         const std::string proc = t.dir("proc-" + std::to_string(++looks_));
         for (const pid_t pid : run.tree())
@@ -88,18 +107,8 @@ public:
         FileSource files;
         SystemReader reader(std::make_unique<LinuxSystemSource>(files, SystemRoots{.proc = proc}, 0, 0, apps),
                             SystemReader::systemClocks());
-        look.processes = reader.read().processes;
-        for (const ProcessSample& process : look.processes)
-            if (process.entry) look.named.push_back(process.entry->id);
-        const auto plan = CleanerScanner{t.path("home"), PathProfile::linuxHome}.plan(
-            RunningSetReader::read(look.processes, proc), Date{1'700'000'000});
-        for (const auto& group : plan.groups) {
-            if (group.group.id != "app-caches") continue;
-            for (const auto& skip : group.skipped) look.skipped.push_back(skip.name + ": " + skip.reason);
-            for (const auto& item : group.items) look.offered.push_back(item.name);
-        }
-        std::sort(look.offered.begin(), look.offered.end());
-        return look;
+        processes = reader.read().processes;
+        return RunningSetReader::read(processes, proc);
     }
 
     testing::TempTree t;
@@ -353,6 +362,39 @@ TEST(CleanerScannerOpenApps, AScriptRunByARelativeNameKeepsTheCachesOfTheEntries
             if (std::find(c.kept.begin(), c.kept.end(), id) == c.kept.end()) offered.push_back(id);
         std::sort(offered.begin(), offered.end());
         EXPECT_EQ(look.offered, offered);
+    }
+}
+
+// An app started after the plan keeps its cache at "Clean up" however HOME
+// is written: the plan offers its items by the home's spelling when HOME
+// holds "." or "..", and the held-back check must look for them there too.
+TEST(CleanerScannerOpenApps, AnAppStartedAfterThePlanKeepsItsCacheHoweverHomeIsWritten)
+{
+    const std::string id = "org.example.Later";
+    for (const char* written : {"home", "x/../home"}) {
+        SCOPED_TRACE(written);
+        OpenAppsDesktop d({id});
+        d.t.dir("x");
+        const std::string script = d.script("bin/later.py");
+        d.entry(id, "Exec=python3 " + script);
+        const CleanerScanner scanner{d.t.path(written), PathProfile::linuxHome};
+        const CleanPlan plan = scanner.plan(RunningSet{}, Date{1'700'000'000});
+        const auto planned = [&](const std::string& name) -> std::optional<CleanItem> {
+            for (const auto& group : plan.groups)
+                for (const auto& item : group.items)
+                    if (item.name == name) return item;
+            return std::nullopt;
+        };
+        const std::optional<CleanItem> later = planned(id);
+        const std::optional<CleanItem> idle = planned("idle");
+        ASSERT_TRUE(later && idle) << "the plan offers both caches while nothing runs";
+        EXPECT_EQ(later->path, d.t.path("home/.cache/" + id));
+
+        StartedProcess run({"/usr/bin/python3", script});
+        std::vector<ProcessSample> processes;
+        const RunningSet now = d.running(run, "/usr/bin/python3", processes);
+        EXPECT_EQ(scanner.heldBack(*later, now), id + " is open");
+        EXPECT_EQ(scanner.heldBack(*idle, now), std::nullopt);
     }
 }
 

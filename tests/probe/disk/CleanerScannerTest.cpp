@@ -12,8 +12,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string_view>
 
 #include "core/storage/CleanerCatalog.h"
+#include "core/storage/RemovalRules.h"
 #include "probe/SystemReader.h"
 #include "probe/disk/FolderSize.h"
 #include "probe/disk/RunningSetReader.h"
@@ -221,6 +224,70 @@ TEST(CleanerScanner, OffersNoItemThatHoldsOrIsABindMount)
             return names(group(plan, "app-caches")) == std::vector<std::string>{"plain"} ? 0 : 1;
         });
     if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
+    EXPECT_EQ(answer, 0);
+}
+
+// A home on an overlay whose layers lie on two file systems, as a live
+// session's is: each file reports its layer's device, yet lies on the home's
+// mount. The plan offers the caches, folders holding files and files alike,
+// the move's check finds nothing to refuse and the clean deletes them.
+TEST(CleanerScanner, OffersAndCleansTheCachesOfAHomeOnAnOverlayOfTwoFileSystems)
+{
+    TempTree t;
+    const std::string home = t.dir("home");
+    const testing::ScopedDataHome data(t.path("data"));
+    const auto fillLower = [&](const std::string&) {
+        t.file("home-lower/layer/.cache/app/b", 20'000);
+        t.file("home-lower/layer/.cache/app/sub/c", 20'000);
+        t.file("home-lower/layer/.cache/loose.bin", 20'000);
+        t.file("home-lower/layer/Documents/keep.txt", 10);
+        t.file("home-lower/layer/Documents/old.txt", 10);
+        t.dir("home-lower/layer/.local/share");
+    };
+    const int answer = testing::withOverlay(home, fillLower, [&] {
+        t.file("home/.cache/app/sub/new.bin", 20'000);  // made in the upper layer
+        struct stat folder {
+        }, file{};
+        if (::lstat((home + "/.cache/app").c_str(), &folder) != 0 ||
+            ::lstat((home + "/.cache/app/b").c_str(), &file) != 0) {
+            return 3;
+        }
+        // Files that report the overlay's own device show nothing.
+        if (folder.st_dev == file.st_dev) return 4;
+        const auto plan = CleanerScanner{home, PathProfile::linuxHome}.plan({}, Date{1'700'000'000});
+        const auto& caches = group(plan, "app-caches");
+        int faults = 0;
+        if (names(caches) != std::vector<std::string>{"app", "loose.bin"}) faults |= 1;
+        for (const auto& skip : caches.skipped) {
+            ADD_FAILURE() << skip.name << " set aside: " << skip.reason;
+            faults |= 2;
+        }
+        const Trasher trasher(home, {});
+        if (auto refusal = trasher.refusal(home + "/.cache/app", CleanAction::trash)) {
+            ADD_FAILURE() << "the move's check refuses app: " << *refusal;
+            faults |= 8;
+        }
+        for (const auto& item : caches.items) {
+            const auto results =
+                trasher.perform({{.path = item.path, .bytes = item.bytes, .seen = item.seen}}, CleanAction::delete_);
+            if (results.at(0).outcome != TrashResult::Outcome::deleted()) {
+                ADD_FAILURE() << item.name << ": " << results.at(0).outcome.text;
+                faults |= 16;
+            }
+        }
+        if (testing::exists(home + "/.cache/app") || testing::exists(home + "/.cache/loose.bin")) faults |= 32;
+        if (!testing::exists(home + "/Documents/keep.txt")) faults |= 64;
+        // The delete list moves a file of it to the home's own Trash.
+        const testing::ScopedDataHome inside(home + "/.local/share");
+        const auto moved = Trasher(home, {}).trash({{.path = home + "/Documents/old.txt", .bytes = 0}});
+        if (moved.at(0).outcome != TrashResult::Outcome::moved(home + "/.local/share/Trash/files/old.txt")) {
+            ADD_FAILURE() << "old.txt: " << moved.at(0).outcome.text;
+            faults |= 128;
+        }
+        return faults;
+    });
+    if (answer == -1) GTEST_SKIP() << "no permission to mount an overlay here";
+    if (answer == 4) GTEST_SKIP() << "files in an overlay report its own device here";
     EXPECT_EQ(answer, 0);
 }
 
@@ -579,6 +646,44 @@ TEST(CleanerScanner, OffersNothingOfTheUsersHomesWhereverTheVariablesPutThem)
         }
         for (const char* own : {"Lumetry/Lumetry.json", "dconf/user", "autostart/x.desktop", "applications/x.desktop"})
             EXPECT_TRUE(testing::exists(home + "/" + c.at + "/" + own)) << own;
+    }
+}
+
+// A cache folder bound onto a main folder or a home is that folder by
+// another name: the plan sets it aside with the reason the clean refuses it
+// with, rather than offer what the clean then refuses.
+TEST(CleanerScanner, SetsAsideACacheFolderThatIsAMainFolderOrAHomeByAnotherName)
+{
+    struct Row {
+        std::string target;
+        std::string_view reason;
+    };
+    const Row rows[] = {{"Documents", RemovalRules::mainFolderReason},
+                        {".local/state", RemovalRules::sharedReason},
+                        {".config", RemovalRules::mainFolderReason}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.target);
+        TempTree t;
+        const std::string home = t.dir("home");
+        t.file("home/.cache/victim/blob", 20'000);
+        t.file("home/.cache/plain/blob", 20'000);
+        t.dir("home/" + row.target);
+        const testing::ScopedDataHome data(t.path("data"));
+        const testing::ScopedXdgHome config("XDG_CONFIG_HOME", std::nullopt);
+        const testing::ScopedXdgHome state("XDG_STATE_HOME", std::nullopt);
+        const std::string reason(row.reason);
+        const int answer = testing::withBindMounts({{home + "/.cache/victim", home + "/" + row.target}}, [&] {
+            const auto plan = CleanerScanner{home, PathProfile::linuxHome}.plan({}, Date{1'700'000'000});
+            const auto& caches = group(plan, "app-caches");
+            int faults = names(caches) == std::vector<std::string>{"plain"} ? 0 : 1;
+            if (skips(caches) != std::vector<std::pair<std::string, std::string>>{{"victim", reason}}) faults |= 2;
+            const auto results = Trasher(home, {}).perform({{home + "/.cache/victim", 0}}, CleanAction::delete_);
+            if (results.at(0).outcome != TrashResult::Outcome::refused(reason)) faults |= 4;
+            return faults;
+        });
+        if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
+        EXPECT_EQ(answer, 0);
+        EXPECT_TRUE(testing::exists(home + "/.cache/victim/blob"));
     }
 }
 

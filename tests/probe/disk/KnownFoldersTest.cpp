@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +83,39 @@ TEST(KnownFolders, AFolderThatCanNotBePassedIsKnownAsNothing)
     ::chmod(t.path("home/u/locked").c_str(), 0755);
     ASSERT_NE(answer, -1) << "could not run as an unprivileged user";
     EXPECT_EQ(answer, 0);
+}
+
+// Two fresh file systems number their folders alike: each root is inode 1
+// and the first folders made get the same small numbers. A folder known on
+// one says nothing of the folder with its number on the other.
+TEST(KnownFolders, AFolderWithTheInodeNumberOfAKnownOneOnAnotherDeviceIsNotIt)
+{
+    TempTree t;
+    const std::string one = t.dir("one");
+    const std::string two = t.dir("two");
+    const int ran = testing::withMounts({one, two}, [&] {
+        for (const std::string& top : {one, two}) std::filesystem::create_directories(top + "/keys/inner");
+        struct stat a {
+        }, b{};
+        for (const char* rel : {"", "/keys", "/keys/inner"}) {
+            if (::lstat((one + rel).c_str(), &a) != 0 || ::lstat((two + rel).c_str(), &b) != 0) return 3;
+            // Not numbered alike here: nothing to show.
+            if (a.st_ino != b.st_ino || a.st_dev == b.st_dev) return 4;
+        }
+        KnownFolders folders;
+        folders.learn(one + "/keys/inner");
+        int faults = 0;
+        for (const char* rel : {"", "/keys", "/keys/inner", "/keys/inner/x"}) {
+            if (folders.known(two + rel) != two + rel) {
+                ADD_FAILURE() << two + rel << " is known as " << folders.known(two + rel).value_or("nothing");
+                ++faults;
+            }
+        }
+        return faults == 0 ? 0 : 1;
+    });
+    if (ran == -1) GTEST_SKIP() << "mounting is not allowed here";
+    if (ran == 4) GTEST_SKIP() << "the two file systems numbered their folders differently";
+    EXPECT_EQ(ran, 0);
 }
 
 }  // namespace

@@ -224,6 +224,44 @@ inline int withBindMounts(const std::vector<std::pair<std::string, std::string>>
     return WEXITSTATUS(status);
 }
 
+// Runs `body` in a child process with its own mount table, after laying an
+// overlay at `point` (a folder that exists) whose lower and upper layers are
+// two fresh file systems, mounted beside it at `point`-lower and
+// `point`-upper, as a live session's home is; `fillLower` fills the lower
+// layer first, given its folder. A file in such an overlay reports its
+// layer's device, not the overlay's. Returns the body's answer, or -1 when
+// mounting is not allowed here.
+inline int withOverlay(const std::string& point, const std::function<void(const std::string&)>& fillLower,
+                       const std::function<int()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            ::_exit(255);
+        }
+        const std::string lower = point + "-lower";
+        const std::string upper = point + "-upper";
+        std::error_code ec;
+        for (const std::string& layer : {lower, upper}) {
+            std::filesystem::create_directories(layer, ec);
+            if (::mount("lumetry-test", layer.c_str(), "tmpfs", 0, "size=8m,mode=0755") != 0) ::_exit(255);
+        }
+        fillLower(lower + "/layer");
+        std::filesystem::create_directories(lower + "/layer", ec);
+        std::filesystem::create_directories(upper + "/layer", ec);
+        std::filesystem::create_directories(upper + "/work", ec);
+        const std::string options =
+            "lowerdir=" + lower + "/layer,upperdir=" + upper + "/layer,workdir=" + upper + "/work";
+        if (::mount("lumetry-test", point.c_str(), "overlay", 0, options.c_str()) != 0) ::_exit(255);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+    return WEXITSTATUS(status);
+}
+
 // Runs `body` in a child process as an ordinary user with its own mount
 // table, after binding each source folder onto its target folder. As root
 // the mounts are made first and the child then becomes "nobody" (hand it the

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/base/PathParts.h"
+#include "probe/SystemError.h"
 #include "probe/UserDirsFile.h"
 #include "probe/disk/MountId.h"
 #include "probe/disk/NestedCheck.h"
@@ -283,8 +284,8 @@ TEST_F(TrasherTest, NothingIsRemovedAcrossDevices)
             Outcome::refused("Lumetry only deletes caches and logs for good")) {
             failures |= 1;
         }
-        // nor does a move to the Trash leave trash folders beside it,
-        if (perform(mounted, CleanAction::trash).kind != Outcome::Kind::failed) failures |= 2;
+        // nor is it moved to the Trash, nor trash folders left beside it,
+        if (perform(mounted, CleanAction::trash) != Outcome::refused(systemErrorText(EBUSY))) failures |= 2;
         if (exists(home() + "/.cache/.Trash-" + std::to_string(::getuid()))) failures |= 4;
         // and a delete never reaches into one nested inside.
         if (perform(home() + "/.cache/tool", CleanAction::delete_) !=
@@ -441,6 +442,56 @@ TEST_F(TrasherTest, AMoveToTheTrashNeverCarriesAMountAlong)
     EXPECT_TRUE(exists(home() + "/Documents/notes.txt"));
     EXPECT_FALSE(exists(t.path("data/Trash/files/app")));
     EXPECT_FALSE(exists(t.path("data/Trash/files/old")));
+}
+
+// The top of a mount in the caches (a bind mount, a file system of its own,
+// an overlay) can't be moved: the check the delete list asks as an item is
+// listed refuses it with the move's own reason, and so does the move, before
+// anything is touched.
+TEST_F(TrasherTest, TheTopOfAMountIsRefusedByTheListsCheckAndTheMoveAlike)
+{
+    t.file("elsewhere/kept.txt", 10);
+    t.file("lower/low.txt", 10);
+    t.dir("upper");
+    t.dir("work");
+    for (const char* point : {"bound", "fresh", "overlay"}) t.dir("home/.cache/" + std::string(point));
+    const std::string cache = home() + "/.cache";
+    const std::string busy = systemErrorText(EBUSY);
+    const int answer = testing::withBindMounts({}, [&] {
+        const std::string overlay =
+            "lowerdir=" + t.path("lower") + ",upperdir=" + t.path("upper") + ",workdir=" + t.path("work");
+        if (::mount(t.path("elsewhere").c_str(), (cache + "/bound").c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount("lumetry-test", (cache + "/fresh").c_str(), "tmpfs", 0, "size=1m") != 0 ||
+            ::mount("lumetry-test", (cache + "/overlay").c_str(), "overlay", 0, overlay.c_str()) != 0) {
+            return 255;
+        }
+        t.file("home/.cache/fresh/x.bin", 10);
+        int faults = 0;
+        int bit = 1;
+        for (const char* point : {"bound", "fresh", "overlay"}) {
+            const std::string item = cache + "/" + point;
+            const auto listed = trasher().refusal(item, CleanAction::trash);
+            if (listed != busy) {
+                ADD_FAILURE() << point << " is refused when listed with " << listed.value_or("nothing");
+                faults |= bit;
+            }
+            const Outcome moved = perform(item, CleanAction::trash);
+            if (moved != Outcome::refused(busy)) {
+                ADD_FAILURE() << point << " is moved with " << moved.text;
+                faults |= bit << 1;
+            }
+            bit <<= 2;
+        }
+        if (!exists(cache + "/bound/kept.txt") || !exists(cache + "/fresh/x.bin") ||
+            !exists(cache + "/overlay/low.txt")) {
+            faults |= 64;
+        }
+        return faults;
+    });
+    if (answer == -1) GTEST_SKIP() << "no permission to mount here";
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(exists(t.path("elsewhere/kept.txt")));
+    EXPECT_FALSE(exists(t.path("data/Trash/files/bound")));
 }
 
 // What trash-list, the standard tool, lists in the Trash of the data home
