@@ -69,10 +69,11 @@ RemovalModel::RemovalModel(std::string home, std::vector<std::string> extras, bo
     runner_ = [home = home_, extras = extras_](const std::vector<TrashItem>& items) {
         return Trasher(home, extras).trash(items);
     };
-    checker_ = [home = home_, extras = extras_](const std::string& path, std::stop_token stop) {
+    checker_ = [home = home_, extras = extras_](const std::string& path, const std::optional<SeenItem>& seen,
+                                                std::stop_token stop) {
         Trasher trasher(home, extras);
         trasher.setStop(std::move(stop));
-        return trasher.refusal(path, CleanAction::trash);
+        return trasher.refusal(path, CleanAction::trash, seen);
     };
     appName_ = [](const std::string& id) -> std::optional<std::string> {
         if (auto name = AppNames::name(QString::fromStdString(id))) return name->toStdString();
@@ -156,7 +157,7 @@ void RemovalModel::toggle(const SizeNode& node)
     } else if (list(node)) {
         return;  // refused: the views show why through refusal()
     } else {
-        checkOnDisk(node.path);
+        checkOnDisk(node);
     }
     listChanged();
 }
@@ -167,7 +168,7 @@ void RemovalModel::add(const SizeNode& node)
     dismissResults();
     if (selection_.contains(node.path) || selection_.covering(node.path)) return;
     if (list(node)) return;
-    checkOnDisk(node.path);
+    checkOnDisk(node);
     listChanged();
 }
 
@@ -178,7 +179,7 @@ void RemovalModel::deleteNow(const SizeNode& node)
     if (selection_.covering(node.path)) return;
     if (!selection_.contains(node.path)) {
         if (list(node)) return;
-        checkOnDisk(node.path);
+        checkOnDisk(node);
         listChanged();
     }
     setConfirming(true);
@@ -192,9 +193,11 @@ RemovalSelection::Spelling RemovalModel::spelling() const
 std::optional<RemovalRefusal> RemovalModel::list(const SizeNode& node)
 {
     if (auto refused = selection_.add(node, judge_.rules, spelling())) return refused;
-    // What can't be looked at now is listed without it, and the move then
-    // takes nothing at that path.
-    if (std::optional<SeenItem> seen = SeenItems::look(node.path, judge_.home)) {
+    // What can't be told is listed without it, and the move then takes
+    // nothing at that path.
+    std::optional<SeenItem> seen = node.identity ? SeenItems::asMeasured(node.path, judge_.home, *node.identity)
+                                                 : SeenItems::look(node.path, judge_.home);
+    if (seen) {
         seen_.insert_or_assign(node.path, std::move(*seen));
     } else {
         seen_.erase(node.path);
@@ -202,17 +205,22 @@ std::optional<RemovalRefusal> RemovalModel::list(const SizeNode& node)
     return std::nullopt;
 }
 
-void RemovalModel::checkOnDisk(const std::string& path)
+void RemovalModel::checkOnDisk(const SizeNode& node)
 {
     // The tree shows only what the scan kept, and the disk may have changed
     // since: the move's own check, on the worker that makes the move, so
     // the list drops what the move would refuse before the user confirms.
+    const std::string& path = node.path;
     if (auto earlier = checks_.find(path); earlier != checks_.end()) earlier->second.request_stop();
     const std::stop_source source;
     checks_.insert_or_assign(path, source);
-    worker_.run([this, checker = checker_, path, stop = source.get_token()](const SerialWorker::Job& job) {
+    // An item looked at only now is what it is now.
+    std::optional<SeenItem> seen;
+    if (auto found = seen_.find(path); node.identity && found != seen_.end()) seen = found->second;
+    worker_.run([this, checker = checker_, path, seen = std::move(seen),
+                 stop = source.get_token()](const SerialWorker::Job& job) {
         if (stop.stop_requested()) return;
-        std::optional<std::string> reason = checker(path, stop);
+        std::optional<std::string> reason = checker(path, seen, stop);
         // Stopped part-way, it saw only part of the item: no answer at all.
         if (stop.stop_requested()) return;
         job.post([this, path, stop, reason = std::move(reason)]() mutable { checked(path, stop, std::move(reason)); });
@@ -225,13 +233,16 @@ void RemovalModel::checked(const std::string& path, const std::stop_token& stop,
         checks_.erase(check);
     }
     if (!reason) return;
+    const bool changed = *reason == Trasher::changedSinceShown;
     refusals_[path] = RemovalRefusal{std::move(*reason)};
     // Once the move has started, its results speak for the item.
-    if (phase_.kind != Phase::Kind::idle || !selection_.contains(path)) return;
-    selection_.remove(path);
-    // The sheet asks about nothing once nothing is left.
-    if (selection_.isEmpty()) setConfirming(false);
-    listChanged();
+    if (phase_.kind == Phase::Kind::idle && selection_.contains(path)) {
+        selection_.remove(path);
+        // The sheet asks about nothing once nothing is left.
+        if (selection_.isEmpty()) setConfirming(false);
+        listChanged();
+    }
+    if (changed) emit shownItemsChanged({path});
 }
 
 void RemovalModel::moveToTrash()
@@ -258,6 +269,7 @@ void RemovalModel::finish(const std::vector<TrashResult>& results)
 {
     std::vector<std::string> removed;
     std::vector<std::string> gone;
+    std::vector<std::string> replaced;
     std::uint64_t removedBytes = 0;
     for (const TrashResult& result : results) {
         switch (result.outcome.kind) {
@@ -268,6 +280,8 @@ void RemovalModel::finish(const std::vector<TrashResult>& results)
                 break;
             case TrashResult::Outcome::Kind::alreadyGone: gone.push_back(result.path); break;
             case TrashResult::Outcome::Kind::refused:
+                if (result.outcome.text == Trasher::changedSinceShown) replaced.push_back(result.path);
+                break;
             case TrashResult::Outcome::Kind::failed: break;
         }
     }
@@ -282,9 +296,12 @@ void RemovalModel::finish(const std::vector<TrashResult>& results)
     }
     if (changed) listChanged();
     setPhase({.kind = Phase::Kind::done, .results = results});
-    if (paths.empty()) return;
-    if (onMoved_) onMoved_(paths);
-    if (!removed.empty() && logsCleans_ && logger_) logger_(removedBytes, static_cast<std::int64_t>(removed.size()));
+    if (!paths.empty()) {
+        if (onMoved_) onMoved_(paths);
+        if (!removed.empty() && logsCleans_ && logger_)
+            logger_(removedBytes, static_cast<std::int64_t>(removed.size()));
+    }
+    if (!replaced.empty()) emit shownItemsChanged(replaced);
 }
 
 void RemovalModel::treeChanged(const SizeNode* tree)

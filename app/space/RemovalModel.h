@@ -47,9 +47,11 @@ public:
     using CleanLogger = std::function<void(std::uint64_t bytesTrashed, std::int64_t items)>;
     // Runs the trasher over the items; called on a worker thread.
     using TrashRunner = std::function<std::vector<TrashResult>(const std::vector<TrashItem>&)>;
-    // The move's own check of one item: its refusal, or nothing when the move
-    // would go ahead. Called on a worker thread; `stop` asks it to end early.
-    using CheckRunner = std::function<std::optional<std::string>(const std::string& path, std::stop_token stop)>;
+    // The move's own check of one item (with `seen`, that it is still what the
+    // scan measured): its refusal, or nothing when the move would go ahead.
+    // Called on a worker thread; `stop` asks it to end early.
+    using CheckRunner = std::function<std::optional<std::string>(
+        const std::string& path, const std::optional<SeenItem>& seen, std::stop_token stop)>;
     using AppNameLookup = std::function<std::optional<std::string>(const std::string&)>;
 
     RemovalModel(std::string home, std::vector<std::string> extras, bool logsCleans, MovedHandler onMoved,
@@ -100,15 +102,20 @@ signals:
     void selectionChanged();
     void phaseChanged();
     void confirmingChanged();
+    // Items refused because they are no longer what the tree showed, when
+    // listed or at the move: what the tree shows there is out of date.
+    void shownItemsChanged(const std::vector<std::string>& paths);
 
 private:
-    // Lists the node when the rules allow it, with what it is now: the move
-    // takes only that. Its refusal otherwise.
+    // Lists the node when the rules allow it, with what the scan measured
+    // there (what is there now, for a saved scan that didn't keep it): the
+    // move takes only that. Its refusal otherwise.
     std::optional<RemovalRefusal> list(const SizeNode& node);
     RemovalSelection::Spelling spelling() const;
-    // Asks the move's own check of a listed item on the worker; the item
-    // leaves the list with the move's reason when the move would refuse it.
-    void checkOnDisk(const std::string& path);
+    // Asks the move's own check of a listed item on the worker, that it is
+    // still what the scan measured when the node says; the item leaves the
+    // list with the move's reason when the move would refuse it.
+    void checkOnDisk(const SizeNode& node);
     void checked(const std::string& path, const std::stop_token& stop, std::optional<std::string> reason);
     // Stops the checks of what has left the list, then tells the views.
     void listChanged();

@@ -215,6 +215,7 @@ void SpaceMapModel::rescan()
     if (remeasuring_) persist();
     measurer_.supersede();
     remeasuring_ = false;
+    unmeasured_.clear();
     movedDuringScan_.clear();
     scanRunning_ = true;
     setState(State::scanning());
@@ -383,6 +384,7 @@ RemovalModel& SpaceMapModel::removal()
                 afterRemoval(paths, trashesOf(removal_->phase().results));
             },
             this);
+        connect(removal_, &RemovalModel::shownItemsChanged, this, &SpaceMapModel::measureAgain);
         if (services_.logClean) removal_->setCleanLogger(services_.logClean);
     }
     return *removal_;
@@ -451,26 +453,47 @@ void SpaceMapModel::afterRemoval(const std::vector<std::string>& paths, const st
     // for the worker.
     std::vector<std::string> trashesInTree;
     for (const std::string& trash : trashes) trashesInTree.push_back(spelledUnder(trash, root_->path));
-    const std::vector<std::string> outermost = foldersToMeasure(paths, trashesInTree, *root_);
-    if (outermost.empty()) return;
+    remeasure(foldersToMeasure(paths, trashesInTree, *root_));
+}
+
+void SpaceMapModel::measureAgain(const std::vector<std::string>& paths)
+{
+    if (isFixture_ || !root_) return;
+    std::vector<std::string> items;
+    for (const std::string& path : paths) {
+        if (!root_->node(path) || path == root_->path) continue;
+        std::string parent(PathParts::parent(path));
+        // A small item made there folds into its folder, and what took the
+        // shown one's name elsewhere is seen too.
+        items.push_back(PathParts::below(parent, root_->path) ? std::move(parent) : path);
+    }
+    remeasure(std::move(items));
+}
+
+void SpaceMapModel::remeasure(std::vector<std::string> items)
+{
+    items.insert(items.end(), unmeasured_.begin(), unmeasured_.end());
+    unmeasured_ = outermostOf(items);
+    if (unmeasured_.empty()) return;
 
     measurer_.supersede();
     remeasuring_ = true;
-    measurer_.run([this, outermost, home = home_](const SerialWorker::Job& job) {
+    measurer_.run([this, outermost = unmeasured_, home = home_](const SerialWorker::Job& job) {
         const DiskScanner scanner(home);
-        for (const std::string& folder : outermost) {
+        for (const std::string& item : outermost) {
             if (job.stopRequested()) break;  // a cancelled walk skips what is left
             try {
-                std::optional<SizeNode> node = scanner.rescan(folder, job.stop());
+                std::optional<SizeNode> node = scanner.rescan(item, job.stop());
                 if (!node) continue;  // hard links shared with other places: keep the pruned size
                 auto fresh = std::make_shared<SizeNode>(std::move(*node));
-                job.post([this, folder, fresh] { applyRemeasure(folder, *fresh); });
+                job.post([this, item, fresh] { applyRemeasure(item, *fresh); });
             } catch (...) {
                 // Gone or unreadable: the pruned size stays.
             }
         }
         job.post([this] {
             remeasuring_ = false;
+            unmeasured_.clear();
             persist();
         });
     });
@@ -478,6 +501,7 @@ void SpaceMapModel::afterRemoval(const std::vector<std::string>& paths, const st
 
 void SpaceMapModel::applyRemeasure(const std::string& folder, const SizeNode& node)
 {
+    std::erase(unmeasured_, folder);
     if (!root_) return;
     root_ = root_->replacing(folder, node);
     emit rootChanged();

@@ -118,6 +118,10 @@ public:
     // `trashes` are the Trash folders a move put the items in, as the move
     // names them: one inside the tree still holds them, and is measured again.
     void afterRemoval(const std::vector<std::string>& paths, const std::vector<std::string>& trashes = {});
+    // Measures again the items at `paths`, found changed since the tree
+    // showed them, so the tree shows what is there now: each one's folder
+    // inside the tree, or the item itself where that is the tree's own.
+    void measureAgain(const std::vector<std::string>& paths);
     // What another section removes from disk (the quick clean) leaves the map
     // as a removal from the delete list does, also from a saved scan loaded later.
     void followRemovals(ShellState* shell);
@@ -164,6 +168,9 @@ private:
     void recompute();
     void setState(State state);
     void setProgress(std::optional<ScanProgress> progress);
+    // Measures `items` again in the background, with those asked for before
+    // that aren't measured yet: a newer request replaces the walk under way.
+    void remeasure(std::vector<std::string> items);
     void applyRemeasure(const std::string& folder, const SizeNode& node);
 
     std::string home_;
@@ -191,6 +198,8 @@ private:
     bool activationHooked_ = false;
     bool scanRunning_ = false;
     bool remeasuring_ = false;
+    // What the re-measure under way is yet to bring back.
+    std::vector<std::string> unmeasured_;
     ScanSaver saver_;
     // Each new scan or re-measure supersedes the one before: its answers are
     // dropped. Last, so they stop before anything else goes.

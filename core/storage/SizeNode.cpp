@@ -25,7 +25,8 @@ SizeNode withChildren(const SizeNode& node, SizeNodeList children)
                   .isLocked = node.isLocked,
                   .lastUsed = node.lastUsed,
                   .category = node.category,
-                  .markers = node.markers};
+                  .markers = node.markers,
+                  .identity = node.identity};
     return copy;
 }
 
@@ -174,7 +175,7 @@ bool SizeNode::operator==(const SizeNode& other) const
     return name == other.name && path == other.path && bytes == other.bytes && isDirectory == other.isDirectory &&
            children == other.children && restBytes == other.restBytes && restCount == other.restCount &&
            isLocked == other.isLocked && lastUsed == other.lastUsed && category == other.category &&
-           markers == other.markers;
+           markers == other.markers && identity == other.identity;
 }
 
 }  // namespace lumetry

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/Date.h"
+#include "core/storage/ItemIdentity.h"
 #include "core/storage/SizeNodeList.h"
 #include "core/storage/StorageCategory.h"
 
@@ -29,6 +30,8 @@ struct SizeNode {
     std::optional<Date> lastUsed = std::nullopt;
     StorageCategory category = StorageCategory::other;
     std::optional<std::vector<std::string>> markers = std::nullopt;
+    // Which item the scan measured; none in a saved scan that didn't keep it.
+    std::optional<ItemIdentity> identity = std::nullopt;
 
     const std::string& id() const { return path; }
 

@@ -132,6 +132,25 @@ SizeNode decodeFields(const Json& value)
         }
         node.markers = std::move(names);
     }
+
+    const auto present = [&](const char* key) {
+        const auto found = value.find(key);
+        return found != value.end() && !found->is_null();
+    };
+    if (present("device") || present("inode")) {
+        ItemIdentity identity{.device = unsignedNumber(value, "device"), .inode = unsignedNumber(value, "inode")};
+        if (present("birthTime") && present("generation")) {
+            throw SizeTreeDecodeError("both \"birthTime\" and \"generation\"");
+        }
+        if (present("birthTime")) {
+            identity.birth = {.source = InodeBirth::Source::time, .value = unsignedNumber(value, "birthTime")};
+        } else if (present("generation")) {
+            identity.birth = {.source = InodeBirth::Source::generation, .value = unsignedNumber(value, "generation")};
+        }
+        node.identity = identity;
+    } else if (present("birthTime") || present("generation")) {
+        throw SizeTreeDecodeError("a birth without \"device\" and \"inode\"");
+    }
     return node;
 }
 
@@ -188,6 +207,15 @@ nlohmann::ordered_json encode(const SizeNode& node)
     if (node.lastUsed) object["lastUsed"] = node.lastUsed->secondsSinceReferenceDate();
     object["category"] = std::string(rawValue(node.category));
     if (node.markers) object["markers"] = *node.markers;
+    if (node.identity) {
+        object["device"] = node.identity->device;
+        object["inode"] = node.identity->inode;
+        switch (node.identity->birth.source) {
+            case InodeBirth::Source::time: object["birthTime"] = node.identity->birth.value; break;
+            case InodeBirth::Source::generation: object["generation"] = node.identity->birth.value; break;
+            case InodeBirth::Source::none: break;
+        }
+    }
     if (!Utf8::isValid(node.name)) {
         object["name"] = Utf8::repaired(node.name);
         object["nameBytes"] = hex(node.name);

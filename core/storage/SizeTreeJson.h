@@ -27,9 +27,11 @@ namespace SizeTreeJson {
 inline constexpr int maxDepth = 2048;
 
 // Keys in the order name, path, bytes, isDirectory, children, restBytes,
-// restCount, isLocked, [lastUsed], category, [markers], then, for a name or
-// path that isn't UTF-8, [nameBytes] and [pathBytes]: its bytes in hex, with
-// replacement marks in "name" and "path".
+// restCount, isLocked, [lastUsed], category, [markers], [device, inode and
+// birthTime (nanoseconds since 1970) or generation: the item measured], then,
+// for a name or path that isn't UTF-8, [nameBytes] and [pathBytes]: its bytes
+// in hex, with replacement marks in "name" and "path". A tree saved without
+// the item measured reads without it.
 nlohmann::ordered_json encode(const SizeNode& node);
 
 // Throws SizeTreeDecodeError; never yields part of a tree.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/base/Date.h"
+#include "core/storage/InodeBirth.h"
 
 namespace lumetry {
 
@@ -21,6 +22,10 @@ struct DirectoryEntry {
     std::uint64_t device = 0;
     std::uint64_t mount = 0;  // the mount it is reached through; 0 when unknown
     std::uint64_t inode = 0;
+    // Its birth time where the file system gives one; otherwise none here,
+    // since the generation that stands in for it is read only of an open item
+    // (InodeBirths).
+    InodeBirth birth;
     std::uint32_t linkCount = 0;
     std::uint32_t owner = 0;  // user id
     Date modified;

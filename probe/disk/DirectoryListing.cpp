@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "probe/FileDescriptor.h"
+#include "probe/disk/InodeBirths.h"
 #include "probe/linux/KernelCalls.h"
 
 namespace lumetry::DirectoryListing {
@@ -26,7 +27,7 @@ Date dateOf(const struct statx_timestamp& t)
 constexpr std::size_t direntBufferSize = 64 * 1024;
 
 constexpr unsigned statxMask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_BLOCKS | STATX_ATIME |
-                               STATX_MTIME | STATX_MNT_ID | STATX_UID;
+                               STATX_MTIME | STATX_MNT_ID | STATX_UID | STATX_BTIME;
 
 }  // namespace
 
@@ -70,6 +71,7 @@ bool describe(int dirFd, const char* name, DirectoryEntry& entry)
     entry.allocatedBytes = static_cast<std::uint64_t>(sx.stx_blocks) * 512;
     entry.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
     entry.inode = sx.stx_ino;
+    entry.birth = InodeBirths::timeOf(sx).value_or(InodeBirth{});
     entry.mount = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
     entry.linkCount = sx.stx_nlink;
     entry.owner = sx.stx_uid;

@@ -19,7 +19,9 @@
 #include "core/storage/SizeTreeJson.h"
 #include "probe/SystemError.h"
 #include "probe/UsableCores.h"
+#include "probe/disk/DirectoryListing.h"
 #include "probe/disk/FileKey.h"
+#include "probe/disk/InodeBirths.h"
 #include "probe/disk/ListingPrefetcher.h"
 
 namespace lumetry {
@@ -74,7 +76,8 @@ public:
                             .isLocked = true,
                             .lastUsed = date,
                             .category = StorageCategory::system,
-                            .markers = std::nullopt};
+                            .markers = std::nullopt,
+                            .identity = folder.identity};
         }
 
         // Small files arrive as sums; large ones, links and folders one by one,
@@ -137,7 +140,8 @@ public:
                       .isLocked = false,
                       .lastUsed = date,
                       .category = StorageCategory::other,
-                      .markers = std::nullopt};
+                      .markers = std::nullopt,
+                      .identity = folder.identity};
         if (!summary.markers.empty()) node.markers = std::move(folder.summary.markers);
         return node;
     }
@@ -270,7 +274,8 @@ private:
                       .isLocked = false,
                       .lastUsed = file.accessed,
                       .category = StorageCategory::other,
-                      .markers = std::nullopt};
+                      .markers = std::nullopt,
+                      .identity = file.identity};
         node.category = FolderCatalog::category(node.path, home_);
         return node;
     }
@@ -358,10 +363,33 @@ SizeNode DiskScanner::scan(const std::string& root, const std::optional<std::str
     return run(home_, root, stripPrefix, progress, listingThreads_, heldFolders_, mountTable_, std::move(stop)).tree;
 }
 
-std::optional<SizeNode> DiskScanner::rescan(const std::string& folder, std::stop_token stop) const
+std::optional<SizeNode> DiskScanner::rescan(const std::string& path, std::stop_token stop) const
 {
+    DirectoryEntry entry;
+    if (!DirectoryListing::describe(AT_FDCWD, path.c_str(), entry)) throw ScanRootMissing();
+    // A file is counted as the walk counts it in its folder. A link is
+    // followed, as a scan's root is.
+    if (!entry.isDirectory && !entry.isSymlink) {
+        // Counted where the walk first meets one of its names.
+        if (entry.linkCount >= 2) return std::nullopt;
+        SizeNode node{.name = std::string(PathParts::fileName(path)),
+                      .path = path,
+                      .bytes = entry.allocatedBytes,
+                      .isDirectory = false,
+                      .children = {},
+                      .restBytes = 0,
+                      .restCount = 0,
+                      .isLocked = false,
+                      .lastUsed = entry.accessed,
+                      .category = FolderCatalog::category(path, home_),
+                      .markers = std::nullopt,
+                      .identity = ItemIdentity{.device = entry.device, .inode = entry.inode, .birth = entry.birth}};
+        if (entry.birth.source == InodeBirth::Source::none)
+            node.identity->birth = InodeBirths::at(AT_FDCWD, path.c_str());
+        return node;
+    }
     auto result =
-        run(home_, folder, std::nullopt, Progress{}, listingThreads_, heldFolders_, mountTable_, std::move(stop));
+        run(home_, path, std::nullopt, Progress{}, listingThreads_, heldFolders_, mountTable_, std::move(stop));
     if (result.sharesLinksOutside) return std::nullopt;
     return std::move(result.tree);
 }

@@ -46,9 +46,11 @@ public:
     SizeNode scan(const std::string& root, const std::optional<std::string>& stripPrefix, const Progress& progress,
                   std::stop_token stop = {}) const;
 
-    // Measures one folder again with full paths; nothing when it shares
-    // hard-linked files with places outside it.
-    std::optional<SizeNode> rescan(const std::string& folder, std::stop_token stop = {}) const;
+    // Measures one item again with full paths: a folder (or a link, followed
+    // as a scan's root) walked, a file as its folder's walk counts it.
+    // Nothing when it shares hard-linked files with places outside it.
+    // Throws as scan() does.
+    std::optional<SizeNode> rescan(const std::string& path, std::stop_token stop = {}) const;
 
 private:
     std::string home_;

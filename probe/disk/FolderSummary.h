@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/Date.h"
+#include "core/storage/ItemIdentity.h"
 #include "probe/disk/DirectoryListing.h"
 #include "probe/disk/FileKey.h"
 
@@ -22,6 +23,7 @@ struct FolderSummary {
     struct Folder {
         std::string name;
         FileKey identity;
+        InodeBirth birth;  // its birth time; none where the listing gave none
         std::uint32_t owner = 0;
         std::uint64_t allocatedBytes = 0;
         Date accessed;
@@ -33,6 +35,7 @@ struct FolderSummary {
         std::string name;
         std::uint64_t allocatedBytes = 0;
         Date accessed;
+        ItemIdentity identity;  // of a file of at least the keep size only
     };
     // A file with more than one link: counted only at its first sight in the walk.
     struct Link {

@@ -11,6 +11,7 @@
 
 #include "core/base/PathParts.h"
 #include "probe/FileDescriptor.h"
+#include "probe/disk/InodeBirths.h"
 #include "probe/disk/ScanErrors.h"
 
 namespace lumetry {
@@ -39,6 +40,7 @@ public:
 
     std::shared_ptr<const Place> place;
     std::optional<FileKey> identity;
+    InodeBirth birth;
     std::uint32_t owner = 0;
     // The parent folder, while it is held open; dropped once this one is open.
     std::shared_ptr<Held> parent;
@@ -217,12 +219,26 @@ int ListingPrefetcher::openDeep(const Job& job, int flags, int& error) const
 ListingPrefetcher::Folder ListingPrefetcher::read(Job& job)
 {
     Folder folder;
+    if (job.identity)
+        folder.identity = {.device = job.identity->device, .inode = job.identity->inode, .birth = job.birth};
     int error = 0;
     FileDescriptor fd(open(job, error));
     job.parent.reset();
     if (!fd) {
         folder.summary.kind = DirectoryListing::failureKind(error);
         return folder;
+    }
+    // Where the listing gave no birth time, the generation is read of the
+    // folder now open; the root's is read whole, as it was reached.
+    if (!job.identity) {
+        struct stat st;
+        if (::fstat(fd.get(), &st) == 0) {
+            folder.identity = {.device = static_cast<std::uint64_t>(st.st_dev),
+                               .inode = static_cast<std::uint64_t>(st.st_ino),
+                               .birth = InodeBirths::at(fd.get(), "")};
+        }
+    } else if (job.birth.source == InodeBirth::Source::none) {
+        folder.identity->birth = InodeBirths::generationOfOpen(fd.get());
     }
     const Place& place = *job.place;
     folder.summary = FolderSummary::read(
@@ -244,6 +260,7 @@ ListingPrefetcher::Folder ListingPrefetcher::read(Job& job)
         auto child = std::make_shared<Job>();
         child->place = std::make_shared<const Place>(job.place, sub.name, i);
         child->identity = sub.identity;
+        child->birth = sub.birth;
         child->owner = sub.owner;
         child->parent = held;
         folder.children.push_back(std::move(child));

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/storage/ItemIdentity.h"
 #include "probe/disk/FileKey.h"
 #include "probe/disk/FolderSummary.h"
 #include "probe/disk/MountTable.h"
@@ -64,9 +65,12 @@ public:
         bool before(const Place& other) const;
     };
 
-    // What the walk gets for one folder: its summary, and the jobs of the
-    // subfolders it enters, one for each of `summary.folders`.
+    // What the walk gets for one folder: which folder it is (as its parent
+    // listed it, the root as opened; a folder that couldn't be opened has no
+    // generation), its summary, and the jobs of the subfolders it enters, one
+    // for each of `summary.folders`.
     struct Folder {
+        std::optional<ItemIdentity> identity;
         FolderSummary summary;
         std::vector<JobPtr> children;
     };

@@ -20,4 +20,15 @@ std::optional<SeenItem> look(std::string_view path, std::string home)
                     .home = std::move(home)};
 }
 
+std::optional<SeenItem> asMeasured(std::string_view path, std::string home, const ItemIdentity& measured)
+{
+    std::optional<std::string> spelled = PathSpelling::of(path);
+    if (!spelled || home.empty()) return std::nullopt;
+    return SeenItem{.device = measured.device,
+                    .inode = measured.inode,
+                    .birth = measured.birth,
+                    .spelled = std::move(*spelled),
+                    .home = std::move(home)};
+}
+
 }  // namespace lumetry::SeenItems

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/storage/ItemIdentity.h"
 #include "core/storage/SeenItem.h"
 
 namespace lumetry::SeenItems {
@@ -13,5 +14,10 @@ namespace lumetry::SeenItems {
 // `home` is the home it is judged under by its one spelling
 // (ProtectedPlaces::home).
 std::optional<SeenItem> look(std::string_view path, std::string home);
+
+// What `path` was when a scan measured it as `measured`, reached by the way
+// it is spelled now: a removal then takes only that item, and refuses
+// whatever has taken its place since. None when the way can't be told.
+std::optional<SeenItem> asMeasured(std::string_view path, std::string home, const ItemIdentity& measured);
 
 }  // namespace lumetry::SeenItems

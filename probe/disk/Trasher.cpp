@@ -193,9 +193,10 @@ Trasher::check(const std::string& requestedPath, CleanAction action, const std::
     return Checked{std::move(*item), std::move(*spelled), std::move(*judged)};
 }
 
-std::optional<std::string> Trasher::refusal(const std::string& path, CleanAction action) const
+std::optional<std::string> Trasher::refusal(const std::string& path, CleanAction action,
+                                            const std::optional<SeenItem>& seen) const
 {
-    auto checked = check(path, action);
+    auto checked = check(path, action, seen);
     const auto* outcome = std::get_if<TrashResult::Outcome>(&checked);
     // The move looks at the kernel's list of mounts as well.
     std::optional<TrashResult::Outcome> mounted;

@@ -56,9 +56,11 @@ public:
     void setStop(std::stop_token stop) { stop_ = std::move(stop); }
 
     // What a removal of `path` would refuse before touching anything, by
-    // the checks perform() makes on the disk as it is now: its reason, or
-    // nothing when it would go ahead (or fail, or find nothing there).
-    std::optional<std::string> refusal(const std::string& path, CleanAction action) const;
+    // the checks perform() makes on the disk as it is now (with `seen`, that
+    // it is still that item): its reason, or nothing when it would go ahead
+    // (or fail, or find nothing there).
+    std::optional<std::string> refusal(const std::string& path, CleanAction action,
+                                       const std::optional<SeenItem>& seen = std::nullopt) const;
 
 private:
     // An item that passed every check, opened, with its one spelling

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,6 +9,7 @@
 
 #include "app/space/CleanerModel.h"
 #include "app/space/RemovalModel.h"
+#include "probe/disk/InodeBirths.h"
 #include "probe/disk/RunningSetReader.h"
 #include "probe/disk/Trasher.h"
 #include "tests/app/live/WaitFor.h"
@@ -180,6 +182,43 @@ TEST(ChangedSinceShown, TheDeleteListMovesOnlyWhatItListed)
             EXPECT_EQ(outcome, TrashResult::Outcome::refused(std::string(Trasher::changedSinceShown)));
             EXPECT_TRUE(moved.empty());
         }
+    }
+}
+
+// A row listed while nothing was at its path (a saved scan's row, with or
+// without what the scan measured there), then something made there before
+// the move: what was made was never shown, and nothing is taken.
+TEST(ChangedSinceShown, AnItemListedWhileNothingWasThereTakesNothingMadeThereLater)
+{
+    for (const bool measured : {false, true}) {
+        SCOPED_TRACE(measured ? "the scan measured a folder there" : "a saved scan that kept no items");
+        const testing::TempTree t;
+        t.file("home/.cache/victim/blob", 30'000);
+        const testing::ScopedDataHome dataHome(t.path("data"));
+        const std::string home = t.path("home");
+        const std::string victim = home + "/.cache/victim";
+        SizeNode node{.name = "victim", .path = victim, .bytes = 30'000, .isDirectory = true};
+        if (measured) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(victim.c_str(), &st), 0);
+            node.identity = ItemIdentity{.device = static_cast<std::uint64_t>(st.st_dev),
+                                         .inode = static_cast<std::uint64_t>(st.st_ino),
+                                         .birth = InodeBirths::at(AT_FDCWD, victim.c_str())};
+        }
+        fs::remove_all(victim);
+        std::vector<std::string> moved;
+        RemovalModel model(home, {}, false, [&](const std::vector<std::string>& paths) { moved = paths; });
+        model.setAppNameLookup([](const std::string&) { return std::nullopt; });
+        model.toggle(node);
+        ASSERT_EQ(model.selection().count(), 1u);
+        t.file("home/.cache/victim/made-later", 30'000);
+        model.moveToTrash();
+        ASSERT_TRUE(waitFor([&] { return model.phase().kind == RemovalModel::Phase::Kind::done; }, 20'000));
+        ASSERT_EQ(model.phase().results.size(), 1u);
+        EXPECT_EQ(model.phase().results[0].outcome,
+                  TrashResult::Outcome::refused(std::string(Trasher::changedSinceShown)));
+        EXPECT_TRUE(fs::exists(victim + "/made-later"));
+        EXPECT_TRUE(moved.empty());
     }
 }
 

@@ -154,7 +154,8 @@ public:
 
     RemovalModel::CheckRunner runner()
     {
-        return [this](const std::string& path, std::stop_token stop) -> std::optional<std::string> {
+        return [this](const std::string& path, const std::optional<SeenItem>&,
+                      std::stop_token stop) -> std::optional<std::string> {
             std::unique_lock lock(mutex_);
             calls_.push_back({path});
             const std::size_t index = calls_.size() - 1;

@@ -381,6 +381,37 @@ TEST_F(FixtureHome, ARemovalMeasuresTheOutermostFoldersAgainAndNothingForTheRoot
     EXPECT_FALSE(saved->tree.node(home + "/top.bin"));
 }
 
+// Items found changed one after another, or after a removal, are all
+// measured again: a later request replaces the walk under way but not what
+// it was yet to measure.
+TEST_F(FixtureHome, ItemsFoundChangedOneAfterAnotherAreAllMeasuredAgain)
+{
+    auto model = live();
+    model->rescan();
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    const std::string notes = home + "/Documents/notes";
+    const std::string tool = home + "/.cache/tool";
+    const std::string iso = home + "/Downloads/big.iso";
+    for (const std::string& item : {notes, tool}) {
+        std::filesystem::rename(item, item + ".old");
+        t.file(item.substr(t.path("").size() + 1) + "/new.bin", 1'200'000);
+    }
+    std::filesystem::remove(iso);
+    t.file("home/Downloads/later.bin", 1'100'000);
+    model->measureAgain({notes});
+    model->afterRemoval({iso});
+    model->measureAgain({tool});
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    for (const std::string& item : {notes, tool}) {
+        ASSERT_TRUE(model->root()->node(item + "/new.bin")) << item;
+        EXPECT_TRUE(model->root()->node(item + ".old")) << item;
+    }
+    EXPECT_TRUE(model->root()->node(home + "/Downloads/later.bin"));
+    for (const char* folder : {"/Documents", "/.cache", "/Downloads"}) {
+        EXPECT_EQ(model->root()->node(home + folder)->bytes, testing::duBytes(home + folder)) << folder;
+    }
+}
+
 // A quick clean leaves the map as a removal from the delete list does: what
 // it removed leaves the tree and the folders that held it are measured
 // again, in a map that was showing and in a saved scan loaded after the clean.
@@ -508,7 +539,9 @@ TEST(SpaceMapModelTrash, AMoveIntoATrashInsideTheTreeIsMeasuredThereAndSaved)
         const auto trasher = [&] { return Trasher(home, {}, FreedesktopTrash(t.path(c.dataHome), ::getuid())); };
         model->removal().setTrashRunner([&](const std::vector<TrashItem>& items) { return trasher().trash(items); });
         model->removal().setCheckRunner(
-            [&](const std::string& path, std::stop_token) { return trasher().refusal(path, CleanAction::trash); });
+            [&](const std::string& path, const std::optional<SeenItem>& seen, std::stop_token) {
+                return trasher().refusal(path, CleanAction::trash, seen);
+            });
         // Seen only by a walk of the whole home.
         const std::uint64_t later = testing::duBytes(t.file("home/Documents/later.bin", 1'200'000));
         const std::uint64_t unwalked = c.walksTheHome ? 0 : later;

@@ -396,7 +396,9 @@ TEST(SpaceMapScreen, AfterTheDeleteSheetTheKeyboardIsOnTheTraysResultThenOnTheLi
         SCOPED_TRACE(std::string(c.opener) + (c.rings ? ", rings" : ", list"));
         auto model = SpaceMapFixture::model({}, Date{2e9});
         RemovalModel& removal = model->removal();
-        removal.setCheckRunner([](const std::string&, std::stop_token) { return std::optional<std::string>(); });
+        removal.setCheckRunner([](const std::string&, const std::optional<SeenItem>&, std::stop_token) {
+            return std::optional<std::string>();
+        });
         std::atomic<bool> release = false;
         removal.setTrashRunner([&](const std::vector<TrashItem>& items) {
             for (QDeadlineTimer deadline(30000); !release && !deadline.hasExpired();) QThread::msleep(2);
@@ -502,7 +504,9 @@ struct DeleteByKeys {
     explicit DeleteByKeys(std::size_t row)
     {
         RemovalModel& removal = model->removal();
-        removal.setCheckRunner([](const std::string&, std::stop_token) { return std::optional<std::string>(); });
+        removal.setCheckRunner([](const std::string&, const std::optional<SeenItem>&, std::stop_token) {
+            return std::optional<std::string>();
+        });
         removal.setTrashRunner([](const std::vector<TrashItem>& items) {
             std::vector<TrashResult> results;
             for (const TrashItem& item : items)

@@ -161,6 +161,29 @@ TEST(SizeNode, SizeLabelAndEquality)
     EXPECT_NE(sample().replacing("/r/a/y/z", file("/r/a/y", "z", 11)), sample());
 }
 
+// Every edit keeps which item each node measured, on the folders it changes
+// too: a row of a pruned or re-measured tree is still the scan's item.
+TEST(SizeNode, EditsKeepWhichItemEachNodeMeasured)
+{
+    const auto marked = [](SizeNode node, std::uint64_t inode) {
+        node.identity = ItemIdentity{.device = 7, .inode = inode, .birth = {InodeBirth::Source::time, inode * 10}};
+        return node;
+    };
+    const SizeNode root = marked(
+        folder("/", "r", 100,
+               {marked(folder("/r", "a", 60, {marked(file("/r/a", "x", 40), 3), marked(file("/r/a", "w", 20), 4)}), 2),
+                marked(file("/r", "ab", 30), 5)}),
+        1);
+    for (const SizeNode& edited :
+         {root.removing({"/r/a/x"}), root.replacing("/r/a/w", marked(file("/r/a", "w", 9), 9))}) {
+        EXPECT_EQ(edited.identity, root.identity);
+        EXPECT_EQ(edited.find("/r/a")->identity, root.find("/r/a")->identity);
+        EXPECT_EQ(edited.find("/r/ab")->identity, root.find("/r/ab")->identity);
+    }
+    EXPECT_EQ(root.replacing("/r/a/w", marked(file("/r/a", "w", 20), 9)).find("/r/a/w")->identity->inode, 9u);
+    EXPECT_NE(root.replacing("/r/a/w", marked(file("/r/a", "w", 20), 9)), root) << "another item, however big";
+}
+
 TEST(StorageCategory, RawValuesAndTitles)
 {
     EXPECT_EQ(fromRaw<StorageCategory>("yourFiles"), StorageCategory::yourFiles);

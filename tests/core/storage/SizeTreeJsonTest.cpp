@@ -77,6 +77,46 @@ TEST(SizeTreeJson, ReadsAnyKeyOrderNullsAndUnknownKeys)
               Date::fromSecondsSinceReferenceDate(-10));
 }
 
+// Which item a node measured is kept exactly, whatever tells it apart from
+// a later one; a tree saved before it was kept reads without it.
+TEST(SizeTreeJson, KeepsWhichItemEachNodeMeasured)
+{
+    struct Case {
+        const char* what;
+        std::optional<ItemIdentity> identity;
+        const char* written;  // the keys written after "category"; null: none
+    };
+    const std::uint64_t most = 18'446'744'073'709'551'615ull;
+    const Case cases[] = {
+        {"not kept", std::nullopt, nullptr},
+        {"no birth", ItemIdentity{.device = most, .inode = 1}, R"("device":18446744073709551615,"inode":1})"},
+        {"a birth time",
+         ItemIdentity{.device = 2049, .inode = most, .birth = {InodeBirth::Source::time, 1'700'000'000'123'456'789ull}},
+         R"("device":2049,"inode":18446744073709551615,"birthTime":1700000000123456789})"},
+        {"a generation", ItemIdentity{.device = 0, .inode = 2, .birth = {InodeBirth::Source::generation, 0}},
+         R"("device":0,"inode":2,"generation":0})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SizeNode node{.name = "f", .path = "/f", .bytes = 1, .identity = c.identity};
+        const std::string text = SizeTreeJson::encode(node).dump();
+        EXPECT_EQ(SizeTreeJson::decode(nlohmann::json::parse(text)), node);
+        if (c.written) {
+            EXPECT_TRUE(text.ends_with(std::string(R"("category":"other",)") + c.written)) << text;
+        } else {
+            EXPECT_TRUE(text.ends_with(R"("category":"other"})")) << text;
+        }
+    }
+    EXPECT_EQ(SizeTreeJson::decode(nlohmann::json::parse(leafWith(""))).identity, std::nullopt);
+    EXPECT_EQ(SizeTreeJson::decode(nlohmann::json::parse(leafWith(R"(,"device":null,"inode":null)"))).identity,
+              std::nullopt);
+    for (const char* bad : {R"(,"device":1)", R"(,"inode":1)", R"(,"device":1,"inode":-1)",
+                            R"(,"device":"1","inode":1)", R"(,"device":1,"inode":1,"birthTime":1,"generation":1)",
+                            R"(,"birthTime":1)", R"(,"generation":1)", R"(,"device":1,"inode":1,"birthTime":1.5)"}) {
+        EXPECT_THROW(SizeTreeJson::decode(nlohmann::json::parse(leafWith(bad))), SizeTreeDecodeError) << bad;
+    }
+}
+
 TEST(SizeTreeJson, RejectsBadInput)
 {
     const std::vector<std::string> bad = {

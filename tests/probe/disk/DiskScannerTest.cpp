@@ -21,6 +21,7 @@
 #include "core/storage/FolderCatalog.h"
 #include "core/storage/SizeTreeJson.h"
 #include "probe/disk/DirectoryListing.h"
+#include "probe/disk/InodeBirths.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -139,6 +140,64 @@ TEST_P(DiskScannerTest, MissingRootThrowsAndFileRootIsLocked)
     EXPECT_TRUE(file.isLocked);
     EXPECT_EQ(file.bytes, 0u);
     EXPECT_EQ(file.category, StorageCategory::system);
+}
+
+// Which item `path` is, as a removal reads it.
+ItemIdentity identityOf(const std::string& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return {.device = static_cast<std::uint64_t>(st.st_dev),
+            .inode = static_cast<std::uint64_t>(st.st_ino),
+            .birth = InodeBirths::at(AT_FDCWD, path.c_str())};
+}
+
+void expectIdentities(const SizeNode& node, const std::string& prefix, int& nodes)
+{
+    ++nodes;
+    EXPECT_EQ(node.identity, identityOf(prefix + node.path)) << node.path;
+    for (const SizeNode& child : node.children) expectIdentities(child, prefix, nodes);
+}
+
+// Every node kept knows which item it measured, as a removal reads it, and
+// a measure of what took an item's place since is another item.
+TEST_P(DiskScannerTest, EveryKeptNodeKnowsWhichItemItMeasured)
+{
+    TempTree t;
+    t.file("root/big.bin", 2'000'000);
+    t.file("root/deep/inner/huge.bin", 2'000'000);
+    t.file("root/small.bin", 10);
+    const auto linked = t.file("root/a/linked.bin", 2'000'000);
+    ASSERT_EQ(::link(linked.c_str(), t.path("root/a/also-linked.bin").c_str()), 0);
+    const SizeNode tree = scanner().scan(t.path("root"), std::nullopt, {});
+    int nodes = 0;
+    expectIdentities(tree, "", nodes);
+    EXPECT_EQ(nodes, 7);  // root, big.bin, deep, inner, huge.bin, a and the first name of the linked file
+    ASSERT_TRUE(tree.identity);
+    EXPECT_NE(tree.identity->birth.source, InodeBirth::Source::none);
+    const SizeNode shortened = scanner().scan(t.path("root"), t.path("root"), {});
+    nodes = 0;
+    expectIdentities(shortened, t.path("root"), nodes);
+    EXPECT_EQ(nodes, 7);
+
+    for (const char* item : {"root/deep", "root/big.bin"}) {
+        SCOPED_TRACE(item);
+        const std::string path = t.path(item);
+        std::filesystem::rename(path, path + "-was");
+        item == std::string("root/deep") ? t.file("root/deep/new.bin", 1'500'000) : t.file("root/big.bin", 1'500'000);
+        const std::optional<SizeNode> again = scanner().rescan(path);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->path, path);
+        EXPECT_EQ(again->bytes, du(path));
+        EXPECT_EQ(again->identity, identityOf(path));
+        EXPECT_NE(again->identity, tree.node(path)->identity);
+    }
+    const std::optional<SizeNode> file = scanner().rescan(t.path("root/big.bin"));
+    EXPECT_FALSE(file->isDirectory);
+    EXPECT_EQ(file->name, "big.bin");
+    EXPECT_EQ(file->category, FolderCatalog::category(file->path, "/nonexistent-home"));
+    // A file with a name elsewhere is counted where the walk first meets it.
+    EXPECT_FALSE(scanner().rescan(t.path("root/a/also-linked.bin")));
 }
 
 TEST_P(DiskScannerTest, NamesThatAreNotUtf8AreKeptWithTheirExactBytes)

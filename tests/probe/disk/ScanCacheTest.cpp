@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/storage/SizeTreeJson.h"
+#include "probe/disk/DiskScanner.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -48,6 +49,35 @@ TEST(ScanCache, SaveCreatesTheFolderAndLoadGivesTheSameScan)
     std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(text.find("\"scannedAt\":0.5"), std::string::npos) << text;
     EXPECT_NE(text.find("\"version\":2"), std::string::npos);
+}
+
+// A scan's tree comes back with which item each node measured; a file saved
+// before that was kept loads the same, without it.
+TEST(ScanCache, AScanKeepsWhichItemsItMeasuredAndAnOlderFileStillLoads)
+{
+    TempTree t;
+    t.file("home/Documents/report.bin", 2'000'000);
+    t.file("home/.cache/tool/blob.bin", 1'500'000);
+    const ScanCache cache{t.path("space-map.json")};
+    const CachedScan scanned{.tree = DiskScanner(t.path("home")).scan(t.path("home"), std::nullopt, {}),
+                             .scannedAt = Date{1'700'000'000},
+                             .root = t.path("home"),
+                             .access = FullDiskAccess::State::denied};
+    const SizeNode* blob = scanned.tree.node(t.path("home/.cache/tool/blob.bin"));
+    ASSERT_TRUE(blob && blob->identity);
+    cache.save(scanned);
+    const std::optional<CachedScan> loaded = cache.load();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded, scanned);
+    EXPECT_EQ(loaded->tree.node(blob->path)->identity, blob->identity);
+
+    CachedScan older = sample();
+    cache.save(older);
+    std::ifstream in(cache.path);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(text.find("\"inode\""), std::string::npos) << "written as before";
+    EXPECT_EQ(cache.load(), older);
+    EXPECT_FALSE(cache.load()->tree.identity);
 }
 
 TEST(ScanCache, UnusableFilesLoadAsNothing)
