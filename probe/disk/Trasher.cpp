@@ -103,8 +103,8 @@ Trasher::check(const std::string& requestedPath, CleanAction action, const std::
     if (::lstat(path.c_str(), &requested) != 0) {
         return errno == ENOENT ? Outcome::alreadyGone() : Outcome::failed(couldNotRead);
     }
-    if (seen && (seen->device != static_cast<std::uint64_t>(requested.st_dev) ||
-                 seen->inode != static_cast<std::uint64_t>(requested.st_ino))) {
+    if (seen && (seen->item.device != static_cast<std::uint64_t>(requested.st_dev) ||
+                 seen->item.inode != static_cast<std::uint64_t>(requested.st_ino))) {
         return Outcome::refused(std::string(changedSinceShown));
     }
     // A system call reads a relative path, or one through "..", otherwise
@@ -139,7 +139,7 @@ Trasher::check(const std::string& requestedPath, CleanAction action, const std::
     }
     // A file made again where the shown one was deleted may be given its
     // inode number back: only its birth tells them apart.
-    if (seen && InodeBirths::at(item->parentFd(), item->name().c_str()) != seen->birth) {
+    if (seen && InodeBirths::at(item->parentFd(), item->name().c_str()) != seen->item.birth) {
         return Outcome::refused(std::string(changedSinceShown));
     }
 
