@@ -19,14 +19,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Presses reach the widget they are for; the events a worker thread
+        // posts to a model are passed over before they are read.
+        if (!watched->isWidgetType()) return false;
         switch (event->type()) {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
             case QEvent::TouchBegin:
             case QEvent::TabletPress: lastWasKey = false; break;
             case QEvent::KeyPress: {
-                // The widget it comes to, not the window that hands it on.
-                if (!watched->isWidgetType()) break;
                 lastWasKey = true;
                 auto* key = static_cast<QKeyEvent*>(event);
                 if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier && !key->isAutoRepeat())
