@@ -178,19 +178,17 @@ inline int asNobody(const std::function<int()>& body)
     return WEXITSTATUS(status);
 }
 
-// Runs `body` in a child process with its own mount table, after mounting a
-// small fresh file system at each of `mountPoints` (folders that exist).
-// Returns the body's answer, or -1 when mounting is not allowed here.
-inline int withMounts(const std::vector<std::string>& mountPoints, const std::function<int()>& body)
+// Runs `body` in a child process with its own mount table, after `mountAll`
+// made what it mounts there. Returns the body's answer, or -1 when mounting is
+// not allowed here (`mountAll` says false).
+inline int inOwnMountTable(const std::function<bool()>& mountAll, const std::function<int()>& body)
 {
     const pid_t pid = ::fork();
     if (pid < 0) return -1;
     if (pid == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            !mountAll()) {
             ::_exit(255);
-        }
-        for (const auto& point : mountPoints) {
-            if (::mount("lumetry-test", point.c_str(), "tmpfs", 0, "size=4m,mode=0755") != 0) ::_exit(255);
         }
         ::_exit(body());
     }
@@ -200,6 +198,21 @@ inline int withMounts(const std::vector<std::string>& mountPoints, const std::fu
     return WEXITSTATUS(status);
 }
 
+// Runs `body` in a child process with its own mount table, after mounting a
+// small fresh file system at each of `mountPoints` (folders that exist).
+// Returns the body's answer, or -1 when mounting is not allowed here.
+inline int withMounts(const std::vector<std::string>& mountPoints, const std::function<int()>& body)
+{
+    return inOwnMountTable(
+        [&] {
+            for (const auto& point : mountPoints) {
+                if (::mount("lumetry-test", point.c_str(), "tmpfs", 0, "size=4m,mode=0755") != 0) return false;
+            }
+            return true;
+        },
+        body);
+}
+
 // Runs `body` in a child process with its own mount table, after binding
 // each source folder onto its target folder (both exist): a bind mount of the
 // same file system, which shares the device number of what is around it.
@@ -207,21 +220,14 @@ inline int withMounts(const std::vector<std::string>& mountPoints, const std::fu
 inline int withBindMounts(const std::vector<std::pair<std::string, std::string>>& binds,
                           const std::function<int()>& body)
 {
-    const pid_t pid = ::fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            ::_exit(255);
-        }
-        for (const auto& [source, target] : binds) {
-            if (::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) ::_exit(255);
-        }
-        ::_exit(body());
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
-    return WEXITSTATUS(status);
+    return inOwnMountTable(
+        [&] {
+            for (const auto& [source, target] : binds) {
+                if (::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+            }
+            return true;
+        },
+        body);
 }
 
 // Runs `body` in a child process with its own mount table, after laying an
@@ -234,32 +240,24 @@ inline int withBindMounts(const std::vector<std::pair<std::string, std::string>>
 inline int withOverlay(const std::string& point, const std::function<void(const std::string&)>& fillLower,
                        const std::function<int()>& body)
 {
-    const pid_t pid = ::fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            ::_exit(255);
-        }
-        const std::string lower = point + "-lower";
-        const std::string upper = point + "-upper";
-        std::error_code ec;
-        for (const std::string& layer : {lower, upper}) {
-            std::filesystem::create_directories(layer, ec);
-            if (::mount("lumetry-test", layer.c_str(), "tmpfs", 0, "size=8m,mode=0755") != 0) ::_exit(255);
-        }
-        fillLower(lower + "/layer");
-        std::filesystem::create_directories(lower + "/layer", ec);
-        std::filesystem::create_directories(upper + "/layer", ec);
-        std::filesystem::create_directories(upper + "/work", ec);
-        const std::string options =
-            "lowerdir=" + lower + "/layer,upperdir=" + upper + "/layer,workdir=" + upper + "/work";
-        if (::mount("lumetry-test", point.c_str(), "overlay", 0, options.c_str()) != 0) ::_exit(255);
-        ::_exit(body());
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
-    return WEXITSTATUS(status);
+    return inOwnMountTable(
+        [&] {
+            const std::string lower = point + "-lower";
+            const std::string upper = point + "-upper";
+            std::error_code ec;
+            for (const std::string& layer : {lower, upper}) {
+                std::filesystem::create_directories(layer, ec);
+                if (::mount("lumetry-test", layer.c_str(), "tmpfs", 0, "size=8m,mode=0755") != 0) return false;
+            }
+            fillLower(lower + "/layer");
+            std::filesystem::create_directories(lower + "/layer", ec);
+            std::filesystem::create_directories(upper + "/layer", ec);
+            std::filesystem::create_directories(upper + "/work", ec);
+            const std::string options =
+                "lowerdir=" + lower + "/layer,upperdir=" + upper + "/layer,workdir=" + upper + "/work";
+            return ::mount("lumetry-test", point.c_str(), "overlay", 0, options.c_str()) == 0;
+        },
+        body);
 }
 
 // Runs `body` in a child process as an ordinary user with its own mount
