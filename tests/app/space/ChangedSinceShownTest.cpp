@@ -13,6 +13,7 @@
 #include "probe/disk/RunningSetReader.h"
 #include "probe/disk/Trasher.h"
 #include "tests/app/live/WaitFor.h"
+#include "tests/probe/disk/MadeAgain.h"
 #include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
 
@@ -52,29 +53,26 @@ void repoint(const testing::TempTree& t, const std::string& link, const std::str
 // item may go.
 struct ChangeRow {
     const char* what;
-    const char* home;  // HOME, below the tree
-    std::function<void(const testing::TempTree&)> change;
+    const char* home;                                      // HOME, below the tree
+    std::function<bool(const testing::TempTree&)> change;  // false: couldn't be made here
     std::vector<std::string> kept;
     bool removed;
     bool shownFile = false;  // ~/.cache/victim is a file of its own
 };
 
 // Deletes ~/.cache/victim and makes another in its place, as a folder or a
-// file, until it is given the shown one's inode number (ext4 hands the freed
-// one out again at once), so only its birth tells them apart.
-void makeAgain(const testing::TempTree& t, bool asFile)
+// file, given the shown one's inode number (ext4 hands the freed one out
+// again at once), so only its birth tells them apart. False when the file
+// system gave the number to another file.
+bool makeAgain(const testing::TempTree& t, bool asFile)
 {
-    const fs::path victim = t.path("var/home/u/.cache/victim");
+    const std::string victim = t.path("var/home/u/.cache/victim");
     struct stat shown {};
-    ASSERT_EQ(::lstat(victim.c_str(), &shown), 0);
-    for (int attempt = 0; attempt < 64; ++attempt) {
-        fs::remove_all(victim);
-        asFile ? t.file("var/home/u/.cache/victim", 30'000) : t.file("var/home/u/.cache/victim/new", 30'000);
-        struct stat made {};
-        ASSERT_EQ(::lstat(victim.c_str(), &made), 0);
-        if (made.st_ino == shown.st_ino) return;
-    }
-    GTEST_SKIP() << "the file system never gave the freed inode number again";
+    if (::lstat(victim.c_str(), &shown) != 0) return false;
+    fs::remove_all(victim);
+    if (!testing::madeAgainWithInode(victim, shown.st_ino, !asFile)) return false;
+    asFile ? t.file("var/home/u/.cache/victim", 30'000) : t.file("var/home/u/.cache/victim/new", 30'000);
+    return true;
 }
 
 std::vector<ChangeRow> changeRows()
@@ -87,23 +85,37 @@ std::vector<ChangeRow> changeRows()
         return more;
     };
     return {
-        {"nothing changed", "home/u", [](const testing::TempTree&) {}, others, true},
+        {"nothing changed", "home/u", [](const testing::TempTree&) { return true; }, others, true},
         {"the home's link re-pointed", "home/u",
-         [](const testing::TempTree& t) { repoint(t, "home/u", "var/home/u/Documents/proj"); }, with({shown}), false},
+         [](const testing::TempTree& t) {
+             repoint(t, "home/u", "var/home/u/Documents/proj");
+             return true;
+         },
+         with({shown}), false},
         {"a link above the home re-pointed", "above/u",
-         [](const testing::TempTree& t) { repoint(t, "above", "var/alt"); }, with({shown}), false},
+         [](const testing::TempTree& t) {
+             repoint(t, "above", "var/alt");
+             return true;
+         },
+         with({shown}), false},
         {"a link in the middle of a chain re-pointed", "chain/u",
-         [](const testing::TempTree& t) { repoint(t, "mid", "var/alt"); }, with({shown}), false},
+         [](const testing::TempTree& t) {
+             repoint(t, "mid", "var/alt");
+             return true;
+         },
+         with({shown}), false},
         {"the folder replaced by another", "home/u",
          [](const testing::TempTree& t) {
              fs::rename(t.path("var/home/u/.cache/victim"), t.path("var/home/u/.cache/victim-was"));
              t.file("var/home/u/.cache/victim/new", 30'000);
+             return true;
          },
          with({"var/home/u/.cache/victim-was/blob", "var/home/u/.cache/victim/new"}), false},
         {"the folder deleted and made again with its inode number", "home/u",
-         [](const testing::TempTree& t) { makeAgain(t, false); }, with({"var/home/u/.cache/victim/new"}), false},
+         [](const testing::TempTree& t) { return makeAgain(t, false); }, with({"var/home/u/.cache/victim/new"}), false},
         {"the file deleted and made again with its inode number", "home/u",
-         [](const testing::TempTree& t) { makeAgain(t, true); }, with({"var/home/u/.cache/victim"}), false, true},
+         [](const testing::TempTree& t) { return makeAgain(t, true); }, with({"var/home/u/.cache/victim"}), false,
+         true},
     };
 }
 
@@ -121,6 +133,7 @@ std::vector<std::string> missing(const testing::TempTree& t, const ChangeRow& ro
 // removed is counted.
 TEST(ChangedSinceShown, TheQuickCleanTakesOnlyWhatThePlanShowed)
 {
+    std::vector<std::string> notMade;
     for (const ChangeRow& row : changeRows()) {
         SCOPED_TRACE(row.what);
         const testing::TempTree t;
@@ -133,7 +146,11 @@ TEST(ChangedSinceShown, TheQuickCleanTakesOnlyWhatThePlanShowed)
         model.scan();
         ASSERT_TRUE(waitFor([&] { return model.phase().kind == CleanerModel::Phase::Kind::ready; }));
         ASSERT_EQ(model.totals().items, 1);
-        row.change(t);
+        // A change that couldn't be made here leaves nothing of the row to look at.
+        if (!row.change(t)) {
+            notMade.push_back(row.what);
+            continue;
+        }
         model.clean();
         ASSERT_TRUE(waitFor([&] { return model.phase().kind == CleanerModel::Phase::Kind::done; }));
         const CleanerModel::Summary& summary = model.phase().summary;
@@ -149,12 +166,14 @@ TEST(ChangedSinceShown, TheQuickCleanTakesOnlyWhatThePlanShowed)
                       std::vector<std::string>{"victim was left alone. " + std::string(Trasher::changedSinceShown)});
         }
     }
+    if (!notMade.empty()) GTEST_SKIP() << "not made here: " << ::testing::PrintToString(notMade);
 }
 
 // The same between adding ~/.cache/victim to the delete list and confirming
 // the move to the Trash.
 TEST(ChangedSinceShown, TheDeleteListMovesOnlyWhatItListed)
 {
+    std::vector<std::string> notMade;
     for (const ChangeRow& row : changeRows()) {
         SCOPED_TRACE(row.what);
         const testing::TempTree t;
@@ -168,7 +187,11 @@ TEST(ChangedSinceShown, TheDeleteListMovesOnlyWhatItListed)
             .name = "victim", .path = home + "/.cache/victim", .bytes = 30'000, .isDirectory = !row.shownFile};
         model.toggle(node);
         ASSERT_EQ(model.selection().count(), 1u);
-        row.change(t);
+        // A change that couldn't be made here leaves nothing of the row to look at.
+        if (!row.change(t)) {
+            notMade.push_back(row.what);
+            continue;
+        }
         model.setConfirming(true);
         model.moveToTrash();
         ASSERT_TRUE(waitFor([&] { return model.phase().kind == RemovalModel::Phase::Kind::done; }, 20'000));
@@ -183,6 +206,7 @@ TEST(ChangedSinceShown, TheDeleteListMovesOnlyWhatItListed)
             EXPECT_TRUE(moved.empty());
         }
     }
+    if (!notMade.empty()) GTEST_SKIP() << "not made here: " << ::testing::PrintToString(notMade);
 }
 
 // A row listed while nothing was at its path (a saved scan's row, with or

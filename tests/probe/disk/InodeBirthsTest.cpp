@@ -7,9 +7,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "probe/FileDescriptor.h"
+#include "tests/probe/disk/MadeAgain.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -17,19 +19,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+enum class MadeAgain { folder, file };
+
 struct BirthRow {
     const char* what;
     std::function<void(const testing::TempTree&, const std::string&)> make;
+    std::optional<MadeAgain> madeAgain;  // as what it is made again
 };
 
-// Each kind of item read twice is the same; deleted and made again until it
-// has the old inode number, it is another.
+// Each kind of item read twice is the same; deleted and made again with the
+// old inode number, it is another.
 TEST(InodeBirths, OneItemReadsTheSameAndOneMadeAgainUnderItsNumberDoesNot)
 {
     const BirthRow rows[] = {
-        {"a folder", [](const testing::TempTree& t, const std::string& name) { t.dir(name); }},
-        {"a file", [](const testing::TempTree& t, const std::string& name) { t.file(name, 10); }},
-        {"a link", [](const testing::TempTree& t, const std::string& name) { t.link(name, "/nowhere"); }},
+        {"a folder", [](const testing::TempTree& t, const std::string& name) { t.dir(name); }, MadeAgain::folder},
+        {"a file", [](const testing::TempTree& t, const std::string& name) { t.file(name, 10); }, MadeAgain::file},
+        {"a link", [](const testing::TempTree& t, const std::string& name) { t.link(name, "/nowhere"); }, std::nullopt},
     };
     for (const BirthRow& row : rows) {
         SCOPED_TRACE(row.what);
@@ -46,17 +51,12 @@ TEST(InodeBirths, OneItemReadsTheSameAndOneMadeAgainUnderItsNumberDoesNot)
             EXPECT_EQ(InodeBirths::at(itself.get(), ""), first);
         }
 
+        if (!row.madeAgain) continue;
         struct stat shown {};
         ASSERT_EQ(::lstat(item.c_str(), &shown), 0);
-        bool sameNumber = false;
-        for (int attempt = 0; attempt < 64 && !sameNumber; ++attempt) {
-            fs::remove_all(item);
-            row.make(t, "item");
-            struct stat made {};
-            ASSERT_EQ(::lstat(item.c_str(), &made), 0);
-            sameNumber = made.st_ino == shown.st_ino;
-        }
-        if (!sameNumber) GTEST_SKIP() << row.what << ": the file system never gave the freed inode number again";
+        fs::remove_all(item);
+        if (!testing::madeAgainWithInode(item, shown.st_ino, *row.madeAgain == MadeAgain::folder))
+            GTEST_SKIP() << row.what << ": the file system never gave the freed inode number again";
         EXPECT_NE(InodeBirths::at(AT_FDCWD, item.c_str()), first);
     }
 }

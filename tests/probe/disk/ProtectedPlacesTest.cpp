@@ -12,6 +12,7 @@
 
 #include "core/base/PathParts.h"
 #include "core/storage/RemovalRules.h"
+#include "tests/probe/disk/MadeAgain.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -91,16 +92,11 @@ TEST(ProtectedPlaces, AFolderGivenTheInodeNumberOfADeletedPlaceIsNotThatPlace)
 {
     const StatePlace place;
     const std::string junk = place.home() + "/junk";
+    struct stat learnt {};
+    ASSERT_EQ(::lstat(place.state().c_str(), &learnt), 0);
     ASSERT_EQ(::rmdir(place.state().c_str()), 0);
-    bool sameNumber = false;
-    for (int attempt = 0; attempt < 64 && !sameNumber; ++attempt) {
-        if (attempt > 0) {
-            ASSERT_EQ(::rmdir(junk.c_str()), 0);
-        }
-        ASSERT_EQ(::mkdir(junk.c_str(), 0755), 0);
-        sameNumber = place.isLearnt(junk);
-    }
-    if (!sameNumber) GTEST_SKIP() << "the file system never gave the freed inode number again";
+    if (!testing::madeAgainWithInode(junk, learnt.st_ino, true) || !place.isLearnt(junk))
+        GTEST_SKIP() << "the file system never gave the freed inode number again";
     place.expectNotTheStateHome();
 }
 
