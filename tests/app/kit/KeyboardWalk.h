@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,21 @@ inline void clickMouse(QWidget* target)
     QApplication::sendEvent(target, &down);
     QMouseEvent up(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &up);
+}
+
+// Shows `window` active with one button, `asks`, that runs `open` when
+// pressed, and presses it by a key (Space) or a click, as a user opens a sheet.
+inline void openByButton(QWidget& window, const QString& asks, bool byKey, const std::function<void()>& open)
+{
+    auto* ask = new QPushButton(asks, &window);
+    window.resize(600, 400);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QObject::connect(ask, &QPushButton::clicked, open);
+    if (byKey)
+        pressKey(ask, Qt::Key_Space);
+    else
+        clickMouse(ask);
 }
 
 // Lays `screen` out in `window` below a "Start" button, at the main window's

@@ -121,20 +121,12 @@ TEST(CleanConfirmSheet, OpenedByAKeyCancelShowsItsRingAtOnce)
         SCOPED_TRACE(byKey ? "opened by a key" : "opened by a click");
         auto model = CleanerFixture::model();
         QWidget window;
-        auto* ask = new QPushButton("Clean up", &window);
-        window.resize(600, 400);
-        window.show();
-        QApplication::setActiveWindow(&window);
         CleanConfirmDialog* dialog = nullptr;
-        QObject::connect(ask, &QPushButton::clicked, [&] {
+        test::openByButton(window, "Clean up", byKey, [&] {
             model->askToConfirm();
             dialog = new CleanConfirmDialog(*model, &window);
             dialog->open();
         });
-        if (byKey)
-            test::pressKey(ask, Qt::Key_Space);
-        else
-            test::clickMouse(ask);
         ASSERT_TRUE(test::waitForSheet());
         QWidget* cancel = QApplication::focusWidget();
         ASSERT_TRUE(cancel && test::buttonNamed("Cancel")(cancel));

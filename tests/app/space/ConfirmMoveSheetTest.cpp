@@ -228,20 +228,12 @@ TEST_F(ConfirmMoveSheetTest, OpenedByAKeyCancelShowsItsRingAtOnce)
     for (const bool byKey : {true, false}) {
         SCOPED_TRACE(byKey ? "opened by a key" : "opened by a click");
         QWidget window;
-        auto* ask = new QPushButton("Delete", &window);
-        window.resize(600, 400);
-        window.show();
-        QApplication::setActiveWindow(&window);
         ConfirmMoveDialog* dialog = nullptr;
-        QObject::connect(ask, &QPushButton::clicked, [&] {
+        test::openByButton(window, "Delete", byKey, [&] {
             removal.setConfirming(true);
             dialog = new ConfirmMoveDialog(removal, &window);
             dialog->open();
         });
-        if (byKey)
-            test::pressKey(ask, Qt::Key_Space);
-        else
-            test::clickMouse(ask);
         ASSERT_TRUE(test::waitForSheet());
         QAbstractButton* cancel = sheetButton(*dialog, "Cancel");
         ASSERT_TRUE(cancel);
