@@ -141,6 +141,12 @@ TEST(MonitorScreenTest, SearchAndSortKeepTheScrollPlace)
     EXPECT_GT(screen.listModel().rowCount(), 1);
 }
 
+// Whether `row` is an app with a menu to quit it.
+bool mayBeQuit(const MonitorListModel& m, int row, std::int32_t ownPID)
+{
+    return m.row(row).kind == MonitorRow::Kind::app && !MonitorText::quitMenu(m.row(row).app, ownPID).empty();
+}
+
 TEST(MonitorScreenTest, TheQuitMenuOutlivesARefreshOfItsRows)
 {
     ScreenFixture f;
@@ -157,8 +163,7 @@ TEST(MonitorScreenTest, TheQuitMenuOutlivesARefreshOfItsRows)
     MonitorListView& view = screen.listView();
     // The first app in view that may be quit.
     int row = 0;
-    while (row < m.rowCount() && (m.row(row).kind != MonitorRow::Kind::app ||
-                                  MonitorText::quitMenu(m.row(row).app, f.quitter.ownPID()).empty() ||
+    while (row < m.rowCount() && (!mayBeQuit(m, row, f.quitter.ownPID()) ||
                                   !view.viewport()->rect().contains(view.visualRect(m.index(row)).center())))
         ++row;
     ASSERT_LT(row, m.rowCount());
@@ -187,15 +192,12 @@ TEST(MonitorScreenTest, TheMenuKeyOpensTheCurrentAppsMenuAtItsRow)
     const MonitorListModel& m = screen.listModel();
     MonitorListView& view = screen.listView();
     int row = 0;
-    while (row < m.rowCount() && (m.row(row).kind != MonitorRow::Kind::app ||
-                                  MonitorText::quitMenu(m.row(row).app, f.quitter.ownPID()).empty()))
-        ++row;
+    while (row < m.rowCount() && !mayBeQuit(m, row, f.quitter.ownPID())) ++row;
     ASSERT_LT(row, m.rowCount());
     // The last app that may be quit: not the row at the list's middle, where
     // the window system asks for the menu.
     for (int r = row; r < m.rowCount(); ++r)
-        if (m.row(r).kind == MonitorRow::Kind::app && !MonitorText::quitMenu(m.row(r).app, f.quitter.ownPID()).empty())
-            row = r;
+        if (mayBeQuit(m, r, f.quitter.ownPID())) row = r;
     view.setFocus(Qt::TabFocusReason);
     view.setCurrentIndex(m.index(row));
     view.scrollTo(m.index(row));
