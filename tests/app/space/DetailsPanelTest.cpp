@@ -1,16 +1,21 @@
 #include "app/space/DetailsPanel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "app/kit/FocusRing.h"
 #include "app/kit/GlyphButton.h"
+#include "app/kit/Theme.h"
 #include "app/space/SpaceMapFixture.h"
 #include "app/space/SpaceMapModel.h"
+#include "tests/app/kit/KeyboardWalk.h"
 #include "tests/app/space/ShownTexts.h"
 
 namespace lumetry {
@@ -291,6 +296,35 @@ TEST(DetailsPanel, AFilesLineKeepsItsKindAndCutsOnlyItsPlace)
         ASSERT_FALSE(below.empty());
         EXPECT_TRUE(below.back()->toolTip().contains(c.place)) << below.back()->toolTip().toStdString();
         EXPECT_LE(below.back()->geometry().right(), row->width()) << "the line stays inside the row";
+    }
+}
+
+// The rows of "What's inside" take Tab (for the Menu key): the row with the
+// keyboard is ringed in the accent, in Light and Dark, and only while it has it.
+TEST(DetailsPanel, ARowOfWhatsInsideWithTheKeyboardIsRinged)
+{
+    for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        SCOPED_TRACE(scheme == Theme::Scheme::dark ? "dark" : "light");
+        Theme::ScopedScheme shown(scheme);
+        auto model = codeModel(0, 3, panelHome + "/code");
+        QWidget window;
+        auto* panel = new DetailsPanel(*model);
+        test::showWithStart(window, panel, 1);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QWidget* row = test::tabUntil(window, [](QWidget* w) { return w->objectName() == "insideRow"; });
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(FocusRing::shown(*row));
+        const QRect at(row->mapTo(&window, QPoint(0, 0)), row->size());
+        const QImage focused = window.grab().toImage();
+        row->clearFocus();
+        QCoreApplication::processEvents();
+        const QImage plain = window.grab().toImage();
+        EXPECT_GE(test::changedPixels(focused, plain, at), 400) << "the ring goes round the row";
+        // Its left edge, half way down, in the accent; not so without the keyboard.
+        const QPoint edge(at.left(), at.center().y());
+        EXPECT_EQ(focused.pixelColor(edge).rgb(), Theme::accent().rgb());
+        EXPECT_NE(plain.pixelColor(edge).rgb(), Theme::accent().rgb());
     }
 }
 
