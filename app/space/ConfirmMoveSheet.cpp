@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -66,6 +67,19 @@ public:
     }
 
 protected:
+    // Home and End go to the top and the bottom, as in any list; the arrows
+    // and the page keys are the scroll area's own.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+        const bool plain = mods == Qt::NoModifier || mods == Qt::ControlModifier;
+        if (plain && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+            QScrollBar* bar = verticalScrollBar();
+            bar->setValue(event->key() == Qt::Key_Home ? bar->minimum() : bar->maximum());
+            return;
+        }
+        QScrollArea::keyPressEvent(event);
+    }
     bool event(QEvent* e) override
     {
         const bool handled = QScrollArea::event(e);

@@ -597,15 +597,15 @@ QWidget* DetailsPanel::fileRow(const SizeNode& file, const SizeNode& folder)
     text->setSpacing(2);
     text->addWidget(new IdentifierText(SpaceText::shown(file.name), Theme::Fonts::body(), Theme::ink, Qt::ElideMiddle,
                                        false, std::nullopt, row));
-    // The kind keeps its width; the location gives way, cut at its head.
+    // The kind and "· in" keep their width; only the place gives way, cut at its head.
     auto* where = new QHBoxLayout;
     where->setSpacing(0);
-    auto* kind = new IdentifierText(SpaceText::shown(FileKind::describe(file.name)), Theme::Fonts::micro(), Theme::ink3,
-                                    Qt::ElideRight, false, std::nullopt, row);
+    QLabel* kind =
+        line(SpaceText::shown(FileKind::describe(file.name) + " \u00b7 in "), Theme::Fonts::micro(), Theme::ink3, row);
     kind->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     where->addWidget(kind);
-    where->addWidget(new IdentifierText(SpaceText::shown(" \u00b7 " + SpaceText::location(file, folder)),
-                                        Theme::Fonts::micro(), Theme::ink3, Qt::ElideLeft, false, std::nullopt, row),
+    where->addWidget(new IdentifierText(SpaceText::shown(SpaceText::place(file, folder)), Theme::Fonts::micro(),
+                                        Theme::ink3, Qt::ElideLeft, false, std::nullopt, row),
                      1);
     text->addLayout(where);
     layout->addLayout(text, 1);

@@ -129,13 +129,15 @@ std::string smallItems(const SizeNode& node)
            " under 1 MB, " + size + " together";
 }
 
-std::string location(const SizeNode& item, const SizeNode& folder)
+std::string location(const SizeNode& item, const SizeNode& folder) { return "in " + place(item, folder); }
+
+std::string place(const SizeNode& item, const SizeNode& folder)
 {
     const std::string parent(PathParts::parent(item.path));
-    if (parent == folder.path) return "in this folder";
+    if (parent == folder.path) return "this folder";
     const std::string prefix = folder.path + "/";
-    if (parent.starts_with(prefix)) return "in " + parent.substr(prefix.size());
-    return "in " + parent;
+    if (parent.starts_with(prefix)) return parent.substr(prefix.size());
+    return parent;
 }
 
 std::string tildePath(std::string_view path, std::string_view home)

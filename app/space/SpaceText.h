@@ -57,6 +57,8 @@ std::string smallItems(const SizeNode& node);
 
 // Where `item` lies relative to `folder`: "in this folder", "in a/b" or "in /full/parent".
 std::string location(const SizeNode& item, const SizeNode& folder);
+// The same place without "in ": "this folder", "a/b" or "/full/parent".
+std::string place(const SizeNode& item, const SizeNode& folder);
 
 // "~" for the home folder itself, "~/rest" inside it, else the path unchanged.
 std::string tildePath(std::string_view path, std::string_view home);

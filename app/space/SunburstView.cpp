@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
@@ -165,9 +166,34 @@ void SunburstView::paintEvent(QPaintEvent*)
     };
     for (const SizeNode& item : model_.removal().selection().items) outline(item.path, 3);
     if (const auto& hovered = model_.hovered()) p.strokePath(g.sector(*hovered), QPen(accent, 2));
-    if (const SunburstArc* selected = selectedArc()) p.strokePath(g.sector(*selected), QPen(accent, 2));
+    const SunburstArc* selected = selectedArc();
+    if (selected) p.strokePath(g.sector(*selected), QPen(accent, 2));
     drawCentre(p, g);
-    if (FocusRing::shown(*this)) FocusRing::paint(p, QRectF(rect()), 8);
+    // With the keyboard: a ring round the segment the Menu key acts on, or
+    // round the whole view while none is selected, as the folder list does.
+    if (FocusRing::shown(*this)) {
+        if (selected)
+            drawSegmentRing(p, g.sector(*selected));
+        else
+            FocusRing::paint(p, QRectF(rect()), 8);
+    }
+}
+
+void SunburstView::drawSegmentRing(QPainter& p, const QPainterPath& sector)
+{
+    // The segment grown on every side, its corners rounded; the ring follows
+    // that edge in the accent on a band of the window's colour, so it stands
+    // apart from the segment's outline and from its neighbours' colours.
+    constexpr double away = 4;
+    QPainterPathStroker grow;
+    grow.setWidth(2 * away);
+    grow.setJoinStyle(Qt::RoundJoin);
+    const QPainterPath around = grow.createStroke(sector).united(sector).simplified();
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    p.strokePath(around, QPen(Theme::win(), FocusRing::width + 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.strokePath(around, QPen(Theme::accent(), FocusRing::width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.restore();
 }
 
 const SunburstArc* SunburstView::selectedArc() const

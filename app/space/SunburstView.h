@@ -69,6 +69,8 @@ private:
     void dropTooltip();
     void placeTooltip();
     void drawCentre(QPainter& painter, const SunburstGeometry& g);
+    // The keyboard's ring round one segment.
+    void drawSegmentRing(QPainter& painter, const QPainterPath& sector);
     void layOut();
     // Fills, gap lines and edges into the cleared image, then the lock marks.
     void drawRings(QImage& image, const SunburstGeometry& g);

@@ -467,7 +467,8 @@ TEST(CleanerScreen, DoneAfterACleanConfirmedByKeysShowsItsRing)
 
 // "Done" pressed with the keys, the fresh plan finds nothing: the keyboard
 // stays on the Quick clean page, whose "Nothing to clean" shows it with its
-// ring, and is not left nowhere for Tab to leave the page from.
+// ring, and is not left nowhere for Tab to leave the page from. The page is a
+// stop of Tab's own: the keyboard that leaves it comes back to it, both ways.
 TEST(CleanerScreen, AfterDoneNothingToCleanKeepsTheKeyboard)
 {
     CleanOfOneCache c;
@@ -497,6 +498,14 @@ TEST(CleanerScreen, AfterDoneNothingToCleanKeepsTheKeyboard)
         empty->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
     }
+    const std::string page = test::describe(*empty);
+    EXPECT_EQ(test::tabWalk(c.window, 2), (std::vector<std::string>{page, "Start", page}));
+    test::pressKey(empty, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), c.window.findChild<QPushButton*>());
+    test::pressKey(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), empty) << "Shift+Tab comes back to the page";
 }
 
 TEST(CleanerScreen, AnEmptyPlanSaysThereIsNothingToClean)

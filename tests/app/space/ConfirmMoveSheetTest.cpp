@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -281,6 +282,24 @@ TEST_F(ConfirmMoveSheetTest, AListThatScrollsShowsItsRingWithTheKeyboard)
     ASSERT_EQ(bar->value(), 0);
     test::pressKey(list, Qt::Key_Down);
     EXPECT_GT(bar->value(), 0) << "the keys scroll the list";
+    // End and Home go to the bottom and the top, with or without Ctrl.
+    auto* scroll = qobject_cast<QScrollArea*>(list);
+    ASSERT_TRUE(scroll && scroll->widget());
+    const QList<QWidget*> blocks = scroll->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(blocks.size(), 20);
+    for (const Qt::KeyboardModifiers with :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+        SCOPED_TRACE(with == Qt::NoModifier ? "alone" : "with Ctrl");
+        test::pressKey(list, Qt::Key_End, with);
+        EXPECT_EQ(bar->value(), bar->maximum());
+        EXPECT_TRUE(test::inView(*blocks.back())) << "the last item shows";
+        EXPECT_FALSE(test::inView(*blocks.front()));
+        test::pressKey(list, Qt::Key_Home, with);
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_TRUE(test::inView(*blocks.front())) << "the first item shows";
+        EXPECT_FALSE(test::inView(*blocks.back()));
+        EXPECT_TRUE(list->hasFocus());
+    }
     delete dialog;
 }
 

@@ -1,13 +1,21 @@
 #include "app/space/DetailsPanel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "app/kit/FocusRing.h"
 #include "app/kit/GlyphButton.h"
+#include "app/kit/Theme.h"
 #include "app/space/SpaceMapFixture.h"
 #include "app/space/SpaceMapModel.h"
+#include "tests/app/kit/KeyboardWalk.h"
 #include "tests/app/space/ShownTexts.h"
 
 namespace lumetry {
@@ -236,6 +244,88 @@ TEST(DetailsPanel, AFolderHoldingALockedOneSaysTheMoveWouldRefuseIt)
     EXPECT_FALSE(texts.contains("Delete"));
     EXPECT_FALSE(texts.contains("Add to delete list"));
     EXPECT_TRUE(texts.contains("Show in Folder"));
+}
+
+// Under "Biggest files" a file's line says its kind and where it lies: when
+// the place is too long for the panel only the place is cut, at its head, so
+// "File · in " stays whole; the whole place is in its tooltip.
+TEST(DetailsPanel, AFilesLineKeepsItsKindAndCutsOnlyItsPlace)
+{
+    const std::string trash = panelHome + "/.local/share/Trash/files/victim";
+    SizeNode file{.name = "core", .path = trash + "/core", .bytes = 50'000'000};
+    SizeNode root =
+        panelFolder(panelHome, 0,
+                    {panelFolder(panelHome + "/.local", 0,
+                                 {panelFolder(panelHome + "/.local/share", 0,
+                                              {panelFolder(panelHome + "/.local/share/Trash", 0,
+                                                           {panelFolder(panelHome + "/.local/share/Trash/files", 0,
+                                                                        {panelFolder(trash, 0, {file})})})})})});
+    struct Case {
+        std::string inspecting;
+        QString place;  // whole
+        bool cut;
+    };
+    const std::vector<Case> cases{
+        {panelHome, ".local/share/Trash/files/victim", true},
+        {trash, "this folder", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inspecting);
+        SpaceMapModel model(root, Date{2e9}, panelHome, c.inspecting);
+        ASSERT_EQ(model.biggestFiles().size(), 1u);
+        DetailsPanel panel(model);
+        layOutPanel(panel);
+        QWidget* row = panel.findChild<QWidget*>("fileRow");
+        ASSERT_TRUE(row);
+        // The labels below the name, as drawn, from the left.
+        auto* name = row->findChild<IdentifierText*>();
+        ASSERT_TRUE(name && name->value() == "core");
+        std::vector<QLabel*> below;
+        for (QLabel* label : row->findChildren<QLabel*>())
+            if (label->isVisibleTo(row) && label->geometry().top() >= name->geometry().bottom()) below.push_back(label);
+        std::sort(below.begin(), below.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+        QString drawn;
+        for (QLabel* label : below) drawn += label->text();
+        EXPECT_TRUE(drawn.startsWith(QStringLiteral("File \u00b7 in "))) << drawn.toStdString();
+        if (c.cut) {
+            EXPECT_TRUE(drawn.startsWith(QStringLiteral("File \u00b7 in \u2026"))) << drawn.toStdString();
+            EXPECT_TRUE(drawn.endsWith(QStringLiteral("/files/victim"))) << drawn.toStdString();
+        } else {
+            EXPECT_EQ(drawn, QStringLiteral("File \u00b7 in ") + c.place);
+        }
+        ASSERT_FALSE(below.empty());
+        EXPECT_TRUE(below.back()->toolTip().contains(c.place)) << below.back()->toolTip().toStdString();
+        EXPECT_LE(below.back()->geometry().right(), row->width()) << "the line stays inside the row";
+    }
+}
+
+// The rows of "What's inside" take Tab (for the Menu key): the row with the
+// keyboard is ringed in the accent, in Light and Dark, and only while it has it.
+TEST(DetailsPanel, ARowOfWhatsInsideWithTheKeyboardIsRinged)
+{
+    for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        SCOPED_TRACE(scheme == Theme::Scheme::dark ? "dark" : "light");
+        Theme::ScopedScheme shown(scheme);
+        auto model = codeModel(0, 3, panelHome + "/code");
+        QWidget window;
+        auto* panel = new DetailsPanel(*model);
+        test::showWithStart(window, panel, 1);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QWidget* row = test::tabUntil(window, [](QWidget* w) { return w->objectName() == "insideRow"; });
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(FocusRing::shown(*row));
+        const QRect at(row->mapTo(&window, QPoint(0, 0)), row->size());
+        const QImage focused = window.grab().toImage();
+        row->clearFocus();
+        QCoreApplication::processEvents();
+        const QImage plain = window.grab().toImage();
+        EXPECT_GE(test::changedPixels(focused, plain, at), 400) << "the ring goes round the row";
+        // Its left edge, half way down, in the accent; not so without the keyboard.
+        const QPoint edge(at.left(), at.center().y());
+        EXPECT_EQ(focused.pixelColor(edge).rgb(), Theme::accent().rgb());
+        EXPECT_NE(plain.pixelColor(edge).rgb(), Theme::accent().rgb());
+    }
 }
 
 }  // namespace

@@ -183,15 +183,14 @@ TEST(DetailsPanel, OneItemAndABiggestFileThatKeepsItsKindBeforeAFarLocation)
     EXPECT_TRUE(texts.contains("1 item")) << texts.join(" | ").toStdString();
     EXPECT_FALSE(texts.contains("1 items"));
 
-    IdentifierText* kind = nullptr;
+    QLabel* kind = nullptr;
     IdentifierText* where = nullptr;
-    for (QWidget* w : panel.findChildren<QWidget*>()) {
-        auto* label = dynamic_cast<IdentifierText*>(w);
-        if (!label) continue;
-        if (label->value() == "Video") kind = label;
-        if (label->value().contains("card-number-three-of-four")) where = label;
+    for (QLabel* label : panel.findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("Video \u00b7 in ")) kind = label;
+        auto* place = dynamic_cast<IdentifierText*>(label);
+        if (place && place->value().contains("card-number-three-of-four")) where = place;
     }
-    ASSERT_TRUE(kind) << "the file's kind stands on its own";
+    ASSERT_TRUE(kind) << "the file's kind stands on its own, with \"· in\"";
     ASSERT_TRUE(where);
     EXPECT_GE(kind->width(), kind->sizeHint().width()) << "the kind is never cut";
     EXPECT_LT(where->width(), where->sizeHint().width()) << "the location is what gives way";

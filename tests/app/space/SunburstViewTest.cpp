@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QPushButton>
 
 #include <cmath>
 
+#include "app/kit/FocusRing.h"
 #include "app/kit/Theme.h"
 #include "app/space/ArcTooltip.h"
 #include "app/space/SpaceMapFixture.h"
 #include "app/space/StorageStyle.h"
+#include "tests/app/kit/KeyboardWalk.h"
 #include "tests/app/kit/MenuRun.h"
 #include "tests/app/live/WaitFor.h"
 
@@ -237,6 +241,70 @@ TEST(SunburstView, ClicksOpenInspectGoUpAndCtrlLists)
     view.clickAt(g.center, false);
     EXPECT_EQ(model->focusPath(), "/Users/me");
     EXPECT_EQ(model->inspectedPath(), "/Users/me/Library");
+}
+
+// With the keyboard on the rings, the segment the Menu key acts on (the
+// inspected item's) is ringed apart from its outline, as a row of the folder
+// list is, in Light and Dark; with no segment selected the whole view is.
+TEST(SunburstView, WithTheKeyboardTheSegmentTheMenuKeyActsOnIsRinged)
+{
+    const std::string zip = "/Users/me/Downloads/archive.zip";
+    for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        for (const bool selected : {true, false}) {
+            SCOPED_TRACE(std::string(scheme == Theme::Scheme::dark ? "dark" : "light") +
+                         (selected ? ", a segment selected" : ", none selected"));
+            Theme::ScopedScheme shown(scheme);
+            auto model = SpaceMapFixture::model({}, Date{2e9});
+            model->open("/Users/me/Downloads");
+            if (selected) {
+                model->setInspectedPath(zip);
+                model->refreshInspected();
+            }
+            QWidget window;
+            auto* view = new SunburstView(*model, false);
+            test::showWithStart(window, view, 1);
+            ASSERT_EQ(test::tabUntil(window, [&](QWidget* w) { return w == view; }), view);
+            ASSERT_TRUE(FocusRing::shown(*view));
+            const QImage focused = view->grab().toImage();
+            if (const QByteArray dir = qgetenv("LUMETRY_SHOTS"); !dir.isEmpty() && selected)
+                focused.save(QString::fromLocal8Bit(dir) + (scheme == Theme::Scheme::dark
+                                                                ? "/rings-keyboard-dark.png"
+                                                                : "/rings-keyboard-light.png"));
+            view->clearFocus();
+            QCoreApplication::processEvents();
+            const QImage plain = view->grab().toImage();
+            const QColor accent = Theme::accent();
+            const auto isAccent = [&](QColor c) {
+                return std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
+                           std::abs(c.blue() - accent.blue()) <=
+                       24;
+            };
+            // The view's own edge, half way along its top.
+            const QPoint top(view->width() / 2, 1);
+            EXPECT_EQ(isAccent(focused.pixelColor(top)), !selected) << "the whole view is ringed";
+            EXPECT_FALSE(isAccent(plain.pixelColor(top)));
+            if (!selected) continue;
+            const SunburstArc* arc = nullptr;
+            for (const SunburstArc& a : model->arcs())
+                if (a.path == zip && a.kind == SunburstKind::node) arc = &a;
+            ASSERT_TRUE(arc);
+            // Out from the segment's outer edge, past its outline, at its middle angle.
+            const SunburstGeometry g = view->geometry();
+            const double outer = g.hole + g.ringWidth * arc->ring;
+            const double a = ((arc->startDegrees + arc->endDegrees) / 2 - 90) * M_PI / 180;
+            int ringed = 0, before = 0;
+            for (double r = outer + 2.5; r <= outer + 8; r += 0.5) {
+                const QPoint at(static_cast<int>(std::floor(g.center.x() + std::cos(a) * r)),
+                                static_cast<int>(std::floor(g.center.y() + std::sin(a) * r)));
+                ringed += isAccent(focused.pixelColor(at));
+                before += isAccent(plain.pixelColor(at));
+            }
+            EXPECT_GE(ringed, 2) << "a ring stands off the segment";
+            EXPECT_EQ(before, 0) << "and only with the keyboard";
+            const QRect around = g.sector(*arc).boundingRect().toAlignedRect().adjusted(-8, -8, 8, 8);
+            EXPECT_GE(test::changedPixels(focused, plain, around), 200) << "all round it";
+        }
+    }
 }
 
 TEST(SunburstView, TheCaptureRestsOnTheRealGeometryWithTheCardShown)
