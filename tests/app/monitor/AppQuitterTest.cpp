@@ -10,13 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "ChildProcess.h"
 #include "app/kit/ConfirmSheet.h"
+#include "app/kit/FocusRing.h"
 #include "app/live/WaitFor.h"
 #include "app/monitor/AppQuitter.h"
 #include "probe/linux/ProcessHandle.h"
+#include "tests/app/kit/KeyboardWalk.h"
 
 using namespace lumetry;
 
@@ -362,6 +365,44 @@ TEST(AppQuitterTest, TheConfirmationIsTheKitSheet)
     EXPECT_EQ(action, "Force quit");
     spin(50);
     EXPECT_FALSE(quitter.result());
+    EXPECT_TRUE(child.running());
+}
+
+// Opened by a key, the sheet shows its ring at once where the keyboard is:
+// on "Quit" for a polite quit, on "Cancel" for a force quit. Opened by a
+// click it shows none until the keyboard moves.
+TEST(AppQuitterTest, OpenedByAKeyTheSheetShowsItsRingAtOnce)
+{
+    ChildProcess child = sleeper();
+    for (const bool force : {false, true}) {
+        for (const bool byKey : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << (force ? "force quit, " : "quit, ") << (byKey ? "opened by a key" : "opened by a click"));
+            AppQuitter::Options options;
+            options.windows = std::make_shared<FakeWindows>();
+            AppQuitter quitter(std::move(options));
+            QString focused;
+            std::optional<bool> ring;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* sheet = qobject_cast<ConfirmSheet*>(QApplication::activeModalWidget());
+                if (!sheet || QApplication::activeWindow() != sheet) return;
+                poll.stop();
+                if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
+                    focused = button->text();
+                    ring = FocusRing::shown(*button);
+                }
+                sheet->cancelButton()->click();
+            });
+            poll.start(5);
+            QWidget window;
+            test::openByButton(window, "Quit", byKey,
+                               [&] { quitter.confirmAndQuit(appOf("sleeper", {child.pid()}), force); });
+            ASSERT_TRUE(waitFor([&] { return !poll.isActive(); }, 10000));
+            EXPECT_EQ(focused, force ? "Cancel" : "Quit");
+            EXPECT_EQ(ring, byKey);
+        }
+    }
     EXPECT_TRUE(child.running());
 }
 
