@@ -225,7 +225,9 @@ TEST(MonitorScreenTest, TheMenuKeyOpensTheCurrentAppsMenuAtItsRow)
 
 // At every width the shell gives the Monitor, the inspector open or not, the
 // tiles and the sort bar show every text whole and none over another: the
-// tiles go two by two and the sort bar's parts onto more lines instead.
+// tiles go two by two and the sort bar's parts onto more lines instead. Only
+// a tile's caption, one line, is cut with an ellipsis (the sample's busiest
+// app is "Google Chrome").
 TEST(MonitorScreenTest, TilesAndSortBarStayReadableAtEveryWidth)
 {
     for (const int window : {720, 900, 1000, 1100, 1180, 1400}) {
@@ -244,13 +246,66 @@ TEST(MonitorScreenTest, TilesAndSortBarStayReadableAtEveryWidth)
             std::vector<test::DrawnText> texts;
             for (test::DrawnText& t : test::drawnTexts(&screen))
                 if (t.box.bottom() <= list->y()) texts.push_back(std::move(t));
-            for (const std::string& cut : test::cut(texts)) ADD_FAILURE() << "cut: " << cut;
+            std::vector<test::DrawnText> uncut;
+            for (const test::DrawnText& t : texts)
+                if (!t.text.startsWith("busiest: ")) uncut.push_back(t);
+            for (const std::string& cut : test::cut(uncut)) ADD_FAILURE() << "cut: " << cut;
             for (const std::string& over : test::overlapping(texts)) ADD_FAILURE() << "overlap: " << over;
             for (const char* text : {"Sort by", "Memory", "CPU", "Disk", "Energy"})
                 EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const test::DrawnText& t) {
                     return t.text == text;
                 })) << text;
             EXPECT_GE(texts.size(), 4u * 3 + 6) << "each tile's label, value and caption, the sort bar";
+        }
+    }
+}
+
+// The busiest app's name in the CPU tile's caption stays on one line, cut
+// with an ellipsis where the tile is too narrow, so the sort bar and the list
+// stay where they are as the busiest app changes.
+TEST(MonitorScreenTest, ATileCaptionStaysOnOneLineWhateverTheBusiestAppsName)
+{
+    for (const int window : {720, 1180}) {
+        for (const bool inspectorOpen : {false, true}) {
+            const ShellLayout shell = ShellLayout::compute(window, AppSection::monitor, inspectorOpen);
+            const int width =
+                window - int(shell.sidebarWidth) - (shell.inspectorShown ? int(ShellLayout::inspectorWidth) : 0);
+            SCOPED_TRACE(testing::Message() << window << (inspectorOpen ? " with the inspector: " : ": ") << width);
+            std::map<std::string, int> listTop;
+            for (const std::string name : {"yes", "test_app_entry_long_name"}) {
+                ScreenFixture f;
+                Snapshot snapshot = *f.live->snapshot();
+                auto busiest =
+                    std::max_element(snapshot.apps.begin(), snapshot.apps.end(),
+                                     [](const AppUsage& a, const AppUsage& b) { return a.cpuCores < b.cpuCores; });
+                ASSERT_NE(busiest, snapshot.apps.end());
+                busiest->name = name;
+                LiveModel live(std::vector<Snapshot>{snapshot});
+                MonitorScreen screen(live, f.shell, f.quitter);
+                screen.setAttribute(Qt::WA_DontShowOnScreen);
+                screen.resize(width, 726 - 46);
+                screen.show();
+                spin(20);
+                listTop[name] = screen.listView().mapTo(&screen, QPoint(0, 0)).y();
+
+                // The tiles' texts that speak of the app, above the list that names it again.
+                std::vector<test::DrawnText> captions;
+                for (test::DrawnText& t : test::drawnTexts(&screen))
+                    if (t.box.bottom() <= listTop[name] &&
+                        (t.text.startsWith("busiest") || t.text.startsWith(QString::fromStdString(name.substr(0, 3)))))
+                        captions.push_back(std::move(t));
+                ASSERT_EQ(captions.size(), 1u)
+                    << "one line: " << captions.front().describe() << " and " << captions.back().describe();
+                const test::DrawnText& caption = captions.front();
+                EXPECT_TRUE(caption.clip.adjusted(-0.6, -0.6, 0.6, 0.6).contains(caption.box)) << caption.describe();
+                const QString whole = QString::fromStdString("busiest: " + name);
+                if (caption.text != whole) {
+                    EXPECT_TRUE(caption.text.endsWith(QChar(0x2026))) << caption.describe();
+                    EXPECT_TRUE(whole.startsWith(caption.text.chopped(1))) << caption.describe();
+                    EXPECT_TRUE(caption.text.startsWith("busiest: ")) << "the words that fit are whole";
+                }
+            }
+            EXPECT_EQ(listTop["yes"], listTop["test_app_entry_long_name"]) << "the list stays where it is";
         }
     }
 }
