@@ -423,6 +423,62 @@ AppUsage listedApp(std::string id, std::uint64_t mb)
 
 }  // namespace
 
+// The current app's row scrolled out of view, above or below: the Menu key
+// and Shift+F10 first scroll it into view, clear of the group header pinned
+// at the top, and open its menu there.
+TEST(MonitorScreenTest, TheMenuKeyScrollsTheCurrentRowIntoViewAndOpensTheMenuAtIt)
+{
+    ScreenFixture f;
+    Snapshot snapshot = *f.live->snapshot();
+    // A list longer than the window: the sample's apps and twenty more.
+    for (int i = 0; i < 20; ++i) snapshot.apps.push_back(listedApp("more" + std::to_string(i), 100 - i));
+    for (AppUsage& app : snapshot.apps) app.pids = {2'000'000'000};
+    LiveModel live(std::vector<Snapshot>{snapshot});
+    MonitorScreen screen(live, f.shell, f.quitter);
+    screen.resize(900, 600);
+    screen.show();
+    spin(20);
+    const MonitorListModel& m = screen.listModel();
+    MonitorListView& view = screen.listView();
+    QScrollBar* bar = view.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    std::vector<int> rows;
+    for (int r = 0; r < m.rowCount(); ++r)
+        if (mayBeQuit(m, r, f.quitter.ownPID())) rows.push_back(r);
+    ASSERT_GE(rows.size(), 2u);
+    const int header = view.visualRect(m.index(0)).height();
+    struct Case {
+        const char* what;
+        int row, scroll;
+    };
+    for (const Case c :
+         {Case{"below the view", rows.back(), 0}, Case{"above the view", rows.front(), bar->maximum()}}) {
+        for (const bool menuKey : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.what << (menuKey ? ", the Menu key" : ", Shift+F10"));
+            view.setFocus(Qt::TabFocusReason);
+            view.setCurrentIndex(m.index(c.row));
+            bar->setValue(c.scroll);
+            spin(5);
+            // Below the pinned header nothing of it shows.
+            ASSERT_FALSE(view.viewport()->rect().adjusted(0, header, 0, 0).intersects(view.visualRect(m.index(c.row))))
+                << "out of view to begin with";
+            const test::OpenedMenu opened = test::menuOpenedBy([&] {
+                if (menuKey)
+                    test::pressMenuKey(&view);
+                else
+                    test::pressKey(&view, Qt::Key_F10, Qt::ShiftModifier);
+            });
+            const QString name = QString::fromStdString(m.row(c.row).app.name);
+            EXPECT_EQ(opened.entries, (QStringList{"Quit " + name, "Force quit " + name}));
+            const QRect at = view.visualRect(m.index(c.row));
+            EXPECT_GE(at.top(), header) << "clear of the pinned header";
+            EXPECT_LE(at.bottom(), view.viewport()->height() - 1);
+            const QRect shown(view.viewport()->mapToGlobal(at.topLeft()), at.size());
+            EXPECT_TRUE(shown.contains(opened.at)) << "the menu opens at the row";
+        }
+    }
+}
+
 // A reading that changes the figures of some apps repaints their rows, not the
 // whole list: the window's other parts are drawn again only where they lie
 // under a row that changed. Rows that change one by one or as neighbours, and
