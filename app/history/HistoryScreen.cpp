@@ -85,13 +85,16 @@ public:
         const QMargins m = contentsMargins();
         return {w + m.left() + m.right(), h + m.top() + m.bottom()};
     }
+    // As narrow as its widest item; as low as one line, since the height it
+    // takes is its height for the width it gets. The height at the narrowest
+    // width would hold a scroll area's content that tall at every width.
     QSize minimumSize() const override
     {
         int w = 0;
         for (QLayoutItem* item : items_)
             if (!item->isEmpty()) w = std::max(w, item->minimumSize().width());
         const QMargins m = contentsMargins();
-        return {w + m.left() + m.right(), heightForWidth(w + m.left() + m.right())};
+        return {w + m.left() + m.right(), sizeHint().height()};
     }
     void setGeometry(const QRect& rect) override
     {

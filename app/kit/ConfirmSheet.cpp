@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/kit/FilledCompactButton.h"
+#include "app/kit/FocusRing.h"
 #include "app/kit/SecondaryCompactButton.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
@@ -46,6 +47,8 @@ ConfirmSheet::ConfirmSheet(const Content& content, QWidget* parent) : QDialog(pa
     connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(action_, &QAbstractButton::clicked, this, &QDialog::accept);
     (destructive_ ? cancel_ : action_)->setFocus();
+    // Opened by a key, it shows at once where the keyboard is.
+    FocusRing::windowOpened(*this);
 }
 
 QHBoxLayout* ConfirmSheet::buttonRow(const QString& action, std::function<void()> onCancel,

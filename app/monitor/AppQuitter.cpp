@@ -114,7 +114,7 @@ bool askUser(const AppQuitter::Confirmation& c)
 
 }  // namespace
 
-AppQuitter::Confirmation AppQuitter::confirmation(const AppUsage& app, bool force, bool asksWindows)
+AppQuitter::Confirmation AppQuitter::confirmation(const AppUsage& app, bool force, Reach reach)
 {
     const std::string memory = Format::memory(app.footprintBytes);
     if (force) {
@@ -126,12 +126,23 @@ AppQuitter::Confirmation AppQuitter::confirmation(const AppUsage& app, bool forc
                 .destructive = true};
     }
     // Only a window asked to close can ask about unsaved work; most programs
-    // end on the signal at once.
-    const std::string how = asksWindows ? " closes the way it does with Ctrl+Q, and asks about unsaved work first."
-                                        : " is sent the signal to end (SIGTERM). It may close without asking about "
-                                          "unsaved work, so anything unsaved may be lost.";
+    // end on the signal at once. The sentence says which the quit will do.
+    const std::string windows = "Lumetry asks " + app.name + "'s windows to close, as their close buttons do, so " +
+                                app.name + " can ask about unsaved work first.";
+    std::string how;
+    switch (reach) {
+        case Reach::windows: how = windows; break;
+        case Reach::windowsAndSignal:
+            how = windows + " Its processes without a window are sent the signal to end (SIGTERM).";
+            break;
+        case Reach::signal:
+            how = app.name +
+                  " is sent the signal to end (SIGTERM). It may close without asking about unsaved work, so anything "
+                  "unsaved may be lost.";
+            break;
+    }
     return {.title = "Quit " + app.name + "?",
-            .informative = app.name + how + " This frees about " + memory + " of memory.",
+            .informative = how + " This frees about " + memory + " of memory.",
             .confirmButton = "Quit",
             .cancelButton = "Cancel",
             .destructive = false};
@@ -257,7 +268,7 @@ void AppQuitter::confirmAndQuit(AppUsage clicked, bool force, Reading current)
     const AppUsage app = latest(clicked, current);
     std::optional<std::vector<ProcessHandle>> handles = admit(app);
     if (!handles) return;
-    if (!options_.confirm(confirmation(app, force, !force && asksWindows(*handles)))) return;
+    if (!options_.confirm(confirmation(app, force, force ? Reach::signal : reach(*handles)))) return;
 
     // The processes held at the click stay held by their pidfds: a pid freed
     // and handed out again while the user read the confirmation, even within
@@ -269,11 +280,15 @@ void AppQuitter::confirmAndQuit(AppUsage clicked, bool force, Reading current)
     });
 }
 
-bool AppQuitter::asksWindows(const std::vector<ProcessHandle>& handles) const
+// What a polite quit of these processes will do: the ones with a window are
+// asked through it, the others get the signal (the processes are distinct).
+AppQuitter::Reach AppQuitter::reach(const std::vector<ProcessHandle>& handles) const
 {
     std::vector<pid_t> pids;
     for (const ProcessHandle& h : handles) pids.push_back(h.identity().pid);
-    return !options_.windows->withWindows(pids).empty();
+    const std::size_t asked = options_.windows->withWindows(pids).size();
+    if (asked == 0) return Reach::signal;
+    return asked == pids.size() ? Reach::windows : Reach::windowsAndSignal;
 }
 
 // `asked` is the app as confirmed: its name and memory make the sentences.

@@ -47,9 +47,11 @@ public:
 
         bool operator==(const Confirmation&) const = default;
     };
-    // `asksWindows`: a polite quit can ask windows of the app to close;
-    // otherwise it can only send the signal to end.
-    static Confirmation confirmation(const AppUsage& app, bool force, bool asksWindows);
+    // How a polite quit reaches the app's processes: each asked through its
+    // windows, each sent the signal to end, or the ones with a window asked
+    // and the others signalled.
+    enum class Reach { windows, signal, windowsAndSignal };
+    static Confirmation confirmation(const AppUsage& app, bool force, Reach reach);
     // The sentence for how a quit ended: `stillAlive` of the `pidCount`
     // processes that were still running when it started run on; `denied` when
     // a signal was refused.
@@ -107,7 +109,7 @@ private:
     Taken take(const AppUsage& app) const;
     std::optional<std::vector<ProcessHandle>> admit(const AppUsage& app);
     void start(const AppUsage& asked, bool force, const Reading& current, std::vector<ProcessHandle> held);
-    bool asksWindows(const std::vector<ProcessHandle>& handles) const;
+    Reach reach(const std::vector<ProcessHandle>& handles) const;
     void finish(Job* job, Result result);
     void publish(std::optional<Result> result);
 

@@ -132,13 +132,18 @@ void MonitorListView::moveTo(int row)
     if (!isApp(row)) return;
     const QModelIndex index = model_.index(row);
     setCurrentIndex(index);
+    reveal(index);
+    viewport()->update();
+    emit appClicked(model_.row(row).app.id);
+}
+
+void MonitorListView::reveal(const QModelIndex& index)
+{
     scrollTo(index);
     // Scrolled up to it, the row would lie under the pinned header.
     const int header = MonitorRowDelegate::height(MonitorRow::Kind::header);
     const QRect at = visualRect(index);
     if (at.top() < header) verticalScrollBar()->setValue(verticalScrollBar()->value() - (header - at.top()));
-    viewport()->update();
-    emit appClicked(model_.row(row).app.id);
 }
 
 void MonitorListView::keyPressEvent(QKeyEvent* event)
@@ -202,7 +207,7 @@ void MonitorListView::contextMenuEvent(QContextMenuEvent* event)
     const bool byKey = KeyboardInput::asksByKey(*event);
     const QModelIndex at = byKey ? currentIndex() : indexAt(event->pos());
     if (!at.isValid() || model_.row(at.row()).kind != MonitorRow::Kind::app) return;
-    if (byKey) scrollTo(at);
+    if (byKey) reveal(at);
     const QPoint place = byKey ? KeyboardInput::menuPlace(*viewport(), visualRect(at)) : event->globalPos();
     const AppUsage app = model_.row(at.row()).app;
     const std::vector<MonitorText::MenuEntry> entries = MonitorText::quitMenu(app, quitter_.ownPID());

@@ -45,6 +45,8 @@ private:
     int appRow(int from, int steps) const;
     // Makes `row` the keyboard's row, shown below the pinned header, and selects its app.
     void moveTo(int row);
+    // Scrolls the row into view, clear of the group header pinned at the top.
+    void reveal(const QModelIndex& index);
     int appRowsPerPage() const;
 
     MonitorListModel& model_;

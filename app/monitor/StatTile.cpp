@@ -8,8 +8,6 @@
 #include "app/kit/MicroLabel.h"
 #include "app/kit/Sparkline.h"
 #include "app/kit/Theme.h"
-#include "app/kit/ThemedLabel.h"
-#include "app/kit/WrappingLabel.h"
 
 namespace lumetry {
 namespace {
@@ -55,6 +53,37 @@ private:
     Theme::Color color_ = Theme::ink3;
 };
 
+// The caption on one line, cut with an ellipsis at its end where the tile is
+// too narrow (a long busiest app's name), so every tile keeps its height.
+class StatTile::Caption : public QWidget {
+public:
+    explicit Caption(QWidget* parent) : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setFixedHeight(QFontMetrics(Theme::Fonts::metaMono()).height());
+    }
+    void set(const QString& text)
+    {
+        text_ = text;
+        setAccessibleName(text);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(Theme::Fonts::metaMono());
+        p.setPen(Theme::ink2());
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(p.font()).elidedText(text_, Qt::ElideRight, width()));
+    }
+
+private:
+    QString text_;
+};
+
 double StatTile::valueSize(const QString& value, int width)
 {
     const double full = Theme::Fonts::kpiNum().pixelSize();
@@ -71,9 +100,7 @@ StatTile::StatTile(QWidget* parent) : QWidget(parent)
     column->setSpacing(4);
     label_ = new MicroLabel("", Theme::ink3, this);
     value_ = new Value(this);
-    // A narrow tile wraps its caption (the busiest app's name) rather than cut it.
-    caption_ = new WrappingLabel("", Theme::Fonts::metaMono(), Theme::ink2, this);
-    caption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    caption_ = new Caption(this);
     spark_ = new Sparkline(Theme::ink3, true, this);
     spark_->setFixedHeight(26);
     column->addWidget(label_);
@@ -96,7 +123,7 @@ void StatTile::set(const TileSummary& summary, std::optional<Health> health, std
     if (sameText) return;
     label_->setText(MicroLabel::caption(QString::fromStdString(summary.label)));
     value_->set(QString::fromStdString(summary.value), color);
-    caption_->setText(QString::fromStdString(summary.caption));
+    caption_->set(QString::fromStdString(summary.caption));
 }
 
 void StatTile::paintEvent(QPaintEvent*)

@@ -12,7 +12,6 @@ namespace lumetry {
 
 class MicroLabel;
 class Sparkline;
-class WrappingLabel;
 
 // One resource at the head of the Monitor: its label, its value in large
 // figures in its health colour, a caption and the last ten minutes.
@@ -30,9 +29,10 @@ protected:
 
 private:
     class Value;
+    class Caption;
     MicroLabel* label_;
     Value* value_;
-    WrappingLabel* caption_;
+    Caption* caption_;
     Sparkline* spark_;
     struct Shown {
         TileSummary summary;

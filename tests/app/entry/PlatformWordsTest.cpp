@@ -230,8 +230,9 @@ TEST(PlatformWordsTest, TablesAndTextFunctionsOfTheLinuxBuild)
     nobody.pids.clear();
     t.add("refusal", QuitPolicy::refusal(nobody, 1).value_or(""));
     for (bool force : {false, true}) {
-        for (bool windows : {false, true}) {
-            const AppQuitter::Confirmation c = AppQuitter::confirmation(app, force, windows);
+        for (const AppQuitter::Reach reach :
+             {AppQuitter::Reach::windows, AppQuitter::Reach::signal, AppQuitter::Reach::windowsAndSignal}) {
+            const AppQuitter::Confirmation c = AppQuitter::confirmation(app, force, reach);
             for (const std::string& s : {c.title, c.informative, c.confirmButton, c.cancelButton}) t.add("confirm", s);
         }
         for (bool denied : {false, true}) {

@@ -306,6 +306,49 @@ TEST(HistoryScreenTest, EveryPartLiesInsideTheVisibleAreaFromTheNarrowestWindowU
     EXPECT_EQ(HistoryScreen::slowTableLayout(ShellSize::regular, 500), HistoryScreen::SlowLayout::stacked);
 }
 
+// The screen scrolls only as far as its content reaches: a history without
+// slow periods fits the main window at its default size (1180 by 726) and
+// doesn't scroll at all, so the title and the ranges stay; one with four
+// scrolls exactly to the end of its last card.
+TEST(HistoryScreenTest, ItScrollsNoFurtherThanItsContentReaches)
+{
+    const auto fewPoints = [] {
+        std::vector<HistoryPoint> points;
+        for (int m = 0; m < 3; ++m) {
+            HistoryPoint p{.time = Date{novemberNoon - 60.0 * m}, .span = 60};
+            p.stats[HistoryMetric::memoryUsed] = Stat{4e9, 4e9, 4e9};
+            for (const Resource r : allCases<Resource>) p.health[r] = Health::ok;
+            points.push_back(p);
+        }
+        return std::make_unique<HistoryModel>(points, std::vector<EpisodeRow>{}, std::vector<MinuteAppRow>{},
+                                              Date{novemberNoon}, Date{novemberNoon});
+    };
+    for (const bool slowPeriods : {false, true}) {
+        for (const int window : {720, 900, 1180, 1400}) {
+            SCOPED_TRACE(testing::Message() << window << (slowPeriods ? " with slow periods" : " without"));
+            const ShellLayout shell = ShellLayout::compute(window, AppSection::history, false);
+            const int width = window - int(shell.sidebarWidth) - (shell.inspectorShown ? int(shell.inspectorWidth) : 0);
+            auto model = slowPeriods ? HistoryFixture::model(Date{novemberNoon}) : fewPoints();
+            HistoryScreen screen(model.get(), utcCalendar, [] { return Date{novemberNoon}; });
+            screen.setShellContext({.size = shell.inner, .width = shell.contentWidth});
+            render(&screen, {width, 726 - 46}, "history-scroll");
+            auto* scroll = screen.findChild<QScrollArea*>();
+            ASSERT_TRUE(scroll);
+            // The last card's bottom edge, padded as the column is.
+            int end = 0;
+            for (const Card* card : scroll->widget()->findChildren<Card*>())
+                if (card->isVisibleTo(&screen))
+                    end = std::max(end, card->mapTo(scroll->widget(), QPoint(0, card->height())).y());
+            ASSERT_GT(end, 0);
+            const int reach = std::max(0, end + 20 - scroll->viewport()->height());
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), reach) << "the content ends at " << end + 20;
+            if (window == 1180 && !slowPeriods) {
+                EXPECT_EQ(reach, 0) << "everything fits";
+            }
+        }
+    }
+}
+
 // The time labels under the strips and under the chart stay inside their
 // row and apart at every width and range: a label that doesn't fit is left
 // out, never cut or drawn over another; "now" ends the strips' row.

@@ -10,13 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "ChildProcess.h"
 #include "app/kit/ConfirmSheet.h"
+#include "app/kit/FocusRing.h"
 #include "app/live/WaitFor.h"
 #include "app/monitor/AppQuitter.h"
 #include "probe/linux/ProcessHandle.h"
+#include "tests/app/kit/KeyboardWalk.h"
 
 using namespace lumetry;
 
@@ -105,24 +108,30 @@ ChildProcess stubborn()
 
 }  // namespace
 
+// The polite confirmation says how the quit reaches the app: through its
+// windows, by the signal, or both; forcing says the same whatever the reach.
 TEST(AppQuitterTest, ConfirmationSpeaksOfTheAppAndItsMemory)
 {
+    using Reach = AppQuitter::Reach;
     const AppUsage app = appOf("Firefox", {42}, 1536ull << 20);
-    EXPECT_EQ(AppQuitter::confirmation(app, false, true),
-              (AppQuitter::Confirmation{
-                  "Quit Firefox?",
-                  "Firefox closes the way it does with Ctrl+Q, and asks about unsaved work first. This frees about "
-                  "1.5 GB of memory.",
-                  "Quit", "Cancel", false}));
-    EXPECT_EQ(AppQuitter::confirmation(app, false, false),
-              (AppQuitter::Confirmation{"Quit Firefox?",
-                                        "Firefox is sent the signal to end (SIGTERM). It may close without asking "
-                                        "about unsaved work, so anything unsaved may be lost. This frees about 1.5 GB "
-                                        "of memory.",
-                                        "Quit", "Cancel", false}));
-    for (bool windows : {false, true}) {
+    const std::pair<Reach, const char*> polite[] = {
+        {Reach::windows,
+         "Lumetry asks Firefox's windows to close, as their close buttons do, so Firefox can ask about unsaved work "
+         "first. This frees about 1.5 GB of memory."},
+        {Reach::windowsAndSignal,
+         "Lumetry asks Firefox's windows to close, as their close buttons do, so Firefox can ask about unsaved work "
+         "first. Its processes without a window are sent the signal to end (SIGTERM). This frees about 1.5 GB of "
+         "memory."},
+        {Reach::signal,
+         "Firefox is sent the signal to end (SIGTERM). It may close without asking about unsaved work, so anything "
+         "unsaved may be lost. This frees about 1.5 GB of memory."},
+    };
+    for (const auto& [reach, sentence] : polite) {
+        SCOPED_TRACE(sentence);
+        EXPECT_EQ(AppQuitter::confirmation(app, false, reach),
+                  (AppQuitter::Confirmation{"Quit Firefox?", sentence, "Quit", "Cancel", false}));
         EXPECT_EQ(
-            AppQuitter::confirmation(app, true, windows),
+            AppQuitter::confirmation(app, true, reach),
             (AppQuitter::Confirmation{"Force quit Firefox?",
                                       "Anything you haven't saved in Firefox is lost. This frees 1.5 GB of memory.",
                                       "Force quit", "Cancel", true}));
@@ -242,7 +251,7 @@ TEST(AppQuitterTest, PoliteQuitEndsAProcessThatHonoursSigterm)
 }
 
 // A process with a window is asked through it and gets no signal; one
-// without a window gets SIGTERM. The confirmation says windows are asked.
+// without a window gets SIGTERM.
 TEST(AppQuitterTest, PoliteQuitAsksWindowsAndSignalsOnlyTheOthers)
 {
     ChildProcess windowed = sleeper();
@@ -254,7 +263,6 @@ TEST(AppQuitterTest, PoliteQuitAsksWindowsAndSignalsOnlyTheOthers)
     auto result = h.quit(app, false);
     ASSERT_TRUE(result);
     ASSERT_EQ(h.asked.size(), 1u);
-    EXPECT_NE(h.asked[0].informative.find("with Ctrl+Q, and asks about unsaved work first"), std::string::npos);
     ASSERT_EQ(h.windows->requests.size(), 1u);
     EXPECT_EQ(std::set<pid_t>(h.windows->requests[0].begin(), h.windows->requests[0].end()),
               (std::set<pid_t>{windowed.pid(), helper.pid()}));
@@ -271,15 +279,30 @@ TEST(AppQuitterTest, PoliteQuitAsksWindowsAndSignalsOnlyTheOthers)
     EXPECT_EQ(result->message, "Quit editor, freeing about 512 MB.");
 }
 
-TEST(AppQuitterTest, WithoutAWindowTheConfirmationSaysOnlyASignalIsSent)
+// What the confirmation of a polite quit says is what the quit then does,
+// for an app of two processes: none, one or both with a window.
+TEST(AppQuitterTest, TheConfirmationSaysWhatThePoliteQuitDoes)
 {
-    ChildProcess child = sleeper();
-    Harness h;
-    h.answer = false;
-    h.quitter->confirmAndQuit(appOf("worker", {child.pid()}), false);
-    ASSERT_EQ(h.asked.size(), 1u);
-    EXPECT_NE(h.asked[0].informative.find("is sent the signal to end (SIGTERM)"), std::string::npos);
-    EXPECT_NE(h.asked[0].informative.find("anything unsaved may be lost"), std::string::npos);
+    struct Case {
+        int withWindows;  // of the two processes, the first ones
+        AppQuitter::Reach said;
+    };
+    for (const Case c : {Case{0, AppQuitter::Reach::signal}, Case{1, AppQuitter::Reach::windowsAndSignal},
+                         Case{2, AppQuitter::Reach::windows}}) {
+        SCOPED_TRACE(testing::Message() << c.withWindows << " with a window");
+        ChildProcess first = sleeper();
+        ChildProcess second = sleeper();
+        const std::vector<ChildProcess*> processes = {&first, &second};
+        Harness h;
+        for (int i = 0; i < c.withWindows; ++i) h.windows->shown.insert(processes[std::size_t(i)]->pid());
+        const AppUsage app = appOf("editor", {first.pid(), second.pid()});
+        ASSERT_TRUE(h.quit(app, false));
+        ASSERT_EQ(h.asked.size(), 1u);
+        EXPECT_EQ(h.asked[0].informative, AppQuitter::confirmation(app, false, c.said).informative);
+        EXPECT_EQ(h.asked[0].informative.find("Ctrl+Q"), std::string::npos);
+        // A sleep never answers a window: the ones asked through it run on, the others got the signal.
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(processes[std::size_t(i)]->running(), i < c.withWindows) << i;
+    }
 }
 
 // The row that asked is rebuilt while the confirmation is open: the app it
@@ -342,6 +365,44 @@ TEST(AppQuitterTest, TheConfirmationIsTheKitSheet)
     EXPECT_EQ(action, "Force quit");
     spin(50);
     EXPECT_FALSE(quitter.result());
+    EXPECT_TRUE(child.running());
+}
+
+// Opened by a key, the sheet shows its ring at once where the keyboard is:
+// on "Quit" for a polite quit, on "Cancel" for a force quit. Opened by a
+// click it shows none until the keyboard moves.
+TEST(AppQuitterTest, OpenedByAKeyTheSheetShowsItsRingAtOnce)
+{
+    ChildProcess child = sleeper();
+    for (const bool force : {false, true}) {
+        for (const bool byKey : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << (force ? "force quit, " : "quit, ") << (byKey ? "opened by a key" : "opened by a click"));
+            AppQuitter::Options options;
+            options.windows = std::make_shared<FakeWindows>();
+            AppQuitter quitter(std::move(options));
+            QString focused;
+            std::optional<bool> ring;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* sheet = qobject_cast<ConfirmSheet*>(QApplication::activeModalWidget());
+                if (!sheet || QApplication::activeWindow() != sheet) return;
+                poll.stop();
+                if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
+                    focused = button->text();
+                    ring = FocusRing::shown(*button);
+                }
+                sheet->cancelButton()->click();
+            });
+            poll.start(5);
+            QWidget window;
+            test::openByButton(window, "Quit", byKey,
+                               [&] { quitter.confirmAndQuit(appOf("sleeper", {child.pid()}), force); });
+            ASSERT_TRUE(waitFor([&] { return !poll.isActive(); }, 10000));
+            EXPECT_EQ(focused, force ? "Cancel" : "Quit");
+            EXPECT_EQ(ring, byKey);
+        }
+    }
     EXPECT_TRUE(child.running());
 }
 

@@ -225,7 +225,9 @@ TEST(MonitorScreenTest, TheMenuKeyOpensTheCurrentAppsMenuAtItsRow)
 
 // At every width the shell gives the Monitor, the inspector open or not, the
 // tiles and the sort bar show every text whole and none over another: the
-// tiles go two by two and the sort bar's parts onto more lines instead.
+// tiles go two by two and the sort bar's parts onto more lines instead. Only
+// a tile's caption, one line, is cut with an ellipsis (the sample's busiest
+// app is "Google Chrome").
 TEST(MonitorScreenTest, TilesAndSortBarStayReadableAtEveryWidth)
 {
     for (const int window : {720, 900, 1000, 1100, 1180, 1400}) {
@@ -244,13 +246,66 @@ TEST(MonitorScreenTest, TilesAndSortBarStayReadableAtEveryWidth)
             std::vector<test::DrawnText> texts;
             for (test::DrawnText& t : test::drawnTexts(&screen))
                 if (t.box.bottom() <= list->y()) texts.push_back(std::move(t));
-            for (const std::string& cut : test::cut(texts)) ADD_FAILURE() << "cut: " << cut;
+            std::vector<test::DrawnText> uncut;
+            for (const test::DrawnText& t : texts)
+                if (!t.text.startsWith("busiest: ")) uncut.push_back(t);
+            for (const std::string& cut : test::cut(uncut)) ADD_FAILURE() << "cut: " << cut;
             for (const std::string& over : test::overlapping(texts)) ADD_FAILURE() << "overlap: " << over;
             for (const char* text : {"Sort by", "Memory", "CPU", "Disk", "Energy"})
                 EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const test::DrawnText& t) {
                     return t.text == text;
                 })) << text;
             EXPECT_GE(texts.size(), 4u * 3 + 6) << "each tile's label, value and caption, the sort bar";
+        }
+    }
+}
+
+// The busiest app's name in the CPU tile's caption stays on one line, cut
+// with an ellipsis where the tile is too narrow, so the sort bar and the list
+// stay where they are as the busiest app changes.
+TEST(MonitorScreenTest, ATileCaptionStaysOnOneLineWhateverTheBusiestAppsName)
+{
+    for (const int window : {720, 1180}) {
+        for (const bool inspectorOpen : {false, true}) {
+            const ShellLayout shell = ShellLayout::compute(window, AppSection::monitor, inspectorOpen);
+            const int width =
+                window - int(shell.sidebarWidth) - (shell.inspectorShown ? int(ShellLayout::inspectorWidth) : 0);
+            SCOPED_TRACE(testing::Message() << window << (inspectorOpen ? " with the inspector: " : ": ") << width);
+            std::map<std::string, int> listTop;
+            for (const std::string name : {"yes", "test_app_entry_long_name"}) {
+                ScreenFixture f;
+                Snapshot snapshot = *f.live->snapshot();
+                auto busiest =
+                    std::max_element(snapshot.apps.begin(), snapshot.apps.end(),
+                                     [](const AppUsage& a, const AppUsage& b) { return a.cpuCores < b.cpuCores; });
+                ASSERT_NE(busiest, snapshot.apps.end());
+                busiest->name = name;
+                LiveModel live(std::vector<Snapshot>{snapshot});
+                MonitorScreen screen(live, f.shell, f.quitter);
+                screen.setAttribute(Qt::WA_DontShowOnScreen);
+                screen.resize(width, 726 - 46);
+                screen.show();
+                spin(20);
+                listTop[name] = screen.listView().mapTo(&screen, QPoint(0, 0)).y();
+
+                // The tiles' texts that speak of the app, above the list that names it again.
+                std::vector<test::DrawnText> captions;
+                for (test::DrawnText& t : test::drawnTexts(&screen))
+                    if (t.box.bottom() <= listTop[name] &&
+                        (t.text.startsWith("busiest") || t.text.startsWith(QString::fromStdString(name.substr(0, 3)))))
+                        captions.push_back(std::move(t));
+                ASSERT_EQ(captions.size(), 1u)
+                    << "one line: " << captions.front().describe() << " and " << captions.back().describe();
+                const test::DrawnText& caption = captions.front();
+                EXPECT_TRUE(caption.clip.adjusted(-0.6, -0.6, 0.6, 0.6).contains(caption.box)) << caption.describe();
+                const QString whole = QString::fromStdString("busiest: " + name);
+                if (caption.text != whole) {
+                    EXPECT_TRUE(caption.text.endsWith(QChar(0x2026))) << caption.describe();
+                    EXPECT_TRUE(whole.startsWith(caption.text.chopped(1))) << caption.describe();
+                    EXPECT_TRUE(caption.text.startsWith("busiest: ")) << "the words that fit are whole";
+                }
+            }
+            EXPECT_EQ(listTop["yes"], listTop["test_app_entry_long_name"]) << "the list stays where it is";
         }
     }
 }
@@ -367,6 +422,62 @@ AppUsage listedApp(std::string id, std::uint64_t mb)
 }
 
 }  // namespace
+
+// The current app's row scrolled out of view, above or below: the Menu key
+// and Shift+F10 first scroll it into view, clear of the group header pinned
+// at the top, and open its menu there.
+TEST(MonitorScreenTest, TheMenuKeyScrollsTheCurrentRowIntoViewAndOpensTheMenuAtIt)
+{
+    ScreenFixture f;
+    Snapshot snapshot = *f.live->snapshot();
+    // A list longer than the window: the sample's apps and twenty more.
+    for (int i = 0; i < 20; ++i) snapshot.apps.push_back(listedApp("more" + std::to_string(i), 100 - i));
+    for (AppUsage& app : snapshot.apps) app.pids = {2'000'000'000};
+    LiveModel live(std::vector<Snapshot>{snapshot});
+    MonitorScreen screen(live, f.shell, f.quitter);
+    screen.resize(900, 600);
+    screen.show();
+    spin(20);
+    const MonitorListModel& m = screen.listModel();
+    MonitorListView& view = screen.listView();
+    QScrollBar* bar = view.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    std::vector<int> rows;
+    for (int r = 0; r < m.rowCount(); ++r)
+        if (mayBeQuit(m, r, f.quitter.ownPID())) rows.push_back(r);
+    ASSERT_GE(rows.size(), 2u);
+    const int header = view.visualRect(m.index(0)).height();
+    struct Case {
+        const char* what;
+        int row, scroll;
+    };
+    for (const Case c :
+         {Case{"below the view", rows.back(), 0}, Case{"above the view", rows.front(), bar->maximum()}}) {
+        for (const bool menuKey : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.what << (menuKey ? ", the Menu key" : ", Shift+F10"));
+            view.setFocus(Qt::TabFocusReason);
+            view.setCurrentIndex(m.index(c.row));
+            bar->setValue(c.scroll);
+            spin(5);
+            // Below the pinned header nothing of it shows.
+            ASSERT_FALSE(view.viewport()->rect().adjusted(0, header, 0, 0).intersects(view.visualRect(m.index(c.row))))
+                << "out of view to begin with";
+            const test::OpenedMenu opened = test::menuOpenedBy([&] {
+                if (menuKey)
+                    test::pressMenuKey(&view);
+                else
+                    test::pressKey(&view, Qt::Key_F10, Qt::ShiftModifier);
+            });
+            const QString name = QString::fromStdString(m.row(c.row).app.name);
+            EXPECT_EQ(opened.entries, (QStringList{"Quit " + name, "Force quit " + name}));
+            const QRect at = view.visualRect(m.index(c.row));
+            EXPECT_GE(at.top(), header) << "clear of the pinned header";
+            EXPECT_LE(at.bottom(), view.viewport()->height() - 1);
+            const QRect shown(view.viewport()->mapToGlobal(at.topLeft()), at.size());
+            EXPECT_TRUE(shown.contains(opened.at)) << "the menu opens at the row";
+        }
+    }
+}
 
 // A reading that changes the figures of some apps repaints their rows, not the
 // whole list: the window's other parts are drawn again only where they lie

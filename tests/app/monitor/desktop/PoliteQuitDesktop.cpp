@@ -132,7 +132,7 @@ protected:
 }  // namespace
 
 // The app's window receives the close request, not SIGTERM, and ends; its
-// process without a window gets SIGTERM. The confirmation promised Ctrl+Q.
+// process without a window gets SIGTERM, as the confirmation said.
 TEST_F(PoliteQuitDesktop, TheWindowIsAskedToCloseAndTheWindowlessProcessGetsSigterm)
 {
     Recorder window(dir, "obey");
@@ -146,8 +146,9 @@ TEST_F(PoliteQuitDesktop, TheWindowIsAskedToCloseAndTheWindowlessProcessGetsSigt
     ASSERT_TRUE(result);
     ASSERT_EQ(q.asked.size(), 1u);
     EXPECT_EQ(q.asked[0].informative,
-              "editor closes the way it does with Ctrl+Q, and asks about unsaved work first. This frees about 100 MB "
-              "of memory.");
+              "Lumetry asks editor's windows to close, as their close buttons do, so editor can ask about unsaved "
+              "work first. Its processes without a window are sent the signal to end (SIGTERM). This frees about "
+              "100 MB of memory.");
     EXPECT_EQ(result->message, "Quit editor, freeing about 100 MB.");
     EXPECT_EQ(contents(window.file), "mapped\nclose\n");
     EXPECT_EQ(contents(helper.file), "ready\nsigterm\n");
