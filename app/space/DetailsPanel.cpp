@@ -60,6 +60,19 @@ private:
 
 QLabel* microLabel(const QString& text, QWidget* parent) { return new MicroLabel(text, Theme::ink3, parent); }
 
+// One warning sentence after an exclamation mark.
+QHBoxLayout* warningRow(const QString& text, QWidget* parent)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    auto* mark = new GlyphButton("exclamationmark.circle", 11, Theme::ink2(), parent);
+    mark->setEnabled(true);
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(mark, 0, Qt::AlignTop);
+    row->addWidget(new WrappingLabel(text, Theme::Fonts::body(), Theme::ink2, parent), 1);
+    return row;
+}
+
 QLabel* line(const QString& text, const QFont& font, const Theme::Color& color, QWidget* parent)
 {
     return new ThemedLabel(text, font, color, parent);
@@ -209,6 +222,9 @@ DetailsPanel::DetailsPanel(SpaceMapModel& model, QWidget* parent) : QScrollArea(
         connect(&model_, signal, this, &DetailsPanel::scheduleRefresh);
     }
     connect(&model_.removal(), &RemovalModel::selectionChanged, this, &DetailsPanel::scheduleRefresh);
+    connect(&model_.removal(), &RemovalModel::noticeChanged, this, &DetailsPanel::scheduleRefresh);
+    // Made current by the model, the item is shown from the top, where the notice is.
+    connect(&model_, &SpaceMapModel::inspectedRevealed, this, [this] { verticalScrollBar()->setValue(0); });
     connect(&model_, &SpaceMapModel::hoveredChanged, this, [this] {
         if (widget()) widget()->update();
         for (QWidget* row : findChildren<QWidget*>()) row->update();
@@ -352,23 +368,22 @@ QWidget* DetailsPanel::actions(const SizeNode& node)
     column->setContentsMargins(16, 0, 16, 14);
     column->setSpacing(8);
     const QFont body = Theme::Fonts::body();
+    // Why the last item ticked or deleted was left alone: this one, or the
+    // folder that holds what took its place.
+    const auto& notice = removal.notice();
+    if (notice) column->addLayout(warningRow(SpaceText::shown(SpaceText::leftAlone(*notice)), box));
     if (auto refusal = removal.refusal(node)) {
-        column->addWidget(
-            new WrappingLabel(SpaceText::shown(cantDelete(node, refusal->reason)), body, Theme::ink2, box));
+        // While it is measured again the notice says it already.
+        if (!notice || notice->path != node.path || notice->reason != refusal->reason) {
+            column->addWidget(
+                new WrappingLabel(SpaceText::shown(cantDelete(node, refusal->reason)), body, Theme::ink2, box));
+        }
     } else if (auto covering = removal.selection().covering(node.path)) {
         column->addWidget(new WrappingLabel(SpaceText::shown("Already in the delete list with " + covering->name), body,
                                             Theme::ink2, box));
     } else {
-        for (const std::string& caution : removal.cautions(node)) {
-            auto* row = new QHBoxLayout;
-            row->setSpacing(6);
-            auto* mark = new GlyphButton("exclamationmark.circle", 11, Theme::ink2(), box);
-            mark->setEnabled(true);
-            mark->setAttribute(Qt::WA_TransparentForMouseEvents);
-            row->addWidget(mark, 0, Qt::AlignTop);
-            row->addWidget(new WrappingLabel(SpaceText::shown(caution), body, Theme::ink2, box), 1);
-            column->addLayout(row);
-        }
+        for (const std::string& caution : removal.cautions(node))
+            column->addLayout(warningRow(SpaceText::shown(caution), box));
         QAbstractButton* remove = new FilledCompactButton(QStringLiteral("Delete"), box);
         const bool listed = removal.isSelected(node.path);
         QAbstractButton* toggle = new SecondaryCompactButton(

@@ -57,6 +57,7 @@ FolderList::FolderList(SpaceMapModel& model, QWidget* parent) : QAbstractScrollA
         viewport()->update();
     });
     connect(&model_, &SpaceMapModel::hoveredChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&model_, &SpaceMapModel::inspectedRevealed, this, &FolderList::revealSelected);
     connect(&model_.removal(), &RemovalModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
     rebuildRows();
 }

@@ -88,6 +88,7 @@ RemovalModel::~RemovalModel() { stopChecks(); }
 
 void RemovalModel::setConfirming(bool confirming)
 {
+    if (confirming) acting();
     if (confirming_ == confirming) return;
     confirming_ = confirming;
     emit confirmingChanged();
@@ -95,6 +96,7 @@ void RemovalModel::setConfirming(bool confirming)
 
 void RemovalModel::clearList()
 {
+    acting();
     if (selection_.isEmpty()) return;
     selection_.clear();
     listChanged();
@@ -102,6 +104,7 @@ void RemovalModel::clearList()
 
 void RemovalModel::removeItem(const std::string& path)
 {
+    acting();
     if (!selection_.contains(path)) return;
     selection_.remove(path);
     listChanged();
@@ -151,6 +154,7 @@ bool RemovalModel::isSelected(const std::string& path) const
 void RemovalModel::toggle(const SizeNode& node)
 {
     if (phase_.kind == Phase::Kind::running) return;
+    acting();
     dismissResults();
     if (selection_.contains(node.path)) {
         selection_.remove(node.path);
@@ -165,6 +169,7 @@ void RemovalModel::toggle(const SizeNode& node)
 void RemovalModel::add(const SizeNode& node)
 {
     if (phase_.kind == Phase::Kind::running) return;
+    acting();
     dismissResults();
     if (selection_.contains(node.path) || selection_.covering(node.path)) return;
     if (list(node)) return;
@@ -175,6 +180,7 @@ void RemovalModel::add(const SizeNode& node)
 void RemovalModel::deleteNow(const SizeNode& node)
 {
     if (phase_.kind == Phase::Kind::running) return;
+    acting();
     dismissResults();
     if (selection_.covering(node.path)) return;
     if (!selection_.contains(node.path)) {
@@ -192,6 +198,17 @@ RemovalSelection::Spelling RemovalModel::spelling() const
 
 std::optional<RemovalRefusal> RemovalModel::list(const SizeNode& node)
 {
+    if (!node.identity && measuresUnknown_) {
+        // Looked at only now, the item could be another than the one the
+        // row's size is of: it is measured first, and the row then shows
+        // what a tick would take.
+        if (auto refused = RemovalSelection::refusal(node, judge_.rules, spelling())) return refused;
+        const RemovalRefusal unknown{std::string(unknownItemReason)};
+        refusals_[node.path] = unknown;
+        setNotice(Notice{.path = node.path, .reason = unknown.reason});
+        emit shownItemsChanged({node.path});
+        return unknown;
+    }
     if (auto refused = selection_.add(node, judge_.rules, spelling())) return refused;
     // What can't be told is listed without it, and the move then takes
     // nothing at that path.
@@ -234,13 +251,16 @@ void RemovalModel::checked(const std::string& path, const std::stop_token& stop,
     }
     if (!reason) return;
     const bool changed = *reason == Trasher::changedSinceShown;
-    refusals_[path] = RemovalRefusal{std::move(*reason)};
+    refusals_[path] = RemovalRefusal{*reason};
     // Once the move has started, its results speak for the item.
     if (phase_.kind == Phase::Kind::idle && selection_.contains(path)) {
         selection_.remove(path);
         // The sheet asks about nothing once nothing is left.
         if (selection_.isEmpty()) setConfirming(false);
         listChanged();
+        // The user sees the tick not take: this says why, while the map
+        // measures what is there now.
+        if (changed) setNotice(Notice{.path = path, .reason = std::move(*reason)});
     }
     if (changed) emit shownItemsChanged({path});
 }
@@ -248,6 +268,7 @@ void RemovalModel::checked(const std::string& path, const std::stop_token& stop,
 void RemovalModel::moveToTrash()
 {
     if (phase_.kind != Phase::Kind::idle || selection_.isEmpty()) return;
+    acting();
     std::vector<TrashItem> items;
     items.reserve(selection_.count());
     for (const SizeNode& item : selection_.items) {
@@ -317,8 +338,28 @@ void RemovalModel::treeChanged(const SizeNode* tree)
 void RemovalModel::dismissResults()
 {
     if (phase_.kind != Phase::Kind::done) return;
+    acting();
     setPhase({});
     clearList();
+}
+
+void RemovalModel::acting() { setNotice(std::nullopt); }
+
+void RemovalModel::dropNotice() { setNotice(std::nullopt); }
+
+void RemovalModel::noticeMeasured(bool measured)
+{
+    if (!notice_ || notice_->measure != Notice::Measure::pending) return;
+    Notice notice = *notice_;
+    notice.measure = measured ? Notice::Measure::done : Notice::Measure::failed;
+    setNotice(std::move(notice));
+}
+
+void RemovalModel::setNotice(std::optional<Notice> notice)
+{
+    if (notice_ == notice) return;
+    notice_ = std::move(notice);
+    emit noticeChanged();
 }
 
 void RemovalModel::setPhase(Phase phase)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -92,6 +93,30 @@ public:
     // A move to the Trash is under way.
     bool isRunning() const { return phase_.kind == Phase::Kind::running; }
 
+    // Why the item the user last ticked or asked to delete was left alone,
+    // when it is no longer what the map showed: the map measures it again.
+    // Kept until the user acts again, here or on the map.
+    struct Notice {
+        enum class Measure { pending, done, failed };
+        std::string path;
+        std::string reason;
+        Measure measure = Measure::pending;
+
+        bool operator==(const Notice&) const = default;
+    };
+    const std::optional<Notice>& notice() const { return notice_; }
+    // The map's word on measuring the item of the notice again.
+    void noticeMeasured(bool measured);
+    // The user acted elsewhere: the notice goes.
+    void dropNotice();
+
+    // A node without the item its scan measured (a scan saved before scans
+    // kept them) is refused and measured again rather than listed, so the
+    // list and the sheet show what is there now. Off by default: a sample
+    // tree names no real items.
+    void setMeasuresUnknownItems(bool measures) { measuresUnknown_ = measures; }
+    static constexpr std::string_view unknownItemReason = "The saved scan didn't note which item this was";
+
     // What every removal of this application keeps besides the rules: its own
     // program and its data folders.
     static std::vector<std::string> protectedExtras(const std::string& home);
@@ -105,6 +130,7 @@ signals:
     // Items refused because they are no longer what the tree showed, when
     // listed or at the move: what the tree shows there is out of date.
     void shownItemsChanged(const std::vector<std::string>& paths);
+    void noticeChanged();
 
 private:
     // Lists the node when the rules allow it, with what the scan measured
@@ -122,6 +148,9 @@ private:
     void stopChecks();
     void finish(const std::vector<TrashResult>& results);
     void setPhase(Phase phase);
+    // The user acts on the list: what was said about the last act goes.
+    void acting();
+    void setNotice(std::optional<Notice> notice);
 
     std::string home_;
     std::vector<std::string> extras_;
@@ -135,6 +164,8 @@ private:
     RemovalSelection selection_;
     Phase phase_;
     bool confirming_ = false;
+    bool measuresUnknown_ = false;
+    std::optional<Notice> notice_;
     std::unordered_map<std::string, std::optional<RemovalRefusal>> refusals_;
     std::unordered_map<std::string, std::vector<std::string>> cautionsByPath_;
     // What each listed item was when it was listed, by its path.

@@ -132,6 +132,7 @@ void SpaceMapModel::setProgress(std::optional<ScanProgress> progress)
 
 void SpaceMapModel::setInspectedPath(std::optional<std::string> path)
 {
+    if (removal_ && path != inspectedPath_) removal_->dropNotice();
     inspectedPath_ = std::move(path);
     emit inspectedChanged();
 }
@@ -210,6 +211,7 @@ void SpaceMapModel::appear()
 void SpaceMapModel::rescan()
 {
     if (isFixture_) return;
+    if (removal_) removal_->dropNotice();
     scanner_.supersede();
     // A re-measure cut short still saves what it had measured.
     if (remeasuring_) persist();
@@ -284,6 +286,7 @@ void SpaceMapModel::finishCancelled()
 
 void SpaceMapModel::adopt(SizeNode tree, Date scannedAt)
 {
+    removal().dropNotice();
     root_ = std::move(tree);
     removal().treeChanged(&*root_);
     scannedAt_ = scannedAt;
@@ -334,6 +337,7 @@ void SpaceMapModel::open(const std::string& path)
 {
     const SizeNode* node = root_ ? root_->node(path) : nullptr;
     if (!node) return;
+    if (removal_ && node->path != inspectedPath_) removal_->dropNotice();
     if (opens(*node)) {
         zoom(node->path);
         return;
@@ -351,6 +355,7 @@ void SpaceMapModel::zoom(const std::string& path)
 {
     const SizeNode* node = root_ ? root_->node(path) : nullptr;
     if (!node || !node->isDirectory || node->isLocked) return;
+    if (removal_) removal_->dropNotice();
     focusPath_ = path;
     inspectedPath_ = path;
     recompute();  // the rings, the focus plan and the inspected item's lists
@@ -385,6 +390,8 @@ RemovalModel& SpaceMapModel::removal()
             },
             this);
         connect(removal_, &RemovalModel::shownItemsChanged, this, &SpaceMapModel::measureAgain);
+        connect(removal_, &RemovalModel::noticeChanged, this, &SpaceMapModel::noticeChanged);
+        if (!isFixture_) removal_->setMeasuresUnknownItems(true);
         if (services_.logClean) removal_->setCleanLogger(services_.logClean);
     }
     return *removal_;
@@ -453,40 +460,58 @@ void SpaceMapModel::afterRemoval(const std::vector<std::string>& paths, const st
     // for the worker.
     std::vector<std::string> trashesInTree;
     for (const std::string& trash : trashes) trashesInTree.push_back(spelledUnder(trash, root_->path));
-    remeasure(foldersToMeasure(paths, trashesInTree, *root_));
+    remeasure(foldersToMeasure(paths, trashesInTree, *root_), false);
 }
 
 void SpaceMapModel::measureAgain(const std::vector<std::string>& paths)
 {
-    if (isFixture_ || !root_) return;
-    std::vector<std::string> items;
+    std::vector<std::string> folders;
     for (const std::string& path : paths) {
-        if (!root_->node(path) || path == root_->path) continue;
-        std::string parent(PathParts::parent(path));
-        // A small item made there folds into its folder, and what took the
-        // shown one's name elsewhere is seen too.
-        items.push_back(PathParts::below(parent, root_->path) ? std::move(parent) : path);
+        if (isFixture_ || !root_ || !root_->node(path) || path == root_->path) {
+            // Said to be measured again, it can't be.
+            const auto& notice = removal().notice();
+            if (notice && notice->path == path) removal().noticeMeasured(false);
+            continue;
+        }
+        // Its folder, so a small item made there folds into it and what took
+        // the shown one's name elsewhere is seen too; the tree's own as well.
+        folders.emplace_back(PathParts::parent(path));
     }
-    remeasure(std::move(items));
+    remeasure(std::move(folders), true);
 }
 
-void SpaceMapModel::remeasure(std::vector<std::string> items)
+void SpaceMapModel::remeasure(std::vector<std::string> items, bool changed)
 {
-    items.insert(items.end(), unmeasured_.begin(), unmeasured_.end());
-    unmeasured_ = outermostOf(items);
+    std::vector<std::string> paths = items;
+    for (const Unmeasured& u : unmeasured_) paths.push_back(u.path);
+    std::vector<Unmeasured> outermost;
+    for (std::string& path : outermostOf(paths)) {
+        // A folder that holds an item found changed is measured as that item needs.
+        const auto holds = [&path](const std::string& inner) { return inner == path || PathParts::below(inner, path); };
+        bool holdsChanged = changed && std::any_of(items.begin(), items.end(), holds);
+        for (const Unmeasured& u : unmeasured_) holdsChanged = holdsChanged || (u.changed && holds(u.path));
+        outermost.push_back({std::move(path), holdsChanged});
+    }
+    unmeasured_ = std::move(outermost);
     if (unmeasured_.empty()) return;
 
     measurer_.supersede();
     remeasuring_ = true;
-    measurer_.run([this, outermost = unmeasured_, home = home_](const SerialWorker::Job& job) {
+    measurer_.run([this, items = unmeasured_, home = home_, top = root_->path](const SerialWorker::Job& job) {
         const DiskScanner scanner(home);
-        for (const std::string& item : outermost) {
+        for (const Unmeasured& item : items) {
             if (job.stopRequested()) break;  // a cancelled walk skips what is left
             try {
-                std::optional<SizeNode> node = scanner.rescan(item, job.stop());
-                if (!node) continue;  // hard links shared with other places: keep the pruned size
-                auto fresh = std::make_shared<SizeNode>(std::move(*node));
-                job.post([this, item, fresh] { applyRemeasure(item, *fresh); });
+                DiskScanner::Remeasured again{.path = item.path, .node = {}};
+                if (item.changed) {
+                    again = scanner.rescanWithin(item.path, top, job.stop());
+                } else if (std::optional<SizeNode> node = scanner.rescan(item.path, job.stop())) {
+                    again.node = std::move(*node);
+                } else {
+                    continue;  // hard links shared with other places: keep the pruned size
+                }
+                auto fresh = std::make_shared<DiskScanner::Remeasured>(std::move(again));
+                job.post([this, path = item.path, fresh] { applyRemeasure(path, fresh->path, fresh->node); });
             } catch (...) {
                 // Gone or unreadable: the pruned size stays.
             }
@@ -494,19 +519,42 @@ void SpaceMapModel::remeasure(std::vector<std::string> items)
         job.post([this] {
             remeasuring_ = false;
             unmeasured_.clear();
+            // Its walk failed, or it was no longer in the tree.
+            removal().noticeMeasured(false);
             persist();
         });
     });
 }
 
-void SpaceMapModel::applyRemeasure(const std::string& folder, const SizeNode& node)
+void SpaceMapModel::applyRemeasure(const std::string& item, const std::string& walked, const SizeNode& node)
 {
-    std::erase(unmeasured_, folder);
+    std::erase_if(unmeasured_, [&item](const Unmeasured& u) { return u.path == item; });
     if (!root_) return;
-    root_ = root_->replacing(folder, node);
+    root_ = root_->replacing(walked, node);
     emit rootChanged();
     removal().treeChanged(&*root_);
     recompute();
+    const auto& notice = removal().notice();
+    if (notice && notice->measure == RemovalModel::Notice::Measure::pending &&
+        (notice->path == item || PathParts::below(notice->path, item))) {
+        revealNoticed();
+        removal().noticeMeasured(true);
+    }
+}
+
+void SpaceMapModel::noticeChanged()
+{
+    const auto& notice = removal().notice();
+    if (notice && notice->measure == RemovalModel::Notice::Measure::pending) revealNoticed();
+}
+
+void SpaceMapModel::revealNoticed()
+{
+    const auto& notice = removal().notice();
+    if (!notice || !root_) return;
+    inspectedPath_ = root_->node(notice->path) ? notice->path : survivor(notice->path, *root_);
+    refreshInspected();
+    emit inspectedRevealed();
 }
 
 }  // namespace lumetry

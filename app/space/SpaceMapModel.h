@@ -119,8 +119,8 @@ public:
     // names them: one inside the tree still holds them, and is measured again.
     void afterRemoval(const std::vector<std::string>& paths, const std::vector<std::string>& trashes = {});
     // Measures again the items at `paths`, found changed since the tree
-    // showed them, so the tree shows what is there now: each one's folder
-    // inside the tree, or the item itself where that is the tree's own.
+    // showed them, so the tree shows what is there now: each one's folder,
+    // counted as the scan counts it (DiskScanner::rescanWithin).
     void measureAgain(const std::vector<std::string>& paths);
     // What another section removes from disk (the quick clean) leaves the map
     // as a removal from the delete list does, also from a saved scan loaded later.
@@ -159,6 +159,9 @@ signals:
     void focusChanged();      // the focused folder, its rings and its rebuild plan
     void inspectedChanged();  // the inspected item, its biggest files and its rebuild plan
     void hoveredChanged();
+    // The model made the inspected item current itself (the row that took
+    // the place of one the user acted on): the views bring it into view.
+    void inspectedRevealed();
 
 private:
     void adopt(SizeNode tree, Date scannedAt);
@@ -170,8 +173,17 @@ private:
     void setProgress(std::optional<ScanProgress> progress);
     // Measures `items` again in the background, with those asked for before
     // that aren't measured yet: a newer request replaces the walk under way.
-    void remeasure(std::vector<std::string> items);
-    void applyRemeasure(const std::string& folder, const SizeNode& node);
+    // Items found changed (`changed`) are measured as the scan counts them,
+    // with the folder above where they share hard links with places outside;
+    // after a removal such a folder keeps its pruned size.
+    void remeasure(std::vector<std::string> items, bool changed);
+    // `walked` measured again for `item`: the item, or a folder above it.
+    void applyRemeasure(const std::string& item, const std::string& walked, const SizeNode& node);
+    // A new notice of the delete list: its item becomes the current one.
+    void noticeChanged();
+    // What the notice's item is shown as now becomes the current item: the
+    // item, or the folder that holds it when it has no row of its own.
+    void revealNoticed();
 
     std::string home_;
     ScanCache cache_;
@@ -198,8 +210,14 @@ private:
     bool activationHooked_ = false;
     bool scanRunning_ = false;
     bool remeasuring_ = false;
-    // What the re-measure under way is yet to bring back.
-    std::vector<std::string> unmeasured_;
+    // What the re-measure under way is yet to bring back, and whether each
+    // holds an item found changed.
+    struct Unmeasured {
+        std::string path;
+        bool changed = false;
+        bool operator==(const Unmeasured&) const = default;
+    };
+    std::vector<Unmeasured> unmeasured_;
     ScanSaver saver_;
     // Each new scan or re-measure supersedes the one before: its answers are
     // dropped. Last, so they stop before anything else goes.

@@ -407,6 +407,7 @@ QWidget* SpaceMapScreen::buildTreeArea()
         hint_->setText(SpaceText::shown(details_->cantDelete(node, reason)));
     });
     connect(&model_, &SpaceMapModel::inspectedChanged, this, &SpaceMapScreen::showKeyHint);
+    connect(&model_.removal(), &RemovalModel::noticeChanged, this, &SpaceMapScreen::showKeyHint);
     overviewColumn_ = new QWidget(listPage);
     overviewColumn_->setFixedWidth(210);
     auto* overviewLayout = new QVBoxLayout(overviewColumn_);
@@ -516,6 +517,13 @@ void SpaceMapScreen::refresh()
 
 void SpaceMapScreen::showKeyHint()
 {
+    // Without the details panel, why the last item acted on was left alone
+    // is said here, until the user acts again.
+    const auto& notice = model_.removal().notice();
+    if (notice && !panelShown()) {
+        hint_->setText(SpaceText::shown(SpaceText::leftAlone(*notice)));
+        return;
+    }
     hint_->setText(showsRings_
                        ? QStringLiteral("Click a ring to look inside. Right-click to delete.")
                        : QStringLiteral("Click a folder to open it. Arrow keys move, Return opens, Delete deletes."));
@@ -539,11 +547,16 @@ QWidget* SpaceMapScreen::crumb(std::size_t i) const { return static_cast<Breadcr
 
 QWidget* SpaceMapScreen::crumbEllipsis() const { return static_cast<Breadcrumb*>(breadcrumb_)->ellipsis(); }
 
+bool SpaceMapScreen::panelShown() const { return model_.root().has_value() && width() >= 640; }
+
 void SpaceMapScreen::refreshWidths()
 {
     // Decided here, not read back: before the screen is first shown no child counts as visible.
-    const bool panel = model_.root().has_value() && width() >= 640;
+    const bool panel = panelShown();
+    const bool wasShown = details_->isVisibleTo(this);
     details_->setVisible(panel);
+    // The notice moves between the panel and the hint line.
+    if (panel != wasShown && model_.removal().notice()) showKeyHint();
     const int mainWidth = width() - (panel ? DetailsPanel::panelWidth : 0);
     overviewColumn_->setVisible(!showsRings_ && mainWidth >= 720);
     // The prompt's button sits 110 points below the centre of the empty state.

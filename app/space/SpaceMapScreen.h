@@ -77,6 +77,8 @@ private:
     void refreshBreadcrumb();
     void refreshWidths();
     void showKeyHint();
+    // Whether the details panel stands beside the main area at this width.
+    bool panelShown() const;
 
     SpaceMapModel& model_;
     bool showsRings_ = false;

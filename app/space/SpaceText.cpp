@@ -140,6 +140,18 @@ std::string place(const SizeNode& item, const SizeNode& folder)
     return parent;
 }
 
+std::string leftAlone(const RemovalModel::Notice& notice)
+{
+    std::string text = std::string(PathParts::fileName(notice.path)) + " was left alone. " + notice.reason + ".";
+    switch (notice.measure) {
+        case RemovalModel::Notice::Measure::pending: return text + " Lumetry is measuring it again.";
+        case RemovalModel::Notice::Measure::done: return text + " What is there now is shown.";
+        case RemovalModel::Notice::Measure::failed:
+            return text + " Lumetry couldn't measure it again; scan again to see what is there now.";
+    }
+    return text;
+}
+
 std::string tildePath(std::string_view path, std::string_view home)
 {
     if (path == home) return "~";

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/space/RemovalModel.h"
 #include "core/base/Date.h"
 #include "core/storage/SizeNode.h"
 
@@ -62,6 +63,10 @@ std::string place(const SizeNode& item, const SizeNode& folder);
 
 // "~" for the home folder itself, "~/rest" inside it, else the path unchanged.
 std::string tildePath(std::string_view path, std::string_view home);
+
+// Why the item the user last acted on was left alone, and where its
+// measure again stands: "tool was left alone. <reason>. …".
+std::string leftAlone(const RemovalModel::Notice& notice);
 
 // A name of three or more non-empty dot-separated parts reads as an app id.
 bool looksLikeAppID(std::string_view name);

@@ -363,15 +363,13 @@ SizeNode DiskScanner::scan(const std::string& root, const std::optional<std::str
     return run(home_, root, stripPrefix, progress, listingThreads_, heldFolders_, mountTable_, std::move(stop)).tree;
 }
 
-std::optional<SizeNode> DiskScanner::rescan(const std::string& path, std::stop_token stop) const
+DiskScanner::Measured DiskScanner::measure(const std::string& path, std::stop_token stop) const
 {
     DirectoryEntry entry;
     if (!DirectoryListing::describe(AT_FDCWD, path.c_str(), entry)) throw ScanRootMissing();
     // A file is counted as the walk counts it in its folder. A link is
     // followed, as a scan's root is.
     if (!entry.isDirectory && !entry.isSymlink) {
-        // Counted where the walk first meets one of its names.
-        if (entry.linkCount >= 2) return std::nullopt;
         SizeNode node{.name = std::string(PathParts::fileName(path)),
                       .path = path,
                       .bytes = entry.allocatedBytes,
@@ -386,12 +384,33 @@ std::optional<SizeNode> DiskScanner::rescan(const std::string& path, std::stop_t
                       .identity = ItemIdentity{.device = entry.device, .inode = entry.inode, .birth = entry.birth}};
         if (entry.birth.source == InodeBirth::Source::none)
             node.identity->birth = InodeBirths::at(AT_FDCWD, path.c_str());
-        return node;
+        // Counted where the walk first meets one of its names.
+        return {std::move(node), entry.linkCount >= 2};
     }
     auto result =
         run(home_, path, std::nullopt, Progress{}, listingThreads_, heldFolders_, mountTable_, std::move(stop));
-    if (result.sharesLinksOutside) return std::nullopt;
-    return std::move(result.tree);
+    return {std::move(result.tree), result.sharesLinksOutside};
+}
+
+std::optional<SizeNode> DiskScanner::rescan(const std::string& path, std::stop_token stop) const
+{
+    Measured measured = measure(path, std::move(stop));
+    if (measured.sharesLinksOutside) return std::nullopt;
+    return std::move(measured.node);
+}
+
+DiskScanner::Remeasured DiskScanner::rescanWithin(const std::string& path, const std::string& scanRoot,
+                                                  std::stop_token stop) const
+{
+    // The walk counts such a file where it first meets one of its names: a
+    // folder that holds every name counts it as the scan did, and the scan's
+    // own root counts it as the scan did whatever lies outside.
+    std::string at = path;
+    while (true) {
+        Measured measured = measure(at, stop);
+        if (!measured.sharesLinksOutside || !PathParts::below(at, scanRoot)) return {at, std::move(measured.node)};
+        at = std::string(PathParts::parent(at));
+    }
 }
 
 }  // namespace lumetry

@@ -52,7 +52,24 @@ public:
     // Throws as scan() does.
     std::optional<SizeNode> rescan(const std::string& path, std::stop_token stop = {}) const;
 
+    struct Remeasured {
+        std::string path;  // what was walked: the item, or a folder above it
+        SizeNode node;
+    };
+    // Measures `path` again as a scan of `scanRoot`, at or above it, counts
+    // it: a file with several names counts where that walk meets it first,
+    // so an item sharing hard-linked files with places outside it is
+    // measured with the folder above it instead, and so on up to `scanRoot`,
+    // whose walk counts them as its scan did. Throws as scan() does.
+    Remeasured rescanWithin(const std::string& path, const std::string& scanRoot, std::stop_token stop = {}) const;
+
 private:
+    struct Measured {
+        SizeNode node;
+        bool sharesLinksOutside = false;
+    };
+    Measured measure(const std::string& path, std::stop_token stop) const;
+
     std::string home_;
     unsigned listingThreads_;
     std::string mountTable_;

@@ -27,6 +27,7 @@
 #include "app/space/SpaceMapModel.h"
 #include "app/space/SpaceMapScreen.h"
 #include "core/history/Calendar.h"
+#include "probe/disk/DiskScanner.h"
 #include "store/HistoryRecorder.h"
 #include "store/SQLiteDatabase.h"
 #include "tests/app/live/WaitFor.h"
@@ -255,7 +256,10 @@ TEST(CleanLog, TheWindowsQuickCleanAndDeleteListEachWriteTheirRow)
     auto* spaceMap = map->findChild<SpaceMapModel*>();
     ASSERT_TRUE(spaceMap);
     RemovalModel& removal = spaceMap->removal();
-    removal.toggle(SizeNode{.name = "old.iso", .path = download, .bytes = 300'000});
+    // As the map's scan measured it: the list takes that item.
+    const std::optional<SizeNode> measured = DiskScanner(account.home()).rescan(download);
+    ASSERT_TRUE(measured);
+    removal.toggle(*measured);
     ASSERT_EQ(removal.selection().count(), 1u);
     removal.moveToTrash();
     ASSERT_TRUE(waitFor([&] { return removal.phase().kind == RemovalModel::Phase::Kind::done; }));

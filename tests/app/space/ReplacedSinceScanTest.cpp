@@ -1,16 +1,33 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMouseEvent>
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
+#include "app/kit/IdentifierText.h"
+#include "app/kit/Theme.h"
+#include "app/space/DetailsPanel.h"
+#include "app/space/FolderList.h"
 #include "app/space/SpaceMapModel.h"
+#include "app/space/SpaceMapScreen.h"
+#include "app/space/SpaceText.h"
+#include "core/base/PathParts.h"
+#include "probe/disk/DiskScanner.h"
 #include "probe/disk/InodeBirths.h"
 #include "probe/disk/Trasher.h"
+#include "tests/app/kit/KeyboardWalk.h"
 #include "tests/app/live/WaitFor.h"
+#include "tests/app/space/ShownTexts.h"
 #include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
 
@@ -149,6 +166,349 @@ TEST(ReplacedSinceScan, ARowWhoseItemWasReplacedIsRefusedAndMeasuredAgain)
         EXPECT_FALSE(fs::exists(tool));
         EXPECT_TRUE(fs::exists(tool + ".old"));
         ASSERT_TRUE(waitFor(settled, 20'000));
+    }
+}
+
+// Each node's size and item by path, as a tree shows them.
+void shownBelow(const SizeNode& node, std::map<std::string, std::pair<std::uint64_t, std::optional<ItemIdentity>>>& out)
+{
+    out[node.path] = {node.bytes, node.identity};
+    for (const SizeNode& child : node.children) shownBelow(child, out);
+}
+
+// A home scanned by a live map with the real delete list, its saved scan
+// and its Trash in the test's own folders.
+struct ScannedHome {
+    testing::TempTree t;
+    testing::ScopedDataHome dataHome{t.path("data")};
+    std::string home = t.path("home");
+    ScanCache cache{.path = t.path("saved/space-map.json")};
+    std::unique_ptr<SpaceMapModel> model;
+
+    void open()
+    {
+        SpaceMapModel::Services services;
+        services.access = [](const std::string&) { return FullDiskAccess::State::unknown; };
+        services.extras = {t.path("bin/lumetry")};
+        model = std::make_unique<SpaceMapModel>(home, cache, false, services);
+    }
+    bool settled() const { return model->state().kind == SpaceMapModel::State::Kind::ready && !model->remeasuring(); }
+    // Moves the row's item to the Trash as the sheet's "Delete" does; its result.
+    std::optional<TrashResult> deleteRow(const std::string& path)
+    {
+        RemovalModel& removal = model->removal();
+        removal.dismissResults();
+        const SizeNode* node = model->root()->node(path);
+        if (!node) return std::nullopt;
+        removal.toggle(*node);
+        if (!removal.selection().contains(path)) return std::nullopt;
+        removal.moveToTrash();
+        if (!waitFor([&] { return removal.phase().kind == RemovalModel::Phase::Kind::done; }, 20'000)) return {};
+        if (removal.phase().results.size() != 1) return std::nullopt;
+        return removal.phase().results[0];
+    }
+};
+
+// How the item that took a row's place holds a store's file.
+enum class Held { copied, linkedInHome, linkedOutside };
+
+// The row is refused when ticked and measured again, as the walk counts
+// it, whatever the item that took its place holds: a folder of hard links
+// into a store elsewhere in the home (as pnpm's node_modules) or outside
+// it, or a file that is another name of one, as well as copies. The tree
+// then agrees with a scan made now, every folder of it, and a folder
+// ticked again goes with the size shown.
+TEST(ReplacedSinceScan, ARefusedRowIsMeasuredAgainWhateverItsItemHolds)
+{
+    struct Row {
+        const char* what;
+        const char* item;  // below the home
+        Held held;
+    };
+    const Row rows[] = {
+        {"a folder of copies of a store's files", ".cache/tool", Held::copied},
+        {"a folder of hard links into a store in the home, as pnpm's", ".cache/tool", Held::linkedInHome},
+        {"a folder of hard links into a store outside the home", ".cache/tool", Held::linkedOutside},
+        {"a file of the home copied from a store", "disk.img", Held::copied},
+        {"a file of the home that is another name of a store's", "disk.img", Held::linkedInHome},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // A row that fails ends there; the next is tried.
+        [&] {
+            ScannedHome h;
+            const bool folder = std::string(row.item) == ".cache/tool";
+            h.t.file(folder ? "home/.cache/tool/blob.bin" : "home/disk.img", 5'000'000);
+            h.t.file("home/Documents/report.bin", 2'000'000);
+            const std::string store = h.t.file(
+                row.held == Held::linkedOutside ? "store/pkg.bin" : "home/.local/share/pnpm/store/pkg.bin", 1'500'000);
+            const std::string item = h.home + "/" + row.item;
+            h.open();
+            h.model->rescan();
+            ASSERT_TRUE(waitFor([&] { return h.settled(); }, 20'000));
+            const SizeNode shown = *h.model->root()->node(item);
+
+            std::filesystem::rename(item, item + ".old");
+            const std::string held = folder ? item + "/pkg.bin" : item;
+            if (folder) h.t.file(std::string(row.item).insert(0, "home/") + "/own.bin", 1'200'000);
+            if (row.held == Held::copied) {
+                std::filesystem::copy_file(store, held);
+            } else {
+                std::filesystem::create_hard_link(store, held);
+            }
+            RemovalModel& removal = h.model->removal();
+            removal.toggle(shown);
+            // A file the walk meets first under the store's name has no row of its own.
+            const auto measuredAgain = [&] {
+                const SizeNode* node = h.settled() ? h.model->root()->node(item) : nullptr;
+                return node ? node->identity == itemAt(item) : h.settled() && !folder;
+            };
+            ASSERT_TRUE(waitFor(measuredAgain, 20'000)) << "the row still shows the item the scan measured";
+            EXPECT_FALSE(removal.selection().contains(item));
+
+            std::map<std::string, std::pair<std::uint64_t, std::optional<ItemIdentity>>> now, scan;
+            shownBelow(*h.model->root(), now);
+            shownBelow(DiskScanner(h.home).scan(h.home, std::nullopt, {}), scan);
+            EXPECT_EQ(now, scan) << "the map agrees with a scan made now";
+            EXPECT_EQ(h.model->root()->bytes, testing::duBytes(h.home));
+            if (!folder) return;
+            const std::uint64_t bytes = h.model->root()->node(item)->bytes;
+            const std::optional<TrashResult> moved = h.deleteRow(item);
+            ASSERT_TRUE(moved);
+            EXPECT_EQ(moved->outcome.kind, TrashResult::Outcome::Kind::moved) << moved->outcome.description();
+            EXPECT_EQ(moved->bytes, bytes);
+            EXPECT_TRUE(std::filesystem::exists(store));
+            ASSERT_TRUE(waitFor([&] { return h.settled(); }, 20'000));
+        }();
+    }
+}
+
+// The tree as a scan saved before it kept which item each node measured.
+SizeNode withoutItems(const SizeNode& node)
+{
+    SizeNode copy = node;
+    copy.identity.reset();
+    std::vector<SizeNode> children;
+    for (const SizeNode& child : node.children) children.push_back(withoutItems(child));
+    copy.children = SizeNodeList(std::move(children));
+    return copy;
+}
+
+// A row of a scan saved before identities were kept can't tell whether its
+// item was replaced: ticked, it is measured again first, as a refused row
+// is, and ticked again the list and the move take what is there now, with
+// its size; never the size the old scan showed for another item.
+TEST(ReplacedSinceScan, ARowOfAScanSavedWithoutItsItemsIsMeasuredAgainBeforeItIsListed)
+{
+    ScannedHome h;
+    h.t.file("home/.cache/tool/blob.bin", 9'000'000);
+    h.t.file("home/Documents/report.bin", 2'000'000);
+    h.open();
+    h.model->rescan();
+    ASSERT_TRUE(waitFor([&] { return h.settled(); }, 20'000));
+    h.model->waitForSaves();
+    std::optional<CachedScan> saved = h.cache.load();
+    ASSERT_TRUE(saved);
+    saved->tree = withoutItems(saved->tree);
+    h.cache.save(*saved);
+
+    const std::string tool = h.home + "/.cache/tool";
+    std::filesystem::remove_all(tool);
+    h.t.file("home/.cache/tool/new.bin", 6'000'000);
+    h.open();
+    h.model->appear();
+    ASSERT_TRUE(h.model->root() && h.model->root()->node(tool));
+    const SizeNode old = *h.model->root()->node(tool);
+    ASSERT_FALSE(old.identity);
+    RemovalModel& removal = h.model->removal();
+    removal.toggle(old);
+    EXPECT_FALSE(removal.selection().contains(tool)) << "listed with the old scan's size";
+    ASSERT_TRUE(waitFor([&] { return h.settled() && h.model->root()->node(tool)->identity == itemAt(tool); }, 20'000));
+    EXPECT_EQ(h.model->root()->node(tool)->bytes, testing::duBytes(tool));
+    ASSERT_TRUE(removal.notice());
+    EXPECT_EQ(SpaceText::leftAlone(*removal.notice()),
+              "tool was left alone. The saved scan didn't note which item this was. What is there now is shown.");
+
+    const std::optional<TrashResult> moved = h.deleteRow(tool);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->outcome.kind, TrashResult::Outcome::Kind::moved) << moved->outcome.description();
+    EXPECT_LT(moved->bytes, 7'000'000u);
+    EXPECT_FALSE(std::filesystem::exists(tool));
+}
+
+// A row refused as changed whose folder can't be measured again (gone
+// right after the check) says so, and keeps saying it until the user acts.
+TEST(ReplacedSinceScan, ARowThatCantBeMeasuredAgainSaysSo)
+{
+    ScannedHome h;
+    h.t.file("home/.cache/tool/blob.bin", 5'000'000);
+    h.t.file("home/Documents/report.bin", 2'000'000);
+    h.open();
+    h.model->rescan();
+    ASSERT_TRUE(waitFor([&] { return h.settled(); }, 20'000));
+    const std::string tool = h.home + "/.cache/tool";
+    const SizeNode shown = *h.model->root()->node(tool);
+    RemovalModel& removal = h.model->removal();
+    const std::string home = h.home;
+    const std::vector<std::string> extras = {h.t.path("bin/lumetry")};
+    removal.setCheckRunner(
+        [&, home, extras](const std::string& path, const std::optional<SeenItem>& seen, std::stop_token stop) {
+            Trasher trasher(home, extras);
+            trasher.setStop(std::move(stop));
+            auto reason = trasher.refusal(path, CleanAction::trash, seen);
+            std::filesystem::remove_all(home + "/.cache");
+            return reason;
+        });
+    std::filesystem::rename(tool, tool + ".old");
+    h.t.file("home/.cache/tool/new.bin", 1'200'000);
+    removal.toggle(shown);
+    ASSERT_TRUE(waitFor([&] { return removal.notice() && h.settled(); }, 20'000));
+    ASSERT_TRUE(waitFor([&] { return removal.notice()->measure != RemovalModel::Notice::Measure::pending; }, 5'000));
+    EXPECT_EQ(SpaceText::leftAlone(*removal.notice()),
+              "tool was left alone. It changed since Lumetry looked at it. Lumetry couldn't measure it again; scan "
+              "again to see what is there now.");
+    EXPECT_EQ(h.model->inspectedPath(), tool);
+    EXPECT_EQ(h.model->root()->node(tool)->identity, shown.identity) << "nothing new was seen";
+    h.model->zoom(h.home + "/Documents");
+    EXPECT_FALSE(removal.notice()) << "acting again takes it away";
+}
+
+void saveShotOf(QWidget& w, const QString& name)
+{
+    const QByteArray dir = qgetenv("LUMETRY_SHOTS");
+    if (!dir.isEmpty()) w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+}
+
+// The label on screen that holds `part`, if any.
+QLabel* labelWith(QWidget& in, const QString& part)
+{
+    for (QLabel* label : in.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&in) && label->text().contains(part)) return label;
+    }
+    return nullptr;
+}
+
+// A row replaced since the scan, ticked or deleted on the screen: once it
+// is measured again, why nothing was taken is on screen where the user
+// acted (the details of the row that replaced it, or the hint line with the
+// details folded away), and that row is the current one, in view; the next
+// act takes the reason away.
+TEST(ReplacedSinceScan, WhyAReplacedRowWasLeftAloneStaysWhereTheUserActed)
+{
+    const QString why =
+        QString::fromUtf8(Trasher::changedSinceShown.data(), static_cast<qsizetype>(Trasher::changedSinceShown.size()));
+    enum class Act { tick, deleteKey, tickBiggestFile };
+    struct Case {
+        const char* what;
+        int window;  // the main window's width; its sidebar takes the rest
+        Act act;
+    };
+    const Case cases[] = {
+        {"a tick at 1180 px", 1180, Act::tick},
+        {"Delete at 1180 px", 1180, Act::deleteKey},
+        {"Delete at 720 px, the details folded", 720, Act::deleteKey},
+        {"a file ticked under Biggest files", 1180, Act::tickBiggestFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        [&] {
+            ScannedHome h;
+            h.t.file("home/.cache/tool/blob.bin", 30'000'000);
+            h.t.file("home/.cache/deep/big.bin", 20'000'000);
+            for (int i = 0; i < 16; ++i)
+                h.t.file("home/.cache/app" + std::to_string(i) + "/data.bin", 2'000'000 + 4096 * std::size_t(i));
+            h.open();
+            h.model->rescan();
+            ASSERT_TRUE(waitFor([&] { return h.settled(); }, 20'000));
+            const bool file = c.act == Act::tickBiggestFile;
+            const std::string item = h.home + (file ? "/.cache/deep/big.bin" : "/.cache/tool");
+            h.model->open(h.home + "/.cache");
+
+            SpaceMapScreen screen(*h.model, false);
+            screen.setAttribute(Qt::WA_DontShowOnScreen);
+            screen.resize(c.window - (c.window < 900 ? 180 : 200), 726 - 46);
+            screen.show();
+            QApplication::setActiveWindow(&screen);
+            QCoreApplication::processEvents();
+            const bool panel = c.window >= 1100;
+            ASSERT_EQ(screen.details()->isVisible(), panel);
+            FolderList* list = screen.list();
+            const auto rowOf = [&](const std::string& path) -> std::optional<std::size_t> {
+                for (std::size_t i = 0; i < list->rows().size(); ++i)
+                    if (list->rows()[i]->path == path) return i;
+                return std::nullopt;
+            };
+
+            // Replaced by a small one, which sorts last among the rows.
+            std::filesystem::remove_all(item);
+            h.t.file(item.substr(h.t.path("").size() + 1) + (file ? "" : "/new.bin"), 1'200'000);
+            switch (c.act) {
+                case Act::tick: {
+                    const QPoint at = list->checkbox(*rowOf(item)).center();
+                    QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at),
+                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                    QApplication::sendEvent(list->viewport(), &release);
+                    break;
+                }
+                case Act::deleteKey:
+                    h.model->setInspectedPath(item);
+                    h.model->refreshInspected();
+                    list->setFocus(Qt::MouseFocusReason);
+                    test::pressKey(list, Qt::Key_Delete);
+                    break;
+                case Act::tickBiggestFile: {
+                    QAbstractButton* box = nullptr;
+                    for (QWidget* row : screen.details()->findChildren<QWidget*>("fileRow")) {
+                        for (auto* name : row->findChildren<IdentifierText*>())
+                            if (name->value() == "big.bin") box = row->findChild<QAbstractButton*>();
+                    }
+                    ASSERT_TRUE(box) << "big.bin is under Biggest files";
+                    box->click();
+                    break;
+                }
+            }
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    const SizeNode* node = h.model->root()->node(item);
+                    return h.settled() && node && node->identity == itemAt(item);
+                },
+                20'000));
+            EXPECT_TRUE(h.model->removal().selection().isEmpty());
+            EXPECT_FALSE(QApplication::activeModalWidget()) << "no sheet asks about it";
+            waitFor([&] { return labelWith(screen, why) != nullptr; }, 2'000);
+            QLabel* said = labelWith(screen, why);
+            ASSERT_TRUE(said) << ::testing::PrintToString(test::utf8(test::shownTexts(&screen)));
+            if (panel) {
+                EXPECT_TRUE(screen.details()->isAncestorOf(said)) << "said in the details";
+                EXPECT_TRUE(test::inView(*said));
+            } else {
+                EXPECT_EQ(said->objectName(), "keyHint") << "said in the hint line";
+            }
+            EXPECT_TRUE(said->text().contains(QString::fromStdString(std::string(PathParts::fileName(item)))))
+                << "it names the item: " << said->text().toStdString();
+            // The row that replaced it is the current one, in view.
+            EXPECT_EQ(h.model->inspectedPath(), item);
+            if (!file) {
+                const auto row = rowOf(item);
+                ASSERT_TRUE(row);
+                EXPECT_EQ(list->selectedIndex(), row);
+                EXPECT_TRUE(list->viewport()->rect().contains(list->checkbox(*row))) << "its row is in view";
+            }
+            const QString name = QStringLiteral("left-alone-%1-%2").arg(c.window).arg(static_cast<int>(c.act));
+            saveShotOf(screen, name + "-light.png");
+            {
+                Theme::ScopedScheme dark(Theme::Scheme::dark);
+                QCoreApplication::processEvents();
+                saveShotOf(screen, name + "-dark.png");
+            }
+
+            // The next act: the reason goes.
+            list->setFocus(Qt::MouseFocusReason);
+            test::pressKey(list, Qt::Key_Up);
+            QCoreApplication::processEvents();
+            waitFor([&] { return labelWith(screen, why) == nullptr; }, 2'000);
+            EXPECT_FALSE(labelWith(screen, why)) << "still said after the user moved on";
+        }();
     }
 }
 

@@ -381,6 +381,30 @@ TEST_F(FixtureHome, ARemovalMeasuresTheOutermostFoldersAgainAndNothingForTheRoot
     EXPECT_FALSE(saved->tree.node(home + "/top.bin"));
 }
 
+// After a removal, a folder that shares hard-linked files with a place
+// outside it keeps its pruned size: measured alone it would count them
+// otherwise than the scan did, and the folder above is not walked for it.
+TEST_F(FixtureHome, ARemovalInAFolderSharingHardLinksOutsideItKeepsItsPrunedSize)
+{
+    std::filesystem::create_hard_link(home + "/Documents/report.bin", home + "/Downloads/report-link.bin");
+    t.file("home/Downloads/old.bin", 1'500'000);
+    auto model = live();
+    model->rescan();
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    const std::string old = home + "/Downloads/old.bin";
+    const std::uint64_t before = model->root()->node(home + "/Downloads")->bytes;
+    const std::uint64_t oldBytes = model->root()->node(old)->bytes;
+
+    std::filesystem::remove(old);
+    t.file("home/Downloads/later.bin", 1'200'000);
+    t.file("home/Documents/later.bin", 1'200'000);
+    model->afterRemoval({old});
+    ASSERT_TRUE(waitFor([&] { return settled(*model); }, 20000));
+    EXPECT_EQ(model->root()->node(home + "/Downloads")->bytes, before - oldBytes);
+    EXPECT_FALSE(model->root()->node(home + "/Downloads/later.bin")) << "Downloads was not walked";
+    EXPECT_FALSE(model->root()->node(home + "/Documents/later.bin")) << "nor the home";
+}
+
 // Items found changed one after another, or after a removal, are all
 // measured again: a later request replaces the walk under way but not what
 // it was yet to measure.

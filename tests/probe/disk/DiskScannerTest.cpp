@@ -445,6 +445,80 @@ TEST_P(DiskScannerTest, HardLinksCountWhereTheWalkFirstMeetsThemAmongSubfolders)
     EXPECT_EQ(tree.bytes, du(t.path("root")));
 }
 
+// Every folder's path and size below `node`, as a walk kept them.
+void sizesOf(const SizeNode& node, std::map<std::string, std::uint64_t>& sizes)
+{
+    sizes[node.path] = node.bytes;
+    for (const SizeNode& child : node.children) sizesOf(child, sizes);
+}
+
+// An item measured again inside a scanned root counts its hard-linked files
+// as that scan counts them, where the walk first meets them: an item whose
+// files have names outside it is measured with the folder above it, up to
+// the root itself when only the root holds every name or none does. Nothing
+// is left unmeasured, and each folder measured agrees with the scan.
+TEST_P(DiskScannerTest, AnItemMeasuredAgainInsideItsScanCountsHardLinksAsTheScanDoes)
+{
+    TempTree t;
+    const auto link = [&](const std::string& from, const std::string& to) {
+        ASSERT_EQ(::link(t.path(from).c_str(), t.path(to).c_str()), 0) << to;
+    };
+    t.file("root/alone/x/own.bin", 1'500'000);
+    t.file("root/alone/x/copy.bin", 1'200'000);  // a copy of the store's file, not a name of it
+    t.file("root/self/x/a.bin", 1'300'000);
+    link("root/self/x/a.bin", "root/self/x/again.bin");
+    t.file("root/sibling/y/b.bin", 1'400'000);
+    t.dir("root/sibling/x");
+    link("root/sibling/y/b.bin", "root/sibling/x/b.bin");
+    t.file("root/store/c.bin", 1'600'000);
+    t.dir("root/far/x");
+    link("root/store/c.bin", "root/far/x/c.bin");
+    t.file("outside/d.bin", 1'700'000);
+    t.dir("root/out/x");
+    link("outside/d.bin", "root/out/x/d.bin");
+    t.file("root/files/e.bin", 1'800'000);
+    link("root/files/e.bin", "root/files/f.bin");
+
+    struct Row {
+        const char* item;
+        const char* measured;  // what is walked to count it as the scan does
+    };
+    const Row rows[] = {
+        {"root/alone/x", "root/alone/x"},  // nothing linked: the item itself
+        {"root/alone/x/own.bin", "root/alone/x/own.bin"},
+        {"root/self/x", "root/self/x"},      // every name inside it
+        {"root/sibling/x", "root/sibling"},  // the other name beside it
+        {"root/far/x", "root"},              // elsewhere in the root, as pnpm's store
+        {"root/out/x", "root"},              // outside the root: the scan counts it once, in the root
+        {"root/files/f.bin", "root/files"},  // a file with another name
+    };
+    const SizeNode scanned = scanner().scan(t.path("root"), std::nullopt, {});
+    std::map<std::string, std::uint64_t> scan;
+    sizesOf(scanned, scan);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.item);
+        const DiskScanner::Remeasured again = scanner().rescanWithin(t.path(row.item), t.path("root"));
+        EXPECT_EQ(again.path, t.path(row.measured));
+        EXPECT_EQ(again.node.path, again.path);
+        std::map<std::string, std::uint64_t> sizes;
+        sizesOf(again.node, sizes);
+        for (const auto& [path, bytes] : sizes) {
+            const auto found = scan.find(path);
+            if (found == scan.end()) {
+                ADD_FAILURE() << path << " is no node of the scan";
+            } else {
+                EXPECT_EQ(bytes, found->second) << path;
+            }
+        }
+    }
+    EXPECT_EQ(scanned.bytes, du(t.path("root")));
+    // A removal's re-measure still measures none of these without the folder above.
+    for (const char* item : {"root/sibling/x", "root/far/x", "root/files/f.bin"}) {
+        EXPECT_FALSE(scanner().rescan(t.path(item))) << item;
+    }
+    EXPECT_THROW(scanner().rescanWithin(t.path("root/gone"), t.path("root")), ScanRootMissing);
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, DiskScannerTest, ::testing::Values(0u, 4u));
 
 // A tree of a few hundred folders, with kept and folded files, hard links
