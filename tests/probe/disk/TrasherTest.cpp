@@ -902,13 +902,6 @@ TEST_F(TrasherTest, AStaleCopyOverTheKernelsListCarriesNoMountIntoTheTrash)
     EXPECT_TRUE(exists(old + "/a/keep.txt"));
 }
 
-// What a file holds, whole; empty when it can't be read.
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Whether the folder `path` holds nothing, or isn't there.
 bool emptyOrMissing(const std::string& path)
 {
@@ -961,8 +954,8 @@ TEST_F(TrasherTest, AnItemMadeAgainAfterItsCheckIsLeftAlone)
         const auto results = removing.perform({TrashItem{victim, 30'000}}, row.action);
         ASSERT_TRUE(madeAgain);
         EXPECT_EQ(results.at(0).outcome, Outcome::failed(std::string(NestedCheck::changed)));
-        EXPECT_EQ(contents(row.folder ? victim + "/new" : victim), fresh);
-        EXPECT_EQ(contents(home() + "/.cache/other/keep"), std::string(10, 'x'));
+        EXPECT_EQ(testing::contents(row.folder ? victim + "/new" : victim), fresh);
+        EXPECT_EQ(testing::contents(home() + "/.cache/other/keep"), std::string(10, 'x'));
         EXPECT_TRUE(emptyOrMissing(t.path("data/Trash/files")));
         EXPECT_TRUE(emptyOrMissing(t.path("data/Trash/info")));
     }
