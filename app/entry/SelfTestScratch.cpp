@@ -34,7 +34,7 @@ void removeScratch(const std::string& root)
     if (ec) return;
     int error = 0;
     if (auto item = OpenedItem::open((parent / fs::path(root).filename()).string(), error)) {
-        RemoveTree::removeAt(item->parentFd(), item->name(), item->status().st_dev);
+        RemoveTree::removeAt(*item);
     }
 }
 

@@ -382,7 +382,7 @@ bool FreedesktopTrash::erase(const std::string& path)
     // A bind mount inside (of the user's documents, say) would be emptied
     // through it: such an item is left whole.
     if (item->isMountTop() || RemoveTree::holdsOtherMount(item->parentFd(), item->name())) return false;
-    if (RemoveTree::removeAt(item->parentFd(), item->name(), item->status().st_dev) != 0) return false;
+    if (RemoveTree::removeAt(*item) != 0) return false;
     const std::string trash(parent(files));
     const std::string info = trash + "/info/" + item->name() + ".trashinfo";
     if (::unlink(info.c_str()) != 0 && errno != ENOENT) return false;

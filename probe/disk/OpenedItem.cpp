@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -52,9 +53,9 @@ std::optional<OpenedItem> OpenedItem::open(const std::string& path, int& error)
     item.name_ = parts.back();
     item.path_ = path;
     const int parentFd = item.parentFd_.get();
+    item.itemFd_.reset(::openat(parentFd, item.name_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat parent;
-    if (::fstat(parentFd, &parent) != 0 ||
-        ::fstatat(parentFd, item.name_.c_str(), &item.status_, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (!item.itemFd_ || ::fstat(parentFd, &parent) != 0 || ::fstat(item.itemFd_.get(), &item.status_) != 0) {
         error = errno;
         return std::nullopt;
     }
@@ -63,7 +64,7 @@ std::optional<OpenedItem> OpenedItem::open(const std::string& path, int& error)
     item.parentMount_ = MountId::at(parentFd, "").value_or(0);
     wayMounts.push_back(item.parentMount_);
     item.wayMounts_ = std::move(wayMounts);
-    item.mount_ = MountId::at(parentFd, item.name_.c_str()).value_or(~std::uint64_t{0});
+    item.mount_ = MountId::at(item.itemFd_.get(), "").value_or(~std::uint64_t{0});
     return item;
 }
 
@@ -78,7 +79,10 @@ bool OpenedItem::onOneMountFrom(std::size_t depth) const
 
 int OpenedItem::openFolder() const
 {
-    return ::openat(parentFd_.get(), name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // An O_PATH descriptor can't be read: the one held is opened again
+    // through /proc, which reaches that very item, whatever its name holds now.
+    const std::string held = "/proc/self/fd/" + std::to_string(itemFd_.get());
+    return ::open(held.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 bool OpenedItem::unchanged() const

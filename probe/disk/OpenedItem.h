@@ -13,8 +13,10 @@
 namespace lumetry {
 
 // An item reached through a descriptor of its parent folder, opened one
-// component at a time without following any symbolic link on the way. What
-// is then renamed or removed through `parentFd` is exactly what was checked.
+// component at a time without following any symbolic link on the way, and
+// held open itself from the check to the act: held, its inode can't be freed,
+// so its number is handed to no file made later. What its name holds is
+// renamed or removed through `parentFd` only while it is still this item.
 class OpenedItem {
 public:
     // `path` must be absolute. On failure `error` holds the errno: ELOOP or
@@ -24,6 +26,9 @@ public:
     int parentFd() const { return parentFd_.get(); }
     const std::string& name() const { return name_; }
     const std::string& path() const { return path_; }
+    // The item itself, as an O_PATH descriptor (a link is the link); what is
+    // read of it is read through this.
+    int fd() const { return itemFd_.get(); }
     const struct stat& status() const { return status_; }
     // Whether the item is the top of another mount than its folder's (a
     // mount point, a bind mount of the same file system included): it can't
@@ -43,14 +48,16 @@ public:
     // everything on the way below it, the item included, are on one mount.
     bool onOneMountFrom(std::size_t depth) const;
 
-    // The item itself as a folder descriptor (no link followed); -1 with errno set.
+    // The item held, opened again as a folder to read; -1 with errno set.
     int openFolder() const;
-    // Whether the item still has the identity it had when opened.
+    // Whether its name still holds the item held (device and inode, a
+    // number no other file can have meanwhile).
     bool unchanged() const;
 
 private:
     OpenedItem() = default;
     FileDescriptor parentFd_;
+    FileDescriptor itemFd_;
     std::string name_;
     std::string path_;
     struct stat status_ {};

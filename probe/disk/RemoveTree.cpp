@@ -14,6 +14,7 @@
 #include "probe/FileDescriptor.h"
 #include "probe/disk/FolderStack.h"
 #include "probe/disk/MountId.h"
+#include "probe/disk/OpenedItem.h"
 #include "probe/linux/KernelCalls.h"
 
 namespace lumetry::RemoveTree {
@@ -142,14 +143,21 @@ int emptyFolder(FolderStack& stack, const Bounds& bounds, const FolderCheck& che
     return walkInside(stack, each, entered, left);
 }
 
+// With `held`, only that item is removed: its number is no other file's
+// while it is held, so the name holds it while the two agree.
 int remove(int parentFd, const std::string& name, const Bounds& bounds, const std::string& path,
-           const FolderCheck& check)
+           const FolderCheck& check, const OpenedItem* held)
 {
     struct statx sx;
-    if (!look(parentFd, name.c_str(), sx)) return errno == ENOENT ? 0 : errno;
+    if (!look(parentFd, name.c_str(), sx)) {
+        if (errno != ENOENT) return errno;
+        return held ? ESTALE : 0;
+    }
+    if (held && (deviceOf(sx) != held->status().st_dev || sx.stx_ino != held->status().st_ino)) return ESTALE;
     if (!isFolder(sx)) return removeFile(parentFd, name, sx, bounds);
     if (deviceOf(sx) != bounds.device || otherMount(sx, parentFd, name.c_str(), bounds)) return EXDEV;
-    FileDescriptor fd(::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor fd(held ? held->openFolder()
+                           : ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd) return errno;
     FolderStack stack(std::move(fd), path, FolderStack::defaultHeld, bounds.mounts);
     if (stack.error() != 0) return stack.error();
@@ -163,14 +171,14 @@ int remove(int parentFd, const std::string& name, const Bounds& bounds, const st
 }
 
 int start(int parentFd, const std::string& name, dev_t device, const std::string& path, const FolderCheck& check,
-          MountId::Reader mounts)
+          MountId::Reader mounts, const OpenedItem* held = nullptr)
 {
     struct statx sx;
     if (KernelCalls::status(parentFd, "", AT_EMPTY_PATH, STATX_MNT_ID, sx) != 0) return errno;
     errno = 0;
     const auto mount = mounts(sx, parentFd, "");
     if (!mount) return errno != 0 ? errno : EIO;
-    return remove(parentFd, name, Bounds{device, *mount, mounts}, path, check);
+    return remove(parentFd, name, Bounds{device, *mount, mounts}, path, check, held);
 }
 
 // Whether anything in the folder at the top of `stack` is on another mount
@@ -197,6 +205,11 @@ int removeAt(int parentFd, const std::string& name, dev_t device, const std::str
              MountId::Reader mounts)
 {
     return start(parentFd, name, device, path, check, mounts);
+}
+
+int removeAt(const OpenedItem& item, const FolderCheck& check, MountId::Reader mounts)
+{
+    return start(item.parentFd(), item.name(), item.status().st_dev, item.path(), check, mounts, &item);
 }
 
 bool holdsOtherMount(int parentFd, const std::string& name)

@@ -10,6 +10,8 @@
 
 namespace lumetry {
 
+class OpenedItem;
+
 // Deletes for good through descriptors: a symbolic link is removed as a link
 // and never followed, and no folder on another device or mount is entered.
 namespace RemoveTree {
@@ -29,6 +31,10 @@ using FolderCheck = std::function<bool(const std::string& folder, std::size_t de
 int removeAt(int parentFd, const std::string& name, dev_t device);
 int removeAt(int parentFd, const std::string& name, dev_t device, const std::string& path, const FolderCheck& check,
              MountId::Reader mounts = MountId::of);
+// The same for the item `item` holds, by its path, and only while its name
+// still holds that item: ESTALE when it holds another, or nothing. A folder is
+// emptied through the item held.
+int removeAt(const OpenedItem& item, const FolderCheck& check = {}, MountId::Reader mounts = MountId::of);
 
 // Whether anything at `name` inside the folder open at `parentFd`, the item
 // itself included, is on another mount than `parentFd` (a bind mount of a

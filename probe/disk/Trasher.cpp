@@ -139,7 +139,7 @@ Trasher::check(const std::string& requestedPath, CleanAction action, const std::
     }
     // A file made again where the shown one was deleted may be given its
     // inode number back: only its birth tells them apart.
-    if (seen && InodeBirths::at(item->parentFd(), item->name().c_str()) != seen->item.birth) {
+    if (seen && InodeBirths::at(item->fd(), "") != seen->item.birth) {
         return Outcome::refused(std::string(changedSinceShown));
     }
 
@@ -169,10 +169,7 @@ Trasher::check(const std::string& requestedPath, CleanAction action, const std::
     // inside, so a folder whose inside can't all be seen stays where it is.
     if (S_ISDIR(item->status().st_mode)) {
         const FileDescriptor fd(item->openFolder());
-        if (!fd) {
-            if (errno == ENOENT) return Outcome::alreadyGone();
-            return Outcome::refused(std::string(NestedCheck::cantLookInsideIt));
-        }
+        if (!fd) return Outcome::refused(std::string(NestedCheck::cantLookInsideIt));
         NestedCheck nested(judge_.rules, resolvedHome_, action);
         nested.setStop(stop_);
         if (auto refusal = nested.refusal(fd.get(), *judged, item->status().st_dev, item->mount())) {
@@ -217,13 +214,15 @@ TrashResult::Outcome Trasher::one(const TrashItem& requested, CleanAction action
     const auto& [item, spelled, judged] = std::get<Checked>(checked);
 
     if (action == CleanAction::delete_) {
-        if (!item.unchanged()) return Outcome::failed(std::string(NestedCheck::changed));
+        step(Step::deleting);
         // Each folder is judged again as the removal opens it, so nothing that
-        // appeared since the check above is deleted unseen.
+        // appeared since the check above is deleted unseen. The removal's own
+        // look at the item is the last: it takes the item held since the
+        // check, or nothing.
         std::string refusedName;
         const NestedCheck nested(judge_.rules, resolvedHome_, action);
-        const int removeError = RemoveTree::removeAt(item.parentFd(), item.name(), item.status().st_dev, spelled,
-                                                     nested.atRemoval(judged, refusedName));
+        const int removeError = RemoveTree::removeAt(item, nested.atRemoval(judged, refusedName));
+        if (removeError == ESTALE) return Outcome::failed(std::string(NestedCheck::changed));
         if (removeError == ECANCELED && !refusedName.empty())
             return Outcome::failed(RemovalRules::keptSafeInside(refusedName));
         if (removeError != 0) return Outcome::failed(systemErrorText(removeError));

@@ -45,9 +45,10 @@ public:
     // Where the kernel lists this process's mounts (tests point it elsewhere);
     // a file that isn't the kernel's, on /proc, lists nothing.
     void setMountTable(std::string mountinfo) { mountinfo_ = std::move(mountinfo); }
-    // The points of a move to the Trash at which the disk may change under
-    // it: once the folders inside were checked, and right before the move.
-    enum class Step { checked, moving };
+    // The points of a removal at which the disk may change under it: for a
+    // move to the Trash, once the folders inside were checked, and right
+    // before the move; for delete for good, right before the delete.
+    enum class Step { checked, moving, deleting };
     // Called at each step; tests change the disk there.
     void setStepHook(std::function<void(Step)> hook) { stepHook_ = std::move(hook); }
 

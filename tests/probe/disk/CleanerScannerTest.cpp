@@ -651,7 +651,8 @@ TEST(CleanerScanner, OffersNothingOfTheUsersHomesWhereverTheVariablesPutThem)
 
 // A cache folder bound onto a main folder or a home is that folder by
 // another name: the plan sets it aside with the reason the clean refuses it
-// with, rather than offer what the clean then refuses.
+// with, rather than offer what the clean then refuses. Every entry is judged,
+// the bound one listed before the plain one or after it.
 TEST(CleanerScanner, SetsAsideACacheFolderThatIsAMainFolderOrAHomeByAnotherName)
 {
     struct Row {
@@ -662,28 +663,30 @@ TEST(CleanerScanner, SetsAsideACacheFolderThatIsAMainFolderOrAHomeByAnotherName)
                         {".local/state", RemovalRules::sharedReason},
                         {".config", RemovalRules::mainFolderReason}};
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.target);
-        TempTree t;
-        const std::string home = t.dir("home");
-        t.file("home/.cache/victim/blob", 20'000);
-        t.file("home/.cache/plain/blob", 20'000);
-        t.dir("home/" + row.target);
-        const testing::ScopedDataHome data(t.path("data"));
-        const testing::ScopedXdgHome config("XDG_CONFIG_HOME", std::nullopt);
-        const testing::ScopedXdgHome state("XDG_STATE_HOME", std::nullopt);
-        const std::string reason(row.reason);
-        const int answer = testing::withBindMounts({{home + "/.cache/victim", home + "/" + row.target}}, [&] {
-            const auto plan = CleanerScanner{home, PathProfile::linuxHome}.plan({}, Date{1'700'000'000});
-            const auto& caches = group(plan, "app-caches");
-            int faults = names(caches) == std::vector<std::string>{"plain"} ? 0 : 1;
-            if (skips(caches) != std::vector<std::pair<std::string, std::string>>{{"victim", reason}}) faults |= 2;
-            const auto results = Trasher(home, {}).perform({{home + "/.cache/victim", 0}}, CleanAction::delete_);
-            if (results.at(0).outcome != TrashResult::Outcome::refused(reason)) faults |= 4;
-            return faults;
-        });
-        if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
-        EXPECT_EQ(answer, 0);
-        EXPECT_TRUE(testing::exists(home + "/.cache/victim/blob"));
+        for (const std::string bound : {"avictim", "victim"}) {
+            SCOPED_TRACE(row.target + " bound at " + bound + ", beside plain");
+            TempTree t;
+            const std::string home = t.dir("home");
+            t.file("home/.cache/" + bound + "/blob", 20'000);
+            t.file("home/.cache/plain/blob", 20'000);
+            t.dir("home/" + row.target);
+            const testing::ScopedDataHome data(t.path("data"));
+            const testing::ScopedXdgHome config("XDG_CONFIG_HOME", std::nullopt);
+            const testing::ScopedXdgHome state("XDG_STATE_HOME", std::nullopt);
+            const std::string reason(row.reason);
+            const int answer = testing::withBindMounts({{home + "/.cache/" + bound, home + "/" + row.target}}, [&] {
+                const auto plan = CleanerScanner{home, PathProfile::linuxHome}.plan({}, Date{1'700'000'000});
+                const auto& caches = group(plan, "app-caches");
+                int faults = names(caches) == std::vector<std::string>{"plain"} ? 0 : 1;
+                if (skips(caches) != std::vector<std::pair<std::string, std::string>>{{bound, reason}}) faults |= 2;
+                const auto results = Trasher(home, {}).perform({{home + "/.cache/" + bound, 0}}, CleanAction::delete_);
+                if (results.at(0).outcome != TrashResult::Outcome::refused(reason)) faults |= 4;
+                return faults;
+            });
+            if (answer == -1) GTEST_SKIP() << "no permission to make a private mount namespace here";
+            EXPECT_EQ(answer, 0);
+            EXPECT_TRUE(testing::exists(home + "/.cache/" + bound + "/blob"));
+        }
     }
 }
 

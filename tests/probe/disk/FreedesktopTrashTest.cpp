@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/base/PathParts.h"
+#include "tests/probe/disk/MadeAgain.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -344,6 +346,40 @@ TEST(OpenedItem, RefusesALinkedParent)
     EXPECT_TRUE(OpenedItem::open(t.path("real/inside.bin"), error));
     EXPECT_FALSE(OpenedItem::open("relative/path", error));
     EXPECT_FALSE(OpenedItem::open(t.path("real/../real/inside.bin"), error));
+}
+
+// While an item is open its inode number stays its own: deleted, the item is
+// kept until let go, so no item made after it is given that number, and one
+// made at its name is not it. Not held, the number is handed out again at once.
+TEST(OpenedItem, KeepsTheInodeNumberOfWhatItOpenedWhileHeld)
+{
+    std::vector<std::string> notReused;
+    for (const bool folder : {true, false}) {
+        const char* what = folder ? "a folder" : "a file";
+        SCOPED_TRACE(what);
+        TempTree t;
+        const std::string path = t.path("item");
+        const auto make = [&] { folder ? t.dir("item") : t.file("item", 10); };
+        make();
+        struct stat first {};
+        ASSERT_EQ(::lstat(path.c_str(), &first), 0);
+        std::filesystem::remove_all(path);
+        if (!testing::madeAgainWithInode(path, first.st_ino, folder)) {
+            notReused.push_back(what);
+            make();
+        }
+
+        int error = 0;
+        const auto item = OpenedItem::open(path, error);
+        ASSERT_TRUE(item) << error;
+        std::filesystem::remove_all(path);
+        EXPECT_FALSE(testing::madeAgainWithInode(path, item->status().st_ino, folder));
+        if (!testing::exists(path)) make();
+        EXPECT_FALSE(item->unchanged());
+    }
+    if (!notReused.empty())
+        GTEST_SKIP() << "the file system gave a freed number to no new item here, so holding one shows nothing: "
+                     << ::testing::PrintToString(notReused);
 }
 
 }  // namespace

@@ -10,14 +10,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -140,6 +146,13 @@ inline bool exists(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// What the file at `path` holds, whole; empty when it can't be read.
+inline std::string contents(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // How many descriptors this process has open.
 inline std::size_t openDescriptors()
 {
@@ -178,10 +191,34 @@ inline int asNobody(const std::function<int()>& body)
     return WEXITSTATUS(status);
 }
 
+// Waits for the child `pid` to end, for `within` at most: one still running
+// then is killed and reaped. Its status, or none when it was killed so.
+inline std::optional<int> reapWithin(pid_t pid, std::chrono::milliseconds within)
+{
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    int status = 0;
+    while (true) {
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid) return status;
+        if (ended < 0) return std::nullopt;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// The answer of a child that ran past its time and was killed.
+inline constexpr int tookTooLong = 254;
+
 // Runs `body` in a child process with its own mount table, after `mountAll`
-// made what it mounts there. Returns the body's answer, or -1 when mounting is
-// not allowed here (`mountAll` says false).
-inline int inOwnMountTable(const std::function<bool()>& mountAll, const std::function<int()>& body)
+// made what it mounts there; what it mounted goes with the child. Returns the
+// body's answer, -1 when mounting is not allowed here (`mountAll` says
+// false), or tookTooLong when the child runs past `within`.
+inline int inOwnMountTable(const std::function<bool()>& mountAll, const std::function<int()>& body,
+                           std::chrono::milliseconds within = std::chrono::minutes(2))
 {
     const pid_t pid = ::fork();
     if (pid < 0) return -1;
@@ -192,10 +229,10 @@ inline int inOwnMountTable(const std::function<bool()>& mountAll, const std::fun
         }
         ::_exit(body());
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
-    return WEXITSTATUS(status);
+    const std::optional<int> status = reapWithin(pid, within);
+    if (!status) return tookTooLong;
+    if (!WIFEXITED(*status) || WEXITSTATUS(*status) == 255) return -1;
+    return WEXITSTATUS(*status);
 }
 
 // Runs `body` in a child process with its own mount table, after mounting a

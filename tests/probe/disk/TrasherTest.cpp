@@ -24,6 +24,7 @@
 #include "probe/UserDirsFile.h"
 #include "probe/disk/MountId.h"
 #include "probe/disk/NestedCheck.h"
+#include "tests/probe/disk/MadeAgain.h"
 #include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
 
@@ -899,6 +900,65 @@ TEST_F(TrasherTest, AStaleCopyOverTheKernelsListCarriesNoMountIntoTheTrash)
         EXPECT_EQ(answer, 0) << (when == Trasher::Step::checked ? "put over after the check" : "put over at the move");
     }
     EXPECT_TRUE(exists(old + "/a/keep.txt"));
+}
+
+// Whether the folder `path` holds nothing, or isn't there.
+bool emptyOrMissing(const std::string& path)
+{
+    std::error_code ec;
+    return !exists(path) || std::filesystem::is_empty(path, ec);
+}
+
+// The item the check saw is the one moved or deleted. Deleted and made again
+// at its name after the check or right before the act, given its inode
+// number back where the file system hands it out again, the new item is left
+// where it is with what it holds, nothing beside it is taken, and the Trash
+// gets nothing.
+TEST_F(TrasherTest, AnItemMadeAgainAfterItsCheckIsLeftAlone)
+{
+    struct Row {
+        const char* what;
+        CleanAction action;
+        Trasher::Step at;
+        bool folder;
+    };
+    const Row rows[] = {
+        {"a folder made again after the move's check", CleanAction::trash, Trasher::Step::checked, true},
+        {"a file made again after the move's check", CleanAction::trash, Trasher::Step::checked, false},
+        {"a folder made again right before the move", CleanAction::trash, Trasher::Step::moving, true},
+        {"a file made again right before the move", CleanAction::trash, Trasher::Step::moving, false},
+        {"a folder made again right before the delete", CleanAction::delete_, Trasher::Step::deleting, true},
+        {"a file made again right before the delete", CleanAction::delete_, Trasher::Step::deleting, false},
+    };
+    const std::string victim = home() + "/.cache/victim";
+    const std::string fresh = "made after the check\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove_all(home() + "/.cache");
+        std::filesystem::remove_all(t.path("data"));
+        row.folder ? t.file("home/.cache/victim/blob", 30'000) : t.file("home/.cache/victim", 30'000);
+        t.file("home/.cache/other/keep", 10);
+        Trasher removing = trasher();
+        bool madeAgain = false;
+        removing.setStepHook([&](Trasher::Step step) {
+            if (step != row.at) return;
+            struct stat checked {};
+            if (::lstat(victim.c_str(), &checked) != 0) return;
+            std::filesystem::remove_all(victim);
+            // Where the number stays taken, the item is made again under another.
+            if (!testing::madeAgainWithInode(victim, checked.st_ino, row.folder) && row.folder)
+                t.dir("home/.cache/victim");
+            std::ofstream(row.folder ? victim + "/new" : victim) << fresh;
+            madeAgain = true;
+        });
+        const auto results = removing.perform({TrashItem{victim, 30'000}}, row.action);
+        ASSERT_TRUE(madeAgain);
+        EXPECT_EQ(results.at(0).outcome, Outcome::failed(std::string(NestedCheck::changed)));
+        EXPECT_EQ(testing::contents(row.folder ? victim + "/new" : victim), fresh);
+        EXPECT_EQ(testing::contents(home() + "/.cache/other/keep"), std::string(10, 'x'));
+        EXPECT_TRUE(emptyOrMissing(t.path("data/Trash/files")));
+        EXPECT_TRUE(emptyOrMissing(t.path("data/Trash/info")));
+    }
 }
 
 // Makes (or removes) the folder `name` in the deepest folder of a chain that
