@@ -124,6 +124,12 @@ QString SingleInstance::described(const Place& place)
     return "its lock in " + place.folder;
 }
 
+std::string SingleInstance::lockedFile(const Place& place)
+{
+    if (place.fileLock) return place.fileLock->path();
+    return QFile::encodeName(place.folder + "/lumetry.lock").toStdString();
+}
+
 bool SingleInstance::foldersAreSafe()
 {
     for (const Place& place : places_) {
@@ -167,10 +173,17 @@ void SingleInstance::listen(Place& place)
 bool SingleInstance::take(Place& place)
 {
     if (!place.fileLock) {
-        place.lock = std::make_unique<QLockFile>(place.folder + "/lumetry.lock");
-        // A lock left by a process that has died is taken over.
-        place.lock->setStaleLockTime(0);
-        return place.lock->tryLock(0);
+        place.lock = std::make_unique<LockFile>(lockedFile(place));
+        const LockFile::Result result = place.lock->tryLock();
+        if (result == LockFile::Result::failed) {
+            problem_ = "Lumetry can't start: its lock file, " +
+                       QFile::decodeName(QByteArray::fromStdString(place.lock->path())) + ", can't be locked (" +
+                       QString::fromStdString(place.lock->failure()) + ").";
+            place.lock.reset();
+            return false;
+        }
+        if (result == LockFile::Result::held) place.lock.reset();
+        return result == LockFile::Result::taken;
     }
     const HistoryFileLock::Result result = place.fileLock->tryLock();
     if (result == HistoryFileLock::Result::failed) {

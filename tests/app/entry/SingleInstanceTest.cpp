@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@
 #include "tests/store/PrivateHistory.h"
 
 using namespace lumetry;
+
+// Failures show the sentences as text.
+static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -559,4 +564,96 @@ TEST(SingleInstance, AWindowAskedForByAnotherUserIsNotShown)
     EXPECT_EQ(shows, 0);
     EXPECT_EQ(answer(askForTheWindow(name, ::geteuid(), false)), 0);
     EXPECT_TRUE(waitFor([&] { return shows == 1; }, 10000));
+}
+
+// Whoever may open the lock file may hold it: it is made for its owner
+// alone, whatever the umask, and one left by a Lumetry that ended, in a
+// folder others may enter, is made private when a launch takes it. Another
+// user can't open it afterwards.
+TEST(SingleInstance, ALockFileIsItsOwnersAloneHoweverItWasLeft)
+{
+    const struct {
+        const char* name;
+        mode_t mask;
+        std::optional<mode_t> left;
+    } cases[] = {
+        {"new, umask 022", 022, std::nullopt},     {"new, umask 000", 0, std::nullopt},
+        {"left readable by all", 022, 0644},       {"left writable by all", 0, 0666},
+        {"left readable by the group", 027, 0640}, {"left readable by others alone", 022, 0604},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const std::string lock = dir.filePath("lumetry.lock").toStdString();
+        if (c.left) {
+            QFile left(QString::fromStdString(lock));
+            ASSERT_TRUE(left.open(QIODevice::WriteOnly) && left.write("2147483646\nlumetry\n\n") > 0);
+            left.close();
+            ASSERT_EQ(::chmod(lock.c_str(), *c.left), 0);
+        }
+        const test::ScopedUmask masked(c.mask);
+        SingleInstance instance({dir.path()});
+        ASSERT_EQ(instance.claim(300), SingleInstance::Outcome::primary) << instance.problem().toStdString();
+        EXPECT_EQ(test::modeOf(lock), "0600");
+        if (::geteuid() == 0) {
+            EXPECT_EQ(lumetry::testing::asNobody([&] { return ::open(lock.c_str(), O_RDONLY) < 0 ? 1 : 0; }), 1);
+        }
+    }
+}
+
+// The data folder as a restore or a hand leaves it, open to others, with a
+// lock file a Lumetry that ended left there: the launch makes both private.
+TEST(SingleInstance, ADataFolderOthersMayEnterIsMadePrivateWhenALaunchOpensIt)
+{
+    QTemporaryDir dir;
+    const lumetry::testing::ScopedDataHome dataHome(dir.filePath("data").toStdString());
+    const ScopedRuntimeDir runtime{QByteArray()};
+    const QString data = dir.filePath("data/Lumetry");
+    ASSERT_TRUE(QDir().mkpath(data));
+    QFile left(data + "/lumetry.lock");
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly) && left.write("2147483646\nlumetry\n\n") > 0);
+    left.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(left.fileName()).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0755), 0);
+    SingleInstance instance(SingleInstance::defaultFolders());
+    ASSERT_EQ(instance.claim(300), SingleInstance::Outcome::primary) << instance.problem().toStdString();
+    EXPECT_EQ(test::modeOf(data.toStdString()), "0700");
+    EXPECT_EQ(test::modeOf(left.fileName().toStdString()), "0600");
+}
+
+// A lock file another user owns in a folder of ours is never taken, emptied,
+// removed or changed: the launch says whose it is, and keeps no lock.
+TEST(SingleInstance, ALockFileOfAnotherUserIsRefusedAndLeftAsItIs)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
+    for (const mode_t mode : {mode_t(0666), mode_t(0644), mode_t(0600)}) {
+        SCOPED_TRACE(std::to_string(mode));
+        QTemporaryDir dir;
+        const QString runtime = privateFolder(dir, "run"), data = privateFolder(dir, "data");
+        ASSERT_FALSE(runtime.isEmpty() || data.isEmpty());
+        const QString theirs = data + "/lumetry.lock";
+        QFile file(theirs);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("2147483646\nlumetry\n\n") > 0);
+        file.close();
+        const QByteArray path = QFile::encodeName(theirs);
+        ASSERT_EQ(::chown(path.constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(path.constData(), mode), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.constData(), &before), 0);
+
+        SingleInstance instance({runtime, data});
+        EXPECT_EQ(instance.claim(300), SingleInstance::Outcome::refused);
+        EXPECT_EQ(instance.problem(),
+                  "Lumetry can't start: its lock file, " + theirs + ", can't be locked (it belongs to another user).");
+        struct stat after {};
+        ASSERT_EQ(::stat(path.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, 65534u);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "2147483646\nlumetry\n\n");
+        file.close();
+        EXPECT_FALSE(QFileInfo::exists(runtime + "/lumetry.lock"));
+    }
 }
