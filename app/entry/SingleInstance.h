@@ -34,7 +34,7 @@ public:
     enum class Outcome {
         primary,      // this process runs the application
         handedOver,   // the running one was asked to show its window
-        unreachable,  // another holds the lock but did not answer
+        unreachable,  // another holds the lock but did not answer: see problem()
         refused,      // a folder or a lock can't be used, or another user answers: see problem()
     };
 
@@ -58,7 +58,10 @@ public:
     // Takes the locks and listens when no other Lumetry holds any of them;
     // asks nothing of a holder. False too when a folder is not safe: see problem().
     bool claimIfFree();
-    // After a refused claim: the sentence to show.
+    // After a refused or unreachable claim: the sentence to show. For one
+    // unreachable, it names the file locked and, where the system can tell,
+    // another user holding it; it says Lumetry is running only when a
+    // Lumetry of this user holds it.
     const QString& problem() const { return problem_; }
 
 signals:
@@ -91,6 +94,8 @@ private:
     static QString described(const Place& place);
     // The file locked at the place.
     static std::string lockedFile(const Place& place);
+    // Why a claim found the place's lock held and its holder didn't answer.
+    static QString unanswered(const Place& place);
 
     std::vector<Place> places_;
     // The place whose lock another Lumetry held at the last claim.

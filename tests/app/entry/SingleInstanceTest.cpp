@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,6 +28,7 @@
 #include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
 #include "tests/store/PrivateHistory.h"
+#include "tests/support/HeldByAChild.h"
 
 using namespace lumetry;
 
@@ -98,6 +100,17 @@ pid_t askForTheWindow(const QString& name, uid_t uid, bool untilLetGo)
     ::_exit(letGo ? 0 : 1);
 }
 
+// The sentence a launch shows when the Lumetry holding its lock is its own
+// and didn't answer.
+const QString ownDidntAnswer = "Lumetry is already running but didn't answer; try again in a moment.";
+
+// The name of user `uid` in the password database.
+QString userName(uid_t uid)
+{
+    const passwd* entry = ::getpwuid(uid);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
+}
+
 }  // namespace
 
 // Also in a folder deeper than a local socket's path may be (107 bytes), and
@@ -145,6 +158,7 @@ TEST(SingleInstance, AHolderThatNeverListensIsReportedUnreachable)
     ASSERT_TRUE(held.tryLock(0));
     SingleInstance late({dir.path()});
     EXPECT_EQ(late.claim(300), SingleInstance::Outcome::unreachable);
+    EXPECT_EQ(late.problem(), ownDidntAnswer);
 }
 
 // A "--status" launch that finds no Lumetry running is the running one: a
@@ -401,7 +415,7 @@ TEST(SingleInstance, ALockBesideTheHistoryHeldOrUnusableKeepsALaterLaunchFromRun
         ASSERT_EQ(seeding.tryLock(), HistoryFileLock::Result::taken);
         SingleInstance late({runtime, data}, file.toStdString());
         EXPECT_EQ(late.claim(300), SingleInstance::Outcome::unreachable);
-        EXPECT_TRUE(late.problem().isEmpty());
+        EXPECT_EQ(late.problem(), ownDidntAnswer);
         EXPECT_FALSE(QFileInfo::exists(runtime + "/lumetry.lock"));
         EXPECT_FALSE(QFileInfo::exists(data + "/lumetry.lock"));
     }
@@ -656,4 +670,63 @@ TEST(SingleInstance, ALockFileOfAnotherUserIsRefusedAndLeftAsItIs)
         file.close();
         EXPECT_FALSE(QFileInfo::exists(runtime + "/lumetry.lock"));
     }
+}
+
+// A lock of ours that another user opened while others could read it, and
+// holds: the launch names the file and the user, never "already running".
+// The lock file in the data folder, and the history, whichever lock they
+// hold on it.
+TEST(SingleInstance, ALockAnotherUserHoldsIsNamedWithTheirName)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    const struct {
+        const char* name;
+        bool history;
+        test::LockKind kind;
+    } cases[] = {
+        {"the lock file", false, test::LockKind::flock},
+        {"the history, a process's lock", true, test::LockKind::process},
+        {"the history, an open file description's lock", true, test::LockKind::description},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString runtime = privateFolder(dir, "run"), data = dir.filePath("data");
+        ASSERT_TRUE(QDir().mkpath(data));
+        ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0755), 0);
+        const QString history = data + "/history.sqlite";
+        ASSERT_TRUE(test::leaveHistoryReadableByAll(history.toStdString()));
+        QFile left(data + "/lumetry.lock");
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly) && left.write("2147483646\nlumetry\n\n") > 0);
+        left.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(left.fileName()).constData(), 0644), 0);
+        const QString locked = c.history ? QFileInfo(history).canonicalFilePath() : left.fileName();
+
+        const test::HeldByAChild theirs(65534, [&] { return test::lockForReading(locked.toStdString(), c.kind); });
+        ASSERT_TRUE(theirs.ready()) << "the other user could not lock it";
+        SingleInstance late({runtime, data}, history.toStdString());
+        EXPECT_EQ(late.claim(300), SingleInstance::Outcome::unreachable);
+        EXPECT_EQ(late.problem(),
+                  "Lumetry can't start: " + locked + " is locked by another user, " + userName(65534) + ".");
+    }
+}
+
+// Held by a program of this user that isn't Lumetry: the file is named, and
+// Lumetry isn't said to be running.
+TEST(SingleInstance, ALockAnotherProgramHoldsIsNamed)
+{
+    QTemporaryDir dir;
+    const QString lock = dir.filePath("lumetry.lock");
+    ASSERT_TRUE(QFile(lock).open(QIODevice::WriteOnly));
+    const test::HeldByAChild sleeping(
+        ::geteuid(), [&] { return test::lockForReading(lock.toStdString(), test::LockKind::flock); }, true);
+    ASSERT_TRUE(sleeping.ready());
+    SingleInstance late({dir.path()});
+    // Until the child runs sleep, it is this program.
+    EXPECT_TRUE(waitFor(
+        [&] { return late.claim(100) == SingleInstance::Outcome::unreachable && late.problem() != ownDidntAnswer; },
+        10000));
+    EXPECT_EQ(late.problem(),
+              "Lumetry can't start: " + lock + " is locked by a program that didn't answer; try again in a moment.");
 }
