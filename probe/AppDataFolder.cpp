@@ -12,6 +12,7 @@
 #include "core/base/DataFolder.h"
 #include "core/base/PathParts.h"
 #include "probe/DataFolderError.h"
+#include "probe/OwnerOnly.h"
 #include "probe/PrivateFolders.h"
 #include "probe/RenameNoReplace.h"
 #include "probe/SystemError.h"
@@ -134,6 +135,9 @@ std::string create(std::string_view base)
     if (base.empty() || base.front() != '/') fail(ENOENT);
     std::string folder = url(base);
     if (const int error = makePrivateFolders(folder)) fail(error);
+    // One made before by hand or put back by a restore is made private as
+    // well: whoever may enter it may hold the lock a running Lumetry keeps there.
+    if (const int error = OwnerOnly::makeAt(folder)) fail(error);
     return folder;
 }
 

@@ -60,7 +60,9 @@ using NoReplaceRename = int (*)(const char* from, const char* to);
 DataFolderMove migrate(std::string_view base, NoReplaceRename rename);
 
 // Makes base/Lumetry (and any missing parent) readable by the owner only and
-// returns its path; an existing folder is left as it is. Throws DataFolderError.
+// returns its path; an existing data folder of this user is made its alone
+// (see OwnerOnly), anything else there is left as it is. Throws
+// DataFolderError.
 std::string create(std::string_view base);
 
 }  // namespace AppDataFolder

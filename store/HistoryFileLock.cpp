@@ -1,5 +1,6 @@
 #include "store/HistoryFileLock.h"
 
+#include "probe/OwnerOnly.h"
 #include "probe/PrivateFolders.h"
 #include "probe/SystemError.h"
 #include "store/HistoryFile.h"
@@ -19,8 +20,6 @@ namespace {
 // SQLite locks the 512 bytes from 1 GiB on; this one lies well past them.
 constexpr off_t lockByte = 0x50000000;
 
-const char* const anotherUsers = "it belongs to another user";
-
 struct flock lockByteFor(short type)
 {
     struct flock byte {};
@@ -29,33 +28,6 @@ struct flock lockByteFor(short type)
     byte.l_start = lockByte;
     byte.l_len = 1;
     return byte;
-}
-
-// History tells which apps ran and when, and whoever may open the file may
-// also hold its lock: it is its owner's alone. Only the file checked is
-// changed, through its own descriptor.
-int makePrivate(int fd, const struct stat& st)
-{
-    if ((st.st_mode & (S_IRWXG | S_IRWXO)) == 0) return 0;
-    return ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 ? 0 : errno;
-}
-
-// SQLite reuses a log or index left beside the file with the mode it has,
-// and they hold the same rows: a plain file of ours there is made private
-// too. Anything else there is SQLite's to refuse.
-int makeBesidePrivate(const std::string& path)
-{
-    struct stat seen {};
-    if (::lstat(path.c_str(), &seen) != 0) return errno == ENOENT ? 0 : errno;
-    if (!S_ISREG(seen.st_mode) || seen.st_uid != ::geteuid() || (seen.st_mode & (S_IRWXG | S_IRWXO)) == 0) return 0;
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-    if (!fd) return errno == ENOENT ? 0 : errno;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return errno;
-    // Replaced since it was looked at: what is there now is looked at as the file is.
-    if (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-        return 0;
-    return makePrivate(fd.get(), st);
 }
 
 }  // namespace
@@ -82,24 +54,19 @@ HistoryFileLock::Result HistoryFileLock::tryLock()
     realPath_ = std::move(*real);
 
     // Two first launches both open the one file the first of them made.
-    constexpr int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-    FileDescriptor fd(::open(realPath_.c_str(), flags, S_IRUSR | S_IWUSR));
-    if (!fd) {
-        const int error = errno;
-        struct stat st {};
-        if (error == EACCES && ::lstat(realPath_.c_str(), &st) == 0 && st.st_uid != ::geteuid())
-            return fail(anotherUsers);
-        return fail(error == ELOOP ? "it is a link" : systemErrorText(error));
-    }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return fail(systemErrorText(errno));
-    if (!S_ISREG(st.st_mode)) return fail("it is not a plain file");
-    if (st.st_uid != ::geteuid()) return fail(anotherUsers);
-    identity_ = {st.st_dev, st.st_ino};
-    if (const int error = makePrivate(fd.get(), st)) return fail(systemErrorText(error));
-    for (const auto& [suffix, what] : {std::pair{"-wal", "its log"}, std::pair{"-shm", "its log's index"}})
-        if (const int error = makeBesidePrivate(realPath_ + suffix))
+    // History tells which apps ran and when, and whoever may open the file
+    // may also hold its lock: it is its owner's alone.
+    OwnerOnly::OpenedFile opened = OwnerOnly::openFile(realPath_);
+    if (!opened.fd) return fail(std::move(opened.failure));
+    FileDescriptor fd = std::move(opened.fd);
+    identity_ = {opened.status.st_dev, opened.status.st_ino};
+    // SQLite reuses a log or index left beside the file with the mode it
+    // has, and they hold the same rows: a plain file of ours there is made
+    // private too. Anything else there is SQLite's to refuse.
+    for (const auto& [suffix, what] : {std::pair{"-wal", "its log"}, std::pair{"-shm", "its log's index"}}) {
+        if (const int error = OwnerOnly::makeAt(realPath_ + suffix))
             return fail(std::string(what) + " can't be made private: " + systemErrorText(error));
+    }
     // An open file description's lock: never let go when SQLite closes a
     // descriptor of its own on the file, and never shared with another one.
     struct flock byte = lockByteFor(F_WRLCK);

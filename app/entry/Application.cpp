@@ -191,8 +191,6 @@ std::optional<int> Application::start()
         case Role::beside: break;
         case Role::handedOver: return 0;
         case Role::unreachable:
-            std::cerr << "Lumetry is already running but didn't answer; try again in a moment.\n";
-            return 1;
         case Role::refused: std::cerr << instance_->problem().toStdString() << "\n"; return 1;
     }
     const bool beside = role == Role::beside;

@@ -48,7 +48,7 @@ public:
         primary,      // records history, holds the single-instance lock, shows the tray icon
         beside,       // renders or reports only: no lock, no recording
         handedOver,   // the running one was asked for its window; this process ends
-        unreachable,  // another holds the lock but did not answer
+        unreachable,  // another holds the lock but did not answer: the instance says which
         refused,      // a lock's place can't be used: the instance says why
     };
     // The single instance of a launch: this user's folders, and beside the

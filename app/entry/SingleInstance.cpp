@@ -6,17 +6,21 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "probe/AppDataFolder.h"
 #include "probe/DataFolderError.h"
+#include "probe/linux/LockHolders.h"
 
 namespace lumetry {
 namespace {
@@ -39,6 +43,17 @@ bool peerIsOurs(qintptr socket)
     ucred peer{};
     socklen_t size = sizeof peer;
     return ::getsockopt(int(socket), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+}
+
+// The name of user `uid`, or "user UID" where it has none.
+QString userName(uid_t uid)
+{
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString("user %1").arg(uid);
 }
 
 }  // namespace
@@ -124,6 +139,29 @@ QString SingleInstance::described(const Place& place)
     return "its lock in " + place.folder;
 }
 
+std::string SingleInstance::lockedFile(const Place& place)
+{
+    if (place.fileLock) return place.fileLock->path();
+    return QFile::encodeName(place.folder + "/lumetry.lock").toStdString();
+}
+
+QString SingleInstance::unanswered(const Place& place)
+{
+    const std::string path = lockedFile(place);
+    const QString file = QFile::decodeName(QByteArray::fromStdString(path));
+    const std::vector<LockHolders::Holder> holders = LockHolders::of(path);
+    for (const LockHolders::Holder& holder : holders) {
+        if (holder.user && *holder.user != ::geteuid())
+            return "Lumetry can't start: " + file + " is locked by another user, " + userName(*holder.user) + ".";
+    }
+    const std::string ours = LockHolders::programOf(::getpid());
+    const bool running = !holders.empty() && std::all_of(holders.begin(), holders.end(), [&](const auto& holder) {
+        return holder.user == ::geteuid() && !ours.empty() && holder.program == ours;
+    });
+    if (running) return "Lumetry is already running but didn't answer; try again in a moment.";
+    return "Lumetry can't start: " + file + " is locked by a program that didn't answer; try again in a moment.";
+}
+
 bool SingleInstance::foldersAreSafe()
 {
     for (const Place& place : places_) {
@@ -167,10 +205,17 @@ void SingleInstance::listen(Place& place)
 bool SingleInstance::take(Place& place)
 {
     if (!place.fileLock) {
-        place.lock = std::make_unique<QLockFile>(place.folder + "/lumetry.lock");
-        // A lock left by a process that has died is taken over.
-        place.lock->setStaleLockTime(0);
-        return place.lock->tryLock(0);
+        place.lock = std::make_unique<LockFile>(lockedFile(place));
+        const LockFile::Result result = place.lock->tryLock();
+        if (result == LockFile::Result::failed) {
+            problem_ = "Lumetry can't start: its lock file, " +
+                       QFile::decodeName(QByteArray::fromStdString(place.lock->path())) + ", can't be locked (" +
+                       QString::fromStdString(place.lock->failure()) + ").";
+            place.lock.reset();
+            return false;
+        }
+        if (result == LockFile::Result::held) place.lock.reset();
+        return result == LockFile::Result::taken;
     }
     const HistoryFileLock::Result result = place.fileLock->tryLock();
     if (result == HistoryFileLock::Result::failed) {
@@ -229,6 +274,7 @@ SingleInstance::Outcome SingleInstance::claim(int answerTimeoutMs)
         }
         QThread::msleep(100);
     }
+    problem_ = unanswered(*taken_);
     return Outcome::unreachable;
 }
 

@@ -15,7 +15,6 @@
 // handed over to.
 
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -24,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "probe/LockFile.h"
 #include "store/HistoryFileLock.h"
 
 namespace lumetry {
@@ -34,8 +34,8 @@ public:
     enum class Outcome {
         primary,      // this process runs the application
         handedOver,   // the running one was asked to show its window
-        unreachable,  // another holds the lock but did not answer
-        refused,      // a folder or the history's lock can't be used, or another user answers: see problem()
+        unreachable,  // another holds the lock but did not answer: see problem()
+        refused,      // a folder or a lock can't be used, or another user answers: see problem()
     };
 
     // The locks are taken in the order of `folders`, then on
@@ -58,7 +58,10 @@ public:
     // Takes the locks and listens when no other Lumetry holds any of them;
     // asks nothing of a holder. False too when a folder is not safe: see problem().
     bool claimIfFree();
-    // After a refused claim: the sentence to show.
+    // After a refused or unreachable claim: the sentence to show. For one
+    // unreachable, it names the file locked and, where the system can tell,
+    // another user holding it; it says Lumetry is running only when a
+    // Lumetry of this user holds it.
     const QString& problem() const { return problem_; }
 
 signals:
@@ -70,7 +73,7 @@ private:
         QString folder;
         // "lumetry.lock" and "lumetry.socket" in the folder.
         int folderFd = -1;
-        std::unique_ptr<QLockFile> lock;
+        std::unique_ptr<LockFile> lock;
         // The history file's place only, in place of `lock` and the folder;
         // its socket is in the abstract namespace.
         std::unique_ptr<HistoryFileLock> fileLock;
@@ -89,6 +92,10 @@ private:
     static QString socketPath(Place& place);
     // What the place is, in a sentence: "its history, PATH," or "its lock in FOLDER".
     static QString described(const Place& place);
+    // The file locked at the place.
+    static std::string lockedFile(const Place& place);
+    // Why a claim found the place's lock held and its holder didn't answer.
+    static QString unanswered(const Place& place);
 
     std::vector<Place> places_;
     // The place whose lock another Lumetry held at the last claim.

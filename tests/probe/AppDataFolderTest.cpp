@@ -15,18 +15,14 @@
 
 #include "probe/DataFolderError.h"
 #include "tests/probe/TempDir.h"
+#include "tests/support/FileMode.h"
 
 namespace lumetry {
 namespace {
 
 namespace fs = std::filesystem;
+using test::slurp;
 using test::TempDir;
-
-std::string slurp(const std::string& p)
-{
-    std::ifstream in(p);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(AppDataFolderTest, ApplicationSupportPrefersAbsoluteXdgDataHome)
 {
@@ -156,6 +152,49 @@ TEST(AppDataFolderTest, CreateMakesPrivateFolders)
     EXPECT_EQ(AppDataFolder::create(d / "xdg/data"), made);  // already there
     d.write("blocked/Lumetry", "a file in the way");
     EXPECT_THROW(AppDataFolder::create(d / "blocked"), DataFolderError);
+}
+
+// The data folder holds the history and the lock a running Lumetry answers
+// at: one of ours that group or others may enter or read, made by hand or
+// restored, is made the owner's alone when it is opened. What is not a folder
+// of ours (a link to one, another user's) is left as it is.
+TEST(AppDataFolderTest, AnExistingDataFolderIsMadeItsOwnersAlone)
+{
+    TempDir d;
+    const struct {
+        mode_t mode;
+        const char* after;
+    } modes[] = {
+        {0755, "0700"}, {0750, "0700"}, {0705, "0700"}, {0701, "0700"},
+        {0710, "0700"}, {0770, "0700"}, {0700, "0700"}, {0500, "0500"},
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(std::to_string(m.mode));
+        const std::string base = d / ("home-" + std::to_string(m.mode));
+        d.mkdir("home-" + std::to_string(m.mode) + "/Lumetry");
+        ASSERT_EQ(::chmod((base + "/Lumetry").c_str(), m.mode), 0);
+        ASSERT_EQ(::chmod(base.c_str(), 0755), 0);
+        EXPECT_EQ(AppDataFolder::create(base), base + "/Lumetry");
+        EXPECT_EQ(test::modeOf(base + "/Lumetry"), m.after);
+        // Only the data folder: the folders above are the user's to set.
+        EXPECT_EQ(test::modeOf(base), "0755");
+    }
+
+    d.mkdir("elsewhere");
+    ASSERT_EQ(::chmod((d / "elsewhere").c_str(), 0755), 0);
+    d.symlink(d / "elsewhere", "linked/Lumetry");
+    EXPECT_EQ(AppDataFolder::create(d / "linked"), d / "linked/Lumetry");
+    EXPECT_EQ(test::modeOf(d / "elsewhere"), "0755");
+
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to give a folder away";
+    d.mkdir("theirs/Lumetry");
+    ASSERT_EQ(::chown((d / "theirs/Lumetry").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod((d / "theirs/Lumetry").c_str(), 0755), 0);
+    EXPECT_EQ(AppDataFolder::create(d / "theirs"), d / "theirs/Lumetry");
+    EXPECT_EQ(test::modeOf(d / "theirs/Lumetry"), "0755");
+    struct stat st {};
+    ASSERT_EQ(::stat((d / "theirs/Lumetry").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
 }
 
 }  // namespace

@@ -7,26 +7,22 @@
 #include <gtest/gtest.h>
 
 #include "tests/probe/TempDir.h"
+#include "tests/support/FileMode.h"
 
 namespace lumetry {
 namespace {
 
+using test::modeOf;
 using test::TempDir;
-
-mode_t modeOf(const std::string& p)
-{
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
-}
 
 TEST(PrivateFolders, MakesWhatIsMissingAndLeavesWhatIsThere)
 {
     TempDir d;
     ASSERT_EQ(::chmod(d.str().c_str(), 0755), 0);
     EXPECT_EQ(makePrivateFolders(d / "a/b/c"), 0);
-    EXPECT_EQ(modeOf(d / "a"), 0700u);
-    EXPECT_EQ(modeOf(d / "a/b/c"), 0700u);
-    EXPECT_EQ(modeOf(d.str()), 0755u);
+    EXPECT_EQ(modeOf(d / "a"), "0700");
+    EXPECT_EQ(modeOf(d / "a/b/c"), "0700");
+    EXPECT_EQ(modeOf(d.str()), "0755");
     EXPECT_EQ(makePrivateFolders(d / "a/b/c"), 0);
 
     d.write("file", "in the way");

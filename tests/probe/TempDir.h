@@ -3,10 +3,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
 namespace lumetry::test {
+
+// The whole text of a file; empty when it can't be read.
+inline std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // A scratch folder removed again when the test ends, with helpers that lay
 // out small fixture trees.

@@ -222,6 +222,23 @@ TEST(HistoryFileLock, AHistoryOthersCanReadIsMadePrivateWhenItsOwnerOpensIt)
     EXPECT_EQ(store.rowCount(HistoryTable::samples), 0);
 }
 
+// Private means nothing for the group either: a history made where the umask
+// lets the group read it (SQLite alone, an older Lumetry) is made the owner's
+// alone with its log and index, as one others can read is.
+TEST(HistoryFileLock, AHistoryItsGroupCanReadIsMadePrivateWhenItsOwnerOpensIt)
+{
+    test::TempDir dir;
+    const std::string file = dir.file("h.sqlite");
+    {
+        const test::ScopedUmask masked(027);
+        ASSERT_TRUE(test::leaveHistoryAsAnEndedRunDoes(file));
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) ASSERT_EQ(test::modeOf(file + suffix), "0640") << suffix;
+    HistoryFileLock lock(file);
+    ASSERT_EQ(lock.tryLock(), Result::taken) << lock.failure();
+    for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(test::modeOf(file + suffix), "0600") << suffix;
+}
+
 // Another user who could read a history of ours could hold a lock on it, and
 // its owner's launch would find it held: once its owner opened it, they can't.
 TEST(HistoryFileLock, AnotherUserCanNoLongerLockAHistoryItsOwnerOpened)

@@ -2,12 +2,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +17,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,8 +28,12 @@
 #include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
 #include "tests/store/PrivateHistory.h"
+#include "tests/support/HeldByAChild.h"
 
 using namespace lumetry;
+
+// Failures show the sentences as text.
+static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -93,6 +100,17 @@ pid_t askForTheWindow(const QString& name, uid_t uid, bool untilLetGo)
     ::_exit(letGo ? 0 : 1);
 }
 
+// The sentence a launch shows when the Lumetry holding its lock is its own
+// and didn't answer.
+const QString ownDidntAnswer = "Lumetry is already running but didn't answer; try again in a moment.";
+
+// The name of user `uid` in the password database.
+QString userName(uid_t uid)
+{
+    const passwd* entry = ::getpwuid(uid);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
+}
+
 }  // namespace
 
 // Also in a folder deeper than a local socket's path may be (107 bytes), and
@@ -140,6 +158,7 @@ TEST(SingleInstance, AHolderThatNeverListensIsReportedUnreachable)
     ASSERT_TRUE(held.tryLock(0));
     SingleInstance late({dir.path()});
     EXPECT_EQ(late.claim(300), SingleInstance::Outcome::unreachable);
+    EXPECT_EQ(late.problem(), ownDidntAnswer);
 }
 
 // A "--status" launch that finds no Lumetry running is the running one: a
@@ -396,7 +415,7 @@ TEST(SingleInstance, ALockBesideTheHistoryHeldOrUnusableKeepsALaterLaunchFromRun
         ASSERT_EQ(seeding.tryLock(), HistoryFileLock::Result::taken);
         SingleInstance late({runtime, data}, file.toStdString());
         EXPECT_EQ(late.claim(300), SingleInstance::Outcome::unreachable);
-        EXPECT_TRUE(late.problem().isEmpty());
+        EXPECT_EQ(late.problem(), ownDidntAnswer);
         EXPECT_FALSE(QFileInfo::exists(runtime + "/lumetry.lock"));
         EXPECT_FALSE(QFileInfo::exists(data + "/lumetry.lock"));
     }
@@ -559,4 +578,155 @@ TEST(SingleInstance, AWindowAskedForByAnotherUserIsNotShown)
     EXPECT_EQ(shows, 0);
     EXPECT_EQ(answer(askForTheWindow(name, ::geteuid(), false)), 0);
     EXPECT_TRUE(waitFor([&] { return shows == 1; }, 10000));
+}
+
+// Whoever may open the lock file may hold it: it is made for its owner
+// alone, whatever the umask, and one left by a Lumetry that ended, in a
+// folder others may enter, is made private when a launch takes it. Another
+// user can't open it afterwards.
+TEST(SingleInstance, ALockFileIsItsOwnersAloneHoweverItWasLeft)
+{
+    const struct {
+        const char* name;
+        mode_t mask;
+        std::optional<mode_t> left;
+    } cases[] = {
+        {"new, umask 022", 022, std::nullopt},     {"new, umask 000", 0, std::nullopt},
+        {"left readable by all", 022, 0644},       {"left writable by all", 0, 0666},
+        {"left readable by the group", 027, 0640}, {"left readable by others alone", 022, 0604},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const std::string lock = dir.filePath("lumetry.lock").toStdString();
+        if (c.left) {
+            QFile left(QString::fromStdString(lock));
+            ASSERT_TRUE(left.open(QIODevice::WriteOnly) && left.write("2147483646\nlumetry\n\n") > 0);
+            left.close();
+            ASSERT_EQ(::chmod(lock.c_str(), *c.left), 0);
+        }
+        const test::ScopedUmask masked(c.mask);
+        SingleInstance instance({dir.path()});
+        ASSERT_EQ(instance.claim(300), SingleInstance::Outcome::primary) << instance.problem().toStdString();
+        EXPECT_EQ(test::modeOf(lock), "0600");
+        if (::geteuid() == 0) {
+            EXPECT_EQ(lumetry::testing::asNobody([&] { return ::open(lock.c_str(), O_RDONLY) < 0 ? 1 : 0; }), 1);
+        }
+    }
+}
+
+// The data folder as a restore or a hand leaves it, open to others, with a
+// lock file a Lumetry that ended left there: the launch makes both private.
+TEST(SingleInstance, ADataFolderOthersMayEnterIsMadePrivateWhenALaunchOpensIt)
+{
+    QTemporaryDir dir;
+    const lumetry::testing::ScopedDataHome dataHome(dir.filePath("data").toStdString());
+    const ScopedRuntimeDir runtime{QByteArray()};
+    const QString data = dir.filePath("data/Lumetry");
+    ASSERT_TRUE(QDir().mkpath(data));
+    QFile left(data + "/lumetry.lock");
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly) && left.write("2147483646\nlumetry\n\n") > 0);
+    left.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(left.fileName()).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0755), 0);
+    SingleInstance instance(SingleInstance::defaultFolders());
+    ASSERT_EQ(instance.claim(300), SingleInstance::Outcome::primary) << instance.problem().toStdString();
+    EXPECT_EQ(test::modeOf(data.toStdString()), "0700");
+    EXPECT_EQ(test::modeOf(left.fileName().toStdString()), "0600");
+}
+
+// A lock file another user owns in a folder of ours is never taken, emptied,
+// removed or changed: the launch says whose it is, and keeps no lock.
+TEST(SingleInstance, ALockFileOfAnotherUserIsRefusedAndLeftAsItIs)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
+    for (const mode_t mode : {mode_t(0666), mode_t(0644), mode_t(0600)}) {
+        SCOPED_TRACE(std::to_string(mode));
+        QTemporaryDir dir;
+        const QString runtime = privateFolder(dir, "run"), data = privateFolder(dir, "data");
+        ASSERT_FALSE(runtime.isEmpty() || data.isEmpty());
+        const QString theirs = data + "/lumetry.lock";
+        QFile file(theirs);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("2147483646\nlumetry\n\n") > 0);
+        file.close();
+        const QByteArray path = QFile::encodeName(theirs);
+        ASSERT_EQ(::chown(path.constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(path.constData(), mode), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.constData(), &before), 0);
+
+        SingleInstance instance({runtime, data});
+        EXPECT_EQ(instance.claim(300), SingleInstance::Outcome::refused);
+        EXPECT_EQ(instance.problem(),
+                  "Lumetry can't start: its lock file, " + theirs + ", can't be locked (it belongs to another user).");
+        struct stat after {};
+        ASSERT_EQ(::stat(path.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, 65534u);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "2147483646\nlumetry\n\n");
+        file.close();
+        EXPECT_FALSE(QFileInfo::exists(runtime + "/lumetry.lock"));
+    }
+}
+
+// A lock of ours that another user opened while others could read it, and
+// holds: the launch names the file and the user, never "already running".
+// The lock file in the data folder, and the history, whichever lock they
+// hold on it.
+TEST(SingleInstance, ALockAnotherUserHoldsIsNamedWithTheirName)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    const struct {
+        const char* name;
+        bool history;
+        test::LockKind kind;
+    } cases[] = {
+        {"the lock file", false, test::LockKind::flock},
+        {"the history, a process's lock", true, test::LockKind::process},
+        {"the history, an open file description's lock", true, test::LockKind::description},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString runtime = privateFolder(dir, "run"), data = dir.filePath("data");
+        ASSERT_TRUE(QDir().mkpath(data));
+        ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0755), 0);
+        const QString history = data + "/history.sqlite";
+        ASSERT_TRUE(test::leaveHistoryReadableByAll(history.toStdString()));
+        QFile left(data + "/lumetry.lock");
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly) && left.write("2147483646\nlumetry\n\n") > 0);
+        left.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(left.fileName()).constData(), 0644), 0);
+        const QString locked = c.history ? QFileInfo(history).canonicalFilePath() : left.fileName();
+
+        const test::HeldByAChild theirs(65534, [&] { return test::lockForReading(locked.toStdString(), c.kind); });
+        ASSERT_TRUE(theirs.ready()) << "the other user could not lock it";
+        SingleInstance late({runtime, data}, history.toStdString());
+        EXPECT_EQ(late.claim(300), SingleInstance::Outcome::unreachable);
+        EXPECT_EQ(late.problem(),
+                  "Lumetry can't start: " + locked + " is locked by another user, " + userName(65534) + ".");
+    }
+}
+
+// Held by a program of this user that isn't Lumetry: the file is named, and
+// Lumetry isn't said to be running.
+TEST(SingleInstance, ALockAnotherProgramHoldsIsNamed)
+{
+    QTemporaryDir dir;
+    const QString lock = dir.filePath("lumetry.lock");
+    ASSERT_TRUE(QFile(lock).open(QIODevice::WriteOnly));
+    const test::HeldByAChild sleeping(
+        ::geteuid(), [&] { return test::lockForReading(lock.toStdString(), test::LockKind::flock); }, true);
+    ASSERT_TRUE(sleeping.ready());
+    SingleInstance late({dir.path()});
+    // Until the child runs sleep, it is this program.
+    EXPECT_TRUE(waitFor(
+        [&] { return late.claim(100) == SingleInstance::Outcome::unreachable && late.problem() != ownDidntAnswer; },
+        10000));
+    EXPECT_EQ(late.problem(),
+              "Lumetry can't start: " + lock + " is locked by a program that didn't answer; try again in a moment.");
 }

@@ -1,0 +1,203 @@
+#include "probe/linux/LockHolders.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "probe/FileDescriptor.h"
+#include "probe/disk/MountId.h"
+#include "tests/probe/TempDir.h"
+#include "tests/support/HeldByAChild.h"
+
+namespace lumetry {
+namespace {
+
+using test::LockKind;
+
+std::vector<pid_t> pidsOf(const std::vector<LockHolders::Holder>& holders)
+{
+    std::vector<pid_t> pids;
+    for (const auto& holder : holders) pids.push_back(holder.pid);
+    std::sort(pids.begin(), pids.end());
+    return pids;
+}
+
+// Each way of holding a lock names the process that holds it, its user and
+// its program: /proc/locks for a process's lock, the holder's descriptors for
+// an open file description's, which /proc/locks ties to none. A lock on
+// another file in the same folder is not this one's.
+TEST(LockHolders, EachKindOfLockNamesItsHolder)
+{
+    test::TempDir d;
+    d.write("locked", "");
+    d.write("beside", "");
+    const std::string program = LockHolders::programOf(::getpid());
+    ASSERT_FALSE(program.empty());
+    EXPECT_TRUE(LockHolders::of(d / "locked").empty());
+    const test::HeldByAChild elsewhere(::geteuid(),
+                                       [&] { return test::lockForReading(d / "beside", LockKind::flock); });
+    ASSERT_TRUE(elsewhere.ready());
+    for (const LockKind kind : {LockKind::flock, LockKind::process, LockKind::description}) {
+        SCOPED_TRACE(int(kind));
+        const test::HeldByAChild holder(::geteuid(), [&] { return test::lockForReading(d / "locked", kind); });
+        ASSERT_TRUE(holder.ready());
+        const std::vector<LockHolders::Holder> holders = LockHolders::of(d / "locked");
+        ASSERT_EQ(pidsOf(holders), std::vector<pid_t>{holder.pid()});
+        EXPECT_EQ(holders.front().user, ::geteuid());
+        EXPECT_EQ(holders.front().program, program);
+    }
+}
+
+// One only waiting for the lock doesn't hold it.
+TEST(LockHolders, AWaiterIsNoHolder)
+{
+    test::TempDir d;
+    d.write("locked", "");
+    const test::HeldByAChild holder(::geteuid(), [&] { return test::lockForReading(d / "locked", LockKind::flock); });
+    ASSERT_TRUE(holder.ready());
+    // Waits for the whole file, in a child that says so as it starts to.
+    const test::HeldByAChild waiter(::geteuid(), [&] {
+        const int fd = ::open((d / "locked").c_str(), O_RDONLY);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0) return false;
+        if (::fork() == 0) {
+            ::flock(fd, LOCK_EX);
+            ::_exit(0);
+        }
+        return true;
+    });
+    ASSERT_TRUE(waiter.ready());
+    std::string locks;
+    for (int tries = 0; tries < 500 && locks.find("->") == std::string::npos; ++tries) {
+        std::ifstream in("/proc/locks");
+        locks.assign(std::istreambuf_iterator<char>(in), {});
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(locks.find("->"), std::string::npos) << "the waiter never waited";
+    EXPECT_EQ(pidsOf(LockHolders::of(d / "locked")), std::vector<pid_t>{holder.pid()});
+}
+
+// flock(1) takes the lock and leaves it to the command it starts: once the
+// one that took it has ended, the one that kept its descriptor holds it.
+TEST(LockHolders, ALockItsTakerLeftToAChildIsTheChilds)
+{
+    test::TempDir d;
+    ::chmod(d.str().c_str(), 0755);
+    d.write("locked", "");
+    ::chmod((d / "locked").c_str(), 0644);
+    const std::vector<uid_t> users = ::getuid() == 0 ? std::vector<uid_t>{0, 65534} : std::vector<uid_t>{::getuid()};
+    for (const uid_t user : users) {
+        SCOPED_TRACE(user);
+        int kept[2], release[2];
+        ASSERT_EQ(::pipe(kept), 0);
+        ASSERT_EQ(::pipe(release), 0);
+        const pid_t taker = ::fork();
+        if (taker == 0) {
+            ::close(kept[0]);
+            ::close(release[1]);
+            if (user != ::geteuid() && (::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0))
+                ::_exit(1);
+            if (!test::lockForReading(d / "locked", LockKind::flock)) ::_exit(2);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                char byte = 0;
+                while (::read(release[0], &byte, 1) < 0) {}
+                ::_exit(0);
+            }
+            ::_exit(::write(kept[1], &child, sizeof child) == sizeof child ? 0 : 3);
+        }
+        ::close(kept[1]);
+        ::close(release[0]);
+        int status = 0;
+        const bool ended = ::waitpid(taker, &status, 0) == taker && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        pid_t child = 0;
+        const bool told = ::read(kept[0], &child, sizeof child) == sizeof child;
+        ::close(kept[0]);
+        const std::vector<LockHolders::Holder> holders = LockHolders::of(d / "locked");
+        // The child ends once this end is closed.
+        ::close(release[1]);
+        ASSERT_TRUE(ended && told);
+        ASSERT_EQ(pidsOf(holders), std::vector<pid_t>{child});
+        EXPECT_EQ(holders.front().user, user);
+    }
+}
+
+// Another user's lock names that user.
+TEST(LockHolders, AnotherUsersLockNamesThem)
+{
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    test::TempDir d;
+    ::chmod(d.str().c_str(), 0755);
+    d.write("locked", "");
+    ::chmod((d / "locked").c_str(), 0644);
+    for (const LockKind kind : {LockKind::flock, LockKind::description}) {
+        SCOPED_TRACE(int(kind));
+        const test::HeldByAChild theirs(65534, [&] { return test::lockForReading(d / "locked", kind); });
+        ASSERT_TRUE(theirs.ready());
+        const std::vector<LockHolders::Holder> holders = LockHolders::of(d / "locked");
+        ASSERT_EQ(holders.size(), 1u);
+        EXPECT_EQ(holders.front().user, 65534u);
+    }
+}
+
+// /proc as the kernel writes it, in a fixture: a lock is the file's when its
+// device is the file's or its mount's (a btrfs subvolume gives its files
+// another than the mount's), never another device's with the same inode
+// number; one /proc ties to no process or to one that has ended, whose
+// holder can't be found, is still held, by someone unknown.
+TEST(LockHolders, ALockIsTheFilesByItsDeviceAndInode)
+{
+    test::TempDir d;
+    d.write("locked", "");
+    struct stat st {};
+    ASSERT_EQ(::stat((d / "locked").c_str(), &st), 0);
+    const FileDescriptor fd(::open((d / "locked").c_str(), O_PATH | O_CLOEXEC));
+    const std::optional<std::uint64_t> mount = MountId::at(fd.get(), "");
+    ASSERT_TRUE(mount);
+    const auto device = [](unsigned int maj, unsigned int min) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02x:%02x", maj, min);
+        return std::string(text);
+    };
+    const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+    const std::string own = device(major(st.st_dev), minor(st.st_dev)) + inode;
+    const std::string mounts = device(0, 99) + inode;
+    const std::string another = device(major(st.st_dev), minor(st.st_dev) + 1) + inode;
+    d.write("proc/self/mountinfo", "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n" + std::to_string(*mount) +
+                                       " 1 0:99 / /home rw - btrfs /dev/sda2 rw\n");
+    const std::string locks[] = {
+        "1: FLOCK  ADVISORY  WRITE 101 " + own + "0 EOF",   "1: -> FLOCK  ADVISORY  WRITE 102 " + own + "0 EOF",
+        "2: POSIX  ADVISORY  READ 103 " + mounts + "0 EOF", "3: POSIX  ADVISORY  WRITE 104 " + another + "0 EOF",
+        "4: OFDLCK ADVISORY  WRITE -1 " + own + "5 5",      "5: FLOCK  ADVISORY  READ 105 " + own + "0 EOF",
+    };
+    std::string text;
+    for (const std::string& line : locks) text += line + "\n";
+    d.write("proc/locks", text);
+    d.write("proc/101/status", "Name:\tlumetry\nUid:\t1000\t1001\t1000\t1000\n");
+    d.symlink("/opt/lumetry/bin/lumetry (deleted)", "proc/101/exe");
+    // 105 has ended.
+    for (const char* pid : {"102", "103", "104"}) d.write(std::string("proc/") + pid + "/status", "Name:\tx\n");
+    const std::vector<LockHolders::Holder> holders = LockHolders::of(d / "locked", d / "proc");
+    ASSERT_EQ(pidsOf(holders), (std::vector<pid_t>{0, 101, 103}));
+    const auto first = std::find_if(holders.begin(), holders.end(), [](const auto& h) { return h.pid == 101; });
+    EXPECT_EQ(first->user, 1001u);
+    EXPECT_EQ(first->program, "lumetry");
+    for (const auto& holder : holders) {
+        if (holder.pid == 101) continue;
+        EXPECT_EQ(holder.user, std::nullopt) << holder.pid;
+        EXPECT_EQ(holder.program, "") << holder.pid;
+    }
+}
+
+}  // namespace
+}  // namespace lumetry
