@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +20,8 @@
 
 #include "probe/AppDataFolder.h"
 #include "probe/FileDescriptor.h"
+#include "probe/OwnerOnly.h"
+#include "probe/PrivateFolders.h"
 #include "probe/RenameNoReplace.h"
 
 namespace lumetry {
@@ -117,7 +120,23 @@ UserDefaults& UserDefaults::standard()
 
 UserDefaults::UserDefaults(const QString& filePath) : path_(filePath)
 {
+    keepPrivate();
     if (fileUsable()) settings_ = std::make_unique<QSettings>(path_, jsonFormat());
+}
+
+// Qt keeps a lock file beside the settings while it writes them: whoever else
+// may enter their folder may hold that lock and stall every save after it.
+// So the folder and the file are the user's alone, also when a restore or a
+// hand left them open, and a file Qt has just made with the umask's mode.
+void UserDefaults::keepPrivate() const
+{
+    const std::string file = QFile::encodeName(path_).toStdString();
+    const std::string folder = QFile::encodeName(QFileInfo(path_).absolutePath()).toStdString();
+    int error = makePrivateFolders(folder);
+    if (error == 0) error = OwnerOnly::makeAt(folder);
+    if (error == 0) error = OwnerOnly::makeAt(file);
+    if (error != 0)
+        std::cerr << "Lumetry couldn't make its settings in " << file << " private (" << std::strerror(error) << ").\n";
 }
 
 UserDefaults::~UserDefaults() = default;
@@ -166,6 +185,7 @@ void UserDefaults::setValue(const QString& key, const QVariant& value)
     }
     settings_->setValue(key, value);
     settings_->sync();
+    keepPrivate();
 }
 
 void UserDefaults::remove(const QString& key)
@@ -177,6 +197,7 @@ void UserDefaults::remove(const QString& key)
     }
     settings_->remove(key);
     settings_->sync();
+    keepPrivate();
 }
 
 bool UserDefaults::isBoolFalse(const QString& key) const

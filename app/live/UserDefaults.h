@@ -42,6 +42,7 @@ public:
 
 private:
     bool fileUsable() const;
+    void keepPrivate() const;
     void beforeChange();
 
     QString path_;

@@ -23,6 +23,7 @@
 #include "app/live/UserDefaults.h"
 #include "probe/AppDataFolder.h"
 #include "probe/disk/ProtectedPlaces.h"
+#include "tests/support/FileMode.h"
 
 using namespace lumetry;
 
@@ -246,4 +247,49 @@ TEST(AppearanceController, EveryAssignmentStoresAndNotifies)
 
     UserDefaults reread(dir.filePath("d.json"));
     EXPECT_EQ(AppearanceController(reread).preference(), AppearancePreference::light);
+}
+
+// Qt keeps a lock file beside the settings while it writes them; whoever
+// else may enter their folder may hold that lock and stall every later save.
+// So the folder and the file are the user's alone, whether Lumetry makes
+// them or finds them left open by a restore or by hand, whatever the umask.
+TEST(UserDefaults, TheSettingsAndTheirFolderAreTheUsersAlone)
+{
+    struct Case {
+        const char* what;
+        mode_t umask;
+        std::optional<mode_t> folderBefore;  // none: missing
+        std::optional<mode_t> fileBefore;
+    };
+    const Case cases[] = {
+        {"made new, umask 022", 022, std::nullopt, std::nullopt},
+        {"made new, umask 000", 0, std::nullopt, std::nullopt},
+        {"a folder others may enter", 022, 0755, std::nullopt},
+        {"a folder its group may enter, a file it may read", 027, 0750, 0640},
+        {"a file anyone may write", 0, 0700, 0666},
+        {"already private", 022, 0700, 0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::ScopedUmask mask(c.umask);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("config/Lumetry");
+        const QString path = folder + "/Lumetry.json";
+        if (c.folderBefore) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), *c.folderBefore), 0);
+        }
+        if (c.fileBefore) {
+            writeSettingsFile(path, "{\"notify.cpu\": false}");
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), *c.fileBefore), 0);
+        }
+        {
+            UserDefaults defaults(path);
+            defaults.setValue("notify.heat", true);
+            EXPECT_EQ(defaults.value("notify.heat"), QVariant(true));
+        }
+        EXPECT_EQ(test::modeOf(QFile::encodeName(folder).toStdString()), "0700");
+        EXPECT_EQ(test::modeOf(QFile::encodeName(path).toStdString()), "0600");
+        EXPECT_TRUE(readFile(path).contains("\"notify.heat\": true"));
+    }
 }
