@@ -6,6 +6,7 @@
 #include "probe/AppDataFolder.h"
 #include "probe/FileDescriptor.h"
 #include "probe/PrivateFolders.h"
+#include "probe/linux/LockHolders.h"
 #include "store/HistoryFile.h"
 #include "store/HistoryFileLock.h"
 #include "store/HistoryRecorder.h"
@@ -98,6 +99,12 @@ bool insideDataFolder(const fs::path& target, const std::vector<std::string>& da
     return false;
 }
 
+// A lock on the target's folder that another user holds: nothing of theirs
+// is waited for without end.
+struct HeldByAnotherUser {
+    std::string user;
+};
+
 // Makes the missing folders above the target private, as the store would,
 // and holds an exclusive lock on the folder holding it until destroyed:
 // seeding runs on one path never interleave.
@@ -109,6 +116,11 @@ public:
             throw std::system_error(error, std::generic_category(), "Couldn't create " + folder.string());
         fd_.reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!fd_) throw std::system_error(errno, std::generic_category(), "Couldn't open " + folder.string());
+        if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) return;
+        if (errno == EWOULDBLOCK) {
+            if (const std::optional<uid_t> user = LockHolders::anotherUser(LockHolders::of(folder.native())))
+                throw HeldByAnotherUser{LockHolders::userName(*user)};
+        }
         while (::flock(fd_.get(), LOCK_EX) != 0) {
             if (errno != EINTR)
                 throw std::system_error(errno, std::generic_category(), "Couldn't lock " + folder.string());
@@ -140,7 +152,13 @@ int run(const std::string& path, const Setup& setup)
     }
     try {
         std::optional<FolderLock> lock;
-        if (!target.empty()) lock.emplace(target.parent_path());
+        try {
+            if (!target.empty()) lock.emplace(target.parent_path());
+        } catch (const HeldByAnotherUser& held) {
+            *setup.err << "--seed-history refuses a folder another user, " << held.user
+                       << ", holds locked: " << target.parent_path().string() << '\n';
+            return 2;
+        }
         // Also the lock a running Lumetry holds beside the file it records
         // into, however it was given; let go before the next run's turn.
         std::optional<HistoryFileLock> recorded;

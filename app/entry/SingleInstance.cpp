@@ -6,7 +6,6 @@
 #include <QThread>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -43,17 +42,6 @@ bool peerIsOurs(qintptr socket)
     ucred peer{};
     socklen_t size = sizeof peer;
     return ::getsockopt(int(socket), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
-}
-
-// The name of user `uid`, or "user UID" where it has none.
-QString userName(uid_t uid)
-{
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QString("user %1").arg(uid);
 }
 
 }  // namespace
@@ -150,10 +138,9 @@ QString SingleInstance::unanswered(const Place& place)
     const std::string path = lockedFile(place);
     const QString file = QFile::decodeName(QByteArray::fromStdString(path));
     const std::vector<LockHolders::Holder> holders = LockHolders::of(path);
-    for (const LockHolders::Holder& holder : holders) {
-        if (holder.user && *holder.user != ::geteuid())
-            return "Lumetry can't start: " + file + " is locked by another user, " + userName(*holder.user) + ".";
-    }
+    if (const std::optional<uid_t> user = LockHolders::anotherUser(holders))
+        return "Lumetry can't start: " + file + " is locked by another user, " +
+               QString::fromStdString(LockHolders::userName(*user)) + ".";
     const std::string ours = LockHolders::programOf(::getpid());
     const bool running = !holders.empty() && std::all_of(holders.begin(), holders.end(), [&](const auto& holder) {
         return holder.user == ::geteuid() && !ours.empty() && holder.program == ours;

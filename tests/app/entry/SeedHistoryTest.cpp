@@ -8,15 +8,19 @@
 #include "tests/store/HeldExclusive.h"
 #include "tests/store/PrivateHistory.h"
 #include "tests/store/TempDir.h"
+#include "tests/support/HeldByAChild.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <optional>
 #include <regex>
 
 #include <sqlite3.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -200,6 +204,43 @@ TEST_F(SeedHistoryTest, ConcurrentRunsOnOnePathLeaveASoundDatabase)
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM samples", {},
                         [](const SQLiteStatement& s) { return std::optional(s.integer(0)); }),
               std::vector<std::int64_t>{16'740});
+}
+
+// Runs on one path wait for each other through a lock on its folder; a
+// lock on that folder another user holds is said, not waited for without end,
+// and nothing is written. One of ours is still waited for.
+TEST_F(SeedHistoryTest, AFolderAnotherUserHoldsLockedIsRefusedNotWaitedFor)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a child of another user needs root";
+    const std::string folder = dir.file("open");
+    fs::create_directories(folder);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const auto lockFolder = [&] {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        return fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+    };
+    for (const uid_t user : {uid_t{65534}, ::geteuid()}) {
+        SCOPED_TRACE("held by uid " + std::to_string(user));
+        std::optional<test::HeldByAChild> holder(std::in_place, user, lockFolder);
+        ASSERT_TRUE(holder->ready());
+        auto seeding = std::async(std::launch::async, [&] { return seed(folder + "/h.sqlite"); });
+        // Ours is still waited for a second on; another user's is never waited for.
+        const auto deadline = user == ::geteuid() ? std::chrono::seconds(1) : std::chrono::seconds(20);
+        const bool ended = seeding.wait_for(deadline) == std::future_status::ready;
+        // Let go either way, so a run still waiting ends.
+        holder.reset();
+        const int status = seeding.get();
+        if (user == ::geteuid()) {
+            EXPECT_FALSE(ended) << "a run of ours holding the folder was not waited for";
+            EXPECT_EQ(status, 0) << err.str();
+            continue;
+        }
+        ASSERT_TRUE(ended) << "waited for another user's lock";
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(err.str(), "--seed-history refuses a folder another user, nobody, holds locked: " + folder + "\n");
+        EXPECT_FALSE(fs::exists(folder + "/h.sqlite"));
+    }
 }
 
 // A history another program holds locked, readers shut out, can't be told
