@@ -17,15 +17,12 @@ namespace lumetry {
 
 namespace {
 
-// SQLite locks the 512 bytes from 1 GiB on; this one lies well past them.
-constexpr off_t lockByte = 0x50000000;
-
 struct flock lockByteFor(short type)
 {
     struct flock byte {};
     byte.l_type = type;
     byte.l_whence = SEEK_SET;
-    byte.l_start = lockByte;
+    byte.l_start = HistoryFileLock::lockByte;
     byte.l_len = 1;
     return byte;
 }

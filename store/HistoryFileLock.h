@@ -33,6 +33,10 @@ public:
         bool operator==(const Identity&) const = default;
     };
 
+    // The byte locked, for an open file description of the file; SQLite
+    // locks the 512 bytes from 1 GiB on, and this one lies well past them.
+    static constexpr off_t lockByte = 0x50000000;
+
     explicit HistoryFileLock(std::string historyFile);
 
     // Makes the missing folders above the history file, private as the store

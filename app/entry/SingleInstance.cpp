@@ -137,7 +137,9 @@ QString SingleInstance::unanswered(const Place& place)
 {
     const std::string path = lockedFile(place);
     const QString file = QFile::decodeName(QByteArray::fromStdString(path));
-    const std::vector<LockHolders::Holder> holders = LockHolders::of(path);
+    // The history's lock is one byte of it; any other lock is a lumetry.lock's flock.
+    const LockHolders::Tried tried{place.fileLock ? std::optional<off_t>(HistoryFileLock::lockByte) : std::nullopt};
+    const std::vector<LockHolders::Holder> holders = LockHolders::of(path, tried);
     if (const std::optional<uid_t> user = LockHolders::anotherUser(holders))
         return "Lumetry can't start: " + file + " is locked by another user, " +
                QString::fromStdString(LockHolders::userName(*user)) + ".";

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/base/PathParts.h"
@@ -56,19 +57,35 @@ std::vector<std::string> spellingsOf(int fd, const struct stat& st, const std::s
     return spellings;
 }
 
+// Whether a lock of `type` over bytes `start` to `end` ("EOF": all that
+// follow) stands in the way of `tried`: an flock only of an flock, and a
+// byte only of a process's or an open file description's lock over it.
+bool standsInTheWay(std::string_view type, std::string_view start, std::string_view end, const Tried& tried)
+{
+    if (!tried.byte) return type == "FLOCK";
+    if (type != "POSIX" && type != "OFDLCK") return false;
+    const std::optional<std::uint64_t> first = ProcText::number(start);
+    const std::optional<std::uint64_t> last =
+        end == "EOF" ? std::optional<std::uint64_t>(UINT64_MAX) : ProcText::number(end);
+    // A range /proc spells in a way not known here is taken as in the way.
+    if (!first || !last) return true;
+    const auto byte = std::uint64_t(*tried.byte);
+    return *first <= byte && byte <= *last;
+}
+
 // The pid a line of /proc/locks (or an fdinfo "lock:" line without its
-// label) gives for a lock held on the file, 0 where it names none; none for
-// a line of another file. A waiter's line ("1: -> FLOCK ...") has its fields
-// one further on, so it is never taken for a holder's.
-std::optional<std::int64_t> lockOn(std::string_view line, const std::vector<std::string>& spellings)
+// label) gives for a lock held on the file that stands in the way of
+// `tried`, 0 where it names none; none for any other line. A waiter's line
+// ("1: -> FLOCK ...") has its fields one further on, so it is never taken
+// for a holder's.
+std::optional<std::int64_t> lockOn(std::string_view line, const std::vector<std::string>& spellings, const Tried& tried)
 {
     const std::string_view file = ProcText::word(line, 5);
-    for (const std::string& spelling : spellings) {
-        if (file != spelling) continue;
-        const std::optional<std::int64_t> pid = ProcText::signedNumber(ProcText::word(line, 4));
-        return pid && *pid > 0 ? *pid : 0;
-    }
-    return std::nullopt;
+    if (std::find(spellings.begin(), spellings.end(), file) == spellings.end()) return std::nullopt;
+    if (!standsInTheWay(ProcText::word(line, 1), ProcText::word(line, 6), ProcText::word(line, 7), tried))
+        return std::nullopt;
+    const std::optional<std::int64_t> pid = ProcText::signedNumber(ProcText::word(line, 4));
+    return pid && *pid > 0 ? *pid : 0;
 }
 
 // The process `pid` as a holder; none when it is gone.
@@ -90,8 +107,8 @@ std::optional<Holder> holderOf(pid_t pid, const std::string& proc)
 
 // The processes that hold a lock on the file through a descriptor of theirs,
 // other than `named`: those whose fdinfo this process may read.
-std::vector<Holder> describedHolders(const std::vector<std::string>& spellings, const std::vector<Holder>& named,
-                                     const std::string& proc)
+std::vector<Holder> describedHolders(const std::vector<std::string>& spellings, const Tried& tried,
+                                     const std::vector<Holder>& named, const std::string& proc)
 {
     std::vector<Holder> holders;
     const FileSource files;
@@ -111,7 +128,7 @@ std::vector<Holder> describedHolders(const std::vector<std::string>& spellings, 
             std::size_t pos = 0;
             while (pos < info.size() && !holds) {
                 const std::string_view line = ProcText::nextLine(info, pos);
-                holds = line.starts_with("lock:") && lockOn(line.substr(5), spellings).has_value();
+                holds = line.starts_with("lock:") && lockOn(line.substr(5), spellings, tried).has_value();
             }
         }
         if (!holds) continue;
@@ -122,7 +139,7 @@ std::vector<Holder> describedHolders(const std::vector<std::string>& spellings, 
 
 }  // namespace
 
-std::vector<Holder> of(const std::string& path, const std::string& proc)
+std::vector<Holder> of(const std::string& path, Tried tried, const std::string& proc)
 {
     std::vector<Holder> holders;
     const FileDescriptor fd(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -138,7 +155,7 @@ std::vector<Holder> of(const std::string& path, const std::string& proc)
     bool untied = false;
     std::size_t pos = 0;
     while (pos < locks.size()) {
-        const std::optional<std::int64_t> pid = lockOn(ProcText::nextLine(locks, pos), spellings);
+        const std::optional<std::int64_t> pid = lockOn(ProcText::nextLine(locks, pos), spellings, tried);
         if (!pid) continue;
         std::optional<Holder> holder = *pid > 0 ? holderOf(pid_t(*pid), proc) : std::nullopt;
         if (holder)
@@ -147,7 +164,7 @@ std::vector<Holder> of(const std::string& path, const std::string& proc)
             untied = true;
     }
     if (untied) {
-        std::vector<Holder> described = describedHolders(spellings, holders, proc);
+        std::vector<Holder> described = describedHolders(spellings, tried, holders, proc);
         if (described.empty()) described.push_back(Holder{});
         holders.insert(holders.end(), described.begin(), described.end());
     }

@@ -24,10 +24,19 @@ struct Holder {
     std::string program;
 };
 
+// The lock that was tried: an flock of the whole file, or, with `byte`, a
+// write lock on that one byte taken with fcntl (a process's or an open file
+// description's). Only a lock that stands in its way holds it: SQLite's own
+// locks on a history file don't keep anyone from its one byte.
+struct Tried {
+    std::optional<off_t> byte;
+};
+
 // The holders of the locks on the file at `path` (a link at its last name
-// not followed), one for each lock held, never one only waiting for it.
-// Empty when none is held or the file can't be opened.
-std::vector<Holder> of(const std::string& path, const std::string& proc = "/proc");
+// not followed) that stand in the way of `tried`, one for each lock held,
+// never one only waiting for it. Empty when none is held or the file can't
+// be opened.
+std::vector<Holder> of(const std::string& path, Tried tried = {}, const std::string& proc = "/proc");
 
 // The file name of process `pid`'s program; empty where /proc doesn't say.
 std::string programOf(pid_t pid, const std::string& proc = "/proc");

@@ -24,6 +24,7 @@
 #include "app/entry/Application.h"
 #include "app/entry/SingleInstance.h"
 #include "app/live/WaitFor.h"
+#include "probe/linux/LockHolders.h"
 #include "store/HistoryFileLock.h"
 #include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
@@ -710,6 +711,42 @@ TEST(SingleInstance, ALockAnotherUserHoldsIsNamedWithTheirName)
         EXPECT_EQ(late.problem(),
                   "Lumetry can't start: " + locked + " is locked by another user, " + userName(65534) + ".");
     }
+}
+
+// A Lumetry of ours that holds the history and doesn't answer, while the
+// user reads the history with another program: SQLite's own locks on it lie
+// elsewhere than the history's one byte, so they hold nothing, and Lumetry
+// is said to be running.
+TEST(SingleInstance, ALockBesideTheHistorysOwnDoesntNameItsHolder)
+{
+    QTemporaryDir dir;
+    const QString runtime = privateFolder(dir, "run"), data = privateFolder(dir, "data");
+    const std::string history = (data + "/history.sqlite").toStdString();
+    const test::HeldByAChild ours(::geteuid(), [&] {
+        // Kept for the child's life.
+        auto* lock = new HistoryFileLock(history);
+        return lock->tryLock() == HistoryFileLock::Result::taken;
+    });
+    ASSERT_TRUE(ours.ready());
+    // A reader's shared lock, where SQLite takes it, held by sleep(1).
+    const test::HeldByAChild reader(
+        ::geteuid(),
+        [&] {
+            const int fd = ::open(history.c_str(), O_RDONLY);
+            struct flock shared {};
+            shared.l_type = F_RDLCK;
+            shared.l_whence = SEEK_SET;
+            shared.l_start = 1073741824 + 2;
+            shared.l_len = 510;
+            return fd >= 0 && ::fcntl(fd, F_SETLK, &shared) == 0;
+        },
+        true);
+    ASSERT_TRUE(reader.ready());
+    SingleInstance late({runtime, data}, history);
+    // Until the child runs sleep, it is this program.
+    ASSERT_TRUE(waitFor([&] { return LockHolders::programOf(reader.pid()) == "sleep"; }, 10000));
+    EXPECT_EQ(late.claim(300), SingleInstance::Outcome::unreachable);
+    EXPECT_EQ(late.problem(), ownDidntAnswer);
 }
 
 // Held by a program of this user that isn't Lumetry: the file is named, and

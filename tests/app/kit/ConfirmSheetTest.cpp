@@ -18,7 +18,8 @@ namespace {
 ConfirmSheet::Content quitContent(bool destructive)
 {
     return {.title = "Quit <b>Slack</b>?",
-            .sentences = {"Slack closes the way it does with Ctrl+Q.", "This frees about 300 MB of memory."},
+            .sentences = {"Lumetry asks Slack's windows to close, as their close buttons do.",
+                          "This frees about 300 MB of memory."},
             .action = destructive ? "Force quit" : "Quit",
             .destructive = destructive};
 }

@@ -33,6 +33,13 @@ std::vector<pid_t> pidsOf(const std::vector<LockHolders::Holder>& holders)
     return pids;
 }
 
+// The lock a holder of `kind` keeps from the one asking: the whole file's
+// flock, or one byte of it for a process's or an open file description's.
+LockHolders::Tried triedAgainst(LockKind kind)
+{
+    return kind == LockKind::flock ? LockHolders::Tried{} : LockHolders::Tried{off_t(5)};
+}
+
 // Each way of holding a lock names the process that holds it, its user and
 // its program: /proc/locks for a process's lock, the holder's descriptors for
 // an open file description's, which /proc/locks ties to none. A lock on
@@ -52,7 +59,7 @@ TEST(LockHolders, EachKindOfLockNamesItsHolder)
         SCOPED_TRACE(int(kind));
         const test::HeldByAChild holder(::geteuid(), [&] { return test::lockForReading(d / "locked", kind); });
         ASSERT_TRUE(holder.ready());
-        const std::vector<LockHolders::Holder> holders = LockHolders::of(d / "locked");
+        const std::vector<LockHolders::Holder> holders = LockHolders::of(d / "locked", triedAgainst(kind));
         ASSERT_EQ(pidsOf(holders), std::vector<pid_t>{holder.pid()});
         EXPECT_EQ(holders.front().user, ::geteuid());
         EXPECT_EQ(holders.front().program, program);
@@ -144,7 +151,7 @@ TEST(LockHolders, AnotherUsersLockNamesThem)
         SCOPED_TRACE(int(kind));
         const test::HeldByAChild theirs(65534, [&] { return test::lockForReading(d / "locked", kind); });
         ASSERT_TRUE(theirs.ready());
-        const std::vector<LockHolders::Holder> holders = LockHolders::of(d / "locked");
+        const std::vector<LockHolders::Holder> holders = LockHolders::of(d / "locked", triedAgainst(kind));
         ASSERT_EQ(holders.size(), 1u);
         EXPECT_EQ(holders.front().user, 65534u);
     }
@@ -177,8 +184,8 @@ TEST(LockHolders, ALockIsTheFilesByItsDeviceAndInode)
                                        " 1 0:99 / /home rw - btrfs /dev/sda2 rw\n");
     const std::string locks[] = {
         "1: FLOCK  ADVISORY  WRITE 101 " + own + "0 EOF",   "1: -> FLOCK  ADVISORY  WRITE 102 " + own + "0 EOF",
-        "2: POSIX  ADVISORY  READ 103 " + mounts + "0 EOF", "3: POSIX  ADVISORY  WRITE 104 " + another + "0 EOF",
-        "4: OFDLCK ADVISORY  WRITE -1 " + own + "5 5",      "5: FLOCK  ADVISORY  READ 105 " + own + "0 EOF",
+        "2: FLOCK  ADVISORY  READ 103 " + mounts + "0 EOF", "3: FLOCK  ADVISORY  WRITE 104 " + another + "0 EOF",
+        "4: FLOCK  ADVISORY  WRITE -1 " + own + "0 EOF",    "5: FLOCK  ADVISORY  READ 105 " + own + "0 EOF",
     };
     std::string text;
     for (const std::string& line : locks) text += line + "\n";
@@ -187,7 +194,7 @@ TEST(LockHolders, ALockIsTheFilesByItsDeviceAndInode)
     d.symlink("/opt/lumetry/bin/lumetry (deleted)", "proc/101/exe");
     // 105 has ended.
     for (const char* pid : {"102", "103", "104"}) d.write(std::string("proc/") + pid + "/status", "Name:\tx\n");
-    const std::vector<LockHolders::Holder> holders = LockHolders::of(d / "locked", d / "proc");
+    const std::vector<LockHolders::Holder> holders = LockHolders::of(d / "locked", {}, d / "proc");
     ASSERT_EQ(pidsOf(holders), (std::vector<pid_t>{0, 101, 103}));
     const auto first = std::find_if(holders.begin(), holders.end(), [](const auto& h) { return h.pid == 101; });
     EXPECT_EQ(first->user, 1001u);
@@ -196,6 +203,47 @@ TEST(LockHolders, ALockIsTheFilesByItsDeviceAndInode)
         if (holder.pid == 101) continue;
         EXPECT_EQ(holder.user, std::nullopt) << holder.pid;
         EXPECT_EQ(holder.program, "") << holder.pid;
+    }
+}
+
+// Only a lock that keeps the one tried from being taken holds it: an flock
+// only an flock, one byte only a process's or an open file description's
+// lock over that byte, read or write. SQLite's locks on a history file lie
+// elsewhere and hold nothing of its one byte.
+TEST(LockHolders, OnlyALockInTheWayOfTheOneTriedHoldsIt)
+{
+    test::TempDir d;
+    d.write("locked", "");
+    struct stat st {};
+    ASSERT_EQ(::stat((d / "locked").c_str(), &st), 0);
+    char spelled[64];
+    std::snprintf(spelled, sizeof spelled, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    struct Case {
+        const char* lock;  // type, mode and range, as /proc/locks spells them
+        bool holdsTheFlock;
+        bool holdsByte100;
+    };
+    const Case cases[] = {
+        {"FLOCK  ADVISORY  WRITE # 0 EOF", true, false},
+        {"FLOCK  ADVISORY  READ # 0 EOF", true, false},
+        {"POSIX  ADVISORY  READ # 0 EOF", false, true},
+        {"OFDLCK ADVISORY  WRITE # 0 EOF", false, true},
+        {"POSIX  ADVISORY  WRITE # 99 99", false, false},
+        {"POSIX  ADVISORY  WRITE # 100 100", false, true},
+        {"OFDLCK ADVISORY  READ # 101 EOF", false, false},
+        {"OFDLCK ADVISORY  READ # 100 EOF", false, true},
+        {"POSIX  ADVISORY  READ # 1073741824 1073742335", false, false},
+        {"LEASE  ACTIVE    READ # 0 EOF", false, false},
+    };
+    d.write("proc/200/status", "Name:\tx\nUid:\t0\t0\t0\t0\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lock);
+        std::string line = std::string("1: ") + c.lock + "\n";
+        line.replace(line.find('#'), 1, std::string("200 ") + spelled);
+        d.write("proc/locks", line);
+        EXPECT_EQ(!LockHolders::of(d / "locked", {}, d / "proc").empty(), c.holdsTheFlock);
+        EXPECT_EQ(!LockHolders::of(d / "locked", {off_t(100)}, d / "proc").empty(), c.holdsByte100);
     }
 }
 
