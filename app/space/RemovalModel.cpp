@@ -12,6 +12,7 @@
 #include "app/live/AppNames.h"
 #include "app/section/HistoryFeed.h"
 #include "core/base/DataFolder.h"
+#include "probe/disk/NestedCheck.h"
 #include "probe/disk/ProtectedPlaces.h"
 #include "probe/disk/SeenItems.h"
 #include "probe/disk/Trasher.h"
@@ -300,10 +301,14 @@ void RemovalModel::finish(const std::vector<TrashResult>& results)
                 removedBytes += result.bytes;
                 break;
             case TrashResult::Outcome::Kind::alreadyGone: gone.push_back(result.path); break;
+            // Found changed by the check before the act, or by the act's own
+            // last look: either way the row no longer shows what is there.
             case TrashResult::Outcome::Kind::refused:
                 if (result.outcome.text == Trasher::changedSinceShown) replaced.push_back(result.path);
                 break;
-            case TrashResult::Outcome::Kind::failed: break;
+            case TrashResult::Outcome::Kind::failed:
+                if (result.outcome.text == NestedCheck::changed) replaced.push_back(result.path);
+                break;
         }
     }
     // What left the disk, by this removal or before it, leaves the list.

@@ -24,6 +24,7 @@
 #include "core/base/PathParts.h"
 #include "probe/disk/DiskScanner.h"
 #include "probe/disk/InodeBirths.h"
+#include "probe/disk/NestedCheck.h"
 #include "probe/disk/Trasher.h"
 #include "tests/app/kit/KeyboardWalk.h"
 #include "tests/app/live/WaitFor.h"
@@ -334,6 +335,48 @@ TEST(ReplacedSinceScan, ARowOfAScanSavedWithoutItsItemsIsMeasuredAgainBeforeItIs
     EXPECT_EQ(moved->outcome.kind, TrashResult::Outcome::Kind::moved) << moved->outcome.description();
     EXPECT_LT(moved->bytes, 7'000'000u);
     EXPECT_FALSE(std::filesystem::exists(tool));
+}
+
+// Replaced after the move's own check passed, at each step before the act:
+// the act's last look refuses it, nothing goes, and the row is measured
+// again as for a refusal at the check.
+TEST(ReplacedSinceScan, ARowReplacedAfterTheMovesCheckIsMeasuredAgain)
+{
+    for (const Trasher::Step at : {Trasher::Step::checked, Trasher::Step::moving}) {
+        SCOPED_TRACE(int(at));
+        ScannedHome h;
+        h.t.file("home/.cache/tool/blob.bin", 5'000'000);
+        h.t.file("home/Documents/report.bin", 2'000'000);
+        h.open();
+        h.model->rescan();
+        ASSERT_TRUE(waitFor([&] { return h.settled(); }, 20'000));
+        const std::string tool = h.home + "/.cache/tool";
+        const SizeNode shown = *h.model->root()->node(tool);
+        RemovalModel& removal = h.model->removal();
+        const std::string home = h.home;
+        const std::vector<std::string> extras = {h.t.path("bin/lumetry")};
+        removal.setTrashRunner([&, home, extras, at](const std::vector<TrashItem>& items) {
+            Trasher trasher(home, extras);
+            trasher.setStepHook([&](Trasher::Step step) {
+                if (step != at) return;
+                fs::rename(tool, tool + ".old");
+                h.t.file("home/.cache/tool/new.bin", 1'200'000);
+            });
+            return trasher.trash(items);
+        });
+        removal.toggle(shown);
+        ASSERT_TRUE(removal.selection().contains(tool));
+        removal.moveToTrash();
+        ASSERT_TRUE(waitFor([&] { return removal.phase().kind == RemovalModel::Phase::Kind::done; }, 20'000));
+        ASSERT_EQ(removal.phase().results.size(), 1u);
+        EXPECT_EQ(removal.phase().results[0].outcome, TrashResult::Outcome::failed(std::string(NestedCheck::changed)));
+        ASSERT_TRUE(
+            waitFor([&] { return h.settled() && h.model->root()->node(tool)->identity == itemAt(tool); }, 20'000));
+        EXPECT_EQ(h.model->root()->node(tool)->bytes, testing::duBytes(tool));
+        EXPECT_TRUE(fs::exists(tool + "/new.bin"));
+        EXPECT_TRUE(fs::exists(tool + ".old/blob.bin"));
+        EXPECT_TRUE(fs::is_empty(h.t.dir("data/Trash/files")));
+    }
 }
 
 // A row refused as changed whose folder can't be measured again (gone
