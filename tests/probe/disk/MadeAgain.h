@@ -41,4 +41,25 @@ inline bool madeAgainWithInode(const std::string& path, ino_t freed, bool folder
     return given;
 }
 
+// Whether the file system of folder `in` gives a deleted file's and a
+// deleted folder's number to a new one: where it never does, an item made
+// again can't pass for the one deleted, and a test of that shows nothing.
+inline bool givesFreedNumbersAgain(const std::string& in)
+{
+    const std::string path = in + "/.freed-number";
+    for (const bool folder : {true, false}) {
+        const bool made = folder ? ::mkdir(path.c_str(), 0755) == 0 : [&] {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            return fd >= 0 && ::close(fd) == 0;
+        }();
+        struct stat first {};
+        if (!made || ::lstat(path.c_str(), &first) != 0) return false;
+        folder ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
+        const bool given = madeAgainWithInode(path, first.st_ino, folder);
+        folder ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
+        if (!given) return false;
+    }
+    return true;
+}
+
 }  // namespace lumetry::testing

@@ -212,11 +212,14 @@ inline std::optional<int> reapWithin(pid_t pid, std::chrono::milliseconds within
 
 // The answer of a child that ran past its time and was killed.
 inline constexpr int tookTooLong = 254;
+// The answer of a child that ended on a signal (an abort, a crash): never
+// taken for mounting not being allowed, which skips.
+inline constexpr int endedOnASignal = 253;
 
 // Runs `body` in a child process with its own mount table, after `mountAll`
 // made what it mounts there; what it mounted goes with the child. Returns the
 // body's answer, -1 when mounting is not allowed here (`mountAll` says
-// false), or tookTooLong when the child runs past `within`.
+// false), tookTooLong when the child runs past `within`, or endedOnASignal.
 inline int inOwnMountTable(const std::function<bool()>& mountAll, const std::function<int()>& body,
                            std::chrono::milliseconds within = std::chrono::minutes(2))
 {
@@ -231,7 +234,8 @@ inline int inOwnMountTable(const std::function<bool()>& mountAll, const std::fun
     }
     const std::optional<int> status = reapWithin(pid, within);
     if (!status) return tookTooLong;
-    if (!WIFEXITED(*status) || WEXITSTATUS(*status) == 255) return -1;
+    if (!WIFEXITED(*status)) return endedOnASignal;
+    if (WEXITSTATUS(*status) == 255) return -1;
     return WEXITSTATUS(*status);
 }
 

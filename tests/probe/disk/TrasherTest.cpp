@@ -930,6 +930,8 @@ TEST_F(TrasherTest, AnItemMadeAgainAfterItsCheckIsLeftAlone)
         {"a folder made again right before the delete", CleanAction::delete_, Trasher::Step::deleting, true},
         {"a file made again right before the delete", CleanAction::delete_, Trasher::Step::deleting, false},
     };
+    if (!testing::givesFreedNumbersAgain(home()))
+        GTEST_SKIP() << "the file system here never gives a freed inode number to a new item";
     const std::string victim = home() + "/.cache/victim";
     const std::string fresh = "made after the check\n";
     for (const Row& row : rows) {
