@@ -186,14 +186,26 @@ struct ScannedHome {
     ScanCache cache{.path = t.path("saved/space-map.json")};
     std::unique_ptr<SpaceMapModel> model;
 
+    // What the removal rules keep besides the home: this app's own program.
+    std::vector<std::string> extras() { return {t.path("bin/lumetry")}; }
     void open()
     {
         SpaceMapModel::Services services;
         services.access = [](const std::string&) { return FullDiskAccess::State::unknown; };
-        services.extras = {t.path("bin/lumetry")};
+        services.extras = extras();
         model = std::make_unique<SpaceMapModel>(home, cache, false, services);
     }
     bool settled() const { return model->state().kind == SpaceMapModel::State::Kind::ready && !model->remeasuring(); }
+    // A cache folder ~/.cache/tool of `bytes` and a document beside it,
+    // scanned by a new map; whether the scan ended.
+    bool scanTool(std::size_t bytes)
+    {
+        t.file("home/.cache/tool/blob.bin", bytes);
+        t.file("home/Documents/report.bin", 2'000'000);
+        open();
+        model->rescan();
+        return waitFor([&] { return settled(); }, 20'000);
+    }
     // Moves the row's item to the Trash as the sheet's "Delete" does; its result.
     std::optional<TrashResult> deleteRow(const std::string& path)
     {
@@ -302,11 +314,7 @@ SizeNode withoutItems(const SizeNode& node)
 TEST(ReplacedSinceScan, ARowOfAScanSavedWithoutItsItemsIsMeasuredAgainBeforeItIsListed)
 {
     ScannedHome h;
-    h.t.file("home/.cache/tool/blob.bin", 9'000'000);
-    h.t.file("home/Documents/report.bin", 2'000'000);
-    h.open();
-    h.model->rescan();
-    ASSERT_TRUE(waitFor([&] { return h.settled(); }, 20'000));
+    ASSERT_TRUE(h.scanTool(9'000'000));
     h.model->waitForSaves();
     std::optional<CachedScan> saved = h.cache.load();
     ASSERT_TRUE(saved);
@@ -345,16 +353,12 @@ TEST(ReplacedSinceScan, ARowReplacedAfterTheMovesCheckIsMeasuredAgain)
     for (const Trasher::Step at : {Trasher::Step::checked, Trasher::Step::moving}) {
         SCOPED_TRACE(int(at));
         ScannedHome h;
-        h.t.file("home/.cache/tool/blob.bin", 5'000'000);
-        h.t.file("home/Documents/report.bin", 2'000'000);
-        h.open();
-        h.model->rescan();
-        ASSERT_TRUE(waitFor([&] { return h.settled(); }, 20'000));
+        ASSERT_TRUE(h.scanTool(5'000'000));
         const std::string tool = h.home + "/.cache/tool";
         const SizeNode shown = *h.model->root()->node(tool);
         RemovalModel& removal = h.model->removal();
         const std::string home = h.home;
-        const std::vector<std::string> extras = {h.t.path("bin/lumetry")};
+        const std::vector<std::string> extras = h.extras();
         removal.setTrashRunner([&, home, extras, at](const std::vector<TrashItem>& items) {
             Trasher trasher(home, extras);
             trasher.setStepHook([&](Trasher::Step step) {
@@ -384,16 +388,12 @@ TEST(ReplacedSinceScan, ARowReplacedAfterTheMovesCheckIsMeasuredAgain)
 TEST(ReplacedSinceScan, ARowThatCantBeMeasuredAgainSaysSo)
 {
     ScannedHome h;
-    h.t.file("home/.cache/tool/blob.bin", 5'000'000);
-    h.t.file("home/Documents/report.bin", 2'000'000);
-    h.open();
-    h.model->rescan();
-    ASSERT_TRUE(waitFor([&] { return h.settled(); }, 20'000));
+    ASSERT_TRUE(h.scanTool(5'000'000));
     const std::string tool = h.home + "/.cache/tool";
     const SizeNode shown = *h.model->root()->node(tool);
     RemovalModel& removal = h.model->removal();
     const std::string home = h.home;
-    const std::vector<std::string> extras = {h.t.path("bin/lumetry")};
+    const std::vector<std::string> extras = h.extras();
     removal.setCheckRunner(
         [&, home, extras](const std::string& path, const std::optional<SeenItem>& seen, std::stop_token stop) {
             Trasher trasher(home, extras);
