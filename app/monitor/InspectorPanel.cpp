@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -18,6 +19,7 @@
 #include "app/kit/SecondaryCompactButton.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
+#include "app/kit/WordBreaks.h"
 #include "app/live/LiveModel.h"
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/InspectorContent.h"
@@ -44,6 +46,17 @@ ThemedLabel* wrappedLabel(const QString& text, const QFont& font, const Theme::C
     auto* label = new ThemedLabel(text, font, color, parent);
     label->setWordWrap(true);
     return label;
+}
+
+// `text` as a wrapping line of the panel shows it in `font`: a word wider than
+// the panel's text (a long program name) breaks where it must, where it would
+// stick out past the panel and widen it. A path is left as it is, to be copied
+// whole; it breaks at its slashes.
+QString fitted(const std::string& text, const QFont& font, const QWidget& panel)
+{
+    const int scrollBar = panel.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &panel);
+    return breakWideWords(QString::fromStdString(text), QFontMetrics(font),
+                          InspectorPanel::width - 1 - 2 * InspectorPanel::padding - scrollBar);
 }
 
 }  // namespace
@@ -97,7 +110,8 @@ void InspectorPanel::refresh()
         // Only figures changed: new texts in the labels that show them.
         for (std::size_t i = 0; i < c.sections.size(); ++i) {
             if (c.sections[i].value != shown_->second.sections[i].value)
-                values_[i]->setText(QString::fromStdString(c.sections[i].value));
+                values_[i]->setText(c.sections[i].mono ? QString::fromStdString(c.sections[i].value)
+                                                       : fitted(c.sections[i].value, values_[i]->font(), *this));
         }
         shown_->second = c;
         return;
@@ -117,24 +131,25 @@ void InspectorPanel::refresh()
     column->setSpacing(0);
 
     auto* header = new QVBoxLayout;
-    header->setContentsMargins(16, 16, 16, 16);
+    header->setContentsMargins(padding, 16, padding, 16);
     header->setSpacing(6);
     if (c.badge) {
         header->addWidget(new Badge(QString::fromStdString(c.badge->text), Theme::healthColor(c.badge->health),
                                     Theme::healthDim(c.badge->health), false, false, content),
                           0, Qt::AlignLeft);
     }
-    header->addWidget(wrappedLabel(QString::fromStdString(c.name), Theme::Fonts::heading(), Theme::ink, content));
+    header->addWidget(
+        wrappedLabel(fitted(c.name, Theme::Fonts::heading(), *this), Theme::Fonts::heading(), Theme::ink, content));
     header->addWidget(new IdentifierText(QString::fromStdString(c.detail), Theme::Fonts::metaMono(), Theme::ink2,
                                          Qt::ElideMiddle, false, std::nullopt, content));
     column->addLayout(header);
 
     auto* actions = new QVBoxLayout;
-    actions->setContentsMargins(16, 0, 16, 14);
+    actions->setContentsMargins(padding, 0, padding, 14);
     actions->setSpacing(8);
     if (c.refusal) {
-        actions->addWidget(
-            wrappedLabel(QString::fromStdString(*c.refusal), Theme::Fonts::micro(), Theme::ink2, content));
+        actions->addWidget(wrappedLabel(fitted(*c.refusal, Theme::Fonts::micro(), *this), Theme::Fonts::micro(),
+                                        Theme::ink2, content));
     } else {
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(8);
@@ -158,7 +173,7 @@ void InspectorPanel::refresh()
         actions->addLayout(buttons);
     }
     if (c.outcome) {
-        actions->addWidget(wrappedLabel(QString::fromStdString(c.outcome->message), Theme::Fonts::micro(),
+        actions->addWidget(wrappedLabel(fitted(c.outcome->message, Theme::Fonts::micro(), *this), Theme::Fonts::micro(),
                                         c.outcome->offerForce ? Theme::amber : Theme::ink2, content));
     }
     column->addLayout(actions);
@@ -166,11 +181,13 @@ void InspectorPanel::refresh()
     for (const InspectorContent::Section& s : c.sections) {
         auto* section = new Hairline(Hairline::top, content);
         auto* box = new QVBoxLayout(section);
-        box->setContentsMargins(16, 12, 16, 12);
+        box->setContentsMargins(padding, 12, padding, 12);
         box->setSpacing(4);
         box->addWidget(new MicroLabel(QString::fromStdString(s.title), Theme::ink3, section));
-        auto* value = wrappedLabel(QString::fromStdString(s.value),
-                                   s.mono ? Theme::Fonts::metaMono() : Theme::Fonts::body(), Theme::ink, section);
+        auto* value =
+            s.mono
+                ? wrappedLabel(QString::fromStdString(s.value), Theme::Fonts::metaMono(), Theme::ink, section)
+                : wrappedLabel(fitted(s.value, Theme::Fonts::body(), *this), Theme::Fonts::body(), Theme::ink, section);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         box->addWidget(value);
         values_.push_back(value);

@@ -27,6 +27,8 @@ public:
     InspectorPanel(LiveModel& live, ShellState& shell, AppQuitter& quitter, QWidget* parent = nullptr);
 
     static constexpr int width = 268;
+    // The space on either side of its text.
+    static constexpr int padding = 16;
     void refresh();
 
 protected:

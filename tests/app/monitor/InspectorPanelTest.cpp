@@ -93,6 +93,50 @@ TEST(InspectorPanelTest, ExplainsTheSelectedAppAndAsksTheQuitter)
     }
 }
 
+// A long program name without spaces breaks where it must, in the heading
+// and in what helps: nothing of the panel sticks out past its width, the
+// buttons and the folder included, and every character of the name is shown.
+TEST(InspectorPanelTest, ALongNameWithoutSpacesStaysInsideThePanel)
+{
+    const std::string name = "a_really_long_application_name_for_testing";
+    std::vector<Snapshot> readings = quittableReadings();
+    for (Snapshot& s : readings)
+        for (AppUsage& a : s.apps)
+            if (a.category != AppCategory::system) a.name = name;
+    const auto live = std::make_unique<LiveModel>(readings);
+    ShellState shell;
+    AppQuitter quitter;
+    InspectorPanel panel(*live, shell, quitter);
+    panel.resize(InspectorPanel::width, 700);
+    panel.setAttribute(Qt::WA_DontShowOnScreen);
+    panel.show();
+    spin(10);
+    const std::optional<AppUsage> app = live->snapshot()->app(
+        *MonitorText::effectiveSelection(live->snapshot(), live->verdict(), shell.selectedAppID()));
+    ASSERT_TRUE(app);
+    ASSERT_EQ(app->name, name);
+    // The panel's own width: its constant hides QWidget's.
+    const int right = static_cast<const QWidget&>(panel).width() - 1;
+    ASSERT_EQ(right, InspectorPanel::width - 1);
+    int shownWithName = 0;
+    for (const QLabel* label : panel.findChildren<QLabel*>()) {
+        if (!label->isVisible()) continue;
+        const QRect at(label->mapTo(&panel, QPoint(0, 0)), label->size());
+        EXPECT_LE(at.right(), right) << label->text().toStdString();
+        const QString text = QString(label->text()).remove(QChar(0x200B));
+        if (!text.contains(QString::fromStdString(name))) continue;
+        ++shownWithName;
+        // Whole, on as many lines as it takes.
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << text.toStdString();
+    }
+    EXPECT_GE(shownWithName, 2) << "the heading and what helps";
+    for (const char* button : {"quit", "forceQuit"}) {
+        const QWidget* w = panel.findChild<QWidget*>(button);
+        ASSERT_TRUE(w);
+        EXPECT_LE(w->mapTo(&panel, QPoint(w->width() - 1, 0)).x(), right) << button;
+    }
+}
+
 // The content is built again when the app or its shape changes (a reading
 // names another lead app while none is picked): the keyboard stays on the
 // button it was on instead of jumping to the next control of the window.
