@@ -304,7 +304,8 @@ void RemovalModel::finish(const std::vector<TrashResult>& results)
             // Found changed by the check before the act, or by the act's own
             // last look: either way the row no longer shows what is there.
             case TrashResult::Outcome::Kind::refused:
-                if (result.outcome.text == Trasher::changedSinceShown) replaced.push_back(result.path);
+                if (result.outcome.text == Trasher::changedSinceShown || result.outcome.text == NestedCheck::changed)
+                    replaced.push_back(result.path);
                 break;
             case TrashResult::Outcome::Kind::failed:
                 if (result.outcome.text == NestedCheck::changed) replaced.push_back(result.path);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 #include "core/base/PathParts.h"
 #include "probe/FileSource.h"
@@ -16,6 +17,7 @@
 #include "probe/RenameNoReplace.h"
 #include "probe/SystemError.h"
 #include "probe/disk/MountId.h"
+#include "probe/disk/NestedCheck.h"
 #include "probe/disk/RemoveTree.h"
 #include "probe/disk/WriteAll.h"
 
@@ -60,6 +62,11 @@ std::string recordedPath(const std::string& original, const std::string& top)
 
 constexpr const char* noTrashThere = "Lumetry couldn't find a Trash on that disk";
 constexpr const char* trashNotAFolder = "The Trash folder there is a link or a file, so Lumetry left it alone";
+
+// The change the move found, when what took the item's place couldn't go back.
+constexpr std::string_view leftInTheTrash =
+    "It changed on disk while Lumetry was checking it, and Lumetry couldn't put back what took its place: it is in "
+    "the Trash";
 
 std::string trashPlaceNotAFolder(const std::string& dataHome)
 {
@@ -279,6 +286,7 @@ FreedesktopTrash::move(const OpenedItem& item, const std::string& originalPath, 
                              "\nDeletionDate=" + deletionDate() + "\n";
     std::string result;
     int error = 0;
+    bool stranded = false;
     for (int attempt = 1; attempt < 10000; ++attempt) {
         const std::string name = storedName(item.name(), attempt);
         const std::string infoName = name + ".trashinfo";
@@ -298,13 +306,15 @@ FreedesktopTrash::move(const OpenedItem& item, const std::string& originalPath, 
             ::unlinkat(place->infoFd.get(), infoName.c_str(), 0);
             break;
         }
-        if (!item.unchanged()) {
-            error = ESTALE;
-            ::unlinkat(place->infoFd.get(), infoName.c_str(), 0);
+        // The info file reserves the name; only a stray could be in the way.
+        // What the rename took is judged where it landed: whatever else the
+        // name held by then goes back.
+        bool putBack = true;
+        error = item.takeTo(place->filesFd.get(), name, putBack);
+        if (!putBack) {
+            stranded = true;
             break;
         }
-        // The info file reserves the name; only a stray could be in the way.
-        error = renameNoReplace(item.parentFd(), item.name().c_str(), place->filesFd.get(), name.c_str());
         if (error == 0) {
             result = place->folder + "/files/" + name;
             if (mayStay) {
@@ -321,7 +331,10 @@ FreedesktopTrash::move(const OpenedItem& item, const std::string& originalPath, 
     }
     place.reset();
     if (!result.empty()) return result;
-    if (error == ESTALE) return Failure{"It changed on disk while Lumetry was checking it"};
+    // Left in the Trash with its info, where trash tools can restore it.
+    if (stranded) return Failure{std::string(leftInTheTrash), false};
+    // Nothing was taken, or what was went back: the disk is as it was.
+    if (error == ESTALE) return Failure{std::string(NestedCheck::changed), true};
     return Failure{systemErrorText(error ? error : EEXIST)};
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/PathParts.h"
+#include "probe/RenameNoReplace.h"
 #include "probe/disk/MountId.h"
 
 namespace lumetry {
@@ -85,11 +86,23 @@ int OpenedItem::openFolder() const
     return ::open(held.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-bool OpenedItem::unchanged() const
+bool OpenedItem::unchanged() const { return isAt(parentFd_.get(), name_); }
+
+bool OpenedItem::isAt(int dirFd, const std::string& name) const
 {
     struct stat now;
-    if (::fstatat(parentFd_.get(), name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (::fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return false;
     return now.st_dev == status_.st_dev && now.st_ino == status_.st_ino;
+}
+
+int OpenedItem::takeTo(int toDirFd, const std::string& toName, bool& putBack) const
+{
+    putBack = true;
+    if (const int error = renameNoReplace(parentFd_.get(), name_.c_str(), toDirFd, toName.c_str()); error != 0)
+        return error == ENOENT ? ESTALE : error;
+    if (isAt(toDirFd, toName)) return 0;
+    putBack = renameNoReplace(toDirFd, toName.c_str(), parentFd_.get(), name_.c_str()) == 0;
+    return ESTALE;
 }
 
 }  // namespace lumetry

@@ -53,6 +53,17 @@ public:
     // Whether its name still holds the item held (device and inode, a
     // number no other file can have meanwhile).
     bool unchanged() const;
+    // Takes what its name holds to `toName` in the folder open at `toDirFd`
+    // (never over anything) and keeps it there only while it is the item
+    // held: what else the name held by then (a file another program renamed
+    // there, say) goes back. A look before a rename by name leaves a gap for
+    // such a swap; judging what the rename took leaves none. 0 when the item
+    // held is at `toName` now; ESTALE when the name held another or nothing;
+    // else the rename's errno. `putBack` is false only when something else
+    // was taken and couldn't be put back: it is still at `toName`.
+    int takeTo(int toDirFd, const std::string& toName, bool& putBack) const;
+    // Whether the item at `name` in the folder open at `dirFd` is the one held.
+    bool isAt(int dirFd, const std::string& name) const;
 
 private:
     OpenedItem() = default;

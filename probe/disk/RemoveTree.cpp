@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "probe/FileDescriptor.h"
+#include "probe/RenameNoReplace.h"
 #include "probe/disk/FolderStack.h"
 #include "probe/disk/MountId.h"
 #include "probe/disk/OpenedItem.h"
@@ -68,6 +70,20 @@ bool otherMount(const struct statx& sx, int dirFd, const char* name, const Bound
 dev_t deviceOf(const struct statx& sx) { return makedev(sx.stx_dev_major, sx.stx_dev_minor); }
 
 bool isFolder(const struct statx& sx) { return (sx.stx_mode & S_IFMT) == S_IFDIR; }
+
+// A name of our own for an item on its way out, in its own folder: hidden,
+// and unlike any name a program would pick.
+std::string asideName()
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    std::random_device random;
+    std::string name = ".lumetry-deleting-";
+    for (int i = 0; i < 4; ++i) {
+        const unsigned bits = random();
+        for (int shift = 0; shift < 32; shift += 4) name += hex[(bits >> shift) & 15U];
+    }
+    return name;
+}
 
 // A folder that is no longer what was looked at was swapped meanwhile.
 int swapped(int error) { return error == ESTALE ? EAGAIN : error; }
@@ -144,17 +160,19 @@ int emptyFolder(FolderStack& stack, const Bounds& bounds, const FolderCheck& che
 }
 
 // With `held`, only that item is removed: its number is no other file's
-// while it is held, so the name holds it while the two agree.
+// while it is held, so the name holds it while the two agree. Its name gone
+// by the end is a change, not a removal.
 int remove(int parentFd, const std::string& name, const Bounds& bounds, const std::string& path,
            const FolderCheck& check, const OpenedItem* held)
 {
+    const auto gone = [held](int error) { return error == ENOENT ? (held ? ESTALE : 0) : error; };
     struct statx sx;
-    if (!look(parentFd, name.c_str(), sx)) {
-        if (errno != ENOENT) return errno;
-        return held ? ESTALE : 0;
-    }
+    if (!look(parentFd, name.c_str(), sx)) return gone(errno);
     if (held && (deviceOf(sx) != held->status().st_dev || sx.stx_ino != held->status().st_ino)) return ESTALE;
-    if (!isFolder(sx)) return removeFile(parentFd, name, sx, bounds);
+    if (!isFolder(sx)) {
+        if (otherMount(sx, parentFd, name.c_str(), bounds)) return EXDEV;
+        return ::unlinkat(parentFd, name.c_str(), 0) == 0 ? 0 : gone(errno);
+    }
     if (deviceOf(sx) != bounds.device || otherMount(sx, parentFd, name.c_str(), bounds)) return EXDEV;
     FileDescriptor fd(held ? held->openFolder()
                            : ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -166,8 +184,7 @@ int remove(int parentFd, const std::string& name, const Bounds& bounds, const st
         return EAGAIN;  // swapped between the status and the open
     }
     if (const int error = emptyFolder(stack, bounds, check); error != 0) return error;
-    if (::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) return errno;
-    return 0;
+    return ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : gone(errno);
 }
 
 int start(int parentFd, const std::string& name, dev_t device, const std::string& path, const FolderCheck& check,
@@ -207,9 +224,30 @@ int removeAt(int parentFd, const std::string& name, dev_t device, const std::str
     return start(parentFd, name, device, path, check, mounts);
 }
 
-int removeAt(const OpenedItem& item, const FolderCheck& check, MountId::Reader mounts)
+int removeAt(const OpenedItem& item, const FolderCheck& check, MountId::Reader mounts, std::string* strandedAs)
 {
-    return start(item.parentFd(), item.name(), item.status().st_dev, item.path(), check, mounts, &item);
+    // The item leaves its name before anything of it goes: a look at the name
+    // followed by an unlink of the name would delete whatever another program
+    // renamed there in between. Under a name of our own, nobody else's rename
+    // reaches it.
+    std::string aside;
+    int error = EEXIST;
+    bool putBack = true;
+    for (int attempt = 0; attempt < 16 && error == EEXIST; ++attempt) {
+        aside = asideName();
+        error = item.takeTo(item.parentFd(), aside, putBack);
+    }
+    if (!putBack && strandedAs) *strandedAs = aside;
+    // An overlay renames no folder of its lower layer: such a folder is
+    // emptied through the item held and only its empty self goes by name.
+    if (error == EXDEV && putBack && S_ISDIR(item.status().st_mode))
+        return start(item.parentFd(), item.name(), item.status().st_dev, item.path(), check, mounts, &item);
+    if (error != 0) return error;
+    error = start(item.parentFd(), aside, item.status().st_dev, item.path(), check, mounts, &item);
+    // What is left of it (a folder refused inside, a file that wouldn't go)
+    // goes back under its own name, where the user knows it.
+    if (error != 0) renameNoReplace(item.parentFd(), aside.c_str(), item.parentFd(), item.name().c_str());
+    return error;
 }
 
 bool holdsOtherMount(int parentFd, const std::string& name)

@@ -32,9 +32,14 @@ int removeAt(int parentFd, const std::string& name, dev_t device);
 int removeAt(int parentFd, const std::string& name, dev_t device, const std::string& path, const FolderCheck& check,
              MountId::Reader mounts = MountId::of);
 // The same for the item `item` holds, by its path, and only while its name
-// still holds that item: ESTALE when it holds another, or nothing. A folder is
-// emptied through the item held.
-int removeAt(const OpenedItem& item, const FolderCheck& check = {}, MountId::Reader mounts = MountId::of);
+// still holds that item: ESTALE when it holds another, or nothing, or loses
+// it before the end. The item is first renamed to a name of our own in its
+// folder and judged by what that took; a folder is emptied through the item
+// held, and what a failure leaves of it goes back under its name. Where the
+// name held another item that couldn't be put back, `strandedAs` gets the
+// name it is under now, in the same folder.
+int removeAt(const OpenedItem& item, const FolderCheck& check = {}, MountId::Reader mounts = MountId::of,
+             std::string* strandedAs = nullptr);
 
 // Whether anything at `name` inside the folder open at `parentFd`, the item
 // itself included, is on another mount than `parentFd` (a bind mount of a

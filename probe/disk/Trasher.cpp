@@ -18,6 +18,7 @@
 #include "probe/FileDescriptor.h"
 #include "probe/SystemError.h"
 #include "probe/disk/InodeBirths.h"
+#include "probe/disk/MountId.h"
 #include "probe/disk/MountTable.h"
 #include "probe/disk/NestedCheck.h"
 #include "probe/disk/OpenedItem.h"
@@ -34,6 +35,15 @@ constexpr const char* onlyCaches = "Lumetry only deletes caches and logs for goo
 constexpr const char* throughShortcut = "It's inside a shortcut to somewhere else";
 constexpr const char* cantCheckMounts = "Lumetry couldn't check what is mounted inside it";
 constexpr const char* holdsTheTrash = "Your Trash belongs inside it";
+
+// What a delete says when the name held another item by the act, and that
+// item couldn't go back under it: where it is now, beside it.
+std::string strandedBeside(const std::string& strandedAs)
+{
+    std::string why(NestedCheck::changed);
+    why.append(", and Lumetry couldn't put back what took its place: it is now named ").append(strandedAs);
+    return why;
+}
 
 // The top of a mount can't be moved anywhere: the system's own word for it.
 std::string mountTopReason() { return systemErrorText(EBUSY); }
@@ -135,7 +145,7 @@ Trasher::check(const std::string& requestedPath, CleanAction action, const std::
     auto item = OpenedItem::open(*spelled, error);
     if (!item) return error == ENOENT ? Outcome::alreadyGone() : Outcome::failed(couldNotRead);
     if (item->status().st_dev != requested.st_dev || item->status().st_ino != requested.st_ino) {
-        return Outcome::failed(std::string(NestedCheck::changed));
+        return Outcome::refused(std::string(NestedCheck::changed));
     }
     // A file made again where the shown one was deleted may be given its
     // inode number back: only its birth tells them apart.
@@ -220,9 +230,13 @@ TrashResult::Outcome Trasher::one(const TrashItem& requested, CleanAction action
         // look at the item is the last: it takes the item held since the
         // check, or nothing.
         std::string refusedName;
+        std::string stranded;
         const NestedCheck nested(judge_.rules, resolvedHome_, action);
-        const int removeError = RemoveTree::removeAt(item, nested.atRemoval(judged, refusedName));
-        if (removeError == ESTALE) return Outcome::failed(std::string(NestedCheck::changed));
+        const int removeError =
+            RemoveTree::removeAt(item, nested.atRemoval(judged, refusedName), MountId::of, &stranded);
+        if (!stranded.empty()) return Outcome::failed(strandedBeside(stranded));
+        // Whatever the name held instead went back untouched.
+        if (removeError == ESTALE) return Outcome::refused(std::string(NestedCheck::changed));
         if (removeError == ECANCELED && !refusedName.empty())
             return Outcome::failed(RemovalRules::keptSafeInside(refusedName));
         if (removeError != 0) return Outcome::failed(systemErrorText(removeError));

@@ -373,7 +373,7 @@ TEST(ReplacedSinceScan, ARowReplacedAfterTheMovesCheckIsMeasuredAgain)
         removal.moveToTrash();
         ASSERT_TRUE(waitFor([&] { return removal.phase().kind == RemovalModel::Phase::Kind::done; }, 20'000));
         ASSERT_EQ(removal.phase().results.size(), 1u);
-        EXPECT_EQ(removal.phase().results[0].outcome, TrashResult::Outcome::failed(std::string(NestedCheck::changed)));
+        EXPECT_EQ(removal.phase().results[0].outcome, TrashResult::Outcome::refused(std::string(NestedCheck::changed)));
         ASSERT_TRUE(
             waitFor([&] { return h.settled() && h.model->root()->node(tool)->identity == itemAt(tool); }, 20'000));
         EXPECT_EQ(h.model->root()->node(tool)->bytes, testing::duBytes(tool));

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -162,6 +164,62 @@ TEST(RemoveTree, AMountThatCannotBeReadStopsTheRemoval)
     }
     unreadableName.clear();
     unreadableInode = 0;
+}
+
+// Where the item goes the first time the removal reads the mount of an entry
+// of the folder of inode `movingFrom`: another program moving it away while
+// it is being deleted.
+ino_t movingFrom = 0;
+std::string movingTo;
+
+std::optional<std::uint64_t> mountsWhileMovingAway(const struct statx& status, int dirFd, const char* name)
+{
+    struct stat folder;
+    if (name[0] != 0 && movingFrom != 0 && ::fstat(dirFd, &folder) == 0 && folder.st_ino == movingFrom) {
+        movingFrom = 0;
+        ::renameat(dirFd, name, AT_FDCWD, movingTo.c_str());
+    }
+    return MountId::of(status, dirFd, name);
+}
+
+// A held item whose name is gone before its last system call was not
+// deleted: whatever the name holds by then, the item is still on disk.
+TEST(RemoveTree, AHeldItemWhoseNameGoesDuringItsRemovalIsNotRemoved)
+{
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder" : "a file");
+        TempTree t;
+        folder ? t.file("cache/doomed/a.bin", 10) : t.file("cache/doomed", 10);
+        int error = 0;
+        auto item = OpenedItem::open(t.path("cache/doomed"), error);
+        ASSERT_TRUE(item);
+        movingFrom = inodeAt(t.path("cache"));
+        movingTo = t.path("moved");
+        EXPECT_EQ(RemoveTree::removeAt(*item, {}, mountsWhileMovingAway), ESTALE);
+        EXPECT_EQ(movingFrom, 0u) << "the item was never moved away";
+        EXPECT_TRUE(exists(t.path("moved")));
+        movingFrom = 0;
+    }
+}
+
+// Deleting a held item renames it aside in its folder first; a removal that
+// stops part-way leaves what is left under the item's own name.
+TEST(RemoveTree, AHeldItemThatCantAllGoStaysUnderItsOwnName)
+{
+    TempTree t;
+    t.file("cache/doomed/a.bin", 10);
+    t.file("cache/doomed/keep/state.db", 10);
+    int error = 0;
+    auto item = OpenedItem::open(t.path("cache/doomed"), error);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(RemoveTree::removeAt(
+                  *item, [](const std::string&, std::size_t, const std::string& name) { return name != "keep"; }),
+              ECANCELED);
+    EXPECT_TRUE(exists(t.path("cache/doomed/keep/state.db")));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(t.path("cache")))
+        names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"doomed"});
 }
 
 TEST(RemoveTree, APlainTreeHoldsNoOtherMount)

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/base/PathParts.h"
@@ -24,6 +26,8 @@
 #include "probe/UserDirsFile.h"
 #include "probe/disk/MountId.h"
 #include "probe/disk/NestedCheck.h"
+#include "probe/disk/ProtectedPlaces.h"
+#include "probe/disk/SeenItems.h"
 #include "tests/probe/disk/MadeAgain.h"
 #include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
@@ -955,11 +959,119 @@ TEST_F(TrasherTest, AnItemMadeAgainAfterItsCheckIsLeftAlone)
         });
         const auto results = removing.perform({TrashItem{victim, 30'000}}, row.action);
         ASSERT_TRUE(madeAgain);
-        EXPECT_EQ(results.at(0).outcome, Outcome::failed(std::string(NestedCheck::changed)));
+        EXPECT_EQ(results.at(0).outcome, Outcome::refused(std::string(NestedCheck::changed)));
         EXPECT_EQ(testing::contents(row.folder ? victim + "/new" : victim), fresh);
         EXPECT_EQ(testing::contents(home() + "/.cache/other/keep"), std::string(10, 'x'));
         EXPECT_TRUE(emptyOrMissing(t.path("data/Trash/files")));
         EXPECT_TRUE(emptyOrMissing(t.path("data/Trash/info")));
+    }
+}
+
+// Swaps what the two names hold, as a program of the user's may at any moment.
+bool swapNames(const std::string& a, const std::string& b)
+{
+    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+// Makes the cache item and the document of a swap: a file each, or a folder
+// each holding one.
+void makeSwapPair(const TempTree& t, bool folder)
+{
+    std::filesystem::remove_all(t.path("home/.cache"));
+    std::filesystem::remove_all(t.path("home/Documents"));
+    std::filesystem::remove_all(t.path("data"));
+    t.file(folder ? "home/.cache/victim/blob" : "home/.cache/victim", 30'000, 'c');
+    t.file(folder ? "home/Documents/report/page.txt" : "home/Documents/report", 2'000, 'd');
+}
+
+// Where the document of a swap is now, by its content: "" when it is nowhere
+// it may be (deleted, or in the Trash).
+std::string whereTheDocumentIs(const std::string& home, bool folder)
+{
+    const std::string page = folder ? "/page.txt" : "";
+    for (const std::string& at : {home + "/Documents/report", home + "/.cache/victim"}) {
+        if (testing::contents(at + page) == std::string(2'000, 'd')) return at;
+    }
+    return "";
+}
+
+// Whatever another program renames to the item's name after its last check,
+// only the item checked goes: a document swapped in at the act stays, and
+// the row is refused.
+TEST_F(TrasherTest, ADocumentSwappedInAtTheActIsLeftWhereItIs)
+{
+    struct Row {
+        const char* what;
+        CleanAction action;
+        Trasher::Step at;
+        bool folder;
+    };
+    const Row rows[] = {
+        {"a file, right before the delete", CleanAction::delete_, Trasher::Step::deleting, false},
+        {"a folder, right before the delete", CleanAction::delete_, Trasher::Step::deleting, true},
+        {"a file, right before the move", CleanAction::trash, Trasher::Step::moving, false},
+        {"a folder, right before the move", CleanAction::trash, Trasher::Step::moving, true},
+    };
+    const std::string victim = home() + "/.cache/victim";
+    const std::string document = home() + "/Documents/report";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        makeSwapPair(t, row.folder);
+        Trasher removing = trasher();
+        bool swapped = false;
+        removing.setStepHook([&](Trasher::Step step) {
+            if (step == row.at) swapped = swapNames(victim, document);
+        });
+        const auto results = removing.perform({TrashItem{victim, 30'000}}, row.action);
+        ASSERT_TRUE(swapped);
+        EXPECT_EQ(results.at(0).outcome, Outcome::refused(std::string(NestedCheck::changed)));
+        // Each stays where the swap put it.
+        EXPECT_EQ(whereTheDocumentIs(home(), row.folder), victim);
+        EXPECT_EQ(testing::contents(row.folder ? document + "/blob" : document), std::string(30'000, 'c'));
+        EXPECT_TRUE(emptyOrMissing(t.path("data/Trash/files")));
+        EXPECT_TRUE(emptyOrMissing(t.path("data/Trash/info")));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home() + "/.cache"),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+}
+
+// The same swap made over and over by a program running beside the removal,
+// landing wherever it happens to: the document is never deleted or moved,
+// and an item reported gone is gone.
+TEST_F(TrasherTest, ADocumentSwappedOverAndOverIsNeverTaken)
+{
+    constexpr int rounds = 60;
+    const std::string victim = home() + "/.cache/victim";
+    const std::string document = home() + "/Documents/report";
+    for (const CleanAction action : {CleanAction::delete_, CleanAction::trash}) {
+        for (const bool folder : {false, true}) {
+            int removed = 0;
+            for (int round = 0; round < rounds; ++round) {
+                SCOPED_TRACE(std::string(action == CleanAction::trash ? "move" : "delete") +
+                             (folder ? " of a folder, round " : " of a file, round ") + std::to_string(round));
+                makeSwapPair(t, folder);
+                const auto seen = SeenItems::look(victim, ProtectedPlaces::home(home()));
+                ASSERT_TRUE(seen);
+                std::atomic<bool> stop = false;
+                std::thread swapper([&] {
+                    while (!stop.load(std::memory_order_relaxed)) swapNames(victim, document);
+                });
+                const auto results = trasher().perform({TrashItem{victim, 30'000, seen}}, action);
+                stop = true;
+                swapper.join();
+                ASSERT_NE(whereTheDocumentIs(home(), folder), "") << results.at(0).outcome.description();
+                if (results.at(0).outcome.kind == Outcome::Kind::deleted ||
+                    results.at(0).outcome.kind == Outcome::Kind::moved) {
+                    ++removed;
+                    const std::string blob = folder ? "/blob" : "";
+                    EXPECT_NE(testing::contents(victim + blob), std::string(30'000, 'c'));
+                    EXPECT_NE(testing::contents(document + blob), std::string(30'000, 'c'));
+                }
+            }
+            // The swaps leave the item at its name some of the time.
+            EXPECT_GT(removed, 0);
+        }
     }
 }
 
