@@ -10,7 +10,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
+    // An option (a test runner's --gtest_list_tests, say) is no file to write.
+    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == 0) {
         std::cerr << "usage: " << argv[0] << " FILE\n";
         return 2;
     }
