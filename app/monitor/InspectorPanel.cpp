@@ -72,6 +72,8 @@ InspectorPanel::InspectorPanel(LiveModel& live, ShellState& shell, AppQuitter& q
     connect(&live_, &LiveModel::snapshotChanged, this, &InspectorPanel::scheduleRefresh);
     connect(&live_, &LiveModel::verdictChanged, this, &InspectorPanel::scheduleRefresh);
     connect(&shell, &ShellState::selectedAppIDChanged, this, &InspectorPanel::refresh);
+    // The details follow the list: an app the search hides is not explained.
+    connect(&shell, &ShellState::searchTextChanged, this, &InspectorPanel::refresh);
     connect(&quitter_, &AppQuitter::changed, this, &InspectorPanel::scheduleRefresh);
     refresh();
 }
@@ -90,7 +92,8 @@ void InspectorPanel::refresh()
 {
     const std::optional<Snapshot>& snapshot = live_.snapshot();
     const std::optional<std::string> id =
-        MonitorText::effectiveSelection(snapshot, live_.verdict(), shell_ ? shell_->selectedAppID() : std::nullopt);
+        MonitorText::shownSelection(snapshot, live_.verdict(), shell_ ? shell_->selectedAppID() : std::nullopt,
+                                    shell_ ? shell_->searchText().toStdString() : std::string());
     const std::optional<AppUsage> app = snapshot && id ? snapshot->app(*id) : std::nullopt;
     if (!app) {
         if (showsEmpty_) return;

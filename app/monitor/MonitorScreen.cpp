@@ -300,7 +300,7 @@ void MonitorScreen::refresh()
                     .verdict = &*verdict,
                     .sort = sort_,
                     .search = search,
-                    .selection = MonitorText::effectiveSelection(snapshot, verdict, selected),
+                    .selection = MonitorText::shownSelection(snapshot, verdict, selected, search),
                     .home = home_});
 }
 

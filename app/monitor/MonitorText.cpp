@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/health/MonitorList.h"
 #include "core/health/QuitPolicy.h"
 
 namespace lumetry::MonitorText {
@@ -70,6 +71,17 @@ std::optional<std::string> effectiveSelection(const std::optional<Snapshot>& sna
     }
     if (!snapshot->apps.empty()) return snapshot->apps.front().id;
     return std::nullopt;
+}
+
+std::optional<std::string> shownSelection(const std::optional<Snapshot>& snapshot,
+                                          const std::optional<Verdict>& verdict,
+                                          const std::optional<std::string>& selected, std::string_view search)
+{
+    std::optional<std::string> id = effectiveSelection(snapshot, verdict, selected);
+    if (!id) return std::nullopt;
+    const std::optional<AppUsage> app = snapshot->app(*id);
+    if (!app || !MonitorList::matches(*app, search)) return std::nullopt;
+    return id;
 }
 
 std::vector<MenuEntry> quitMenu(const AppUsage& app, std::int32_t ownPID)

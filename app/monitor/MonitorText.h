@@ -40,6 +40,13 @@ std::map<std::string, Health> highlights(const Verdict& verdict);
 std::optional<std::string> effectiveSelection(const std::optional<Snapshot>& snapshot,
                                               const std::optional<Verdict>& verdict,
                                               const std::optional<std::string>& selected);
+// The app the list marks and the inspector explains: the effective selection
+// while the search lists it, else none, so the details and their quit buttons
+// never stay with an app the list hides. The pick itself is kept and comes
+// back with a search that lists it again.
+std::optional<std::string> shownSelection(const std::optional<Snapshot>& snapshot,
+                                          const std::optional<Verdict>& verdict,
+                                          const std::optional<std::string>& selected, std::string_view search);
 
 // The context menu's entries; none for an app that may not be quit.
 struct MenuEntry {

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,50 @@
 #include "probe/UsableCores.h"
 
 namespace lumetry {
+namespace {
+
+// `words` put on lines no wider than `width` in `m`, as many on each as fit;
+// a word wider than that has a line of its own.
+QStringList greedyLines(const QStringList& words, const QFontMetricsF& m, double width)
+{
+    QStringList lines;
+    for (const QString& word : words) {
+        if (!lines.isEmpty() && m.horizontalAdvance(lines.back() + ' ' + word) <= width)
+            lines.back() += ' ' + word;
+        else
+            lines.push_back(word);
+    }
+    return lines;
+}
+
+// `text` broken between its words into the fewest lines no wider than
+// `width`, as even as they can be: "Click to / go back", not "Click to go / back".
+QStringList wrappedEvenly(const QString& text, const QFontMetricsF& m, double width)
+{
+    const QStringList words = text.split(' ', Qt::SkipEmptyParts);
+    QStringList lines = greedyLines(words, m, width);
+    // Each narrower try moves a word down or ends: at most one a word.
+    while (lines.size() < words.size()) {
+        double widest = 0;
+        for (const QString& line : lines) widest = std::max(widest, m.horizontalAdvance(line));
+        QStringList narrower = greedyLines(words, m, widest - 0.5);
+        if (narrower.size() > lines.size()) break;
+        lines = std::move(narrower);
+    }
+    return lines;
+}
+
+// The width the hole gives a run of text whose ink reaches from `top` to
+// `bottom`: the circle's width at the edge farther from the centre, kept
+// `SunburstView::holeInset` off the rim on either side, and at most `frame`.
+double holeRoom(const SunburstGeometry& g, double frame, double top, double bottom)
+{
+    const double far = std::max(std::abs(top - g.center.y()), std::abs(bottom - g.center.y()));
+    const double half = far < g.hole ? std::sqrt(g.hole * g.hole - far * far) : 0.0;
+    return std::clamp(2 * (half - SunburstView::holeInset), 0.0, frame);
+}
+
+}  // namespace
 
 SunburstView::SunburstView(SpaceMapModel& model, bool compact, QWidget* parent)
     : QWidget(parent), model_(model), compact_(compact)
@@ -287,36 +332,90 @@ void SunburstView::drawRings(QImage& image, const SunburstGeometry& g)
 
 void SunburstView::drawCentre(QPainter& p, const SunburstGeometry& g)
 {
+    for (const CentreLine& line : centreLines(g)) {
+        p.setFont(line.font);
+        p.setPen(line.color);
+        p.drawText(line.baseline, line.text);
+    }
+}
+
+std::vector<SunburstView::CentreLine> SunburstView::centreLines(const SunburstGeometry& g) const
+{
     const SizeNode* focus = model_.focus();
-    const double width = g.hole * 1.7;
     const QString name = focus ? SpaceText::displayName(*focus) : QString();
     const QString size = !focus            ? QString()
                          : focus->isLocked ? QStringLiteral("Locked")
                                            : SpaceText::text(Format::disk(focus->bytes));
-    const bool back = !compact_ && model_.breadcrumb().size() >= 2;
     const QFont nameFont = compact_ ? Theme::Fonts::micro() : Theme::Fonts::rowTitle();
-    QFont sizeFont = compact_ ? Theme::Fonts::micro() : Theme::Fonts::metaMono();
-    const QFont backFont = Theme::Fonts::micro();
-    // The size shrinks down to 0.7 of its size before it is cut.
-    const int fullSize = sizeFont.pixelSize();
-    for (int px = fullSize; px >= static_cast<int>(fullSize * 0.7); --px) {
-        sizeFont.setPixelSize(px);
-        if (QFontMetricsF(sizeFont).horizontalAdvance(size) <= width) break;
-    }
-    QFontMetricsF nm(nameFont), sm(sizeFont), bm(backFont);
-    double total = nm.height() + 2 + sm.height() + (back ? 2 + bm.height() : 0);
-    double y = g.center.y() - total / 2;
-    const auto line = [&](const QString& text, const QFont& font, const QFontMetricsF& m, QColor color,
-                          Qt::TextElideMode mode) {
-        const QString shown = m.elidedText(text, mode, width);
-        p.setFont(font);
-        p.setPen(color);
-        p.drawText(QPointF(g.center.x() - m.horizontalAdvance(shown) / 2, y + m.ascent()), shown);
-        y += m.height() + 2;
+    const QFont sizeFont = compact_ ? Theme::Fonts::micro() : Theme::Fonts::metaMono();
+    const QFont hintFont = Theme::Fonts::micro();
+    const double frame = g.hole * 1.7;
+    constexpr double spacing = 2;
+
+    struct Part {
+        QString text;
+        QFont font;
+        QColor color;
+        Qt::TextElideMode mode;
     };
-    line(name, nameFont, nm, Theme::ink(), Qt::ElideMiddle);
-    line(size, sizeFont, sm, Theme::ink2(), Qt::ElideRight);
-    if (back) line(QStringLiteral("Click to go back"), backFont, bm, Theme::ink3(), Qt::ElideRight);
+    // The lines stacked round the centre. Each is given the width the hole
+    // has where its ink reaches farthest from the centre, within the frame:
+    // a line above or below the middle has less room than one across it.
+    const auto place = [&](const QStringList& hint) {
+        std::vector<Part> parts{{name, nameFont, Theme::ink(), Qt::ElideMiddle},
+                                {size, sizeFont, Theme::ink2(), Qt::ElideRight}};
+        for (const QString& line : hint) parts.push_back({line, hintFont, Theme::ink3(), Qt::ElideRight});
+        double y = 0;
+        for (const Part& part : parts) y -= QFontMetricsF(part.font).height() / 2;
+        y += g.center.y() - spacing * static_cast<double>(parts.size() - 1) / 2;
+        std::vector<CentreLine> lines;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const QFontMetricsF m(parts[i].font);
+            const double baseline = y + m.ascent();
+            const QRectF ink = m.tightBoundingRect(parts[i].text).united(m.tightBoundingRect(QString(QChar(0x2026))));
+            const double room = holeRoom(g, frame, baseline + ink.top(), baseline + ink.bottom());
+            QFont font = parts[i].font;
+            if (i == 1) {
+                // The size shrinks down to 0.7 of its size before it is cut,
+                // centred on its line.
+                const int full = font.pixelSize();
+                for (int px = full; px >= static_cast<int>(full * 0.7); --px) {
+                    font.setPixelSize(px);
+                    if (QFontMetricsF(font).horizontalAdvance(parts[i].text) <= room) break;
+                }
+            }
+            const QFontMetricsF fm(font);
+            const QString shown = fm.elidedText(parts[i].text, parts[i].mode, room);
+            const double base = y + (m.height() - fm.height()) / 2 + fm.ascent();
+            lines.push_back(
+                {shown, font, parts[i].color, QPointF(g.center.x() - fm.horizontalAdvance(shown) / 2, base), room});
+            y += m.height() + spacing;
+        }
+        return lines;
+    };
+
+    // Below the root, "Click to go back" goes under them on one line where
+    // the hole is wide enough, else between its words onto more lines, which
+    // makes the stack taller and the rooms narrower, so they are measured
+    // again. Where the hole can't hold it whole it is left out, not cut.
+    if (compact_ || model_.breadcrumb().size() < 2) return place({});
+    const QString hint = QStringLiteral("Click to go back");
+    const QFontMetricsF hm(hintFont);
+    QStringList hintLines = wrappedEvenly(hint, hm, frame);
+    for (;;) {
+        std::vector<CentreLine> lines = place(hintLines);
+        double narrowest = frame;
+        bool fits = true;
+        for (qsizetype i = 0; i < hintLines.size(); ++i) {
+            const double room = lines[static_cast<std::size_t>(i) + 2].room;
+            narrowest = std::min(narrowest, room);
+            fits = fits && hm.horizontalAdvance(hintLines[i]) <= room;
+        }
+        if (fits) return lines;
+        QStringList more = wrappedEvenly(hint, hm, narrowest);
+        if (more.size() <= hintLines.size()) return place({});
+        hintLines = std::move(more);
+    }
 }
 
 void SunburstView::hoverAt(std::optional<QPointF> point)

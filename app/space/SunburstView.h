@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPainterPath>
 #include <QTimer>
@@ -48,6 +50,22 @@ public:
     // Where two cores are usable the rings are drawn in two halves side by
     // side; 1 here draws them at once, 2 in halves (tests compare the two).
     void setBands(std::size_t bands) { bands_ = bands; }
+
+    // One line of the label in the hole, as drawn: its text after any cut,
+    // where its baseline starts, and the width the hole gives it there.
+    struct CentreLine {
+        QString text;
+        QFont font;
+        QColor color;
+        QPointF baseline;
+        double room = 0;
+    };
+    // The focus's name, its size and, below the root in the full form,
+    // "Click to go back" (wrapped where the hole is narrow), centred in the
+    // hole, each line inside its circle.
+    std::vector<CentreLine> centreLines(const SunburstGeometry& g) const;
+    // What the label keeps clear of the hole's rim on either side.
+    static constexpr double holeInset = 2;
 
     static constexpr int showDelayMs = 50;
     static constexpr int hideDelayMs = 120;

@@ -18,6 +18,14 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
+std::string searchQuery(std::string_view search) { return lowerCase(trimmed(search)); }
+
+bool matchesQuery(const AppUsage& app, const std::string& query)
+{
+    return query.empty() || lowerCase(app.name).find(query) != std::string::npos ||
+           lowerCase(app.detail).find(query) != std::string::npos;
+}
+
 std::size_t categoryPosition(AppCategory c)
 {
     const auto& cases = allCases<AppCategory>;
@@ -48,15 +56,15 @@ std::string valueText(const AppUsage& app, MonitorSort sort, int coreCount)
     return "";
 }
 
+bool matches(const AppUsage& app, std::string_view search) { return matchesQuery(app, searchQuery(search)); }
+
 std::vector<AppGroup> groups(const std::vector<AppUsage>& apps, MonitorSort sort, std::string_view search)
 {
-    const std::string q = lowerCase(trimmed(search));
+    const std::string q = searchQuery(search);
 
     std::map<std::size_t, AppGroup> byCategory;  // keyed by category position
     for (const AppUsage& app : apps) {
-        if (!q.empty() && lowerCase(app.name).find(q) == std::string::npos &&
-            lowerCase(app.detail).find(q) == std::string::npos)
-            continue;
+        if (!matchesQuery(app, q)) continue;
         AppGroup& g = byCategory[categoryPosition(app.category)];
         g.category = app.category;
         g.apps.push_back(app);

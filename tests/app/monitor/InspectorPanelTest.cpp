@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,77 @@ TEST(InspectorPanelTest, ExplainsTheSelectedAppAndAsksTheQuitter)
             a.name + " is part of the system. Quitting it can log you out or it starts again straight away.")));
         break;
     }
+}
+
+// The details follow the list: a search that hides the picked app takes its
+// details and its quit buttons away, so no quit can be asked for an app the
+// list no longer shows; a search that lists it again brings the pick back.
+TEST(InspectorPanelTest, ASearchThatHidesThePickedAppTakesItsDetailsAndButtonsAway)
+{
+    const auto live = std::make_unique<LiveModel>(quittableReadings());
+    ShellState shell;
+    std::vector<AppQuitter::Confirmation> asked;
+    AppQuitter quitter{AppQuitter::Options{.confirm = [&](const AppQuitter::Confirmation& c) {
+        asked.push_back(c);
+        return false;
+    }}};
+    InspectorPanel panel(*live, shell, quitter);
+    // Content the panel replaced goes once the event loop turns, as it does in the window.
+    const auto settle = [] {
+        spin(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const std::vector<AppUsage>& apps = live->snapshot()->apps;
+    const auto picked = std::find_if(apps.begin(), apps.end(), [](const AppUsage& a) {
+        return a.category != AppCategory::browsers && a.category != AppCategory::system;
+    });
+    const auto browser =
+        std::find_if(apps.begin(), apps.end(), [](const AppUsage& a) { return a.category == AppCategory::browsers; });
+    ASSERT_NE(picked, apps.end());
+    ASSERT_NE(browser, apps.end());
+    const AppUsage app = *picked;
+    const QString search = QString::fromStdString(browser->name).toUpper();
+    ASSERT_FALSE(QString::fromStdString(app.name + "\n" + app.detail).contains(search, Qt::CaseInsensitive));
+    shell.setSelectedAppID(app.id);
+    settle();
+    ASSERT_TRUE(texts(panel).contains(QString::fromStdString(app.name)));
+    QPointer<QAbstractButton> quit = panel.findChild<QAbstractButton*>("quit");
+    QPointer<QAbstractButton> force = panel.findChild<QAbstractButton*>("forceQuit");
+    ASSERT_TRUE(quit && force);
+
+    // A search that still lists it keeps it.
+    shell.setSearchText(QString::fromStdString(app.name).left(3).toLower() + "  ");
+    settle();
+    EXPECT_TRUE(texts(panel).contains(QString::fromStdString(app.name)));
+    EXPECT_TRUE(panel.findChild<QAbstractButton*>("forceQuit"));
+
+    shell.setSearchText(search);
+    settle();
+    EXPECT_FALSE(texts(panel).contains(QString::fromStdString(app.name)));
+    EXPECT_FALSE(panel.findChild<QAbstractButton*>("quit"));
+    EXPECT_FALSE(panel.findChild<QAbstractButton*>("forceQuit"));
+    const auto* state = panel.findChild<EmptyState*>();
+    EXPECT_EQ(state ? state->title().toStdString() : "no empty state", "Pick an app");
+    // The buttons it had are gone: nothing sends a quit for it.
+    EXPECT_FALSE(quit);
+    EXPECT_FALSE(force);
+    for (QAbstractButton* button : {quit.data(), force.data()}) {
+        if (button) button->click();
+    }
+    EXPECT_TRUE(asked.empty()) << asked.front().title;
+    // A new reading doesn't bring it back while the search hides it.
+    emit live->snapshotChanged();
+    settle();
+    EXPECT_FALSE(panel.findChild<QAbstractButton*>("forceQuit"));
+    EXPECT_EQ(shell.selectedAppID(), app.id) << "the pick itself is kept";
+
+    shell.setSearchText("");
+    settle();
+    EXPECT_TRUE(texts(panel).contains(QString::fromStdString(app.name)));
+    ASSERT_TRUE(panel.findChild<QAbstractButton*>("forceQuit"));
+    panel.findChild<QAbstractButton*>("forceQuit")->click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, "Force quit " + app.name + "?");
 }
 
 // A long program name without spaces breaks where it must, in the heading

@@ -104,6 +104,37 @@ TEST(MonitorTextTest, EffectiveSelection)
     EXPECT_EQ(MonitorText::effectiveSelection(Snapshot{}, calm, std::nullopt), std::nullopt);
 }
 
+// The details follow the list: an app the search hides is shown as no
+// selection, whether the user picked it or it stands in for the lead problem,
+// and the same pick shows again once the search lists it.
+TEST(MonitorTextTest, ShownSelectionIsNoneWhileTheSearchHidesIt)
+{
+    Snapshot s;
+    s.apps = {app("first", "Files"), app("lead", "Chromium"), app("picked", "Slack")};
+    s.apps[2].detail = "com.slack.Slack";
+    const Verdict slow{.resources = {rv(Resource::cpu, Health::problem, {"lead"})}};
+    struct Case {
+        std::optional<std::string> picked;
+        std::string search;
+        std::optional<std::string> shown;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"picked", "", "picked"},
+             {"picked", "   ", "picked"},        // only spaces: the list shows every app
+             {"picked", "SLA", "picked"},        // any case
+             {"picked", "com.slack", "picked"},  // in the detail
+             {"picked", "chrom", std::nullopt},
+             {"picked", "slack x", std::nullopt},
+             {std::nullopt, "chrom", "lead"},
+             {std::nullopt, "files", std::nullopt},  // the lead stands in for no pick, and is hidden
+             {"gone", "slack", std::nullopt},        // a pick that quit: the lead, hidden
+         }) {
+        EXPECT_EQ(MonitorText::shownSelection(s, slow, c.picked, c.search), c.shown)
+            << c.picked.value_or("none") << " / \"" << c.search << "\"";
+    }
+    EXPECT_EQ(MonitorText::shownSelection(std::nullopt, slow, "picked", ""), std::nullopt);
+}
+
 TEST(MonitorTextTest, QuitMenuOnlyForAppsThatMayBeQuit)
 {
     AppUsage a = app("x", "Firefox");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/kit/CapsuleToggle.h"
+#include "app/kit/EmptyState.h"
 #include "app/kit/FilledCompactButton.h"
 #include "app/kit/FocusRing.h"
 #include "app/kit/GhostButton.h"
@@ -28,6 +29,7 @@
 #include "app/kit/Theme.h"
 #include "app/live/LiveModel.h"
 #include "app/live/ManualClock.h"
+#include "app/live/WaitFor.h"
 #include "app/monitor/MonitorFixture.h"
 #include "app/monitor/MonitorListModel.h"
 #include "app/monitor/MonitorListView.h"
@@ -334,6 +336,88 @@ TEST(MainWindow, SearchTextSurvivesAChangeOfSection)
     window.setSection(AppSection::alerts);
     window.setSection(AppSection::monitor);
     EXPECT_EQ(window.topBar()->searchText(), "fire");
+}
+
+// The inspector follows the Monitor list: typing a search in the top bar that
+// hides the picked app takes the app's details and quit buttons away, docked
+// or opened with the toggle, at every width; clearing the search shows the
+// pick again.
+TEST(MainWindow, TheInspectorLetsGoOfAnAppTheSearchHides)
+{
+    // The sample's apps with process ids of their own, so that they may be quit.
+    std::vector<Snapshot> readings = MonitorFixture::snapshots(Date{1'800'000'000.0});
+    for (Snapshot& reading : readings) {
+        for (AppUsage& a : reading.apps) {
+            a.pids = {999'999};
+            a.pidStarts = {1};
+        }
+    }
+    const auto fixture = std::make_unique<LiveModel>(readings);
+    // Content the inspector replaced goes once the event loop turns, as it does in the app.
+    const auto settle = [] {
+        spin(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const std::vector<AppUsage>& apps = fixture->snapshot()->apps;
+    const auto picked = std::find_if(apps.begin(), apps.end(), [](const AppUsage& a) {
+        return a.category != AppCategory::browsers && a.category != AppCategory::system;
+    });
+    const auto browser =
+        std::find_if(apps.begin(), apps.end(), [](const AppUsage& a) { return a.category == AppCategory::browsers; });
+    ASSERT_NE(picked, apps.end());
+    ASSERT_NE(browser, apps.end());
+    const QString search = QString::fromStdString(browser->name).toLower();
+    ASSERT_FALSE(QString::fromStdString(picked->name + "\n" + picked->detail).contains(search, Qt::CaseInsensitive));
+    const auto buttons = [](const QWidget* inspector) {
+        int n = 0;
+        for (const QAbstractButton* b : inspector->findChildren<QAbstractButton*>())
+            n += b->objectName() == "quit" || b->objectName() == "forceQuit";
+        return n;
+    };
+    for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        for (const int width : {720, 900, 1100, 1400}) {
+            SCOPED_TRACE(std::to_string(width) + (scheme == Theme::Scheme::dark ? " dark" : " light"));
+            Theme::ScopedScheme scoped(scheme);
+            ShellState state;
+            state.setSelectedAppID(picked->id);
+            state.setInspectorOpen(true);
+            MainWindow window({.live = fixture.get(), .shell = &state, .renderOnly = true});
+            window.setAttribute(Qt::WA_DontShowOnScreen);
+            window.resize(width, MainWindow::defaultHeight);
+            window.show();
+            settle();
+            ASSERT_NE(window.currentInspector(), nullptr);
+            EXPECT_EQ(buttons(window.currentInspector()), 2);
+
+            auto* field = window.topBar()->searchField()->findChild<QLineEdit*>();
+            for (const QChar c : search) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(field, &press);
+            }
+            settle();
+            QWidget* inspector = window.currentInspector();
+            ASSERT_NE(inspector, nullptr);
+            EXPECT_EQ(buttons(inspector), 0);
+            const auto* empty = inspector->findChild<EmptyState*>();
+            ASSERT_TRUE(empty);
+            EXPECT_TRUE(empty->isVisible());
+            EXPECT_EQ(empty->title(), "Pick an app");
+            const MonitorListModel& rows = static_cast<MonitorScreen*>(window.currentScreen())->listModel();
+            EXPECT_EQ(rows.rowOfApp(picked->id), -1);
+            EXPECT_NE(rows.rowOfApp(browser->id), -1);
+            for (const MonitorRow& r : rows.rows()) EXPECT_FALSE(r.selected) << r.key;
+            if (const QByteArray dir = qgetenv("LUMETRY_SHOTS"); !dir.isEmpty()) {
+                window.grab().save(QString::fromLocal8Bit(dir) + "/monitor-search-hides-pick-" +
+                                   QString::number(width) + (scheme == Theme::Scheme::dark ? "-dark" : "-light") +
+                                   ".png");
+            }
+
+            window.topBar()->clearButton()->click();
+            settle();
+            EXPECT_EQ(state.selectedAppID(), picked->id);
+            EXPECT_EQ(buttons(window.currentInspector()), 2) << "the pick comes back";
+        }
+    }
 }
 
 TEST(MainWindow, TheMonitorSortStartsAtMemoryEachTimeItsSectionIsEntered)

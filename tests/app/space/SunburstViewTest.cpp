@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPushButton>
 
@@ -12,7 +13,9 @@
 #include "app/kit/Theme.h"
 #include "app/space/ArcTooltip.h"
 #include "app/space/SpaceMapFixture.h"
+#include "app/space/SpaceMapScreen.h"
 #include "app/space/StorageStyle.h"
+#include "tests/app/kit/DrawnTexts.h"
 #include "tests/app/kit/KeyboardWalk.h"
 #include "tests/app/kit/MenuRun.h"
 #include "tests/app/live/WaitFor.h"
@@ -305,6 +308,112 @@ TEST(SunburstView, WithTheKeyboardTheSegmentTheMenuKeyActsOnIsRinged)
             EXPECT_GE(test::changedPixels(focused, plain, around), 200) << "all round it";
         }
     }
+}
+
+// The runs of text drawn in the hole, top to bottom.
+std::vector<test::DrawnText> holeTexts(SunburstView& view)
+{
+    const SunburstGeometry g = view.geometry();
+    std::vector<test::DrawnText> inside;
+    for (const test::DrawnText& t : test::drawnTexts(&view)) {
+        if (QLineF(t.box.center(), g.center).length() < g.hole) inside.push_back(t);
+    }
+    return inside;
+}
+
+// How far the ink of a line of the label reaches from the centre.
+double inkReach(const SunburstView::CentreLine& line, QPointF centre)
+{
+    const QRectF ink = QFontMetricsF(line.font).tightBoundingRect(line.text).translated(line.baseline);
+    double far = 0;
+    for (const QPointF corner : {ink.topLeft(), ink.topRight(), ink.bottomLeft(), ink.bottomRight()})
+        far = std::max(far, QLineF(corner, centre).length());
+    return far;
+}
+
+// The label's lines each within the room they are given and inside the
+// hole's circle; the lines of "Click to go back", as drawn.
+QStringList checkLabel(const std::vector<SunburstView::CentreLine>& lines, const SunburstGeometry& g)
+{
+    QStringList hint;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const SunburstView::CentreLine& line = lines[i];
+        EXPECT_LE(QFontMetricsF(line.font).horizontalAdvance(line.text), line.room) << line.text.toStdString();
+        EXPECT_LE(line.room, g.hole * 1.7);
+        EXPECT_LE(inkReach(line, g.center), g.hole) << line.text.toStdString() << " in a hole of " << g.hole;
+        if (i >= 2) hint << line.text;
+    }
+    return hint;
+}
+
+// Below the root the hole says "Click to go back" whole at every width the
+// window gives the rings, in Light and Dark: on one line where the hole is
+// wide enough, between its words where it isn't, each line within the room
+// the hole has for it.
+TEST(SunburstView, ClickToGoBackShowsWholeInTheHoleAtEveryWindowWidth)
+{
+    for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        for (const int window : {720, 900, 1100, 1400}) {
+            SCOPED_TRACE(std::to_string(window) + (scheme == Theme::Scheme::dark ? " dark" : " light"));
+            Theme::ScopedScheme scoped(scheme);
+            auto model = SpaceMapFixture::model({}, Date{2e9});
+            model->open("/Users/me/Library");
+            ASSERT_EQ(model->breadcrumb().size(), 2u);
+            SpaceMapScreen screen(*model, true);
+            screen.setAttribute(Qt::WA_DontShowOnScreen);
+            screen.resize(window - (window < 900 ? 180 : window < 1280 ? 200 : 220), 726 - 46);
+            screen.show();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            SunburstView& rings = *screen.rings();
+            ASSERT_TRUE(rings.isVisible());
+            const SunburstGeometry g = rings.geometry();
+            EXPECT_EQ(checkLabel(rings.centreLines(g), g).join(' ').toStdString(), "Click to go back")
+                << "hole " << g.hole;
+
+            QStringList drawn;
+            for (const test::DrawnText& t : holeTexts(rings)) {
+                EXPECT_TRUE(t.whole()) << t.describe();
+                if (t.color == Theme::ink3()) drawn << t.text;
+            }
+            EXPECT_EQ(drawn.join(' ').toStdString(), "Click to go back") << "hole " << g.hole;
+            if (const QByteArray dir = qgetenv("LUMETRY_SHOTS"); !dir.isEmpty()) {
+                screen.grab().save(QString::fromLocal8Bit(dir) + "/rings-back-" + QString::number(window) +
+                                   (scheme == Theme::Scheme::dark ? "-dark" : "-light") + ".png");
+            }
+        }
+    }
+}
+
+// From a hole smaller than the lowest window gives the rings to a wide one,
+// the label stays inside the hole: "Click to go back" is whole where it
+// shows, on fewer lines as the hole grows, and left out, not cut, only where
+// the hole can't hold it at all, below what a window of the default height
+// gives at its narrowest.
+TEST(SunburstView, ClickToGoBackIsWholeOrLeftOutAtEveryHole)
+{
+    auto model = SpaceMapFixture::model({}, Date{2e9});
+    model->open("/Users/me/Library");
+    SunburstView view(*model, false);
+    qsizetype fewest = 99;
+    int shownFrom = 0, wrappedUpTo = 0;
+    for (int side = 240; side <= 900; ++side) {
+        SCOPED_TRACE(side);
+        const SunburstGeometry g = SunburstGeometry::forSize(QSizeF(side, side));
+        const QStringList hint = checkLabel(view.centreLines(g), g);
+        if (hint.isEmpty()) {
+            EXPECT_EQ(shownFrom, 0) << "left out after it showed in a smaller hole";
+            continue;
+        }
+        if (!shownFrom) shownFrom = side;
+        ASSERT_EQ(hint.join(' ').toStdString(), "Click to go back");
+        EXPECT_LE(hint.size(), fewest);
+        fewest = hint.size();
+        if (hint.size() > 1) wrappedUpTo = side;
+    }
+    EXPECT_LE(shownFrom, 362) << "the rings of a 900-pixel window show it";
+    EXPECT_GE(wrappedUpTo, 362) << "there on two lines";
+    EXPECT_EQ(fewest, 1) << "the wide ones on one";
 }
 
 TEST(SunburstView, TheCaptureRestsOnTheRealGeometryWithTheCardShown)
