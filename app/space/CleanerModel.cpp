@@ -245,7 +245,7 @@ void CleanerModel::finish(const std::vector<TrashResult>& results)
         }
     }
     summary.freed = deleted.bytes();
-    summary.trashed = removedAll.bytes() - summary.freed;
+    summary.trashed = removedAll.bytesBeyond(deleted);
     const int cleaned = summary.cleaned;
     const std::uint64_t freed = summary.freed, trashed = summary.trashed;
     setPhase({.kind = Phase::Kind::done, .summary = std::move(summary)});

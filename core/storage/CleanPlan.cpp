@@ -50,7 +50,7 @@ CleanTotals CleanPlan::totals(const CleanTicks& ticked) const
     // The deletions run first; a file they share with what goes to the Trash
     // comes back once the Trash is emptied.
     totals.deleteBytes = deleting.bytes();
-    totals.trashBytes = all.bytes() - totals.deleteBytes;
+    totals.trashBytes = all.bytesBeyond(deleting);
     return totals;
 }
 

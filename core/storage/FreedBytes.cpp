@@ -28,6 +28,12 @@ std::uint64_t FreedBytes::bytes() const
     return total;
 }
 
+std::uint64_t FreedBytes::bytesBeyond(const FreedBytes& part) const
+{
+    const std::uint64_t all = bytes(), some = part.bytes();
+    return all > some ? all - some : 0;
+}
+
 bool FreedBytes::holdsEveryName(const LinkedFile& file) const
 {
     const auto found = linked_.find({file.device, file.inode});

@@ -20,6 +20,10 @@ public:
     void add(std::uint64_t ownBytes, const std::vector<LinkedFile>& linked);
 
     std::uint64_t bytes() const;
+    // What these items give back beyond `part` of them: what the moves to the
+    // Trash add once the deletions are done. Never below zero, though a
+    // file's names may have changed between two items' measurements.
+    std::uint64_t bytesBeyond(const FreedBytes& part) const;
     // Whether the items added hold every name of `file`.
     bool holdsEveryName(const LinkedFile& file) const;
 
