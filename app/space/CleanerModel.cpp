@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <map>
+
 #include "app/kit/PostTo.h"
 #include "app/live/AppNames.h"
 #include "app/section/HistoryFeed.h"
@@ -11,6 +13,7 @@
 #include "app/space/RemovalModel.h"
 #include "app/space/SpaceText.h"
 #include "core/base/PathParts.h"
+#include "core/storage/FreedBytes.h"
 #include "probe/SystemReader.h"
 #include "probe/WallClock.h"
 #include "probe/disk/CleanerScanner.h"
@@ -204,18 +207,32 @@ void CleanerModel::clean()
 void CleanerModel::finish(const std::vector<TrashResult>& results)
 {
     using Kind = TrashResult::Outcome::Kind;
+    // The linked files of each planned item, for what the removals gave back together.
+    std::map<std::string, const std::vector<LinkedFile>*> linkedOf;
+    if (plan_) {
+        for (const CleanGroupPlan& group : plan_->groups)
+            for (const CleanItem& item : group.items) linkedOf.emplace(item.path, &item.linked);
+    }
+    const auto add = [&linkedOf](FreedBytes& freed, const TrashResult& result) {
+        const auto found = linkedOf.find(result.path);
+        freed.add(result.bytes, found == linkedOf.end() ? std::vector<LinkedFile>{} : *found->second);
+    };
+    // What went for good, and that with what went to the Trash: the Trash
+    // holds what emptying it would give back beyond the deletions.
+    FreedBytes deleted, removedAll;
     Summary summary;
     std::vector<std::string> removed, gone;
     for (const TrashResult& result : results) {
         const std::string name(PathParts::fileName(result.path));
         switch (result.outcome.kind) {
             case Kind::moved:
-                summary.trashed += result.bytes;
+                add(removedAll, result);
                 ++summary.cleaned;
                 removed.push_back(result.path);
                 break;
             case Kind::deleted:
-                summary.freed += result.bytes;
+                add(deleted, result);
+                add(removedAll, result);
                 ++summary.cleaned;
                 removed.push_back(result.path);
                 break;
@@ -227,6 +244,8 @@ void CleanerModel::finish(const std::vector<TrashResult>& results)
             case Kind::failed: summary.problems.push_back(name + " wasn't cleaned. " + result.outcome.text); break;
         }
     }
+    summary.freed = deleted.bytes();
+    summary.trashed = removedAll.bytesBeyond(deleted);
     const int cleaned = summary.cleaned;
     const std::uint64_t freed = summary.freed, trashed = summary.trashed;
     setPhase({.kind = Phase::Kind::done, .summary = std::move(summary)});

@@ -31,8 +31,8 @@ class CleanerModel : public QObject {
     Q_OBJECT
 public:
     struct Summary {
-        std::uint64_t freed = 0;            // bytes deleted for good
-        std::uint64_t trashed = 0;          // bytes moved to the Trash
+        std::uint64_t freed = 0;            // what the deletions gave back
+        std::uint64_t trashed = 0;          // what emptying the Trash would give back beyond that
         int cleaned = 0;                    // deleted, moved or found already gone
         std::vector<std::string> problems;  // one sentence per item refused or failed
 

@@ -2,24 +2,24 @@
 
 #include <algorithm>
 
-#include "core/base/Saturating.h"
+#include "core/storage/FreedBytes.h"
 
 namespace lumetry {
 
 std::uint64_t CleanGroupPlan::bytes() const
 {
-    std::uint64_t total = 0;
-    for (const CleanItem& item : items) total = saturatingAdd(total, item.bytes);
-    return total;
+    FreedBytes freed;
+    for (const CleanItem& item : items) freed.add(item);
+    return freed.bytes();
 }
 
 std::uint64_t CleanGroupPlan::tickedBytes(const CleanTicks& ticked) const
 {
-    std::uint64_t total = 0;
+    FreedBytes freed;
     for (const CleanItem& item : items) {
-        if (ticked.contains(item.path)) total = saturatingAdd(total, item.bytes);
+        if (ticked.contains(item.path)) freed.add(item);
     }
-    return total;
+    return freed.bytes();
 }
 
 CleanTickState CleanGroupPlan::tickState(const CleanTicks& ticked) const

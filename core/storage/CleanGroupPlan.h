@@ -22,6 +22,7 @@ struct CleanGroupPlan {
     std::vector<CleanSkip> skipped;
 
     const std::string& id() const { return group.id; }
+    // What removing all its items, or the ticked ones, gives back.
     std::uint64_t bytes() const;
     std::uint64_t tickedBytes(const CleanTicks& ticked) const;
     CleanTickState tickState(const CleanTicks& ticked) const;

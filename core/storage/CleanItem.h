@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/storage/LinkedFile.h"
 #include "core/storage/SeenItem.h"
 
 namespace lumetry {
@@ -12,9 +14,14 @@ namespace lumetry {
 struct CleanItem {
     std::string path;
     std::string name;
-    std::uint64_t bytes = 0;  // allocated on disk
+    // What removing it gives back: its allocated bytes, a file with names
+    // outside it not counted.
+    std::uint64_t bytes = 0;
     // What the plan found there; the clean takes only that.
     std::optional<SeenItem> seen = std::nullopt;
+    // The files it names whose other names all lie in other items of
+    // the plan: they come back only with those items.
+    std::vector<LinkedFile> linked = {};
 
     const std::string& id() const { return path; }
     bool operator==(const CleanItem&) const = default;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/base/Saturating.h"
+#include "core/storage/FreedBytes.h"
 
 namespace lumetry {
 
@@ -38,15 +38,32 @@ std::set<std::string> CleanPlan::allItemIDs() const
 CleanTotals CleanPlan::totals(const CleanTicks& ticked) const
 {
     CleanTotals totals;
+    FreedBytes deleting, all;
     for (const CleanGroupPlan& plan : groups) {
         for (const CleanItem& item : plan.items) {
             if (!ticked.contains(item.path)) continue;
             ++totals.items;
-            std::uint64_t& sum = plan.group.action == CleanAction::delete_ ? totals.deleteBytes : totals.trashBytes;
-            sum = saturatingAdd(sum, item.bytes);
+            if (plan.group.action == CleanAction::delete_) deleting.add(item);
+            all.add(item);
         }
     }
+    // The deletions run first; a file they share with what goes to the Trash
+    // comes back once the Trash is emptied.
+    totals.deleteBytes = deleting.bytes();
+    totals.trashBytes = all.bytesBeyond(deleting);
     return totals;
+}
+
+void CleanPlan::keepReachableLinks()
+{
+    FreedBytes everything;
+    for (const CleanGroupPlan& plan : groups)
+        for (const CleanItem& item : plan.items) everything.add(item);
+    for (CleanGroupPlan& plan : groups) {
+        for (CleanItem& item : plan.items) {
+            std::erase_if(item.linked, [&](const LinkedFile& file) { return !everything.holdsEveryName(file); });
+        }
+    }
 }
 
 std::vector<CleanBatch> CleanPlan::batches(const CleanTicks& ticked) const

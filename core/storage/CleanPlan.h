@@ -19,9 +19,14 @@ struct CleanPlan {
     // (ties by name).
     std::vector<CleanGroupPlan> visibleGroups() const;
     std::set<std::string> allItemIDs() const;
+    // What the ticked items give back, a file they share counted once.
     CleanTotals totals(const CleanTicks& ticked) const;
     // Deletions first, then moves to the Trash; groups in catalogue order.
     std::vector<CleanBatch> batches(const CleanTicks& ticked) const;
+    // Forgets of each item the linked files that no choice of items frees,
+    // their other names lying outside every item: most of a cache linked
+    // into projects, which would only weigh the plan down.
+    void keepReachableLinks();
 
     bool operator==(const CleanPlan&) const = default;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <vector>
 
 #include "core/base/LowerCase.h"
 #include "core/base/PathParts.h"
@@ -33,12 +34,14 @@ std::string resolved(const std::string& folder)
     return real ? std::string(real.get()) : folder;
 }
 
-// A folder as its removal would find it: its refusal, or its size (its own
-// blocks and everything inside, each hard-linked file once), from one walk.
-// Nothing when it is gone or no longer a folder. Judged by its spelling.
+// A folder as its removal would find it: its refusal, or what removing it
+// gives back (its own blocks and everything inside, each file once, a file
+// with names outside it only listed), from one walk. Nothing when it is gone
+// or no longer a folder. Judged by its spelling.
 struct Measured {
     std::optional<std::string> refusal;
     std::uint64_t bytes = 0;
+    std::vector<LinkedFile> linked = {};
 };
 std::optional<Measured> measured(const std::string& path, const std::string& spelled, const NestedCheck& nested)
 {
@@ -51,10 +54,25 @@ std::optional<Measured> measured(const std::string& path, const std::string& spe
     if (::fstat(fd.get(), &st) != 0) return Measured{.refusal = std::string(NestedCheck::cantLookInsideIt)};
     Measured checked{.refusal = std::nullopt,
                      .bytes = st.st_blocks > 0 ? static_cast<std::uint64_t>(st.st_blocks) * 512 : 0};
-    std::uint64_t inside = 0;
+    NestedCheck::Freed inside;
     checked.refusal = nested.refusal(fd.get(), spelled, st.st_dev, MountId::at(fd.get(), "").value_or(0), &inside);
-    checked.bytes += inside;
+    checked.bytes += inside.bytes;
+    checked.linked = std::move(inside.linked);
     return checked;
+}
+
+// A file as its removal would find it, from its listing: one of several
+// names gives nothing back on its own.
+Measured measured(const DirectoryEntry& file)
+{
+    if (file.linkCount < 2) return Measured{.refusal = std::nullopt, .bytes = file.allocatedBytes};
+    return Measured{.refusal = std::nullopt,
+                    .bytes = 0,
+                    .linked = {LinkedFile{.device = file.device,
+                                          .inode = file.inode,
+                                          .namesInside = 1,
+                                          .links = file.linkCount,
+                                          .bytes = file.allocatedBytes}}};
 }
 
 }  // namespace
@@ -66,6 +84,11 @@ CleanPlan CleanerScanner::plan(const RunningSet& running, Date now) const
     const ProtectedPlaces::Judge rules = judge(spelledHome);
     for (const auto& group : CleanerCatalog::groups(profile))
         result.groups.push_back(plan(group, rules, spelledHome, running, now));
+    // A file named by several items is known only once all are measured.
+    result.keepReachableLinks();
+    for (CleanGroupPlan& group : result.groups) {
+        std::erase_if(group.items, [](const CleanItem& item) { return item.bytes == 0 && item.linked.empty(); });
+    }
     return result;
 }
 
@@ -124,22 +147,24 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const ProtectedPlac
     const NestedCheck nested(judge.rules, spelledHome, group.action, profile);
     // Offered by the path under the home as given, judged by its spelling,
     // and kept with what it is now: the clean takes nothing else.
-    const auto offer = [&](const std::string& path, const std::string& spelled, const std::string& name, bool isFolder,
-                           std::uint64_t fileBytes) {
+    const auto offer = [&](const std::string& path, const std::string& spelled, const std::string& name,
+                           const DirectoryEntry* file) {
         if (auto refused = judge.rules.verdict(spelled)) {
             skipped.push_back(CleanSkip{.name = name, .reason = refused->reason, .refused = true});
             return;
         }
         std::optional<SeenItem> seen = SeenItems::look(path, spelledHome);
         if (!seen) return;
-        std::optional<Measured> checked =
-            isFolder ? measured(path, spelled, nested)
-                     : std::optional<Measured>(Measured{.refusal = std::nullopt, .bytes = fileBytes});
+        std::optional<Measured> checked = file ? measured(*file) : measured(path, spelled, nested);
         if (!checked) return;
         if (checked->refusal) {
             skipped.push_back(CleanSkip{.name = name, .reason = *checked->refusal, .refused = true});
-        } else if (checked->bytes > 0) {
-            items.push_back(CleanItem{.path = path, .name = name, .bytes = checked->bytes, .seen = std::move(seen)});
+        } else if (checked->bytes > 0 || !checked->linked.empty()) {
+            items.push_back(CleanItem{.path = path,
+                                      .name = name,
+                                      .bytes = checked->bytes,
+                                      .seen = std::move(seen),
+                                      .linked = std::move(checked->linked)});
         }
     };
     for (const auto& source : group.sources) {
@@ -185,7 +210,7 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const ProtectedPlac
                 // folder bound onto a main folder or a home is that folder.
                 const std::optional<std::string> spelled = judge.spelling(path);
                 if (!spelled) continue;
-                offer(path, *spelled, entry.name, entry.isDirectory, entry.allocatedBytes);
+                offer(path, *spelled, entry.name, entry.isDirectory ? nullptr : &entry);
             }
             continue;
         }
@@ -199,7 +224,7 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const ProtectedPlac
             continue;
         }
         if (DirectoryListing::isEmptyFolder(folder)) continue;
-        offer(folder, *spelledFolder, name, true, 0);
+        offer(folder, *spelledFolder, name, nullptr);
     }
     std::stable_sort(items.begin(), items.end(), [](const CleanItem& a, const CleanItem& b) {
         if (a.bytes != b.bytes) return a.bytes > b.bytes;

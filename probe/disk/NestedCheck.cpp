@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
-#include <unordered_set>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,7 +51,7 @@ std::optional<NestedCheck::Standing> NestedCheck::inside(const Standing& folder,
 }
 
 std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string& path, dev_t device,
-                                                std::uint64_t mount, std::uint64_t* allocated) const
+                                                std::uint64_t mount, Freed* freed) const
 {
     // Everything inside must be on the item's mount, and every folder on its
     // device too: a bind mount of the user's own folder shares the device,
@@ -69,7 +71,9 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
         std::size_t next = 0;
     };
     std::uint64_t total = 0;
-    std::unordered_set<FileKey, FileKey::Hash> linked;
+    // The names met of each file of several, kept only when asked what
+    // removing the folder frees.
+    std::unordered_map<FileKey, LinkedFile, FileKey::Hash> linked;
     std::optional<std::string> refused;
     // A folder is listed whole or not at all: an entry whose status can't be
     // read could be a folder holding a mount.
@@ -84,9 +88,17 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
                        total += entry.allocatedBytes;
                        level.folders.push_back(
                            {std::string(name), static_cast<dev_t>(entry.device), static_cast<ino_t>(entry.inode)});
-                   } else if (entry.isSymlink || entry.linkCount < 2 ||
-                              linked.insert(FileKey{entry.device, entry.inode}).second) {
+                   } else if (entry.linkCount < 2) {
                        total += entry.allocatedBytes;
+                   } else if (freed) {
+                       auto [file, first] = linked.try_emplace(FileKey{entry.device, entry.inode});
+                       if (first) {
+                           file->second = {.device = entry.device,
+                                           .inode = entry.inode,
+                                           .links = entry.linkCount,
+                                           .bytes = entry.allocatedBytes};
+                       }
+                       ++file->second.namesInside;
                    }
                }) == 0;
         return level;
@@ -118,7 +130,19 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
         if (refused) return refused;
         if (!seen) return RemovalRules::unseenInside(folder.name);
     }
-    if (allocated) *allocated = total;
+    if (freed) {
+        freed->linked.clear();
+        for (const auto& [key, file] : linked) {
+            if (file.namesInside >= file.links)
+                total += file.bytes;
+            else
+                freed->linked.push_back(file);
+        }
+        std::sort(freed->linked.begin(), freed->linked.end(), [](const LinkedFile& a, const LinkedFile& b) {
+            return std::tie(a.device, a.inode) < std::tie(b.device, b.inode);
+        });
+        freed->bytes = total;
+    }
     return std::nullopt;
 }
 

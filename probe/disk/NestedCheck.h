@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/storage/CleanAction.h"
 #include "core/storage/FolderCatalog.h"
+#include "core/storage/LinkedFile.h"
 #include "core/storage/PathProfile.h"
 #include "core/storage/RemovalRules.h"
 #include "probe/disk/RemoveTree.h"
@@ -50,13 +52,19 @@ public:
     std::optional<Standing> inside(const Standing& folder, const std::string& folderPath,
                                    const std::string& name) const;
 
+    // What removing everything inside a folder gives back, the folder's own
+    // blocks not counted: each file once, a file with names outside the
+    // folder not at all, but listed with how many of its names lie inside.
+    struct Freed {
+        std::uint64_t bytes = 0;
+        std::vector<LinkedFile> linked;  // by device and inode
+    };
     // The refusal for what lies inside the folder open at `folderFd` (kept
     // open), named `path`, of `device` and `mount`; nothing when all of it
-    // may go. When it may, `allocated` (if given) gets the allocated bytes of
-    // everything inside, the folder's own not counted, each hard-linked file
-    // once. Walked through descriptors, without recursion, however deep.
+    // may go. When it may, `freed` (if given) gets what removing it would
+    // give back. Walked through descriptors, without recursion, however deep.
     std::optional<std::string> refusal(int folderFd, const std::string& path, dev_t device, std::uint64_t mount,
-                                       std::uint64_t* allocated = nullptr) const;
+                                       Freed* freed = nullptr) const;
 
     // The same judgement of each folder as a removal opens it, for
     // RemoveTree, so nothing that appeared since the walk goes unseen; the

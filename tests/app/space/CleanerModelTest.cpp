@@ -1,6 +1,7 @@
 #include "app/space/CleanerModel.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -193,6 +194,73 @@ TEST(CleanerModel, DeletionsRunBeforeMovesWhateverTheOrderShown)
     EXPECT_TRUE(f.summary().problems.empty());
     EXPECT_FALSE(fs::exists(f.path("Library/Developer/Xcode/DerivedData/Big")));
     EXPECT_EQ(std::distance(fs::directory_iterator(data + "/Trash/files"), fs::directory_iterator()), 1);
+}
+
+std::uint64_t allocatedInside(const std::string& folder)
+{
+    std::uint64_t total = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) total += testing::allocated(entry.path().string());
+    return total;
+}
+
+// Caches that share files with each other and with a virtualenv: "Freed",
+// the Trash line and the log give what the disk gained, as du sees the whole
+// tree, once the clean is done and once the Trash is emptied.
+TEST(CleanerModel, TheSummaryAndTheLogGiveWhatTheDiskGains)
+{
+    Fixture f(PathProfile::mac);
+    const auto hardLink = [&](const std::string& from, const std::string& to) {
+        f.tree.dir(fs::path(to).parent_path().string());
+        ASSERT_EQ(::link(f.tree.path(from).c_str(), f.tree.path(to).c_str()), 0) << to;
+    };
+    // Deleted for good and moved to the Trash, sharing one file.
+    f.tree.file("home/.npm/_cacache/content/shared.tgz", 500'000);
+    hardLink("home/.npm/_cacache/content/shared.tgz", "home/Library/Developer/Xcode/DerivedData/Shop/Build/shared.tgz");
+    f.tree.file("home/Library/Developer/Xcode/DerivedData/Shop/Build/own.o", 100'000);
+    // A file whose names are all the cache's own, and a cache of links into
+    // a project, as uv's into a virtualenv.
+    f.tree.file("home/.npm/_cacache/a/blob", 40'000);
+    hardLink("home/.npm/_cacache/a/blob", "home/.npm/_cacache/b/blob");
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "crate-" + std::to_string(i) + ".crate";
+        f.tree.file("home/.cargo/registry/cache/index/" + name, 60'000);
+        hardLink("home/.cargo/registry/cache/index/" + name, "home/project/vendor/" + name);
+    }
+    // The Trash made beforehand, so that du sees only what its entries add.
+    const std::string data = f.tree.dir("data");
+    for (const char* folder : {"data/Trash", "data/Trash/files", "data/Trash/info"}) {
+        f.tree.dir(folder);
+        ::chmod(f.tree.path(folder).c_str(), 0700);
+    }
+    f.model->setTrashRunner([home = f.home, data](const std::vector<TrashItem>& items, CleanAction action) {
+        return Trasher(home, {}, FreedesktopTrash(data, ::getuid())).perform(items, action);
+    });
+    f.scan();
+    const CleanTotals offered = f.model->totals();
+    EXPECT_EQ(offered.items, 3);
+
+    const std::uint64_t before = testing::duBytes(f.tree.root());
+    f.clean();
+    const std::uint64_t entries = allocatedInside(data + "/Trash/info");
+    const std::uint64_t cleaned = testing::duBytes(f.tree.root());
+    const std::uint64_t emptied = [&] {
+        for (const char* folder : {"/Trash/files", "/Trash/info"})
+            for (const auto& entry : fs::directory_iterator(data + folder)) fs::remove_all(entry.path());
+        return testing::duBytes(f.tree.root());
+    }();
+
+    const CleanerModel::Summary& summary = f.summary();
+    EXPECT_EQ(summary.cleaned, 3);
+    EXPECT_TRUE(summary.problems.empty()) << summary.problems[0];
+    EXPECT_EQ(summary.freed, before - cleaned + entries) << "du saw " << before << " bytes, then " << cleaned;
+    EXPECT_EQ(summary.trashed, cleaned - entries - emptied) << "du saw " << emptied << " bytes once emptied";
+    EXPECT_GE(summary.trashed, 600'000u) << "the file goes once its name in the Trash goes";
+    EXPECT_GE(summary.freed, 40'000u);
+    EXPECT_LT(summary.freed, 100'000u) << "neither the shared file nor the project's are freed";
+    EXPECT_EQ(summary.freed, offered.deleteBytes);
+    EXPECT_EQ(summary.trashed, offered.trashBytes);
+    ASSERT_EQ(f.logs.size(), 1u);
+    EXPECT_EQ(f.logs[0], std::make_tuple(summary.freed, summary.trashed, std::int64_t{3}));
 }
 
 // A home whose plan holds two deletions and two moves, for runners that make up their outcomes.

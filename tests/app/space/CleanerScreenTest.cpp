@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -25,8 +26,10 @@
 #include "app/kit/EmptyState.h"
 #include "app/kit/FocusRing.h"
 #include "app/kit/Theme.h"
+#include "app/space/CleanConfirmSheet.h"
 #include "app/space/CleanerFixture.h"
 #include "app/space/RemoveTray.h"
+#include "core/base/Format.h"
 #include "core/storage/CleanerCatalog.h"
 #include "tests/app/kit/KeyboardWalk.h"
 #include "tests/app/live/WaitFor.h"
@@ -506,6 +509,62 @@ TEST(CleanerScreen, AfterDoneNothingToCleanKeepsTheKeyboard)
     test::pressKey(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), empty) << "Shift+Tab comes back to the page";
+}
+
+// A home like the issue's: a uv cache of links into a virtualenv and two
+// caches sharing a file. Every figure on screen is what the clean frees.
+TEST(CleanerScreen, TheFiguresShownAreWhatTheCleanFrees)
+{
+    testing::TempTree t;
+    const auto hardLink = [&](const std::string& from, const std::string& to) {
+        t.dir(std::filesystem::path(to).parent_path().string());
+        ASSERT_EQ(::link(t.path(from).c_str(), t.path(to).c_str()), 0) << to;
+    };
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "wheel-" + std::to_string(i) + ".py";
+        t.file("home/.cache/uv/archive-v0/" + name, 300'000);
+        hardLink("home/.cache/uv/archive-v0/" + name, "home/project/.venv/lib/" + name);
+    }
+    t.file("home/.cache/tool-a/own", 3'000'000);
+    t.file("home/.cache/tool-b/own", 2'000'000);
+    t.file("home/.cache/tool-a/shared", 4'000'000);
+    hardLink("home/.cache/tool-a/shared", "home/.cache/tool-b/shared");
+    CleanerModel model(t.path("home"));
+    model.setRunningReader([] { return RunningSet{}; });
+    CleanerScreen screen(model);
+    lay(screen);
+    ASSERT_TRUE(waitFor([&] { return model.phase().kind == Kind::ready; }));
+    GroupRow* caches = rowOf(screen, "app-caches");
+    ASSERT_TRUE(caches);
+    std::map<std::string, std::string> sizes;
+    for (const auto* row : caches->itemRows()) sizes[row->item().name] = Format::disk(row->item().bytes);
+    EXPECT_EQ(sizes, (std::map<std::string, std::string>{{"tool-a", "3 MB"}, {"tool-b", "2 MB"}, {"uv", "0 MB"}}));
+    EXPECT_EQ(caches->sizeText(), "9 MB");
+    EXPECT_EQ(screen.footer()->selectedText(), "9 MB selected");
+    {
+        CleanConfirmSheet sheet(model);
+        EXPECT_EQ(sheet.title(), "Clean up 9 MB?");
+        EXPECT_EQ(sheet.groupLines(), QStringList{"App caches\t3 items, deleted\t9 MB"});
+        EXPECT_EQ(sheet.sentences(),
+                  QStringList{"Delete 9 MB. This can't be undone, and the files rebuild on their own."});
+        saveShot(sheet, "cleaner-shared-sheet.png");
+    }
+    saveShot(screen, "cleaner-shared.png");
+
+    // Without tool-b, the file it shares stays.
+    for (auto* row : caches->itemRows())
+        if (row->item().name == "tool-b") row->checkbox()->click();
+    EXPECT_EQ(caches->sizeText(), "3 MB");
+    EXPECT_EQ(caches->ofText(), "of 9 MB");
+    EXPECT_EQ(screen.footer()->selectedText(), "3 MB selected");
+    EXPECT_EQ(CleanConfirmSheet(model).title(), "Clean up 3 MB?");
+
+    model.toggleGroup(caches->group());
+    model.askToConfirm();
+    model.clean();
+    ASSERT_TRUE(waitFor([&] { return model.phase().kind == Kind::done; }));
+    EXPECT_EQ(screen.footer()->summaryLines(), QStringList{"Freed 9 MB."});
+    saveShot(screen, "cleaner-shared-done.png");
 }
 
 TEST(CleanerScreen, AnEmptyPlanSaysThereIsNothingToClean)

@@ -98,6 +98,73 @@ TEST(CleanPlan, SizesStopAtTheLargestValue)
     EXPECT_EQ(totals.bytes(), UINT64_MAX);
 }
 
+// Files of several names, as the planner records them.
+LinkedFile shared(std::uint64_t inode, std::uint32_t namesInside, std::uint32_t links, std::uint64_t bytes)
+{
+    return {.device = 1, .inode = inode, .namesInside = namesInside, .links = links, .bytes = bytes};
+}
+
+// A plan of a delete group and a trash group whose items share files: 1 (a
+// and b hold its only names), 2 (a and t) and 3 (a and b, with a third name
+// outside every item).
+CleanPlan sharingPlan()
+{
+    CleanPlan plan = emptyPlan();
+    plan.groups[0].items = {
+        {.path = "/dev/a",
+         .name = "a",
+         .bytes = 10,
+         .linked = {shared(1, 1, 2, 1000), shared(2, 1, 2, 500), shared(3, 1, 3, 7000)}},
+        {.path = "/dev/b", .name = "b", .bytes = 20, .linked = {shared(1, 1, 2, 1000), shared(3, 1, 3, 7000)}}};
+    plan.groups[3].items = {{.path = "/xcode/t", .name = "t", .bytes = 40, .linked = {shared(2, 1, 2, 500)}}};
+    return plan;
+}
+
+TEST(CleanPlan, AFileTheItemsShareCountsOnceAndOnlyWhenEveryNameOfItGoes)
+{
+    const CleanPlan plan = sharingPlan();
+    const struct {
+        CleanTicks ticked;
+        CleanTotals totals;
+    } cases[] = {
+        {{}, {0, 0, 0}},
+        {{"/dev/a"}, {10, 0, 1}},
+        {{"/dev/b"}, {20, 0, 1}},
+        {{"/dev/a", "/dev/b"}, {10 + 20 + 1000, 0, 2}},
+        // Deleted first: a's name of u goes with it, t's with the Trash.
+        {{"/dev/a", "/xcode/t"}, {10, 40 + 500, 2}},
+        {{"/dev/b", "/xcode/t"}, {20, 40, 2}},
+        {{"/dev/a", "/dev/b", "/xcode/t"}, {1030, 540, 3}},
+    };
+    for (const auto& c : cases) {
+        std::string ticked;
+        for (const auto& id : c.ticked) ticked += id + " ";
+        EXPECT_EQ(plan.totals(c.ticked), c.totals) << ticked;
+        EXPECT_EQ(plan.groups[0].tickedBytes(c.ticked), c.totals.deleteBytes) << ticked;
+    }
+    EXPECT_EQ(plan.groups[0].bytes(), 1030u);
+    EXPECT_EQ(plan.groups[3].bytes(), 40u);
+    // Shown by what each gives back: the group of a and b before t's.
+    EXPECT_EQ(plan.visibleGroups().front().id(), "developer-caches");
+}
+
+TEST(CleanPlan, KeepsOnlyTheLinkedFilesSomeChoiceOfItemsFrees)
+{
+    CleanPlan plan = sharingPlan();
+    plan.groups[1].items = {
+        {.path = "/app/c", .name = "c", .bytes = 5, .linked = {shared(4, 2, 3, 90)}},
+        {.path = "/app/d", .name = "d", .bytes = 5, .linked = {shared(4, 1, 3, 90), shared(5, 1, 2, 80)}}};
+    const CleanTotals before = plan.totals(plan.allItemIDs());
+    plan.keepReachableLinks();
+    EXPECT_EQ(plan.groups[0].items[0].linked, (std::vector<LinkedFile>{shared(1, 1, 2, 1000), shared(2, 1, 2, 500)}));
+    EXPECT_EQ(plan.groups[0].items[1].linked, (std::vector<LinkedFile>{shared(1, 1, 2, 1000)}));
+    EXPECT_EQ(plan.groups[1].items[0].linked, (std::vector<LinkedFile>{shared(4, 2, 3, 90)}));
+    EXPECT_EQ(plan.groups[1].items[1].linked, (std::vector<LinkedFile>{shared(4, 1, 3, 90)}));
+    EXPECT_EQ(plan.groups[3].items[0].linked, (std::vector<LinkedFile>{shared(2, 1, 2, 500)}));
+    EXPECT_EQ(plan.totals(plan.allItemIDs()), before);
+    EXPECT_EQ(before, (CleanTotals{1030 + 10 + 90, 540, 5}));
+}
+
 TEST(CleanPlan, EqualGroupsOrderByTitle)
 {
     CleanPlan plan = emptyPlan();
