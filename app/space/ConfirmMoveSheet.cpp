@@ -155,10 +155,11 @@ void ConfirmMoveSheet::refresh()
 
     column->addWidget(new ThemedLabel(SpaceText::text(summary(count, list.totalBytes())), Theme::Fonts::bodyStrong(),
                                       Theme::ink, content_));
-    column->addWidget(
-        new WrappingLabel(QStringLiteral("They go to the Trash, so you can put them back. Empty the Trash to "
-                                         "free the space."),
-                          Theme::Fonts::body(), Theme::ink2, content_));
+    column->addWidget(new WrappingLabel(count == 1 ? QStringLiteral("It goes to the Trash, so you can put it back. "
+                                                                    "Empty the Trash to free the space.")
+                                                   : QStringLiteral("They go to the Trash, so you can put them back. "
+                                                                    "Empty the Trash to free the space."),
+                                        Theme::Fonts::body(), Theme::ink2, content_));
     column->addStretch(1);
     column->addLayout(ConfirmSheet::buttonRow(
         QStringLiteral("Delete"),
