@@ -116,11 +116,7 @@ void FolderList::selectBesideDeleted()
     const std::optional<std::string> beside = std::exchange(beside_, std::nullopt);
     if (!beside || selectedIndex()) return;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i]->path != *beside) continue;
-        model_.setInspectedPath(*beside);
-        model_.refreshInspected();
-        scrollTo(i);
-        return;
+        if (rows_[i]->path == *beside) return select(i);
     }
 }
 
@@ -421,10 +417,16 @@ void FolderList::move(int step)
     } else {
         target = step < 1 ? rows_.size() - 1 : 0;
     }
-    const std::string path = rows_[target]->path;
+    select(target);
+}
+
+void FolderList::select(std::size_t row)
+{
+    if (row >= rows_.size()) return;
+    const std::string path = rows_[row]->path;
     model_.setInspectedPath(path);
     model_.refreshInspected();
-    scrollTo(target);
+    scrollTo(row);
 }
 
 void FolderList::revealSelected()
@@ -446,8 +448,13 @@ void FolderList::scrollTo(std::size_t row)
 void FolderList::keyPressEvent(QKeyEvent* event)
 {
     const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
-    // Arrows that move the selection show where the keyboard is, after a click too.
-    if (event->key() == Qt::Key_Down || (event->key() == Qt::Key_Up && !ctrl)) FocusRing::keyboardMoved(*this);
+    const auto end = KeyboardInput::listEnd(*event);
+    // Keys that move the selection show where the keyboard is, after a click too.
+    if (event->key() == Qt::Key_Down || (event->key() == Qt::Key_Up && !ctrl) || end) FocusRing::keyboardMoved(*this);
+    if (end) {
+        if (!rows_.empty()) select(*end == KeyboardInput::ListEnd::first ? 0 : rows_.size() - 1);
+        return;
+    }
     const auto selected = selectedIndex();
     const SizeNode* node = selected ? rows_[*selected] : nullptr;
     switch (event->key()) {

@@ -15,8 +15,9 @@ class SpaceMapModel;
 // The list form of the space map: the focused folder's children, biggest
 // first, one painted row each (only the rows in view are drawn), the
 // inspected item as the selected row, and keys that act only while the list
-// has the keyboard focus: arrows move, Return or Right opens, Left or Ctrl+Up
-// goes up, Backspace or Delete asks to delete, Space lists or unlists.
+// has the keyboard focus: arrows move, Home and End go to the first and the
+// last row, Return or Right opens, Left or Ctrl+Up goes up, Backspace or
+// Delete asks to delete, Space lists or unlists.
 class FolderList : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -39,6 +40,8 @@ public:
     QRect chevron(std::size_t row) const { return chevronRect(rowRect(row)); }
 
     void move(int step);
+    // Makes the row the selected one, scrolled into view.
+    void select(std::size_t row);
     // Scrolls the selected row into view, only as far as needed.
     void revealSelected();
     // While no row is selected since the selected one was deleted, selects the
