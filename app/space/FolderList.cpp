@@ -52,13 +52,18 @@ FolderList::FolderList(SpaceMapModel& model, QWidget* parent) : QAbstractScrollA
     connect(&model_, &SpaceMapModel::inspectedChanged, this, [this] {
         if (const auto selected = selectedIndex()) {
             lastSelected_ = rows_[*selected]->path;
+            acted_ = lastSelected_;
             beside_.reset();
         }
         viewport()->update();
     });
     connect(&model_, &SpaceMapModel::hoveredChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&model_, &SpaceMapModel::inspectedRevealed, this, &FolderList::revealSelected);
-    connect(&model_.removal(), &RemovalModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&model_.removal(), &RemovalModel::selectionChanged, this, [this] {
+        noteListed();
+        viewport()->update();
+    });
+    noteListed();
     rebuildRows();
 }
 
@@ -141,6 +146,31 @@ void FolderList::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollRange();
+    // The delete tray showing up under the list, or growing, takes its room
+    // from the bottom: the row just ticked there would go under it.
+    const int shrunk = event->oldSize().height() - event->size().height();
+    if (event->oldSize().isValid() && shrunk > 0) keepInView(viewport()->height() + shrunk);
+}
+
+void FolderList::keepInView(int oldHeight)
+{
+    if (!acted_) return;
+    const auto at = std::find(shownPaths_.begin(), shownPaths_.end(), *acted_);
+    if (at == shownPaths_.end()) return;
+    const auto row = static_cast<std::size_t>(at - shownPaths_.begin());
+    const QRect r = rowRect(row);
+    if (r.top() >= 0 && r.top() + rowHeight <= oldHeight) scrollTo(row);
+}
+
+void FolderList::noteListed()
+{
+    std::unordered_set<std::string> now;
+    for (const SizeNode& item : model_.removal().selection().items) {
+        const bool row = std::find(shownPaths_.begin(), shownPaths_.end(), item.path) != shownPaths_.end();
+        if (row && !listed_.contains(item.path)) acted_ = item.path;
+        now.insert(item.path);
+    }
+    listed_ = std::move(now);
 }
 
 std::optional<std::size_t> FolderList::selectedIndex() const

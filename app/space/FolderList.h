@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/storage/SizeNode.h"
@@ -81,6 +83,11 @@ private:
     // folder dropped it, from the rows shown before.
     void noteDeleted(const std::vector<std::string>& before);
     void scrollTo(std::size_t row);
+    // The list grew shorter, from `oldHeight`: the row last ticked or chosen
+    // stays in view if it was.
+    void keepInView(int oldHeight);
+    // Notes a row just put on the delete list, however it was.
+    void noteListed();
     void updateScrollRange();
     void paintRow(QPainter& painter, const SizeNode& node, const QRect& rect, bool hovering);
     int footerHeight() const;
@@ -95,6 +102,9 @@ private:
     std::optional<std::string> shownFocus_;
     std::optional<std::string> lastSelected_;
     std::optional<std::string> beside_;
+    // The row last ticked or chosen, and what the delete list held.
+    std::optional<std::string> acted_;
+    std::unordered_set<std::string> listed_;
 };
 
 }  // namespace lumetry
