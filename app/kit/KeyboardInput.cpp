@@ -70,4 +70,13 @@ bool asksByKey(const QContextMenuEvent& event) { return event.reason() == QConte
 
 QPoint menuPlace(const QWidget& widget, const QRect& item) { return widget.mapToGlobal(item.center()); }
 
+std::optional<ListEnd> listEnd(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier && mods != Qt::ControlModifier) return std::nullopt;
+    if (event.key() == Qt::Key_Home) return ListEnd::first;
+    if (event.key() == Qt::Key_End) return ListEnd::last;
+    return std::nullopt;
+}
+
 }  // namespace lumetry::KeyboardInput

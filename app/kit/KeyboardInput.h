@@ -12,7 +12,10 @@
 #include <QPoint>
 #include <QRect>
 
+#include <optional>
+
 class QContextMenuEvent;
+class QKeyEvent;
 class QWidget;
 
 namespace lumetry::KeyboardInput {
@@ -29,5 +32,10 @@ bool asksByKey(const QContextMenuEvent& event);
 // Where a menu asked for by the keyboard opens: at the item it is for, `item`
 // in `widget`'s coordinates, on screen.
 QPoint menuPlace(const QWidget& widget, const QRect& item);
+
+// The end of a list that Home or End goes to, alone or with Ctrl, on the
+// keypad too, as in any list; nothing for any other key.
+enum class ListEnd { first, last };
+std::optional<ListEnd> listEnd(const QKeyEvent& event);
 
 }  // namespace lumetry::KeyboardInput

@@ -12,6 +12,7 @@
 #include "app/kit/FocusRing.h"
 #include "app/kit/GlyphButton.h"
 #include "app/kit/IdentifierText.h"
+#include "app/kit/KeyboardInput.h"
 #include "app/kit/SchemeSignal.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ThemedLabel.h"
@@ -71,11 +72,9 @@ protected:
     // and the page keys are the scroll area's own.
     void keyPressEvent(QKeyEvent* event) override
     {
-        const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-        const bool plain = mods == Qt::NoModifier || mods == Qt::ControlModifier;
-        if (plain && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        if (const auto end = KeyboardInput::listEnd(*event)) {
             QScrollBar* bar = verticalScrollBar();
-            bar->setValue(event->key() == Qt::Key_Home ? bar->minimum() : bar->maximum());
+            bar->setValue(*end == KeyboardInput::ListEnd::first ? bar->minimum() : bar->maximum());
             return;
         }
         QScrollArea::keyPressEvent(event);
@@ -155,10 +154,11 @@ void ConfirmMoveSheet::refresh()
 
     column->addWidget(new ThemedLabel(SpaceText::text(summary(count, list.totalBytes())), Theme::Fonts::bodyStrong(),
                                       Theme::ink, content_));
-    column->addWidget(
-        new WrappingLabel(QStringLiteral("They go to the Trash, so you can put them back. Empty the Trash to "
-                                         "free the space."),
-                          Theme::Fonts::body(), Theme::ink2, content_));
+    column->addWidget(new WrappingLabel(count == 1 ? QStringLiteral("It goes to the Trash, so you can put it back. "
+                                                                    "Empty the Trash to free the space.")
+                                                   : QStringLiteral("They go to the Trash, so you can put them back. "
+                                                                    "Empty the Trash to free the space."),
+                                        Theme::Fonts::body(), Theme::ink2, content_));
     column->addStretch(1);
     column->addLayout(ConfirmSheet::buttonRow(
         QStringLiteral("Delete"),

@@ -52,13 +52,18 @@ FolderList::FolderList(SpaceMapModel& model, QWidget* parent) : QAbstractScrollA
     connect(&model_, &SpaceMapModel::inspectedChanged, this, [this] {
         if (const auto selected = selectedIndex()) {
             lastSelected_ = rows_[*selected]->path;
+            acted_ = lastSelected_;
             beside_.reset();
         }
         viewport()->update();
     });
     connect(&model_, &SpaceMapModel::hoveredChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&model_, &SpaceMapModel::inspectedRevealed, this, &FolderList::revealSelected);
-    connect(&model_.removal(), &RemovalModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&model_.removal(), &RemovalModel::selectionChanged, this, [this] {
+        noteListed();
+        viewport()->update();
+    });
+    noteListed();
     rebuildRows();
 }
 
@@ -116,11 +121,7 @@ void FolderList::selectBesideDeleted()
     const std::optional<std::string> beside = std::exchange(beside_, std::nullopt);
     if (!beside || selectedIndex()) return;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i]->path != *beside) continue;
-        model_.setInspectedPath(*beside);
-        model_.refreshInspected();
-        scrollTo(i);
-        return;
+        if (rows_[i]->path == *beside) return select(i);
     }
 }
 
@@ -145,6 +146,31 @@ void FolderList::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollRange();
+    // The delete tray showing up under the list, or growing, takes its room
+    // from the bottom: the row just ticked there would go under it.
+    const int shrunk = event->oldSize().height() - event->size().height();
+    if (event->oldSize().isValid() && shrunk > 0) keepInView(viewport()->height() + shrunk);
+}
+
+void FolderList::keepInView(int oldHeight)
+{
+    if (!acted_) return;
+    const auto at = std::find(shownPaths_.begin(), shownPaths_.end(), *acted_);
+    if (at == shownPaths_.end()) return;
+    const auto row = static_cast<std::size_t>(at - shownPaths_.begin());
+    const QRect r = rowRect(row);
+    if (r.top() >= 0 && r.top() + rowHeight <= oldHeight) scrollTo(row);
+}
+
+void FolderList::noteListed()
+{
+    std::unordered_set<std::string> now;
+    for (const SizeNode& item : model_.removal().selection().items) {
+        const bool row = std::find(shownPaths_.begin(), shownPaths_.end(), item.path) != shownPaths_.end();
+        if (row && !listed_.contains(item.path)) acted_ = item.path;
+        now.insert(item.path);
+    }
+    listed_ = std::move(now);
 }
 
 std::optional<std::size_t> FolderList::selectedIndex() const
@@ -421,10 +447,16 @@ void FolderList::move(int step)
     } else {
         target = step < 1 ? rows_.size() - 1 : 0;
     }
-    const std::string path = rows_[target]->path;
+    select(target);
+}
+
+void FolderList::select(std::size_t row)
+{
+    if (row >= rows_.size()) return;
+    const std::string path = rows_[row]->path;
     model_.setInspectedPath(path);
     model_.refreshInspected();
-    scrollTo(target);
+    scrollTo(row);
 }
 
 void FolderList::revealSelected()
@@ -446,8 +478,13 @@ void FolderList::scrollTo(std::size_t row)
 void FolderList::keyPressEvent(QKeyEvent* event)
 {
     const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
-    // Arrows that move the selection show where the keyboard is, after a click too.
-    if (event->key() == Qt::Key_Down || (event->key() == Qt::Key_Up && !ctrl)) FocusRing::keyboardMoved(*this);
+    const auto end = KeyboardInput::listEnd(*event);
+    // Keys that move the selection show where the keyboard is, after a click too.
+    if (event->key() == Qt::Key_Down || (event->key() == Qt::Key_Up && !ctrl) || end) FocusRing::keyboardMoved(*this);
+    if (end) {
+        if (!rows_.empty()) select(*end == KeyboardInput::ListEnd::first ? 0 : rows_.size() - 1);
+        return;
+    }
     const auto selected = selectedIndex();
     const SizeNode* node = selected ? rows_[*selected] : nullptr;
     switch (event->key()) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/storage/SizeNode.h"
@@ -15,8 +17,9 @@ class SpaceMapModel;
 // The list form of the space map: the focused folder's children, biggest
 // first, one painted row each (only the rows in view are drawn), the
 // inspected item as the selected row, and keys that act only while the list
-// has the keyboard focus: arrows move, Return or Right opens, Left or Ctrl+Up
-// goes up, Backspace or Delete asks to delete, Space lists or unlists.
+// has the keyboard focus: arrows move, Home and End go to the first and the
+// last row, Return or Right opens, Left or Ctrl+Up goes up, Backspace or
+// Delete asks to delete, Space lists or unlists.
 class FolderList : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -39,6 +42,8 @@ public:
     QRect chevron(std::size_t row) const { return chevronRect(rowRect(row)); }
 
     void move(int step);
+    // Makes the row the selected one, scrolled into view.
+    void select(std::size_t row);
     // Scrolls the selected row into view, only as far as needed.
     void revealSelected();
     // While no row is selected since the selected one was deleted, selects the
@@ -78,6 +83,11 @@ private:
     // folder dropped it, from the rows shown before.
     void noteDeleted(const std::vector<std::string>& before);
     void scrollTo(std::size_t row);
+    // The list grew shorter, from `oldHeight`: the row last ticked or chosen
+    // stays in view if it was.
+    void keepInView(int oldHeight);
+    // Notes a row just put on the delete list, however it was.
+    void noteListed();
     void updateScrollRange();
     void paintRow(QPainter& painter, const SizeNode& node, const QRect& rect, bool hovering);
     int footerHeight() const;
@@ -92,6 +102,9 @@ private:
     std::optional<std::string> shownFocus_;
     std::optional<std::string> lastSelected_;
     std::optional<std::string> beside_;
+    // The row last ticked or chosen, and what the delete list held.
+    std::optional<std::string> acted_;
+    std::unordered_set<std::string> listed_;
 };
 
 }  // namespace lumetry

@@ -251,7 +251,7 @@ void RemovalModel::checked(const std::string& path, const std::stop_token& stop,
         checks_.erase(check);
     }
     if (!reason) return;
-    const bool changed = *reason == Trasher::changedSinceShown;
+    const bool changed = foundChanged(*reason);
     refusals_[path] = RemovalRefusal{*reason};
     // Once the move has started, its results speak for the item.
     if (phase_.kind == Phase::Kind::idle && selection_.contains(path)) {
@@ -292,6 +292,7 @@ void RemovalModel::finish(const std::vector<TrashResult>& results)
     std::vector<std::string> removed;
     std::vector<std::string> gone;
     std::vector<std::string> replaced;
+    const TrashResult* firstReplaced = nullptr;
     std::uint64_t removedBytes = 0;
     for (const TrashResult& result : results) {
         switch (result.outcome.kind) {
@@ -301,14 +302,11 @@ void RemovalModel::finish(const std::vector<TrashResult>& results)
                 removedBytes += result.bytes;
                 break;
             case TrashResult::Outcome::Kind::alreadyGone: gone.push_back(result.path); break;
-            // Found changed by the check before the act, or by the act's own
-            // last look: either way the row no longer shows what is there.
             case TrashResult::Outcome::Kind::refused:
-                if (result.outcome.text == Trasher::changedSinceShown || result.outcome.text == NestedCheck::changed)
-                    replaced.push_back(result.path);
-                break;
             case TrashResult::Outcome::Kind::failed:
-                if (result.outcome.text == NestedCheck::changed) replaced.push_back(result.path);
+                if (!foundChanged(result)) break;
+                replaced.push_back(result.path);
+                if (!firstReplaced) firstReplaced = &result;
                 break;
         }
     }
@@ -328,7 +326,28 @@ void RemovalModel::finish(const std::vector<TrashResult>& results)
         if (!removed.empty() && logsCleans_ && logger_)
             logger_(removedBytes, static_cast<std::int64_t>(removed.size()));
     }
-    if (!replaced.empty()) emit shownItemsChanged(replaced);
+    if (replaced.empty()) return;
+    // Found changed by the move's check or by the act's own last look, a row
+    // is told as one found changed when it was ticked: it can't be listed
+    // again until it is measured again, the first says why it was left alone
+    // and becomes the current row.
+    for (const TrashResult& result : results) {
+        if (foundChanged(result)) refusals_[result.path] = RemovalRefusal{result.outcome.text};
+    }
+    setNotice(Notice{.path = firstReplaced->path, .reason = firstReplaced->outcome.text});
+    emit shownItemsChanged(replaced);
+}
+
+bool RemovalModel::foundChanged(std::string_view reason)
+{
+    return reason == Trasher::changedSinceShown || reason == NestedCheck::changed;
+}
+
+bool RemovalModel::foundChanged(const TrashResult& result)
+{
+    const auto kind = result.outcome.kind;
+    return (kind == TrashResult::Outcome::Kind::refused || kind == TrashResult::Outcome::Kind::failed) &&
+           foundChanged(result.outcome.text);
 }
 
 void RemovalModel::treeChanged(const SizeNode* tree)

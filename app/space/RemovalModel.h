@@ -93,6 +93,11 @@ public:
     // A move to the Trash is under way.
     bool isRunning() const { return phase_.kind == Phase::Kind::running; }
 
+    // Whether a removal's answer says the item is no longer what the map
+    // showed, whether its check or its act found it: the row is out of date.
+    static bool foundChanged(std::string_view reason);
+    static bool foundChanged(const TrashResult& result);
+
     // Why the item the user last ticked or asked to delete was left alone,
     // when it is no longer what the map showed: the map measures it again.
     // Kept until the user acts again, here or on the map.

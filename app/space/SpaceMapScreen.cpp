@@ -403,8 +403,10 @@ QWidget* SpaceMapScreen::buildTreeArea()
     // Without the details panel nothing else says why Delete did nothing: the
     // hint says it, until another item is inspected.
     connect(list_, &FolderList::deleteRefused, this, [this](const SizeNode& node, const std::string& reason) {
-        if (details_->isVisibleTo(this)) return;
-        hint_->setText(SpaceText::shown(details_->cantDelete(node, reason)));
+        refusedDelete_ = RefusedDelete{.path = node.path,
+                                       .focus = model_.focusPath(),
+                                       .text = SpaceText::shown(details_->cantDelete(node, reason))};
+        showKeyHint();
     });
     connect(&model_, &SpaceMapModel::inspectedChanged, this, &SpaceMapScreen::showKeyHint);
     connect(&model_.removal(), &RemovalModel::noticeChanged, this, &SpaceMapScreen::showKeyHint);
@@ -517,11 +519,19 @@ void SpaceMapScreen::refresh()
 
 void SpaceMapScreen::showKeyHint()
 {
+    if (refusedDelete_ &&
+        (model_.inspectedPath() != refusedDelete_->path || model_.focusPath() != refusedDelete_->focus)) {
+        refusedDelete_.reset();
+    }
     // Without the details panel, why the last item acted on was left alone
-    // is said here, until the user acts again.
+    // is said here, until the user acts again; and why Delete did nothing.
     const auto& notice = model_.removal().notice();
     if (notice && !panelShown()) {
         hint_->setText(SpaceText::shown(SpaceText::leftAlone(*notice)));
+        return;
+    }
+    if (refusedDelete_ && !panelShown()) {
+        hint_->setText(refusedDelete_->text);
         return;
     }
     hint_->setText(showsRings_
@@ -555,8 +565,8 @@ void SpaceMapScreen::refreshWidths()
     const bool panel = panelShown();
     const bool wasShown = details_->isVisibleTo(this);
     details_->setVisible(panel);
-    // The notice moves between the panel and the hint line.
-    if (panel != wasShown && model_.removal().notice()) showKeyHint();
+    // What the panel says moves between it and the hint line.
+    if (panel != wasShown) showKeyHint();
     const int mainWidth = width() - (panel ? DetailsPanel::panelWidth : 0);
     overviewColumn_->setVisible(!showsRings_ && mainWidth >= 720);
     // The prompt's button sits 110 points below the centre of the empty state.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <optional>
@@ -111,6 +112,13 @@ private:
     DetailsPanel* details_ = nullptr;
     QWidget* tray_ = nullptr;
     QPointer<ConfirmMoveDialog> dialog_;
+    // Why Delete did nothing on the inspected item, in the focused folder.
+    struct RefusedDelete {
+        std::string path;
+        std::optional<std::string> focus;
+        QString text;
+    };
+    std::optional<RefusedDelete> refusedDelete_;
 };
 
 }  // namespace lumetry

@@ -30,6 +30,8 @@ namespace {
 
 const QString sheetSentence =
     QStringLiteral("They go to the Trash, so you can put them back. Empty the Trash to free the space.");
+const QString oneItemSentence =
+    QStringLiteral("It goes to the Trash, so you can put it back. Empty the Trash to free the space.");
 
 SizeNode sheetItem(const std::string& relative, std::uint64_t bytes, std::vector<SizeNode> children = {},
                    std::optional<std::vector<std::string>> markers = std::nullopt)
@@ -104,7 +106,7 @@ TEST_F(ConfirmMoveSheetTest, NamesEveryItemWithItsWarningsTheTotalAndWhereTheyGo
         {"one",
          {sheetItem("Downloads/installer", 1'260'000'000)},
          {"Delete 1 item?", "installer", "1.3 GB"},
-         {"1 item, 1.3 GB", sheetSentence, "Cancel", "Delete"}},
+         {"1 item, 1.3 GB", oneItemSentence, "Cancel", "Delete"}},
         {"three, one warned",
          {sheetItem("Downloads/installer", 1'260'000'000), warnedProject(),
           sheetItem("Downloads/archive", 3'000'000'000)},
@@ -124,6 +126,10 @@ TEST_F(ConfirmMoveSheetTest, NamesEveryItemWithItsWarningsTheTotalAndWhereTheyGo
             for (const std::string& caution : removal.cautions(item)) expected << QString::fromStdString(caution);
         expected << c.after;
         EXPECT_EQ(test::utf8(test::shownTexts(&sheet)), test::utf8(expected));
+        saveSheetShot(sheet, QStringLiteral("sheet-%1-light.png").arg(c.name));
+        Theme::ScopedScheme dark(Theme::Scheme::dark);
+        settle();
+        saveSheetShot(sheet, QStringLiteral("sheet-%1-dark.png").arg(c.name));
     }
     EXPECT_EQ(removal.cautions(warnedProject()).size(), 2u) << "the project is warned about twice";
 }
@@ -176,6 +182,7 @@ TEST_F(ConfirmMoveSheetTest, DeleteOnAnEmptyListDoesNothingEscapeCancelsReturnPr
     settle();
     EXPECT_TRUE(test::shownTexts(dialog).contains("Delete 0 items?"));
     EXPECT_TRUE(test::shownTexts(dialog).contains("0 items, 0 MB"));
+    EXPECT_TRUE(test::shownTexts(dialog).contains(sheetSentence)) << "worded anew by the count";
     sheetButton(*dialog, "Delete")->click();
     settle();
     EXPECT_EQ(removal.phase().kind, RemovalModel::Phase::Kind::idle);

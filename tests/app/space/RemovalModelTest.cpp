@@ -4,6 +4,7 @@
 
 #include "app/space/SpaceMapFixture.h"
 #include "core/base/PathParts.h"
+#include "probe/disk/NestedCheck.h"
 #include "probe/disk/Trasher.h"
 #include "tests/app/live/WaitFor.h"
 #include "tests/probe/disk/ScopedDataHome.h"
@@ -103,6 +104,71 @@ TEST_F(RemovalModelTest, MovedAndGoneLeaveTheListFailuresStayWithTheirReasons)
     EXPECT_EQ(model.phase().kind, RemovalModel::Phase::Kind::idle);
     ASSERT_EQ(model.selection().count(), 1u);
     EXPECT_EQ(model.selection().items[0].path, "/Users/me/work");
+}
+
+// A move that finds an item changed, at its own check before the act or at
+// the act's last look, refused or failed, tells it as a tick does: the map
+// is asked to measure it again, it may not be listed before that, and the
+// first such item in the list's order is the notice's, with the sentence
+// the move gave. Other refusals and failures only get the tray's line.
+TEST_F(RemovalModelTest, AnItemFoundChangedAtTheMoveIsToldAsOneFoundChangedWhenTicked)
+{
+    const std::string since(Trasher::changedSinceShown);
+    const std::string whileChecking(NestedCheck::changed);
+    struct Case {
+        const char* what;
+        std::vector<Outcome> outcomes;     // by the list's order: trip.mov, installer.dmg, archive.zip
+        std::vector<std::size_t> changed;  // the items found changed
+    };
+    const std::vector<Case> cases = {
+        {"refused by the move's check", {Outcome::moved(""), Outcome::refused(since), Outcome::moved("")}, {1}},
+        {"refused at the act", {Outcome::moved(""), Outcome::refused(whileChecking), Outcome::moved("")}, {1}},
+        {"failed at the act", {Outcome::moved(""), Outcome::failed(whileChecking), Outcome::moved("")}, {1}},
+        {"two, the first found at the act",
+         {Outcome::failed(whileChecking), Outcome::moved(""), Outcome::refused(since)},
+         {0, 2}},
+        {"refused and failed otherwise",
+         {Outcome::refused("It's one of your main folders"), Outcome::failed("Permission denied"),
+          Outcome::alreadyGone()},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.dismissResults();
+        model.treeChanged(&tree);  // as the map does once it has measured them again
+        for (const char* item : {"Movies/trip.mov", "Downloads/installer.dmg", "Downloads/archive.zip"})
+            model.toggle(at(item));
+        ASSERT_EQ(model.selection().count(), 3u);
+        std::vector<std::string> order;
+        for (const SizeNode& item : model.selection().items) order.push_back(item.path);
+        ASSERT_EQ(order.front(), "/Users/me/Movies/trip.mov");
+        std::vector<std::string> measured;
+        const QMetaObject::Connection heard =
+            QObject::connect(&model, &RemovalModel::shownItemsChanged, [&](const std::vector<std::string>& paths) {
+                measured.insert(measured.end(), paths.begin(), paths.end());
+            });
+        runWith([&](const TrashItem& item) {
+            const auto i = static_cast<std::size_t>(std::find(order.begin(), order.end(), item.path) - order.begin());
+            return c.outcomes.at(i);
+        });
+        QObject::disconnect(heard);
+
+        std::vector<std::string> changed;
+        for (std::size_t i : c.changed) changed.push_back(order[i]);
+        EXPECT_EQ(measured, changed) << "measured again";
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const bool found = std::find(c.changed.begin(), c.changed.end(), i) != c.changed.end();
+            const auto refusal = model.refusal(*tree.node(order[i]));
+            EXPECT_EQ(refusal ? refusal->reason : "", found ? c.outcomes[i].text : "") << order[i];
+            EXPECT_EQ(RemovalModel::foundChanged(model.phase().results.at(i)), found) << order[i];
+        }
+        if (c.changed.empty()) {
+            EXPECT_FALSE(model.notice());
+            continue;
+        }
+        const std::size_t first = c.changed.front();
+        EXPECT_EQ(model.notice(), (RemovalModel::Notice{.path = order[first], .reason = c.outcomes[first].text}));
+    }
 }
 
 TEST_F(RemovalModelTest, AllFailedReportsNothingAndWhileRunningEverythingWaits)

@@ -346,8 +346,9 @@ TEST(ReplacedSinceScan, ARowOfAScanSavedWithoutItsItemsIsMeasuredAgainBeforeItIs
 }
 
 // Replaced after the move's own check passed, at each step before the act:
-// the act's last look refuses it, nothing goes, and the row is measured
-// again as for a refusal at the check.
+// the act's last look refuses it, nothing goes, and the row is told as one
+// refused at the check: measured again, the current row, and why it was
+// left alone said with the sentence the move gave.
 TEST(ReplacedSinceScan, ARowReplacedAfterTheMovesCheckIsMeasuredAgain)
 {
     for (const Trasher::Step at : {Trasher::Step::checked, Trasher::Step::moving}) {
@@ -377,6 +378,10 @@ TEST(ReplacedSinceScan, ARowReplacedAfterTheMovesCheckIsMeasuredAgain)
         ASSERT_TRUE(
             waitFor([&] { return h.settled() && h.model->root()->node(tool)->identity == itemAt(tool); }, 20'000));
         EXPECT_EQ(h.model->root()->node(tool)->bytes, testing::duBytes(tool));
+        ASSERT_TRUE(removal.notice()) << "why it was left alone";
+        EXPECT_EQ(SpaceText::leftAlone(*removal.notice()),
+                  "tool was left alone. It changed on disk while Lumetry was checking it. What is there now is shown.");
+        EXPECT_EQ(h.model->inspectedPath(), tool) << "the current row";
         EXPECT_TRUE(fs::exists(tool + "/new.bin"));
         EXPECT_TRUE(fs::exists(tool + ".old/blob.bin"));
         EXPECT_TRUE(fs::is_empty(h.t.dir("data/Trash/files")));
@@ -431,16 +436,15 @@ QLabel* labelWith(QWidget& in, const QString& part)
     return nullptr;
 }
 
-// A row replaced since the scan, ticked or deleted on the screen: once it
-// is measured again, why nothing was taken is on screen where the user
-// acted (the details of the row that replaced it, or the hint line with the
-// details folded away), and that row is the current one, in view; the next
-// act takes the reason away.
+// A row replaced since the scan, ticked or deleted on the screen, or
+// replaced after the move's check passed: once it is measured again, why
+// nothing was taken is on screen where the user acted (the details of the
+// row that replaced it, or the hint line with the details folded away), and
+// that row is the current one, in view; the next act takes the reason away.
 TEST(ReplacedSinceScan, WhyAReplacedRowWasLeftAloneStaysWhereTheUserActed)
 {
-    const QString why =
-        QString::fromUtf8(Trasher::changedSinceShown.data(), static_cast<qsizetype>(Trasher::changedSinceShown.size()));
-    enum class Act { tick, deleteKey, tickBiggestFile };
+    // Ticked and moved at once, the move's own look finds it changed.
+    enum class Act { tick, deleteKey, tickBiggestFile, replacedAtTheMove };
     struct Case {
         const char* what;
         int window;  // the main window's width; its sidebar takes the rest
@@ -451,6 +455,8 @@ TEST(ReplacedSinceScan, WhyAReplacedRowWasLeftAloneStaysWhereTheUserActed)
         {"Delete at 1180 px", 1180, Act::deleteKey},
         {"Delete at 720 px, the details folded", 720, Act::deleteKey},
         {"a file ticked under Biggest files", 1180, Act::tickBiggestFile},
+        {"replaced at the move at 1180 px", 1180, Act::replacedAtTheMove},
+        {"replaced at the move at 720 px, the details folded", 720, Act::replacedAtTheMove},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -464,7 +470,11 @@ TEST(ReplacedSinceScan, WhyAReplacedRowWasLeftAloneStaysWhereTheUserActed)
             h.model->rescan();
             ASSERT_TRUE(waitFor([&] { return h.settled(); }, 20'000));
             const bool file = c.act == Act::tickBiggestFile;
+            const bool atMove = c.act == Act::replacedAtTheMove;
             const std::string item = h.home + (file ? "/.cache/deep/big.bin" : "/.cache/tool");
+            const std::string_view reason = atMove ? NestedCheck::changed : Trasher::changedSinceShown;
+            const QString why = QString::fromStdString(std::string(PathParts::fileName(item)) + " was left alone. " +
+                                                       std::string(reason));
             h.model->open(h.home + "/.cache");
 
             SpaceMapScreen screen(*h.model, false);
@@ -483,14 +493,34 @@ TEST(ReplacedSinceScan, WhyAReplacedRowWasLeftAloneStaysWhereTheUserActed)
             };
 
             // Replaced by a small one, which sorts last among the rows.
-            std::filesystem::remove_all(item);
-            h.t.file(item.substr(h.t.path("").size() + 1) + (file ? "" : "/new.bin"), 1'200'000);
+            const auto replace = [&] {
+                std::filesystem::remove_all(item);
+                h.t.file(item.substr(h.t.path("").size() + 1) + (file ? "" : "/new.bin"), 1'200'000);
+            };
+            const auto tick = [&] {
+                const QPoint at = list->checkbox(*rowOf(item)).center();
+                QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(list->viewport(), &release);
+            };
+            if (!atMove) replace();
             switch (c.act) {
-                case Act::tick: {
-                    const QPoint at = list->checkbox(*rowOf(item)).center();
-                    QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at),
-                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-                    QApplication::sendEvent(list->viewport(), &release);
+                case Act::tick: tick(); break;
+                case Act::replacedAtTheMove: {
+                    RemovalModel& removal = h.model->removal();
+                    removal.setTrashRunner(
+                        [&, home = h.home, extras = h.extras()](const std::vector<TrashItem>& items) {
+                            Trasher trasher(home, extras);
+                            trasher.setStepHook([&](Trasher::Step step) {
+                                if (step == Trasher::Step::checked) replace();
+                            });
+                            return trasher.trash(items);
+                        });
+                    tick();
+                    ASSERT_TRUE(removal.selection().contains(item));
+                    removal.moveToTrash();
+                    ASSERT_TRUE(
+                        waitFor([&] { return removal.phase().kind == RemovalModel::Phase::Kind::done; }, 20'000));
                     break;
                 }
                 case Act::deleteKey:
@@ -516,7 +546,10 @@ TEST(ReplacedSinceScan, WhyAReplacedRowWasLeftAloneStaysWhereTheUserActed)
                     return h.settled() && node && node->identity == itemAt(item);
                 },
                 20'000));
-            EXPECT_TRUE(h.model->removal().selection().isEmpty());
+            // Refused at the move, it stays listed while the results show.
+            if (!atMove) {
+                EXPECT_TRUE(h.model->removal().selection().isEmpty());
+            }
             EXPECT_FALSE(QApplication::activeModalWidget()) << "no sheet asks about it";
             waitFor([&] { return labelWith(screen, why) != nullptr; }, 2'000);
             QLabel* said = labelWith(screen, why);

@@ -40,6 +40,7 @@
 #include "app/space/SpaceMapFixture.h"
 #include "app/space/SpaceText.h"
 #include "app/space/SunburstView.h"
+#include "probe/disk/NestedCheck.h"
 #include "tests/app/kit/DrawnTexts.h"
 #include "tests/app/kit/KeyboardWalk.h"
 #include "tests/app/kit/MenuRun.h"
@@ -623,6 +624,81 @@ TEST(SpaceMapScreen, DeleteOnAProtectedRowSaysWhyWithoutTheDetailsPanel)
         test::pressKey(screen.list(), Qt::Key_Down);
         QCoreApplication::processEvents();
         EXPECT_EQ(hint->text(), keys) << "another row, the key hint again";
+    }
+}
+
+// What the hint line says in the details panel's place (why a row was left
+// alone at the move, why Delete did nothing on a protected row) is said
+// once at every width, wherever the user acted: a window resized across the
+// width where the panel folds away moves it between the panel and the hint
+// line, which says the keys again beside the panel.
+TEST(SpaceMapScreen, WhatTheHintSaysForThePanelMovesBetweenThemAsTheWindowIsResized)
+{
+    enum class Said { leftAloneAtTheMove, deleteRefused };
+    struct Case {
+        const char* what;
+        Said said;
+        int actedAt;  // the screen's width
+    };
+    const Case cases[] = {
+        {"left alone, beside the panel", Said::leftAloneAtTheMove, 900},
+        {"left alone, the panel folded", Said::leftAloneAtTheMove, 540},
+        {"Delete refused, beside the panel", Said::deleteRefused, 900},
+        {"Delete refused, the panel folded", Said::deleteRefused, 540},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto model = SpaceMapFixture::model({}, Date{2e9});
+        SpaceMapScreen screen(*model, false);
+        layOutScreen(screen, {c.actedAt, 726 - 46});
+        QApplication::setActiveWindow(&screen);
+        auto* hint = screen.findChild<QLabel*>("keyHint");
+        ASSERT_TRUE(hint);
+        const QString keys = hint->text();
+        RemovalModel& removal = model->removal();
+        QString said;
+        if (c.said == Said::leftAloneAtTheMove) {
+            removal.setTrashRunner([](const std::vector<TrashItem>& items) {
+                std::vector<TrashResult> results;
+                for (const TrashItem& item : items)
+                    results.push_back(
+                        {item.path, item.bytes, TrashResult::Outcome::refused(std::string(NestedCheck::changed))});
+                return results;
+            });
+            model->open("/Users/me/work");
+            removal.toggle(*model->focus()->node("/Users/me/work/site"));
+            removal.moveToTrash();
+            ASSERT_TRUE(waitFor([&] {
+                return removal.notice() && removal.notice()->measure != RemovalModel::Notice::Measure::pending;
+            }));
+            said = SpaceText::shown(SpaceText::leftAlone(*removal.notice()));
+        } else {
+            model->setInspectedPath("/Users/me/Downloads");
+            model->refreshInspected();
+            screen.list()->setFocus(Qt::OtherFocusReason);
+            test::pressKey(screen.list(), Qt::Key_Delete);
+            said = QStringLiteral(
+                "Lumetry won't delete this. It's one of your main folders. You can delete what's inside it.");
+        }
+        // The screen's widths beside the sidebar, across 640 each way and back.
+        for (const int width : {c.actedAt, 540, 700, 639, 640, 1180, 520, 900}) {
+            SCOPED_TRACE(width);
+            screen.resize(width, 726 - 46);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            const bool panel = width >= 640;
+            ASSERT_EQ(screen.details()->isVisible(), panel);
+            EXPECT_EQ(hint->text().toStdString(), (panel ? keys : said).toStdString());
+            EXPECT_EQ(test::shownTexts(&screen).count(said), 1)
+                << ::testing::PrintToString(test::utf8(test::shownTexts(&screen)));
+        }
+        // Another row: the keys again, at every width.
+        test::pressKey(screen.list(), Qt::Key_Down);
+        for (const int width : {540, 900}) {
+            screen.resize(width, 726 - 46);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(hint->text().toStdString(), keys.toStdString()) << width;
+        }
     }
 }
 

@@ -1,0 +1,196 @@
+#include "app/space/FolderList.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/kit/FocusRing.h"
+#include "app/kit/Theme.h"
+#include "app/space/RemoveTray.h"
+#include "app/space/SpaceMapModel.h"
+#include "app/space/SpaceMapScreen.h"
+#include "probe/WallClock.h"
+#include "tests/app/kit/KeyboardWalk.h"
+
+namespace lumetry {
+namespace {
+
+const std::string listHome = "/home/me";
+const std::string many = listHome + "/many";
+
+// ~/many holds `count` folders of falling sizes, more than a screen shows.
+std::unique_ptr<SpaceMapModel> manyRows(int count)
+{
+    const Date used = WallClock::now() - 86'400;
+    std::vector<SizeNode> rows;
+    std::uint64_t total = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "folder" + std::to_string(100 + i);
+        const std::uint64_t bytes = 900'000'000 - static_cast<std::uint64_t>(i) * 10'000'000;
+        rows.push_back(SizeNode{.name = name,
+                                .path = many + "/" + name,
+                                .bytes = bytes,
+                                .isDirectory = true,
+                                .restBytes = bytes,
+                                .restCount = 3,
+                                .lastUsed = used});
+        total += bytes;
+    }
+    SizeNode folder{.name = "many",
+                    .path = many,
+                    .bytes = total,
+                    .isDirectory = true,
+                    .children = SizeNodeList(std::move(rows)),
+                    .lastUsed = used};
+    SizeNode root{.name = "me",
+                  .path = listHome,
+                  .bytes = total,
+                  .isDirectory = true,
+                  .children = SizeNodeList({std::move(folder)})};
+    auto model = std::make_unique<SpaceMapModel>(std::move(root), WallClock::now(), listHome, std::nullopt);
+    model->zoom(many);
+    return model;
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// Whether the row lies whole inside the list's viewport.
+bool rowInView(const FolderList& list, std::size_t row)
+{
+    const int top =
+        FolderList::topPadding + static_cast<int>(row) * FolderList::rowHeight - list.verticalScrollBar()->value();
+    return top >= 0 && top + FolderList::rowHeight <= list.viewport()->height();
+}
+
+void saveListShot(QWidget& w, const QString& name)
+{
+    const QByteArray dir = qgetenv("LUMETRY_SHOTS");
+    if (!dir.isEmpty()) w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+}
+
+// Home and End choose the first and the last row, scrolled into view, as
+// the arrows choose the next, alone or with Ctrl, on the keypad too; with
+// Shift they choose nothing.
+TEST(FolderList, HomeAndEndChooseTheFirstAndTheLastRow)
+{
+    auto model = manyRows(30);
+    FolderList list(*model);
+    list.setAttribute(Qt::WA_DontShowOnScreen);
+    list.resize(700, 400);
+    list.show();
+    QApplication::setActiveWindow(&list);
+    list.setFocus(Qt::MouseFocusReason);
+    settle();
+    ASSERT_EQ(list.rows().size(), 30u);
+    ASSERT_FALSE(list.selectedIndex());
+    const std::string first = list.rows().front()->path;
+    const std::string last = list.rows().back()->path;
+    struct Press {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers with;
+        std::string chosen;  // empty: the choice stays
+    };
+    const std::vector<Press> presses = {
+        {"End", Qt::Key_End, Qt::NoModifier, last},
+        {"Home", Qt::Key_Home, Qt::NoModifier, first},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, last},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, first},
+        {"End on the keypad", Qt::Key_End, Qt::KeypadModifier, last},
+        {"Shift+Home", Qt::Key_Home, Qt::ShiftModifier, ""},
+        {"Home on the keypad", Qt::Key_Home, Qt::KeypadModifier, first},
+        {"Shift+End", Qt::Key_End, Qt::ShiftModifier, ""},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.what);
+        const auto before = model->inspectedPath();
+        test::pressKey(&list, p.key, p.with);
+        settle();
+        EXPECT_EQ(model->inspectedPath(), p.chosen.empty() ? before : std::optional(p.chosen));
+        ASSERT_TRUE(list.selectedIndex());
+        EXPECT_TRUE(rowInView(list, *list.selectedIndex())) << "the chosen row shows";
+        EXPECT_EQ(model->focusPath(), many) << "nothing opens";
+    }
+    EXPECT_TRUE(FocusRing::shown(list)) << "the keys show where the keyboard is";
+    EXPECT_TRUE(model->removal().selection().isEmpty());
+}
+
+// A row ticked at the bottom of the list stays in view when the delete tray
+// shows up below the list, and as the tray grows with the next rows ticked
+// above it, at every width the window gives the screen.
+TEST(FolderList, TheDeleteTrayLeavesTheRowsJustTickedInView)
+{
+    for (const int window : {720, 900, 1100, 1400}) {
+        SCOPED_TRACE(window);
+        auto model = manyRows(30);
+        SpaceMapScreen screen(*model, false);
+        screen.setAttribute(Qt::WA_DontShowOnScreen);
+        screen.resize(window - (window < 900 ? 180 : window < 1280 ? 200 : 220), 726 - 46);
+        screen.show();
+        settle();
+        FolderList* list = screen.list();
+        auto* tray = screen.findChild<RemoveTray*>();
+        ASSERT_TRUE(tray);
+        ASSERT_FALSE(tray->isVisible());
+        QScrollBar* bar = list->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        const std::size_t last = list->rows().size() - 1;
+        ASSERT_TRUE(rowInView(*list, last));
+        const int scrolledTo = bar->value();
+        for (std::size_t row = last; row + 3 > last; --row) {
+            SCOPED_TRACE(row);
+            const int listHeight = list->viewport()->height();
+            const QPoint at = list->checkbox(row).center();
+            QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(list->viewport(), &release);
+            settle();
+            ASSERT_TRUE(model->removal().selection().contains(list->rows()[row]->path));
+            ASSERT_TRUE(tray->isVisible());
+            EXPECT_LT(list->viewport()->height(), listHeight) << "the tray takes its room from the list";
+            EXPECT_TRUE(rowInView(*list, row)) << "the row just ticked shows";
+        }
+        EXPECT_GT(bar->value(), scrolledTo);
+        EXPECT_FALSE(list->selectedIndex()) << "ticking chooses no row";
+        const QString name = QStringLiteral("tray-ticked-%1").arg(window);
+        saveListShot(screen, name + "-light.png");
+        Theme::ScopedScheme dark(Theme::Scheme::dark);
+        settle();
+        saveListShot(screen, name + "-dark.png");
+    }
+}
+
+// Rows ticked while the list was scrolled away from them, or chosen and then
+// scrolled out of view, are not scrolled back to when the tray shows up.
+TEST(FolderList, TheTrayShowingUpScrollsNothingIntoViewThatWasOutOfIt)
+{
+    auto model = manyRows(30);
+    SpaceMapScreen screen(*model, false);
+    screen.setAttribute(Qt::WA_DontShowOnScreen);
+    screen.resize(900, 726 - 46);
+    screen.show();
+    settle();
+    FolderList* list = screen.list();
+    list->select(0);
+    QScrollBar* bar = list->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_FALSE(rowInView(*list, 0));
+    const int scrolledTo = bar->value();
+    model->removal().toggle(*list->rows().front());
+    settle();
+    ASSERT_TRUE(screen.findChild<RemoveTray*>()->isVisible());
+    EXPECT_EQ(bar->value(), scrolledTo) << "the list stays where it was scrolled to";
+}
+
+}  // namespace
+}  // namespace lumetry
