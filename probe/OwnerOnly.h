@@ -18,8 +18,9 @@ bool is(mode_t mode);
 
 // Makes what is open at `fd`, whose status is `st`, this user's alone: a
 // plain file 0600, a folder 0700, through that descriptor, so nothing but
-// what was checked is changed. One already private is left as it is, and
-// one of another user is never changed (EPERM). Returns 0 or the errno value.
+// what was checked is changed. A plain file already private is left as it
+// is, a folder only when it is 0700 (the owner needs all of one), and one of
+// another user is never changed (EPERM). Returns 0 or the errno value.
 int make(int fd, const struct stat& st);
 
 // The same for what lies at `path`, when it is a plain file or a folder of

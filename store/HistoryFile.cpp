@@ -1,13 +1,20 @@
 #include "store/HistoryFile.h"
 
+#include "probe/OwnerOnly.h"
+#include "probe/linux/LockHolders.h"
 #include "store/HistoryFileLock.h"
 #include "store/HistoryStore.h"
 #include "store/SQLiteDatabase.h"
 #include "store/SQLiteError.h"
 #include "store/Schema.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -99,6 +106,41 @@ Found inspect(const std::string& path)
         if (failed.isBusy()) return {Kind::busy};
     } catch (const std::exception&) {}
     return {Kind::foreign};
+}
+
+std::optional<std::string> strayBeside(const std::string& path)
+{
+    const std::string file = realPath(path).value_or(path);
+    for (const auto& [suffix, what] : {std::pair{"-wal", "History's log"}, std::pair{"-shm", "History's log index"}}) {
+        const std::string beside = file + suffix;
+        struct stat st {};
+        if (::lstat(beside.c_str(), &st) != 0) {
+            const int error = errno;
+            if (error == ENOENT) continue;
+            return std::string(what) + ", " + beside + ", can't be looked at (" + std::strerror(error) + ")";
+        }
+        const char* why = S_ISLNK(st.st_mode)        ? "it is a link"
+                          : !S_ISREG(st.st_mode)     ? "it is not a plain file"
+                          : st.st_uid != ::geteuid() ? OwnerOnly::anotherUsers
+                                                     : nullptr;
+        if (why) return std::string(what) + ", " + beside + ", can't be used (" + why + "); remove it and try again";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> lockedBySomeoneElse(const std::string& path)
+{
+    const std::string file = realPath(path).value_or(path);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string name = file + suffix;
+        std::vector<LockHolders::Holder> holders = LockHolders::of(name, {.everyLock = true});
+        // This process's own connections and lock.
+        std::erase_if(holders, [](const LockHolders::Holder& h) { return h.pid == ::getpid(); });
+        if (LockHolders::heldBySomeoneElse(holders))
+            return name + " is locked by " + LockHolders::described(holders) +
+                   "; start Lumetry again once they let go of it, or after restarting the computer";
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> refusal(const std::string& path)

@@ -40,6 +40,18 @@ std::optional<std::string> realPath(const std::string& path);
 // may hold part of its schema.
 Found inspect(const std::string& path);
 
+// What lies beside the history at `path` as its log or index and may not be
+// handed to SQLite: anything but a plain file of this user. SQLite follows a
+// link there and waits without end on a pipe. The sentence saying which and
+// why; nothing when each is missing or a plain file of ours.
+std::optional<std::string> strayBeside(const std::string& path);
+
+// A lock on the history at `path`, its log or its index that someone else
+// holds, where no process of this user other than this one holds any lock
+// on that file: the sentence naming it and what to do; nothing otherwise.
+// Nothing of theirs is waited for.
+std::optional<std::string> lockedBySomeoneElse(const std::string& path);
+
 // The line refusing `--history-db PATH`, or nothing when the file may be
 // opened: only nothing, an empty file or history of this version.
 std::optional<std::string> refusal(const std::string& path);

@@ -1,6 +1,7 @@
 #include "store/HistoryStore.h"
 
 #include "probe/PrivateFolders.h"
+#include "store/HistoryFile.h"
 #include "store/HistoryStoreError.h"
 #include "store/Schema.h"
 
@@ -22,6 +23,8 @@ HistoryStore::HistoryStore(std::string path, std::shared_ptr<BusyWait> busyWait)
     if (const int error = makePrivateFolders(parent.native()))
         throw std::filesystem::filesystem_error("Couldn't create the folder", parent,
                                                 std::error_code(error, std::generic_category()));
+    // Only a log and index SQLite can use as such, never one that holds it.
+    if (const std::optional<std::string> stray = HistoryFile::strayBeside(path_)) throw HistoryStoreError(*stray);
     db_ = SQLiteDatabase::open(path_);
     if (busyWait_) db_->waitWith(busyWait_);
     // Refused before anything is set: switching the journal mode would

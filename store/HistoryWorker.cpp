@@ -3,6 +3,8 @@
 #include "core/history/DayRow.h"
 #include "core/history/Retention.h"
 #include "store/HistoryFailure.h"
+#include "store/HistoryFile.h"
+#include "store/HistoryStoreError.h"
 #include "store/SQLiteError.h"
 
 namespace lumetry {
@@ -56,6 +58,8 @@ HistoryOutcome HistoryWorker::open()
         openTries_ = 0;
         return HistoryOutcome{.unread = unread};
     } catch (const SQLiteError& error) {
+        if (const std::optional<std::string> theirs = HistoryFile::lockedBySomeoneElse(path_))
+            return close(HistoryStoreError(*theirs));
         // Another connection (a backup, a VACUUM) holding the file past the busy
         // timeout: the next tick tries again instead of closing history for the run.
         if (!error.isBusy() || ++openTries_ > patience_) return close(error);
@@ -107,6 +111,8 @@ HistoryOutcome HistoryWorker::record(const Snapshot& snapshot, const DisplayedHe
         }
         return HistoryOutcome{.wrote = wrote, .unread = unread};
     } catch (const SQLiteError& error) {
+        if (const std::optional<std::string> theirs = HistoryFile::lockedBySomeoneElse(path_))
+            return close(HistoryStoreError(*theirs));
         if (!error.isBusy() || pending_.size() > patience_) return close(error);
         return HistoryOutcome{.wrote = wrote, .unread = opened.unread};
     } catch (const std::exception& error) {
@@ -124,6 +130,8 @@ bool HistoryWorker::resumeDays(Date time)
         try {
             stored = store_->days(days[i], days[i]);
         } catch (const SQLiteError& error) {
+            if (std::optional<std::string> theirs = HistoryFile::lockedBySomeoneElse(path_))
+                throw HistoryStoreError(*theirs);
             if (!error.isBusy() || ++postponedTicks_ > patience_) throw;
             break;
         }

@@ -30,7 +30,8 @@ namespace lumetry {
 // timeout closes nothing: an open it kept back is asked again with the next
 // tick or read, rows it kept out go in with the next write, and a day whose
 // stored rows it kept back waits for them. Only `patience` tries in a row
-// close history.
+// close history. A lock of someone else's, where no process of this user
+// holds one, closes it at once, saying whose: nothing of theirs is waited for.
 class HistoryWorker {
 public:
     HistoryWorker(std::string path, Calendar calendar, std::function<Date()> now, std::size_t patience,

@@ -99,31 +99,38 @@ bool insideDataFolder(const fs::path& target, const std::vector<std::string>& da
     return false;
 }
 
-// A lock on the target's folder that another user holds: nothing of theirs
-// is waited for without end.
-struct HeldByAnotherUser {
-    std::string user;
+// A lock on the target's folder that no process of this user holds: nothing
+// of someone else's is waited for without end. `holder` in words.
+struct HeldBySomeoneElse {
+    std::string holder;
 };
 
 // Makes the missing folders above the target private, as the store would,
 // and holds an exclusive lock on the folder holding it until destroyed:
-// seeding runs on one path never interleave.
+// seeding runs on one path never interleave. While a process of ours holds
+// it, `err` is told which, once for each holder; the holders are looked at
+// again as it waits, on the folder opened, whatever name led to it.
 class FolderLock {
 public:
-    explicit FolderLock(const fs::path& folder)
+    FolderLock(const fs::path& folder, std::ostream& err)
     {
         if (const int error = makePrivateFolders(folder.native()))
             throw std::system_error(error, std::generic_category(), "Couldn't create " + folder.string());
         fd_.reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!fd_) throw std::system_error(errno, std::generic_category(), "Couldn't open " + folder.string());
-        if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) return;
-        if (errno == EWOULDBLOCK) {
-            if (const std::optional<uid_t> user = LockHolders::anotherUser(LockHolders::of(folder.native())))
-                throw HeldByAnotherUser{LockHolders::userName(*user)};
-        }
-        while (::flock(fd_.get(), LOCK_EX) != 0) {
-            if (errno != EINTR)
+        std::string said;
+        while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK)
                 throw std::system_error(errno, std::generic_category(), "Couldn't lock " + folder.string());
+            const std::vector<LockHolders::Holder> holders = LockHolders::of(fd_.get());
+            const std::string holder = LockHolders::described(holders);
+            if (LockHolders::heldBySomeoneElse(holders)) throw HeldBySomeoneElse{holder};
+            if (!holder.empty() && holder != said) {
+                err << "--seed-history waits for " << folder.string() << ", locked by " << holder << '\n';
+                said = holder;
+            }
+            ::usleep(50'000);
         }
     }
 
@@ -153,10 +160,10 @@ int run(const std::string& path, const Setup& setup)
     try {
         std::optional<FolderLock> lock;
         try {
-            if (!target.empty()) lock.emplace(target.parent_path());
-        } catch (const HeldByAnotherUser& held) {
-            *setup.err << "--seed-history refuses a folder another user, " << held.user
-                       << ", holds locked: " << target.parent_path().string() << '\n';
+            if (!target.empty()) lock.emplace(target.parent_path(), *setup.err);
+        } catch (const HeldBySomeoneElse& held) {
+            *setup.err << "--seed-history refuses " << target.parent_path().string() << ", locked by " << held.holder
+                       << "; pass a scratch path in another folder\n";
             return 2;
         }
         // Also the lock a running Lumetry holds beside the file it records

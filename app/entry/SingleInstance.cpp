@@ -140,9 +140,12 @@ QString SingleInstance::unanswered(const Place& place)
     // The history's lock is one byte of it; any other lock is a lumetry.lock's flock.
     const LockHolders::Tried tried{place.fileLock ? std::optional<off_t>(HistoryFileLock::lockByte) : std::nullopt};
     const std::vector<LockHolders::Holder> holders = LockHolders::of(path, tried);
-    if (const std::optional<uid_t> user = LockHolders::anotherUser(holders))
-        return "Lumetry can't start: " + file + " is locked by another user, " +
-               QString::fromStdString(LockHolders::userName(*user)) + ".";
+    // Nobody else may open the file now, so once they let go, or the
+    // computer restarts, it is free.
+    if (LockHolders::anotherUser(holders) || LockHolders::heldBySomeoneElse(holders))
+        return "Lumetry can't start: " + file + " is locked by " +
+               QString::fromStdString(LockHolders::described(holders)) +
+               "; try again once they let go of it, or after restarting the computer.";
     const std::string ours = LockHolders::programOf(::getpid());
     const bool running = !holders.empty() && std::all_of(holders.begin(), holders.end(), [&](const auto& holder) {
         return holder.user == ::geteuid() && !ours.empty() && holder.program == ours;

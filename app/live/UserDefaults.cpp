@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLockFile>
 #include <QMetaType>
 
 #include <fcntl.h>
@@ -23,6 +24,7 @@
 #include "probe/OwnerOnly.h"
 #include "probe/PrivateFolders.h"
 #include "probe/RenameNoReplace.h"
+#include "probe/linux/LockHolders.h"
 
 namespace lumetry {
 namespace {
@@ -132,11 +134,74 @@ void UserDefaults::keepPrivate() const
 {
     const std::string file = QFile::encodeName(path_).toStdString();
     const std::string folder = QFile::encodeName(QFileInfo(path_).absolutePath()).toStdString();
+    struct stat st {};
+    const bool wasOpen = ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+                         !OwnerOnly::is(st.st_mode);
     int error = makePrivateFolders(folder);
     if (error == 0) error = OwnerOnly::makeAt(folder);
     if (error == 0) error = OwnerOnly::makeAt(file);
+    if (error == 0) dropLocksOfOthers(wasOpen);
     if (error != 0)
         std::cerr << "Lumetry couldn't make its settings in " << file << " private (" << std::strerror(error) << ").\n";
+}
+
+// Qt's lock beside the settings, and the one it takes to remove a stale one,
+// are Qt's to keep while a process of ours holds them; a holder of ours
+// removes its own as it lets go. One left behind that someone else holds,
+// or that anyone may have opened while the folder was open to them, would
+// stall every save after it: it is removed, and Qt makes a new one nobody
+// else can open.
+void UserDefaults::dropLocksOfOthers(bool folderWasOpen) const
+{
+    for (const QString& lock : {path_ + ".lock", path_ + ".lock.rmlock"}) {
+        const QByteArray name = QFile::encodeName(lock);
+        struct stat seen {};
+        if (::lstat(name.constData(), &seen) != 0 || !S_ISREG(seen.st_mode) || seen.st_uid != ::geteuid()) continue;
+        const std::vector<LockHolders::Holder> holders = LockHolders::of(name.toStdString());
+        if (!LockHolders::heldBySomeoneElse(holders) && !(folderWasOpen && holders.empty())) continue;
+        // Only the file looked at: one a Lumetry of ours has made since is its own.
+        struct stat now {};
+        if (::lstat(name.constData(), &now) == 0 && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino)
+            ::unlink(name.constData());
+    }
+}
+
+// Whether Qt may take its lock to save now. A process of ours holding it is
+// waited for a moment at most, so a save never stalls the window; what waits
+// is then saved with the next change, and standard error says who holds it.
+bool UserDefaults::lockFree() const
+{
+    const QString lock = path_ + ".lock";
+    QLockFile probe(lock);
+    if (probe.tryLock(lockWaitMs)) {
+        probe.unlock();
+        return true;
+    }
+    // Qt's own lock then fails at once as well, and nothing is written.
+    if (probe.error() != QLockFile::LockFailedError) return true;
+    const std::string holder = LockHolders::described(LockHolders::of(QFile::encodeName(lock).toStdString()));
+    std::cerr << "Lumetry couldn't save its settings: " << QFile::encodeName(lock).constData() << " is locked by "
+              << (holder.empty() ? "a program that didn't let go" : holder)
+              << "; your changes are saved with the next one once it lets go.\n";
+    return false;
+}
+
+void UserDefaults::save()
+{
+    if (!settings_) return;
+    if (!waiting_.empty()) {
+        keepPrivate();
+        if (!lockFree()) return;
+        for (auto it = waiting_.cbegin(); it != waiting_.cend(); ++it) {
+            if (it->second)
+                settings_->setValue(it->first, *it->second);
+            else
+                settings_->remove(it->first);
+        }
+        waiting_.clear();
+    }
+    settings_->sync();
+    keepPrivate();
 }
 
 UserDefaults::~UserDefaults() = default;
@@ -168,11 +233,19 @@ void UserDefaults::beforeChange()
 {
     if (!settings_ || fileUsable()) return;
     for (const QString& key : settings_->allKeys()) unsaved_.insert(key, settings_->value(key));
-    settings_.reset();  // every change was synced, so nothing is written on the way out
+    for (auto it = waiting_.cbegin(); it != waiting_.cend(); ++it) {
+        if (it->second)
+            unsaved_.insert(it->first, *it->second);
+        else
+            unsaved_.remove(it->first);
+    }
+    waiting_.clear();
+    settings_.reset();  // every change Qt holds was synced, so nothing is written on the way out
 }
 
 QVariant UserDefaults::value(const QString& key) const
 {
+    if (const auto it = waiting_.find(key); it != waiting_.end()) return it->second.value_or(QVariant());
     return settings_ ? settings_->value(key) : unsaved_.value(key);
 }
 
@@ -183,9 +256,8 @@ void UserDefaults::setValue(const QString& key, const QVariant& value)
         unsaved_.insert(key, value);
         return;
     }
-    settings_->setValue(key, value);
-    settings_->sync();
-    keepPrivate();
+    waiting_[key] = value;
+    save();
 }
 
 void UserDefaults::remove(const QString& key)
@@ -195,9 +267,8 @@ void UserDefaults::remove(const QString& key)
         unsaved_.remove(key);
         return;
     }
-    settings_->remove(key);
-    settings_->sync();
-    keepPrivate();
+    waiting_[key] = std::nullopt;
+    save();
 }
 
 bool UserDefaults::isBoolFalse(const QString& key) const
@@ -218,9 +289,6 @@ QString UserDefaults::stringValue(const QString& key) const
     return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
 }
 
-void UserDefaults::sync()
-{
-    if (settings_) settings_->sync();
-}
+void UserDefaults::sync() { save(); }
 
 }  // namespace lumetry

@@ -5,7 +5,9 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace lumetry {
 
@@ -35,19 +37,32 @@ public:
     bool isBoolFalse(const QString& key) const;
     bool boolValue(const QString& key, bool fallback) const;
     QString stringValue(const QString& key) const;
-    // Writes pending changes to the file now.
+    // Writes pending changes to the file now, unless another holds the
+    // lock Qt takes to write them past a moment.
     void sync();
     // False once the file turned out unusable: changes then live for this run only.
     bool saves() const { return settings_ != nullptr; }
 
+    // How long a save waits for a lock another process of ours holds.
+    static constexpr int lockWaitMs = 1000;
+
 private:
     bool fileUsable() const;
     void keepPrivate() const;
+    void dropLocksOfOthers(bool folderWasOpen) const;
+    bool lockFree() const;
+    // Hands what waits to Qt and writes it, when the lock is free.
+    void save();
     void beforeChange();
 
     QString path_;
     std::unique_ptr<QSettings> settings_;
     QVariantMap unsaved_;
+    // Changes no save could write yet, last one for each key: a value, or
+    // none for a removal. Qt is given them only as it writes them, since it
+    // would write what it holds from the event loop, and wait there without
+    // end for its lock.
+    std::map<QString, std::optional<QVariant>> waiting_;
 };
 
 }  // namespace lumetry

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 
 #include "core/base/PathParts.h"
 #include "probe/FileDescriptor.h"
@@ -62,6 +63,7 @@ std::vector<std::string> spellingsOf(int fd, const struct stat& st, const std::s
 // byte only of a process's or an open file description's lock over it.
 bool standsInTheWay(std::string_view type, std::string_view start, std::string_view end, const Tried& tried)
 {
+    if (tried.everyLock) return type == "FLOCK" || type == "POSIX" || type == "OFDLCK";
     if (!tried.byte) return type == "FLOCK";
     if (type != "POSIX" && type != "OFDLCK") return false;
     const std::optional<std::uint64_t> first = ProcText::number(start);
@@ -88,6 +90,16 @@ std::optional<std::int64_t> lockOn(std::string_view line, const std::vector<std:
     return pid && *pid > 0 ? *pid : 0;
 }
 
+// A lock as /proc spells it from its type to its range, without the number
+// that lists it: one lock reads the same in /proc/locks and in the fdinfo of
+// a descriptor it was taken through.
+std::string spelledLock(std::string_view line)
+{
+    std::string lock;
+    for (std::size_t n = 1; n <= 7; ++n) lock.append(ProcText::word(line, n)).append(" ");
+    return lock;
+}
+
 // The process `pid` as a holder; none when it is gone.
 std::optional<Holder> holderOf(pid_t pid, const std::string& proc)
 {
@@ -106,34 +118,47 @@ std::optional<Holder> holderOf(pid_t pid, const std::string& proc)
 }
 
 // The processes that hold a lock on the file through a descriptor of theirs,
-// other than `named`: those whose fdinfo this process may read.
+// other than `named`: those whose fdinfo this process may read, and that
+// show one of the `untied` locks (each spelled, with how many /proc/locks
+// lists). One of those that no such process shows is held by someone this
+// process may not look into: a holder /proc names nothing of stands for it.
 std::vector<Holder> describedHolders(const std::vector<std::string>& spellings, const Tried& tried,
-                                     const std::vector<Holder>& named, const std::string& proc)
+                                     std::map<std::string, std::size_t> untied, const std::vector<Holder>& named,
+                                     const std::string& proc)
 {
     std::vector<Holder> holders;
     const FileSource files;
     std::vector<std::string> processes, descriptors;
-    if (!files.list(proc, processes)) return holders;
-    std::string info;
-    for (const std::string& name : processes) {
-        const std::optional<std::uint64_t> pid = ProcText::number(name);
-        if (!pid || std::to_string(*pid) != name) continue;
-        if (std::any_of(named.begin(), named.end(), [&](const Holder& h) { return std::uint64_t(h.pid) == *pid; }))
-            continue;
-        const std::string folder = proc + "/" + name + "/fdinfo";
-        if (!files.list(folder, descriptors)) continue;
-        bool holds = false;
-        for (const std::string& fd : descriptors) {
-            if (holds || !files.read(folder + "/" + fd, info)) continue;
-            std::size_t pos = 0;
-            while (pos < info.size() && !holds) {
-                const std::string_view line = ProcText::nextLine(info, pos);
-                holds = line.starts_with("lock:") && lockOn(line.substr(5), spellings, tried).has_value();
+    if (files.list(proc, processes)) {
+        std::string info;
+        for (const std::string& name : processes) {
+            const std::optional<std::uint64_t> pid = ProcText::number(name);
+            if (!pid || std::to_string(*pid) != name) continue;
+            if (std::any_of(named.begin(), named.end(), [&](const Holder& h) { return std::uint64_t(h.pid) == *pid; }))
+                continue;
+            const std::string folder = proc + "/" + name + "/fdinfo";
+            if (!files.list(folder, descriptors)) continue;
+            bool holds = false;
+            for (const std::string& fd : descriptors) {
+                if (!files.read(folder + "/" + fd, info)) continue;
+                std::size_t pos = 0;
+                while (pos < info.size()) {
+                    const std::string_view line = ProcText::nextLine(info, pos);
+                    if (!line.starts_with("lock:") || !lockOn(line.substr(5), spellings, tried)) continue;
+                    const auto lock = untied.find(spelledLock(line.substr(5)));
+                    if (lock == untied.end()) continue;
+                    holds = true;
+                    // A description shared by several processes shows in each: as
+                    // many as are listed are taken as seen.
+                    if (lock->second > 0) --lock->second;
+                }
             }
+            if (!holds) continue;
+            if (std::optional<Holder> holder = holderOf(pid_t(*pid), proc)) holders.push_back(std::move(*holder));
         }
-        if (!holds) continue;
-        if (std::optional<Holder> holder = holderOf(pid_t(*pid), proc)) holders.push_back(std::move(*holder));
     }
+    if (std::any_of(untied.begin(), untied.end(), [](const auto& lock) { return lock.second > 0; }))
+        holders.push_back(Holder{});
     return holders;
 }
 
@@ -141,31 +166,37 @@ std::vector<Holder> describedHolders(const std::vector<std::string>& spellings, 
 
 std::vector<Holder> of(const std::string& path, Tried tried, const std::string& proc)
 {
-    std::vector<Holder> holders;
     const FileDescriptor fd(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) return {};
+    return of(fd.get(), tried, proc);
+}
+
+std::vector<Holder> of(int fd, Tried tried, const std::string& proc)
+{
+    std::vector<Holder> holders;
     struct stat st {};
-    if (!fd || ::fstat(fd.get(), &st) != 0) return holders;
-    const std::vector<std::string> spellings = spellingsOf(fd.get(), st, proc);
+    if (::fstat(fd, &st) != 0) return holders;
+    const std::vector<std::string> spellings = spellingsOf(fd, st, proc);
     std::string locks;
     if (!FileSource().read(proc + "/locks", locks)) return holders;
     // A lock tied to no process (an open file description's), or to one that
     // has ended (one that took an flock and left it to a child it started,
     // as flock(1) does), is held by whoever has a descriptor it was taken
     // through.
-    bool untied = false;
+    std::map<std::string, std::size_t> untied;
     std::size_t pos = 0;
     while (pos < locks.size()) {
-        const std::optional<std::int64_t> pid = lockOn(ProcText::nextLine(locks, pos), spellings, tried);
+        const std::string_view line = ProcText::nextLine(locks, pos);
+        const std::optional<std::int64_t> pid = lockOn(line, spellings, tried);
         if (!pid) continue;
         std::optional<Holder> holder = *pid > 0 ? holderOf(pid_t(*pid), proc) : std::nullopt;
         if (holder)
             holders.push_back(std::move(*holder));
         else
-            untied = true;
+            ++untied[spelledLock(line)];
     }
-    if (untied) {
-        std::vector<Holder> described = describedHolders(spellings, tried, holders, proc);
-        if (described.empty()) described.push_back(Holder{});
+    if (!untied.empty()) {
+        std::vector<Holder> described = describedHolders(spellings, tried, std::move(untied), holders, proc);
         holders.insert(holders.end(), described.begin(), described.end());
     }
     return holders;
@@ -193,6 +224,23 @@ std::optional<uid_t> anotherUser(const std::vector<Holder>& holders)
     for (const Holder& holder : holders)
         if (holder.user && *holder.user != ::geteuid()) return holder.user;
     return std::nullopt;
+}
+
+bool heldBySomeoneElse(const std::vector<Holder>& holders)
+{
+    return !holders.empty() &&
+           std::none_of(holders.begin(), holders.end(), [](const Holder& h) { return h.user == ::geteuid(); });
+}
+
+std::string described(const std::vector<Holder>& holders)
+{
+    if (holders.empty()) return {};
+    if (const std::optional<uid_t> user = anotherUser(holders)) return "another user, " + userName(*user);
+    if (heldBySomeoneElse(holders)) return "another user";
+    const auto ours =
+        std::find_if(holders.begin(), holders.end(), [](const Holder& h) { return h.user == ::geteuid(); });
+    const std::string program = ours->program.empty() ? "a program" : ours->program;
+    return program + " (pid " + std::to_string(ours->pid) + ")";
 }
 
 }  // namespace lumetry::LockHolders

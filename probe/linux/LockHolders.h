@@ -27,16 +27,22 @@ struct Holder {
 // The lock that was tried: an flock of the whole file, or, with `byte`, a
 // write lock on that one byte taken with fcntl (a process's or an open file
 // description's). Only a lock that stands in its way holds it: SQLite's own
-// locks on a history file don't keep anyone from its one byte.
+// locks on a history file don't keep anyone from its one byte. With
+// `everyLock`, any flock or fcntl lock on the file does, wherever it lies:
+// SQLite locks many bytes of a history and its index.
 struct Tried {
     std::optional<off_t> byte;
+    bool everyLock = false;
 };
 
 // The holders of the locks on the file at `path` (a link at its last name
 // not followed) that stand in the way of `tried`, one for each lock held,
-// never one only waiting for it. Empty when none is held or the file can't
-// be opened.
+// never one only waiting for it; one naming nobody (pid 0) stands for the
+// locks /proc ties to no process this one may look into. Empty when none is
+// held or the file can't be opened.
 std::vector<Holder> of(const std::string& path, Tried tried = {}, const std::string& proc = "/proc");
+// The same for the file open at `fd`, whatever name led to it.
+std::vector<Holder> of(int fd, Tried tried = {}, const std::string& proc = "/proc");
 
 // The file name of process `pid`'s program; empty where /proc doesn't say.
 std::string programOf(pid_t pid, const std::string& proc = "/proc");
@@ -47,5 +53,15 @@ std::string userName(uid_t uid);
 // The user of the first of `holders` that runs as another user than this
 // process; none where /proc names none.
 std::optional<uid_t> anotherUser(const std::vector<Holder>& holders);
+
+// Whether a lock is held and no process of this user holds it: every
+// process of ours can be looked into, so one /proc ties to none of them is
+// someone else's.
+bool heldBySomeoneElse(const std::vector<Holder>& holders);
+
+// Who holds it, in words to follow "locked by": "another user, NAME" where
+// /proc names them, "another user" for someone else it doesn't name, else
+// the first process of ours, "PROGRAM (pid N)"; empty when nobody does.
+std::string described(const std::vector<Holder>& holders);
 
 }  // namespace lumetry::LockHolders

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "probe/DataFolderError.h"
+#include "probe/LockFile.h"
 #include "tests/probe/TempDir.h"
+#include "tests/probe/disk/TempTree.h"
 #include "tests/support/FileMode.h"
 
 namespace lumetry {
@@ -155,8 +157,9 @@ TEST(AppDataFolderTest, CreateMakesPrivateFolders)
 }
 
 // The data folder holds the history and the lock a running Lumetry answers
-// at: one of ours that group or others may enter or read, made by hand or
-// restored, is made the owner's alone when it is opened. What is not a folder
+// at: one of ours that group or others may enter or read, or that its owner
+// may not enter or write in, made by hand or restored, is made 0700 when it
+// is opened. What is not a folder
 // of ours (a link to one, another user's) is left as it is.
 TEST(AppDataFolderTest, AnExistingDataFolderIsMadeItsOwnersAlone)
 {
@@ -165,8 +168,8 @@ TEST(AppDataFolderTest, AnExistingDataFolderIsMadeItsOwnersAlone)
         mode_t mode;
         const char* after;
     } modes[] = {
-        {0755, "0700"}, {0750, "0700"}, {0705, "0700"}, {0701, "0700"},
-        {0710, "0700"}, {0770, "0700"}, {0700, "0700"}, {0500, "0500"},
+        {0755, "0700"}, {0750, "0700"}, {0705, "0700"}, {0701, "0700"}, {0710, "0700"}, {0770, "0700"},
+        {0700, "0700"}, {0500, "0700"}, {0600, "0700"}, {0640, "0700"}, {0666, "0700"}, {0000, "0700"},
     };
     for (const auto& m : modes) {
         SCOPED_TRACE(std::to_string(m.mode));
@@ -195,6 +198,35 @@ TEST(AppDataFolderTest, AnExistingDataFolderIsMadeItsOwnersAlone)
     struct stat st {};
     ASSERT_EQ(::stat((d / "theirs/Lumetry").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 65534u);
+}
+
+// A data folder its owner may not enter or write in, as a hand or a restore
+// may leave it, would stop the launch at its lock ("Permission denied"): it
+// is made 0700, also for a user who isn't root, whom such a folder keeps
+// out, and the lock is then taken in it.
+TEST(AppDataFolderTest, ADataFolderItsOwnerCantUseIsMadeUsable)
+{
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    for (const mode_t mode : {mode_t(0600), mode_t(0500), mode_t(0000)}) {
+        SCOPED_TRACE(std::to_string(mode));
+        TempDir d;
+        ASSERT_EQ(::chmod(d.str().c_str(), 0755), 0);
+        d.mkdir("home/Lumetry");
+        const std::string base = d / "home";
+        testing::giveToNobody(base);
+        ASSERT_EQ(::chmod((base + "/Lumetry").c_str(), mode), 0);
+        const int answer = testing::asNobody([&] {
+            try {
+                AppDataFolder::create(base);
+            } catch (const DataFolderError&) {
+                return 1;
+            }
+            LockFile lock(base + "/Lumetry/lumetry.lock");
+            return lock.tryLock() == LockFile::Result::taken ? 0 : 2;
+        });
+        EXPECT_EQ(answer, 0) << "1: refused, 2: the lock couldn't be taken";
+        EXPECT_EQ(test::modeOf(base + "/Lumetry"), "0700");
+    }
 }
 
 }  // namespace

@@ -18,9 +18,10 @@ namespace {
 using test::modeOf;
 using test::TempDir;
 
-// Private means no bit at all for the group or others, whichever it is; the
-// owner's own bits are theirs to keep. A plain file becomes 0600, a folder
-// 0700.
+// Private means no bit at all for the group or others, whichever it is. A
+// plain file becomes 0600, keeping the owner's own bits when it is private
+// already; a folder becomes 0700 whatever it was, since the owner needs all
+// of one: one they can't enter or write in (left 0600 or 0500) is no use.
 TEST(OwnerOnly, WhatTheGroupOrOthersMayUseIsMadeTheOwnersAlone)
 {
     TempDir d;
@@ -32,7 +33,9 @@ TEST(OwnerOnly, WhatTheGroupOrOthersMayUseIsMadeTheOwnersAlone)
         {false, 0644, "0600"}, {false, 0666, "0600"}, {false, 0640, "0600"}, {false, 0604, "0600"},
         {false, 0610, "0600"}, {false, 0601, "0600"}, {false, 0620, "0600"}, {false, 0602, "0600"},
         {false, 0600, "0600"}, {false, 0400, "0400"}, {true, 0755, "0700"},  {true, 0750, "0700"},
-        {true, 0710, "0700"},  {true, 0701, "0700"},  {true, 0700, "0700"},  {true, 0500, "0500"},
+        {true, 0710, "0700"},  {true, 0701, "0700"},  {true, 0700, "0700"},  {true, 0500, "0700"},
+        {true, 0600, "0700"},  {true, 0640, "0700"},  {true, 0666, "0700"},  {true, 0300, "0700"},
+        {true, 0000, "0700"},  {true, 0777, "0700"},
     };
     for (const auto& c : cases) {
         const std::string name = (c.folder ? "folder-" : "file-") + std::to_string(c.mode);
@@ -42,8 +45,9 @@ TEST(OwnerOnly, WhatTheGroupOrOthersMayUseIsMadeTheOwnersAlone)
         else
             d.write(name, "kept");
         ASSERT_EQ(::chmod((d / name).c_str(), c.mode), 0);
-        const bool alreadyPrivate = modeOf(d / name) == c.after;
-        EXPECT_EQ(OwnerOnly::is(c.mode), alreadyPrivate);
+        if (!c.folder) {
+            EXPECT_EQ(OwnerOnly::is(c.mode), modeOf(d / name) == c.after);
+        }
         EXPECT_EQ(OwnerOnly::makeAt(d / name), 0);
         EXPECT_EQ(modeOf(d / name), c.after);
     }

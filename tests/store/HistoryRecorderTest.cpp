@@ -5,8 +5,10 @@
 #include "store/SQLiteDatabase.h"
 #include "tests/store/HeldExclusive.h"
 #include "tests/store/HeldRecovery.h"
+#include "tests/store/PrivateHistory.h"
 #include "tests/store/SQLiteShell.h"
 #include "tests/store/TempDir.h"
+#include "tests/support/HeldByAChild.h"
 
 #include <gtest/gtest.h>
 
@@ -372,6 +374,32 @@ TEST_F(HistoryRecorderTest, AFileThatCantBeOpenedClosesHistoryAtOnce)
         c.make();
         start();
         EXPECT_EQ(recorder->failure(), c.failure);
+        recorder.reset();
+        while (main.runOne()) {}
+    }
+}
+
+// A history an older version left readable by all, whose log index another
+// user opened and holds a lock on: every write would wait for them, an hour
+// of ticks in silence. History closes at once instead, saying whose lock it
+// is, and the History screen and the tray panel say it isn't kept.
+TEST_F(HistoryRecorderTest, ALockSomeoneElseHoldsOnTheHistoryClosesItSayingWhose)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    for (const test::LockKind kind : {test::LockKind::process, test::LockKind::description}) {
+        SCOPED_TRACE(int(kind));
+        path = dir.file("history-" + std::to_string(int(kind)) + ".sqlite");
+        ASSERT_TRUE(test::leaveHistoryReadableByAll(path));
+        const test::HeldByAChild theirs(65534, [&] { return test::lockForReading(path + "-shm", kind); });
+        ASSERT_TRUE(theirs.ready()) << "the other user could not lock it";
+        create();
+        recorder->record(snapshot(nine + 5), {}, {}, {});
+        recorder->record(snapshot(nine + 10), {}, {}, {});
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(recorder->failure(), std::filesystem::canonical(path).string() +
+                                           "-shm is locked by another user, nobody; start Lumetry again once they let "
+                                           "go of it, or after restarting the computer");
         recorder.reset();
         while (main.runOne()) {}
     }

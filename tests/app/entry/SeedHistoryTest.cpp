@@ -1,6 +1,7 @@
 #include "app/entry/SeedHistory.h"
 #include "app/live/SampleHistory.h"
 
+#include "probe/linux/LockHolders.h"
 #include "store/HistoryFileLock.h"
 #include "store/HistoryTable.h"
 #include "store/SQLiteDatabase.h"
@@ -207,40 +208,117 @@ TEST_F(SeedHistoryTest, ConcurrentRunsOnOnePathLeaveASoundDatabase)
 }
 
 // Runs on one path wait for each other through a lock on its folder; a
-// lock on that folder another user holds is said, not waited for without end,
-// and nothing is written. One of ours is still waited for.
-TEST_F(SeedHistoryTest, AFolderAnotherUserHoldsLockedIsRefusedNotWaitedFor)
+// lock on that folder that no process of ours holds is refused, naming its
+// holder, whatever name leads to the folder, and nothing is written. One of
+// ours is waited for, saying which.
+TEST_F(SeedHistoryTest, AFolderSomeoneElseHoldsLockedIsRefusedNotWaitedFor)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "a child of another user needs root";
     const std::string folder = dir.file("open");
     fs::create_directories(folder);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    fs::create_directory_symlink(folder, dir.path() / "linked");
     const auto lockFolder = [&] {
         const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
         return fd >= 0 && ::flock(fd, LOCK_EX) == 0;
     };
-    for (const uid_t user : {uid_t{65534}, ::geteuid()}) {
-        SCOPED_TRACE("held by uid " + std::to_string(user));
-        std::optional<test::HeldByAChild> holder(std::in_place, user, lockFolder);
+    const struct {
+        const char* what;
+        uid_t user;
+        std::string named;  // the folder as the target names it
+    } cases[] = {
+        {"another user's", 65534, folder},
+        {"another user's, through a link", 65534, dir.file("linked")},
+        {"ours", ::geteuid(), folder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<test::HeldByAChild> holder(std::in_place, c.user, lockFolder);
         ASSERT_TRUE(holder->ready());
-        auto seeding = std::async(std::launch::async, [&] { return seed(folder + "/h.sqlite"); });
+        const pid_t pid = holder->pid();
+        const std::string program = LockHolders::programOf(pid);
+        auto seeding = std::async(std::launch::async, [&] { return seed(c.named + "/h.sqlite"); });
         // Ours is still waited for a second on; another user's is never waited for.
-        const auto deadline = user == ::geteuid() ? std::chrono::seconds(1) : std::chrono::seconds(20);
+        const auto deadline = c.user == ::geteuid() ? std::chrono::seconds(1) : std::chrono::seconds(20);
         const bool ended = seeding.wait_for(deadline) == std::future_status::ready;
         // Let go either way, so a run still waiting ends.
         holder.reset();
         const int status = seeding.get();
-        if (user == ::geteuid()) {
+        if (c.user == ::geteuid()) {
             EXPECT_FALSE(ended) << "a run of ours holding the folder was not waited for";
             EXPECT_EQ(status, 0) << err.str();
+            EXPECT_EQ(err.str(), "--seed-history waits for " + folder + ", locked by " + program + " (pid " +
+                                     std::to_string(pid) + ")\n");
             continue;
         }
         ASSERT_TRUE(ended) << "waited for another user's lock";
         EXPECT_EQ(status, 2);
-        EXPECT_EQ(err.str(), "--seed-history refuses a folder another user, nobody, holds locked: " + folder + "\n");
+        EXPECT_EQ(err.str(), "--seed-history refuses " + c.named +
+                                 ", locked by another user, nobody; pass a scratch path in another folder\n");
         EXPECT_FALSE(fs::exists(folder + "/h.sqlite"));
     }
+}
+
+// flock(1) takes the lock and leaves it to the command it starts: once the
+// one that took it has ended, /proc ties the lock to nobody, and a user who
+// isn't root may not look into the descriptors of the child that holds it.
+// No process of theirs holds it, so it is someone else's, and refused.
+TEST_F(SeedHistoryTest, AFolderLockLeftToAChildOfAnotherUserIsRefusedAlsoWithoutRoot)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
+    // A user of no name, not root, seeds; "nobody" holds the lock.
+    constexpr uid_t seeder = 4321;
+    const std::string folder = dir.file("open");
+    fs::create_directories(folder);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(folder.c_str(), seeder, seeder), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+
+    int release[2];
+    ASSERT_EQ(::pipe(release), 0);
+    {
+        // Ends, and is reaped, as it goes out of scope; its child keeps the
+        // lock until `release` is closed.
+        const test::HeldByAChild taker(65534, [&] {
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return false;
+            if (::fork() == 0) {
+                ::close(release[1]);
+                char byte = 0;
+                while (::read(release[0], &byte, 1) < 0) {}
+                ::_exit(0);
+            }
+            ::close(fd);
+            return true;
+        });
+        ASSERT_TRUE(taker.ready());
+    }
+    ::close(release[0]);
+
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(said[0]);
+        if (::setresgid(seeder, seeder, seeder) != 0 || ::setresuid(seeder, seeder, seeder) != 0) ::_exit(9);
+        const int status = seed(folder + "/h.sqlite");
+        const std::string text = err.str();
+        ::_exit(::write(said[1], text.data(), text.size()) == ssize_t(text.size()) ? status : 8);
+    }
+    ::close(said[1]);
+    const std::optional<int> status = testing::reapWithin(pid, std::chrono::seconds(20));
+    ::close(release[1]);
+    std::string text(4096, '\0');
+    const ssize_t size = ::read(said[0], text.data(), text.size());
+    ::close(said[0]);
+    text.resize(std::size_t(std::max<ssize_t>(size, 0)));
+    ASSERT_TRUE(status) << "waited for another user's lock";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 2);
+    EXPECT_EQ(text,
+              "--seed-history refuses " + folder + ", locked by another user; pass a scratch path in another folder\n");
+    EXPECT_FALSE(fs::exists(folder + "/h.sqlite"));
 }
 
 // A history another program holds locked, readers shut out, can't be told

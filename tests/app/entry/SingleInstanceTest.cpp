@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -104,6 +106,9 @@ pid_t askForTheWindow(const QString& name, uid_t uid, bool untilLetGo)
 // The sentence a launch shows when the Lumetry holding its lock is its own
 // and didn't answer.
 const QString ownDidntAnswer = "Lumetry is already running but didn't answer; try again in a moment.";
+
+// How a launch held off by someone else's lock ends its sentence.
+const QString theyLetGo = "; try again once they let go of it, or after restarting the computer.";
 
 // The name of user `uid` in the password database.
 QString userName(uid_t uid)
@@ -709,7 +714,62 @@ TEST(SingleInstance, ALockAnotherUserHoldsIsNamedWithTheirName)
         SingleInstance late({runtime, data}, history.toStdString());
         EXPECT_EQ(late.claim(300), SingleInstance::Outcome::unreachable);
         EXPECT_EQ(late.problem(),
-                  "Lumetry can't start: " + locked + " is locked by another user, " + userName(65534) + ".");
+                  "Lumetry can't start: " + locked + " is locked by another user, " + userName(65534) + theyLetGo);
+    }
+}
+
+// The same for a user who isn't root and may not look into another user's
+// descriptors: the lock of an open file description, which /proc ties to no
+// process and no process of theirs holds, is said to be someone else's too,
+// never a program that didn't answer.
+TEST(SingleInstance, ALockNoProcessOfOursHoldsIsSomeoneElsesAlsoWithoutRoot)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
+    // A user of no name, not root, launches; "nobody" holds the lock.
+    constexpr uid_t launcher = 4321;
+    const struct {
+        test::LockKind kind;
+        QString holder;
+    } cases[] = {
+        {test::LockKind::process, "another user, " + userName(65534)},
+        {test::LockKind::description, "another user"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holder.toStdString());
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString runtime = privateFolder(dir, "run"), data = dir.filePath("data");
+        ASSERT_TRUE(QDir().mkpath(data));
+        ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0755), 0);
+        const QString history = data + "/history.sqlite";
+        ASSERT_TRUE(test::leaveHistoryReadableByAll(history.toStdString()));
+        for (const QString& path : {runtime, data, history, history + "-wal", history + "-shm"})
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), launcher, launcher), 0);
+        const test::HeldByAChild theirs(65534, [&] { return test::lockForReading(history.toStdString(), c.kind); });
+        ASSERT_TRUE(theirs.ready()) << "the other user could not lock it";
+
+        int said[2];
+        ASSERT_EQ(::pipe(said), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(said[0]);
+            if (::setresgid(launcher, launcher, launcher) != 0 || ::setresuid(launcher, launcher, launcher) != 0)
+                ::_exit(2);
+            SingleInstance late({runtime, data}, history.toStdString());
+            const bool unreachable = late.claim(300) == SingleInstance::Outcome::unreachable;
+            const QByteArray problem = late.problem().toUtf8();
+            const bool written = ::write(said[1], problem.constData(), size_t(problem.size())) == problem.size();
+            ::_exit(unreachable && written ? 0 : 1);
+        }
+        ::close(said[1]);
+        const std::optional<int> status = lumetry::testing::reapWithin(pid, std::chrono::seconds(20));
+        QByteArray problem(4096, 0);
+        const ssize_t size = ::read(said[0], problem.data(), size_t(problem.size()));
+        ::close(said[0]);
+        problem.resize(std::max<ssize_t>(size, 0));
+        ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << problem.constData();
+        EXPECT_EQ(QString::fromUtf8(problem), "Lumetry can't start: " + QFileInfo(history).canonicalFilePath() +
+                                                  " is locked by " + c.holder + theyLetGo);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,7 +24,9 @@
 #include "app/live/UserDefaults.h"
 #include "probe/AppDataFolder.h"
 #include "probe/disk/ProtectedPlaces.h"
+#include "probe/linux/LockHolders.h"
 #include "tests/support/FileMode.h"
+#include "tests/support/HeldByAChild.h"
 
 using namespace lumetry;
 
@@ -292,4 +295,86 @@ TEST(UserDefaults, TheSettingsAndTheirFolderAreTheUsersAlone)
         EXPECT_EQ(test::modeOf(QFile::encodeName(path).toStdString()), "0600");
         EXPECT_TRUE(readFile(path).contains("\"notify.heat\": true"));
     }
+}
+
+// Qt's lock beside the settings, left by a save that ended in a crash (the
+// pid in it has ended), which another user opened while they could and
+// holds: a save never waits for them. One left in a folder others could
+// enter is removed as the folder is made private, and so is one someone else
+// holds in a folder made private since.
+TEST(UserDefaults, ALockSomeoneElseHoldsNeverStallsASave)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    struct Case {
+        const char* what;
+        bool privateSince;  // the folder and the lock made private after they opened it
+    };
+    for (const Case c : {Case{"in a folder others could enter", false}, Case{"in a folder made private since", true}}) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString folder = dir.filePath("Lumetry");
+        const QString path = folder + "/Lumetry.json";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        writeSettingsFile(path, "{\"notify.cpu\": false}");
+        const QByteArray lock = QFile::encodeName(path + ".lock");
+        writeSettingsFile(QFile::decodeName(lock), "2147483646\nlumetry\n\n");
+        ASSERT_EQ(::chmod(lock.constData(), 0644), 0);
+        std::optional<test::HeldByAChild> theirs(
+            std::in_place, 65534, [&] { return test::lockForReading(lock.toStdString(), test::LockKind::flock); });
+        ASSERT_TRUE(theirs->ready()) << "the other user could not lock it";
+        if (c.privateSince) {
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+            ASSERT_EQ(::chmod(lock.constData(), 0600), 0);
+        }
+        auto saving = std::async(std::launch::async, [&] {
+            UserDefaults defaults(path);
+            defaults.setValue("notify.heat", true);
+        });
+        const bool ended = saving.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        // Let go either way, so a save still waiting ends.
+        theirs.reset();
+        saving.get();
+        EXPECT_TRUE(ended) << "the save waited for another user's lock";
+        EXPECT_TRUE(readFile(path).contains("\"notify.heat\": true")) << readFile(path).constData();
+        EXPECT_TRUE(readFile(path).contains("\"notify.cpu\": false"));
+    }
+}
+
+// A lock a program of ours holds and doesn't let go of: a save waits a
+// moment at most, says who holds it, and keeps the change, which the next
+// save writes once it lets go.
+TEST(UserDefaults, ALockOfOursThatIsntLetGoHoldsASaveBackAMomentAtMost)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Lumetry.json");
+    writeSettingsFile(path, "{\"notify.cpu\": false}");
+    std::optional<test::HeldByAChild> ours(std::in_place, ::geteuid(), [&] {
+        // Kept for the child's life.
+        auto* held = new QLockFile(path + ".lock");
+        return held->tryLock(0);
+    });
+    ASSERT_TRUE(ours->ready());
+    UserDefaults defaults(path);
+    testing::internal::CaptureStderr();
+    auto saving = std::async(std::launch::async, [&] { defaults.setValue("notify.heat", true); });
+    const bool ended = saving.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    const pid_t holder = ours->pid();
+    const std::string program = LockHolders::programOf(holder);
+    if (!ended) ours.reset();
+    saving.get();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ended) << "the save waited without end";
+    EXPECT_EQ(said, "Lumetry couldn't save its settings: " + (path + ".lock").toStdString() + " is locked by " +
+                        program + " (pid " + std::to_string(holder) +
+                        "); your changes are saved with the next one once it lets go.\n");
+    EXPECT_EQ(defaults.value("notify.heat"), QVariant(true));
+    EXPECT_FALSE(readFile(path).contains("notify.heat"));
+
+    ours.reset();
+    defaults.setValue("notify.memory", false);
+    EXPECT_TRUE(readFile(path).contains("\"notify.heat\": true")) << readFile(path).constData();
+    EXPECT_TRUE(readFile(path).contains("\"notify.memory\": false"));
+    EXPECT_TRUE(readFile(path).contains("\"notify.cpu\": false"));
 }

@@ -247,5 +247,110 @@ TEST(LockHolders, OnlyALockInTheWayOfTheOneTriedHoldsIt)
     }
 }
 
+// The file at `path` as /proc spells the device and inode of its locks.
+std::string spelledFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    char text[64];
+    std::snprintf(text, sizeof text, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    return text;
+}
+
+// A lock is the file's only where /proc spells its very inode: not one whose
+// number begins with the file's, nor one whose number the file's begins with.
+TEST(LockHolders, ALockIsTheFilesOnlyByItsWholeInodeNumber)
+{
+    test::TempDir d;
+    d.write("locked", "");
+    const std::string own = spelledFile(d / "locked");
+    ASSERT_FALSE(own.empty());
+    d.write("proc/201/status", "Name:\tx\nUid:\t0\t0\t0\t0\n");
+    struct Case {
+        std::string file;
+        bool held;
+    };
+    const Case cases[] = {
+        {own, true},
+        {own + "4", false},
+        {own + "0", false},
+        {own.substr(0, own.size() - 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        d.write("proc/locks", "1: FLOCK  ADVISORY  WRITE 201 " + c.file + " 0 EOF\n");
+        EXPECT_EQ(pidsOf(LockHolders::of(d / "locked", {}, d / "proc")),
+                  c.held ? std::vector<pid_t>{201} : std::vector<pid_t>{});
+    }
+}
+
+// A lock /proc ties to no process (an open file description's, or an flock
+// whose taker ended and left it to a child) is held by each process this one
+// may look into whose descriptor shows it; one that none shows is held by
+// someone it may not look into, also beside such a lock of ours.
+TEST(LockHolders, AnUntiedLockNoDescriptorShowsIsSomeoneElsesBesideOneOfOurs)
+{
+    test::TempDir d;
+    d.write("locked", "");
+    const std::string own = spelledFile(d / "locked");
+    ASSERT_FALSE(own.empty());
+    // Taken by 555 and 556, which have ended; 300 kept 555's.
+    const std::string ours = "FLOCK  ADVISORY  READ 555 " + own + " 0 EOF";
+    const std::string theirs = "FLOCK  ADVISORY  READ 556 " + own + " 0 EOF";
+    d.write("proc/300/status", "Name:\tflock\nUid:\t0\t0\t0\t0\n");
+    d.write("proc/300/fdinfo/3", "pos:\t0\nflags:\t02\nlock:\t1: " + ours + "\n");
+    struct Case {
+        const char* what;
+        std::vector<std::string> locks;
+        std::vector<pid_t> holders;
+    };
+    const Case cases[] = {
+        {"ours alone", {ours}, {300}},
+        {"theirs alone", {theirs}, {0}},
+        {"ours and theirs", {ours, theirs}, {0, 300}},
+        {"theirs and ours", {theirs, ours}, {0, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        for (std::size_t i = 0; i < c.locks.size(); ++i) text += std::to_string(i + 1) + ": " + c.locks[i] + "\n";
+        d.write("proc/locks", text);
+        EXPECT_EQ(pidsOf(LockHolders::of(d / "locked", {}, d / "proc")), c.holders);
+    }
+}
+
+// Who holds a lock, in the words that follow "locked by": another user by
+// name where /proc names one, else another user where no process of ours
+// holds it, else the first process of ours.
+TEST(LockHolders, TheHoldersInWords)
+{
+    const uid_t me = ::geteuid();
+    const uid_t other = me == 65534 ? 0 : 65534;
+    using H = LockHolders::Holder;
+    const H unknown{};
+    const H ours{.pid = 42, .user = me, .program = "flock"};
+    const H theirs{.pid = 43, .user = other, .program = "sqlite3"};
+    struct Case {
+        std::vector<H> holders;
+        bool someoneElse;
+        std::string words;
+    };
+    const Case cases[] = {
+        {{}, false, ""},
+        {{unknown}, true, "another user"},
+        {{theirs}, true, "another user, " + LockHolders::userName(other)},
+        {{ours}, false, "flock (pid 42)"},
+        {{unknown, ours}, false, "flock (pid 42)"},
+        {{ours, theirs}, false, "another user, " + LockHolders::userName(other)},
+        {{H{.pid = 44, .user = me}}, false, "a program (pid 44)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        EXPECT_EQ(LockHolders::heldBySomeoneElse(c.holders), c.someoneElse);
+        EXPECT_EQ(LockHolders::described(c.holders), c.words);
+    }
+}
+
 }  // namespace
 }  // namespace lumetry
