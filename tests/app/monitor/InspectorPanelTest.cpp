@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "ChildProcess.h"
+#include "SearchHidingAPick.h"
 #include "app/kit/EmptyState.h"
 #include "app/live/LiveModel.h"
 #include "app/live/ManualClock.h"
@@ -107,22 +108,11 @@ TEST(InspectorPanelTest, ASearchThatHidesThePickedAppTakesItsDetailsAndButtonsAw
         return false;
     }}};
     InspectorPanel panel(*live, shell, quitter);
-    // Content the panel replaced goes once the event loop turns, as it does in the window.
-    const auto settle = [] {
-        spin(10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    };
-    const std::vector<AppUsage>& apps = live->snapshot()->apps;
-    const auto picked = std::find_if(apps.begin(), apps.end(), [](const AppUsage& a) {
-        return a.category != AppCategory::browsers && a.category != AppCategory::system;
-    });
-    const auto browser =
-        std::find_if(apps.begin(), apps.end(), [](const AppUsage& a) { return a.category == AppCategory::browsers; });
-    ASSERT_NE(picked, apps.end());
-    ASSERT_NE(browser, apps.end());
-    const AppUsage app = *picked;
-    const QString search = QString::fromStdString(browser->name).toUpper();
-    ASSERT_FALSE(QString::fromStdString(app.name + "\n" + app.detail).contains(search, Qt::CaseInsensitive));
+    const auto settle = test::settleReplacedContent;
+    const auto hiding = test::searchHidingAPick(live->snapshot()->apps, true);
+    ASSERT_TRUE(hiding);
+    const AppUsage& app = hiding->picked;
+    const QString& search = hiding->search;
     shell.setSelectedAppID(app.id);
     settle();
     ASSERT_TRUE(texts(panel).contains(QString::fromStdString(app.name)));

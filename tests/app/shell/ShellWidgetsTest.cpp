@@ -35,6 +35,7 @@
 #include "app/monitor/MonitorListView.h"
 #include "app/monitor/MonitorScreen.h"
 #include "app/monitor/MonitorText.h"
+#include "app/monitor/SearchHidingAPick.h"
 #include "app/section/ShellState.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuBarLabel.h"
@@ -353,21 +354,12 @@ TEST(MainWindow, TheInspectorLetsGoOfAnAppTheSearchHides)
         }
     }
     const auto fixture = std::make_unique<LiveModel>(readings);
-    // Content the inspector replaced goes once the event loop turns, as it does in the app.
-    const auto settle = [] {
-        spin(10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    };
-    const std::vector<AppUsage>& apps = fixture->snapshot()->apps;
-    const auto picked = std::find_if(apps.begin(), apps.end(), [](const AppUsage& a) {
-        return a.category != AppCategory::browsers && a.category != AppCategory::system;
-    });
-    const auto browser =
-        std::find_if(apps.begin(), apps.end(), [](const AppUsage& a) { return a.category == AppCategory::browsers; });
-    ASSERT_NE(picked, apps.end());
-    ASSERT_NE(browser, apps.end());
-    const QString search = QString::fromStdString(browser->name).toLower();
-    ASSERT_FALSE(QString::fromStdString(picked->name + "\n" + picked->detail).contains(search, Qt::CaseInsensitive));
+    const auto settle = test::settleReplacedContent;
+    const auto hiding = test::searchHidingAPick(fixture->snapshot()->apps, false);
+    ASSERT_TRUE(hiding);
+    const AppUsage* picked = &hiding->picked;
+    const AppUsage* browser = &hiding->listed;
+    const QString& search = hiding->search;
     const auto buttons = [](const QWidget* inspector) {
         int n = 0;
         for (const QAbstractButton* b : inspector->findChildren<QAbstractButton*>())
