@@ -100,11 +100,13 @@ TEST(LockHolders, ALockItsTakerLeftToAChildIsTheChilds)
 {
     test::TempDir d;
     ::chmod(d.str().c_str(), 0755);
-    d.write("locked", "");
-    ::chmod((d / "locked").c_str(), 0644);
     const std::vector<uid_t> users = ::getuid() == 0 ? std::vector<uid_t>{0, 65534} : std::vector<uid_t>{::getuid()};
     for (const uid_t user : users) {
         SCOPED_TRACE(user);
+        // A file of its own: the child of the round before may not have ended yet.
+        const std::string locked = "locked-" + std::to_string(user);
+        d.write(locked, "");
+        ::chmod((d / locked).c_str(), 0644);
         int kept[2], release[2];
         ASSERT_EQ(::pipe(kept), 0);
         ASSERT_EQ(::pipe(release), 0);
@@ -114,7 +116,7 @@ TEST(LockHolders, ALockItsTakerLeftToAChildIsTheChilds)
             ::close(release[1]);
             if (user != ::geteuid() && (::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0))
                 ::_exit(1);
-            if (!test::lockForReading(d / "locked", LockKind::flock)) ::_exit(2);
+            if (!test::lockForReading(d / locked, LockKind::flock)) ::_exit(2);
             const pid_t child = ::fork();
             if (child == 0) {
                 char byte = 0;
@@ -130,7 +132,7 @@ TEST(LockHolders, ALockItsTakerLeftToAChildIsTheChilds)
         pid_t child = 0;
         const bool told = ::read(kept[0], &child, sizeof child) == sizeof child;
         ::close(kept[0]);
-        const std::vector<LockHolders::Holder> holders = LockHolders::of(d / "locked");
+        const std::vector<LockHolders::Holder> holders = LockHolders::of(d / locked);
         // The child ends once this end is closed.
         ::close(release[1]);
         ASSERT_TRUE(ended && told);
