@@ -134,8 +134,11 @@ std::vector<Holder> describedHolders(const std::vector<std::string>& spellings, 
         for (const std::string& name : processes) {
             const std::optional<std::uint64_t> pid = ProcText::number(name);
             if (!pid || std::to_string(*pid) != name) continue;
-            if (std::any_of(named.begin(), named.end(), [&](const Holder& h) { return std::uint64_t(h.pid) == *pid; }))
-                continue;
+            // A process named by a lock of its own may hold an untied one too
+            // (this one holds the history's byte beside SQLite's locks): it
+            // is looked into all the same, and not named twice.
+            const bool isNamed =
+                std::any_of(named.begin(), named.end(), [&](const Holder& h) { return std::uint64_t(h.pid) == *pid; });
             const std::string folder = proc + "/" + name + "/fdinfo";
             if (!files.list(folder, descriptors)) continue;
             bool holds = false;
@@ -153,7 +156,7 @@ std::vector<Holder> describedHolders(const std::vector<std::string>& spellings, 
                     if (lock->second > 0) --lock->second;
                 }
             }
-            if (!holds) continue;
+            if (!holds || isNamed) continue;
             if (std::optional<Holder> holder = holderOf(pid_t(*pid), proc)) holders.push_back(std::move(*holder));
         }
     }

@@ -2,6 +2,7 @@
 
 #include "store/HistoryFileLock.h"
 #include "store/HistoryStore.h"
+#include "store/SQLiteDatabase.h"
 #include "tests/store/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,22 @@ TEST(HistoryFile, AnotherNameOfAHistoryBeingRecordedIsLeftToItsLock)
     EXPECT_EQ(HistoryFile::refusal(file), std::nullopt);
     recording.unlock();
     EXPECT_EQ(HistoryFile::refusal(other), "--history-db refuses " + other + ": it isn't a Lumetry history");
+}
+
+// The locks this process holds on its own history (the launch's one byte,
+// its connections' read locks) are nobody else's, whatever else it holds.
+TEST(HistoryFile, OurOwnLocksOnTheHistoryAreNobodyElses)
+{
+    test::TempDir dir;
+    const std::string file = dir.file("h.sqlite");
+    HistoryFileLock recording(file);
+    ASSERT_EQ(recording.tryLock(), HistoryFileLock::Result::taken);
+    const auto store = std::make_unique<HistoryStore>(file);
+    const auto reader = SQLiteDatabase::open(file);
+    reader->exec("BEGIN");
+    reader->exec("SELECT count(*) FROM sqlite_master");
+    EXPECT_EQ(HistoryFile::lockedBySomeoneElse(file), std::nullopt);
+    reader->exec("COMMIT");
 }
 
 }  // namespace
