@@ -380,7 +380,7 @@ TEST(ReplacedSinceScan, ARowReplacedAfterTheMovesCheckIsMeasuredAgain)
         EXPECT_EQ(h.model->root()->node(tool)->bytes, testing::duBytes(tool));
         ASSERT_TRUE(removal.notice()) << "why it was left alone";
         EXPECT_EQ(SpaceText::leftAlone(*removal.notice()),
-                  "tool was left alone. It changed on disk while Lumetry was checking it. What is there now is shown.");
+                  "tool wasn't deleted. It changed on disk while Lumetry was checking it. What is there now is shown.");
         EXPECT_EQ(h.model->inspectedPath(), tool) << "the current row";
         EXPECT_TRUE(fs::exists(tool + "/new.bin"));
         EXPECT_TRUE(fs::exists(tool + ".old/blob.bin"));
@@ -473,8 +473,9 @@ TEST(ReplacedSinceScan, WhyAReplacedRowWasLeftAloneStaysWhereTheUserActed)
             const bool atMove = c.act == Act::replacedAtTheMove;
             const std::string item = h.home + (file ? "/.cache/deep/big.bin" : "/.cache/tool");
             const std::string_view reason = atMove ? NestedCheck::changed : Trasher::changedSinceShown;
-            const QString why = QString::fromStdString(std::string(PathParts::fileName(item)) + " was left alone. " +
-                                                       std::string(reason));
+            const QString why = QString::fromStdString(std::string(PathParts::fileName(item)) +
+                                                       (atMove ? " wasn't deleted. " : " was left alone. ") +
+                                                       std::string(reason) + ".");
             h.model->open(h.home + "/.cache");
 
             SpaceMapScreen screen(*h.model, false);

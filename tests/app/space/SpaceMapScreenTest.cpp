@@ -702,6 +702,38 @@ TEST(SpaceMapScreen, WhatTheHintSaysForThePanelMovesBetweenThemAsTheWindowIsResi
     }
 }
 
+// An item the move refused as changed is said to be so in the same words in
+// the tray's results and beside it in the details.
+TEST(SpaceMapScreen, TheTrayAndTheDetailsSayAMoveRefusedAlike)
+{
+    auto model = SpaceMapFixture::model({}, Date{2e9});
+    SpaceMapScreen screen(*model, false);
+    layOutScreen(screen, {1180 - 200, 726 - 46});
+    RemovalModel& removal = model->removal();
+    removal.setTrashRunner([](const std::vector<TrashItem>& items) {
+        std::vector<TrashResult> results;
+        for (const TrashItem& item : items)
+            results.push_back(
+                {item.path, item.bytes, TrashResult::Outcome::refused(std::string(NestedCheck::changed))});
+        return results;
+    });
+    model->open("/Users/me/work");
+    removal.toggle(*model->focus()->node("/Users/me/work/site"));
+    removal.moveToTrash();
+    ASSERT_TRUE(waitFor(
+        [&] { return removal.notice() && removal.notice()->measure != RemovalModel::Notice::Measure::pending; }));
+    auto* tray = screen.findChild<RemoveTray*>();
+    ASSERT_TRUE(tray);
+    const QString line = QStringLiteral("site wasn't deleted. ") + QString::fromUtf8(NestedCheck::changed);
+    // The tray and the details are built again on the next turn.
+    EXPECT_TRUE(waitFor([&] { return test::shownTexts(tray).contains(line); }))
+        << ::testing::PrintToString(test::utf8(test::shownTexts(tray)));
+    const QStringList inDetails = test::shownTexts(screen.details());
+    EXPECT_TRUE(std::any_of(inDetails.begin(), inDetails.end(), [&](const QString& t) {
+        return t.startsWith(line + ".");
+    })) << ::testing::PrintToString(test::utf8(inDetails));
+}
+
 // Wherever a right-click opens a menu (the folder list, the rings, the details
 // panel's lists), the Menu key and Shift+F10 open it for the current row or
 // the selected segment, at it; with the keyboard elsewhere, or on the rings
