@@ -177,6 +177,9 @@ private:
     // with the folder above where they share hard links with places outside;
     // after a removal such a folder keeps its pruned size.
     void remeasure(std::vector<std::string> items, bool changed);
+    // What the tree no longer holds is neither focused nor inspected: the
+    // nearest folder above it that the tree holds is.
+    void landOnSurvivors();
     // `walked` measured again for `item`: the item, or a folder above it.
     void applyRemeasure(const std::string& item, const std::string& walked, const SizeNode& node);
     // A new notice of the delete list: its item becomes the current one.
