@@ -200,8 +200,8 @@ std::uint64_t FolderList::rebuildInside(const SizeNode& node) const
 
 std::string FolderList::detail(const SizeNode& node) const
 {
-    std::string text = node.isLocked ? "This account can't read it. Run as root to see inside"
-                                     : "Last used " + SpaceText::lastUsed(node, model_.now());
+    std::string text =
+        node.isLocked ? "This account can't read it. Run as root to see inside" : model_.lastUsedLine(node);
     if (const std::uint64_t inside = rebuildInside(node); inside > 0) {
         text += " \u00b7 " + Format::disk(inside) + " can be rebuilt inside";
     }

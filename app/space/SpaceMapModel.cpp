@@ -12,6 +12,7 @@
 
 #include "app/kit/PostTo.h"
 #include "app/section/ShellState.h"
+#include "app/space/SpaceText.h"
 #include "core/base/PathParts.h"
 #include "core/storage/ProjectAdvisor.h"
 #include "core/storage/SunburstLayout.h"
@@ -90,6 +91,7 @@ SpaceMapModel::SpaceMapModel(std::string home, ScanCache cache, bool logsCleans,
 {
     if (!services_.access) services_.access = [](const std::string& h) { return FullDiskAccess::state(h); };
     if (!services_.now) services_.now = WallClock::now;
+    shownAt_ = services_.now();
 }
 
 SpaceMapModel::SpaceMapModel(SizeNode fixture, Date scannedAt, std::string home, std::optional<std::string> inspecting,
@@ -317,8 +319,14 @@ void SpaceMapModel::recompute()
     refreshInspected();
 }
 
+std::string SpaceMapModel::lastUsedLine(const SizeNode& node) const
+{
+    return "Last used " + SpaceText::lastUsed(node, shownAt_);
+}
+
 void SpaceMapModel::refreshInspected()
 {
+    shownAt_ = services_.now();
     // The item the details show, so its lists are never another's.
     const SizeNode* node = inspected();
     biggestFiles_ = node ? node->biggestFiles(biggestFileCount) : std::vector<SizeNode>{};

@@ -92,6 +92,13 @@ public:
     bool isFixture() const { return isFixture_; }
     bool scanRunning() const { return scanRunning_; }
     Date now() const { return services_.now(); }
+    // The moment the views measure "Last used" at: read when the inspected
+    // item is worked out, so every view says the same of an item at once.
+    Date shownAt() const { return shownAt_; }
+    // "Last used …" for an item, as the list and the details say it.
+    std::string lastUsedLine(const SizeNode& node) const;
+    // Test seam: the clock, the wall clock's by default.
+    void setClock(std::function<Date()> now) { services_.now = std::move(now); }
 
     void setInspectedPath(std::optional<std::string> path);
     void setHovered(std::optional<SunburstArc> arc);
@@ -201,6 +208,7 @@ private:
     std::optional<std::string> focusPath_;
     std::vector<SunburstArc> arcs_;
     std::optional<std::string> inspectedPath_;
+    Date shownAt_{};
     std::vector<SizeNode> biggestFiles_;
     RebuildPlan rebuild_;
     RebuildPlan focusRebuild_;

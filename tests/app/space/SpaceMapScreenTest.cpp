@@ -936,6 +936,79 @@ TEST(SpaceMapScreen, NamesAndTheKeyHintStayWholeAtEveryWidth)
     }
 }
 
+// A home whose rows have names of everyday length, each used `ago` seconds before `now`.
+std::unique_ptr<SpaceMapModel> everydayNames(Date now, double ago = 95 * 86'400.0)
+{
+    const std::string home = SpaceMapFixture::home;
+    std::vector<SizeNode> rows;
+    const std::pair<const char*, std::uint64_t> items[] = {
+        {"filesystem.dat", 12'300'000'000},  {"Application Support", 8'400'000'000},
+        {"installer-2024.dmg", 950'000'000}, {"node_modules", 120'000'000},
+        {"Screenshots", 45'000'000},
+    };
+    std::uint64_t total = 0;
+    for (const auto& [name, bytes] : items) {
+        const bool folder = std::string_view(name).find('.') == std::string_view::npos || name[0] == '.';
+        rows.push_back(SizeNode{.name = name,
+                                .path = home + "/" + name,
+                                .bytes = bytes,
+                                .isDirectory = folder,
+                                .restBytes = folder ? bytes : 0,
+                                .restCount = folder ? 4 : 0,
+                                .lastUsed = now - ago,
+                                .category = StorageCategory::yourFiles});
+        total += bytes;
+    }
+    SizeNode root{.name = "me", .path = home, .bytes = total, .isDirectory = true};
+    root.children = SizeNodeList(std::move(rows));
+    auto model = std::make_unique<SpaceMapModel>(std::move(root), now, home, std::nullopt);
+    model->setClock([now] { return now; });
+    model->refreshInspected();
+    return model;
+}
+
+// The list and the details say "Last used" of the inspected item as of the
+// same moment, also when the clock has moved on between their drawings, and
+// both follow it once the user moves.
+TEST(SpaceMapScreen, TheListAndTheDetailsSayTheSameLastUse)
+{
+    const Date start{2e9};
+    Date clock = start;
+    // Used 5 minutes and a half before: a minute later it reads 6 minutes.
+    auto model = everydayNames(start, 330);
+    model->setClock([&] { return clock; });
+    const std::string path = std::string(SpaceMapFixture::home) + "/filesystem.dat";
+    SpaceMapScreen screen(*model, false);
+    layOutScreen(screen, {1180 - 200, 726 - 46});
+    ASSERT_TRUE(screen.details()->isVisible());
+    const auto listSays = [&] {
+        std::optional<QString> said;
+        for (const test::DrawnText& t : test::drawnTexts(screen.list()))
+            if (t.text.startsWith("Last used ") && t.box.top() < FolderList::topPadding + FolderList::rowHeight)
+                said = t.text;
+        return said.value_or(QString());
+    };
+    const auto detailsSay = [&] {
+        for (const QString& text : test::shownTexts(screen.details()))
+            if (text.startsWith("Last used ")) return text;
+        return QString();
+    };
+    screen.list()->setFocus(Qt::OtherFocusReason);
+    test::pressKey(screen.list(), Qt::Key_Home);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model->inspectedPath(), path);
+    const QString before = detailsSay();
+    EXPECT_EQ(listSays().toStdString(), before.toStdString());
+    clock = start + 60;
+    screen.list()->viewport()->repaint();
+    EXPECT_EQ(listSays().toStdString(), detailsSay().toStdString()) << "a minute later, drawn again";
+    test::pressKey(screen.list(), Qt::Key_Down);
+    test::pressKey(screen.list(), Qt::Key_Up);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listSays().toStdString(), detailsSay().toStdString());
+    EXPECT_NE(detailsSay().toStdString(), before.toStdString()) << "both moved on";
+}
+
 // File names holding a line break, a line or paragraph separator or bytes
 // that aren't UTF-8 show on one line, with "?" for the break and U+FFFD for
 // the bytes, in the folder list, in "What's inside" and in the delete tray.
