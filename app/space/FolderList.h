@@ -76,8 +76,13 @@ private:
     QRect checkboxRect(const QRect& row) const;
     QRect trashRect(const QRect& row) const;
     static QRect chevronRect(const QRect& row);
-    // The share bar's width in a row: narrower where the name needs the room.
+    // The share bar's width in a row: narrower where the name needs the
+    // room, and 0 (not drawn) where it would be too short to read.
     static int shareBarWidth(const QRect& row);
+    // The size column's width in a row: narrower, once the bar is gone, down
+    // to what the widest size of the rows needs.
+    int sizeColumnWidth(const QRect& row) const;
+    static QString sizeText(const SizeNode& node);
     void rebuildRows();
     // Finds the row beside the last selected one when a rebuild of the same
     // folder dropped it, from the rows shown before.
@@ -95,6 +100,7 @@ private:
     SpaceMapModel& model_;
     std::vector<const SizeNode*> rows_;
     std::uint64_t top_ = 1;
+    int sizesWidth_ = 0;  // the widest size text of the rows
     std::optional<std::size_t> hovering_;
     // The rows' paths and their folder as last built, the row last selected,
     // and the one beside it once it went.

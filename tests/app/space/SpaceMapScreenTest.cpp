@@ -967,6 +967,50 @@ std::unique_ptr<SpaceMapModel> everydayNames(Date now, double ago = 95 * 86'400.
     return model;
 }
 
+// At every width of the window from its least, with the details panel
+// beside the list where it shows, each row of the folder list shows its
+// name and when it was last used whole: the share bar, then the size column
+// give way to them.
+TEST(SpaceMapScreen, EachRowShowsItsNameAndLastUseWholeAtEveryWidth)
+{
+    struct Case {
+        int window;  // the main window's width; the sidebar takes its part
+        bool panel;
+    };
+    const Case cases[] = {{720, false}, {760, false}, {820, true}, {860, true}, {900, true}};
+    for (const Case& c : cases)
+        for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+            SCOPED_TRACE(c.window);
+            const Theme::ScopedScheme in(scheme);
+            auto model = everydayNames(Date{2e9});
+            SpaceMapScreen screen(*model, false);
+            layOutScreen(screen, {c.window - (c.window < 900 ? 180 : 200), 726 - 46});
+            ASSERT_EQ(screen.details()->isVisible(), c.panel);
+            const std::vector<test::DrawnText> drawn = test::drawnTexts(screen.list());
+            const auto wholeText = [&](const QString& text) {
+                return std::any_of(drawn.begin(), drawn.end(),
+                                   [&](const test::DrawnText& t) { return t.text == text && t.whole(); });
+            };
+            ASSERT_EQ(screen.list()->rows().size(), 5u);
+            std::vector<QString> cut;
+            for (const SizeNode* row : screen.list()->rows()) {
+                for (const QString& text : {SpaceText::displayName(*row), SpaceText::text(model->lastUsedLine(*row))}) {
+                    if (!wholeText(text)) cut.push_back(text);
+                }
+            }
+            EXPECT_TRUE(cut.empty()) << "not whole: "
+                                     << ::testing::PrintToString(test::utf8(QStringList(cut.begin(), cut.end())))
+                                     << "\ndrawn: " << [&] {
+                                            std::string all;
+                                            for (const test::DrawnText& t : drawn) all += t.describe() + "\n";
+                                            return all;
+                                        }();
+            saveScreenShot(screen, QStringLiteral("list-width-%1-%2.png")
+                                       .arg(c.window)
+                                       .arg(scheme == Theme::Scheme::dark ? "dark" : "light"));
+        }
+}
+
 // The list and the details say "Last used" of the inspected item as of the
 // same moment, also when the clock has moved on between their drawings, and
 // both follow it once the user moves.
