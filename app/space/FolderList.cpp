@@ -162,12 +162,28 @@ void FolderList::resizeEvent(QResizeEvent* event)
 
 void FolderList::keepInView(int oldHeight)
 {
-    if (!acted_) return;
-    const auto at = std::find(shownPaths_.begin(), shownPaths_.end(), *acted_);
-    if (at == shownPaths_.end()) return;
-    const auto row = static_cast<std::size_t>(at - shownPaths_.begin());
-    const QRect r = rowRect(row);
-    if (r.top() >= 0 && r.top() + rowHeight <= oldHeight) scrollTo(row);
+    // The row acted on and the row the keys are on, each where it was whole
+    // in view: the lowest of them decides how far the list scrolls, unless
+    // the highest would then go out at the top.
+    std::optional<int> top, bottom;
+    std::optional<std::size_t> first;
+    const auto keep = [&](std::optional<std::size_t> row) {
+        if (!row) return;
+        const QRect r = rowRect(*row);
+        if (r.top() < 0 || r.top() + rowHeight > oldHeight) return;
+        if (!first) first = row;
+        top = std::min(top.value_or(r.top()), r.top());
+        bottom = std::max(bottom.value_or(r.bottom()), r.bottom());
+    };
+    if (acted_) {
+        const auto at = std::find(shownPaths_.begin(), shownPaths_.end(), *acted_);
+        if (at != shownPaths_.end()) keep(static_cast<std::size_t>(at - shownPaths_.begin()));
+    }
+    keep(selectedIndex());
+    if (!first) return;
+    if (*bottom - *top + 1 > viewport()->height()) return scrollTo(*first);
+    const int below = *bottom + 1 - viewport()->height();
+    if (below > 0) verticalScrollBar()->setValue(verticalScrollBar()->value() + below);
 }
 
 void FolderList::noteListed()

@@ -89,7 +89,7 @@ private:
     void noteDeleted(const std::vector<std::string>& before);
     void scrollTo(std::size_t row);
     // The list grew shorter, from `oldHeight`: the row last ticked or chosen
-    // stays in view if it was.
+    // and the row the keys are on stay in view if they were.
     void keepInView(int oldHeight);
     // Notes a row just put on the delete list, however it was.
     void noteListed();
