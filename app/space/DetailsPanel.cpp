@@ -339,8 +339,7 @@ QWidget* DetailsPanel::header(const SizeNode& node)
                                             Theme::Fonts::body(), Theme::ink2, box);
     explanation->setContentsMargins(0, 4, 0, 0);
     column->addWidget(explanation);
-    column->addWidget(line(SpaceText::text("Last used " + SpaceText::lastUsed(node, model_.now())),
-                           Theme::Fonts::micro(), Theme::ink3, box));
+    column->addWidget(line(SpaceText::text(model_.lastUsedLine(node)), Theme::Fonts::micro(), Theme::ink3, box));
     return box;
 }
 

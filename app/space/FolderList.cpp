@@ -1,6 +1,7 @@
 #include "app/space/FolderList.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -31,11 +32,15 @@ constexpr int rowInset = 4;        // outside the row's background
 constexpr int folderRowPadX = 12;  // inside it
 constexpr int rowSpacing = 10;
 constexpr int barWidth = 90, leastBarWidth = 40;
-// Room the name and detail keep before the share bar narrows for them.
+// Room the name and detail keep before the share bar and then the size
+// column give way to them.
 constexpr int textRoom = 150;
 constexpr int sizeWidth = 72;
 constexpr int chevronWidth = 8;
 constexpr int iconWidth = 16;
+// What a row takes besides its text, share bar and size: the padding, the
+// checkbox, the icon, the spacer and the chevron, with their gaps.
+constexpr int rowFixed = 2 * folderRowPadX + 16 + rowSpacing + iconWidth + rowSpacing + 8 + rowSpacing + chevronWidth;
 constexpr int trashWidth = 14;
 }  // namespace
 
@@ -93,6 +98,9 @@ void FolderList::rebuildRows()
     shownFocus_ = focusPath;
     if (const auto selected = selectedIndex()) lastSelected_ = rows_[*selected]->path;
     top_ = rows_.empty() ? 1 : std::max<std::uint64_t>(rows_.front()->bytes, 1);
+    const QFontMetrics mono(Theme::Fonts::metaMono());
+    sizesWidth_ = 0;
+    for (const SizeNode* row : rows_) sizesWidth_ = std::max(sizesWidth_, mono.horizontalAdvance(sizeText(*row)));
     updateScrollRange();
     viewport()->update();
 }
@@ -154,12 +162,28 @@ void FolderList::resizeEvent(QResizeEvent* event)
 
 void FolderList::keepInView(int oldHeight)
 {
-    if (!acted_) return;
-    const auto at = std::find(shownPaths_.begin(), shownPaths_.end(), *acted_);
-    if (at == shownPaths_.end()) return;
-    const auto row = static_cast<std::size_t>(at - shownPaths_.begin());
-    const QRect r = rowRect(row);
-    if (r.top() >= 0 && r.top() + rowHeight <= oldHeight) scrollTo(row);
+    // The row acted on and the row the keys are on, each where it was whole
+    // in view: the lowest of them decides how far the list scrolls, unless
+    // the highest would then go out at the top.
+    std::optional<int> top, bottom;
+    std::optional<std::size_t> first;
+    const auto keep = [&](std::optional<std::size_t> row) {
+        if (!row) return;
+        const QRect r = rowRect(*row);
+        if (r.top() < 0 || r.top() + rowHeight > oldHeight) return;
+        if (!first) first = row;
+        top = std::min(top.value_or(r.top()), r.top());
+        bottom = std::max(bottom.value_or(r.bottom()), r.bottom());
+    };
+    if (acted_) {
+        const auto at = std::find(shownPaths_.begin(), shownPaths_.end(), *acted_);
+        if (at != shownPaths_.end()) keep(static_cast<std::size_t>(at - shownPaths_.begin()));
+    }
+    keep(selectedIndex());
+    if (!first) return;
+    if (*bottom - *top + 1 > viewport()->height()) return scrollTo(*first);
+    const int below = *bottom + 1 - viewport()->height();
+    if (below > 0) verticalScrollBar()->setValue(verticalScrollBar()->value() + below);
 }
 
 void FolderList::noteListed()
@@ -200,12 +224,17 @@ std::uint64_t FolderList::rebuildInside(const SizeNode& node) const
 
 std::string FolderList::detail(const SizeNode& node) const
 {
-    std::string text = node.isLocked ? "This account can't read it. Run as root to see inside"
-                                     : "Last used " + SpaceText::lastUsed(node, model_.now());
+    std::string text =
+        node.isLocked ? "This account can't read it. Run as root to see inside" : model_.lastUsedLine(node);
     if (const std::uint64_t inside = rebuildInside(node); inside > 0) {
         text += " \u00b7 " + Format::disk(inside) + " can be rebuilt inside";
     }
     return text;
+}
+
+QString FolderList::sizeText(const SizeNode& node)
+{
+    return node.isLocked ? QStringLiteral("Locked") : SpaceText::text(Format::disk(node.bytes));
 }
 
 bool FolderList::controlsDisabled(const SizeNode& node) const
@@ -227,9 +256,17 @@ QRect FolderList::checkboxRect(const QRect& row) const
 
 int FolderList::shareBarWidth(const QRect& row)
 {
-    const int fixed = 2 * folderRowPadX + 16 + rowSpacing + iconWidth + rowSpacing + 8 + rowSpacing + chevronWidth +
-                      rowSpacing + sizeWidth + rowSpacing;
-    return std::clamp(row.width() - fixed - textRoom, leastBarWidth, barWidth);
+    // Narrower first, then gone: a bar too short to compare by is no use.
+    const int room = row.width() - rowFixed - sizeWidth - rowSpacing - textRoom - rowSpacing;
+    return room < leastBarWidth ? 0 : std::min(room, barWidth);
+}
+
+int FolderList::sizeColumnWidth(const QRect& row) const
+{
+    if (shareBarWidth(row) > 0) return sizeWidth;
+    // Without the bar, the sizes keep only the room the widest of them needs.
+    const int room = row.width() - rowFixed - rowSpacing - textRoom;
+    return std::clamp(room, std::min(sizesWidth_, sizeWidth), sizeWidth);
 }
 
 QRect FolderList::chevronRect(const QRect& row)
@@ -239,8 +276,9 @@ QRect FolderList::chevronRect(const QRect& row)
 
 QRect FolderList::trashRect(const QRect& row) const
 {
-    const int right = row.right() - folderRowPadX - chevronWidth - rowSpacing - sizeWidth - rowSpacing -
-                      shareBarWidth(row) - rowSpacing;
+    const int bar = shareBarWidth(row);
+    const int right = row.right() - folderRowPadX - chevronWidth - rowSpacing - sizeColumnWidth(row) - rowSpacing -
+                      (bar > 0 ? bar + rowSpacing : 0);
     return QRect(right - trashWidth, row.center().y() - 7, trashWidth, 14);
 }
 
@@ -336,13 +374,14 @@ void FolderList::paintRow(QPainter& p, const SizeNode& node, const QRect& r, boo
     right -= chevronWidth + rowSpacing;
     p.setFont(Theme::Fonts::metaMono());
     p.setPen(Theme::ink2());
-    p.drawText(QRect(right - sizeWidth, r.top(), sizeWidth, r.height()), Qt::AlignRight | Qt::AlignVCenter,
-               node.isLocked ? QStringLiteral("Locked") : SpaceText::text(Format::disk(node.bytes)));
-    right -= sizeWidth + rowSpacing;
-    const int bar = shareBarWidth(r);
-    ShareBar::paint(p, QRectF(right - bar, r.top(), bar, r.height()),
-                    static_cast<double>(node.bytes) / static_cast<double>(top_), tint);
-    right -= bar + rowSpacing;
+    const int size = sizeColumnWidth(r);
+    p.drawText(QRect(right - size, r.top(), size, r.height()), Qt::AlignRight | Qt::AlignVCenter, sizeText(node));
+    right -= size + rowSpacing;
+    if (const int bar = shareBarWidth(r); bar > 0) {
+        ShareBar::paint(p, QRectF(right - bar, r.top(), bar, r.height()),
+                        static_cast<double>(node.bytes) / static_cast<double>(top_), tint);
+        right -= bar + rowSpacing;
+    }
     // The delete button takes its place only while shown.
     if (hovering && !disabled) {
         Glyph::paint(p, "trash", QRectF(trashRect(r)), Theme::ink3());

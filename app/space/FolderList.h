@@ -76,15 +76,20 @@ private:
     QRect checkboxRect(const QRect& row) const;
     QRect trashRect(const QRect& row) const;
     static QRect chevronRect(const QRect& row);
-    // The share bar's width in a row: narrower where the name needs the room.
+    // The share bar's width in a row: narrower where the name needs the
+    // room, and 0 (not drawn) where it would be too short to read.
     static int shareBarWidth(const QRect& row);
+    // The size column's width in a row: narrower, once the bar is gone, down
+    // to what the widest size of the rows needs.
+    int sizeColumnWidth(const QRect& row) const;
+    static QString sizeText(const SizeNode& node);
     void rebuildRows();
     // Finds the row beside the last selected one when a rebuild of the same
     // folder dropped it, from the rows shown before.
     void noteDeleted(const std::vector<std::string>& before);
     void scrollTo(std::size_t row);
     // The list grew shorter, from `oldHeight`: the row last ticked or chosen
-    // stays in view if it was.
+    // and the row the keys are on stay in view if they were.
     void keepInView(int oldHeight);
     // Notes a row just put on the delete list, however it was.
     void noteListed();
@@ -95,6 +100,7 @@ private:
     SpaceMapModel& model_;
     std::vector<const SizeNode*> rows_;
     std::uint64_t top_ = 1;
+    int sizesWidth_ = 0;  // the widest size text of the rows
     std::optional<std::size_t> hovering_;
     // The rows' paths and their folder as last built, the row last selected,
     // and the one beside it once it went.

@@ -334,7 +334,7 @@ void RemovalModel::finish(const std::vector<TrashResult>& results)
     for (const TrashResult& result : results) {
         if (foundChanged(result)) refusals_[result.path] = RemovalRefusal{result.outcome.text};
     }
-    setNotice(Notice{.path = firstReplaced->path, .reason = firstReplaced->outcome.text});
+    setNotice(Notice{.path = firstReplaced->path, .reason = firstReplaced->outcome.text, .atMove = true});
     emit shownItemsChanged(replaced);
 }
 

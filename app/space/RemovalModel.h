@@ -106,6 +106,7 @@ public:
         std::string path;
         std::string reason;
         Measure measure = Measure::pending;
+        bool atMove = false;  // refused by the move itself, not when it was listed
 
         bool operator==(const Notice&) const = default;
     };

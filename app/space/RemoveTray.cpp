@@ -59,7 +59,7 @@ std::vector<std::string> RemoveTray::problemLines(const std::vector<TrashResult>
     }
     for (const TrashResult& r : results) {
         if (r.outcome.kind == Kind::refused || r.outcome.kind == Kind::failed) {
-            lines.push_back(std::string(PathParts::fileName(r.path)) + " wasn't deleted. " + r.outcome.text);
+            lines.push_back(SpaceText::notDeleted(r.path, r.outcome.text));
         }
     }
     return lines;

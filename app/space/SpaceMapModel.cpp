@@ -12,6 +12,7 @@
 
 #include "app/kit/PostTo.h"
 #include "app/section/ShellState.h"
+#include "app/space/SpaceText.h"
 #include "core/base/PathParts.h"
 #include "core/storage/ProjectAdvisor.h"
 #include "core/storage/SunburstLayout.h"
@@ -90,6 +91,7 @@ SpaceMapModel::SpaceMapModel(std::string home, ScanCache cache, bool logsCleans,
 {
     if (!services_.access) services_.access = [](const std::string& h) { return FullDiskAccess::state(h); };
     if (!services_.now) services_.now = WallClock::now;
+    shownAt_ = services_.now();
 }
 
 SpaceMapModel::SpaceMapModel(SizeNode fixture, Date scannedAt, std::string home, std::optional<std::string> inspecting,
@@ -317,10 +319,16 @@ void SpaceMapModel::recompute()
     refreshInspected();
 }
 
+std::string SpaceMapModel::lastUsedLine(const SizeNode& node) const
+{
+    return "Last used " + SpaceText::lastUsed(node, shownAt_);
+}
+
 void SpaceMapModel::refreshInspected()
 {
-    if (!inspectedPath_) return;
-    const SizeNode* node = root_ ? root_->node(*inspectedPath_) : nullptr;
+    shownAt_ = services_.now();
+    // The item the details show, so its lists are never another's.
+    const SizeNode* node = inspected();
     biggestFiles_ = node ? node->biggestFiles(biggestFileCount) : std::vector<SizeNode>{};
     const SizeNode* f = focus();
     if (!node) {
@@ -449,8 +457,7 @@ void SpaceMapModel::afterRemoval(const std::vector<std::string>& paths, const st
     root_ = root_->removing(std::unordered_set<std::string>(paths.begin(), paths.end()));
     emit rootChanged();
     removal().treeChanged(&*root_);
-    if (focusPath_ && !root_->node(*focusPath_)) focusPath_ = survivor(*focusPath_, *root_);
-    if (inspectedPath_ && !root_->node(*inspectedPath_)) inspectedPath_ = focusPath_.value_or(root_->path);
+    landOnSurvivors();
     recompute();
     persist();
     if (isFixture_) return;
@@ -461,6 +468,12 @@ void SpaceMapModel::afterRemoval(const std::vector<std::string>& paths, const st
     std::vector<std::string> trashesInTree;
     for (const std::string& trash : trashes) trashesInTree.push_back(spelledUnder(trash, root_->path));
     remeasure(foldersToMeasure(paths, trashesInTree, *root_), false);
+}
+
+void SpaceMapModel::landOnSurvivors()
+{
+    if (focusPath_ && !root_->node(*focusPath_)) focusPath_ = survivor(*focusPath_, *root_);
+    if (inspectedPath_ && !root_->node(*inspectedPath_)) inspectedPath_ = focusPath_.value_or(root_->path);
 }
 
 void SpaceMapModel::measureAgain(const std::vector<std::string>& paths)
@@ -533,6 +546,7 @@ void SpaceMapModel::applyRemeasure(const std::string& item, const std::string& w
     root_ = root_->replacing(walked, node);
     emit rootChanged();
     removal().treeChanged(&*root_);
+    landOnSurvivors();
     recompute();
     const auto& notice = removal().notice();
     if (notice && notice->measure == RemovalModel::Notice::Measure::pending &&

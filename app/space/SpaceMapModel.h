@@ -92,6 +92,13 @@ public:
     bool isFixture() const { return isFixture_; }
     bool scanRunning() const { return scanRunning_; }
     Date now() const { return services_.now(); }
+    // The moment the views measure "Last used" at: read when the inspected
+    // item is worked out, so every view says the same of an item at once.
+    Date shownAt() const { return shownAt_; }
+    // "Last used …" for an item, as the list and the details say it.
+    std::string lastUsedLine(const SizeNode& node) const;
+    // Test seam: the clock, the wall clock's by default.
+    void setClock(std::function<Date()> now) { services_.now = std::move(now); }
 
     void setInspectedPath(std::optional<std::string> path);
     void setHovered(std::optional<SunburstArc> arc);
@@ -177,6 +184,9 @@ private:
     // with the folder above where they share hard links with places outside;
     // after a removal such a folder keeps its pruned size.
     void remeasure(std::vector<std::string> items, bool changed);
+    // What the tree no longer holds is neither focused nor inspected: the
+    // nearest folder above it that the tree holds is.
+    void landOnSurvivors();
     // `walked` measured again for `item`: the item, or a folder above it.
     void applyRemeasure(const std::string& item, const std::string& walked, const SizeNode& node);
     // A new notice of the delete list: its item becomes the current one.
@@ -198,6 +208,7 @@ private:
     std::optional<std::string> focusPath_;
     std::vector<SunburstArc> arcs_;
     std::optional<std::string> inspectedPath_;
+    Date shownAt_{};
     std::vector<SizeNode> biggestFiles_;
     RebuildPlan rebuild_;
     RebuildPlan focusRebuild_;

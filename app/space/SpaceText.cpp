@@ -140,9 +140,18 @@ std::string place(const SizeNode& item, const SizeNode& folder)
     return parent;
 }
 
+std::string notDeleted(std::string_view path, std::string_view reason)
+{
+    return std::string(PathParts::fileName(path)) + " wasn't deleted. " + std::string(reason);
+}
+
 std::string leftAlone(const RemovalModel::Notice& notice)
 {
-    std::string text = std::string(PathParts::fileName(notice.path)) + " was left alone. " + notice.reason + ".";
+    // Refused by the move, it is said as the tray's results say it.
+    std::string text = notice.atMove
+                           ? notDeleted(notice.path, notice.reason)
+                           : std::string(PathParts::fileName(notice.path)) + " was left alone. " + notice.reason;
+    text += ".";
     switch (notice.measure) {
         case RemovalModel::Notice::Measure::pending: return text + " Lumetry is measuring it again.";
         case RemovalModel::Notice::Measure::done: return text + " What is there now is shown.";

@@ -64,8 +64,13 @@ std::string place(const SizeNode& item, const SizeNode& folder);
 // "~" for the home folder itself, "~/rest" inside it, else the path unchanged.
 std::string tildePath(std::string_view path, std::string_view home);
 
+// An item a move to the Trash refused or failed on, and why: "tool wasn't
+// deleted. <reason>", as the tray's results and the details say it.
+std::string notDeleted(std::string_view path, std::string_view reason);
+
 // Why the item the user last acted on was left alone, and where its
-// measure again stands: "tool was left alone. <reason>. …".
+// measure again stands: "tool was left alone. <reason>. …" when it was
+// ticked, "tool wasn't deleted. <reason>. …" when the move refused it.
 std::string leftAlone(const RemovalModel::Notice& notice);
 
 // A name of three or more non-empty dot-separated parts reads as an app id.

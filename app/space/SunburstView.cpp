@@ -469,7 +469,7 @@ void SunburstView::placeTooltip()
         return;
     }
     const SizeNode* root = model_.root() ? &*model_.root() : nullptr;
-    tooltip_->setContent(ArcTooltip::content(*tooltipArc_, root, model_.home(), model_.now()));
+    tooltip_->setContent(ArcTooltip::content(*tooltipArc_, root, model_.home(), model_.shownAt()));
     // The card's widget has a 12-point margin around it for the shadow.
     tooltip_->move(ArcTooltip::placement(*hoverPoint_, size()) - QPoint(12, 12));
     tooltip_->show();

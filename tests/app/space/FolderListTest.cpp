@@ -170,6 +170,54 @@ TEST(FolderList, TheDeleteTrayLeavesTheRowsJustTickedInView)
     }
 }
 
+// The row the keys are on stays whole in view as the tray grows under the
+// list, also when the row ticked is another one: with the bottom row chosen
+// and ticked, the row above it ticked with the mouse, or both by the keys.
+TEST(FolderList, TheRowTheKeysAreOnStaysInViewAsTheTrayGrows)
+{
+    enum class Tick { mouse, keys };
+    for (const Tick tick : {Tick::mouse, Tick::keys}) {
+        for (const int window : {720, 820, 900}) {
+            SCOPED_TRACE(window);
+            SCOPED_TRACE(tick == Tick::mouse ? "by the mouse" : "by the keys");
+            auto model = manyRows(30);
+            SpaceMapScreen screen(*model, false);
+            screen.setAttribute(Qt::WA_DontShowOnScreen);
+            screen.resize(window - (window < 900 ? 180 : 200), 726 - 46);
+            screen.show();
+            QApplication::setActiveWindow(&screen);
+            settle();
+            FolderList* list = screen.list();
+            list->setFocus(Qt::OtherFocusReason);
+            test::pressKey(list, Qt::Key_End);
+            test::pressKey(list, Qt::Key_Space);
+            settle();
+            const std::size_t last = list->rows().size() - 1;
+            ASSERT_TRUE(model->removal().selection().contains(list->rows()[last]->path));
+            ASSERT_EQ(list->selectedIndex(), last);
+            ASSERT_TRUE(rowInView(*list, last));
+            const int listHeight = list->viewport()->height();
+            if (tick == Tick::mouse) {
+                const QPoint at = list->checkbox(last - 1).center();
+                QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(list->viewport(), &release);
+            } else {
+                test::pressKey(list, Qt::Key_Up);
+                test::pressKey(list, Qt::Key_Space);
+            }
+            settle();
+            ASSERT_TRUE(model->removal().selection().contains(list->rows()[last - 1]->path));
+            ASSERT_LT(list->viewport()->height(), listHeight) << "the tray grew";
+            ASSERT_TRUE(list->selectedIndex());
+            EXPECT_TRUE(rowInView(*list, *list->selectedIndex())) << "the row the keys are on";
+            EXPECT_TRUE(rowInView(*list, last - 1)) << "the row just ticked";
+            const QString name = QStringLiteral("tray-grown-%1-%2").arg(window).arg(static_cast<int>(tick));
+            saveListShot(screen, name + "-light.png");
+        }
+    }
+}
+
 // Rows ticked while the list was scrolled away from them, or chosen and then
 // scrolled out of view, are not scrolled back to when the tray shows up.
 TEST(FolderList, TheTrayShowingUpScrollsNothingIntoViewThatWasOutOfIt)

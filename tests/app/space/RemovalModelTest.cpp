@@ -167,7 +167,8 @@ TEST_F(RemovalModelTest, AnItemFoundChangedAtTheMoveIsToldAsOneFoundChangedWhenT
             continue;
         }
         const std::size_t first = c.changed.front();
-        EXPECT_EQ(model.notice(), (RemovalModel::Notice{.path = order[first], .reason = c.outcomes[first].text}));
+        EXPECT_EQ(model.notice(),
+                  (RemovalModel::Notice{.path = order[first], .reason = c.outcomes[first].text, .atMove = true}));
     }
 }
 

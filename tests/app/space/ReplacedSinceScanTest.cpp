@@ -380,7 +380,7 @@ TEST(ReplacedSinceScan, ARowReplacedAfterTheMovesCheckIsMeasuredAgain)
         EXPECT_EQ(h.model->root()->node(tool)->bytes, testing::duBytes(tool));
         ASSERT_TRUE(removal.notice()) << "why it was left alone";
         EXPECT_EQ(SpaceText::leftAlone(*removal.notice()),
-                  "tool was left alone. It changed on disk while Lumetry was checking it. What is there now is shown.");
+                  "tool wasn't deleted. It changed on disk while Lumetry was checking it. What is there now is shown.");
         EXPECT_EQ(h.model->inspectedPath(), tool) << "the current row";
         EXPECT_TRUE(fs::exists(tool + "/new.bin"));
         EXPECT_TRUE(fs::exists(tool + ".old/blob.bin"));
@@ -419,6 +419,36 @@ TEST(ReplacedSinceScan, ARowThatCantBeMeasuredAgainSaysSo)
     EXPECT_EQ(h.model->root()->node(tool)->identity, shown.identity) << "nothing new was seen";
     h.model->zoom(h.home + "/Documents");
     EXPECT_FALSE(removal.notice()) << "acting again takes it away";
+}
+
+// The item inspected is gone when its folder is measured again: the folder
+// becomes the inspected item, and the details list the biggest files of the
+// item they show, not none.
+TEST(ReplacedSinceScan, AnInspectedItemGoneWhenMeasuredAgainLeavesItsFolderWithItsBiggestFiles)
+{
+    ScannedHome h;
+    h.t.file("home/Downloads/gone.bin", 3'000'000);
+    h.t.file("home/Downloads/kept.bin", 5'000'000);
+    h.open();
+    h.model->rescan();
+    ASSERT_TRUE(waitFor([&] { return h.settled(); }, 20'000));
+    const std::string downloads = h.home + "/Downloads";
+    const std::string gone = downloads + "/gone.bin";
+    h.model->open(downloads);
+    h.model->open(gone);
+    ASSERT_EQ(h.model->inspectedPath(), gone);
+    DetailsPanel panel(*h.model);
+    std::filesystem::remove(gone);
+    h.model->measureAgain({gone});
+    ASSERT_TRUE(waitFor([&] { return h.settled() && !h.model->root()->node(gone); }, 20'000));
+    panel.refresh();
+    EXPECT_EQ(h.model->inspectedPath(), downloads);
+    ASSERT_EQ(h.model->inspected()->path, downloads);
+    EXPECT_EQ(h.model->biggestFiles(), h.model->inspected()->biggestFiles(SpaceMapModel::biggestFileCount));
+    ASSERT_EQ(h.model->biggestFiles().size(), 1u);
+    EXPECT_EQ(h.model->biggestFiles()[0].path, downloads + "/kept.bin");
+    const QStringList shown = test::shownTexts(&panel);
+    EXPECT_FALSE(shown.contains("No files over 1 MB in here")) << ::testing::PrintToString(test::utf8(shown));
 }
 
 void saveShotOf(QWidget& w, const QString& name)
@@ -473,8 +503,9 @@ TEST(ReplacedSinceScan, WhyAReplacedRowWasLeftAloneStaysWhereTheUserActed)
             const bool atMove = c.act == Act::replacedAtTheMove;
             const std::string item = h.home + (file ? "/.cache/deep/big.bin" : "/.cache/tool");
             const std::string_view reason = atMove ? NestedCheck::changed : Trasher::changedSinceShown;
-            const QString why = QString::fromStdString(std::string(PathParts::fileName(item)) + " was left alone. " +
-                                                       std::string(reason));
+            const QString why = QString::fromStdString(std::string(PathParts::fileName(item)) +
+                                                       (atMove ? " wasn't deleted. " : " was left alone. ") +
+                                                       std::string(reason) + ".");
             h.model->open(h.home + "/.cache");
 
             SpaceMapScreen screen(*h.model, false);

@@ -702,6 +702,38 @@ TEST(SpaceMapScreen, WhatTheHintSaysForThePanelMovesBetweenThemAsTheWindowIsResi
     }
 }
 
+// An item the move refused as changed is said to be so in the same words in
+// the tray's results and beside it in the details.
+TEST(SpaceMapScreen, TheTrayAndTheDetailsSayAMoveRefusedAlike)
+{
+    auto model = SpaceMapFixture::model({}, Date{2e9});
+    SpaceMapScreen screen(*model, false);
+    layOutScreen(screen, {1180 - 200, 726 - 46});
+    RemovalModel& removal = model->removal();
+    removal.setTrashRunner([](const std::vector<TrashItem>& items) {
+        std::vector<TrashResult> results;
+        for (const TrashItem& item : items)
+            results.push_back(
+                {item.path, item.bytes, TrashResult::Outcome::refused(std::string(NestedCheck::changed))});
+        return results;
+    });
+    model->open("/Users/me/work");
+    removal.toggle(*model->focus()->node("/Users/me/work/site"));
+    removal.moveToTrash();
+    ASSERT_TRUE(waitFor(
+        [&] { return removal.notice() && removal.notice()->measure != RemovalModel::Notice::Measure::pending; }));
+    auto* tray = screen.findChild<RemoveTray*>();
+    ASSERT_TRUE(tray);
+    const QString line = QStringLiteral("site wasn't deleted. ") + QString::fromUtf8(NestedCheck::changed);
+    // The tray and the details are built again on the next turn.
+    EXPECT_TRUE(waitFor([&] { return test::shownTexts(tray).contains(line); }))
+        << ::testing::PrintToString(test::utf8(test::shownTexts(tray)));
+    const QStringList inDetails = test::shownTexts(screen.details());
+    EXPECT_TRUE(std::any_of(inDetails.begin(), inDetails.end(), [&](const QString& t) {
+        return t.startsWith(line + ".");
+    })) << ::testing::PrintToString(test::utf8(inDetails));
+}
+
 // Wherever a right-click opens a menu (the folder list, the rings, the details
 // panel's lists), the Menu key and Shift+F10 open it for the current row or
 // the selected segment, at it; with the keyboard elsewhere, or on the rings
@@ -902,6 +934,123 @@ TEST(SpaceMapScreen, NamesAndTheKeyHintStayWholeAtEveryWidth)
         for (const test::DrawnText& t : hintTexts) words << t.text.trimmed();
         EXPECT_EQ(words.join(' '), hint->text());
     }
+}
+
+// A home whose rows have names of everyday length, each used `ago` seconds before `now`.
+std::unique_ptr<SpaceMapModel> everydayNames(Date now, double ago = 95 * 86'400.0)
+{
+    const std::string home = SpaceMapFixture::home;
+    std::vector<SizeNode> rows;
+    const std::pair<const char*, std::uint64_t> items[] = {
+        {"filesystem.dat", 12'300'000'000},  {"Application Support", 8'400'000'000},
+        {"installer-2024.dmg", 950'000'000}, {"node_modules", 120'000'000},
+        {"Screenshots", 45'000'000},
+    };
+    std::uint64_t total = 0;
+    for (const auto& [name, bytes] : items) {
+        const bool folder = std::string_view(name).find('.') == std::string_view::npos || name[0] == '.';
+        rows.push_back(SizeNode{.name = name,
+                                .path = home + "/" + name,
+                                .bytes = bytes,
+                                .isDirectory = folder,
+                                .restBytes = folder ? bytes : 0,
+                                .restCount = folder ? 4 : 0,
+                                .lastUsed = now - ago,
+                                .category = StorageCategory::yourFiles});
+        total += bytes;
+    }
+    SizeNode root{.name = "me", .path = home, .bytes = total, .isDirectory = true};
+    root.children = SizeNodeList(std::move(rows));
+    auto model = std::make_unique<SpaceMapModel>(std::move(root), now, home, std::nullopt);
+    model->setClock([now] { return now; });
+    model->refreshInspected();
+    return model;
+}
+
+// At every width of the window from its least, with the details panel
+// beside the list where it shows, each row of the folder list shows its
+// name and when it was last used whole: the share bar, then the size column
+// give way to them.
+TEST(SpaceMapScreen, EachRowShowsItsNameAndLastUseWholeAtEveryWidth)
+{
+    struct Case {
+        int window;  // the main window's width; the sidebar takes its part
+        bool panel;
+    };
+    const Case cases[] = {{720, false}, {760, false}, {820, true}, {860, true}, {900, true}};
+    for (const Case& c : cases)
+        for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+            SCOPED_TRACE(c.window);
+            const Theme::ScopedScheme in(scheme);
+            auto model = everydayNames(Date{2e9});
+            SpaceMapScreen screen(*model, false);
+            layOutScreen(screen, {c.window - (c.window < 900 ? 180 : 200), 726 - 46});
+            ASSERT_EQ(screen.details()->isVisible(), c.panel);
+            const std::vector<test::DrawnText> drawn = test::drawnTexts(screen.list());
+            const auto wholeText = [&](const QString& text) {
+                return std::any_of(drawn.begin(), drawn.end(),
+                                   [&](const test::DrawnText& t) { return t.text == text && t.whole(); });
+            };
+            ASSERT_EQ(screen.list()->rows().size(), 5u);
+            std::vector<QString> cut;
+            for (const SizeNode* row : screen.list()->rows()) {
+                for (const QString& text : {SpaceText::displayName(*row), SpaceText::text(model->lastUsedLine(*row))}) {
+                    if (!wholeText(text)) cut.push_back(text);
+                }
+            }
+            EXPECT_TRUE(cut.empty()) << "not whole: "
+                                     << ::testing::PrintToString(test::utf8(QStringList(cut.begin(), cut.end())))
+                                     << "\ndrawn: " << [&] {
+                                            std::string all;
+                                            for (const test::DrawnText& t : drawn) all += t.describe() + "\n";
+                                            return all;
+                                        }();
+            saveScreenShot(screen, QStringLiteral("list-width-%1-%2.png")
+                                       .arg(c.window)
+                                       .arg(scheme == Theme::Scheme::dark ? "dark" : "light"));
+        }
+}
+
+// The list and the details say "Last used" of the inspected item as of the
+// same moment, also when the clock has moved on between their drawings, and
+// both follow it once the user moves.
+TEST(SpaceMapScreen, TheListAndTheDetailsSayTheSameLastUse)
+{
+    const Date start{2e9};
+    Date clock = start;
+    // Used 5 minutes and a half before: a minute later it reads 6 minutes.
+    auto model = everydayNames(start, 330);
+    model->setClock([&] { return clock; });
+    const std::string path = std::string(SpaceMapFixture::home) + "/filesystem.dat";
+    SpaceMapScreen screen(*model, false);
+    layOutScreen(screen, {1180 - 200, 726 - 46});
+    ASSERT_TRUE(screen.details()->isVisible());
+    const auto listSays = [&] {
+        std::optional<QString> said;
+        for (const test::DrawnText& t : test::drawnTexts(screen.list()))
+            if (t.text.startsWith("Last used ") && t.box.top() < FolderList::topPadding + FolderList::rowHeight)
+                said = t.text;
+        return said.value_or(QString());
+    };
+    const auto detailsSay = [&] {
+        for (const QString& text : test::shownTexts(screen.details()))
+            if (text.startsWith("Last used ")) return text;
+        return QString();
+    };
+    screen.list()->setFocus(Qt::OtherFocusReason);
+    test::pressKey(screen.list(), Qt::Key_Home);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model->inspectedPath(), path);
+    const QString before = detailsSay();
+    EXPECT_EQ(listSays().toStdString(), before.toStdString());
+    clock = start + 60;
+    screen.list()->viewport()->repaint();
+    EXPECT_EQ(listSays().toStdString(), detailsSay().toStdString()) << "a minute later, drawn again";
+    test::pressKey(screen.list(), Qt::Key_Down);
+    test::pressKey(screen.list(), Qt::Key_Up);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listSays().toStdString(), detailsSay().toStdString());
+    EXPECT_NE(detailsSay().toStdString(), before.toStdString()) << "both moved on";
 }
 
 // File names holding a line break, a line or paragraph separator or bytes
