@@ -118,17 +118,19 @@ public:
             throw std::system_error(error, std::generic_category(), "Couldn't create " + folder.string());
         fd_.reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!fd_) throw std::system_error(errno, std::generic_category(), "Couldn't open " + folder.string());
-        std::string said;
+        std::optional<pid_t> said;
         while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
             if (errno == EINTR) continue;
             if (errno != EWOULDBLOCK)
                 throw std::system_error(errno, std::generic_category(), "Couldn't lock " + folder.string());
             const std::vector<LockHolders::Holder> holders = LockHolders::of(fd_.get());
-            const std::string holder = LockHolders::described(holders);
-            if (LockHolders::heldBySomeoneElse(holders)) throw HeldBySomeoneElse{holder};
-            if (!holder.empty() && holder != said) {
-                err << "--seed-history waits for " << folder.string() << ", locked by " << holder << '\n';
-                said = holder;
+            if (LockHolders::heldBySomeoneElse(holders)) throw HeldBySomeoneElse{LockHolders::described(holders)};
+            // Told by its process, not its words: one ending no longer shows its program.
+            const std::optional<LockHolders::Holder> ours = LockHolders::ours(holders);
+            if (ours && ours->pid != said) {
+                err << "--seed-history waits for " << folder.string() << ", locked by "
+                    << LockHolders::described(holders) << '\n';
+                said = ours->pid;
             }
             ::usleep(50'000);
         }

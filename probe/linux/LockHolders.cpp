@@ -100,6 +100,30 @@ std::string spelledLock(std::string_view line)
     return lock;
 }
 
+// A lock /proc/locks lists on the file, spelled, with the pid it gives (0
+// where it names none).
+struct ListedLock {
+    std::string spelled;
+    std::int64_t pid = 0;
+};
+
+// The locks /proc/locks lists on the file that stand in the way of `tried`;
+// none where it can't be read.
+std::optional<std::vector<ListedLock>> listedLocks(const std::vector<std::string>& spellings, const Tried& tried,
+                                                   const std::string& proc)
+{
+    std::string locks;
+    if (!FileSource().read(proc + "/locks", locks)) return std::nullopt;
+    std::vector<ListedLock> listed;
+    std::size_t pos = 0;
+    while (pos < locks.size()) {
+        const std::string_view line = ProcText::nextLine(locks, pos);
+        if (const std::optional<std::int64_t> pid = lockOn(line, spellings, tried))
+            listed.push_back({spelledLock(line), *pid});
+    }
+    return listed;
+}
+
 // The process `pid` as a holder; none when it is gone.
 std::optional<Holder> holderOf(pid_t pid, const std::string& proc)
 {
@@ -160,8 +184,27 @@ std::vector<Holder> describedHolders(const std::vector<std::string>& spellings, 
             if (std::optional<Holder> holder = holderOf(pid_t(*pid), proc)) holders.push_back(std::move(*holder));
         }
     }
-    if (std::any_of(untied.begin(), untied.end(), [](const auto& lock) { return lock.second > 0; }))
-        holders.push_back(Holder{});
+    std::erase_if(untied, [](const auto& lock) { return lock.second == 0; });
+    if (untied.empty()) return holders;
+    // Each is looked for once more: one let go meanwhile holds nothing.
+    std::map<std::string, std::size_t> still;
+    if (const auto locks = listedLocks(spellings, tried, proc))
+        for (const ListedLock& lock : *locks) ++still[lock.spelled];
+    bool someoneElses = false;
+    for (const auto& [lock, count] : untied) {
+        const auto again = still.find(lock);
+        if (again == still.end()) continue;
+        // A process's lock dies with its process: one /proc doesn't show is
+        // nobody else's. An flock or an open file description's outlives it.
+        if (ProcText::word(lock, 0) != "POSIX") {
+            someoneElses = true;
+            continue;
+        }
+        const std::optional<std::int64_t> pid = ProcText::signedNumber(ProcText::word(lock, 3));
+        for (std::size_t n = std::min(count, again->second); n > 0; --n)
+            holders.push_back(Holder{.pid = pid && *pid > 0 ? pid_t(*pid) : 0, .unseen = true});
+    }
+    if (someoneElses) holders.push_back(Holder{});
     return holders;
 }
 
@@ -180,23 +223,19 @@ std::vector<Holder> of(int fd, Tried tried, const std::string& proc)
     struct stat st {};
     if (::fstat(fd, &st) != 0) return holders;
     const std::vector<std::string> spellings = spellingsOf(fd, st, proc);
-    std::string locks;
-    if (!FileSource().read(proc + "/locks", locks)) return holders;
-    // A lock tied to no process (an open file description's), or to one that
-    // has ended (one that took an flock and left it to a child it started,
+    const std::optional<std::vector<ListedLock>> locks = listedLocks(spellings, tried, proc);
+    if (!locks) return holders;
+    // A lock tied to no process (an open file description's), or to one /proc
+    // doesn't show (one that took an flock and left it to a child it started,
     // as flock(1) does), is held by whoever has a descriptor it was taken
     // through.
     std::map<std::string, std::size_t> untied;
-    std::size_t pos = 0;
-    while (pos < locks.size()) {
-        const std::string_view line = ProcText::nextLine(locks, pos);
-        const std::optional<std::int64_t> pid = lockOn(line, spellings, tried);
-        if (!pid) continue;
-        std::optional<Holder> holder = *pid > 0 ? holderOf(pid_t(*pid), proc) : std::nullopt;
+    for (const ListedLock& lock : *locks) {
+        std::optional<Holder> holder = lock.pid > 0 ? holderOf(pid_t(lock.pid), proc) : std::nullopt;
         if (holder)
             holders.push_back(std::move(*holder));
         else
-            ++untied[spelledLock(line)];
+            ++untied[lock.spelled];
     }
     if (!untied.empty()) {
         std::vector<Holder> described = describedHolders(spellings, tried, std::move(untied), holders, proc);
@@ -229,21 +268,28 @@ std::optional<uid_t> anotherUser(const std::vector<Holder>& holders)
     return std::nullopt;
 }
 
-bool heldBySomeoneElse(const std::vector<Holder>& holders)
+bool heldBySomeoneElse(const std::vector<Holder>& holders) { return !holders.empty() && !ours(holders); }
+
+std::optional<Holder> ours(const std::vector<Holder>& holders)
 {
-    return !holders.empty() &&
-           std::none_of(holders.begin(), holders.end(), [](const Holder& h) { return h.user == ::geteuid(); });
+    auto found = std::find_if(holders.begin(), holders.end(), [](const Holder& h) { return h.user == ::geteuid(); });
+    if (found == holders.end())
+        found = std::find_if(holders.begin(), holders.end(), [](const Holder& h) { return h.unseen; });
+    if (found == holders.end()) return std::nullopt;
+    return *found;
 }
 
 std::string described(const std::vector<Holder>& holders)
 {
     if (holders.empty()) return {};
     if (const std::optional<uid_t> user = anotherUser(holders)) return "another user, " + userName(*user);
-    if (heldBySomeoneElse(holders)) return "another user";
-    const auto ours =
-        std::find_if(holders.begin(), holders.end(), [](const Holder& h) { return h.user == ::geteuid(); });
-    const std::string program = ours->program.empty() ? "a program" : ours->program;
-    return program + " (pid " + std::to_string(ours->pid) + ")";
+    const std::optional<Holder> holder = ours(holders);
+    if (!holder) return "another user";
+    if (holder->unseen)
+        return holder->pid > 0 ? "a program Lumetry can't see (pid " + std::to_string(holder->pid) + ")"
+                               : "a program Lumetry can't see";
+    const std::string program = holder->program.empty() ? "a program" : holder->program;
+    return program + " (pid " + std::to_string(holder->pid) + ")";
 }
 
 }  // namespace lumetry::LockHolders

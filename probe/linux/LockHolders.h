@@ -22,6 +22,10 @@ struct Holder {
     std::optional<uid_t> user;
     // The file name of its program; empty where /proc doesn't say.
     std::string program;
+    // A process's lock whose process /proc doesn't show: it ended as it was
+    // looked at, or runs where this one can't see (another pid namespace, as
+    // a container sharing the home). Such a lock dies with its process.
+    bool unseen = false;
 };
 
 // The lock that was tried: an flock of the whole file, or, with `byte`, a
@@ -38,7 +42,8 @@ struct Tried {
 // The holders of the locks on the file at `path` (a link at its last name
 // not followed) that stand in the way of `tried`, one for each lock held,
 // never one only waiting for it; one naming nobody (pid 0) stands for the
-// locks /proc ties to no process this one may look into. Empty when none is
+// locks /proc ties to no process this one may look into. A lock gone when
+// /proc is read again has been let go, and is nobody's. Empty when none is
 // held or the file can't be opened.
 std::vector<Holder> of(const std::string& path, Tried tried = {}, const std::string& proc = "/proc");
 // The same for the file open at `fd`, whatever name led to it.
@@ -56,12 +61,17 @@ std::optional<uid_t> anotherUser(const std::vector<Holder>& holders);
 
 // Whether a lock is held and no process of this user holds it: every
 // process of ours can be looked into, so one /proc ties to none of them is
-// someone else's.
+// someone else's. A process's lock whose process is unseen is nobody else's.
 bool heldBySomeoneElse(const std::vector<Holder>& holders);
+
+// The holder `described` names where nobody else holds the lock: the first
+// process of ours, else the first unseen one; none where neither holds it.
+std::optional<Holder> ours(const std::vector<Holder>& holders);
 
 // Who holds it, in words to follow "locked by": "another user, NAME" where
 // /proc names them, "another user" for someone else it doesn't name, else
-// the first process of ours, "PROGRAM (pid N)"; empty when nobody does.
+// the first process of ours, "PROGRAM (pid N)", or an unseen one, "a program
+// Lumetry can't see (pid N)"; empty when nobody does.
 std::string described(const std::vector<Holder>& holders);
 
 }  // namespace lumetry::LockHolders

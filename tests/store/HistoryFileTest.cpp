@@ -3,11 +3,21 @@
 #include "store/HistoryFileLock.h"
 #include "store/HistoryStore.h"
 #include "store/SQLiteDatabase.h"
+#include "tests/probe/disk/TempTree.h"
 #include "tests/store/TempDir.h"
+#include "tests/support/HeldByAChild.h"
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,6 +101,67 @@ TEST(HistoryFile, OurOwnLocksOnTheHistoryAreNobodyElses)
     reader->exec("SELECT count(*) FROM sqlite_master");
     EXPECT_EQ(HistoryFile::lockedBySomeoneElse(file), std::nullopt);
     reader->exec("COMMIT");
+}
+
+// Runs `body` as the first process of a pid namespace of its own, under a
+// /proc of that namespace, which shows none of the processes outside it,
+// while its /proc/locks is still the whole machine's (as where a container's
+// process locks a file in a home it shares). `hostProc` is a folder to keep
+// the machine's /proc at. The body's answer, -1 where this can't be made.
+int withOthersUnseen(const std::string& hostProc, const std::function<int()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0) ::_exit(255);
+        const pid_t first = ::fork();
+        if (first == 0) {
+            if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("/proc", hostProc.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0 ||
+                ::mount("proc", "/proc", "proc", 0, nullptr) != 0 ||
+                ::mount((hostProc + "/locks").c_str(), "/proc/locks", nullptr, MS_BIND, nullptr) != 0)
+                ::_exit(255);
+            ::_exit(body());
+        }
+        int status = 0;
+        if (first < 0 || ::waitpid(first, &status, 0) != first || !WIFEXITED(status)) ::_exit(255);
+        ::_exit(WEXITSTATUS(status));
+    }
+    const std::optional<int> status = testing::reapWithin(pid, std::chrono::minutes(1));
+    if (!status || !WIFEXITED(*status)) return testing::endedOnASignal;
+    return WEXITSTATUS(*status) == 255 ? -1 : WEXITSTATUS(*status);
+}
+
+// A process's own lock on the history dies with it: one whose process /proc
+// doesn't show (it ran in a namespace Lumetry can't see, or just ended) is
+// nobody else's, and never closes history.
+TEST(HistoryFile, ALockOfAProcessThisOneCantSeeIsNobodyElses)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a namespace of its own";
+    test::TempDir dir;
+    const std::string file = dir.file("h.sqlite");
+    {
+        HistoryStore made(file);
+    }
+    fs::create_directories(dir.path() / "host-proc");
+    const test::HeldByAChild holder(::geteuid(), [&] { return test::lockForReading(file, test::LockKind::process); });
+    ASSERT_TRUE(holder.ready());
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const int answer = withOthersUnseen(dir.file("host-proc"), [&] {
+        ::close(said[0]);
+        const std::optional<std::string> theirs = HistoryFile::lockedBySomeoneElse(file);
+        const std::string text = theirs.value_or("");
+        return ::write(said[1], text.data(), text.size()) == ssize_t(text.size()) ? 0 : 1;
+    });
+    ::close(said[1]);
+    std::string text(4096, '\0');
+    const ssize_t size = ::read(said[0], text.data(), text.size());
+    ::close(said[0]);
+    text.resize(std::size_t(std::max<ssize_t>(size, 0)));
+    if (answer == -1) GTEST_SKIP() << "no pid namespace of its own here";
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(text, "") << "history closed on a lock of a process it can't see";
 }
 
 }  // namespace

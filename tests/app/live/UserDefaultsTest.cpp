@@ -342,6 +342,55 @@ TEST(UserDefaults, ALockSomeoneElseHoldsNeverStallsASave)
     }
 }
 
+// Qt's lock beside the settings in a folder others could enter, as Lumetry
+// opens them: one a program of ours holds is that program's, and stays; one
+// nobody holds may have been opened by another user meanwhile, and is
+// removed. In a folder that was private all along it stays.
+TEST(UserDefaults, ALockInAFolderOthersCouldEnterIsRemovedOnlyWhereNoProgramOfOursHoldsIt)
+{
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        bool heldByOurs;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"held by ours, folder open", 0755, true, true},
+        {"held by nobody, folder open", 0755, false, false},
+        {"held by nobody, folder private", 0700, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Lumetry");
+        const QString path = folder + "/Lumetry.json";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+        writeSettingsFile(path, "{\"notify.cpu\": false}");
+        const QByteArray lock = QFile::encodeName(path + ".lock");
+        std::optional<test::HeldByAChild> ours;
+        if (c.heldByOurs) {
+            ours.emplace(::geteuid(), [&] {
+                // Kept for the child's life.
+                auto* held = new QLockFile(QFile::decodeName(lock));
+                return held->tryLock(0);
+            });
+            ASSERT_TRUE(ours->ready());
+        } else {
+            writeSettingsFile(QFile::decodeName(lock), "2147483646\nlumetry\n\n");
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(lock.constData(), &before), 0);
+        {
+            const UserDefaults defaults(path);
+        }
+        struct stat after {};
+        const bool same = ::stat(lock.constData(), &after) == 0 && after.st_ino == before.st_ino;
+        EXPECT_EQ(same, c.kept);
+        EXPECT_EQ(test::modeOf(QFile::encodeName(folder).toStdString()), "0700");
+    }
+}
+
 // A lock a program of ours holds and doesn't let go of: a save waits a
 // moment at most, says who holds it, and keeps the change, which the next
 // save writes once it lets go.

@@ -322,6 +322,48 @@ TEST(LockHolders, AnUntiedLockNoDescriptorShowsIsSomeoneElsesBesideOneOfOurs)
     }
 }
 
+// A process's own lock (fcntl) dies with its process: one whose process
+// /proc doesn't show (it has just ended, or runs in a pid namespace this one
+// can't see, as a container sharing the home) is nobody else's, also beside
+// someone else's. An flock or an open file description's outlives its taker:
+// one no descriptor shows stays someone else's.
+TEST(LockHolders, AProcessLockWhoseProcessIsUnseenIsNobodyElses)
+{
+    test::TempDir d;
+    d.write("locked", "");
+    const std::string own = spelledFile(d / "locked");
+    ASSERT_FALSE(own.empty());
+    // No process of this /proc has pid 700.
+    const std::string unseen = "POSIX  ADVISORY  WRITE 700 " + own + " 0 EOF";
+    const std::string unnamed = "POSIX  ADVISORY  WRITE 0 " + own + " 0 EOF";
+    const std::string flock = "FLOCK  ADVISORY  WRITE 700 " + own + " 0 EOF";
+    const std::string description = "OFDLCK ADVISORY  WRITE -1 " + own + " 0 EOF";
+    struct Case {
+        const char* what;
+        std::vector<std::string> locks;
+        std::vector<pid_t> holders;
+        bool someoneElse;
+        std::string words;
+    };
+    const Case cases[] = {
+        {"a process's lock", {unseen}, {700}, false, "a program Lumetry can't see (pid 700)"},
+        {"one /proc names no process for", {unnamed}, {0}, false, "a program Lumetry can't see"},
+        {"beside someone else's flock", {flock, unseen}, {0, 700}, false, "a program Lumetry can't see (pid 700)"},
+        {"an flock", {flock}, {0}, true, "another user"},
+        {"an open file description's", {description}, {0}, true, "another user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        for (std::size_t i = 0; i < c.locks.size(); ++i) text += std::to_string(i + 1) + ": " + c.locks[i] + "\n";
+        d.write("proc/locks", text);
+        const std::vector<LockHolders::Holder> holders = LockHolders::of(d / "locked", {.everyLock = true}, d / "proc");
+        EXPECT_EQ(pidsOf(holders), c.holders);
+        EXPECT_EQ(LockHolders::heldBySomeoneElse(holders), c.someoneElse);
+        EXPECT_EQ(LockHolders::described(holders), c.words);
+    }
+}
+
 // Who holds a lock, in the words that follow "locked by": another user by
 // name where /proc names one, else another user where no process of ours
 // holds it, else the first process of ours.
