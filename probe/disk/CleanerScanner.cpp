@@ -65,14 +65,8 @@ std::optional<Measured> measured(const std::string& path, const std::string& spe
 // names gives nothing back on its own.
 Measured measured(const DirectoryEntry& file)
 {
-    if (file.linkCount < 2) return Measured{.refusal = std::nullopt, .bytes = file.allocatedBytes};
-    return Measured{.refusal = std::nullopt,
-                    .bytes = 0,
-                    .linked = {LinkedFile{.device = file.device,
-                                          .inode = file.inode,
-                                          .namesInside = 1,
-                                          .links = file.linkCount,
-                                          .bytes = file.allocatedBytes}}};
+    NestedCheck::Freed freed = NestedCheck::ofFile(file.device, file.inode, file.linkCount, file.allocatedBytes);
+    return Measured{.refusal = std::nullopt, .bytes = freed.bytes, .linked = std::move(freed.linked)};
 }
 
 }  // namespace

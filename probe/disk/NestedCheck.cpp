@@ -146,6 +146,15 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
     return std::nullopt;
 }
 
+NestedCheck::Freed NestedCheck::ofFile(std::uint64_t device, std::uint64_t inode, std::uint32_t links,
+                                       std::uint64_t bytes)
+{
+    if (links < 2) return Freed{.bytes = bytes, .linked = {}};
+    return Freed{
+        .bytes = 0,
+        .linked = {LinkedFile{.device = device, .inode = inode, .namesInside = 1, .links = links, .bytes = bytes}}};
+}
+
 RemoveTree::FolderCheck NestedCheck::atRemoval(const std::string& path, std::string& refusedName) const
 {
     // The standing of each folder on the way down, by depth.

@@ -65,6 +65,9 @@ public:
     // give back. Walked through descriptors, without recursion, however deep.
     std::optional<std::string> refusal(int folderFd, const std::string& path, dev_t device, std::uint64_t mount,
                                        Freed* freed = nullptr) const;
+    // What removing one file gives back: its bytes when this is its only
+    // name, else nothing but the file listed with one name inside.
+    static Freed ofFile(std::uint64_t device, std::uint64_t inode, std::uint32_t links, std::uint64_t bytes);
 
     // The same judgement of each folder as a removal opens it, for
     // RemoveTree, so nothing that appeared since the walk goes unseen; the
