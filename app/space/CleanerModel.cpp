@@ -12,6 +12,7 @@
 #include "app/section/ShellState.h"
 #include "app/space/RemovalModel.h"
 #include "app/space/SpaceText.h"
+#include "core/base/Format.h"
 #include "core/base/PathParts.h"
 #include "core/base/Saturating.h"
 #include "core/storage/FreedBytes.h"
@@ -82,6 +83,34 @@ std::string CleanerModel::displayName(const std::string& name) const
         if (auto app = appName_(name)) return *app;
     }
     return name;
+}
+
+std::string CleanerModel::sharedText(const CleanGroupPlan& group) const
+{
+    const bool some = group.tickState(ticked_) == CleanTickState::some;
+    const std::uint64_t shared = some ? group.sharedBytes(ticked_) : group.sharedBytes();
+    if (shared == 0) return {};
+    return "Includes " + Format::disk(shared) + " in files " + (some ? "the ticked items" : "these items") +
+           " share, which no item's own size counts.";
+}
+
+std::string CleanerModel::linkedText(const CleanItem& item) const
+{
+    if (!item.allLinked) return {};
+    // A file has no folders to give back.
+    std::string text = item.bytes == 0 ? "It has other names too, so removing it alone gives nothing back."
+                                       : "Every file in it has other names too, so removing it alone gives back "
+                                         "only its folders.";
+    const std::vector<const CleanItem*> others = plan_ ? plan_->sharers(item) : std::vector<const CleanItem*>{};
+    if (others.empty()) return text;
+    std::string names;
+    for (std::size_t i = 0; i < others.size() && i < 3; ++i) {
+        if (i > 0) names += i + 1 == std::min<std::size_t>(others.size(), 3) && others.size() <= 3 ? " and " : ", ";
+        names += displayName(others[i]->name);
+    }
+    if (others.size() > 3) names += " and " + std::to_string(others.size() - 3) + " more";
+    return text + " What it shares with " + names + " comes back once " +
+           (others.size() == 1 ? "that goes" : "those go") + " too.";
 }
 
 void CleanerModel::scan()

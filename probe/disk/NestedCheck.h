@@ -58,6 +58,7 @@ public:
     struct Freed {
         std::uint64_t bytes = 0;
         std::vector<LinkedFile> linked;  // by device and inode
+        std::uint64_t ownFiles = 0;      // files whose every name lies inside
     };
     // The refusal for what lies inside the folder open at `folderFd` (kept
     // open), named `path`, of `device` and `mount`; nothing when all of it

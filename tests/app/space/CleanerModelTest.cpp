@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app/space/CleanerFixture.h"
+#include "core/storage/CleanerCatalog.h"
 #include "probe/disk/FreedesktopTrash.h"
 #include "probe/disk/RunningSetReader.h"
 #include "probe/disk/Trasher.h"
@@ -425,6 +426,61 @@ TEST(CleanerModel, TheSummaryAddsUpTheResultsAndOnlyACleanThatRemovedSomethingIs
                 << c.name;
         }
     }
+}
+
+// A group whose figure holds files its rows share says so in one line, for
+// the ticked rows when only some are; a row whose files all have other names
+// says so, naming the items that hold them.
+TEST(CleanerModel, SharedFilesAreExplainedByTheGroupLineAndTheRowsTooltip)
+{
+    const auto linkedTo = [](std::uint64_t inode, std::uint64_t bytes, std::uint32_t links = 2) {
+        return LinkedFile{.device = 1, .inode = inode, .namesInside = 1, .links = links, .bytes = bytes};
+    };
+    const auto item = [](const std::string& name, std::uint64_t bytes, std::vector<LinkedFile> linked, bool allLinked) {
+        return CleanItem{.path = "/home/u/.cache/" + name,
+                         .name = name,
+                         .bytes = bytes,
+                         .linked = std::move(linked),
+                         .allLinked = allLinked};
+    };
+    CleanPlan plan;
+    for (const CleanGroup& g : CleanerCatalog::groups(PathProfile::linuxHome)) plan.groups.push_back({.group = g});
+    auto& apps = plan.groups[1].items;
+    ASSERT_EQ(plan.groups[1].id(), "app-caches");
+    apps = {item("tool-a", 3'000'000, {linkedTo(10, 4'000'000)}, false),
+            item("tool-b", 2'000'000, {linkedTo(10, 4'000'000)}, false),
+            item("pack.bin", 0, {linkedTo(11, 1'000'000)}, true),
+            item("thumbs", 8192, {linkedTo(12, 1'000'000), linkedTo(13, 1'000'000, 3)}, true),
+            item("plain", 8192, {}, true)};
+    plan.groups[0].items = {item("tool-c", 500'000, {linkedTo(11, 1'000'000), linkedTo(12, 1'000'000)}, false),
+                            item("tool-d", 500'000, {linkedTo(13, 1'000'000, 3)}, false),
+                            item("tool-e", 500'000, {linkedTo(13, 1'000'000, 3)}, false)};
+    CleanerModel model("/home/u", plan);
+    model.setAppNameLookup([](const std::string&) { return std::nullopt; });
+    const CleanGroupPlan& caches = model.plan()->groups[1];
+
+    EXPECT_EQ(model.sharedText(caches), "Includes 4 MB in files these items share, which no item's own size counts.");
+    EXPECT_EQ(model.sharedText(model.plan()->groups[0]), "") << "what it shares with another group isn't its own";
+    model.toggle(caches.items[1].id());
+    EXPECT_EQ(model.sharedText(caches), "") << "without tool-b, tool-a's file isn't freed";
+    model.toggle(caches.items[1].id());
+    model.toggle(caches.items[2].id());
+    EXPECT_EQ(model.sharedText(caches),
+              "Includes 4 MB in files the ticked items share, which no item's own size counts.");
+
+    struct Row {
+        std::size_t index;
+        std::string text;
+    };
+    const std::vector<Row> rows{
+        {0, ""},
+        {2, "It has other names too, so removing it alone gives nothing back. What it shares with tool-c comes back "
+            "once that goes too."},
+        {3, "Every file in it has other names too, so removing it alone gives back only its folders. What it shares "
+            "with tool-c, tool-d and tool-e comes back once those go too."},
+        {4, "Every file in it has other names too, so removing it alone gives back only its folders."},
+    };
+    for (const Row& row : rows) EXPECT_EQ(model.linkedText(caches.items[row.index]), row.text) << row.index;
 }
 
 TEST(CleanerModel, TicksChangeOnlyWhenReadyFoldsAlwaysAndARescanTicksEverythingAgain)
