@@ -12,7 +12,9 @@
 #include "app/section/ShellState.h"
 #include "app/space/RemovalModel.h"
 #include "app/space/SpaceText.h"
+#include "core/base/Format.h"
 #include "core/base/PathParts.h"
+#include "core/base/Saturating.h"
 #include "core/storage/FreedBytes.h"
 #include "probe/SystemReader.h"
 #include "probe/WallClock.h"
@@ -81,6 +83,34 @@ std::string CleanerModel::displayName(const std::string& name) const
         if (auto app = appName_(name)) return *app;
     }
     return name;
+}
+
+std::string CleanerModel::sharedText(const CleanGroupPlan& group) const
+{
+    const bool some = group.tickState(ticked_) == CleanTickState::some;
+    const std::uint64_t shared = some ? group.sharedBytes(ticked_) : group.sharedBytes();
+    if (shared == 0) return {};
+    return "Includes " + Format::disk(shared) + " in files " + (some ? "the ticked items" : "these items") +
+           " share, which no item's own size counts.";
+}
+
+std::string CleanerModel::linkedText(const CleanItem& item) const
+{
+    if (!item.allLinked) return {};
+    // A file has no folders to give back.
+    std::string text = item.bytes == 0 ? "It has other names too, so removing it alone gives nothing back."
+                                       : "Every file in it has other names too, so removing it alone gives back "
+                                         "only its folders.";
+    const std::vector<const CleanItem*> others = plan_ ? plan_->sharers(item) : std::vector<const CleanItem*>{};
+    if (others.empty()) return text;
+    std::string names;
+    for (std::size_t i = 0; i < others.size() && i < 3; ++i) {
+        if (i > 0) names += i + 1 == std::min<std::size_t>(others.size(), 3) && others.size() <= 3 ? " and " : ", ";
+        names += displayName(others[i]->name);
+    }
+    if (others.size() > 3) names += " and " + std::to_string(others.size() - 3) + " more";
+    return text + " What it shares with " + names + " comes back once " +
+           (others.size() == 1 ? "that goes" : "those go") + " too.";
 }
 
 void CleanerModel::scan()
@@ -217,22 +247,33 @@ void CleanerModel::finish(const std::vector<TrashResult>& results)
         const auto found = linkedOf.find(result.path);
         freed.add(result.bytes, found == linkedOf.end() ? std::vector<LinkedFile>{} : *found->second);
     };
-    // What went for good, and that with what went to the Trash: the Trash
-    // holds what emptying it would give back beyond the deletions.
-    FreedBytes deleted, removedAll;
+    // What went is what the removals saw go: a file linked elsewhere since
+    // the plan kept its space. A removal that says nothing of it is taken at
+    // the plan's word: what went for good, and that with what went to the
+    // Trash, which holds what emptying it would give back beyond the deletions.
+    std::uint64_t deletedAtAct = 0;
+    FreedBytes trashedAtAct, deleted, removedAll;
     Summary summary;
     std::vector<std::string> removed, gone;
     for (const TrashResult& result : results) {
         const std::string name(PathParts::fileName(result.path));
+        // A delete that stopped part way still freed what it took.
+        if (result.measured && result.outcome.kind != Kind::moved)
+            deletedAtAct = saturatingAdd(deletedAtAct, result.measured->bytes);
         switch (result.outcome.kind) {
             case Kind::moved:
-                add(removedAll, result);
+                if (result.measured)
+                    trashedAtAct.add(result.measured->bytes, result.measured->linked);
+                else
+                    add(removedAll, result);
                 ++summary.cleaned;
                 removed.push_back(result.path);
                 break;
             case Kind::deleted:
-                add(deleted, result);
-                add(removedAll, result);
+                if (!result.measured) {
+                    add(deleted, result);
+                    add(removedAll, result);
+                }
                 ++summary.cleaned;
                 removed.push_back(result.path);
                 break;
@@ -244,8 +285,8 @@ void CleanerModel::finish(const std::vector<TrashResult>& results)
             case Kind::failed: summary.problems.push_back(name + " wasn't cleaned. " + result.outcome.text); break;
         }
     }
-    summary.freed = deleted.bytes();
-    summary.trashed = removedAll.bytesBeyond(deleted);
+    summary.freed = saturatingAdd(deletedAtAct, deleted.bytes());
+    summary.trashed = saturatingAdd(trashedAtAct.bytes(), removedAll.bytesBeyond(deleted));
     const int cleaned = summary.cleaned;
     const std::uint64_t freed = summary.freed, trashed = summary.trashed;
     setPhase({.kind = Phase::Kind::done, .summary = std::move(summary)});

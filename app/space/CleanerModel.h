@@ -92,6 +92,14 @@ public:
     // An installed app's name for an item named after its id (three or more
     // dot-separated parts), else the name itself.
     std::string displayName(const std::string& name) const;
+    // Why a group's figure is more than its rows add up to: "Includes 4 MB
+    // in files these items share, …", for its ticked items when only some
+    // are. Empty when the rows add up to it.
+    std::string sharedText(const CleanGroupPlan& group) const;
+    // Of a row whose every file also has a name outside it: that alone it
+    // gives back next to nothing, and which items hold the other names.
+    // Empty for any other row.
+    std::string linkedText(const CleanItem& item) const;
 
     // Plans afresh in the background; not while planning or cleaning, never for a sample.
     void scan();

@@ -198,8 +198,11 @@ CleanerScreen::ItemRow::ItemRow(CleanerModel& model, CleanItem item, std::uint64
       name_(SpaceText::shown(model.displayName(item_.name))),
       path_(SpaceText::shown(RemoveTray::shortPath(item_.path, model.home())))
 {
-    // The line cuts the name and the path to fit; hovering shows both whole.
-    setToolTip(SpaceText::tooltip(name_ + "\n" + SpaceText::shown(item_.path)).replace("\n", "<br>"));
+    // The line cuts the name and the path to fit; hovering shows both whole,
+    // and why a row of links gives back so little.
+    QString tip = name_ + "\n" + SpaceText::shown(item_.path);
+    if (const std::string linked = model_.linkedText(item_); !linked.empty()) tip += "\n" + SpaceText::shown(linked);
+    setToolTip(SpaceText::tooltip(tip).replace("\n", "<br>"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 5, 0, 5);
     row->setSpacing(10);
@@ -286,6 +289,8 @@ CleanerScreen::GroupRow::GroupRow(CleanerModel& model, CleanGroupPlan group, QWi
                               ? QStringLiteral("Moved to the Trash, so you can get it back.")
                               : QStringLiteral("Deleted for good. It rebuilds on its own."),
                           Theme::Fonts::micro(), Theme::ink3, this));
+    shared_ = new WrappingLabel(QString(), Theme::Fonts::micro(), Theme::ink3, this);
+    text->addWidget(shared_);
     header->addLayout(text, 1);
     header->addSpacing(12);
 
@@ -377,6 +382,8 @@ QString CleanerScreen::GroupRow::skippedLine() const
     return group_.skipped.empty() ? QString() : SpaceText::shown(CleanerScreen::skippedText(group_.skipped, model_));
 }
 
+QString CleanerScreen::GroupRow::sharedLine() const { return SpaceText::shown(model_.sharedText(group_)); }
+
 void CleanerScreen::GroupRow::refresh()
 {
     const CleanTickState state = group_.tickState(model_.ticked());
@@ -385,6 +392,8 @@ void CleanerScreen::GroupRow::refresh()
     size_->setText(sizeText());
     of_->setText(ofText());
     of_->setVisible(!of_->text().isEmpty());
+    shared_->setText(sharedLine());
+    shared_->setVisible(!shared_->text().isEmpty());
     for (ItemRow* item : items_) item->refresh();
 }
 

@@ -94,6 +94,7 @@ public:
     QString ofText() const;       // empty unless partly ticked
     QString showAllText() const;  // empty for six items or fewer
     QString skippedLine() const;
+    QString sharedLine() const;  // empty when its rows add up to its size
     const std::vector<ItemRow*>& itemRows() const { return items_; }
     QAbstractButton* checkbox() const;
     QAbstractButton* foldButton() const;
@@ -112,6 +113,7 @@ private:
     ThemedLabel* size_ = nullptr;
     ThemedLabel* of_ = nullptr;
     ThemedLabel* skipped_ = nullptr;
+    ThemedLabel* shared_ = nullptr;
     std::vector<ItemRow*> items_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/Saturating.h"
 #include "core/storage/FreedBytes.h"
 
 namespace lumetry {
@@ -20,6 +21,34 @@ std::uint64_t CleanGroupPlan::tickedBytes(const CleanTicks& ticked) const
         if (ticked.contains(item.path)) freed.add(item);
     }
     return freed.bytes();
+}
+
+namespace {
+
+// What the group's figure for these items holds beyond their own sizes.
+template <class Counted>
+std::uint64_t beyondOwn(const std::vector<CleanItem>& items, const Counted& counted)
+{
+    FreedBytes freed;
+    std::uint64_t own = 0;
+    for (const CleanItem& item : items) {
+        if (!counted(item)) continue;
+        freed.add(item);
+        own = saturatingAdd(own, item.bytes);
+    }
+    return freed.bytes() > own ? freed.bytes() - own : 0;
+}
+
+}  // namespace
+
+std::uint64_t CleanGroupPlan::sharedBytes() const
+{
+    return beyondOwn(items, [](const CleanItem&) { return true; });
+}
+
+std::uint64_t CleanGroupPlan::sharedBytes(const CleanTicks& ticked) const
+{
+    return beyondOwn(items, [&ticked](const CleanItem& item) { return ticked.contains(item.path); });
 }
 
 CleanTickState CleanGroupPlan::tickState(const CleanTicks& ticked) const

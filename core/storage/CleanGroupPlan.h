@@ -25,6 +25,10 @@ struct CleanGroupPlan {
     // What removing all its items, or the ticked ones, gives back.
     std::uint64_t bytes() const;
     std::uint64_t tickedBytes(const CleanTicks& ticked) const;
+    // What its figure holds beyond its rows' own sizes: the files its items,
+    // or with `ticked` its ticked items, share among themselves.
+    std::uint64_t sharedBytes() const;
+    std::uint64_t sharedBytes(const CleanTicks& ticked) const;
     CleanTickState tickState(const CleanTicks& ticked) const;
     // "3 items, 2 skipped because they are open", and ", 1 left alone for
     // safety" for entries the removal would refuse.

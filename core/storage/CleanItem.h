@@ -22,6 +22,9 @@ struct CleanItem {
     // The files it names whose other names all lie in other items of
     // the plan: they come back only with those items.
     std::vector<LinkedFile> linked = {};
+    // Every file in it also had a name outside it: alone it gives back only
+    // its folders.
+    bool allLinked = false;
 
     const std::string& id() const { return path; }
     bool operator==(const CleanItem&) const = default;

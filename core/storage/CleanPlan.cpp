@@ -1,6 +1,8 @@
 #include "core/storage/CleanPlan.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "core/storage/FreedBytes.h"
 
@@ -64,6 +66,24 @@ void CleanPlan::keepReachableLinks()
             std::erase_if(item.linked, [&](const LinkedFile& file) { return !everything.holdsEveryName(file); });
         }
     }
+}
+
+std::vector<const CleanItem*> CleanPlan::sharers(const CleanItem& item) const
+{
+    std::set<std::pair<std::uint64_t, std::uint64_t>> files;
+    for (const LinkedFile& file : item.linked) files.insert({file.device, file.inode});
+    std::vector<const CleanItem*> found;
+    if (files.empty()) return found;
+    for (const CleanGroupPlan& plan : groups) {
+        for (const CleanItem& other : plan.items) {
+            if (other.path == item.path) continue;
+            const bool shares = std::any_of(other.linked.begin(), other.linked.end(), [&files](const LinkedFile& f) {
+                return files.contains({f.device, f.inode});
+            });
+            if (shares) found.push_back(&other);
+        }
+    }
+    return found;
 }
 
 std::vector<CleanBatch> CleanPlan::batches(const CleanTicks& ticked) const

@@ -27,6 +27,8 @@ struct CleanPlan {
     // their other names lying outside every item: most of a cache linked
     // into projects, which would only weigh the plan down.
     void keepReachableLinks();
+    // The other items that hold a name of a file `item` lists, in plan order.
+    std::vector<const CleanItem*> sharers(const CleanItem& item) const;
 
     bool operator==(const CleanPlan&) const = default;
 };

@@ -42,6 +42,7 @@ struct Measured {
     std::optional<std::string> refusal;
     std::uint64_t bytes = 0;
     std::vector<LinkedFile> linked = {};
+    bool allLinked = false;  // every file in it has a name outside it
 };
 std::optional<Measured> measured(const std::string& path, const std::string& spelled, const NestedCheck& nested)
 {
@@ -57,6 +58,7 @@ std::optional<Measured> measured(const std::string& path, const std::string& spe
     NestedCheck::Freed inside;
     checked.refusal = nested.refusal(fd.get(), spelled, st.st_dev, MountId::at(fd.get(), "").value_or(0), &inside);
     checked.bytes += inside.bytes;
+    checked.allLinked = inside.ownFiles == 0 && !inside.linked.empty();
     checked.linked = std::move(inside.linked);
     return checked;
 }
@@ -65,14 +67,11 @@ std::optional<Measured> measured(const std::string& path, const std::string& spe
 // names gives nothing back on its own.
 Measured measured(const DirectoryEntry& file)
 {
-    if (file.linkCount < 2) return Measured{.refusal = std::nullopt, .bytes = file.allocatedBytes};
+    NestedCheck::Freed freed = NestedCheck::ofFile(file.device, file.inode, file.linkCount, file.allocatedBytes);
     return Measured{.refusal = std::nullopt,
-                    .bytes = 0,
-                    .linked = {LinkedFile{.device = file.device,
-                                          .inode = file.inode,
-                                          .namesInside = 1,
-                                          .links = file.linkCount,
-                                          .bytes = file.allocatedBytes}}};
+                    .bytes = freed.bytes,
+                    .linked = std::move(freed.linked),
+                    .allLinked = freed.ownFiles == 0};
 }
 
 }  // namespace
@@ -164,7 +163,8 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const ProtectedPlac
                                       .name = name,
                                       .bytes = checked->bytes,
                                       .seen = std::move(seen),
-                                      .linked = std::move(checked->linked)});
+                                      .linked = std::move(checked->linked),
+                                      .allLinked = checked->allLinked});
         }
     };
     for (const auto& source : group.sources) {

@@ -70,7 +70,7 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
         std::vector<Folder> folders;
         std::size_t next = 0;
     };
-    std::uint64_t total = 0;
+    std::uint64_t total = 0, ownFiles = 0;
     // The names met of each file of several, kept only when asked what
     // removing the folder frees.
     std::unordered_map<FileKey, LinkedFile, FileKey::Hash> linked;
@@ -90,6 +90,7 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
                            {std::string(name), static_cast<dev_t>(entry.device), static_cast<ino_t>(entry.inode)});
                    } else if (entry.linkCount < 2) {
                        total += entry.allocatedBytes;
+                       ++ownFiles;
                    } else if (freed) {
                        auto [file, first] = linked.try_emplace(FileKey{entry.device, entry.inode});
                        if (first) {
@@ -133,17 +134,30 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
     if (freed) {
         freed->linked.clear();
         for (const auto& [key, file] : linked) {
-            if (file.namesInside >= file.links)
+            if (file.namesInside >= file.links) {
                 total += file.bytes;
-            else
+                ++ownFiles;
+            } else {
                 freed->linked.push_back(file);
+            }
         }
         std::sort(freed->linked.begin(), freed->linked.end(), [](const LinkedFile& a, const LinkedFile& b) {
             return std::tie(a.device, a.inode) < std::tie(b.device, b.inode);
         });
         freed->bytes = total;
+        freed->ownFiles = ownFiles;
     }
     return std::nullopt;
+}
+
+NestedCheck::Freed NestedCheck::ofFile(std::uint64_t device, std::uint64_t inode, std::uint32_t links,
+                                       std::uint64_t bytes)
+{
+    if (links < 2) return Freed{.bytes = bytes, .linked = {}, .ownFiles = 1};
+    return Freed{
+        .bytes = 0,
+        .linked = {LinkedFile{.device = device, .inode = inode, .namesInside = 1, .links = links, .bytes = bytes}},
+        .ownFiles = 0};
 }
 
 RemoveTree::FolderCheck NestedCheck::atRemoval(const std::string& path, std::string& refusedName) const

@@ -58,6 +58,7 @@ public:
     struct Freed {
         std::uint64_t bytes = 0;
         std::vector<LinkedFile> linked;  // by device and inode
+        std::uint64_t ownFiles = 0;      // files whose every name lies inside
     };
     // The refusal for what lies inside the folder open at `folderFd` (kept
     // open), named `path`, of `device` and `mount`; nothing when all of it
@@ -65,6 +66,9 @@ public:
     // give back. Walked through descriptors, without recursion, however deep.
     std::optional<std::string> refusal(int folderFd, const std::string& path, dev_t device, std::uint64_t mount,
                                        Freed* freed = nullptr) const;
+    // What removing one file gives back: its bytes when this is its only
+    // name, else nothing but the file listed with one name inside.
+    static Freed ofFile(std::uint64_t device, std::uint64_t inode, std::uint32_t links, std::uint64_t bytes);
 
     // The same judgement of each folder as a removal opens it, for
     // RemoveTree, so nothing that appeared since the walk goes unseen; the

@@ -27,7 +27,17 @@ struct Bounds {
     dev_t device;
     std::uint64_t mount;  // of the folder holding the item
     MountId::Reader mounts;
+    std::uint64_t* freed = nullptr;
 };
+
+// What an entry just removed gave back, by its status right before: a file
+// only with its last name.
+void countFreed(const Bounds& bounds, const struct statx& sx)
+{
+    if (!bounds.freed || (sx.stx_mask & STATX_BLOCKS) == 0) return;
+    if ((sx.stx_mode & S_IFMT) != S_IFDIR && sx.stx_nlink != 1) return;
+    *bounds.freed += sx.stx_blocks * 512;
+}
 
 // The names in the folder open at `fd`, read from where its offset stands.
 std::vector<std::string> namesIn(int fd)
@@ -58,7 +68,8 @@ struct Pending {
 // The status and mount of `name`, never following a link.
 bool look(int dirFd, const char* name, struct statx& sx)
 {
-    return KernelCalls::status(dirFd, name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_MNT_ID, sx) == 0;
+    return KernelCalls::status(dirFd, name, AT_SYMLINK_NOFOLLOW,
+                               STATX_TYPE | STATX_INO | STATX_MNT_ID | STATX_NLINK | STATX_BLOCKS, sx) == 0;
 }
 
 bool otherMount(const struct statx& sx, int dirFd, const char* name, const Bounds& bounds)
@@ -94,7 +105,8 @@ int removeFile(int dirFd, const std::string& name, const struct statx& sx, const
     // A file mounted over would be refused by the kernel; the one mounted
     // on stays, and so does everything else.
     if (otherMount(sx, dirFd, name.c_str(), bounds)) return EXDEV;
-    if (::unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) return errno;
+    if (::unlinkat(dirFd, name.c_str(), 0) != 0) return errno != ENOENT ? errno : 0;
+    countFreed(bounds, sx);
     return 0;
 }
 
@@ -153,7 +165,10 @@ int emptyFolder(FolderStack& stack, const Bounds& bounds, const FolderCheck& che
         return stack.identity().sameMount(bounds.mount) ? 0 : EAGAIN;
     };
     const auto left = [&](const std::string& name) {
-        if (::unlinkat(stack.fd(), name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) return errno;
+        struct statx sx;
+        const bool seen = bounds.freed && look(stack.fd(), name.c_str(), sx);
+        if (::unlinkat(stack.fd(), name.c_str(), AT_REMOVEDIR) != 0) return errno != ENOENT ? errno : 0;
+        if (seen) countFreed(bounds, sx);
         return 0;
     };
     return walkInside(stack, each, entered, left);
@@ -171,7 +186,9 @@ int remove(int parentFd, const std::string& name, const Bounds& bounds, const st
     if (held && (deviceOf(sx) != held->status().st_dev || sx.stx_ino != held->status().st_ino)) return ESTALE;
     if (!isFolder(sx)) {
         if (otherMount(sx, parentFd, name.c_str(), bounds)) return EXDEV;
-        return ::unlinkat(parentFd, name.c_str(), 0) == 0 ? 0 : gone(errno);
+        if (::unlinkat(parentFd, name.c_str(), 0) != 0) return gone(errno);
+        countFreed(bounds, sx);
+        return 0;
     }
     if (deviceOf(sx) != bounds.device || otherMount(sx, parentFd, name.c_str(), bounds)) return EXDEV;
     FileDescriptor fd(held ? held->openFolder()
@@ -184,18 +201,20 @@ int remove(int parentFd, const std::string& name, const Bounds& bounds, const st
         return EAGAIN;  // swapped between the status and the open
     }
     if (const int error = emptyFolder(stack, bounds, check); error != 0) return error;
-    return ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : gone(errno);
+    if (::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) != 0) return gone(errno);
+    countFreed(bounds, sx);
+    return 0;
 }
 
 int start(int parentFd, const std::string& name, dev_t device, const std::string& path, const FolderCheck& check,
-          MountId::Reader mounts, const OpenedItem* held = nullptr)
+          MountId::Reader mounts, const OpenedItem* held = nullptr, std::uint64_t* freed = nullptr)
 {
     struct statx sx;
     if (KernelCalls::status(parentFd, "", AT_EMPTY_PATH, STATX_MNT_ID, sx) != 0) return errno;
     errno = 0;
     const auto mount = mounts(sx, parentFd, "");
     if (!mount) return errno != 0 ? errno : EIO;
-    return remove(parentFd, name, Bounds{device, *mount, mounts}, path, check, held);
+    return remove(parentFd, name, Bounds{device, *mount, mounts, freed}, path, check, held);
 }
 
 // Whether anything in the folder at the top of `stack` is on another mount
@@ -224,7 +243,8 @@ int removeAt(int parentFd, const std::string& name, dev_t device, const std::str
     return start(parentFd, name, device, path, check, mounts);
 }
 
-int removeAt(const OpenedItem& item, const FolderCheck& check, MountId::Reader mounts, std::string* strandedAs)
+int removeAt(const OpenedItem& item, const FolderCheck& check, MountId::Reader mounts, std::string* strandedAs,
+             std::uint64_t* freed)
 {
     // The item leaves its name before anything of it goes: a look at the name
     // followed by an unlink of the name would delete whatever another program
@@ -241,9 +261,9 @@ int removeAt(const OpenedItem& item, const FolderCheck& check, MountId::Reader m
     // An overlay renames no folder of its lower layer: such a folder is
     // emptied through the item held and only its empty self goes by name.
     if (error == EXDEV && putBack && S_ISDIR(item.status().st_mode))
-        return start(item.parentFd(), item.name(), item.status().st_dev, item.path(), check, mounts, &item);
+        return start(item.parentFd(), item.name(), item.status().st_dev, item.path(), check, mounts, &item, freed);
     if (error != 0) return error;
-    error = start(item.parentFd(), aside, item.status().st_dev, item.path(), check, mounts, &item);
+    error = start(item.parentFd(), aside, item.status().st_dev, item.path(), check, mounts, &item, freed);
     // What is left of it (a folder refused inside, a file that wouldn't go)
     // goes back under its own name, where the user knows it.
     if (error != 0) renameNoReplace(item.parentFd(), aside.c_str(), item.parentFd(), item.name().c_str());

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -37,9 +38,11 @@ int removeAt(int parentFd, const std::string& name, dev_t device, const std::str
 // folder and judged by what that took; a folder is emptied through the item
 // held, and what a failure leaves of it goes back under its name. Where the
 // name held another item that couldn't be put back, `strandedAs` gets the
-// name it is under now, in the same folder.
+// name it is under now, in the same folder. `freed` gains what went back to
+// the disk, whatever the answer: the folders removed and each file whose
+// last name was removed, by its link count just before.
 int removeAt(const OpenedItem& item, const FolderCheck& check = {}, MountId::Reader mounts = MountId::of,
-             std::string* strandedAs = nullptr);
+             std::string* strandedAs = nullptr, std::uint64_t* freed = nullptr);
 
 // Whether anything at `name` inside the folder open at `parentFd`, the item
 // itself included, is on another mount than `parentFd` (a bind mount of a

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "core/storage/LinkedFile.h"
 
 namespace lumetry {
 
@@ -32,6 +36,18 @@ struct TrashResult {
     std::string path;
     std::uint64_t bytes = 0;
     Outcome outcome;
+    // What the removal itself saw it give back, where it got to act: for a
+    // delete, what went (each file only with its last name, by its link
+    // count as it went), also when it stopped part way; for a move, what
+    // emptying the Trash of it would give back then, a file with names
+    // outside it listed apart. Nothing when it didn't act.
+    struct Measured {
+        std::uint64_t bytes = 0;
+        std::vector<LinkedFile> linked = {};
+
+        bool operator==(const Measured&) const = default;
+    };
+    std::optional<Measured> measured = std::nullopt;
 
     bool operator==(const TrashResult&) const = default;
 };

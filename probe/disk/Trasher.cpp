@@ -91,13 +91,17 @@ std::vector<TrashResult> Trasher::perform(const std::vector<TrashItem>& items, C
     std::vector<TrashResult> results;
     results.reserve(items.size());
     for (const auto& item : items) {
-        results.push_back(TrashResult{.path = item.path, .bytes = item.bytes, .outcome = one(item, action)});
+        TrashResult result{.path = item.path, .bytes = item.bytes};
+        result.outcome = one(item, action, result.measured);
+        results.push_back(std::move(result));
     }
     return results;
 }
 
-std::variant<TrashResult::Outcome, Trasher::Checked>
-Trasher::check(const std::string& requestedPath, CleanAction action, const std::optional<SeenItem>& seen) const
+std::variant<TrashResult::Outcome, Trasher::Checked> Trasher::check(const std::string& requestedPath,
+                                                                    CleanAction action,
+                                                                    const std::optional<SeenItem>& seen,
+                                                                    NestedCheck::Freed* inside) const
 {
     using Outcome = TrashResult::Outcome;
     // "link/" and "link/." would make lstat follow the link: the item is
@@ -182,7 +186,7 @@ Trasher::check(const std::string& requestedPath, CleanAction action, const std::
         if (!fd) return Outcome::refused(std::string(NestedCheck::cantLookInsideIt));
         NestedCheck nested(judge_.rules, resolvedHome_, action);
         nested.setStop(stop_);
-        if (auto refusal = nested.refusal(fd.get(), *judged, item->status().st_dev, item->mount())) {
+        if (auto refusal = nested.refusal(fd.get(), *judged, item->status().st_dev, item->mount(), inside)) {
             return Outcome::refused(*refusal);
         }
     }
@@ -216,10 +220,12 @@ std::optional<std::string> Trasher::refusal(const std::string& path, CleanAction
     return outcome->text;
 }
 
-TrashResult::Outcome Trasher::one(const TrashItem& requested, CleanAction action) const
+TrashResult::Outcome Trasher::one(const TrashItem& requested, CleanAction action,
+                                  std::optional<TrashResult::Measured>& measured) const
 {
     using Outcome = TrashResult::Outcome;
-    auto checked = check(requested.path, action, requested.seen);
+    NestedCheck::Freed inside;
+    auto checked = check(requested.path, action, requested.seen, action == CleanAction::trash ? &inside : nullptr);
     if (auto* outcome = std::get_if<Outcome>(&checked)) return std::move(*outcome);
     const auto& [item, spelled, judged] = std::get<Checked>(checked);
 
@@ -232,8 +238,12 @@ TrashResult::Outcome Trasher::one(const TrashItem& requested, CleanAction action
         std::string refusedName;
         std::string stranded;
         const NestedCheck nested(judge_.rules, resolvedHome_, action);
+        // What went is judged as it goes: a name made elsewhere since the
+        // plan keeps a file's space.
+        std::uint64_t freed = 0;
         const int removeError =
-            RemoveTree::removeAt(item, nested.atRemoval(judged, refusedName), MountId::of, &stranded);
+            RemoveTree::removeAt(item, nested.atRemoval(judged, refusedName), MountId::of, &stranded, &freed);
+        measured = TrashResult::Measured{.bytes = freed};
         if (!stranded.empty()) return Outcome::failed(strandedBeside(stranded));
         // Whatever the name held instead went back untouched.
         if (removeError == ESTALE) return Outcome::refused(std::string(NestedCheck::changed));
@@ -257,6 +267,12 @@ TrashResult::Outcome Trasher::one(const TrashItem& requested, CleanAction action
     if (auto* failure = std::get_if<FreedesktopTrash::Failure>(&moved)) {
         return failure->putBack ? Outcome::refused(failure->message) : Outcome::failed(failure->message);
     }
+    // What emptying the Trash gives back, by the names its files had as it moved.
+    const struct stat& st = item.status();
+    const std::uint64_t own = st.st_blocks > 0 ? static_cast<std::uint64_t>(st.st_blocks) * 512 : 0;
+    if (!S_ISDIR(st.st_mode)) inside = NestedCheck::ofFile(st.st_dev, st.st_ino, st.st_nlink, own);
+    measured = TrashResult::Measured{.bytes = S_ISDIR(st.st_mode) ? own + inside.bytes : inside.bytes,
+                                     .linked = std::move(inside.linked)};
     return Outcome::moved(std::get<std::string>(moved));
 }
 

@@ -13,6 +13,7 @@
 #include "core/storage/CleanAction.h"
 #include "core/storage/RemovalRules.h"
 #include "probe/disk/FreedesktopTrash.h"
+#include "probe/disk/NestedCheck.h"
 #include "probe/disk/OpenedItem.h"
 #include "probe/disk/ProtectedPlaces.h"
 #include "probe/disk/TrashItem.h"
@@ -75,9 +76,13 @@ private:
     };
     // The outcome when the checks decide it, else the checked item.
     // With `seen`, the item must still be what it was then.
+    // `inside`, when given, gets what removing a folder's contents gives back.
     std::variant<TrashResult::Outcome, Checked> check(const std::string& path, CleanAction action,
-                                                      const std::optional<SeenItem>& seen = std::nullopt) const;
-    TrashResult::Outcome one(const TrashItem& item, CleanAction action) const;
+                                                      const std::optional<SeenItem>& seen = std::nullopt,
+                                                      NestedCheck::Freed* inside = nullptr) const;
+    // `measured` gets what the removal saw it give back, where it acted.
+    TrashResult::Outcome one(const TrashItem& item, CleanAction action,
+                             std::optional<TrashResult::Measured>& measured) const;
     // What becomes of an item at `path` with something mounted at or below
     // it just now, by the kernel's list of mounts (or when that list can't be
     // read, or doesn't list `mount`, the item's own); nothing when nothing is.

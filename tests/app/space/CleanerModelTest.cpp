@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/space/CleanerFixture.h"
+#include "core/storage/CleanerCatalog.h"
 #include "probe/disk/FreedesktopTrash.h"
 #include "probe/disk/RunningSetReader.h"
 #include "probe/disk/Trasher.h"
@@ -263,6 +265,100 @@ TEST(CleanerModel, TheSummaryAndTheLogGiveWhatTheDiskGains)
     EXPECT_EQ(f.logs[0], std::make_tuple(summary.freed, summary.trashed, std::int64_t{3}));
 }
 
+// Names made or dropped between the plan and the clean, as a `uv sync` or a
+// project's removal while the plan is on screen: "Freed", the Trash line and
+// the log give what the disk gained at the clean, as du sees the whole tree.
+TEST(CleanerModel, WhatWentIsJudgedAtTheCleanNotByThePlan)
+{
+    using Tree = testing::TempTree;
+    const auto hardLink = [](const Tree& t, const std::string& from, const std::string& to) {
+        t.dir(fs::path(to).parent_path().string());
+        ASSERT_EQ(::link(t.path(from).c_str(), t.path(to).c_str()), 0) << to;
+    };
+    const auto wheels = [](const Tree& t) {
+        for (int i = 0; i < 10; ++i) t.file("home/.cache/uv/wheels/w" + std::to_string(i), 100'000);
+    };
+    const auto intoProject = [&](const Tree& t) {
+        for (int i = 0; i < 10; ++i) {
+            const std::string name = "w" + std::to_string(i);
+            hardLink(t, "home/.cache/uv/wheels/" + name, "home/project/.venv/" + name);
+        }
+    };
+    struct Case {
+        const char* name;
+        PathProfile profile;
+        std::function<void(const Tree&)> before;     // the disk as planned
+        std::function<void(const Tree&)> afterPlan;  // what changes before the clean
+        bool planGainsOtherwise = true;              // false: the disk gains what was planned
+    };
+    const std::vector<Case> cases{
+        {"a cache linked into a project after the plan", PathProfile::linuxHome,
+         [&](const Tree& t) {
+             wheels(t);
+             t.file("home/.cache/thumbnails/a.png", 50'000);
+         },
+         intoProject},
+        {"a project's links to a cache removed after the plan", PathProfile::linuxHome,
+         [&](const Tree& t) {
+             wheels(t);
+             t.file("home/.cache/uv/own", 40'000);
+             intoProject(t);
+         },
+         [](const Tree& t) { fs::remove_all(t.path("home/project")); }},
+        {"two caches linked to each other after the plan", PathProfile::linuxHome,
+         [](const Tree& t) {
+             t.file("home/.cache/tool-a/blob", 300'000);
+             t.file("home/.cache/tool-b/own", 30'000);
+         },
+         [&](const Tree& t) { hardLink(t, "home/.cache/tool-a/blob", "home/.cache/tool-b/blob"); }, false},
+        {"a build folder linked into a project after the plan, moved to the Trash", PathProfile::mac,
+         [](const Tree& t) {
+             t.file("home/.npm/_cacache/content/x", 40'000);
+             t.file("home/Library/Developer/Xcode/DerivedData/Shop/Build/a.o", 300'000);
+             t.file("home/Library/Developer/Xcode/DerivedData/Shop/Build/own.o", 100'000);
+         },
+         [&](const Tree& t) {
+             hardLink(t, "home/Library/Developer/Xcode/DerivedData/Shop/Build/a.o", "home/project/a.o");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(c.profile);
+        c.before(f.tree);
+        // The Trash made beforehand, so that du sees only what its entries add.
+        const std::string data = f.tree.dir("data");
+        for (const char* folder : {"data/Trash", "data/Trash/files", "data/Trash/info"}) {
+            f.tree.dir(folder);
+            ::chmod(f.tree.path(folder).c_str(), 0700);
+        }
+        f.model->setTrashRunner([home = f.home, data](const std::vector<TrashItem>& items, CleanAction action) {
+            return Trasher(home, {}, FreedesktopTrash(data, ::getuid())).perform(items, action);
+        });
+        f.scan();
+        const std::uint64_t offered = f.model->totals().bytes();
+        c.afterPlan(f.tree);
+
+        const std::uint64_t before = testing::duBytes(f.tree.root());
+        f.clean();
+        const std::uint64_t entries = allocatedInside(data + "/Trash/info");
+        const std::uint64_t cleaned = testing::duBytes(f.tree.root());
+        const std::uint64_t emptied = [&] {
+            for (const char* folder : {"/Trash/files", "/Trash/info"})
+                for (const auto& entry : fs::directory_iterator(data + folder)) fs::remove_all(entry.path());
+            return testing::duBytes(f.tree.root());
+        }();
+
+        const CleanerModel::Summary& summary = f.summary();
+        EXPECT_TRUE(summary.problems.empty()) << summary.problems[0];
+        EXPECT_EQ(summary.freed, before - cleaned + entries)
+            << "du saw " << before << " bytes, then " << cleaned << "; the plan offered " << offered;
+        EXPECT_EQ(summary.trashed, cleaned - entries - emptied) << "du saw " << emptied << " bytes once emptied";
+        EXPECT_EQ(summary.freed + summary.trashed != offered, c.planGainsOtherwise);
+        ASSERT_EQ(f.logs.size(), 1u);
+        EXPECT_EQ(f.logs[0], std::make_tuple(summary.freed, summary.trashed, std::int64_t{summary.cleaned}));
+    }
+}
+
 // A home whose plan holds two deletions and two moves, for runners that make up their outcomes.
 struct FourItems : Fixture {
     FourItems() : Fixture(PathProfile::mac)
@@ -330,6 +426,61 @@ TEST(CleanerModel, TheSummaryAddsUpTheResultsAndOnlyACleanThatRemovedSomethingIs
                 << c.name;
         }
     }
+}
+
+// A group whose figure holds files its rows share says so in one line, for
+// the ticked rows when only some are; a row whose files all have other names
+// says so, naming the items that hold them.
+TEST(CleanerModel, SharedFilesAreExplainedByTheGroupLineAndTheRowsTooltip)
+{
+    const auto linkedTo = [](std::uint64_t inode, std::uint64_t bytes, std::uint32_t links = 2) {
+        return LinkedFile{.device = 1, .inode = inode, .namesInside = 1, .links = links, .bytes = bytes};
+    };
+    const auto item = [](const std::string& name, std::uint64_t bytes, std::vector<LinkedFile> linked, bool allLinked) {
+        return CleanItem{.path = "/home/u/.cache/" + name,
+                         .name = name,
+                         .bytes = bytes,
+                         .linked = std::move(linked),
+                         .allLinked = allLinked};
+    };
+    CleanPlan plan;
+    for (const CleanGroup& g : CleanerCatalog::groups(PathProfile::linuxHome)) plan.groups.push_back({.group = g});
+    auto& apps = plan.groups[1].items;
+    ASSERT_EQ(plan.groups[1].id(), "app-caches");
+    apps = {item("tool-a", 3'000'000, {linkedTo(10, 4'000'000)}, false),
+            item("tool-b", 2'000'000, {linkedTo(10, 4'000'000)}, false),
+            item("pack.bin", 0, {linkedTo(11, 1'000'000)}, true),
+            item("thumbs", 8192, {linkedTo(12, 1'000'000), linkedTo(13, 1'000'000, 3)}, true),
+            item("plain", 8192, {}, true)};
+    plan.groups[0].items = {item("tool-c", 500'000, {linkedTo(11, 1'000'000), linkedTo(12, 1'000'000)}, false),
+                            item("tool-d", 500'000, {linkedTo(13, 1'000'000, 3)}, false),
+                            item("tool-e", 500'000, {linkedTo(13, 1'000'000, 3)}, false)};
+    CleanerModel model("/home/u", plan);
+    model.setAppNameLookup([](const std::string&) { return std::nullopt; });
+    const CleanGroupPlan& caches = model.plan()->groups[1];
+
+    EXPECT_EQ(model.sharedText(caches), "Includes 4 MB in files these items share, which no item's own size counts.");
+    EXPECT_EQ(model.sharedText(model.plan()->groups[0]), "") << "what it shares with another group isn't its own";
+    model.toggle(caches.items[1].id());
+    EXPECT_EQ(model.sharedText(caches), "") << "without tool-b, tool-a's file isn't freed";
+    model.toggle(caches.items[1].id());
+    model.toggle(caches.items[2].id());
+    EXPECT_EQ(model.sharedText(caches),
+              "Includes 4 MB in files the ticked items share, which no item's own size counts.");
+
+    struct Row {
+        std::size_t index;
+        std::string text;
+    };
+    const std::vector<Row> rows{
+        {0, ""},
+        {2, "It has other names too, so removing it alone gives nothing back. What it shares with tool-c comes back "
+            "once that goes too."},
+        {3, "Every file in it has other names too, so removing it alone gives back only its folders. What it shares "
+            "with tool-c, tool-d and tool-e comes back once those go too."},
+        {4, "Every file in it has other names too, so removing it alone gives back only its folders."},
+    };
+    for (const Row& row : rows) EXPECT_EQ(model.linkedText(caches.items[row.index]), row.text) << row.index;
 }
 
 TEST(CleanerModel, TicksChangeOnlyWhenReadyFoldsAlwaysAndARescanTicksEverythingAgain)

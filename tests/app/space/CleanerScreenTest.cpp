@@ -540,7 +540,12 @@ TEST(CleanerScreen, TheFiguresShownAreWhatTheCleanFrees)
     for (const auto* row : caches->itemRows()) sizes[row->item().name] = Format::disk(row->item().bytes);
     EXPECT_EQ(sizes, (std::map<std::string, std::string>{{"tool-a", "3 MB"}, {"tool-b", "2 MB"}, {"uv", "0 MB"}}));
     EXPECT_EQ(caches->sizeText(), "9 MB");
+    EXPECT_EQ(caches->sharedLine(), "Includes 4 MB in files these items share, which no item's own size counts.");
     EXPECT_EQ(screen.footer()->selectedText(), "9 MB selected");
+    for (const auto* row : caches->itemRows()) {
+        const bool linked = row->toolTip().contains("Every file in it has other names too");
+        EXPECT_EQ(linked, row->item().name == "uv") << row->item().name << ": " << row->toolTip().toStdString();
+    }
     {
         CleanConfirmSheet sheet(model);
         EXPECT_EQ(sheet.title(), "Clean up 9 MB?");
@@ -556,6 +561,7 @@ TEST(CleanerScreen, TheFiguresShownAreWhatTheCleanFrees)
         if (row->item().name == "tool-b") row->checkbox()->click();
     EXPECT_EQ(caches->sizeText(), "3 MB");
     EXPECT_EQ(caches->ofText(), "of 9 MB");
+    EXPECT_EQ(caches->sharedLine(), "") << "the ticked rows add up to the figure";
     EXPECT_EQ(screen.footer()->selectedText(), "3 MB selected");
     EXPECT_EQ(CleanConfirmSheet(model).title(), "Clean up 3 MB?");
 

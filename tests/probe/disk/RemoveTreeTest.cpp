@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -220,6 +221,66 @@ TEST(RemoveTree, AHeldItemThatCantAllGoStaysUnderItsOwnName)
     for (const auto& entry : std::filesystem::directory_iterator(t.path("cache")))
         names.push_back(entry.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"doomed"});
+}
+
+// What a held item's removal says it gave back is what du sees the tree
+// lose: a file only with its last name, also when the removal stops part way.
+TEST(RemoveTree, WhatAHeldItemsRemovalGivesBackIsWhatTheDiskGains)
+{
+    const auto hardLink = [](const TempTree& t, const std::string& from, const std::string& to) {
+        t.dir(std::filesystem::path(to).parent_path().string());
+        ASSERT_EQ(::link(t.path(from).c_str(), t.path(to).c_str()), 0) << to;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const TempTree&)> build;
+        int answer;
+    };
+    const std::vector<Case> cases{
+        {"a folder of plain files",
+         [](const TempTree& t) {
+             t.file("cache/doomed/a.bin", 50'000);
+             t.file("cache/doomed/sub/b.bin", 70'000);
+         },
+         0},
+        {"a folder with a file named outside it and one named twice inside it",
+         [&](const TempTree& t) {
+             t.file("cache/doomed/own.bin", 20'000);
+             t.file("cache/doomed/linked.bin", 300'000);
+             hardLink(t, "cache/doomed/linked.bin", "project/linked.bin");
+             t.file("cache/doomed/a/twice.bin", 90'000);
+             hardLink(t, "cache/doomed/a/twice.bin", "cache/doomed/b/twice.bin");
+         },
+         0},
+        {"a file with another name",
+         [&](const TempTree& t) {
+             t.file("cache/doomed", 40'000);
+             hardLink(t, "cache/doomed", "project/doomed");
+         },
+         0},
+        {"a removal that stops at a folder it may not enter",
+         [](const TempTree& t) {
+             for (int i = 0; i < 5; ++i) t.file("cache/doomed/f" + std::to_string(i), 30'000);
+             t.file("cache/doomed/keep/state.db", 60'000);
+         },
+         ECANCELED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree t;
+        c.build(t);
+        const std::uint64_t before = testing::duBytes(t.root());
+        int error = 0;
+        auto item = OpenedItem::open(t.path("cache/doomed"), error);
+        ASSERT_TRUE(item);
+        std::uint64_t freed = 0;
+        EXPECT_EQ(RemoveTree::removeAt(
+                      *item, [](const std::string&, std::size_t, const std::string& name) { return name != "keep"; },
+                      MountId::of, nullptr, &freed),
+                  c.answer);
+        const std::uint64_t after = testing::duBytes(t.root());
+        EXPECT_EQ(freed, before - after) << "du saw " << before << " bytes, then " << after;
+    }
 }
 
 TEST(RemoveTree, APlainTreeHoldsNoOtherMount)
