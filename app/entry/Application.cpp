@@ -18,6 +18,7 @@
 
 #include "app/entry/Capture.h"
 #include "app/entry/LaunchChecks.h"
+#include "app/entry/LaunchRefusal.h"
 #include "app/entry/LaunchSequence.h"
 #include "app/entry/SingleInstance.h"
 #include "app/kit/KeyboardInput.h"
@@ -191,7 +192,8 @@ std::optional<int> Application::start()
         case Role::beside: break;
         case Role::handedOver: return 0;
         case Role::unreachable:
-        case Role::refused: std::cerr << instance_->problem().toStdString() << "\n"; return 1;
+        case Role::refused:
+            return LaunchRefusal::refuse(instance_->problem(), std::cerr, 1, LaunchRefusal::showsWindow(arguments_));
     }
     const bool beside = role == Role::beside;
 
