@@ -18,6 +18,7 @@
 
 #include "app/entry/Capture.h"
 #include "app/entry/LaunchChecks.h"
+#include "app/entry/LaunchRefusal.h"
 #include "app/entry/LaunchSequence.h"
 #include "app/entry/SingleInstance.h"
 #include "app/kit/KeyboardInput.h"
@@ -101,6 +102,9 @@ std::string historyFile(const std::vector<std::string>& args)
     return HistoryRecorder::storePath(args, AppDataFolder::url(support));
 }
 
+// What closed history for the run, on standard error as on screen.
+void sayHistoryClosed(const std::string& why) { std::cerr << "Lumetry can't keep history: " << why << std::endl; }
+
 // The recorder of this run, of historyFile(args). A launch beside the running
 // one opens only a file it was given, to read it.
 std::shared_ptr<HistoryRecorder> openHistory(const std::vector<std::string>& args, bool beside)
@@ -111,7 +115,7 @@ std::shared_ptr<HistoryRecorder> openHistory(const std::vector<std::string>& arg
         try {
             AppDataFolder::create(AppDataFolder::applicationSupport());
         } catch (const std::exception& e) {
-            std::cerr << "Lumetry can't keep history: " << e.what() << '\n';
+            sayHistoryClosed(e.what());
             return nullptr;
         }
     }
@@ -191,7 +195,8 @@ std::optional<int> Application::start()
         case Role::beside: break;
         case Role::handedOver: return 0;
         case Role::unreachable:
-        case Role::refused: std::cerr << instance_->problem().toStdString() << "\n"; return 1;
+        case Role::refused:
+            return LaunchRefusal::refuse(instance_->problem(), std::cerr, 1, LaunchRefusal::showsWindow(arguments_));
     }
     const bool beside = role == Role::beside;
 
@@ -209,6 +214,12 @@ std::optional<int> Application::start()
     live_ = &live;
     StartTrace::mark("history queued, live model made");
     feed_ = std::make_unique<HistoryFeed>(recorder_);
+    if (recorder_)
+        connect(feed_.get(), &HistoryFeed::changed, this, [this, said = false]() mutable {
+            if (said || !recorder_->failure()) return;
+            said = true;
+            sayHistoryClosed(*recorder_->failure());
+        });
     state_ = std::make_unique<ShellState>();
     context_ = {.live = &live, .history = feed_.get(), .shell = state_.get()};
 

@@ -41,18 +41,18 @@ int runEntry(const Arguments& args, const EntryModes& modes, std::ostream& err)
         return modes.seedHistory(*(at + 1));
     }
     if (auto at = firstOf(args, "--history-db"); at != args.end()) {
+        // The application's start refused: said where its user looks too.
+        const auto refuse = [&](const std::string& line) {
+            err << line << std::endl;
+            if (modes.showRefusal) modes.showRefusal(args, line, 2);
+            return 2;
+        };
         // Without a path the file would be "/history.sqlite", and an empty
         // one would start with history closed; another program's database is
         // never migrated into ours.
-        if (at + 1 == args.end() || (at + 1)->empty()) {
-            err << "--history-db needs a path\n";
-            return 2;
-        }
+        if (at + 1 == args.end() || (at + 1)->empty()) return refuse("--history-db needs a path");
         if (modes.historyFile) {
-            if (const std::optional<std::string> refused = modes.historyFile(*(at + 1))) {
-                err << *refused << '\n';
-                return 2;
-            }
+            if (const std::optional<std::string> refused = modes.historyFile(*(at + 1))) return refuse(*refused);
         }
     }
     return modes.application(args);

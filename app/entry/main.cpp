@@ -5,6 +5,7 @@
 
 #include "app/entry/Application.h"
 #include "app/entry/Entry.h"
+#include "app/entry/LaunchRefusal.h"
 #include "app/entry/LiveCheck.h"
 #include "app/entry/SeedHistory.h"
 #include "app/entry/StorageCheck.h"
@@ -25,6 +26,9 @@ int main(int argc, char** argv)
     };
     modes.seedHistory = [](const std::string& path) { return SeedHistory::run(path); };
     modes.historyFile = [](const std::string& path) { return HistoryFile::refusal(path); };
+    modes.showRefusal = [](const std::vector<std::string>& arguments, const std::string& line, int status) {
+        if (LaunchRefusal::showsWindow(arguments)) LaunchRefusal::show(QString::fromStdString(line), status);
+    };
     modes.application = [](const std::vector<std::string>& arguments) { return runApplication(arguments); };
     return runEntry({argv, argv + argc}, modes, std::cerr);
 }

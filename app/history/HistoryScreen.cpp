@@ -503,6 +503,8 @@ void HistoryScreen::takeCalendar()
 void HistoryScreen::setFailure(const std::optional<std::string>& failure)
 {
     failure_ = failure;
+    // The failure state's words say what it means; the recorder's say why.
+    failureState_->setDetail(failure ? QString::fromStdString(*failure) : QString());
     pages_->setCurrentIndex(failure_ ? 0 : 1);
 }
 

@@ -34,7 +34,7 @@ class ThemedLabel;
 // it comes on screen and, throttled, when the recorder has written new rows
 // while it is shown (a hidden screen catches up when shown again); "now" and
 // the calendar are taken again with every read. A recorder failure replaces
-// everything with the failure text.
+// everything with the failure state, the recorder's text beneath its message.
 class HistoryScreen : public QWidget, public ShellSized {
     Q_OBJECT
 public:

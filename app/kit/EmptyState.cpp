@@ -1,6 +1,7 @@
 #include "app/kit/EmptyState.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -12,6 +13,7 @@
 #include "app/kit/GlyphLabel.h"
 #include "app/kit/ScrollPanel.h"
 #include "app/kit/ThemedLabel.h"
+#include "app/kit/WordBreaks.h"
 
 namespace lumetry {
 
@@ -118,6 +120,10 @@ EmptyState::EmptyState(const std::string& icon, const QString& title, const QStr
     message_ = new ThemedLabel(message, Theme::Fonts::body(), Theme::ink2, column);
     texts->addWidget(new CentredText(title_));
     texts->addWidget(new CentredText(message_));
+    detail_ = new ThemedLabel(QString(), Theme::Fonts::micro(), Theme::ink3, column);
+    detailLine_ = new CentredText(detail_);
+    detailLine_->hide();
+    texts->addWidget(detailLine_);
     stack->addLayout(texts);
     stack->addStretch(1);
     scroll->setContent(column);
@@ -130,8 +136,17 @@ void EmptyState::setContent(const std::string& icon, const QString& title, const
     message_->setText(message);
 }
 
+void EmptyState::setDetail(const QString& detail)
+{
+    detailText_ = detail;
+    // A path in it may have no space to break at.
+    detail_->setText(breakWideWords(detail, QFontMetrics(detail_->font()), CentredText::maxWidth));
+    detailLine_->setVisible(!detail.isEmpty());
+}
+
 QString EmptyState::title() const { return title_->text(); }
 QString EmptyState::message() const { return message_->text(); }
+QString EmptyState::detail() const { return detailText_; }
 
 void EmptyState::paintEvent(QPaintEvent*)
 {
@@ -140,8 +155,9 @@ void EmptyState::paintEvent(QPaintEvent*)
     // A page that holds the keyboard itself (it has no control) rings what it says.
     if (FocusRing::shown(*this)) {
         QRect said(badge_->mapTo(this, QPoint(0, 0)), badge_->size());
-        for (const QWidget* text : {static_cast<QWidget*>(title_), static_cast<QWidget*>(message_)})
-            said |= QRect(text->mapTo(this, QPoint(0, 0)), text->size());
+        for (const QWidget* text :
+             {static_cast<QWidget*>(title_), static_cast<QWidget*>(message_), static_cast<QWidget*>(detail_)})
+            if (text->isVisibleTo(this)) said |= QRect(text->mapTo(this, QPoint(0, 0)), text->size());
         FocusRing::paint(p, QRectF(said.adjusted(-24, -18, 24, 18)), 12);
     }
 }

@@ -2,7 +2,7 @@
 
 // What a screen or side panel shows instead of its content: nothing yet,
 // nothing found, or a failure. A glyph in a tinted circle, a title and a
-// message (wrapped within 340 px, never cut), centred on the aurora surface;
+// message (wrapped within 340 px, never cut), and a detail when given, centred on the aurora surface;
 // in a small area it scrolls without indicators. Given the keyboard (a page
 // with no control of its own), it rings its texts.
 //     new EmptyState("waveform.path.ecg", "Reading your computer",
@@ -26,8 +26,11 @@ public:
                QWidget* parent = nullptr);
 
     void setContent(const std::string& icon, const QString& title, const QString& message);
+    // A smaller line beneath the message, such as what the system said; none when empty.
+    void setDetail(const QString& detail);
     QString title() const;
     QString message() const;
+    QString detail() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,6 +41,9 @@ private:
     GlyphLabel* glyph_;
     ThemedLabel* title_;
     ThemedLabel* message_;
+    ThemedLabel* detail_;
+    QWidget* detailLine_;
+    QString detailText_;
 };
 
 }  // namespace lumetry

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@
 #include "app/kit/StatusPill.h"
 #include "app/kit/TabStops.h"
 #include "app/kit/ThemedLabel.h"
+#include "app/kit/WordBreaks.h"
 #include "app/live/LiveModel.h"
 #include "app/monitor/AppQuitter.h"
 #include "app/monitor/BatterySection.h"
@@ -46,6 +48,9 @@ ThemedLabel* wrapped(const QString& text, const QFont& font, const Theme::Color&
     return label;
 }
 
+// The note's text beside its glyph, within the panel's insets and a scroll bar.
+constexpr int noteTextWidth = MenuBarPanel::width - 14 - 14 - 11 - 6 - 12;
+
 // History has stopped for the run: the History screen's words, with the
 // glyph of its failure state, set off by a hairline as the tips are.
 Hairline* historyNote(const PanelContent::Note& note, QWidget* parent)
@@ -60,6 +65,14 @@ Hairline* historyNote(const PanelContent::Note& note, QWidget* parent)
     text->setSpacing(2);
     text->addWidget(wrapped(QString::fromStdString(note.title), Theme::Fonts::bodyStrong(), Theme::ink, box));
     text->addWidget(wrapped(QString::fromStdString(note.message), Theme::Fonts::micro(), Theme::ink2, box));
+    if (!note.detail.empty()) {
+        auto* detail = wrapped(QString(), Theme::Fonts::micro(), Theme::ink3, box);
+        detail->setObjectName("historyNoteDetail");
+        // A path in it may have no space to break at.
+        detail->setText(
+            breakWideWords(QString::fromStdString(note.detail), QFontMetrics(detail->font()), noteTextWidth));
+        text->addWidget(detail);
+    }
     row->addLayout(text, 1);
     return box;
 }
@@ -159,8 +172,10 @@ void MenuBarPanel::rebuild()
 {
     const std::int32_t ownPID = quitter_ ? quitter_->ownPID() : 0;
     const std::optional<AppQuitter::Result> result = quitter_ ? quitter_->result() : std::nullopt;
-    historyStopped_ = history_ && history_->failure();
-    const PanelContent c = PanelContent::make(live_.snapshot(), live_.verdict(), result, ownPID, historyStopped_);
+    const std::optional<QString> failure = history_ ? history_->failure() : std::nullopt;
+    historyStopped_ = failure.has_value();
+    const PanelContent c = PanelContent::make(live_.snapshot(), live_.verdict(), result, ownPID,
+                                              failure ? std::optional(failure->toStdString()) : std::nullopt);
     pill_->set(c.health, QString::fromStdString(c.status));
 
     const int scroll = body_->verticalScrollBar()->value();

@@ -15,12 +15,13 @@ std::optional<ResourceVerdict> PanelContent::focus(const Verdict& verdict)
 
 PanelContent PanelContent::make(const std::optional<Snapshot>& snapshot, const std::optional<Verdict>& verdict,
                                 const std::optional<AppQuitter::Result>& result, std::int32_t ownPID,
-                                bool historyStopped)
+                                const std::optional<std::string>& historyFailure)
 {
     PanelContent c;
     // Shown whether or not there is a reading yet: history may stop at open.
-    if (historyStopped)
-        c.history = Note{HistoryUnavailable::icon, HistoryUnavailable::title, HistoryUnavailable::message};
+    if (historyFailure)
+        c.history =
+            Note{HistoryUnavailable::icon, HistoryUnavailable::title, HistoryUnavailable::message, *historyFailure};
     if (verdict) {
         c.health = verdict->overall();
         const std::optional<ResourceVerdict> lead = verdict->lead();

@@ -53,18 +53,20 @@ struct PanelContent {
     std::optional<BatteryReading> battery;  // only while on battery
     std::vector<Tip> tips;
 
-    // History has stopped for the run: what the History screen says then.
+    // History has stopped for the run: what the History screen says then,
+    // with the recorder's text beneath.
     struct Note {
         std::string icon;
         std::string title;
         std::string message;
+        std::string detail;
     };
     std::optional<Note> history;
 
-    // `historyStopped`: the recorder has published the failure that closed history.
+    // `historyFailure`: the text the recorder published when it closed history.
     static PanelContent make(const std::optional<Snapshot>& snapshot, const std::optional<Verdict>& verdict,
                              const std::optional<AppQuitter::Result>& result, std::int32_t ownPID,
-                             bool historyStopped = false);
+                             const std::optional<std::string>& historyFailure = std::nullopt);
 
     // The verdict the body speaks of: the lead problem, else memory.
     static std::optional<ResourceVerdict> focus(const Verdict& verdict);

@@ -270,6 +270,9 @@ SettingsScreen::SettingsScreen(SettingsServices services, QWidget* parent)
         QVBoxLayout* c = card(outer, "History");
         historyLine_ = rowText({});
         c->addWidget(historyLine_);
+        historyCause_ = noteLabel({});
+        historyCause_->hide();
+        c->addWidget(historyCause_);
         c->addWidget(
             noteLabel("Clear history erases the readings, daily totals, slow periods and alerts. The cleanup log "
                       "stays."));
@@ -469,6 +472,10 @@ void SettingsScreen::refresh()
     const bool failed = !elsewhere && (!services_.history || services_.history->failure().has_value());
     historyLine_->setText(failed ? "History isn't available, so nothing is being kept"
                                  : "Lumetry keeps 30 days of history on this computer");
+    // Beneath it, why: the recorder's own words, as the History screen shows them.
+    const std::optional<QString> cause = failed && services_.history ? services_.history->failure() : std::nullopt;
+    historyCause_->setText(cause.value_or(QString()));
+    historyCause_->setVisible(cause.has_value());
     clear_->setEnabled(!failed && !elsewhere);
     cleared_->setVisible(historyCleared_);
 }

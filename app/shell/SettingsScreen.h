@@ -58,6 +58,8 @@ public:
     QAbstractButton* copyButton() const { return copy_; }
     QAbstractButton* clearButton() const { return clear_; }
     ThemedLabel* historyLine() const { return historyLine_; }
+    // What closed history, as the recorder said it; hidden while it works.
+    ThemedLabel* historyCause() const { return historyCause_; }
     ThemedLabel* clearedLine() const { return cleared_; }
     ThemedLabel* neverChecksNote() const { return neverChecks_; }
     // The "Clear history?" question while it is open.
@@ -117,6 +119,7 @@ private:
     QAbstractButton* compose_;
     QAbstractButton* copy_;
     ThemedLabel* historyLine_;
+    ThemedLabel* historyCause_;
     QAbstractButton* clear_;
     ThemedLabel* cleared_;
     QPointer<ConfirmSheet> confirmation_;

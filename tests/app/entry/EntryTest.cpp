@@ -193,5 +193,48 @@ TEST(EntryTest, HistoryDbOpensOnlyOurOwnHistory)
     }
 }
 
+// A refused start is said on `err` and handed, with the launch's arguments
+// and status, to be shown where the user of a desktop launch looks; a start
+// that goes on shows nothing.
+TEST(EntryTest, ARefusedStartIsShownAsItIsWritten)
+{
+    test::TempDir dir;
+    const std::string theirs = dir.file("theirs.db");
+    SQLiteDatabase::open(theirs)->exec("CREATE TABLE notes (id INTEGER PRIMARY KEY)");
+    const std::string ours = dir.file("ours.sqlite");
+    struct Case {
+        Arguments args;
+        std::string line;  // empty: the application starts
+    } cases[] = {
+        {{"lumetry", "--history-db", theirs}, "--history-db refuses " + theirs + ": it isn't a Lumetry history"},
+        {{"lumetry", "--history-db", theirs, "--capture", "out"},
+         "--history-db refuses " + theirs + ": it isn't a Lumetry history"},
+        {{"lumetry", "--history-db"}, "--history-db needs a path"},
+        {{"lumetry", "--history-db", ours}, ""},
+        {{"lumetry"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        Recorder r;
+        EntryModes modes = r.modes();
+        modes.historyFile = HistoryFile::refusal;
+        std::vector<std::tuple<Arguments, std::string, int>> shown;
+        modes.showRefusal = [&](const Arguments& args, const std::string& line, int status) {
+            shown.emplace_back(args, line, status);
+        };
+        const int status = runEntry(c.args, modes, r.err);
+        if (c.line.empty()) {
+            EXPECT_EQ(status, 3);
+            EXPECT_EQ(r.err.str(), "");
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(r.err.str(), c.line + "\n");
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], std::tuple(c.args, c.line, 2));
+    }
+}
+
 }  // namespace
 }  // namespace lumetry

@@ -2,6 +2,7 @@
 #include "app/history/HistoryScreen.h"
 #include "app/history/ReportScreen.h"
 #include "app/section/HistoryFeed.h"
+#include "app/section/HistoryUnavailable.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/Sidebar.h"
 #include "core/history/AlertNotice.h"
@@ -11,11 +12,15 @@
 #include "tests/app/live/WaitFor.h"
 
 #include <QApplication>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace lumetry {
 namespace {
@@ -146,6 +151,54 @@ TEST_F(HistorySectionsTest, ADamagedFileShowsTheFailureInEverySectionAndIsLeftAs
     // History was closed at its first failure; the file was never written.
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == std::string(2048, '\x7f'));
+}
+
+// What closed history is said beneath the words every failure shows: a file
+// that is no history, a log beside it that is a pipe another user left.
+TEST_F(HistorySectionsTest, TheHistoryScreenSaysWhatClosedHistoryBeneathItsMessage)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* cause;  // in the recorder's text
+    };
+    const Case cases[] = {
+        {"a damaged file",
+         [](const std::string& file) { std::ofstream(file, std::ios::binary) << std::string(2048, '\x7f'); },
+         "file is not a database"},
+        {"a pipe for its log", [](const std::string& file) { ASSERT_EQ(::mkfifo((file + "-wal").c_str(), 0600), 0); },
+         "-wal, can't be used (it is not a plain file)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + "-wal");
+        c.make(path);
+        open();
+        ASSERT_TRUE(feed->failure());
+        const QString failure = *feed->failure();
+        EXPECT_TRUE(failure.contains(c.cause)) << failure.toStdString();
+        MainWindow window({.history = feed.get()});
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.show();
+        window.setSection(AppSection::history);
+        auto* screen = window.findChild<HistoryScreen*>();
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(screen->showsFailure());
+        // In order, whatever the lines were broken at (a space, a hyphen, a
+        // zero-width space inside a long path).
+        const auto unbroken = [](QString text) {
+            static const QRegularExpression breaks(QStringLiteral("[\\s\\x{200B}]"));
+            return text.remove(breaks);
+        };
+        QString drawn;
+        for (const test::DrawnText& t : test::drawnTexts(screen)) drawn += t.text;
+        const QString title = HistoryUnavailable::title;
+        const QString message = HistoryUnavailable::message;
+        EXPECT_TRUE(unbroken(drawn).contains(unbroken(title + message + failure))) << drawn.toStdString();
+        feed.reset();
+        recorder.reset();
+    }
 }
 
 // History's side panel shows only while history is open: a history that

@@ -120,7 +120,8 @@ TEST(PanelContentTest, OutcomeBatteryAndTips)
 }
 
 // Once history has stopped the panel says so in the History screen's words,
-// before the first reading as after it; while it works it says nothing of it.
+// with the recorder's text beneath, before the first reading as after it;
+// while it works it says nothing of it.
 TEST(PanelContentTest, HistoryThatHasStoppedIsSaidAsTheHistoryScreenSaysIt)
 {
     struct Case {
@@ -133,13 +134,16 @@ TEST(PanelContentTest, HistoryThatHasStoppedIsSaidAsTheHistoryScreenSaysIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const PanelContent stopped = PanelContent::make(c.snapshot, c.verdict, std::nullopt, ownPID, true);
+        const std::string why = "History's log, /home/u/.local/share/Lumetry/history.sqlite-wal, can't be used (it is "
+                                "not a plain file); remove it and try again";
+        const PanelContent stopped = PanelContent::make(c.snapshot, c.verdict, std::nullopt, ownPID, why);
         ASSERT_TRUE(stopped.history);
         EXPECT_EQ(stopped.history->icon, "exclamationmark.triangle");
         EXPECT_EQ(stopped.history->title, "History isn't available");
         EXPECT_EQ(stopped.history->message,
                   "Lumetry can't open its history file, so nothing is being kept. Monitor and the tray still work.");
-        EXPECT_FALSE(PanelContent::make(c.snapshot, c.verdict, std::nullopt, ownPID, false).history);
+        EXPECT_EQ(stopped.history->detail, why);
+        EXPECT_FALSE(PanelContent::make(c.snapshot, c.verdict, std::nullopt, ownPID, std::nullopt).history);
     }
 }
 

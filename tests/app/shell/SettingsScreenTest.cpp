@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "app/kit/Card.h"
 #include "app/kit/PostTo.h"
 #include "app/kit/ScrollPanel.h"
@@ -765,6 +767,28 @@ protected:
     std::shared_ptr<HistoryRecorder> recorder;
     std::unique_ptr<HistoryFeed> feed;
 };
+
+// A history that closed says why beneath its line, in the recorder's words.
+TEST_F(ClearHistory, AHistoryThatClosedSaysWhyBeneathItsLine)
+{
+    {
+        SettingsScreen working(services);
+        EXPECT_FALSE(working.historyCause()->isVisibleTo(&working));
+    }
+    feed.reset();
+    recorder.reset();
+    const QString file = root.filePath("held.sqlite");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file + "-wal").constData(), 0600), 0);
+    recorder = HistoryRecorder::create(
+        file.toStdString(), {.post = postTo(qApp), .calendar = Calendar::utc(), .now = [this] { return Date{clock}; }});
+    feed = std::make_unique<HistoryFeed>(recorder);
+    services.history = feed.get();
+    ASSERT_TRUE(waitFor([&] { return feed->failure().has_value(); }, 10000));
+    EXPECT_EQ(screen().historyLine()->text(), "History isn't available, so nothing is being kept");
+    EXPECT_EQ(screen().historyCause()->text(), *feed->failure());
+    EXPECT_TRUE(screen().historyCause()->text().contains("can't be used (it is not a plain file)"));
+    EXPECT_TRUE(screen().historyCause()->isVisibleTo(&screen()));
+}
 
 TEST_F(ClearHistory, ConfirmedClearingEmptiesTheTablesAndKeepsWhatCameAfter)
 {

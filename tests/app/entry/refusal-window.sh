@@ -1,0 +1,52 @@
+#!/bin/sh
+# A launch that can't start, on a real X server of our own (Xvfb): its line
+# on standard error and a window "Lumetry" saying it, up until its button is
+# pressed; then the launch ends with the refusal's status. Refused before the
+# application is made (a --history-db file that is no history) and after it
+# (a data folder of another user, as root only). A --capture launch, a
+# script's, says it on standard error alone.
+# Usage: refusal-window.sh LUMETRY
+set -eu
+lumetry=$1
+
+desktop_name=refusal
+. "$(dirname "$0")/../../support/x-desktop.sh"
+
+refusal_window() { xdotool search --onlyvisible --name '^Lumetry$' 2>/dev/null | head -n 1; }
+window_shown() { [ -n "$(refusal_window)" ]; }
+said() { [ -s "$scratch/$1.err" ]; }
+
+# Usage: shown_until_pressed NAME STATUS LINE ARGS...
+shown_until_pressed() {
+    name=$1 expected=$2 line=$3; shift 3
+    "$lumetry" "$@" 2> "$scratch/$name.err" &
+    app=$!; pids="$pids $app"
+    within 300 window_shown || fail "$name: no window showed the refusal"
+    within 100 said "$name" || fail "$name: nothing on standard error"
+    grep -qF -- "$line" "$scratch/$name.err" || fail "$name: standard error lacks \"$line\""
+    sleep 1
+    kill -0 "$app" 2>/dev/null || fail "$name: the launch ended before the window's button was pressed"
+    focus_window "$(refusal_window)"
+    xdotool key Return
+    ends_within 300 "$app" || fail "$name: pressing the window's button did not end the launch"
+    [ "$status" -eq "$expected" ] || fail "$name: the launch ended with status $status, not $expected"
+    ! window_shown || fail "$name: the window stayed"
+}
+
+mkdir -p "$XDG_DATA_HOME"
+printf 'not a history, and kept as it is' > "$scratch/theirs.db"
+shown_until_pressed history-db 2 "--history-db refuses $scratch/theirs.db: it isn't a Lumetry history" \
+    --history-db "$scratch/theirs.db"
+
+status=0; timeout 60 "$lumetry" --history-db "$scratch/theirs.db" --capture "$scratch/shots" \
+    2> "$scratch/capture.err" || status=$?
+[ "$status" -eq 2 ] || fail "a refused --capture launch ended with status $status"
+grep -qF "it isn't a Lumetry history" "$scratch/capture.err" || fail "a refused --capture launch said nothing"
+! window_shown || fail "a refused --capture launch showed a window"
+
+if [ "$(id -u)" -eq 0 ]; then
+    # Left by a run as another user (as one with sudo leaves it root's).
+    mkdir -p "$XDG_DATA_HOME/Lumetry" && chown nobody "$XDG_DATA_HOME/Lumetry"
+    shown_until_pressed data-folder 1 "Lumetry can't start: the folder for its lock, $XDG_DATA_HOME/Lumetry, isn't safe to use (it belongs to another user)."
+fi
+echo "refusal window: ok"
