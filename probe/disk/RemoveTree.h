@@ -34,12 +34,15 @@ int removeAt(int parentFd, const std::string& name, dev_t device, const std::str
 // The same for the item `item` holds, by its path, and only while its name
 // still holds that item: ESTALE when it holds another, or nothing, or loses
 // it before the end. The item is first renamed to a name of our own in its
-// folder and judged by what that took; a folder is emptied through the item
-// held, and what a failure leaves of it goes back under its name. Where the
-// name held another item that couldn't be put back, `strandedAs` gets the
-// name it is under now, in the same folder.
+// folder (LeftoverName, carrying its own) and judged by what that took; a
+// folder is emptied through the item held, and what a failure leaves of it
+// goes back under its name, when that still holds nothing. Where the name
+// held another item that couldn't be put back, `strandedAs` gets the name it
+// is under now, in the same folder; where what is left of the item couldn't
+// go back because its name was made again meanwhile, `leftAs` gets the name
+// the rest is under, in the same folder.
 int removeAt(const OpenedItem& item, const FolderCheck& check = {}, MountId::Reader mounts = MountId::of,
-             std::string* strandedAs = nullptr);
+             std::string* strandedAs = nullptr, std::string* leftAs = nullptr);
 
 // Whether anything at `name` inside the folder open at `parentFd`, the item
 // itself included, is on another mount than `parentFd` (a bind mount of a
