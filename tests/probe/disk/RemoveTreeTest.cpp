@@ -225,21 +225,6 @@ TEST(RemoveTree, AHeldItemThatCantAllGoStaysUnderItsOwnName)
     EXPECT_EQ(names, std::vector<std::string>{"doomed"});
 }
 
-// The names in `folder`.
-std::vector<std::string> namesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-ino_t inodeOf(const std::string& path)
-{
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-}
-
 // A delete that stops part-way puts back only the item it holds, and never
 // over anything: where its name was made again meanwhile (an app making its
 // cache folder anew), the rest stays under the name of our own, which carries
@@ -258,17 +243,17 @@ TEST(RemoveTree, WhatCantGoBackStaysUnderANameThatCarriesItsOwn)
         ASSERT_TRUE(item);
         ino_t madeAgain = 0;
         const auto check = [&](const std::string& folder, std::size_t depth, const std::string& name) {
-            if (!madeAgain) madeAgain = inodeOf(t.dir("cache/bazel"));
+            if (!madeAgain) madeAgain = inodeAt(t.dir("cache/bazel"));
             return keepStopsIt(folder, depth, name);
         };
         std::string stranded, left;
         EXPECT_EQ(RemoveTree::removeAt(*item, check, MountId::of, &stranded, &left), ECANCELED);
         EXPECT_EQ(stranded, "");
         ASSERT_NE(madeAgain, 0u);
-        EXPECT_EQ(inodeOf(t.path("cache/bazel")), madeAgain) << "the folder made again was replaced";
-        EXPECT_EQ(namesIn(t.path("cache/bazel")), std::vector<std::string>{});
+        EXPECT_EQ(inodeAt(t.path("cache/bazel")), madeAgain) << "the folder made again was replaced";
+        EXPECT_EQ(testing::namesInside(t.path("cache/bazel")), std::vector<std::string>{});
         EXPECT_EQ(LeftoverName::originalOf(left), "bazel") << left;
-        EXPECT_EQ(namesIn(t.path("cache")), (std::vector<std::string>{left, "bazel"}));
+        EXPECT_EQ(testing::namesInside(t.path("cache")), (std::vector<std::string>{left, "bazel"}));
         EXPECT_EQ(contents(t.path("cache/" + left + "/keep/state.db")), std::string(10, 'x'));
     }
     {
@@ -325,7 +310,7 @@ TEST(RemoveTree, ALeftoverNeverBlocksALaterDelete)
         EXPECT_EQ(RemoveTree::removeAt(*later), 0);
         EXPECT_FALSE(exists(t.path(std::string("cache/") + name)));
     }
-    EXPECT_EQ(namesIn(t.path("cache")), std::vector<std::string>{left});
+    EXPECT_EQ(testing::namesInside(t.path("cache")), std::vector<std::string>{left});
 }
 
 TEST(RemoveTree, APlainTreeHoldsNoOtherMount)

@@ -1170,15 +1170,6 @@ struct UnremovableFile {
     int error = 0;
 };
 
-// The names in `folder`, sorted.
-std::vector<std::string> namesInFolder(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A delete that stops part-way while an app makes the cache's folder again
 // leaves the rest under a name that carries the cache's own, and the row says
 // where it is; that rest is then deleted as the cache it was.
@@ -1198,7 +1189,7 @@ TEST_F(TrasherTest, ADeleteThatStopsPartWaySaysWhereTheRestIs)
         results = trasher().perform({TrashItem{cache + "/bazel", 20}}, CleanAction::delete_);
     }
     ASSERT_TRUE(madeAgain);
-    const std::vector<std::string> names = namesInFolder(cache);
+    const std::vector<std::string> names = testing::namesInside(cache);
     ASSERT_EQ(names.size(), 2u);
     const std::string& left = names[0];
     EXPECT_EQ(names[1], "bazel");
