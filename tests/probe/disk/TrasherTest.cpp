@@ -1138,26 +1138,24 @@ bool atBottom(const std::string& top, int depth, const char* name, bool make)
 // cache is to its user: immutable where this process may set that, else in
 // a folder it may not write. `error` is what its unlink answers.
 struct UnremovableFile {
-    explicit UnremovableFile(const std::string& file) : path(file)
+    explicit UnremovableFile(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
     {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         int flags = 0;
         if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
             flags |= FS_IMMUTABLE_FL;
             immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
         }
-        if (fd >= 0) ::close(fd);
         if (immutable) {
             error = EPERM;
         } else if (::geteuid() != 0 && ::chmod(std::string(PathParts::parent(path)).c_str(), 0500) == 0) {
             error = EACCES;
         }
     }
+    // Through the file held: the delete may have left it under another name.
     ~UnremovableFile()
     {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         int flags = 0;
-        if (immutable && fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        if (immutable && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
             flags &= ~FS_IMMUTABLE_FL;
             ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
         }
@@ -1165,7 +1163,7 @@ struct UnremovableFile {
     }
     UnremovableFile(const UnremovableFile&) = delete;
     UnremovableFile& operator=(const UnremovableFile&) = delete;
-    std::string path;
+    int fd;
     bool immutable = false;
     int error = 0;
 };
