@@ -15,6 +15,7 @@
 #include "core/base/PrintableText.h"
 #include "core/storage/FileKind.h"
 #include "core/storage/FolderCatalog.h"
+#include "core/storage/LeftoverName.h"
 #include "core/storage/ProjectAdvisor.h"
 
 namespace lumetry::SpaceText {
@@ -25,6 +26,8 @@ QString shown(std::string_view utf8) { return text(PrintableText::printable(utf8
 
 QString displayName(const SizeNode& node)
 {
+    // What an earlier delete left under a name of its own is the item it was.
+    if (auto original = LeftoverName::originalOf(node.name)) return shown(LeftoverName::shown(*original));
     if (looksLikeAppID(node.name)) {
         if (auto name = AppNames::name(text(node.name))) return *name;
     }

@@ -14,6 +14,7 @@
 #include "core/base/Utf8.h"
 #include "core/storage/CleanerCatalog.h"
 #include "core/storage/CleanerRunning.h"
+#include "core/storage/LeftoverName.h"
 #include "core/storage/RemovalRules.h"
 #include "probe/FileDescriptor.h"
 #include "probe/disk/DirectoryListing.h"
@@ -74,6 +75,23 @@ Measured measured(const DirectoryEntry& file)
                     .allLinked = freed.ownFiles == 0};
 }
 
+// The names beside `folder` under which an earlier delete of it left what
+// it couldn't remove: folders on its folder's mount, in name order.
+std::vector<std::string> leftoversOf(const std::string& folder)
+{
+    std::vector<std::string> names;
+    const std::string in(PathParts::parent(folder));
+    const std::string_view own = PathParts::fileName(folder);
+    auto listing = DirectoryListing::list(in);
+    const std::uint64_t mount = MountId::of(in.c_str()).value_or(0);
+    for (const auto& entry : listing.entries) {
+        if (!entry.isDirectory || entry.isSymlink || entry.mount != mount) continue;
+        if (LeftoverName::originalOf(entry.name) == own) names.push_back(entry.name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace
 
 CleanPlan CleanerScanner::plan(const RunningSet& running, Date now) const
@@ -112,23 +130,32 @@ std::optional<std::string> CleanerScanner::heldBack(const CleanItem& item, const
 {
     const std::string base = offeredHome();
     for (const auto& group : CleanerCatalog::groups(profile)) {
+        // A leftover of an earlier delete is held back as the item it was.
+        const std::string asItWas = LeftoverName::asItWas(item.path);
+        const std::string_view ownName = PathParts::fileName(item.path);
         for (const auto& source : group.sources) {
             const std::string folder = base + "/" + source.path;
             std::optional<std::string> child;
             if (source.eachChild) {
-                const auto name = PathParts::below(item.path, folder);
+                const auto name = PathParts::below(asItWas, folder);
                 if (!name || name->empty() || name->find('/') != std::string_view::npos) continue;
                 const auto& excluded = source.excludeChildren;
                 if (std::find(excluded.begin(), excluded.end(), lowerCase(std::string(*name))) != excluded.end()) {
                     continue;
                 }
                 child = std::string(*name);
-            } else if (item.path != folder) {
+            } else if (asItWas != folder) {
                 continue;
             }
             if (auto reason = CleanerRunning::pause(source, child, running)) return reason;
             const std::string heldFolder = running.openPaths.empty() ? folder : resolved(folder);
-            return CleanerRunning::inUse(child ? heldFolder + "/" + *child : heldFolder, running);
+            std::string held = heldFolder;
+            if (child) {
+                held = PathParts::child(heldFolder, ownName);
+            } else if (asItWas != item.path) {
+                held = PathParts::child(PathParts::parent(heldFolder), ownName);
+            }
+            return CleanerRunning::inUse(held, running);
         }
     }
     return std::nullopt;
@@ -154,7 +181,9 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const ProtectedPlac
         }
         std::optional<SeenItem> seen = SeenItems::look(path, spelledHome);
         if (!seen) return;
-        std::optional<Measured> checked = file ? measured(*file) : measured(path, spelled, nested);
+        // A leftover of an earlier delete is judged as the item it was, as the removal judges it.
+        std::optional<Measured> checked =
+            file ? measured(*file) : measured(path, LeftoverName::asItWas(spelled), nested);
         if (!checked) return;
         if (checked->refusal) {
             skipped.push_back(CleanSkip{.name = name, .reason = *checked->refusal, .refused = true});
@@ -169,6 +198,23 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const ProtectedPlac
     };
     for (const auto& source : group.sources) {
         const std::string folder = base + "/" + source.path;
+        const std::string title = source.title.value_or(std::string(PathParts::fileName(folder)));
+        // What an earlier delete of a folder offered whole left beside it,
+        // judged as the removal judges it, whether or not the folder is there.
+        for (const std::string& leftover : source.eachChild ? std::vector<std::string>{} : leftoversOf(folder)) {
+            const std::string path = PathParts::child(PathParts::parent(folder), leftover);
+            if (!PathSpelling::reachedWithoutLinks(path, spelledHome)) continue;
+            const std::optional<std::string> spelled = judge.spelling(path);
+            if (!spelled || judge.rules.inHomeInUse(*spelled)) continue;
+            const std::string held = running.openPaths.empty() ? path : resolved(path);
+            auto reason = CleanerRunning::pause(source, std::nullopt, running);
+            if (!reason) reason = CleanerRunning::inUse(held, running);
+            if (reason) {
+                skipped.push_back(CleanSkip{.name = LeftoverName::shown(title), .reason = *reason});
+                continue;
+            }
+            offer(path, *spelled, LeftoverName::shown(title), nullptr);
+        }
         // The removal refuses what is reached through a link (a ~/.cache
         // linked elsewhere, say), so the plan must not offer it.
         if (!PathSpelling::reachedWithoutLinks(folder, spelledHome)) continue;
@@ -189,7 +235,11 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const ProtectedPlac
                 // A name that isn't UTF-8 can't be shown or removed safely.
                 if (entry.isSymlink || entry.isDataless || !Utf8::isValid(entry.name)) continue;
                 if (entry.mount != folderMount) continue;
-                const std::string lowered = lowerCase(entry.name);
+                // What an earlier delete left is the item it was, shown as such.
+                const std::optional<std::string> leftOf = LeftoverName::originalOf(entry.name);
+                const std::string& ownName = leftOf ? *leftOf : entry.name;
+                const std::string shownName = leftOf ? LeftoverName::shown(*leftOf) : entry.name;
+                const std::string lowered = lowerCase(ownName);
                 if (std::find(source.excludeChildren.begin(), source.excludeChildren.end(), lowered) !=
                     source.excludeChildren.end()) {
                     continue;
@@ -198,10 +248,10 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const ProtectedPlac
                     const Date cutOff = now - static_cast<double>(*source.olderThanDays) * 86'400.0;
                     if (entry.modified > cutOff) continue;
                 }
-                auto reason = CleanerRunning::pause(source, entry.name, running);
+                auto reason = CleanerRunning::pause(source, ownName, running);
                 if (!reason) reason = CleanerRunning::inUse(heldFolder + "/" + entry.name, running);
                 if (reason) {
-                    skipped.push_back(CleanSkip{.name = entry.name, .reason = *reason});
+                    skipped.push_back(CleanSkip{.name = shownName, .reason = *reason});
                     continue;
                 }
                 const std::string path = folder + "/" + entry.name;
@@ -210,13 +260,13 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const ProtectedPlac
                 // folder bound onto a main folder or a home is that folder.
                 const std::optional<std::string> spelled = judge.spelling(path);
                 if (!spelled) continue;
-                offer(path, *spelled, entry.name, entry.isDirectory ? nullptr : &entry);
+                offer(path, *spelled, shownName, entry.isDirectory ? nullptr : &entry);
             }
             continue;
         }
         struct stat st;
         if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-        const std::string name = source.title.value_or(std::string(PathParts::fileName(folder)));
+        const std::string& name = title;
         auto reason = CleanerRunning::pause(source, std::nullopt, running);
         if (!reason) reason = CleanerRunning::inUse(heldFolder, running);
         if (reason) {

@@ -14,7 +14,6 @@
 #include "core/base/PathParts.h"
 #include "probe/FileSource.h"
 #include "probe/PrivateFolders.h"
-#include "probe/RenameNoReplace.h"
 #include "probe/SystemError.h"
 #include "probe/disk/MountId.h"
 #include "probe/disk/NestedCheck.h"
@@ -286,7 +285,7 @@ FreedesktopTrash::move(const OpenedItem& item, const std::string& originalPath, 
                              "\nDeletionDate=" + deletionDate() + "\n";
     std::string result;
     int error = 0;
-    bool stranded = false;
+    std::string stranded;  // where what took the item's place is now
     for (int attempt = 1; attempt < 10000; ++attempt) {
         const std::string name = storedName(item.name(), attempt);
         const std::string infoName = name + ".trashinfo";
@@ -312,7 +311,7 @@ FreedesktopTrash::move(const OpenedItem& item, const std::string& originalPath, 
         bool putBack = true;
         error = item.takeTo(place->filesFd.get(), name, putBack);
         if (!putBack) {
-            stranded = true;
+            stranded = PathParts::child(place->folder, "files/" + name);
             break;
         }
         if (error == 0) {
@@ -332,7 +331,11 @@ FreedesktopTrash::move(const OpenedItem& item, const std::string& originalPath, 
     place.reset();
     if (!result.empty()) return result;
     // Left in the Trash with its info, where trash tools can restore it.
-    if (stranded) return Failure{std::string(leftInTheTrash), false};
+    if (!stranded.empty()) {
+        std::string message(leftInTheTrash);
+        message.append(", at ").append(stranded);
+        return Failure{std::move(message), false};
+    }
     // Nothing was taken, or what was went back: the disk is as it was.
     if (error == ESTALE) return Failure{std::string(NestedCheck::changed), true};
     return Failure{systemErrorText(error ? error : EEXIST)};
@@ -353,10 +356,13 @@ std::optional<FreedesktopTrash::Failure> FreedesktopTrash::putBackUnless(const S
         refusal = mayStay(PathParts::child(files, name));
     }
     if (!refusal) return std::nullopt;
-    const int error = renameNoReplace(place.filesFd.get(), name.c_str(), item.parentFd(), item.name().c_str());
+    // Only the item held goes back, and never over what took its name meanwhile.
+    bool returned = true;
+    const int error = item.bringBack(place.filesFd.get(), name, returned);
     if (error != 0) {
         // Left in the Trash with its info, where trash tools can still restore it.
-        return Failure{*refusal + ", and Lumetry couldn't put it back: " + systemErrorText(error), false};
+        const std::string why = error == ESTALE ? "something else took its place there" : systemErrorText(error);
+        return Failure{*refusal + ", and Lumetry couldn't put it back: " + why, false};
     }
     ::unlinkat(place.infoFd.get(), infoName.c_str(), 0);
     return Failure{*refusal, true};

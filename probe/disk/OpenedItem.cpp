@@ -97,11 +97,22 @@ bool OpenedItem::isAt(int dirFd, const std::string& name) const
 
 int OpenedItem::takeTo(int toDirFd, const std::string& toName, bool& putBack) const
 {
+    return take(parentFd_.get(), name_, toDirFd, toName, putBack);
+}
+
+int OpenedItem::bringBack(int fromDirFd, const std::string& fromName, bool& putBack) const
+{
+    return take(fromDirFd, fromName, parentFd_.get(), name_, putBack);
+}
+
+int OpenedItem::take(int fromDirFd, const std::string& fromName, int toDirFd, const std::string& toName,
+                     bool& putBack) const
+{
     putBack = true;
-    if (const int error = renameNoReplace(parentFd_.get(), name_.c_str(), toDirFd, toName.c_str()); error != 0)
+    if (const int error = renameNoReplace(fromDirFd, fromName.c_str(), toDirFd, toName.c_str()); error != 0)
         return error == ENOENT ? ESTALE : error;
     if (isAt(toDirFd, toName)) return 0;
-    putBack = renameNoReplace(toDirFd, toName.c_str(), parentFd_.get(), name_.c_str()) == 0;
+    putBack = renameNoReplace(toDirFd, toName.c_str(), fromDirFd, fromName.c_str()) == 0;
     return ESTALE;
 }
 

@@ -62,11 +62,18 @@ public:
     // else the rename's errno. `putBack` is false only when something else
     // was taken and couldn't be put back: it is still at `toName`.
     int takeTo(int toDirFd, const std::string& toName, bool& putBack) const;
+    // The way back: takes what `fromName` in the folder open at `fromDirFd`
+    // holds to the item's own name, never over anything, and keeps it there
+    // only while it is the item held; anything else goes back to `fromName`.
+    // 0, ESTALE or the rename's errno (EEXIST when the name was made again
+    // meanwhile), as takeTo answers.
+    int bringBack(int fromDirFd, const std::string& fromName, bool& putBack) const;
     // Whether the item at `name` in the folder open at `dirFd` is the one held.
     bool isAt(int dirFd, const std::string& name) const;
 
 private:
     OpenedItem() = default;
+    int take(int fromDirFd, const std::string& fromName, int toDirFd, const std::string& toName, bool& putBack) const;
     FileDescriptor parentFd_;
     FileDescriptor itemFd_;
     std::string name_;

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/storage/LeftoverName.h"
 #include "probe/FileDescriptor.h"
-#include "probe/RenameNoReplace.h"
 #include "probe/disk/FolderStack.h"
 #include "probe/disk/MountId.h"
 #include "probe/disk/OpenedItem.h"
@@ -82,18 +82,14 @@ dev_t deviceOf(const struct statx& sx) { return makedev(sx.stx_dev_major, sx.stx
 
 bool isFolder(const struct statx& sx) { return (sx.stx_mode & S_IFMT) == S_IFDIR; }
 
-// A name of our own for an item on its way out, in its own folder: hidden,
-// and unlike any name a program would pick.
-std::string asideName()
+// A name of our own for `item` on its way out, in its own folder, with a
+// tag of its own each time: a leftover of an earlier run never blocks it.
+// Such a leftover deleted again keeps the name of the item it was.
+std::string asideName(const OpenedItem& item)
 {
-    static constexpr char hex[] = "0123456789abcdef";
     std::random_device random;
-    std::string name = ".lumetry-deleting-";
-    for (int i = 0; i < 4; ++i) {
-        const unsigned bits = random();
-        for (int shift = 0; shift < 32; shift += 4) name += hex[(bits >> shift) & 15U];
-    }
-    return name;
+    const std::uint64_t tag = (std::uint64_t{random()} << 32) | random();
+    return LeftoverName::make(LeftoverName::originalOf(item.name()).value_or(item.name()), tag);
 }
 
 // A folder that is no longer what was looked at was swapped meanwhile.
@@ -244,7 +240,7 @@ int removeAt(int parentFd, const std::string& name, dev_t device, const std::str
 }
 
 int removeAt(const OpenedItem& item, const FolderCheck& check, MountId::Reader mounts, std::string* strandedAs,
-             std::uint64_t* freed)
+             std::string* leftAs, std::uint64_t* freed)
 {
     // The item leaves its name before anything of it goes: a look at the name
     // followed by an unlink of the name would delete whatever another program
@@ -254,7 +250,7 @@ int removeAt(const OpenedItem& item, const FolderCheck& check, MountId::Reader m
     int error = EEXIST;
     bool putBack = true;
     for (int attempt = 0; attempt < 16 && error == EEXIST; ++attempt) {
-        aside = asideName();
+        aside = asideName(item);
         error = item.takeTo(item.parentFd(), aside, putBack);
     }
     if (!putBack && strandedAs) *strandedAs = aside;
@@ -264,9 +260,15 @@ int removeAt(const OpenedItem& item, const FolderCheck& check, MountId::Reader m
         return start(item.parentFd(), item.name(), item.status().st_dev, item.path(), check, mounts, &item, freed);
     if (error != 0) return error;
     error = start(item.parentFd(), aside, item.status().st_dev, item.path(), check, mounts, &item, freed);
+    if (error == 0) return 0;
     // What is left of it (a folder refused inside, a file that wouldn't go)
-    // goes back under its own name, where the user knows it.
-    if (error != 0) renameNoReplace(item.parentFd(), aside.c_str(), item.parentFd(), item.name().c_str());
+    // goes back under its own name, where the user knows it: only the item
+    // held, and never over what was made there meanwhile. Where it can't, it
+    // stays under the name that still carries its own.
+    bool returned = true;
+    const int back = item.bringBack(item.parentFd(), aside, returned);
+    if (back == EEXIST && leftAs) *leftAs = aside;
+    if (!returned && strandedAs) *strandedAs = item.name();
     return error;
 }
 

@@ -35,14 +35,17 @@ int removeAt(int parentFd, const std::string& name, dev_t device, const std::str
 // The same for the item `item` holds, by its path, and only while its name
 // still holds that item: ESTALE when it holds another, or nothing, or loses
 // it before the end. The item is first renamed to a name of our own in its
-// folder and judged by what that took; a folder is emptied through the item
-// held, and what a failure leaves of it goes back under its name. Where the
-// name held another item that couldn't be put back, `strandedAs` gets the
-// name it is under now, in the same folder. `freed` gains what went back to
-// the disk, whatever the answer: the folders removed and each file whose
-// last name was removed, by its link count just before.
+// folder (LeftoverName, carrying its own) and judged by what that took; a
+// folder is emptied through the item held, and what a failure leaves of it
+// goes back under its name, when that still holds nothing. Where the name
+// held another item that couldn't be put back, `strandedAs` gets the name it
+// is under now, in the same folder; where what is left of the item couldn't
+// go back because its name was made again meanwhile, `leftAs` gets the name
+// the rest is under, in the same folder. `freed` gains what went back to the
+// disk, whatever the answer: the folders removed and each file whose last
+// name was removed, by its link count just before.
 int removeAt(const OpenedItem& item, const FolderCheck& check = {}, MountId::Reader mounts = MountId::of,
-             std::string* strandedAs = nullptr, std::uint64_t* freed = nullptr);
+             std::string* strandedAs = nullptr, std::string* leftAs = nullptr, std::uint64_t* freed = nullptr);
 
 // Whether anything at `name` inside the folder open at `parentFd`, the item
 // itself included, is on another mount than `parentFd` (a bind mount of a

@@ -12,6 +12,7 @@
 
 #include "core/base/PathParts.h"
 #include "core/storage/FolderCatalog.h"
+#include "core/storage/LeftoverName.h"
 #include "core/storage/PathComponents.h"
 #include "core/storage/RemovalRules.h"
 #include "probe/AppDataFolder.h"
@@ -42,6 +43,18 @@ std::string strandedBeside(const std::string& strandedAs)
 {
     std::string why(NestedCheck::changed);
     why.append(", and Lumetry couldn't put back what took its place: it is now named ").append(strandedAs);
+    return why;
+}
+
+// What a delete that stopped part-way says when the rest couldn't go back
+// under the item's name (made again meanwhile): where the rest is now.
+std::string leftBeside(std::string why, const std::string& path, const std::string& leftAs)
+{
+    why.append(". What is left of it is in ")
+        .append(PathParts::parent(path))
+        .append(", named ")
+        .append(leftAs)
+        .append(", since something new took its name");
     return why;
 }
 
@@ -157,21 +170,24 @@ std::variant<TrashResult::Outcome, Trasher::Checked> Trasher::check(const std::s
         return Outcome::refused(std::string(changedSinceShown));
     }
 
+    // What an earlier delete left under a name of its own is deleted as the
+    // item it was, judged by that item's name in the same folder.
+    const std::string judgedAs = action == CleanAction::delete_ ? LeftoverName::asItWas(*judged) : *judged;
     if (action == CleanAction::delete_) {
         // A link anywhere on the way could point a permanent delete at the
         // user's own files, so the path asked for must be the cleanable place
         // it names. Nor may it start on another file system than the folder
         // holding it. Nor is anything of a home in use a cache, whatever
         // folder it is in.
-        if (throughLink || item->isMountTop() || !FolderCatalog::isCleanable(*judged, resolvedHome_) ||
-            judge_.rules.inHomeInUse(*judged)) {
+        if (throughLink || item->isMountTop() || !FolderCatalog::isCleanable(judgedAs, resolvedHome_) ||
+            judge_.rules.inHomeInUse(*judged) || judge_.rules.inHomeInUse(judgedAs)) {
             return Outcome::refused(onlyCaches);
         }
         // Nor may a folder on the way down from where deleting may start
         // (the outermost cleanable folder) be another mount: a bind mount of
         // the user's own folder there would have the delete reach into it.
         // (Reached by another name, it is refused below.)
-        if (*judged == *spelled && !item->onOneMountFrom(cleanableFrom(*spelled, resolvedHome_)))
+        if (*judged == *spelled && !item->onOneMountFrom(cleanableFrom(judgedAs, resolvedHome_)))
             return Outcome::refused(onlyCaches);
     }
 
@@ -186,7 +202,7 @@ std::variant<TrashResult::Outcome, Trasher::Checked> Trasher::check(const std::s
         if (!fd) return Outcome::refused(std::string(NestedCheck::cantLookInsideIt));
         NestedCheck nested(judge_.rules, resolvedHome_, action);
         nested.setStop(stop_);
-        if (auto refusal = nested.refusal(fd.get(), *judged, item->status().st_dev, item->mount(), inside)) {
+        if (auto refusal = nested.refusal(fd.get(), judgedAs, item->status().st_dev, item->mount(), inside)) {
             return Outcome::refused(*refusal);
         }
     }
@@ -237,19 +253,21 @@ TrashResult::Outcome Trasher::one(const TrashItem& requested, CleanAction action
         // check, or nothing.
         std::string refusedName;
         std::string stranded;
+        std::string left;
         const NestedCheck nested(judge_.rules, resolvedHome_, action);
         // What went is judged as it goes: a name made elsewhere since the
         // plan keeps a file's space.
         std::uint64_t freed = 0;
-        const int removeError =
-            RemoveTree::removeAt(item, nested.atRemoval(judged, refusedName), MountId::of, &stranded, &freed);
+        const int removeError = RemoveTree::removeAt(item, nested.atRemoval(LeftoverName::asItWas(judged), refusedName),
+                                                     MountId::of, &stranded, &left, &freed);
         measured = TrashResult::Measured{.bytes = freed};
         if (!stranded.empty()) return Outcome::failed(strandedBeside(stranded));
         // Whatever the name held instead went back untouched.
         if (removeError == ESTALE) return Outcome::refused(std::string(NestedCheck::changed));
-        if (removeError == ECANCELED && !refusedName.empty())
-            return Outcome::failed(RemovalRules::keptSafeInside(refusedName));
-        if (removeError != 0) return Outcome::failed(systemErrorText(removeError));
+        std::string why = removeError == ECANCELED && !refusedName.empty() ? RemovalRules::keptSafeInside(refusedName)
+                                                                           : systemErrorText(removeError);
+        if (!left.empty()) return Outcome::failed(leftBeside(std::move(why), spelled, left));
+        if (removeError != 0) return Outcome::failed(std::move(why));
         return Outcome::deleted();
     }
 

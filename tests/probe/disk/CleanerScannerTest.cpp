@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "core/storage/CleanerCatalog.h"
+#include "core/storage/LeftoverName.h"
 #include "core/storage/RemovalRules.h"
 #include "probe/SystemReader.h"
 #include "probe/disk/FolderSize.h"
@@ -688,6 +689,53 @@ TEST(CleanerScanner, SetsAsideACacheFolderThatIsAMainFolderOrAHomeByAnotherName)
             EXPECT_TRUE(testing::exists(home + "/.cache/" + bound + "/blob"));
         }
     }
+}
+
+// What an earlier delete left under a name of its own is offered as the item
+// it was, never by that name: in the folder whose children are offered, by
+// the child's name, and beside a folder offered whole, by that folder's
+// title; each goes when the tool it belongs to is not running.
+TEST(CleanerScanner, OffersWhatAnUnfinishedCleanLeftAsTheItemItWas)
+{
+    TempTree t;
+    const std::uint64_t tag = 0x2707621a00c0ffee;
+    t.file(".cache/" + LeftoverName::make("sub", tag) + "/blob", 20'000);
+    t.file(".cache/" + LeftoverName::make("pip", tag) + "/wheel", 20'000);
+    t.file(".cargo/registry/" + LeftoverName::make("cache", tag) + "/a.crate", 20'000);
+    t.file(".cargo/registry/" + LeftoverName::make("index", tag) + "/b.json", 20'000);
+    const CleanerScanner scanner{t.root(), PathProfile::linuxHome};
+    const auto plan = scanner.plan(RunningSet{}, Date{1'700'000'000});
+    EXPECT_EQ(names(group(plan, "app-caches")), (std::vector<std::string>{"sub (left from an unfinished clean)"}));
+    EXPECT_EQ(names(group(plan, "developer-caches")),
+              (std::vector<std::string>{"Cargo cache (left from an unfinished clean)",
+                                        "pip cache (left from an unfinished clean)"}));
+    for (const auto& g : plan.groups) {
+        for (const auto& item : g.items) {
+            SCOPED_TRACE(item.name);
+            EXPECT_EQ(std::filesystem::path(item.path).filename().string().rfind(".lumetry-deleting-", 0), 0u);
+        }
+    }
+    const auto running = scanner.plan(RunningSet{{}, {"pip"}}, Date{1'700'000'000});
+    const auto& developer = group(running, "developer-caches");
+    EXPECT_EQ(names(developer), (std::vector<std::string>{"Cargo cache (left from an unfinished clean)"}));
+    ASSERT_EQ(developer.skipped.size(), 1u);
+    EXPECT_EQ(developer.skipped[0].name, "pip cache (left from an unfinished clean)");
+    EXPECT_EQ(developer.skipped[0].reason, "pip is running");
+    for (const auto& item : group(plan, "developer-caches").items)
+        EXPECT_EQ(scanner.heldBack(item, RunningSet{{}, {"pip", "cargo"}}),
+                  item.name.starts_with("pip") ? "pip is running" : "cargo is running");
+
+    // Each is deleted for good as the item it was.
+    const Trasher trasher(t.root(), {}, FreedesktopTrash(t.path(".local/share"), ::getuid()));
+    for (const auto& g : plan.groups) {
+        for (const auto& item : g.items) {
+            SCOPED_TRACE(item.name);
+            EXPECT_EQ(
+                trasher.perform({TrashItem{item.path, item.bytes, item.seen}}, CleanAction::delete_).at(0).outcome,
+                TrashResult::Outcome::deleted());
+        }
+    }
+    EXPECT_TRUE(testing::exists(t.path(".cargo/registry/" + LeftoverName::make("index", tag) + "/b.json")));
 }
 
 TEST(CleanerScanner, EmptyFoldersAreNeverOffered)

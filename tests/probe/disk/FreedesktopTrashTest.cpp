@@ -75,6 +75,48 @@ TEST(FreedesktopTrash, MovesIntoFilesWithMatchingInfo)
     EXPECT_FALSE(testing::exists(data + "/Trash/info/old folder.trashinfo"));
 }
 
+// A stray in files/ without its info file is never replaced: the move takes
+// the next free name, and the stray stays as it was.
+TEST(FreedesktopTrash, AStrayWithoutItsInfoIsNeverReplaced)
+{
+    TempTree t;
+    const auto data = t.dir("data");
+    t.file("data/Trash/files/report.txt", 10, 's');
+    t.dir("data/Trash/info");
+    t.file("home/Downloads/report.txt", 20, 'r');
+    const FreedesktopTrash trash(data, ::getuid());
+    EXPECT_EQ(moveOrFail(trash, t.path("home/Downloads/report.txt")), data + "/Trash/files/report.txt.2");
+    EXPECT_EQ(read(data + "/Trash/files/report.txt"), std::string(10, 's'));
+    EXPECT_EQ(read(data + "/Trash/files/report.txt.2"), std::string(20, 'r'));
+    EXPECT_FALSE(testing::exists(data + "/Trash/info/report.txt.trashinfo"));
+}
+
+// An item that may not stay in the Trash goes back only while its name holds
+// nothing: a file made there meanwhile stays, the item stays in the Trash
+// with its info, and the failure says so.
+TEST(FreedesktopTrash, AnItemThatMayNotStayNeverGoesBackOverAFileMadeAtItsName)
+{
+    TempTree t;
+    const auto data = t.dir("data");
+    t.file("home/notes.txt", 20, 'n');
+    const std::string original = t.path("home/notes.txt");
+    const FreedesktopTrash trash(data, ::getuid());
+    int error = 0;
+    auto item = OpenedItem::open(original, error);
+    ASSERT_TRUE(item) << error;
+    const auto result = trash.move(*item, original, [&](const std::string&) -> std::optional<std::string> {
+        t.file("home/notes.txt", 5, 'm');
+        return "It holds a mount";
+    });
+    const auto* failure = std::get_if<FreedesktopTrash::Failure>(&result);
+    ASSERT_TRUE(failure);
+    EXPECT_FALSE(failure->putBack);
+    EXPECT_EQ(failure->message, "It holds a mount, and Lumetry couldn't put it back: File exists");
+    EXPECT_EQ(read(original), std::string(5, 'm'));
+    EXPECT_EQ(read(data + "/Trash/files/notes.txt"), std::string(20, 'n'));
+    EXPECT_TRUE(FreedesktopTrash::isTrashedItem(data + "/Trash/files/notes.txt"));
+}
+
 TEST(FreedesktopTrash, EncodesPathsAsUrls)
 {
     EXPECT_EQ(FreedesktopTrash::encodePath("/home/me/a b/ä%"), "/home/me/a%20b/%C3%A4%25");

@@ -117,5 +117,64 @@ TEST(OpenedItemHeld, TakesOnlyTheItemItHolds)
     }
 }
 
+// The way back takes only the item held, and never over anything: a file or
+// folder made at its name meanwhile stays, and whatever else was renamed
+// onto the name it is under goes back there.
+TEST(OpenedItemHeld, BringsBackOnlyTheItemItHoldsAndNeverOverAnything)
+{
+    struct Row {
+        const char* what;
+        bool folder;     // the item is a folder, else a file
+        bool madeAgain;  // its name holds a new, empty one of its kind
+        bool exchanged;  // a document was exchanged onto the name it is under
+        int expected;
+    };
+    const Row rows[] = {
+        {"a file, its name free", false, false, false, 0},
+        {"a folder, its name free", true, false, false, 0},
+        {"a file, its name made again", false, true, false, EEXIST},
+        {"a folder, its name made again", true, true, false, EEXIST},
+        {"a document exchanged onto where it is", true, false, true, ESTALE},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempTree t;
+        row.folder ? t.file("cache/item/held.bin", 10, 'c') : t.file("cache/item", 10, 'c');
+        t.file("Documents/report/page.txt", 10, 'd');
+        int error = 0;
+        auto item = OpenedItem::open(t.path("cache/item"), error);
+        ASSERT_TRUE(item) << error;
+        bool putBack = false;
+        ASSERT_EQ(item->takeTo(item->parentFd(), "aside", putBack), 0);
+        struct stat made {};
+        if (row.madeAgain) {
+            row.folder ? t.dir("cache/item") : t.file("cache/item", 0);
+            ASSERT_EQ(::lstat(t.path("cache/item").c_str(), &made), 0);
+        }
+        if (row.exchanged) {
+            ASSERT_EQ(::renameat2(AT_FDCWD, t.path("cache/aside").c_str(), AT_FDCWD, t.path("Documents/report").c_str(),
+                                  RENAME_EXCHANGE),
+                      0);
+        }
+        putBack = false;
+        EXPECT_EQ(item->bringBack(item->parentFd(), "aside", putBack), row.expected);
+        EXPECT_TRUE(putBack);
+        if (row.expected == 0) {
+            EXPECT_TRUE(item->unchanged());
+            EXPECT_FALSE(exists(t.path("cache/aside")));
+        }
+        if (row.madeAgain) {
+            struct stat now {};
+            ASSERT_EQ(::lstat(t.path("cache/item").c_str(), &now), 0);
+            EXPECT_EQ(now.st_ino, made.st_ino) << "what was made at its name was replaced";
+            EXPECT_TRUE(item->isAt(item->parentFd(), "aside"));
+        }
+        if (row.exchanged) {
+            EXPECT_EQ(contents(t.path("cache/aside/page.txt")), std::string(10, 'd'));
+            EXPECT_FALSE(exists(t.path("cache/item")));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lumetry

@@ -14,13 +14,16 @@
 #include <vector>
 
 #include "core/base/PathParts.h"
+#include "core/storage/LeftoverName.h"
 #include "probe/disk/MountId.h"
 #include "probe/disk/OpenedItem.h"
+#include "tests/probe/disk/RenameHook.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
 namespace {
 
+using testing::contents;
 using testing::exists;
 using testing::openDescriptors;
 using testing::TempTree;
@@ -276,11 +279,99 @@ TEST(RemoveTree, WhatAHeldItemsRemovalGivesBackIsWhatTheDiskGains)
         std::uint64_t freed = 0;
         EXPECT_EQ(RemoveTree::removeAt(
                       *item, [](const std::string&, std::size_t, const std::string& name) { return name != "keep"; },
-                      MountId::of, nullptr, &freed),
+                      MountId::of, nullptr, nullptr, &freed),
                   c.answer);
         const std::uint64_t after = testing::duBytes(t.root());
         EXPECT_EQ(freed, before - after) << "du saw " << before << " bytes, then " << after;
     }
+}
+
+// A delete that stops part-way puts back only the item it holds, and never
+// over anything: where its name was made again meanwhile (an app making its
+// cache folder anew), the rest stays under the name of our own, which carries
+// its own and is handed back; a folder another program exchanged onto that
+// name is never put under the cache's name.
+TEST(RemoveTree, WhatCantGoBackStaysUnderANameThatCarriesItsOwn)
+{
+    const auto keepStopsIt = [](const std::string&, std::size_t, const std::string& name) { return name != "keep"; };
+    {
+        SCOPED_TRACE("its name made again");
+        TempTree t;
+        t.file("cache/bazel/a.bin", 10);
+        t.file("cache/bazel/keep/state.db", 10);
+        int error = 0;
+        auto item = OpenedItem::open(t.path("cache/bazel"), error);
+        ASSERT_TRUE(item);
+        ino_t madeAgain = 0;
+        const auto check = [&](const std::string& folder, std::size_t depth, const std::string& name) {
+            if (!madeAgain) madeAgain = inodeAt(t.dir("cache/bazel"));
+            return keepStopsIt(folder, depth, name);
+        };
+        std::string stranded, left;
+        EXPECT_EQ(RemoveTree::removeAt(*item, check, MountId::of, &stranded, &left), ECANCELED);
+        EXPECT_EQ(stranded, "");
+        ASSERT_NE(madeAgain, 0u);
+        EXPECT_EQ(inodeAt(t.path("cache/bazel")), madeAgain) << "the folder made again was replaced";
+        EXPECT_EQ(testing::namesInside(t.path("cache/bazel")), std::vector<std::string>{});
+        EXPECT_EQ(LeftoverName::originalOf(left), "bazel") << left;
+        EXPECT_EQ(testing::namesInside(t.path("cache")), (std::vector<std::string>{left, "bazel"}));
+        EXPECT_EQ(contents(t.path("cache/" + left + "/keep/state.db")), std::string(10, 'x'));
+    }
+    {
+        SCOPED_TRACE("a folder exchanged onto the name it is under");
+        TempTree t;
+        t.file("cache/bazel/keep/state.db", 10);
+        t.file("Documents/report/page.txt", 10, 'd');
+        int error = 0;
+        auto item = OpenedItem::open(t.path("cache/bazel"), error);
+        ASSERT_TRUE(item);
+        std::string underName;
+        const testing::ScopedRenameHook exchange([&](int, const char* from, int, const char* to, unsigned) {
+            if (std::string(to) != "bazel" || !underName.empty()) return;
+            underName = from;
+            ::renameat2(AT_FDCWD, t.path("cache/" + underName).c_str(), AT_FDCWD, t.path("Documents/report").c_str(),
+                        RENAME_EXCHANGE);
+        });
+        std::string stranded, left;
+        EXPECT_EQ(RemoveTree::removeAt(*item, keepStopsIt, MountId::of, &stranded, &left), ECANCELED);
+        ASSERT_NE(underName, "");
+        EXPECT_FALSE(exists(t.path("cache/bazel"))) << "the document was put under the cache's name";
+        EXPECT_EQ(contents(t.path("cache/" + underName + "/page.txt")), std::string(10, 'd'));
+        EXPECT_EQ(stranded, "");
+        EXPECT_EQ(left, "");
+    }
+}
+
+// Each delete takes a name of its own: what an earlier one left never
+// stands in the way of a later one in that folder, of the same name or not.
+TEST(RemoveTree, ALeftoverNeverBlocksALaterDelete)
+{
+    TempTree t;
+    t.file("cache/go-build/keep/state.db", 10);
+    t.file("cache/other/a.bin", 10);
+    int error = 0;
+    auto first = OpenedItem::open(t.path("cache/go-build"), error);
+    ASSERT_TRUE(first);
+    bool madeAgain = false;
+    std::string left;
+    EXPECT_EQ(RemoveTree::removeAt(
+                  *first,
+                  [&](const std::string&, std::size_t, const std::string&) {
+                      madeAgain = !t.file("cache/go-build/new.bin", 10).empty();
+                      return false;
+                  },
+                  MountId::of, nullptr, &left),
+              ECANCELED);
+    ASSERT_TRUE(madeAgain);
+    ASSERT_NE(left, "");
+    for (const char* name : {"go-build", "other"}) {
+        SCOPED_TRACE(name);
+        auto later = OpenedItem::open(t.path(std::string("cache/") + name), error);
+        ASSERT_TRUE(later);
+        EXPECT_EQ(RemoveTree::removeAt(*later), 0);
+        EXPECT_FALSE(exists(t.path(std::string("cache/") + name)));
+    }
+    EXPECT_EQ(testing::namesInside(t.path("cache")), std::vector<std::string>{left});
 }
 
 TEST(RemoveTree, APlainTreeHoldsNoOtherMount)

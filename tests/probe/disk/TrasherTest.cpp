@@ -2,18 +2,22 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stop_token>
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "core/base/PathParts.h"
+#include "core/storage/LeftoverName.h"
 #include "probe/SystemError.h"
 #include "probe/UserDirsFile.h"
 #include "probe/disk/MountId.h"
@@ -29,6 +34,7 @@
 #include "probe/disk/ProtectedPlaces.h"
 #include "probe/disk/SeenItems.h"
 #include "tests/probe/disk/MadeAgain.h"
+#include "tests/probe/disk/RenameHook.h"
 #include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
 
@@ -1075,6 +1081,38 @@ TEST_F(TrasherTest, ADocumentSwappedOverAndOverIsNeverTaken)
     }
 }
 
+// A move that takes what another program swapped in at the item's name and
+// can't put it back (its name made again meanwhile) says where that is now:
+// in the Trash, with its info, where trash tools restore it.
+TEST_F(TrasherTest, AMoveThatCantPutBackWhatItTookSaysItIsInTheTrash)
+{
+    makeSwapPair(t, false);
+    const std::string victim = home() + "/.cache/victim";
+    const std::string document = home() + "/Documents/report";
+    Trasher removing = trasher();
+    removing.setStepHook([&](Trasher::Step step) {
+        if (step == Trasher::Step::moving) swapNames(victim, document);
+    });
+    int renames = 0;
+    std::vector<TrashResult> results;
+    {
+        const testing::ScopedRenameHook remake([&](int, const char*, int, const char* to, unsigned) {
+            // The second rename to the item's name is the one putting back.
+            if (std::string(to) == "victim" && ++renames == 2) t.file("home/.cache/victim", 5, 'n');
+        });
+        results = removing.perform({TrashItem{victim, 30'000}}, CleanAction::trash);
+    }
+    ASSERT_EQ(renames, 2);
+    const std::string inTrash = t.path("data/Trash/files/victim");
+    EXPECT_EQ(results.at(0).outcome.kind, Outcome::Kind::failed) << results.at(0).outcome.description();
+    EXPECT_NE(results.at(0).outcome.text.find("it is in the Trash, at " + inTrash), std::string::npos)
+        << results.at(0).outcome.text;
+    EXPECT_EQ(testing::contents(inTrash), std::string(2'000, 'd'));
+    EXPECT_TRUE(FreedesktopTrash::isTrashedItem(inTrash));
+    EXPECT_EQ(testing::contents(victim), std::string(5, 'n'));
+    EXPECT_EQ(testing::contents(document), std::string(30'000, 'c'));
+}
+
 // Makes (or removes) the folder `name` in the deepest folder of a chain that
 // deepChain() made.
 bool atBottom(const std::string& top, int depth, const char* name, bool make)
@@ -1096,6 +1134,86 @@ bool atBottom(const std::string& top, int depth, const char* name, bool make)
 // A cache deeper than any path can name is deleted for good whole, every
 // folder inside checked on the way, with few descriptors open; a project's
 // change history at the bottom of one keeps all of it.
+// A file a delete can't remove, as a read-only folder inside a Go or Bazel
+// cache is to its user: immutable where this process may set that, else in
+// a folder it may not write. `error` is what its unlink answers.
+struct UnremovableFile {
+    explicit UnremovableFile(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (immutable) {
+            error = EPERM;
+        } else if (::geteuid() != 0 && ::chmod(std::string(PathParts::parent(path)).c_str(), 0500) == 0) {
+            error = EACCES;
+        }
+    }
+    // Through the file held: the delete may have left it under another name.
+    ~UnremovableFile()
+    {
+        int flags = 0;
+        if (immutable && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    UnremovableFile(const UnremovableFile&) = delete;
+    UnremovableFile& operator=(const UnremovableFile&) = delete;
+    int fd;
+    bool immutable = false;
+    int error = 0;
+};
+
+// A delete that stops part-way while an app makes the cache's folder again
+// leaves the rest under a name that carries the cache's own, and the row says
+// where it is; that rest is then deleted as the cache it was.
+TEST_F(TrasherTest, ADeleteThatStopsPartWaySaysWhereTheRestIs)
+{
+    t.file("home/.cache/bazel/a.bin", 10);
+    t.file("home/.cache/bazel/install/keep.bin", 10);
+    const std::string cache = home() + "/.cache";
+    const auto pinned = std::make_unique<UnremovableFile>(cache + "/bazel/install/keep.bin");
+    if (pinned->error == 0) GTEST_SKIP() << "no file here can be made to stay";
+    bool madeAgain = false;
+    std::vector<TrashResult> results;
+    {
+        const testing::ScopedRenameHook remake([&](int, const char*, int, const char* to, unsigned) {
+            if (std::string(to) == "bazel" && !madeAgain) madeAgain = !t.dir("home/.cache/bazel").empty();
+        });
+        results = trasher().perform({TrashItem{cache + "/bazel", 20}}, CleanAction::delete_);
+    }
+    ASSERT_TRUE(madeAgain);
+    const std::vector<std::string> names = testing::namesInside(cache);
+    ASSERT_EQ(names.size(), 2u);
+    const std::string& left = names[0];
+    EXPECT_EQ(names[1], "bazel");
+    EXPECT_EQ(LeftoverName::originalOf(left), "bazel");
+    EXPECT_EQ(results.at(0).outcome,
+              Outcome::failed(systemErrorText(pinned->error) + ". What is left of it is in " + cache + ", named " +
+                              left + ", since something new took its name"));
+    EXPECT_TRUE(exists(cache + "/" + left + "/install/keep.bin"));
+    EXPECT_FALSE(exists(cache + "/" + left + "/a.bin"));
+}
+
+// What an earlier delete left is judged as the item it was, by that item's
+// name in the same folder: the rest of a cache goes, the rest of a folder
+// that is no cache stays.
+TEST_F(TrasherTest, ALeftoverIsDeletedAsTheItemItWas)
+{
+    const std::string ofCache = LeftoverName::make("cache", 0x0123456789abcdef);
+    const std::string ofIndex = LeftoverName::make("index", 0x0123456789abcdef);
+    t.file("home/.cargo/registry/" + ofCache + "/a.crate", 10);
+    t.file("home/.cargo/registry/" + ofIndex + "/b.json", 10);
+    EXPECT_EQ(perform(home() + "/.cargo/registry/" + ofCache, CleanAction::delete_), Outcome::deleted());
+    EXPECT_EQ(perform(home() + "/.cargo/registry/" + ofIndex, CleanAction::delete_),
+              Outcome::refused("Lumetry only deletes caches and logs for good"));
+    EXPECT_TRUE(exists(home() + "/.cargo/registry/" + ofIndex + "/b.json"));
+}
+
 TEST_F(TrasherTest, ADeepCacheIsDeletedForGoodWhole)
 {
     constexpr int depth = testing::deeperThanAnyPath;

@@ -1,0 +1,38 @@
+#include "tests/probe/disk/RenameHook.h"
+
+#include <stdio.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace lumetry::testing {
+
+namespace {
+
+RenameHook& renameHook()
+{
+    static RenameHook hook;
+    return hook;
+}
+
+thread_local bool inRenameHook = false;
+
+}  // namespace
+
+ScopedRenameHook::ScopedRenameHook(RenameHook hook) { renameHook() = std::move(hook); }
+
+ScopedRenameHook::~ScopedRenameHook() { renameHook() = {}; }
+
+}  // namespace lumetry::testing
+
+// Stands in for the C library's renameat2 in the test program, which the
+// code under test reaches through it; the kernel's call does the rename.
+extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) noexcept
+{
+    using namespace lumetry::testing;
+    if (renameHook() && !inRenameHook) {
+        inRenameHook = true;
+        renameHook()(fromDir, from, toDir, to, flags);
+        inRenameHook = false;
+    }
+    return static_cast<int>(::syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
+}
