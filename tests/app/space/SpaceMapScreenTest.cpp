@@ -64,6 +64,18 @@ void layOutScreen(QWidget& w, QSize size)
     QCoreApplication::processEvents();
 }
 
+// Every move the delete list makes finds its item changed at the act.
+void refuseEveryMoveAsChanged(RemovalModel& removal)
+{
+    removal.setTrashRunner([](const std::vector<TrashItem>& items) {
+        std::vector<TrashResult> results;
+        for (const TrashItem& item : items)
+            results.push_back(
+                {item.path, item.bytes, TrashResult::Outcome::refused(std::string(NestedCheck::changed))});
+        return results;
+    });
+}
+
 void saveScreenShot(QWidget& w, const QString& name)
 {
     const QByteArray dir = qgetenv("LUMETRY_SHOTS");
@@ -658,13 +670,7 @@ TEST(SpaceMapScreen, WhatTheHintSaysForThePanelMovesBetweenThemAsTheWindowIsResi
         RemovalModel& removal = model->removal();
         QString said;
         if (c.said == Said::leftAloneAtTheMove) {
-            removal.setTrashRunner([](const std::vector<TrashItem>& items) {
-                std::vector<TrashResult> results;
-                for (const TrashItem& item : items)
-                    results.push_back(
-                        {item.path, item.bytes, TrashResult::Outcome::refused(std::string(NestedCheck::changed))});
-                return results;
-            });
+            refuseEveryMoveAsChanged(removal);
             model->open("/Users/me/work");
             removal.toggle(*model->focus()->node("/Users/me/work/site"));
             removal.moveToTrash();
@@ -710,13 +716,7 @@ TEST(SpaceMapScreen, TheTrayAndTheDetailsSayAMoveRefusedAlike)
     SpaceMapScreen screen(*model, false);
     layOutScreen(screen, {1180 - 200, 726 - 46});
     RemovalModel& removal = model->removal();
-    removal.setTrashRunner([](const std::vector<TrashItem>& items) {
-        std::vector<TrashResult> results;
-        for (const TrashItem& item : items)
-            results.push_back(
-                {item.path, item.bytes, TrashResult::Outcome::refused(std::string(NestedCheck::changed))});
-        return results;
-    });
+    refuseEveryMoveAsChanged(removal);
     model->open("/Users/me/work");
     removal.toggle(*model->focus()->node("/Users/me/work/site"));
     removal.moveToTrash();
