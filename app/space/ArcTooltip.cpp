@@ -103,7 +103,7 @@ ArcTooltip::Content ArcTooltip::content(const SunburstArc& arc, const SizeNode* 
                                            (parent->path == home ? std::string("Home") : parent->name));
             }
             c.detail = node ? SpaceText::text(SpaceText::explanation(*node, home)) : QString();
-            if (node) c.lastUsed = SpaceText::text("Last used " + SpaceText::lastUsed(*node, now));
+            if (node) c.lastUsed = SpaceText::text(SpaceText::lastUsedLine(*node, now));
             if (!arc.isLocked) {
                 c.hint = (!node || node->isDirectory) ? QStringLiteral("Click to look inside · Right-click to delete")
                                                       : QStringLiteral("Click for details · Right-click to delete");

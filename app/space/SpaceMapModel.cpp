@@ -319,10 +319,7 @@ void SpaceMapModel::recompute()
     refreshInspected();
 }
 
-std::string SpaceMapModel::lastUsedLine(const SizeNode& node) const
-{
-    return "Last used " + SpaceText::lastUsed(node, shownAt_);
-}
+std::string SpaceMapModel::lastUsedLine(const SizeNode& node) const { return SpaceText::lastUsedLine(node, shownAt_); }
 
 void SpaceMapModel::refreshInspected()
 {

@@ -125,6 +125,8 @@ std::string lastUsed(const SizeNode& node, Date now)
     return Format::duration(seconds) + " ago";
 }
 
+std::string lastUsedLine(const SizeNode& node, Date now) { return "Last used " + lastUsed(node, now); }
+
 std::string smallItems(const SizeNode& node)
 {
     const std::string size = node.restBytes >= 1'000'000 ? Format::disk(node.restBytes) : "less than 1 MB";

@@ -52,6 +52,8 @@ std::string explanation(const SizeNode& node, std::string_view home);
 
 // "not known", "just now" or "<duration> ago", measured at `now`.
 std::string lastUsed(const SizeNode& node, Date now);
+// "Last used …", as the list, the details and the rings' card say it.
+std::string lastUsedLine(const SizeNode& node, Date now);
 
 // "Plus N small items under 1 MB, <size> together".
 std::string smallItems(const SizeNode& node);
