@@ -259,7 +259,10 @@ int removeAt(const OpenedItem& item, const FolderCheck& check, MountId::Reader m
     if (error == EXDEV && putBack && S_ISDIR(item.status().st_mode))
         return start(item.parentFd(), item.name(), item.status().st_dev, item.path(), check, mounts, &item, freed);
     if (error != 0) return error;
-    error = start(item.parentFd(), aside, item.status().st_dev, item.path(), check, mounts, &item, freed);
+    // What an earlier delete left is judged inside as the item it was, as
+    // the plan and the check before the act judged it.
+    error = start(item.parentFd(), aside, item.status().st_dev, LeftoverName::asItWas(item.path()), check, mounts,
+                  &item, freed);
     if (error == 0) return 0;
     // What is left of it (a folder refused inside, a file that wouldn't go)
     // goes back under its own name, where the user knows it: only the item

@@ -1207,8 +1207,11 @@ TEST_F(TrasherTest, ALeftoverIsDeletedAsTheItemItWas)
     const std::string ofCache = LeftoverName::make("cache", 0x0123456789abcdef);
     const std::string ofIndex = LeftoverName::make("index", 0x0123456789abcdef);
     t.file("home/.cargo/registry/" + ofCache + "/a.crate", 10);
+    // The folders inside are judged as the cache's too, on the way down.
+    t.file("home/.cargo/registry/" + ofCache + "/index.crates.io-1949cf8c6b5b557f/b.crate", 10);
     t.file("home/.cargo/registry/" + ofIndex + "/b.json", 10);
     EXPECT_EQ(perform(home() + "/.cargo/registry/" + ofCache, CleanAction::delete_), Outcome::deleted());
+    EXPECT_FALSE(exists(home() + "/.cargo/registry/" + ofCache));
     EXPECT_EQ(perform(home() + "/.cargo/registry/" + ofIndex, CleanAction::delete_),
               Outcome::refused("Lumetry only deletes caches and logs for good"));
     EXPECT_TRUE(exists(home() + "/.cargo/registry/" + ofIndex + "/b.json"));
