@@ -270,7 +270,7 @@ int removeAt(const OpenedItem& item, const FolderCheck& check, MountId::Reader m
     // stays under the name that still carries its own.
     bool returned = true;
     const int back = item.bringBack(item.parentFd(), aside, returned);
-    if (back == EEXIST && leftAs) *leftAs = aside;
+    if (back != 0 && leftAs && item.isAt(item.parentFd(), aside)) *leftAs = aside;
     if (!returned && strandedAs) *strandedAs = item.name();
     return error;
 }

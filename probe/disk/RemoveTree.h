@@ -40,8 +40,8 @@ int removeAt(int parentFd, const std::string& name, dev_t device, const std::str
 // goes back under its name, when that still holds nothing. Where the name
 // held another item that couldn't be put back, `strandedAs` gets the name it
 // is under now, in the same folder; where what is left of the item couldn't
-// go back because its name was made again meanwhile, `leftAs` gets the name
-// the rest is under, in the same folder. `freed` gains what went back to the
+// go back (its name made again meanwhile, a rename refused), `leftAs` gets
+// the name the rest is under, in the same folder. `freed` gains what went back to the
 // disk, whatever the answer: the folders removed and each file whose last
 // name was removed, by its link count just before.
 int removeAt(const OpenedItem& item, const FolderCheck& check = {}, MountId::Reader mounts = MountId::of,

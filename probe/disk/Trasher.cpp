@@ -47,14 +47,15 @@ std::string strandedBeside(const std::string& strandedAs)
 }
 
 // What a delete that stopped part-way says when the rest couldn't go back
-// under the item's name (made again meanwhile): where the rest is now.
-std::string leftBeside(std::string why, const std::string& path, const std::string& leftAs)
+// under the item's name (made again meanwhile, or a rename refused): where
+// the rest is now.
+std::string leftBeside(std::string why, const std::string& path, const std::string& leftAs, bool nameTaken)
 {
     why.append(". What is left of it is in ")
         .append(PathParts::parent(path))
         .append(", named ")
         .append(leftAs)
-        .append(", since something new took its name");
+        .append(nameTaken ? ", since something new took its name" : ", since it couldn't go back under its own name");
     return why;
 }
 
@@ -266,7 +267,11 @@ TrashResult::Outcome Trasher::one(const TrashItem& requested, CleanAction action
         if (removeError == ESTALE) return Outcome::refused(std::string(NestedCheck::changed));
         std::string why = removeError == ECANCELED && !refusedName.empty() ? RemovalRules::keptSafeInside(refusedName)
                                                                            : systemErrorText(removeError);
-        if (!left.empty()) return Outcome::failed(leftBeside(std::move(why), spelled, left));
+        if (!left.empty()) {
+            struct stat there;
+            const bool taken = ::fstatat(item.parentFd(), item.name().c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+            return Outcome::failed(leftBeside(std::move(why), spelled, left, taken));
+        }
         if (removeError != 0) return Outcome::failed(std::move(why));
         return Outcome::deleted();
     }

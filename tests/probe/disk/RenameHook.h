@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace lumetry::testing {
@@ -17,6 +18,16 @@ public:
     ~ScopedRenameHook();
     ScopedRenameHook(const ScopedRenameHook&) = delete;
     ScopedRenameHook& operator=(const ScopedRenameHook&) = delete;
+};
+
+// While alive, every rename to the name `to` (its last piece) fails with
+// `error`, as a full disk or a quota would have it fail.
+class ScopedRenameFailure {
+public:
+    ScopedRenameFailure(std::string to, int error);
+    ~ScopedRenameFailure();
+    ScopedRenameFailure(const ScopedRenameFailure&) = delete;
+    ScopedRenameFailure& operator=(const ScopedRenameFailure&) = delete;
 };
 
 }  // namespace lumetry::testing

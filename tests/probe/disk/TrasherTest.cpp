@@ -1173,30 +1173,46 @@ struct UnremovableFile {
 // where it is; that rest is then deleted as the cache it was.
 TEST_F(TrasherTest, ADeleteThatStopsPartWaySaysWhereTheRestIs)
 {
-    t.file("home/.cache/bazel/a.bin", 10);
-    t.file("home/.cache/bazel/install/keep.bin", 10);
     const std::string cache = home() + "/.cache";
-    const auto pinned = std::make_unique<UnremovableFile>(cache + "/bazel/install/keep.bin");
-    if (pinned->error == 0) GTEST_SKIP() << "no file here can be made to stay";
-    bool madeAgain = false;
-    std::vector<TrashResult> results;
-    {
-        const testing::ScopedRenameHook remake([&](int, const char*, int, const char* to, unsigned) {
-            if (std::string(to) == "bazel" && !madeAgain) madeAgain = !t.dir("home/.cache/bazel").empty();
-        });
-        results = trasher().perform({TrashItem{cache + "/bazel", 20}}, CleanAction::delete_);
+    struct Case {
+        const char* name;
+        bool madeAgain;  // else the rename back fails as a full quota has it fail
+        const char* why;
+    };
+    for (const Case& c : {Case{"its name made again", true, ", since something new took its name"},
+                          Case{"the rename back refused", false, ", since it couldn't go back under its own name"}}) {
+        SCOPED_TRACE(c.name);
+        t.file("home/.cache/bazel/a.bin", 10);
+        t.file("home/.cache/bazel/install/keep.bin", 10);
+        auto pinned = std::make_unique<UnremovableFile>(cache + "/bazel/install/keep.bin");
+        if (pinned->error == 0) GTEST_SKIP() << "no file here can be made to stay";
+        bool madeAgain = false;
+        std::vector<TrashResult> results;
+        {
+            const testing::ScopedRenameHook remake([&](int, const char*, int, const char* to, unsigned) {
+                if (c.madeAgain && std::string(to) == "bazel" && !madeAgain)
+                    madeAgain = !t.dir("home/.cache/bazel").empty();
+            });
+            const testing::ScopedRenameFailure refused(c.madeAgain ? "" : "bazel", EDQUOT);
+            results = trasher().perform({TrashItem{cache + "/bazel", 20}}, CleanAction::delete_);
+        }
+        ASSERT_EQ(madeAgain, c.madeAgain);
+        std::vector<std::string> names = testing::namesInside(cache);
+        ASSERT_EQ(names.size(), c.madeAgain ? 2u : 1u);
+        const std::string left = names[0];
+        if (c.madeAgain) EXPECT_EQ(names[1], "bazel");
+        EXPECT_EQ(LeftoverName::originalOf(left), "bazel");
+        EXPECT_EQ(results.at(0).outcome,
+                  Outcome::failed(systemErrorText(pinned->error) + ". What is left of it is in " + cache + ", named " +
+                                  left + c.why));
+        EXPECT_TRUE(exists(cache + "/" + left + "/install/keep.bin"));
+        EXPECT_FALSE(exists(cache + "/" + left + "/a.bin"));
+        // The next case starts from an empty cache folder.
+        pinned.reset();
+        ::chmod((cache + "/" + left + "/install").c_str(), 0700);
+        std::error_code ignored;
+        for (const std::string& name : names) std::filesystem::remove_all(cache + "/" + name, ignored);
     }
-    ASSERT_TRUE(madeAgain);
-    const std::vector<std::string> names = testing::namesInside(cache);
-    ASSERT_EQ(names.size(), 2u);
-    const std::string& left = names[0];
-    EXPECT_EQ(names[1], "bazel");
-    EXPECT_EQ(LeftoverName::originalOf(left), "bazel");
-    EXPECT_EQ(results.at(0).outcome,
-              Outcome::failed(systemErrorText(pinned->error) + ". What is left of it is in " + cache + ", named " +
-                              left + ", since something new took its name"));
-    EXPECT_TRUE(exists(cache + "/" + left + "/install/keep.bin"));
-    EXPECT_FALSE(exists(cache + "/" + left + "/a.bin"));
 }
 
 // What an earlier delete left is judged as the item it was, by that item's
