@@ -1200,7 +1200,9 @@ TEST_F(TrasherTest, ADeleteThatStopsPartWaySaysWhereTheRestIs)
         std::vector<std::string> names = testing::namesInside(cache);
         ASSERT_EQ(names.size(), c.madeAgain ? 2u : 1u);
         const std::string left = names[0];
-        if (c.madeAgain) EXPECT_EQ(names[1], "bazel");
+        if (c.madeAgain) {
+            EXPECT_EQ(names[1], "bazel");
+        }
         EXPECT_EQ(LeftoverName::originalOf(left), "bazel");
         EXPECT_EQ(results.at(0).outcome,
                   Outcome::failed(systemErrorText(pinned->error) + ". What is left of it is in " + cache + ", named " +
