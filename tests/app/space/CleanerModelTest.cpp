@@ -205,6 +205,41 @@ std::uint64_t allocatedInside(const std::string& folder)
     return total;
 }
 
+// The model's clean runs through a real Trash in the tree's data folder, made
+// beforehand so that du sees only what its entries add. Its folder.
+std::string cleanThroughARealTrash(Fixture& f)
+{
+    const std::string data = f.tree.dir("data");
+    for (const char* folder : {"data/Trash", "data/Trash/files", "data/Trash/info"}) {
+        f.tree.dir(folder);
+        ::chmod(f.tree.path(folder).c_str(), 0700);
+    }
+    f.model->setTrashRunner([home = f.home, data](const std::vector<TrashItem>& items, CleanAction action) {
+        return Trasher(home, {}, FreedesktopTrash(data, ::getuid())).perform(items, action);
+    });
+    return data;
+}
+
+// What du sees of the whole tree around a clean through the Trash at `data`:
+// before it, after it, what the Trash's info entries take, and once the
+// Trash is emptied.
+struct DuAroundClean {
+    std::uint64_t before = 0, cleaned = 0, entries = 0, emptied = 0;
+};
+
+DuAroundClean cleanMeasured(Fixture& f, const std::string& data)
+{
+    DuAroundClean du;
+    du.before = testing::duBytes(f.tree.root());
+    f.clean();
+    du.entries = allocatedInside(data + "/Trash/info");
+    du.cleaned = testing::duBytes(f.tree.root());
+    for (const char* folder : {"/Trash/files", "/Trash/info"})
+        for (const auto& entry : fs::directory_iterator(data + folder)) fs::remove_all(entry.path());
+    du.emptied = testing::duBytes(f.tree.root());
+    return du;
+}
+
 // Caches that share files with each other and with a virtualenv: "Freed",
 // the Trash line and the log give what the disk gained, as du sees the whole
 // tree, once the clean is done and once the Trash is emptied.
@@ -228,28 +263,12 @@ TEST(CleanerModel, TheSummaryAndTheLogGiveWhatTheDiskGains)
         f.tree.file("home/.cargo/registry/cache/index/" + name, 60'000);
         hardLink("home/.cargo/registry/cache/index/" + name, "home/project/vendor/" + name);
     }
-    // The Trash made beforehand, so that du sees only what its entries add.
-    const std::string data = f.tree.dir("data");
-    for (const char* folder : {"data/Trash", "data/Trash/files", "data/Trash/info"}) {
-        f.tree.dir(folder);
-        ::chmod(f.tree.path(folder).c_str(), 0700);
-    }
-    f.model->setTrashRunner([home = f.home, data](const std::vector<TrashItem>& items, CleanAction action) {
-        return Trasher(home, {}, FreedesktopTrash(data, ::getuid())).perform(items, action);
-    });
+    const std::string data = cleanThroughARealTrash(f);
     f.scan();
     const CleanTotals offered = f.model->totals();
     EXPECT_EQ(offered.items, 3);
 
-    const std::uint64_t before = testing::duBytes(f.tree.root());
-    f.clean();
-    const std::uint64_t entries = allocatedInside(data + "/Trash/info");
-    const std::uint64_t cleaned = testing::duBytes(f.tree.root());
-    const std::uint64_t emptied = [&] {
-        for (const char* folder : {"/Trash/files", "/Trash/info"})
-            for (const auto& entry : fs::directory_iterator(data + folder)) fs::remove_all(entry.path());
-        return testing::duBytes(f.tree.root());
-    }();
+    const auto [before, cleaned, entries, emptied] = cleanMeasured(f, data);
 
     const CleanerModel::Summary& summary = f.summary();
     EXPECT_EQ(summary.cleaned, 3);
@@ -325,28 +344,12 @@ TEST(CleanerModel, WhatWentIsJudgedAtTheCleanNotByThePlan)
         SCOPED_TRACE(c.name);
         Fixture f(c.profile);
         c.before(f.tree);
-        // The Trash made beforehand, so that du sees only what its entries add.
-        const std::string data = f.tree.dir("data");
-        for (const char* folder : {"data/Trash", "data/Trash/files", "data/Trash/info"}) {
-            f.tree.dir(folder);
-            ::chmod(f.tree.path(folder).c_str(), 0700);
-        }
-        f.model->setTrashRunner([home = f.home, data](const std::vector<TrashItem>& items, CleanAction action) {
-            return Trasher(home, {}, FreedesktopTrash(data, ::getuid())).perform(items, action);
-        });
+        const std::string data = cleanThroughARealTrash(f);
         f.scan();
         const std::uint64_t offered = f.model->totals().bytes();
         c.afterPlan(f.tree);
 
-        const std::uint64_t before = testing::duBytes(f.tree.root());
-        f.clean();
-        const std::uint64_t entries = allocatedInside(data + "/Trash/info");
-        const std::uint64_t cleaned = testing::duBytes(f.tree.root());
-        const std::uint64_t emptied = [&] {
-            for (const char* folder : {"/Trash/files", "/Trash/info"})
-                for (const auto& entry : fs::directory_iterator(data + folder)) fs::remove_all(entry.path());
-            return testing::duBytes(f.tree.root());
-        }();
+        const auto [before, cleaned, entries, emptied] = cleanMeasured(f, data);
 
         const CleanerModel::Summary& summary = f.summary();
         EXPECT_TRUE(summary.problems.empty()) << summary.problems[0];
