@@ -68,4 +68,10 @@ bool isValid(std::string_view bytes)
     return true;
 }
 
+std::size_t cutBefore(std::string_view bytes, std::size_t at)
+{
+    while (at > 0 && at < bytes.size() && (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80) --at;
+    return at;
+}
+
 }  // namespace lumetry::Utf8

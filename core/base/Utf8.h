@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,9 @@ std::string repaired(std::string_view bytes, bool (*hidden)(char32_t), std::stri
 
 // Whether the bytes are well-formed UTF-8, that is need no repair.
 bool isValid(std::string_view bytes);
+
+// Where to cut `bytes` at `at` or before so that no character is split: the
+// continuation bytes at the cut go with their character. `at` at most the size.
+std::size_t cutBefore(std::string_view bytes, std::size_t at);
 
 }  // namespace lumetry::Utf8

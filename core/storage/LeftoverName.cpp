@@ -1,6 +1,7 @@
 #include "core/storage/LeftoverName.h"
 
 #include "core/base/PathParts.h"
+#include "core/base/Utf8.h"
 
 namespace lumetry::LeftoverName {
 
@@ -20,13 +21,7 @@ std::string make(std::string_view original, std::uint64_t tag)
     for (std::size_t i = 0; i < tagDigits; ++i) name += hex[(tag >> (4 * (tagDigits - 1 - i))) & 15U];
     name += '-';
     const std::size_t room = longestName - name.size();
-    std::size_t kept = original.size();
-    if (kept > room) {
-        kept = room;
-        // Never inside a character: its continuation bytes go with it.
-        while (kept > 0 && (static_cast<unsigned char>(original[kept]) & 0xC0) == 0x80) --kept;
-    }
-    name.append(original.substr(0, kept));
+    name.append(original.substr(0, original.size() > room ? Utf8::cutBefore(original, room) : original.size()));
     return name;
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/base/PathParts.h"
+#include "core/base/Utf8.h"
 #include "probe/FileSource.h"
 #include "probe/PrivateFolders.h"
 #include "probe/SystemError.h"
@@ -84,9 +85,7 @@ std::string storedName(const std::string& name, int attempt)
     std::string extension;
     const std::size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0 && name.size() - dot <= 16) extension = name.substr(dot);
-    std::size_t cut = room - extension.size();
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    return name.substr(0, cut) + number + extension;
+    return name.substr(0, Utf8::cutBefore(name, room - extension.size())) + number + extension;
 }
 
 }  // namespace
