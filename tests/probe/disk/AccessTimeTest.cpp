@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/storage/RunningSet.h"
+#include "probe/FileSource.h"
 #include "probe/WallClock.h"
 #include "probe/disk/CleanerScanner.h"
 #include "probe/disk/DirectoryListing.h"
@@ -39,7 +40,8 @@ public:
     UnreadHome()
     {
         for (const char* rel : {"home/Projects/Music/album/track.bin", "home/.cache/pip/http/a/b/blob.bin",
-                                "home/.cache/thumbnails/large/x.png", "home/.cache/rootsown/inner/kept.bin"}) {
+                                "home/.cache/thumbnails/large/x.png", "home/.cache/rootsown/inner/kept.bin",
+                                "home/.local/share/applications/editor.desktop"}) {
             t.file(rel, 8192);
         }
         t.dir("home/Projects/Music/stems");
@@ -82,6 +84,10 @@ public:
                 "home/.cache/rootsown",
                 "home/.cache/rootsown/inner",
                 "home/.cache/rootsown/inner/kept.bin",
+                "home/.local",
+                "home/.local/share",
+                "home/.local/share/applications",
+                "home/.local/share/applications/editor.desktop",
                 "home/control"};
     }
 
@@ -182,6 +188,14 @@ const std::vector<Reader> readers = {
          }
          return offered >= 2 ? 0 : 2;
      }},
+    {"AppEntries",
+     [](const std::string& home) {
+         const std::string folder = home + "/.local/share/applications";
+         std::vector<std::string> names;
+         if (!FileSource().list(folder, names) || names != std::vector<std::string>{"editor.desktop"}) return 1;
+         std::string text;
+         return FileSource().read(folder + "/editor.desktop", text) && text.size() == 8192 ? 0 : 2;
+     }},
     {"Rescan",
      [](const std::string& home) {
          const auto node = DiskScanner(home, 0).rescan(home + "/Projects");
@@ -196,7 +210,7 @@ const std::vector<Reader> readers = {
 
 class ReadersLeaveAccessTimes : public ::testing::TestWithParam<std::tuple<Reader, bool>> {};
 
-TEST_P(ReadersLeaveAccessTimes, OfEveryFolderTheyRead)
+TEST_P(ReadersLeaveAccessTimes, OfEverythingTheyRead)
 {
     const auto& [reader, asNobody] = GetParam();
     if (asNobody && ::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
