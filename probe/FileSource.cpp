@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "probe/FileDescriptor.h"
+#include "probe/OpenToRead.h"
 
 namespace lumetry {
 
@@ -59,7 +60,9 @@ bool readWhole(int fd, std::string& out, Descriptor descriptor)
 // opened, so nothing can be swapped in after the check.
 bool readRegular(const std::string& path, std::string& out, bool procOnly)
 {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    // Any other file may be the user's (an app's desktop entry).
+    constexpr int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    const FileDescriptor fd(procOnly ? ::open(path.c_str(), flags) : openToRead(AT_FDCWD, path.c_str(), flags));
     if (!fd) return false;
     struct stat st {};
     struct statfs fs {};
@@ -120,8 +123,11 @@ bool listRest(DIR* dir, std::vector<std::string>& names)
 bool FileSource::list(const std::string& folder, std::vector<std::string>& names) const
 {
     names.clear();
-    DIR* dir = ::opendir(folder.c_str());
+    // It may be the user's (where apps' desktop entries are).
+    FileDescriptor fd(openToRead(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* dir = fd ? ::fdopendir(fd.get()) : nullptr;
     if (!dir) return false;
+    fd.release();  // the stream owns it now
     listRest(dir, names);
     ::closedir(dir);
     return true;

@@ -17,6 +17,7 @@
 #include "core/storage/LeftoverName.h"
 #include "core/storage/RemovalRules.h"
 #include "probe/FileDescriptor.h"
+#include "probe/OpenToRead.h"
 #include "probe/disk/DirectoryListing.h"
 #include "probe/disk/MountId.h"
 #include "probe/disk/NestedCheck.h"
@@ -47,7 +48,7 @@ struct Measured {
 };
 std::optional<Measured> measured(const std::string& path, const std::string& spelled, const NestedCheck& nested)
 {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor fd(openToRead(AT_FDCWD, path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd) {
         if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return std::nullopt;
         return Measured{.refusal = std::string(NestedCheck::cantLookInsideIt)};

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "probe/FileDescriptor.h"
+#include "probe/OpenToRead.h"
 #include "probe/disk/InodeBirths.h"
 #include "probe/linux/KernelCalls.h"
 
@@ -38,7 +39,7 @@ Result::Kind failureKind(int error)
 
 bool isEmptyFolder(const std::string& path)
 {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor fd(openToRead(AT_FDCWD, path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd) return false;
     DIR* dir = ::fdopendir(fd.get());
     if (!dir) return false;
@@ -144,21 +145,21 @@ Result listDescriptor(int fd)
 
 Result::Kind visit(const std::string& path, const Visitor& visit)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = openToRead(AT_FDCWD, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return failureKind(errno);
     return visitDescriptor(fd, visit);
 }
 
 Result list(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = openToRead(AT_FDCWD, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return Result{.kind = failureKind(errno), .entries = {}};
     return listDescriptor(fd);
 }
 
 Result listAt(int dirFd, const std::string& name)
 {
-    const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = openToRead(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return Result{.kind = failureKind(errno), .entries = {}};
     return listDescriptor(fd);
 }

@@ -17,6 +17,7 @@
 #include "core/storage/FolderCatalog.h"
 #include "core/storage/ProjectRules.h"
 #include "core/storage/SizeTreeJson.h"
+#include "probe/OpenToRead.h"
 #include "probe/SystemError.h"
 #include "probe/UsableCores.h"
 #include "probe/disk/DirectoryListing.h"
@@ -319,7 +320,7 @@ WalkResult run(const std::string& home, const std::string& root, const std::opti
     if (::stat(root.c_str(), &st) != 0) throw ScanRootMissing();
     // A root folder that can't be read is a failed scan, not an empty map.
     if (S_ISDIR(st.st_mode)) {
-        const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = openToRead(AT_FDCWD, root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) throw ScanRootUnreadable(systemErrorText(errno));
         ::close(fd);
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "probe/FileDescriptor.h"
+#include "probe/OpenToRead.h"
 #include "probe/disk/DirectoryListing.h"
 #include "probe/disk/FileKey.h"
 #include "probe/disk/FolderStack.h"
@@ -24,7 +25,7 @@ std::optional<std::uint64_t> allocatedBytes(const std::string& path)
     // Folders are opened through their parent, never by path, so no depth is
     // too deep; and without following a link put in their place since they
     // were looked at.
-    FileDescriptor top(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor top(openToRead(AT_FDCWD, path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!top) return std::nullopt;
     FolderStack stack(std::move(top), path);
     if (stack.error() != 0 || stack.identity().device != st.st_dev || stack.identity().inode != st.st_ino) {
@@ -33,17 +34,21 @@ std::optional<std::uint64_t> allocatedBytes(const std::string& path)
     const std::uint64_t device = st.st_dev;
     std::unordered_set<FileKey, FileKey::Hash> seen;
     // The subfolders of each folder on the way down still to be entered.
-    std::vector<std::vector<FileKey>> pendingKeys;
+    struct Sub {
+        FileKey key;
+        std::uint32_t owner;
+    };
+    std::vector<std::vector<Sub>> pendingKeys;
     std::vector<std::vector<std::string>> pendingNames;
     const auto list = [&] {
-        std::vector<FileKey> keys;
+        std::vector<Sub> keys;
         std::vector<std::string> names;
         const auto kind =
             DirectoryListing::visitOpen(stack.fd(), [&](std::string_view name, const DirectoryEntry& entry) {
                 if (entry.isDirectory) {
                     if (entry.device != device || entry.isDataless) return;
                     total += entry.allocatedBytes;
-                    keys.push_back(FileKey{entry.device, entry.inode});
+                    keys.push_back(Sub{FileKey{entry.device, entry.inode}, entry.owner});
                     names.emplace_back(name);
                 } else if (entry.isSymlink || entry.linkCount < 2) {
                     total += entry.allocatedBytes;
@@ -67,11 +72,11 @@ std::optional<std::uint64_t> allocatedBytes(const std::string& path)
             continue;
         }
         const std::string name = std::move(names.back());
-        const FileKey key = pendingKeys.back().back();
+        const Sub sub = pendingKeys.back().back();
         names.pop_back();
         pendingKeys.back().pop_back();
         // A folder that can't be listed counts only its own size, from its parent.
-        if (stack.enter(name, key.device, key.inode) != 0) continue;
+        if (stack.enter(name, sub.key.device, sub.key.inode, sub.owner) != 0) continue;
         list();
     }
     return total;

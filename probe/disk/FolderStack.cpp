@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "probe/OpenToRead.h"
 #include "probe/disk/MountId.h"
 #include "probe/linux/KernelCalls.h"
 
@@ -43,9 +44,9 @@ std::string FolderStack::name() const
     return path_.substr(levels_.back().pathLength + 1);
 }
 
-int FolderStack::enter(const std::string& name)
+int FolderStack::enter(const std::string& name, std::optional<std::uint32_t> owner)
 {
-    FileDescriptor fd(::openat(this->fd(), name.c_str(), openFlags));
+    FileDescriptor fd(openToRead(this->fd(), name.c_str(), openFlags, owner));
     if (!fd) return errno;
     Level level{.fd = std::move(fd), .identity = {}, .pathLength = path_.size()};
     if (const int error = examine(level.fd.get(), level.identity); error != 0) return error;
@@ -57,9 +58,9 @@ int FolderStack::enter(const std::string& name)
     return 0;
 }
 
-int FolderStack::enter(const std::string& name, dev_t device, ino_t inode)
+int FolderStack::enter(const std::string& name, dev_t device, ino_t inode, std::optional<std::uint32_t> owner)
 {
-    if (const int error = enter(name); error != 0) return error;
+    if (const int error = enter(name, owner); error != 0) return error;
     if (identity().device == device && identity().inode == inode) return 0;
     leave();
     return ESTALE;
@@ -70,7 +71,7 @@ int FolderStack::leave()
     if (levels_.size() < 2) return EINVAL;
     Level& parent = levels_[levels_.size() - 2];
     if (!parent.fd) {
-        FileDescriptor above(::openat(fd(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        FileDescriptor above(openToRead(fd(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!above) return errno;
         Identity found;
         if (const int error = examine(above.get(), found); error != 0) return error;

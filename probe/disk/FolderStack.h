@@ -52,11 +52,12 @@ public:
     // The current folder's name in its parent; empty at the top.
     std::string name() const;
 
-    // Opens the folder `name` inside the current one, never following a
-    // link, and makes it current. 0, or the errno: ESTALE when it is no
-    // longer the folder of `device` and `inode` a caller looked at.
-    int enter(const std::string& name);
-    int enter(const std::string& name, dev_t device, ino_t inode);
+    // Opens the folder `name` inside the current one to be read, never
+    // following a link, and makes it current. 0, or the errno: ESTALE when
+    // it is no longer the folder of `device` and `inode` a caller looked at.
+    // `owner`, where the caller's listing told it, as openToRead takes it.
+    int enter(const std::string& name, std::optional<std::uint32_t> owner = std::nullopt);
+    int enter(const std::string& name, dev_t device, ino_t inode, std::optional<std::uint32_t> owner = std::nullopt);
     // Makes the parent current again (not at the top). 0, or ESTALE when the
     // parent let go is no longer the folder it was.
     int leave();

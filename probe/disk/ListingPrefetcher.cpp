@@ -11,6 +11,7 @@
 
 #include "core/base/PathParts.h"
 #include "probe/FileDescriptor.h"
+#include "probe/OpenToRead.h"
 #include "probe/disk/InodeBirths.h"
 #include "probe/disk/ScanErrors.h"
 
@@ -55,17 +56,6 @@ unsigned defaultHeldLimit()
     struct rlimit limit;
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1024;
     return static_cast<unsigned>(std::min<rlim_t>(limit.rlim_cur / 4, 1024));
-}
-
-// Reading a folder would mark it used; only its owner (or a privileged
-// user) may ask the kernel not to.
-int openFolder(int dirFd, const char* name, int flags, bool noAtime)
-{
-    if (noAtime) {
-        const int fd = ::openat(dirFd, name, flags | O_NOATIME);
-        if (fd >= 0 || errno != EPERM) return fd;
-    }
-    return ::openat(dirFd, name, flags);
 }
 
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
@@ -123,10 +113,7 @@ bool ListingPrefetcher::Earlier::operator()(const JobPtr& a, const JobPtr& b) co
 
 ListingPrefetcher::ListingPrefetcher(Bounds bounds, unsigned workers, std::uint64_t keepBytes,
                                      std::optional<unsigned> heldFolders)
-    : bounds_(std::move(bounds)),
-      keepBytes_(keepBytes),
-      heldLimit_(heldFolders.value_or(defaultHeldLimit())),
-      euid_(::geteuid())
+    : bounds_(std::move(bounds)), keepBytes_(keepBytes), heldLimit_(heldFolders.value_or(defaultHeldLimit()))
 {
     for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
 }
@@ -164,18 +151,17 @@ int ListingPrefetcher::open(const Job& job, int& error) const
 {
     // The root may be reached through a link; a folder below it never is.
     if (!job.identity) {
-        const int fd = openFolder(AT_FDCWD, bounds_.root.c_str(), folderFlags, true);
+        const int fd = openToRead(AT_FDCWD, bounds_.root.c_str(), folderFlags);
         if (fd < 0) error = errno;
         return fd;
     }
-    const bool noAtime = euid_ == 0 || job.owner == euid_;
     constexpr int flags = folderFlags | O_NOFOLLOW;
     FileDescriptor fd;
     if (job.parent) {
         // Through the parent: no path lookup, and no limit on depth.
-        fd.reset(openFolder(job.parent->fd(), job.place->name.c_str(), flags, noAtime));
+        fd.reset(openToRead(job.parent->fd(), job.place->name.c_str(), flags, job.owner));
     } else if (const std::string path = PathParts::child(bounds_.root, job.place->below()); path.size() < PATH_MAX) {
-        fd.reset(openFolder(AT_FDCWD, path.c_str(), flags, noAtime));
+        fd.reset(openToRead(AT_FDCWD, path.c_str(), flags, job.owner));
     } else {
         fd.reset(openDeep(job, flags, error));
         if (!fd) return -1;
@@ -211,7 +197,7 @@ int ListingPrefetcher::openDeep(const Job& job, int flags, int& error) const
                           O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         rest.remove_prefix(cut + 1);
     }
-    const int fd = at ? openFolder(at.get(), std::string(rest).c_str(), flags, euid_ == 0 || job.owner == euid_) : -1;
+    const int fd = at ? openToRead(at.get(), std::string(rest).c_str(), flags, job.owner) : -1;
     if (fd < 0) error = errno;
     return fd;
 }

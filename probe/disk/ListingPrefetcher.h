@@ -120,7 +120,6 @@ private:
     std::uint64_t keepBytes_;
     unsigned heldLimit_;
     std::atomic<unsigned> held_ = 0;
-    unsigned euid_;
     std::mutex mutex_;
     std::condition_variable workReady_;
     std::set<JobPtr, Earlier> pending_;

@@ -64,6 +64,7 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
         std::string name;
         dev_t device;
         ino_t inode;
+        std::uint32_t owner;
     };
     struct Pending {
         Standing standing;
@@ -86,8 +87,8 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
                        refused = RemovalRules::keptSafeInside(name);
                    } else if (entry.isDirectory) {
                        total += entry.allocatedBytes;
-                       level.folders.push_back(
-                           {std::string(name), static_cast<dev_t>(entry.device), static_cast<ino_t>(entry.inode)});
+                       level.folders.push_back({std::string(name), static_cast<dev_t>(entry.device),
+                                                static_cast<ino_t>(entry.inode), entry.owner});
                    } else if (entry.linkCount < 2) {
                        total += entry.allocatedBytes;
                        ++ownFiles;
@@ -122,7 +123,7 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
         if (!child) return RemovalRules::keptSafeInside(folder.name);
         // A folder that went meanwhile holds nothing; one that can't be
         // opened or listed might hold anything.
-        if (const int error = stack.enter(folder.name, folder.device, folder.inode); error != 0) {
+        if (const int error = stack.enter(folder.name, folder.device, folder.inode, folder.owner); error != 0) {
             if (error == ENOENT) continue;
             return error == ESTALE ? std::string(changed) : RemovalRules::unseenInside(folder.name);
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/PathParts.h"
+#include "probe/OpenToRead.h"
 #include "probe/RenameNoReplace.h"
 #include "probe/disk/MountId.h"
 
@@ -83,7 +84,7 @@ int OpenedItem::openFolder() const
     // An O_PATH descriptor can't be read: the one held is opened again
     // through /proc, which reaches that very item, whatever its name holds now.
     const std::string held = "/proc/self/fd/" + std::to_string(itemFd_.get());
-    return ::open(held.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return openToRead(AT_FDCWD, held.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, status_.st_uid);
 }
 
 bool OpenedItem::unchanged() const { return isAt(parentFd_.get(), name_); }

@@ -14,6 +14,7 @@
 
 #include "core/storage/LeftoverName.h"
 #include "probe/FileDescriptor.h"
+#include "probe/OpenToRead.h"
 #include "probe/disk/FolderStack.h"
 #include "probe/disk/MountId.h"
 #include "probe/disk/OpenedItem.h"
@@ -69,7 +70,7 @@ struct Pending {
 bool look(int dirFd, const char* name, struct statx& sx)
 {
     return KernelCalls::status(dirFd, name, AT_SYMLINK_NOFOLLOW,
-                               STATX_TYPE | STATX_INO | STATX_MNT_ID | STATX_NLINK | STATX_BLOCKS, sx) == 0;
+                               STATX_TYPE | STATX_INO | STATX_MNT_ID | STATX_NLINK | STATX_BLOCKS | STATX_UID, sx) == 0;
 }
 
 bool otherMount(const struct statx& sx, int dirFd, const char* name, const Bounds& bounds)
@@ -136,7 +137,7 @@ int walkInside(FolderStack& stack, const Each& each, const Entered& entered, con
         bool enter = false;
         if (const int error = each(name, sx, enter); error != 0) return error;
         if (!enter) continue;
-        const int answer = entered(stack.enter(name, deviceOf(sx), sx.stx_ino));
+        const int answer = entered(stack.enter(name, deviceOf(sx), sx.stx_ino, sx.stx_uid));
         if (answer == -1) continue;
         if (answer != 0) return answer;
         // `level` and `name` are not used past this: the list may move.
@@ -187,8 +188,9 @@ int remove(int parentFd, const std::string& name, const Bounds& bounds, const st
         return 0;
     }
     if (deviceOf(sx) != bounds.device || otherMount(sx, parentFd, name.c_str(), bounds)) return EXDEV;
-    FileDescriptor fd(held ? held->openFolder()
-                           : ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor fd(
+        held ? held->openFolder()
+             : openToRead(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, sx.stx_uid));
     if (!fd) return errno;
     FolderStack stack(std::move(fd), path, FolderStack::defaultHeld, bounds.mounts);
     if (stack.error() != 0) return stack.error();
@@ -284,7 +286,7 @@ bool holdsOtherMount(int parentFd, const std::string& name)
     if (!look(parentFd, name.c_str(), sx)) return errno != ENOENT;
     if (otherMount(sx, parentFd, name.c_str(), bounds)) return true;
     if (!isFolder(sx)) return false;
-    FileDescriptor fd(::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor fd(openToRead(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, sx.stx_uid));
     if (!fd) return errno != ENOENT;
     FolderStack stack(std::move(fd), name);
     if (stack.error() != 0) return true;
