@@ -18,24 +18,7 @@ data="$XDG_DATA_HOME/Lumetry"
 history="$data/history.sqlite"
 left="$history-wal $XDG_RUNTIME_DIR/lumetry.lock $XDG_RUNTIME_DIR/lumetry.socket $data/lumetry.lock $data/lumetry.socket"
 
-fail() {
-    echo "FAIL: $*" >&2
-    for f in "$scratch"/*.err; do
-        [ -s "$f" ] || continue
-        echo "--- $(basename "$f")" >&2
-        tail -n 20 "$f" >&2
-    done
-    exit 1
-}
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-within() {
-    n=$1; shift
-    i=0
-    until "$@"; do
-        i=$((i + 1)); [ "$i" -lt "$n" ] || return 1; sleep 0.1
-    done
-}
+. "$(dirname "$0")/../../support/scratch-steps.sh"
 
 # The history file's socket, in the abstract namespace, answers.
 answers() {
