@@ -20,6 +20,7 @@
 #include "app/entry/LaunchChecks.h"
 #include "app/entry/LaunchRefusal.h"
 #include "app/entry/LaunchSequence.h"
+#include "app/entry/QuitSignals.h"
 #include "app/entry/SingleInstance.h"
 #include "app/kit/KeyboardInput.h"
 #include "app/kit/OwlMark.h"
@@ -196,6 +197,7 @@ std::optional<int> Application::start()
         case Role::handedOver: return 0;
         case Role::unreachable:
         case Role::refused:
+            QuitSignals::release();
             return LaunchRefusal::refuse(instance_->problem(), std::cerr, 1, LaunchRefusal::showsWindow(arguments_));
     }
     const bool beside = role == Role::beside;
@@ -288,6 +290,8 @@ int runApplication(const std::vector<std::string>& arguments)
     static int argc = int(storage.size());
 
     StartTrace::mark("entry");
+    // A signal from here on waits for the event loop, whatever start-up is doing then.
+    QuitSignals::catchThem();
     qInstallMessageHandler(onStartMessage);
     QApplication app(argc, argv.data());
     qInstallMessageHandler(nullptr);
@@ -301,6 +305,7 @@ int runApplication(const std::vector<std::string>& arguments)
     KeyboardInput::install();
     Application application(arguments);
     const auto early = application.start();
+    if (!early) QuitSignals::quitWith(&app, [] { QApplication::quit(); });
     const int status = early ? *early : app.exec();
     LiveModel::closeShared();
     return status;

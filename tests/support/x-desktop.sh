@@ -12,27 +12,11 @@ cleanup() {
     [ -n "${KEEP:-}" ] || rm -rf "$scratch"
 }
 trap cleanup EXIT
-# A failure shows what each program wrote on standard error, so a run that
-# can't be repeated still says why.
-fail() {
-    echo "FAIL: $*" >&2
-    [ -z "${xserver:-}" ] || kill -0 "$xserver" 2>/dev/null || echo "(the X server ${DISPLAY:-} has ended)" >&2
-    for f in "$scratch"/*.err "$scratch"/*.log; do
-        [ -s "$f" ] || continue
-        echo "--- last lines of $(basename "$f")" >&2
-        tail -n 40 "$f" >&2
-    done
-    exit 1
-}
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-within() {
-    n=$1; shift
-    i=0
-    until "$@"; do
-        i=$((i + 1)); [ "$i" -lt "$n" ] || return 1; sleep 0.1
-    done
-}
+# This folder: beside the sourcing script, or two folders up and in support/.
+for support in "$(dirname "$0")" "$(dirname "$0")/../../support"; do
+    [ ! -f "$support/scratch-steps.sh" ] || break
+done
+. "$support/scratch-steps.sh"
 
 # -noreset: an X server resets when its last client leaves, and drops every
 # connection still in its handshake; a poll that ends while trayer or the app

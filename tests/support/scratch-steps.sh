@@ -1,0 +1,24 @@
+# Sourced by the application's script tests: how a step fails and how one waits.
+# Uses: scratch, the test's folder, where each program's *.err and *.log are kept.
+
+# A failure shows what each program wrote on standard error, so a run that
+# can't be repeated still says why.
+fail() {
+    echo "FAIL: $*" >&2
+    [ -z "${xserver:-}" ] || kill -0 "$xserver" 2>/dev/null || echo "(the X server ${DISPLAY:-} has ended)" >&2
+    for f in "$scratch"/*.err "$scratch"/*.log; do
+        [ -s "$f" ] || continue
+        echo "--- last lines of $(basename "$f")" >&2
+        tail -n 40 "$f" >&2
+    done
+    exit 1
+}
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+within() {
+    n=$1; shift
+    i=0
+    until "$@"; do
+        i=$((i + 1)); [ "$i" -lt "$n" ] || return 1; sleep 0.1
+    done
+}
