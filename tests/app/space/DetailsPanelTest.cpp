@@ -238,7 +238,7 @@ TEST(DetailsPanel, AFolderHoldingALockedOneSaysTheMoveWouldRefuseIt)
     DetailsPanel panel(*model);
     layOutPanel(panel);
     const QStringList texts = test::shownTexts(&panel);
-    EXPECT_TRUE(texts.contains("Lumetry won't delete this. It holds Messages, which Lumetry can't look inside. You can "
+    EXPECT_TRUE(texts.contains("Lumetry won't delete this. It holds “Messages”, which Lumetry can't look inside. You can "
                                "delete what's inside it."))
         << texts.join(" | ").toStdString();
     EXPECT_FALSE(texts.contains("Delete"));
