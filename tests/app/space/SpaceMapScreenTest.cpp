@@ -506,6 +506,20 @@ TEST(SpaceMapScreen, AfterTheDeleteSheetTheKeyboardIsOnTheTraysResultThenOnTheLi
     }
 }
 
+// Every item checks as unchanged and moves to the Trash.
+void movesWhateverItIsGiven(RemovalModel& removal)
+{
+    removal.setCheckRunner([](const std::string&, const std::optional<SeenItem>&, std::stop_token) {
+        return std::optional<std::string>();
+    });
+    removal.setTrashRunner([](const std::vector<TrashItem>& items) {
+        std::vector<TrashResult> results;
+        for (const TrashItem& item : items)
+            results.push_back({item.path, item.bytes, TrashResult::Outcome::moved("/Users/me/.Trash/x")});
+        return results;
+    });
+}
+
 // The folder list of Downloads in a window, the keyboard on its row `row`
 // as after a click, and a move to the Trash that moves whatever it is given.
 struct DeleteByKeys {
@@ -517,15 +531,7 @@ struct DeleteByKeys {
     explicit DeleteByKeys(std::size_t row)
     {
         RemovalModel& removal = model->removal();
-        removal.setCheckRunner([](const std::string&, const std::optional<SeenItem>&, std::stop_token) {
-            return std::optional<std::string>();
-        });
-        removal.setTrashRunner([](const std::vector<TrashItem>& items) {
-            std::vector<TrashResult> results;
-            for (const TrashItem& item : items)
-                results.push_back({item.path, item.bytes, TrashResult::Outcome::moved("/Users/me/.Trash/x")});
-            return results;
-        });
+        movesWhateverItIsGiven(removal);
         test::showWithStart(window, screen);
         model->open("/Users/me/Downloads");
         for (const SizeNode* node : screen->list()->rows()) rows.push_back(node->path);
@@ -562,15 +568,7 @@ TEST(SpaceMapScreen, AfterTheDeleteSheetOfARowTheKeyboardIsBackOnTheList)
         SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
         auto model = SpaceMapFixture::model({}, Date{2e9});
         RemovalModel& removal = model->removal();
-        removal.setCheckRunner([](const std::string&, const std::optional<SeenItem>&, std::stop_token) {
-            return std::optional<std::string>();
-        });
-        removal.setTrashRunner([](const std::vector<TrashItem>& items) {
-            std::vector<TrashResult> results;
-            for (const TrashItem& item : items)
-                results.push_back({item.path, item.bytes, TrashResult::Outcome::moved("/Users/me/.Trash/x")});
-            return results;
-        });
+        movesWhateverItIsGiven(removal);
         QWidget window;
         auto* layout = new QHBoxLayout(&window);
         auto* sidebar = new Sidebar;
