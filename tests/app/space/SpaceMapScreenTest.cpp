@@ -260,6 +260,22 @@ TEST(SpaceMapScreen, TheBreadcrumbKeepsItsButtonsThroughProgressAndGivesWayInThe
     }
 }
 
+// The screen beside the sidebar in `window`, shown and active, as in the
+// main window.
+std::pair<Sidebar*, SpaceMapScreen*> besideTheSidebar(QWidget& window, SpaceMapModel& model)
+{
+    auto* layout = new QHBoxLayout(&window);
+    auto* sidebar = new Sidebar;
+    layout->addWidget(sidebar);
+    auto* screen = new SpaceMapScreen(model, false);
+    layout->addWidget(screen, 1);
+    sidebar->setSection(AppSection::spaceMap);
+    window.resize(1180, 760);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    return {sidebar, screen};
+}
+
 // The list's keys act only while the list has the keyboard: with the
 // keyboard on the sidebar's "Monitor" row, Return goes to Monitor, Down goes
 // down the sidebar, and Delete opens no confirmation for the row the list
@@ -268,17 +284,9 @@ TEST(SpaceMapScreen, TheListsKeysActOnlyWhileTheListHasTheKeyboard)
 {
     auto model = SpaceMapFixture::model({}, Date{2e9});
     QWidget window;
-    auto* layout = new QHBoxLayout(&window);
-    auto* sidebar = new Sidebar;
-    layout->addWidget(sidebar);
-    auto* screen = new SpaceMapScreen(*model, false);
-    layout->addWidget(screen, 1);
-    sidebar->setSection(AppSection::spaceMap);
+    auto [sidebar, screen] = besideTheSidebar(window, *model);
     std::vector<AppSection> chosen;
     QObject::connect(sidebar, &Sidebar::sectionChosen, [&](AppSection s) { chosen.push_back(s); });
-    window.resize(1180, 760);
-    window.show();
-    QApplication::setActiveWindow(&window);
     QCoreApplication::processEvents();
     model->open("/Users/me/work");
     screen->list()->move(+1);
@@ -570,15 +578,7 @@ TEST(SpaceMapScreen, AfterTheDeleteSheetOfARowTheKeyboardIsBackOnTheList)
         RemovalModel& removal = model->removal();
         movesWhateverItIsGiven(removal);
         QWidget window;
-        auto* layout = new QHBoxLayout(&window);
-        auto* sidebar = new Sidebar;
-        layout->addWidget(sidebar);
-        auto* screen = new SpaceMapScreen(*model, false);
-        layout->addWidget(screen, 1);
-        sidebar->setSection(AppSection::spaceMap);
-        window.resize(1180, 760);
-        window.show();
-        QApplication::setActiveWindow(&window);
+        SpaceMapScreen* screen = besideTheSidebar(window, *model).second;
         model->open("/Users/me/Downloads");
         FolderList* list = screen->list();
         std::vector<std::string> rows;
