@@ -13,6 +13,32 @@
 
 namespace lumetry {
 
+namespace {
+
+// Return and Enter on a button of a confirmation's row, as in the sheet.
+class RowReturn : public QObject {
+public:
+    RowReturn(QAbstractButton* cancel, QAbstractButton* action) : QObject(cancel), cancel_(cancel), action_(action)
+    {
+        cancel->installEventFilter(this);
+        action->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        return ConfirmSheet::answerReturn(*static_cast<QKeyEvent*>(event), watched == cancel_, *cancel_, *action_,
+                                          true);
+    }
+
+private:
+    QAbstractButton* cancel_;
+    QAbstractButton* action_;
+};
+
+}  // namespace
+
 ConfirmSheet::ConfirmSheet(const Content& content, QWidget* parent) : QDialog(parent), destructive_(content.destructive)
 {
     setWindowTitle(QStringLiteral("Lumetry"));
@@ -62,10 +88,23 @@ QHBoxLayout* ConfirmSheet::buttonRow(const QString& action, std::function<void()
     auto* act = new FilledCompactButton(action, parent);
     QObject::connect(act, &QAbstractButton::clicked, parent, std::move(onAction));
     buttons->addWidget(act);
+    new RowReturn(cancel, act);
     // The keyboard starts on "Cancel", whatever stands above it, so the first
     // Tab reaches the action in every confirmation.
     cancel->setFocus(Qt::OtherFocusReason);
     return buttons;
+}
+
+bool ConfirmSheet::answerReturn(const QKeyEvent& event, bool onCancel, QAbstractButton& cancel, QAbstractButton& action,
+                                bool destructive)
+{
+    if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) return false;
+    if (onCancel) {
+        cancel.click();
+    } else if (!destructive) {
+        action.click();
+    }
+    return true;
 }
 
 void ConfirmSheet::paintEvent(QPaintEvent*)
@@ -76,14 +115,7 @@ void ConfirmSheet::paintEvent(QPaintEvent*)
 
 void ConfirmSheet::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (focusWidget() == cancel_) {
-            reject();
-        } else if (!destructive_) {
-            accept();
-        }
-        return;
-    }
+    if (answerReturn(*event, focusWidget() == cancel_, *cancel_, *action_, destructive_)) return;
     QDialog::keyPressEvent(event);
 }
 

@@ -18,6 +18,7 @@
 
 class QAbstractButton;
 class QHBoxLayout;
+class QKeyEvent;
 class QLabel;
 
 namespace lumetry {
@@ -38,9 +39,15 @@ public:
     explicit ConfirmSheet(const Content& content, QWidget* parent = nullptr);
     // The same right-aligned row for a confirmation drawn inside the window:
     // "Cancel", then the action, each calling back when pressed; "Cancel"
-    // takes the keyboard.
+    // takes the keyboard. Its action is destructive: Return answers as in a
+    // destructive sheet.
     static QHBoxLayout* buttonRow(const QString& action, std::function<void()> onCancel, std::function<void()> onAction,
                                   QWidget* parent);
+    // What Return and Enter do in a confirmation: press "Cancel" when it has
+    // the keyboard, else the action unless it is destructive. False for any
+    // other key.
+    static bool answerReturn(const QKeyEvent& event, bool onCancel, QAbstractButton& cancel, QAbstractButton& action,
+                             bool destructive);
 
     QLabel* titleLabel() const { return title_; }
     const QList<QLabel*>& sentenceLabels() const { return sentences_; }

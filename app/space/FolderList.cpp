@@ -32,9 +32,6 @@ constexpr int rowInset = 4;        // outside the row's background
 constexpr int folderRowPadX = 12;  // inside it
 constexpr int rowSpacing = 10;
 constexpr int barWidth = 90, leastBarWidth = 40;
-// Room the name and detail keep before the share bar and then the size
-// column give way to them.
-constexpr int textRoom = 150;
 constexpr int sizeWidth = 72;
 constexpr int chevronWidth = 8;
 constexpr int iconWidth = 16;
@@ -42,6 +39,10 @@ constexpr int iconWidth = 16;
 // checkbox, the icon, the spacer and the chevron, with their gaps.
 constexpr int rowFixed = 2 * folderRowPadX + 16 + rowSpacing + iconWidth + rowSpacing + 8 + rowSpacing + chevronWidth;
 constexpr int trashWidth = 14;
+constexpr int tagGap = 6;
+
+QString tagText() { return QStringLiteral("Rebuildable"); }
+int tagWidth(const QFontMetrics& micro) { return micro.horizontalAdvance(tagText()) + 12; }
 }  // namespace
 
 FolderList::FolderList(SpaceMapModel& model, QWidget* parent) : QAbstractScrollArea(parent), model_(model)
@@ -55,6 +56,7 @@ FolderList::FolderList(SpaceMapModel& model, QWidget* parent) : QAbstractScrollA
     connect(&model_, &SpaceMapModel::rootChanged, this, [this] { rebuildRows(); });
     connect(&model_, &SpaceMapModel::focusChanged, this, [this] { rebuildRows(); });
     connect(&model_, &SpaceMapModel::inspectedChanged, this, [this] {
+        measureTexts();  // "Last used" is said as of now
         if (const auto selected = selectedIndex()) {
             lastSelected_ = rows_[*selected]->path;
             acted_ = lastSelected_;
@@ -101,8 +103,20 @@ void FolderList::rebuildRows()
     const QFontMetrics mono(Theme::Fonts::metaMono());
     sizesWidth_ = 0;
     for (const SizeNode* row : rows_) sizesWidth_ = std::max(sizesWidth_, mono.horizontalAdvance(sizeText(*row)));
+    measureTexts();
     updateScrollRange();
     viewport()->update();
+}
+
+void FolderList::measureTexts()
+{
+    const QFontMetrics body(Theme::Fonts::body()), micro(Theme::Fonts::micro());
+    textsWidth_ = 0;
+    for (const SizeNode* row : rows_) {
+        int name = body.horizontalAdvance(SpaceText::displayName(*row));
+        if (rebuildable(*row)) name += tagGap + tagWidth(micro);
+        textsWidth_ = std::max({textsWidth_, name, micro.horizontalAdvance(SpaceText::text(detail(*row)))});
+    }
 }
 
 void FolderList::noteDeleted(const std::vector<std::string>& before)
@@ -254,10 +268,11 @@ QRect FolderList::checkboxRect(const QRect& row) const
     return QRect(row.left() + folderRowPadX, row.center().y() - 8, 16, 16);
 }
 
-int FolderList::shareBarWidth(const QRect& row)
+int FolderList::shareBarWidth(const QRect& row) const
 {
-    // Narrower first, then gone: a bar too short to compare by is no use.
-    const int room = row.width() - rowFixed - sizeWidth - rowSpacing - textRoom - rowSpacing;
+    // The texts of every row keep their room; the bar takes what is left,
+    // narrower first, then none: a bar too short to compare by is no use.
+    const int room = row.width() - rowFixed - sizeWidth - rowSpacing - textsWidth_ - rowSpacing;
     return room < leastBarWidth ? 0 : std::min(room, barWidth);
 }
 
@@ -265,7 +280,7 @@ int FolderList::sizeColumnWidth(const QRect& row) const
 {
     if (shareBarWidth(row) > 0) return sizeWidth;
     // Without the bar, the sizes keep only the room the widest of them needs.
-    const int room = row.width() - rowFixed - rowSpacing - textRoom;
+    const int room = row.width() - rowFixed - rowSpacing - textsWidth_;
     return std::clamp(room, std::min(sizesWidth_, sizeWidth), sizeWidth);
 }
 
@@ -396,22 +411,20 @@ void FolderList::paintRow(QPainter& p, const SizeNode& node, const QRect& r, boo
     const QFontMetrics mm(micro);
     const int top = r.center().y() - (bm.height() + 2 + mm.height()) / 2;
     const bool tag = rebuildable(node);
-    const QString tagText = QStringLiteral("Rebuildable");
-    const int tagWidth = tag ? mm.horizontalAdvance(tagText) + 12 : 0;
-    const QString name =
-        bm.elidedText(SpaceText::displayName(node), Qt::ElideMiddle, std::max(0, textWidth - (tag ? tagWidth + 6 : 0)));
+    const int tagRoom = tag ? tagGap + tagWidth(mm) : 0;
+    const QString name = bm.elidedText(SpaceText::displayName(node), Qt::ElideMiddle, std::max(0, textWidth - tagRoom));
     p.setFont(body);
     p.setPen(Theme::ink());
     p.drawText(QPoint(x, top + bm.ascent()), name);
     if (tag) {
-        const QRectF pill(x + bm.horizontalAdvance(name) + 6, top + (bm.height() - mm.height() - 3) / 2.0, tagWidth,
-                          mm.height() + 3);
+        const QRectF pill(x + bm.horizontalAdvance(name) + tagGap, top + (bm.height() - mm.height() - 3) / 2.0,
+                          tagRoom - tagGap, mm.height() + 3);
         QPainterPath path;
         path.addRoundedRect(pill, 5, 5);
         p.fillPath(path, Theme::accent.withOpacity(0.12));
         p.setFont(micro);
         p.setPen(Theme::accent());
-        p.drawText(pill, Qt::AlignCenter, tagText);
+        p.drawText(pill, Qt::AlignCenter, tagText());
     }
     p.setFont(micro);
     p.setPen(Theme::ink3());

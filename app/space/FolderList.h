@@ -76,14 +76,16 @@ private:
     QRect checkboxRect(const QRect& row) const;
     QRect trashRect(const QRect& row) const;
     static QRect chevronRect(const QRect& row);
-    // The share bar's width in a row: narrower where the name needs the
-    // room, and 0 (not drawn) where it would be too short to read.
-    static int shareBarWidth(const QRect& row);
+    // The share bar's width in a row: narrower where the rows' texts need
+    // the room, and 0 (not drawn) where it would be too short to read.
+    int shareBarWidth(const QRect& row) const;
     // The size column's width in a row: narrower, once the bar is gone, down
     // to what the widest size of the rows needs.
     int sizeColumnWidth(const QRect& row) const;
     static QString sizeText(const SizeNode& node);
     void rebuildRows();
+    // Measures the widest name (with its tag) and detail line of the rows.
+    void measureTexts();
     // Finds the row beside the last selected one when a rebuild of the same
     // folder dropped it, from the rows shown before.
     void noteDeleted(const std::vector<std::string>& before);
@@ -101,6 +103,7 @@ private:
     std::vector<const SizeNode*> rows_;
     std::uint64_t top_ = 1;
     int sizesWidth_ = 0;  // the widest size text of the rows
+    int textsWidth_ = 0;  // the widest name or detail line of the rows
     std::optional<std::size_t> hovering_;
     // The rows' paths and their folder as last built, the row last selected,
     // and the one beside it once it went.

@@ -293,6 +293,16 @@ SpaceMapScreen::SpaceMapScreen(SpaceMapModel& model, std::optional<bool> showsRi
         connect(&model_.removal(), &RemovalModel::phaseChanged, dialog_, [this] {
             if (model_.removal().isRunning()) tray_->setFocus(Qt::OtherFocusReason);
         });
+        // Opened from a row of the folder list and closed without a move, it
+        // gives the keyboard back to the list, at that row or the one beside
+        // it if it went meanwhile, whatever the window system would focus.
+        connect(dialog_, &QDialog::finished, this, [this, fromList = list_->hasFocus()] {
+            if (!fromList || model_.removal().isRunning() || !TabStops::takesTab(*list_)) return;
+            list_->setFocus(Qt::OtherFocusReason);
+            FocusRing::keyboardMoved(*list_);
+            list_->selectBesideDeleted();
+            list_->revealSelected();
+        });
         dialog_->open();
     });
 

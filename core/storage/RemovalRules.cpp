@@ -126,14 +126,14 @@ bool anyEndsWith(const List& pieces, const std::vector<std::string>& suffixes)
 
 }  // namespace
 
-std::string keptSafeInside(std::string_view name)
+std::string keptSafeInside(std::string_view inside)
 {
-    return "It holds " + Utf8::repaired(name) + ", which Lumetry keeps safe";
+    return "It holds “" + Utf8::repaired(inside) + "”, which Lumetry keeps safe";
 }
 
-std::string unseenInside(std::string_view name)
+std::string unseenInside(std::string_view inside)
 {
-    return "It holds " + Utf8::repaired(name) + ", which Lumetry can't look inside";
+    return "It holds “" + Utf8::repaired(inside) + "”, which Lumetry can't look inside";
 }
 
 const Tables& tables(PathProfile profile)
@@ -301,12 +301,14 @@ std::optional<std::string> Judge::protectedInside(std::string_view folder) const
     for (std::size_t i = 0; i < extras_.size(); ++i) {
         if (extras_[i].size() <= inside.size() || !PathComponents::beginsWith(extras_[i], inside)) continue;
         const List& written = writtenExtras_[i];
-        std::string way;
+        std::string way, below;
         for (std::size_t depth = 0; depth < written.size(); ++depth) {
             way += "/" + written[depth];
-            if (depth >= inside.size() && refusal(way)) return written[depth];
+            if (depth < inside.size()) continue;
+            below += (below.empty() ? "" : "/") + written[depth];
+            if (refusal(way)) return below;
         }
-        return written.back();
+        return below;
     }
     return std::nullopt;
 }

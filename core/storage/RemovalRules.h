@@ -37,11 +37,12 @@ inline constexpr std::string_view builtInReason = "It's part of macOS. Deleting 
 // be passed, a loop of links), so what it is can't be told.
 inline constexpr std::string_view notFoundReason = "Lumetry couldn't find it on disk";
 
-// The refusal of a folder because of one inside it, named `name`: a folder
-// that may not go, or one that can't be opened, which might hold anything (a
-// mount, say, that emptying the Trash would empty).
-std::string keptSafeInside(std::string_view name);
-std::string unseenInside(std::string_view name);
+// The refusal of a folder because of one inside it, at `inside` (its path
+// inside the folder, "tmp/inner/locked"), quoted as names in sentences are: a
+// folder that may not go, or one that can't be opened, which might hold
+// anything (a mount, say, that emptying the Trash would empty).
+std::string keptSafeInside(std::string_view inside);
+std::string unseenInside(std::string_view inside);
 
 // The folder sets of one profile, as component lists below the home folder
 // (lower-cased where the profile folds case).
@@ -148,10 +149,10 @@ public:
     std::optional<Standing> inside(const Standing& folder, std::string_view name) const;
 
     // For the first protected extra that lies inside `folder` (below it, not
-    // the folder itself), the name, as written, of the first folder on the
-    // way down to it that the rules refuse (the extra itself at the latest):
-    // the folder a walk down from `folder` would be refused at. None when no
-    // extra lies inside.
+    // the folder itself), the path inside `folder`, as written, of the first
+    // folder on the way down to it that the rules refuse (the extra itself at
+    // the latest): the folder a walk down from `folder` would be refused at.
+    // None when no extra lies inside.
     std::optional<std::string> protectedInside(std::string_view folder) const;
 
     // Whether `path` is one of the user's homes in use, or lies inside one

@@ -22,15 +22,17 @@ std::optional<RemovalRefusal> insideRefusal(const SizeNode& node, const std::str
     }
     std::vector<const SizeNode*> stack;
     for (const SizeNode& child : node.children) stack.push_back(&child);
+    // Named by where it lies inside the item.
+    const auto within = [&node](const SizeNode& n) { return PathParts::below(n.path, node.path).value_or(n.name); };
     while (!stack.empty()) {
         const SizeNode* next = stack.back();
         stack.pop_back();
         // A folder this account can't open: the move can't tell what is
         // mounted in it, so it refuses; refused here, before the user confirms.
-        if (next->isLocked) return RemovalRefusal{RemovalRules::unseenInside(next->name)};
+        if (next->isLocked) return RemovalRefusal{RemovalRules::unseenInside(within(*next))};
         if (!next->isDirectory) continue;
         if (judge.verdict(PathParts::rerooted(next->path, node.path, spelled))) {
-            return RemovalRefusal{RemovalRules::keptSafeInside(next->name)};
+            return RemovalRefusal{RemovalRules::keptSafeInside(within(*next))};
         }
         for (const SizeNode& child : next->children) stack.push_back(&child);
     }

@@ -44,6 +44,16 @@ std::string FolderStack::name() const
     return path_.substr(levels_.back().pathLength + 1);
 }
 
+std::string FolderStack::below(std::string_view name) const
+{
+    std::string out = levels_.size() < 2 ? std::string() : path_.substr(levels_[1].pathLength + 1);
+    if (!name.empty()) {
+        if (!out.empty()) out += '/';
+        out += name;
+    }
+    return out;
+}
+
 int FolderStack::enter(const std::string& name, std::optional<std::uint32_t> owner)
 {
     FileDescriptor fd(openToRead(this->fd(), name.c_str(), openFlags, owner));

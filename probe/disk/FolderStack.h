@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "probe/FileDescriptor.h"
@@ -51,6 +52,9 @@ public:
     const std::string& path() const { return path_; }
     // The current folder's name in its parent; empty at the top.
     std::string name() const;
+    // The current folder's path inside the top ("" at the top), or that of
+    // `name` inside it: "a/b/name".
+    std::string below(std::string_view name = {}) const;
 
     // Opens the folder `name` inside the current one to be read, never
     // following a link, and makes it current. 0, or the errno: ESTALE when

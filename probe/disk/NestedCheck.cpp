@@ -84,7 +84,7 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
         seen = DirectoryListing::visitEvery(stack.fd(), [&](std::string_view name, const DirectoryEntry& entry) {
                    if (refused) return;
                    if (entry.mount == 0 || entry.mount != mount || (entry.isDirectory && entry.device != device)) {
-                       refused = RemovalRules::keptSafeInside(name);
+                       refused = RemovalRules::keptSafeInside(stack.below(name));
                    } else if (entry.isDirectory) {
                        total += entry.allocatedBytes;
                        level.folders.push_back({std::string(name), static_cast<dev_t>(entry.device),
@@ -120,17 +120,17 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
         if (stop_.stop_requested()) return std::string(stopped);
         const Folder folder = level.folders[level.next++];
         auto child = inside(level.standing, stack.path(), folder.name);
-        if (!child) return RemovalRules::keptSafeInside(folder.name);
+        if (!child) return RemovalRules::keptSafeInside(stack.below(folder.name));
         // A folder that went meanwhile holds nothing; one that can't be
         // opened or listed might hold anything.
         if (const int error = stack.enter(folder.name, folder.device, folder.inode, folder.owner); error != 0) {
             if (error == ENOENT) continue;
-            return error == ESTALE ? std::string(changed) : RemovalRules::unseenInside(folder.name);
+            return error == ESTALE ? std::string(changed) : RemovalRules::unseenInside(stack.below(folder.name));
         }
         // `level` is not used past this: the list may move.
         pending.push_back(listed(std::move(*child)));
         if (refused) return refused;
-        if (!seen) return RemovalRules::unseenInside(folder.name);
+        if (!seen) return RemovalRules::unseenInside(stack.below());
     }
     if (freed) {
         freed->linked.clear();
@@ -161,17 +161,23 @@ NestedCheck::Freed NestedCheck::ofFile(std::uint64_t device, std::uint64_t inode
         .ownFiles = 0};
 }
 
-RemoveTree::FolderCheck NestedCheck::atRemoval(const std::string& path, std::string& refusedName) const
+RemoveTree::FolderCheck NestedCheck::atRemoval(const std::string& path, std::string& refusedInside) const
 {
-    // The standing of each folder on the way down, by depth.
-    auto standings = std::make_shared<std::vector<Standing>>(1, standing(path));
-    return [this, standings, &refusedName](const std::string& folder, std::size_t depth, const std::string& name) {
-        standings->resize(depth + 1);
-        if (auto child = inside((*standings)[depth], folder, name)) {
-            standings->push_back(std::move(*child));
+    // The standing of each folder on the way down and its path inside the
+    // item, by depth.
+    struct Way {
+        Standing standing;
+        std::string below;
+    };
+    auto ways = std::make_shared<std::vector<Way>>(1, Way{standing(path), {}});
+    return [this, ways, &refusedInside](const std::string& folder, std::size_t depth, const std::string& name) {
+        ways->resize(depth + 1);
+        std::string below = (*ways)[depth].below.empty() ? name : (*ways)[depth].below + "/" + name;
+        if (auto child = inside((*ways)[depth].standing, folder, name)) {
+            ways->push_back({std::move(*child), std::move(below)});
             return true;
         }
-        refusedName = name;
+        refusedInside = std::move(below);
         return false;
     };
 }

@@ -61,8 +61,8 @@ public:
         std::uint64_t ownFiles = 0;      // files whose every name lies inside
     };
     // The refusal for what lies inside the folder open at `folderFd` (kept
-    // open), named `path`, of `device` and `mount`; nothing when all of it
-    // may go. When it may, `freed` (if given) gets what removing it would
+    // open), named `path`, of `device` and `mount`, naming what it refuses by
+    // its path inside the folder; nothing when all of it may go. When it may, `freed` (if given) gets what removing it would
     // give back. Walked through descriptors, without recursion, however deep.
     std::optional<std::string> refusal(int folderFd, const std::string& path, dev_t device, std::uint64_t mount,
                                        Freed* freed = nullptr) const;
@@ -72,9 +72,9 @@ public:
 
     // The same judgement of each folder as a removal opens it, for
     // RemoveTree, so nothing that appeared since the walk goes unseen; the
-    // name of a folder it refuses lands in `refusedName`. Used while the
-    // check lives.
-    RemoveTree::FolderCheck atRemoval(const std::string& path, std::string& refusedName) const;
+    // path inside the item of a folder it refuses lands in `refusedInside`.
+    // Used while the check lives.
+    RemoveTree::FolderCheck atRemoval(const std::string& path, std::string& refusedInside) const;
 
 private:
     const RemovalRules::Judge* judge_;

@@ -252,21 +252,23 @@ TrashResult::Outcome Trasher::one(const TrashItem& requested, CleanAction action
         // appeared since the check above is deleted unseen. The removal's own
         // look at the item is the last: it takes the item held since the
         // check, or nothing.
-        std::string refusedName;
+        std::string refusedInside;
         std::string stranded;
         std::string left;
         const NestedCheck nested(judge_.rules, resolvedHome_, action);
         // What went is judged as it goes: a name made elsewhere since the
         // plan keeps a file's space.
         std::uint64_t freed = 0;
-        const int removeError = RemoveTree::removeAt(item, nested.atRemoval(LeftoverName::asItWas(judged), refusedName),
-                                                     MountId::of, &stranded, &left, &freed);
+        const int removeError =
+            RemoveTree::removeAt(item, nested.atRemoval(LeftoverName::asItWas(judged), refusedInside), MountId::of,
+                                 &stranded, &left, &freed);
         measured = TrashResult::Measured{.bytes = freed};
         if (!stranded.empty()) return Outcome::failed(strandedBeside(stranded));
         // Whatever the name held instead went back untouched.
         if (removeError == ESTALE) return Outcome::refused(std::string(NestedCheck::changed));
-        std::string why = removeError == ECANCELED && !refusedName.empty() ? RemovalRules::keptSafeInside(refusedName)
-                                                                           : systemErrorText(removeError);
+        std::string why = removeError == ECANCELED && !refusedInside.empty()
+                              ? RemovalRules::keptSafeInside(refusedInside)
+                              : systemErrorText(removeError);
         if (!left.empty()) {
             struct stat there;
             const bool taken = ::fstatat(item.parentFd(), item.name().c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
@@ -309,8 +311,10 @@ std::optional<TrashResult::Outcome> Trasher::mountedInside(const std::string& pa
     const auto point = mounts->mountAtOrBelow(path);
     if (!point) return std::nullopt;
     // The item itself: the top of a mount can't be moved.
-    if (*point == PathParts::normalised(path)) return Outcome::refused(mountTopReason());
-    return Outcome::refused(RemovalRules::keptSafeInside(std::string(PathParts::fileName(*point))));
+    const std::string top = PathParts::normalised(path);
+    if (*point == top) return Outcome::refused(mountTopReason());
+    return Outcome::refused(
+        RemovalRules::keptSafeInside(PathParts::below(*point, top).value_or(PathParts::fileName(*point))));
 }
 
 }  // namespace lumetry

@@ -39,7 +39,7 @@ TEST(StorageCheckFlow, DeletesTwiceLandsOnTheParentAndLeavesNothingBehind)
     EXPECT_EQ(StorageCheckFlow::run(env), 0) << err.str();
     EXPECT_EQ(err.str(), "");
     const std::string locked =
-        ::geteuid() == 0 ? "not tried with root's rights" : "It holds locked, which Lumetry can't look inside";
+        ::geteuid() == 0 ? "not tried with root's rights" : "It holds “locked”, which Lumetry can't look inside";
     EXPECT_EQ(out.str(), "flow-test ok: 14 MB before, 3 MB after the delete, a second delete worked without Done, "
                          "gone after a new scan\nflow-test refused: the data folder (Lumetry needs it to run); a "
                          "folder holding one that can't be opened (" +

@@ -97,11 +97,11 @@ TEST(CleanerScreen, Texts)
     EXPECT_EQ(CleanerScreen::skippedText(six, model),
               "Left alone because they're open: a, b, Google Chrome, d and 2 more");
     // What the removal would refuse, with the removal's reason.
-    const CleanSkip kept{"foo.bar", "It holds sub, which Lumetry can't look inside", true};
+    const CleanSkip kept{"foo.bar", "It holds “sub”, which Lumetry can't look inside", true};
     EXPECT_EQ(CleanerScreen::skippedText({kept}, model),
-              "Left alone for safety: foo.bar (it holds sub, which Lumetry can't look inside)");
+              "Left alone for safety: foo.bar (it holds “sub”, which Lumetry can't look inside)");
     EXPECT_EQ(CleanerScreen::skippedText({six[2], kept, {"x", "Lumetry can't look inside it", true}}, model),
-              "Left alone because it's open: Google Chrome. Left alone for safety: foo.bar (it holds sub, which "
+              "Left alone because it's open: Google Chrome. Left alone for safety: foo.bar (it holds “sub”, which "
               "Lumetry can't look inside), x (Lumetry can't look inside it)");
 
     // The catalogue keeps its explanations without the closing full stop; the screen ends them with one.
@@ -213,7 +213,7 @@ TEST(CleanerScreen, AGroupsLongCountsWrapInsideTheNarrowestScreen)
     CleanPlan plan = CleanerFixture::plan(PathProfile::mac);
     for (CleanGroupPlan& group : plan.groups) {
         if (group.id() == "app-caches")
-            group.skipped.push_back({"foo.bar", "It holds sub, which Lumetry can't look inside", true});
+            group.skipped.push_back({"foo.bar", "It holds “sub”, which Lumetry can't look inside", true});
     }
     CleanerModel model(CleanerFixture::home, plan);
     CleanerScreen screen(model);

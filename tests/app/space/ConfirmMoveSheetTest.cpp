@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -14,6 +15,8 @@
 
 #include "app/kit/FocusRing.h"
 #include "app/kit/Theme.h"
+#include "app/space/CleanConfirmSheet.h"
+#include "app/space/CleanerFixture.h"
 #include "app/space/RemovalModel.h"
 #include "tests/app/kit/KeyboardWalk.h"
 #include "tests/app/live/WaitFor.h"
@@ -132,6 +135,62 @@ TEST_F(ConfirmMoveSheetTest, NamesEveryItemWithItsWarningsTheTotalAndWhereTheyGo
         saveSheetShot(sheet, QStringLiteral("sheet-%1-dark.png").arg(c.name));
     }
     EXPECT_EQ(removal.cautions(warnedProject()).size(), 2u) << "the project is warned about twice";
+}
+
+// Return and Enter answer the button that has the keyboard alike in the
+// delete and the quick clean confirmations: on "Cancel" the sheet closes with
+// nothing changed; on the action nothing happens and the sheet stays.
+TEST_F(ConfirmMoveSheetTest, ReturnAnswersTheFocusedButtonAlikeInBothConfirmations)
+{
+    struct Case {
+        bool clean;  // the quick clean's confirmation, else the delete list's
+        const char* focused;
+        Qt::Key key;
+        bool closes;
+    };
+    const Case cases[] = {
+        {false, "Cancel", Qt::Key_Return, true},   {false, "Cancel", Qt::Key_Enter, true},
+        {false, "Delete", Qt::Key_Return, false},  {false, "Delete", Qt::Key_Enter, false},
+        {true, "Cancel", Qt::Key_Return, true},    {true, "Cancel", Qt::Key_Enter, true},
+        {true, "Clean up", Qt::Key_Return, false}, {true, "Clean up", Qt::Key_Enter, false},
+    };
+    auto cleaner = CleanerFixture::model();
+    removal.add(sheetItem("Downloads/installer", 1'260'000'000));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.clean ? "clean, " : "delete, ") + c.focused + ", " +
+                     QKeySequence(c.key).toString().toStdString());
+        QDialog* dialog = nullptr;
+        if (c.clean) {
+            cleaner->askToConfirm();
+            dialog = new CleanConfirmDialog(*cleaner, &host);
+        } else {
+            removal.setConfirming(true);
+            dialog = new ConfirmMoveDialog(removal, &host);
+        }
+        const auto confirming = [&] { return c.clean ? cleaner->confirming() : removal.confirming(); };
+        ASSERT_TRUE(confirming());
+        dialog->setAttribute(Qt::WA_DontShowOnScreen);
+        dialog->open();
+        settle();
+        QApplication::setActiveWindow(dialog);
+        QAbstractButton* button = sheetButton(*dialog, QString::fromUtf8(c.focused));
+        ASSERT_TRUE(button);
+        button->setFocus();
+        // As the window system delivers it: shortcuts first.
+        if (!qt_sendShortcutOverrideEvent(button, 0, c.key, Qt::NoModifier, QString(), false, 1)) {
+            QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+            QCoreApplication::sendEvent(button, &press);
+        }
+        settle();
+        EXPECT_EQ(confirming(), !c.closes);
+        EXPECT_EQ(dialog->isVisible(), !c.closes);
+        EXPECT_EQ(removal.phase().kind, RemovalModel::Phase::Kind::idle);
+        EXPECT_EQ(removal.selection().count(), 1u);
+        EXPECT_EQ(cleaner->phase().kind, CleanerModel::Phase::Kind::ready);
+        EXPECT_EQ(cleaner->ticked(), cleaner->plan()->allItemIDs());
+        dialog->reject();
+        delete dialog;
+    }
 }
 
 // "Delete" moves the list and closes; on a list emptied meanwhile it does

@@ -238,8 +238,9 @@ TEST(DetailsPanel, AFolderHoldingALockedOneSaysTheMoveWouldRefuseIt)
     DetailsPanel panel(*model);
     layOutPanel(panel);
     const QStringList texts = test::shownTexts(&panel);
-    EXPECT_TRUE(texts.contains("Lumetry won't delete this. It holds Messages, which Lumetry can't look inside. You can "
-                               "delete what's inside it."))
+    EXPECT_TRUE(
+        texts.contains("Lumetry won't delete this. It holds “Messages”, which Lumetry can't look inside. You can "
+                       "delete what's inside it."))
         << texts.join(" | ").toStdString();
     EXPECT_FALSE(texts.contains("Delete"));
     EXPECT_FALSE(texts.contains("Add to delete list"));

@@ -200,7 +200,7 @@ std::vector<std::string> spellingFaults(const testing::TempTree& t, const Spelli
 
     // The home and its folder in ~/.cache, each by its spelling under HOME
     // and by its real path: every removal refuses it with one reason.
-    const std::string keptSafe = RemovalRules::keptSafeInside(PathParts::fileName(row.at));
+    const std::string keptSafe = RemovalRules::keptSafeInside(PathParts::below(row.at, row.parent).value_or(row.at));
     const Trasher trasher(row.home, extras);
     std::vector<std::string> bases = {row.home, real};
     if (!row.other.empty()) bases.push_back(row.other);

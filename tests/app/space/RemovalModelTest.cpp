@@ -425,7 +425,7 @@ TEST(RemovalModelTrash, TheUsersHomesLeaveTheListWhereverTheVariablesPutThem)
         {home + "/.cache/box/conf/dconf", "Linux needs it to run", true},
         {home + "/.cache/state", "It holds data for all your apps. Open it and pick one app's folder", true},
         {home + "/work/old", "", false},
-        {home + "/.cache/box", "It holds conf, which Lumetry keeps safe", false},
+        {home + "/.cache/box", "It holds “conf”, which Lumetry keeps safe", false},
     };
     const std::vector<std::string> extras = RemovalModel::protectedExtras(home);
     RemovalModel model(home, extras, false, [](const std::vector<std::string>&) {});
@@ -493,8 +493,8 @@ TEST(RemovalModelTrash, AnItemTheMoveWouldRefuseLeavesTheListWithTheMovesReason)
     };
     const std::vector<Case> cases = {
         {home + "/work/old", ""},
-        {home + "/.cache/foo.bar", "It holds sub, which Lumetry can't look inside"},
-        {home + "/.cache/tool", "It holds private, which Lumetry can't look inside"},
+        {home + "/.cache/foo.bar", "It holds “sub”, which Lumetry can't look inside"},
+        {home + "/.cache/tool", "It holds “private”, which Lumetry can't look inside"},
     };
     ::chmod(t.path("home/.cache/foo.bar/sub").c_str(), 0444);
     ::chmod(t.path("home/.cache/tool/private").c_str(), 0);

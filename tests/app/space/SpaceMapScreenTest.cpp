@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -259,6 +260,22 @@ TEST(SpaceMapScreen, TheBreadcrumbKeepsItsButtonsThroughProgressAndGivesWayInThe
     }
 }
 
+// The screen beside the sidebar in `window`, shown and active, as in the
+// main window.
+std::pair<Sidebar*, SpaceMapScreen*> besideTheSidebar(QWidget& window, SpaceMapModel& model)
+{
+    auto* layout = new QHBoxLayout(&window);
+    auto* sidebar = new Sidebar;
+    layout->addWidget(sidebar);
+    auto* screen = new SpaceMapScreen(model, false);
+    layout->addWidget(screen, 1);
+    sidebar->setSection(AppSection::spaceMap);
+    window.resize(1180, 760);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    return {sidebar, screen};
+}
+
 // The list's keys act only while the list has the keyboard: with the
 // keyboard on the sidebar's "Monitor" row, Return goes to Monitor, Down goes
 // down the sidebar, and Delete opens no confirmation for the row the list
@@ -267,17 +284,9 @@ TEST(SpaceMapScreen, TheListsKeysActOnlyWhileTheListHasTheKeyboard)
 {
     auto model = SpaceMapFixture::model({}, Date{2e9});
     QWidget window;
-    auto* layout = new QHBoxLayout(&window);
-    auto* sidebar = new Sidebar;
-    layout->addWidget(sidebar);
-    auto* screen = new SpaceMapScreen(*model, false);
-    layout->addWidget(screen, 1);
-    sidebar->setSection(AppSection::spaceMap);
+    auto [sidebar, screen] = besideTheSidebar(window, *model);
     std::vector<AppSection> chosen;
     QObject::connect(sidebar, &Sidebar::sectionChosen, [&](AppSection s) { chosen.push_back(s); });
-    window.resize(1180, 760);
-    window.show();
-    QApplication::setActiveWindow(&window);
     QCoreApplication::processEvents();
     model->open("/Users/me/work");
     screen->list()->move(+1);
@@ -505,6 +514,20 @@ TEST(SpaceMapScreen, AfterTheDeleteSheetTheKeyboardIsOnTheTraysResultThenOnTheLi
     }
 }
 
+// Every item checks as unchanged and moves to the Trash.
+void movesWhateverItIsGiven(RemovalModel& removal)
+{
+    removal.setCheckRunner([](const std::string&, const std::optional<SeenItem>&, std::stop_token) {
+        return std::optional<std::string>();
+    });
+    removal.setTrashRunner([](const std::vector<TrashItem>& items) {
+        std::vector<TrashResult> results;
+        for (const TrashItem& item : items)
+            results.push_back({item.path, item.bytes, TrashResult::Outcome::moved("/Users/me/.Trash/x")});
+        return results;
+    });
+}
+
 // The folder list of Downloads in a window, the keyboard on its row `row`
 // as after a click, and a move to the Trash that moves whatever it is given.
 struct DeleteByKeys {
@@ -516,15 +539,7 @@ struct DeleteByKeys {
     explicit DeleteByKeys(std::size_t row)
     {
         RemovalModel& removal = model->removal();
-        removal.setCheckRunner([](const std::string&, const std::optional<SeenItem>&, std::stop_token) {
-            return std::optional<std::string>();
-        });
-        removal.setTrashRunner([](const std::vector<TrashItem>& items) {
-            std::vector<TrashResult> results;
-            for (const TrashItem& item : items)
-                results.push_back({item.path, item.bytes, TrashResult::Outcome::moved("/Users/me/.Trash/x")});
-            return results;
-        });
+        movesWhateverItIsGiven(removal);
         test::showWithStart(window, screen);
         model->open("/Users/me/Downloads");
         for (const SizeNode* node : screen->list()->rows()) rows.push_back(node->path);
@@ -549,6 +564,58 @@ struct DeleteByKeys {
         return QApplication::focusWidget();
     }
 };
+
+// The delete sheet opened by Delete on a row of the folder list, in a
+// window with the sidebar before the screen: when it closes the keyboard is
+// back on the list, at the row it came from when cancelled; confirmed, at
+// the row beside the deleted one once the results are dismissed, never on
+// the sidebar.
+TEST(SpaceMapScreen, AfterTheDeleteSheetOfARowTheKeyboardIsBackOnTheList)
+{
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+        auto model = SpaceMapFixture::model({}, Date{2e9});
+        RemovalModel& removal = model->removal();
+        movesWhateverItIsGiven(removal);
+        QWidget window;
+        SpaceMapScreen* screen = besideTheSidebar(window, *model).second;
+        model->open("/Users/me/Downloads");
+        FolderList* list = screen->list();
+        std::vector<std::string> rows;
+        for (const SizeNode* node : list->rows()) rows.push_back(node->path);
+        ASSERT_EQ(rows.size(), 4u);
+        model->setInspectedPath(rows[1]);
+        model->refreshInspected();
+        list->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        const auto focusIs = [] {
+            QWidget* w = QApplication::focusWidget();
+            return w ? test::describe(*w) : std::string("nothing");
+        };
+
+        test::pressKey(list, Qt::Key_Delete);
+        ASSERT_TRUE(test::waitForSheet());
+        if (confirm) {
+            ASSERT_TRUE(test::tabUntil(*QApplication::activeModalWidget(), test::buttonNamed("Delete"), 6));
+            test::pressKey(QApplication::focusWidget(), Qt::Key_Space);
+        } else {
+            test::pressKey(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        ASSERT_TRUE(test::backFromSheet(window));
+        if (confirm) {
+            ASSERT_TRUE(waitFor([&] { return removal.phase().kind == RemovalModel::Phase::Kind::done; }));
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            auto* done = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+            ASSERT_TRUE(done && done->text() == "Done") << focusIs();
+            test::pressKey(done, Qt::Key_Space);
+            waitFor([&] { return QApplication::focusWidget() == list; });
+        }
+        EXPECT_EQ(QApplication::focusWidget(), list) << focusIs();
+        EXPECT_EQ(model->inspectedPath(), rows[confirm ? 2 : 1]);
+        EXPECT_TRUE(FocusRing::shown(*list));
+    }
+}
 
 // A row clicked and deleted with the keys: the tray's "Done", which then
 // holds the keyboard, shows it with its ring, though Tab was never pressed
@@ -936,16 +1003,20 @@ TEST(SpaceMapScreen, NamesAndTheKeyHintStayWholeAtEveryWidth)
     }
 }
 
-// A home whose rows have names of everyday length, each used `ago` seconds before `now`.
-std::unique_ptr<SpaceMapModel> everydayNames(Date now, double ago = 95 * 86'400.0)
+using NamedSize = std::pair<const char*, std::uint64_t>;
+
+// A home whose rows have names of everyday length, and `more`, each used
+// `ago` seconds before `now`.
+std::unique_ptr<SpaceMapModel> everydayNames(Date now, double ago = 95 * 86'400.0, std::vector<NamedSize> more = {})
 {
     const std::string home = SpaceMapFixture::home;
     std::vector<SizeNode> rows;
-    const std::pair<const char*, std::uint64_t> items[] = {
+    std::vector<NamedSize> items = {
         {"filesystem.dat", 12'300'000'000},  {"Application Support", 8'400'000'000},
         {"installer-2024.dmg", 950'000'000}, {"node_modules", 120'000'000},
         {"Screenshots", 45'000'000},
     };
+    items.insert(items.end(), more.begin(), more.end());
     std::uint64_t total = 0;
     for (const auto& [name, bytes] : items) {
         const bool folder = std::string_view(name).find('.') == std::string_view::npos || name[0] == '.';
@@ -970,41 +1041,86 @@ std::unique_ptr<SpaceMapModel> everydayNames(Date now, double ago = 95 * 86'400.
 // At every width of the window from its least, with the details panel
 // beside the list where it shows, each row of the folder list shows its
 // name and when it was last used whole: the share bar, then the size column
-// give way to them.
+// give way to them. A name too long for the room a row has is cut only when
+// no room is left: no share bar is drawn beside it, and no more than the
+// spacing and part of a character lie between it and the sizes.
 TEST(SpaceMapScreen, EachRowShowsItsNameAndLastUseWholeAtEveryWidth)
 {
     struct Case {
         int window;  // the main window's width; the sidebar takes its part
         bool panel;
+        bool spacesWhole;  // "some folder with spaces" fits
     };
-    const Case cases[] = {{720, false}, {760, false}, {820, true}, {860, true}, {900, true}};
+    const Case cases[] = {
+        {720, false, true}, {760, false, true}, {820, true, false}, {860, true, true}, {900, true, true}};
+    const QString spaces = QStringLiteral("some folder with spaces");
+    const QString longName = QStringLiteral("photos-from-the-old-laptop-backup-of-summer-2019-unsorted");
+    constexpr int smallGap = 32;
     for (const Case& c : cases)
         for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
             SCOPED_TRACE(c.window);
             const Theme::ScopedScheme in(scheme);
-            auto model = everydayNames(Date{2e9});
+            auto model = everydayNames(Date{2e9}, 95 * 86'400.0,
+                                       {{"some folder with spaces", 2'300'000'000},
+                                        {"photos-from-the-old-laptop-backup-of-summer-2019-unsorted", 310'000'000}});
             SpaceMapScreen screen(*model, false);
             layOutScreen(screen, {c.window - (c.window < 900 ? 180 : 200), 726 - 46});
             ASSERT_EQ(screen.details()->isVisible(), c.panel);
-            const std::vector<test::DrawnText> drawn = test::drawnTexts(screen.list());
+            FolderList* list = screen.list();
+            const std::vector<test::DrawnText> drawn = test::drawnTexts(list);
             const auto wholeText = [&](const QString& text) {
                 return std::any_of(drawn.begin(), drawn.end(),
                                    [&](const test::DrawnText& t) { return t.text == text && t.whole(); });
             };
-            ASSERT_EQ(screen.list()->rows().size(), 5u);
+            const auto all = [&] {
+                std::string out;
+                for (const test::DrawnText& t : drawn) out += t.describe() + "\n";
+                return out;
+            };
+            ASSERT_EQ(list->rows().size(), 7u);
             std::vector<QString> cut;
-            for (const SizeNode* row : screen.list()->rows()) {
+            for (const SizeNode* row : list->rows()) {
                 for (const QString& text : {SpaceText::displayName(*row), SpaceText::text(model->lastUsedLine(*row))}) {
-                    if (!wholeText(text)) cut.push_back(text);
+                    if (text != spaces && text != longName && !wholeText(text)) cut.push_back(text);
                 }
             }
             EXPECT_TRUE(cut.empty()) << "not whole: "
                                      << ::testing::PrintToString(test::utf8(QStringList(cut.begin(), cut.end())))
-                                     << "\ndrawn: " << [&] {
-                                            std::string all;
-                                            for (const test::DrawnText& t : drawn) all += t.describe() + "\n";
-                                            return all;
-                                        }();
+                                     << "\ndrawn: " << all();
+            EXPECT_EQ(wholeText(spaces), c.spacesWhole) << all();
+            EXPECT_FALSE(wholeText(longName)) << "too long for any of these widths";
+
+            // The sizes' column begins where its widest size does.
+            const QImage image = list->grab().toImage();
+            std::optional<double> sizesLeft;
+            for (const test::DrawnText& t : drawn)
+                if (t.text.endsWith(" GB") || t.text.endsWith(" MB"))
+                    sizesLeft = std::min(sizesLeft.value_or(t.box.left()), t.box.left());
+            ASSERT_TRUE(sizesLeft);
+            for (std::size_t i = 0; i < list->rows().size(); ++i) {
+                const QString shown = SpaceText::displayName(*list->rows()[i]);
+                if (shown != spaces && shown != longName) continue;
+                const int middle = list->checkbox(i).center().y();
+                std::optional<test::DrawnText> name;
+                double textsEnd = 0;
+                for (const test::DrawnText& t : drawn) {
+                    if (t.box.left() >= 100 || std::abs(t.box.center().y() - middle) >= FolderList::rowHeight / 2)
+                        continue;
+                    textsEnd = std::max(textsEnd, t.box.right());
+                    if (!t.text.startsWith("Last used")) name = t;
+                }
+                ASSERT_TRUE(name) << all();
+                if (name->whole()) continue;
+                EXPECT_LE(*sizesLeft - name->box.right(), smallGap) << "blank before the sizes: " << name->describe();
+                // Nothing drawn between its texts and its size: no share bar.
+                const QColor ground = image.pixelColor(int(textsEnd) + 2, middle);
+                for (int x = int(textsEnd) + 2; x < int(*sizesLeft) - 2; ++x) {
+                    if (image.pixelColor(x, middle) != ground) {
+                        ADD_FAILURE() << "drawn at x " << x << " beside the cut name " << name->describe();
+                        break;
+                    }
+                }
+            }
             saveScreenShot(screen, QStringLiteral("list-width-%1-%2.png")
                                        .arg(c.window)
                                        .arg(scheme == Theme::Scheme::dark ? "dark" : "light"));

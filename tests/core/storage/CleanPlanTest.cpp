@@ -39,7 +39,7 @@ TEST(CleanPlan, GroupLines)
     EXPECT_EQ(g.detail(), "1 item");
     // What the removal would refuse is counted apart, in its own words, and
     // never makes the others "open".
-    const CleanSkip kept{"foo.bar", "It holds sub, which Lumetry can't look inside", true};
+    const CleanSkip kept{"foo.bar", "It holds “sub”, which Lumetry can't look inside", true};
     g.skipped = {kept};
     EXPECT_EQ(g.detail(), "1 item, 1 left alone for safety");
     g.skipped = {{"npm cache", "npm is running"}, kept, kept};

@@ -67,9 +67,9 @@ TEST(RemovalSelection, RefusesLockedRuledAndHoldingProtectedFolders)
         "/Users/me/Library/WebKit", 9,
         {folderNode("/Users/me/Library/WebKit/big", 5), folderNode("/Users/me/Library/WebKit/com.apple.Safari", 4)});
     EXPECT_EQ(list.add(webkit, macHome, macExtras, PathProfile::mac)->reason,
-              "It holds com.apple.Safari, which Lumetry keeps safe");
+              "It holds “com.apple.Safari”, which Lumetry keeps safe");
     EXPECT_EQ(list.add(folderNode("/Users/me/Apps", 9), macHome, macExtras, PathProfile::mac)->reason,
-              "It holds Lumetry.app, which Lumetry keeps safe");
+              "It holds “Lumetry.app”, which Lumetry keeps safe");
     EXPECT_TRUE(list.isEmpty());
 
     // Linux: a folder that holds ~/.ssh can't go either.
@@ -96,7 +96,7 @@ TEST(RemovalSelection, AFolderHoldingOneThatCantBeOpenedIsRefusedAsTheMoveRefuse
     RemovalSelection list;
     const auto refused = list.add(old, home, {}, PathProfile::linuxHome);
     ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->reason, "It holds locked, which Lumetry can't look inside");
+    EXPECT_EQ(refused->reason, "It holds “deep/locked”, which Lumetry can't look inside");
     EXPECT_TRUE(list.isEmpty());
     // Its other folders may still go; the locked one itself is refused as it was.
     EXPECT_FALSE(list.add(folderNode("/home/me/old/b", 10), home, {}, PathProfile::linuxHome));
@@ -124,7 +124,7 @@ TEST(RemovalSelection, InsideTestReadsExtrasByComponents)
         PathProfile profile;
         std::optional<std::string> reason;
     };
-    const std::string holdsApp = "It holds Lumetry.app, which Lumetry keeps safe";
+    const std::string holdsApp = "It holds “Lumetry.app”, which Lumetry keeps safe";
     const std::vector<Case> cases = {
         {"/Users/me/Apps", {"/Users/me//Apps/Lumetry.app"}, PathProfile::mac, holdsApp},
         {"/Users/me/Apps", {"/Users/me/./Apps/Lumetry.app/"}, PathProfile::mac, holdsApp},
@@ -136,7 +136,7 @@ TEST(RemovalSelection, InsideTestReadsExtrasByComponents)
         {"/home/me/apps",
          {"/home/me/apps//lumetry/bin/lumetry"},
          PathProfile::linuxHome,
-         "It holds lumetry, which Lumetry keeps safe"},
+         "It holds “lumetry/bin/lumetry”, which Lumetry keeps safe"},
         {"/home/me/Apps", {"/home/me/apps/lumetry/bin/lumetry"}, PathProfile::linuxHome, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -167,9 +167,9 @@ TEST(RemovalSelection, JudgesEachNodeByItsSpelling)
     };
     const std::vector<Case> cases = {
         {folderNode("/link/me/Documents", 1), "It's one of your main folders"},
-        {folderNode("/link/me/work/box", 1), "It holds conf, which Lumetry keeps safe"},
+        {folderNode("/link/me/work/box", 1), "It holds “conf”, which Lumetry keeps safe"},
         {folderNode("/link/me/notes", 2, {folderNode("/link/me/notes/kept", 1)}),
-         "It holds kept, which Lumetry keeps safe"},
+         "It holds “kept”, which Lumetry keeps safe"},
         {folderNode("/link/me/notes", 2, {folderNode("/link/me/notes/other", 1)}), std::nullopt},
         {folderNode("/link/me/unseen", 1), "Lumetry couldn't find it on disk"},
     };

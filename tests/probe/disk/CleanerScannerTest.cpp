@@ -314,9 +314,9 @@ TEST(CleanerScanner, SetsAsideWhatTheRemovalRefusesWithTheRemovalsOwnReason)
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {"foo.bar", "It holds sub, which Lumetry can't look inside"},
-        {"tool", "It holds private, which Lumetry can't look inside"},
-        {"nested", "It holds deep, which Lumetry keeps safe"},
+        {"foo.bar", "It holds “sub”, which Lumetry can't look inside"},
+        {"tool", "It holds “private”, which Lumetry can't look inside"},
+        {"nested", "It holds “deep”, which Lumetry keeps safe"},
     };
     ::chmod(t.path("home/.cache/foo.bar/sub").c_str(), 0444);
     ::chmod(t.path("home/.cache/tool/private").c_str(), 0);
@@ -598,7 +598,7 @@ TEST(CleanerScanner, OffersNothingOfTheUsersHomesWhereverTheVariablesPutThem)
 {
     using Skips = std::vector<std::pair<std::string, std::string>>;
     const std::string shared = "It holds data for all your apps. Open it and pick one app's folder";
-    const auto keptSafe = [](const std::string& name) { return "It holds " + name + ", which Lumetry keeps safe"; };
+    const auto keptSafe = [](const std::string& name) { return "It holds “" + name + "”, which Lumetry keeps safe"; };
     struct Case {
         const char* variable;
         std::string at;  // below the home folder
@@ -612,7 +612,7 @@ TEST(CleanerScanner, OffersNothingOfTheUsersHomesWhereverTheVariablesPutThem)
         {"XDG_CONFIG_HOME", ".cache/conf", {"tool"}, {{"conf", shared}}, usualDeveloper, {}},
         {"XDG_STATE_HOME", ".cache/conf", {"tool"}, {{"conf", shared}}, usualDeveloper, {}},
         {"XDG_DATA_HOME", ".cache/conf", {"tool"}, {{"conf", shared}}, usualDeveloper, {}},
-        {"XDG_CONFIG_HOME", ".cache/a/b/conf", {"tool"}, {{"a", keptSafe("conf")}}, usualDeveloper, {}},
+        {"XDG_CONFIG_HOME", ".cache/a/b/conf", {"tool"}, {{"a", keptSafe("b/conf")}}, usualDeveloper, {}},
         {"XDG_STATE_HOME", ".cache/yarn/state", {"tool"}, {}, {"pnpm store"}, {{"Yarn cache", keptSafe("state")}}},
         {"XDG_CONFIG_HOME", ".cache/yarn", {"tool"}, {}, {"pnpm store"}, {}},
         {"XDG_DATA_HOME", ".cache", {}, {}, {"pnpm store"}, {}},

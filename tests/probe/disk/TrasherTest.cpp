@@ -230,7 +230,7 @@ TEST_F(TrasherTest, AProtectedFolderNestedInACacheIsRefusedForBothActions)
     t.file("home/.cache/tool/keep/state.db", 10);
     t.file("home/.cache/tool/junk.bin", 10);
     const std::vector<std::string> extras = {home() + "/.cache/tool/keep"};
-    const auto refused = Outcome::refused("It holds keep, which Lumetry keeps safe");
+    const auto refused = Outcome::refused("It holds “keep”, which Lumetry keeps safe");
     EXPECT_EQ(perform(home() + "/.cache/tool", CleanAction::delete_, extras), refused);
     EXPECT_EQ(perform(home() + "/.cache/tool", CleanAction::trash, extras), refused);
     EXPECT_TRUE(exists(home() + "/.cache/tool/junk.bin"));
@@ -240,7 +240,7 @@ TEST_F(TrasherTest, ADeleteRefusesANestedFolderThatIsNotCleanable)
 {
     t.file("home/.cache/tool/.git/HEAD", 10);
     EXPECT_EQ(perform(home() + "/.cache/tool", CleanAction::delete_),
-              Outcome::refused("It holds .git, which Lumetry keeps safe"));
+              Outcome::refused("It holds “.git”, which Lumetry keeps safe"));
     EXPECT_TRUE(exists(home() + "/.cache/tool/.git/HEAD"));
 }
 
@@ -300,7 +300,7 @@ TEST_F(TrasherTest, NothingIsRemovedAcrossDevices)
         if (exists(home() + "/.cache/.Trash-" + std::to_string(::getuid()))) failures |= 4;
         // and a delete never reaches into one nested inside.
         if (perform(home() + "/.cache/tool", CleanAction::delete_) !=
-            Outcome::refused("It holds inner, which Lumetry keeps safe")) {
+            Outcome::refused("It holds “inner”, which Lumetry keeps safe")) {
             failures |= 8;
         }
         if (!exists(mounted + "/precious.txt") || !exists(inner + "/precious.txt")) failures |= 16;
@@ -318,7 +318,7 @@ TEST_F(TrasherTest, ADeleteRefusesABindMountOfTheUsersOwnFolderBeforeRemovingAny
     const std::string tool = home() + "/.cache/tool";
     const int answer = testing::withBindMounts({{home() + "/Documents", tool + "/docs"}}, [&] {
         int failures = 0;
-        if (perform(tool, CleanAction::delete_) != Outcome::refused("It holds docs, which Lumetry keeps safe")) {
+        if (perform(tool, CleanAction::delete_) != Outcome::refused("It holds “docs”, which Lumetry keeps safe")) {
             failures |= 1;
         }
         // The bind mount's own top is refused too: it is the main folder it binds.
@@ -421,7 +421,8 @@ TEST_F(TrasherTest, AMoveToTheTrashNeverCarriesAMountAlong)
     const std::string app = home() + "/.cache/app";
     const auto refused = [&](const std::string& item, const std::string& name, const std::string& kept) {
         int failures = 0;
-        if (perform(item, CleanAction::trash) != Outcome::refused("It holds " + name + ", which Lumetry keeps safe")) {
+        if (perform(item, CleanAction::trash) !=
+            Outcome::refused("It holds “" + name + "”, which Lumetry keeps safe")) {
             failures |= 1;
         }
         if (!exists(kept)) failures |= 2;
@@ -445,7 +446,7 @@ TEST_F(TrasherTest, AMoveToTheTrashNeverCarriesAMountAlong)
     EXPECT_EQ(answer, 0);
     answer = testing::withMounts({home() + "/Projects/old/2019/usb"}, [&] {
         t.file("home/Projects/old/2019/usb/photo.jpg", 10);
-        return refused(home() + "/Projects/old", "usb", home() + "/Projects/old/2019/usb/photo.jpg");
+        return refused(home() + "/Projects/old", "2019/usb", home() + "/Projects/old/2019/usb/photo.jpg");
     });
     if (answer == -1) GTEST_SKIP() << "no permission to mount a file system here";
     EXPECT_EQ(answer, 0);
@@ -540,7 +541,8 @@ TEST_F(TrasherTest, AMoveRefusesAFolderItCannotLookInsideWithAMountInIt)
     ::chmod((old + "/locked").c_str(), 0);
     const int answer = testing::asUserWithBindMounts({{home() + "/Documents/orig", old + "/locked/usb"}}, [&] {
         int failures = 0;
-        if (perform(old, CleanAction::trash) != Outcome::refused("It holds locked, which Lumetry can't look inside")) {
+        if (perform(old, CleanAction::trash) !=
+            Outcome::refused("It holds “locked”, which Lumetry can't look inside")) {
             failures |= 1;
         }
         if (!exists(old + "/notes.txt")) failures |= 2;
@@ -576,9 +578,9 @@ TEST_F(TrasherTest, WhatTheCheckCannotSeeIsRefusedBeforeAnythingIsTouched)
     };
     const std::vector<Case> cases = {
         {"Downloads/sealed", CleanAction::trash, "Lumetry can't look inside it", "Downloads/sealed/inside.txt"},
-        {"Downloads/box", CleanAction::trash, "It holds names-only, which Lumetry can't look inside",
+        {"Downloads/box", CleanAction::trash, "It holds “names-only”, which Lumetry can't look inside",
          "Downloads/box/names-only/sub/inside.txt"},
-        {".cache/tool", CleanAction::delete_, "It holds locked, which Lumetry can't look inside",
+        {".cache/tool", CleanAction::delete_, "It holds “locked”, which Lumetry can't look inside",
          ".cache/tool/junk.bin"},
     };
     ::chmod(t.path("home/Downloads/sealed").c_str(), 0);
@@ -627,10 +629,10 @@ TEST_F(TrasherTest, TheCheckBeforeConfirmingAnswersAsTheRemovalDoes)
         std::string reason;  // none when the removal goes ahead
     };
     const std::vector<Case> cases = {
-        {"Downloads/box", CleanAction::trash, "It holds names-only, which Lumetry can't look inside"},
+        {"Downloads/box", CleanAction::trash, "It holds “names-only”, which Lumetry can't look inside"},
         {"Downloads/sealed", CleanAction::trash, "Lumetry can't look inside it"},
         {".cache/sealed", CleanAction::delete_, "Lumetry can't look inside it"},
-        {".cache/tool", CleanAction::delete_, "It holds locked, which Lumetry can't look inside"},
+        {".cache/tool", CleanAction::delete_, "It holds “locked”, which Lumetry can't look inside"},
         {"Documents", CleanAction::trash, "It's one of your main folders"},
         {"work/old", CleanAction::delete_, "Lumetry only deletes caches and logs for good"},
         {"work/missing", CleanAction::trash, ""},
@@ -715,7 +717,7 @@ TEST_F(TrasherTest, TheCheckBeforeConfirmingAnswersAsTheRemovalDoes)
             {"/proc/" + std::to_string(::getppid()) + "/mountinfo", home(), home() + "/work/kept", cantCheckMounts},
             {jailedList, home(), home() + "/work/kept", cantCheckMounts},
             {jailedList, t.path("linked-home"), t.path("linked-home") + "/work/old",
-             "It holds usb, which Lumetry keeps safe"},
+             "It holds “usb”, which Lumetry keeps safe"},
         };
         int failures = inJail ? 0 : 128;
         for (std::size_t i = 0; inJail && i < lists.size(); ++i) {
@@ -776,7 +778,7 @@ TEST_F(TrasherTest, AMountMadeWhileTheMoveIsUnderWayNeverStaysInTheTrash)
             const auto results = moving.trash({{old, 1}});
             if (!mounted) return 64;
             int failures = 0;
-            if (results.at(0).outcome != Outcome::refused("It holds usb, which Lumetry keeps safe")) failures |= 1;
+            if (results.at(0).outcome != Outcome::refused("It holds “a/usb”, which Lumetry keeps safe")) failures |= 1;
             if (!exists(usb + "/precious.txt") || !exists(old + "/a/keep.txt")) failures |= 2;
             if (mountedBelow(t.path("data"))) failures |= 4;
             if (exists(t.path("data/Trash/files/old")) || exists(t.path("data/Trash/info/old.trashinfo"))) {
@@ -1241,7 +1243,12 @@ TEST_F(TrasherTest, ADeepCacheIsDeletedForGoodWhole)
     const std::string deep = home() + "/.cache/deep";
     ASSERT_TRUE(t.deepChain("home/.cache/deep", depth));
     ASSERT_TRUE(atBottom(deep, depth, ".git", true));
-    EXPECT_EQ(perform(deep, CleanAction::delete_), Outcome::refused("It holds .git, which Lumetry keeps safe"));
+    // Named by its whole way down from the item.
+    std::string way;
+    for (int i = 0; i < depth; ++i)
+        way += "d" + std::string(7 - std::to_string(i).size(), '0') + std::to_string(i) + "/";
+    EXPECT_EQ(perform(deep, CleanAction::delete_),
+              Outcome::refused("It holds “" + way + ".git”, which Lumetry keeps safe"));
     EXPECT_TRUE(exists(deep + "/d0000000/f.txt"));
     ASSERT_TRUE(atBottom(deep, depth, ".git", false));
     EXPECT_EQ(perform(deep, CleanAction::delete_), Outcome::deleted());
@@ -1407,8 +1414,8 @@ TEST_F(TrasherTest, TheUsersHomesAreKeptWhereverTheVariablesPutThem)
             EXPECT_EQ(trasher.perform({{at, 1}}, action).at(0).outcome, Outcome::refused(c.reason)) << how;
             if (!c.holder.empty()) {
                 EXPECT_EQ(trasher.perform({{home() + "/" + c.holder, 1}}, action).at(0).outcome,
-                          Outcome::refused("It holds " + std::string(PathParts::fileName(c.at)) +
-                                           ", which Lumetry keeps safe"))
+                          Outcome::refused("It holds “" + std::string(*PathParts::below(c.at, c.holder)) +
+                                           "”, which Lumetry keeps safe"))
                     << how;
             }
             if (!c.kept.empty()) {
