@@ -268,7 +268,9 @@ void MenuBarPanel::rebuild()
     body_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     // The whole content, never squeezed into the body.
     body_->widget()->setMinimumHeight(measured);
-    body_->setFixedHeight(bodyHeight(measured));
+    int height = bodyHeight(measured);
+    if (isVisible()) openBody_ = height = std::max(height, openBody_);
+    body_->setFixedHeight(height);
     body_->verticalScrollBar()->setValue(scroll);
     // Shown now rather than by the layout's queued call: the keyboard may be
     // handed to a row at once.
@@ -431,6 +433,7 @@ void MenuBarPanel::hideEvent(QHideEvent* event)
     else
         hiddenAt_.invalidate();
     setHovered(std::nullopt);
+    openBody_ = 0;
     if (!options_.renderOnly) live_.setPanelVisible(false);
 }
 

@@ -612,6 +612,7 @@ struct NoWindowsOpen : WindowCloser {
 // re-rank as the test says. The quitter notes what it was asked to quit.
 struct MovingRows {
     std::vector<std::pair<std::string, std::uint64_t>> running;  // name, MiB
+    int memoryPressure = 1;                                      // above 1 the memory is tight
     std::vector<std::string> quitAsked;
     double now = 1'800'000'000.0;
     std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>();
@@ -635,6 +636,7 @@ struct MovingRows {
             s.coreCount = 8;
             s.diskTotalBytes = 500ull << 30;
             s.diskFreeBytes = 300ull << 30;
+            s.pressureLevel = memoryPressure;
             for (const auto& [name, mib] : running) {
                 const auto pid =
                     std::int32_t(2'000'000'000 + (std::find(names.begin(), names.end(), name) - names.begin()));
@@ -757,6 +759,51 @@ TEST(MenuBarPanelTest, TheKeyboardStaysWithItsAppWhileTheRowsMove)
     m.quitAsked.clear();
     m.press(Qt::Key_Space);
     EXPECT_EQ(m.quitAsked, std::vector<std::string>{}) << "Space quits no app";
+}
+
+// The verdict turns while the panel is open and its advice line comes and
+// goes: the menu rows stay where they were, so a click aimed at "Quit
+// Lumetry" lands on it. Opened again, the panel fits what it shows then.
+TEST(MenuBarPanelTest, TheMenuRowsStayPutWhileTheAdviceComesAndGoes)
+{
+    MovingRows m;
+    m.running = {{"editor", 400}, {"openbox", 300}, {"player", 200}};
+    const std::vector<std::string> rows{"editor", "openbox", "player"};
+    const auto advice = [&] { return panelTexts(*m.panel).contains("Quit editor if it's not in use."); };
+    // Readings until the changed health has held long enough to be shown.
+    const auto tight = [&](bool yes) -> ::testing::AssertionResult {
+        m.memoryPressure = yes ? 2 : 1;
+        for (int reading = 0; reading < 100; ++reading) {
+            if (auto read = m.read(rows); !read) return read;
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+            if (advice() == yes) return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the advice line never " << (yes ? "came" : "went");
+    };
+    // Where "Quit Lumetry" is on the screen: its left and top edges.
+    const auto quitRow = [&] {
+        const QPoint at = m.panel->footer()->quitRow()->mapToGlobal(QPoint(0, 0));
+        return std::pair(at.x(), at.y());
+    };
+    ASSERT_TRUE(tight(true));
+    m.panel->hide();
+    m.panel->popUp(QRect(1000, 0, 24, 24));
+    QApplication::processEvents();
+    ASSERT_TRUE(advice());
+    const std::pair<int, int> opened = quitRow();
+    for (const bool on : {false, true, false}) {
+        SCOPED_TRACE(on ? "the advice back" : "the advice gone");
+        ASSERT_TRUE(tight(on));
+        EXPECT_EQ(quitRow(), opened);
+    }
+    m.panel->hide();
+    m.panel->popUp(QRect(1000, 0, 24, 24));
+    QApplication::processEvents();
+    auto* body = m.panel->findChild<QScrollArea*>();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->height(), MenuBarPanel::bodyHeight(body->widget()->minimumHeight()));
+    EXPECT_LT(quitRow().second, opened.second);
+    m.panel->hide();
 }
 
 // Tab goes round the panel's ends where it is a window of its own, as the

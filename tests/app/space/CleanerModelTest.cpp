@@ -19,6 +19,7 @@
 #include "tests/probe/disk/FileHolder.h"
 #include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
+#include "tests/probe/disk/UnremovableFile.h"
 
 namespace lumetry {
 namespace {
@@ -359,6 +360,59 @@ TEST(CleanerModel, WhatWentIsJudgedAtTheCleanNotByThePlan)
         EXPECT_EQ(summary.freed + summary.trashed != offered, c.planGainsOtherwise);
         ASSERT_EQ(f.logs.size(), 1u);
         EXPECT_EQ(f.logs[0], std::make_tuple(summary.freed, summary.trashed, std::int64_t{summary.cleaned}));
+    }
+}
+
+// "Freed", the Trash line and the log give what the disk gained, as du sees
+// the whole tree: a delete that stopped part-way freed what it took, and a
+// file moved to the Trash counts once, by one name or by two that both went.
+TEST(CleanerModel, WhatAPartWayDeleteTookAndAMovedFileCountOnce)
+{
+    struct Case {
+        const char* name;
+        PathProfile profile;
+        std::function<void(const testing::TempTree&)> make;
+        std::string pinned;  // a file the delete can't remove, under the home
+        int cleaned;
+    };
+    const std::string derived = "home/Library/Developer/Xcode/DerivedData/";
+    const std::vector<Case> cases{
+        {"a delete that stops part-way", PathProfile::linuxHome,
+         [](const testing::TempTree& t) {
+             t.file("home/.cache/bazel/a.bin", 300'000);
+             t.file("home/.cache/bazel/install/keep.bin", 20'000);
+             t.file("home/.cache/thumbnails/x.png", 50'000);
+         },
+         ".cache/bazel/install/keep.bin", 1},
+        {"single files moved to the Trash", PathProfile::mac,
+         [&](const testing::TempTree& t) {
+             t.file(derived + "build.log", 300'000);
+             t.file(derived + "index.bin", 200'000);
+             ASSERT_EQ(::link(t.path(derived + "index.bin").c_str(), t.path(derived + "index-copy.bin").c_str()), 0);
+         },
+         "", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(c.profile);
+        c.make(f.tree);
+        std::unique_ptr<testing::UnremovableFile> pinned;
+        if (!c.pinned.empty()) {
+            pinned = std::make_unique<testing::UnremovableFile>(f.path(c.pinned));
+            if (pinned->error == 0) GTEST_SKIP() << "no file here can be made to stay";
+        }
+        const std::string data = cleanThroughARealTrash(f);
+        f.scan();
+
+        const auto [before, cleaned, entries, emptied] = cleanMeasured(f, data);
+
+        const CleanerModel::Summary& summary = f.summary();
+        EXPECT_EQ(summary.cleaned, c.cleaned);
+        EXPECT_EQ(summary.problems.size(), pinned ? 1u : 0u);
+        EXPECT_EQ(summary.freed, before - cleaned + entries) << "du saw " << before << " bytes, then " << cleaned;
+        EXPECT_EQ(summary.trashed, cleaned - entries - emptied) << "du saw " << emptied << " bytes once emptied";
+        ASSERT_EQ(f.logs.size(), 1u);
+        EXPECT_EQ(f.logs[0], std::make_tuple(summary.freed, summary.trashed, std::int64_t{c.cleaned}));
     }
 }
 

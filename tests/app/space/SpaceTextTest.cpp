@@ -127,10 +127,10 @@ TEST(SpaceText, PathsAndAppIds)
 // The disk map names what an unfinished delete left by the item it was.
 TEST(SpaceText, ALeftoverIsNamedAsTheItemItWas)
 {
-    const SizeNode left{.name = ".lumetry-deleting-2707621a00c0ffee-sub",
-                        .path = "/home/me/.cache/.lumetry-deleting-2707621a00c0ffee-sub",
+    const SizeNode left{.name = ".lumetry-deleting-2707621a00c0ffee-go-build",
+                        .path = "/home/me/.cache/.lumetry-deleting-2707621a00c0ffee-go-build",
                         .isDirectory = true};
-    EXPECT_EQ(SpaceText::displayName(left).toStdString(), "sub (left from an unfinished clean)");
+    EXPECT_EQ(SpaceText::displayName(left).toStdString(), "go-build (left from an unfinished clean)");
     const SizeNode plain{.name = ".lumetry-deleting-notes", .path = "/home/me/.lumetry-deleting-notes"};
     EXPECT_EQ(SpaceText::displayName(plain).toStdString(), ".lumetry-deleting-notes");
 }

@@ -12,6 +12,9 @@ TEST(LeftoverName, CarriesTheItemsOwnNameWithinTheLengthOfAName)
 {
     EXPECT_EQ(LeftoverName::make("bazel", 0x2707621a00c0ffee), ".lumetry-deleting-2707621a00c0ffee-bazel");
     EXPECT_EQ(LeftoverName::originalOf(".lumetry-deleting-2707621a00c0ffee-bazel"), "bazel");
+    // The item's own name is all that follows the tag, dashes and all.
+    EXPECT_EQ(LeftoverName::originalOf(LeftoverName::make("go-build", 1)), "go-build");
+    EXPECT_EQ(LeftoverName::originalOf(LeftoverName::make("-", 1)), "-");
     // A long name is cut to fit, never inside a character.
     std::string interleaved = "a";
     for (int i = 0; i < 127; ++i) interleaved += "\xc3\xa9";
@@ -35,8 +38,8 @@ TEST(LeftoverName, OnlyItsOwnNamesAreLeftovers)
         EXPECT_EQ(LeftoverName::asItWas(std::string("/home/me/.cache/") + name),
                   std::string("/home/me/.cache/") + name);
     }
-    EXPECT_EQ(LeftoverName::asItWas("/home/me/.cache/.lumetry-deleting-2707621a00c0ffee-bazel"),
-              "/home/me/.cache/bazel");
+    EXPECT_EQ(LeftoverName::asItWas("/home/me/.cache/.lumetry-deleting-2707621a00c0ffee-go-build"),
+              "/home/me/.cache/go-build");
     EXPECT_EQ(LeftoverName::shown("bazel"), "bazel (left from an unfinished clean)");
 }
 

@@ -699,15 +699,17 @@ TEST(CleanerScanner, OffersWhatAnUnfinishedCleanLeftAsTheItemItWas)
 {
     TempTree t;
     const std::uint64_t tag = 0x2707621a00c0ffee;
-    t.file(".cache/" + LeftoverName::make("sub", tag) + "/blob", 20'000);
+    t.file(".cache/" + LeftoverName::make("sub-tool", tag) + "/blob", 20'000);
     t.file(".cache/" + LeftoverName::make("pip", tag) + "/wheel", 20'000);
+    t.file(".cache/" + LeftoverName::make("go-build", tag) + "/a-d", 20'000);
     t.file(".cargo/registry/" + LeftoverName::make("cache", tag) + "/a.crate", 20'000);
     t.file(".cargo/registry/" + LeftoverName::make("index", tag) + "/b.json", 20'000);
     const CleanerScanner scanner{t.root(), PathProfile::linuxHome};
     const auto plan = scanner.plan(RunningSet{}, Date{1'700'000'000});
-    EXPECT_EQ(names(group(plan, "app-caches")), (std::vector<std::string>{"sub (left from an unfinished clean)"}));
+    EXPECT_EQ(names(group(plan, "app-caches")), (std::vector<std::string>{"sub-tool (left from an unfinished clean)"}));
     EXPECT_EQ(names(group(plan, "developer-caches")),
               (std::vector<std::string>{"Cargo cache (left from an unfinished clean)",
+                                        "Go build cache (left from an unfinished clean)",
                                         "pip cache (left from an unfinished clean)"}));
     for (const auto& g : plan.groups) {
         for (const auto& item : g.items) {
@@ -717,13 +719,15 @@ TEST(CleanerScanner, OffersWhatAnUnfinishedCleanLeftAsTheItemItWas)
     }
     const auto running = scanner.plan(RunningSet{{}, {"pip"}}, Date{1'700'000'000});
     const auto& developer = group(running, "developer-caches");
-    EXPECT_EQ(names(developer), (std::vector<std::string>{"Cargo cache (left from an unfinished clean)"}));
+    EXPECT_EQ(names(developer), (std::vector<std::string>{"Cargo cache (left from an unfinished clean)",
+                                                          "Go build cache (left from an unfinished clean)"}));
     ASSERT_EQ(developer.skipped.size(), 1u);
     EXPECT_EQ(developer.skipped[0].name, "pip cache (left from an unfinished clean)");
     EXPECT_EQ(developer.skipped[0].reason, "pip is running");
-    for (const auto& item : group(plan, "developer-caches").items)
-        EXPECT_EQ(scanner.heldBack(item, RunningSet{{}, {"pip", "cargo"}}),
-                  item.name.starts_with("pip") ? "pip is running" : "cargo is running");
+    for (const auto& item : group(plan, "developer-caches").items) {
+        const std::string tool = item.name.starts_with("pip") ? "pip" : item.name.starts_with("Go") ? "go" : "cargo";
+        EXPECT_EQ(scanner.heldBack(item, RunningSet{{}, {"pip", "cargo", "go"}}), tool + " is running");
+    }
 
     // Each is deleted for good as the item it was.
     const Trasher trasher(t.root(), {}, FreedesktopTrash(t.path(".local/share"), ::getuid()));
@@ -736,6 +740,34 @@ TEST(CleanerScanner, OffersWhatAnUnfinishedCleanLeftAsTheItemItWas)
         }
     }
     EXPECT_TRUE(testing::exists(t.path(".cargo/registry/" + LeftoverName::make("index", tag) + "/b.json")));
+}
+
+// pip runs as python3: what its cache's earlier delete left is kept while a
+// program holds files in it, as the cache itself would be, both in the plan
+// and at the clean.
+TEST(CleanerScanner, ALeftoverOfAFolderOfferedWholeIsKeptWhileAProgramHoldsItsFiles)
+{
+    TempTree t;
+    const std::string left = ".cache/" + LeftoverName::make("pip", 0x2707621a00c0ffee);
+    t.file(left + "/http/wheel", 20'000);
+    const CleanerScanner scanner{t.root(), PathProfile::linuxHome};
+    const auto idle = scanner.plan(RunningSet{}, Date{1'700'000'000});
+    ASSERT_EQ(names(group(idle, "developer-caches")),
+              std::vector<std::string>{"pip cache (left from an unfinished clean)"});
+
+    FileHolder holder(t.path(left + "/http/wheel"), t.root(), t.path(left + "/http/wheel"));
+    ASSERT_TRUE(holder.ready());
+    ProcessSample sample;
+    sample.pid = holder.pid();
+    sample.name = "python3";
+    const RunningSet running = RunningSetReader::read({sample});
+    const CleanPlan busy = scanner.plan(running, Date{1'700'000'000});
+    const auto& developer = group(busy, "developer-caches");
+    EXPECT_TRUE(developer.items.empty());
+    ASSERT_EQ(developer.skipped.size(), 1u);
+    EXPECT_EQ(developer.skipped[0].name, "pip cache (left from an unfinished clean)");
+    EXPECT_EQ(developer.skipped[0].reason, "python3 is running");
+    EXPECT_EQ(scanner.heldBack(group(idle, "developer-caches").items.at(0), running), "python3 is running");
 }
 
 TEST(CleanerScanner, EmptyFoldersAreNeverOffered)

@@ -44,13 +44,15 @@ inline bool ranWithin(std::vector<std::string> argv, std::chrono::milliseconds w
 }
 
 // A small ext4 file system whose inodes are too small (128 bytes) to hold a
-// birth time, made in the file `image` and attached to a free loop device for
+// birth time, made in the file `image` (holding a copy of the folder
+// `contents`, where one is given: two made alike number their files alike,
+// each of generation 0) and attached to a free loop device for
 // as long as this lives; the device is let go when it goes, and by the kernel
 // once nothing holds it, should the test end before. Mount it in a child with
 // a mount table of its own (mountIn), so nothing outlives that child.
 class LoopExt4 {
 public:
-    explicit LoopExt4(const std::string& image)
+    explicit LoopExt4(const std::string& image, const std::string& contents = {})
     {
         const char* mkfs = nullptr;
         for (const char* candidate : {"/usr/sbin/mkfs.ext4", "/sbin/mkfs.ext4"}) {
@@ -64,8 +66,10 @@ public:
             return;
         }
         std::ofstream(image).close();
-        if (::truncate(image.c_str(), 8 << 20) != 0 ||
-            !ranWithin({mkfs, "-q", "-F", "-I", "128", "-m", "0", image}, std::chrono::seconds(60))) {
+        std::vector<std::string> make{mkfs, "-q", "-F", "-I", "128", "-m", "0"};
+        if (!contents.empty()) make.insert(make.end(), {"-d", contents});
+        make.push_back(image);
+        if (::truncate(image.c_str(), 8 << 20) != 0 || !ranWithin(make, std::chrono::seconds(60))) {
             why_ = "mkfs.ext4 couldn't make a file system in " + image;
             return;
         }

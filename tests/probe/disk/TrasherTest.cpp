@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,14 +30,18 @@
 #include "core/storage/LeftoverName.h"
 #include "probe/SystemError.h"
 #include "probe/UserDirsFile.h"
+#include "probe/disk/InodeBirths.h"
 #include "probe/disk/MountId.h"
 #include "probe/disk/NestedCheck.h"
+#include "probe/disk/OpenedItem.h"
 #include "probe/disk/ProtectedPlaces.h"
 #include "probe/disk/SeenItems.h"
+#include "tests/probe/disk/LoopFileSystem.h"
 #include "tests/probe/disk/MadeAgain.h"
 #include "tests/probe/disk/RenameHook.h"
 #include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
+#include "tests/probe/disk/UnremovableFile.h"
 
 namespace lumetry {
 namespace {
@@ -1083,6 +1088,64 @@ TEST_F(TrasherTest, ADocumentSwappedOverAndOverIsNeverTaken)
     }
 }
 
+// Two caches made alike on two file systems number their files alike and,
+// with no birth times, give them one generation: only the device tells the
+// file shown (and held) from the one there at the delete, its file system
+// mounted in the place of the other's meanwhile.
+TEST_F(TrasherTest, AFileOnAnotherFileSystemUnderTheSameNumberIsNotTheOneShown)
+{
+    t.file("contents/blob", 20'000);
+    const std::string cache = t.dir("home/.cache");
+    const std::string item = cache + "/blob";
+    enum Fault {
+        notAlike = 1,  // the two files differ by more than their device
+        notRefused = 2,
+        touched = 4,
+        notMounted = 8,
+        heldIsThere = 16,  // the file held from the first counts as the one there now
+    };
+    std::vector<std::pair<std::string, std::string>> attached;
+    {
+        const testing::LoopExt4 shown(t.path("shown.img"), t.path("contents"));
+        const testing::LoopExt4 there(t.path("there.img"), t.path("contents"));
+        for (const testing::LoopExt4* fs : {&shown, &there})
+            if (!fs->why().empty()) GTEST_SKIP() << fs->why();
+        attached = {{shown.device(), t.path("shown.img")}, {there.device(), t.path("there.img")}};
+        const int answer = shown.mountIn(cache, [&] {
+            const std::optional<SeenItem> seen = SeenItems::look(item, ProtectedPlaces::home(home()));
+            struct stat before {};
+            int error = 0;
+            const std::optional<OpenedItem> held = OpenedItem::open(item, error);
+            if (!seen || !held || ::lstat(item.c_str(), &before) != 0) return int(notAlike);
+            if (::umount2(cache.c_str(), MNT_DETACH) != 0 ||
+                ::mount(there.device().c_str(), cache.c_str(), "ext4", MS_NOSUID | MS_NODEV, nullptr) != 0) {
+                return int(notMounted);
+            }
+            struct stat now {};
+            int faults = 0;
+            if (::lstat(item.c_str(), &now) != 0 || now.st_ino != before.st_ino || now.st_dev == before.st_dev ||
+                InodeBirths::at(AT_FDCWD, item.c_str()) != seen->item.birth) {
+                faults |= notAlike;
+            }
+            if (held->isAt(AT_FDCWD, item)) faults |= heldIsThere;
+            const auto results = trasher().perform({TrashItem{item, 20'000, seen}}, CleanAction::delete_);
+            if (results.at(0).outcome != Outcome::refused(std::string(Trasher::changedSinceShown)))
+                faults |= notRefused;
+            if (!exists(item)) faults |= touched;
+            return faults;
+        });
+        if (answer == -1) GTEST_SKIP() << "no permission to mount a file system here";
+        EXPECT_EQ(answer, 0);
+    }
+    // No test leaves a loop device behind.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (const auto& [device, image] : attached) {
+        while (testing::attachedTo(device, image) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(testing::attachedTo(device, image)) << device;
+    }
+}
+
 // A move that takes what another program swapped in at the item's name and
 // can't put it back (its name made again meanwhile) says where that is now:
 // in the Trash, with its info, where trash tools restore it.
@@ -1133,46 +1196,11 @@ bool atBottom(const std::string& top, int depth, const char* name, bool make)
     return done;
 }
 
-// A cache deeper than any path can name is deleted for good whole, every
-// folder inside checked on the way, with few descriptors open; a project's
-// change history at the bottom of one keeps all of it.
-// A file a delete can't remove, as a read-only folder inside a Go or Bazel
-// cache is to its user: immutable where this process may set that, else in
-// a folder it may not write. `error` is what its unlink answers.
-struct UnremovableFile {
-    explicit UnremovableFile(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
-    {
-        int flags = 0;
-        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        if (immutable) {
-            error = EPERM;
-        } else if (::geteuid() != 0 && ::chmod(std::string(PathParts::parent(path)).c_str(), 0500) == 0) {
-            error = EACCES;
-        }
-    }
-    // Through the file held: the delete may have left it under another name.
-    ~UnremovableFile()
-    {
-        int flags = 0;
-        if (immutable && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags &= ~FS_IMMUTABLE_FL;
-            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        if (fd >= 0) ::close(fd);
-    }
-    UnremovableFile(const UnremovableFile&) = delete;
-    UnremovableFile& operator=(const UnremovableFile&) = delete;
-    int fd;
-    bool immutable = false;
-    int error = 0;
-};
-
 // A delete that stops part-way while an app makes the cache's folder again
 // leaves the rest under a name that carries the cache's own, and the row says
-// where it is; that rest is then deleted as the cache it was.
+// where it is; that rest is then deleted as the cache it was. Deleting such a
+// rest again that stops too leaves it under one name of that kind, never one
+// wrapped around another.
 TEST_F(TrasherTest, ADeleteThatStopsPartWaySaysWhereTheRestIs)
 {
     const std::string cache = home() + "/.cache";
@@ -1181,41 +1209,46 @@ TEST_F(TrasherTest, ADeleteThatStopsPartWaySaysWhereTheRestIs)
         bool madeAgain;  // else the rename back fails as a full quota has it fail
         const char* why;
     };
-    for (const Case& c : {Case{"its name made again", true, ", since something new took its name"},
-                          Case{"the rename back refused", false, ", since it couldn't go back under its own name"}}) {
-        SCOPED_TRACE(c.name);
-        t.file("home/.cache/bazel/a.bin", 10);
-        t.file("home/.cache/bazel/install/keep.bin", 10);
-        auto pinned = std::make_unique<UnremovableFile>(cache + "/bazel/install/keep.bin");
-        if (pinned->error == 0) GTEST_SKIP() << "no file here can be made to stay";
-        bool madeAgain = false;
-        std::vector<TrashResult> results;
-        {
-            const testing::ScopedRenameHook remake([&](int, const char*, int, const char* to, unsigned) {
-                if (c.madeAgain && std::string(to) == "bazel" && !madeAgain)
-                    madeAgain = !t.dir("home/.cache/bazel").empty();
-            });
-            const testing::ScopedRenameFailure refused(c.madeAgain ? "" : "bazel", EDQUOT);
-            results = trasher().perform({TrashItem{cache + "/bazel", 20}}, CleanAction::delete_);
+    for (const std::string& item : {std::string("bazel"), LeftoverName::make("bazel", 0x0123456789abcdef)}) {
+        for (const Case& c :
+             {Case{"its name made again", true, ", since something new took its name"},
+              Case{"the rename back refused", false, ", since it couldn't go back under its own name"}}) {
+            SCOPED_TRACE(item + ": " + c.name);
+            t.file("home/.cache/" + item + "/a.bin", 10);
+            t.file("home/.cache/" + item + "/install/keep.bin", 10);
+            auto pinned = std::make_unique<testing::UnremovableFile>(cache + "/" + item + "/install/keep.bin");
+            if (pinned->error == 0) GTEST_SKIP() << "no file here can be made to stay";
+            bool madeAgain = false;
+            std::vector<TrashResult> results;
+            {
+                const testing::ScopedRenameHook remake([&](int, const char*, int, const char* to, unsigned) {
+                    if (c.madeAgain && std::string(to) == item && !madeAgain)
+                        madeAgain = !t.dir("home/.cache/" + item).empty();
+                });
+                const testing::ScopedRenameFailure refused(c.madeAgain ? "" : item, EDQUOT);
+                results = trasher().perform({TrashItem{cache + "/" + item, 20}}, CleanAction::delete_);
+            }
+            ASSERT_EQ(madeAgain, c.madeAgain);
+            std::vector<std::string> names = testing::namesInside(cache);
+            ASSERT_EQ(names.size(), c.madeAgain ? 2u : 1u);
+            if (c.madeAgain) {
+                ASSERT_NE(std::find(names.begin(), names.end(), item), names.end());
+            }
+            const std::string left = names[0] == item ? names.at(1) : names[0];
+            EXPECT_EQ(left.find(LeftoverName::prefix), 0u);
+            EXPECT_EQ(left.find(LeftoverName::prefix, 1), std::string::npos) << left;
+            EXPECT_EQ(LeftoverName::originalOf(left), "bazel");
+            EXPECT_EQ(results.at(0).outcome,
+                      Outcome::failed(systemErrorText(pinned->error) + ". What is left of it is in " + cache +
+                                      ", named " + left + c.why));
+            EXPECT_TRUE(exists(cache + "/" + left + "/install/keep.bin"));
+            EXPECT_FALSE(exists(cache + "/" + left + "/a.bin"));
+            // The next case starts from an empty cache folder.
+            pinned.reset();
+            ::chmod((cache + "/" + left + "/install").c_str(), 0700);
+            std::error_code ignored;
+            for (const std::string& name : names) std::filesystem::remove_all(cache + "/" + name, ignored);
         }
-        ASSERT_EQ(madeAgain, c.madeAgain);
-        std::vector<std::string> names = testing::namesInside(cache);
-        ASSERT_EQ(names.size(), c.madeAgain ? 2u : 1u);
-        const std::string left = names[0];
-        if (c.madeAgain) {
-            EXPECT_EQ(names[1], "bazel");
-        }
-        EXPECT_EQ(LeftoverName::originalOf(left), "bazel");
-        EXPECT_EQ(results.at(0).outcome,
-                  Outcome::failed(systemErrorText(pinned->error) + ". What is left of it is in " + cache + ", named " +
-                                  left + c.why));
-        EXPECT_TRUE(exists(cache + "/" + left + "/install/keep.bin"));
-        EXPECT_FALSE(exists(cache + "/" + left + "/a.bin"));
-        // The next case starts from an empty cache folder.
-        pinned.reset();
-        ::chmod((cache + "/" + left + "/install").c_str(), 0700);
-        std::error_code ignored;
-        for (const std::string& name : names) std::filesystem::remove_all(cache + "/" + name, ignored);
     }
 }
 
@@ -1237,6 +1270,9 @@ TEST_F(TrasherTest, ALeftoverIsDeletedAsTheItemItWas)
     EXPECT_TRUE(exists(home() + "/.cargo/registry/" + ofIndex + "/b.json"));
 }
 
+// A cache deeper than any path can name is deleted for good whole, every
+// folder inside checked on the way, with few descriptors open; a project's
+// change history at the bottom of one keeps all of it.
 TEST_F(TrasherTest, ADeepCacheIsDeletedForGoodWhole)
 {
     constexpr int depth = testing::deeperThanAnyPath;

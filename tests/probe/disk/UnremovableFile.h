@@ -1,0 +1,50 @@
+#pragma once
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "core/base/PathParts.h"
+
+namespace lumetry::testing {
+
+// A file a delete can't remove, as a read-only folder inside a Go or Bazel
+// cache is to its user: immutable where this process may set that, else in
+// a folder it may not write. `error` is what its unlink answers.
+struct UnremovableFile {
+    explicit UnremovableFile(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (immutable) {
+            error = EPERM;
+        } else if (::geteuid() != 0 && ::chmod(std::string(PathParts::parent(path)).c_str(), 0500) == 0) {
+            error = EACCES;
+        }
+    }
+    // Through the file held: the delete may have left it under another name.
+    ~UnremovableFile()
+    {
+        int flags = 0;
+        if (immutable && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    UnremovableFile(const UnremovableFile&) = delete;
+    UnremovableFile& operator=(const UnremovableFile&) = delete;
+    int fd;
+    bool immutable = false;
+    int error = 0;
+};
+
+}  // namespace lumetry::testing
