@@ -263,13 +263,17 @@ void MenuBarPanel::rebuild()
         return content->hasHeightForWidth() ? content->heightForWidth(w) : content->sizeHint().height();
     };
     int measured = measure(width);
-    const bool scrolls = measured > maxBody;
+    // While open, the body keeps the height it had with its first reading: a
+    // line that comes or goes scrolls inside it, so the rows under the
+    // pointer never move.
+    const int kept = isVisible() ? openBody_ : 0;
+    const bool scrolls = measured > (kept > 0 ? kept : maxBody);
     if (scrolls) measured = measure(width - body_->verticalScrollBar()->sizeHint().width());
     body_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     // The whole content, never squeezed into the body.
     body_->widget()->setMinimumHeight(measured);
-    int height = bodyHeight(measured);
-    if (isVisible()) openBody_ = height = std::max(height, openBody_);
+    const int height = kept > 0 ? kept : bodyHeight(measured);
+    if (isVisible() && !c.reading) openBody_ = height;
     body_->setFixedHeight(height);
     body_->verticalScrollBar()->setValue(scroll);
     // Shown now rather than by the layout's queued call: the keyboard may be

@@ -96,8 +96,7 @@ private:
     std::vector<ContributorRow*> rows_;
     std::optional<std::string> hovered_;
     bool rebuildQueued_ = false;
-    // While open the body never gets lower than it has been since it opened,
-    // so the rows under the pointer stay put as a line comes and goes.
+    // The body's height while open, from its first reading on; 0 when closed.
     int openBody_ = 0;
     // Set only when a press outside closed the popup: the one close whose
     // press may reach the tray icon next.

@@ -803,6 +803,11 @@ TEST(MenuBarPanelTest, TheMenuRowsStayPutWhileTheAdviceComesAndGoes)
     ASSERT_TRUE(body);
     EXPECT_EQ(body->height(), MenuBarPanel::bodyHeight(body->widget()->minimumHeight()));
     EXPECT_LT(quitRow().second, opened.second);
+    // Opened without it, the advice that comes scrolls inside the body.
+    const std::pair<int, int> withoutAdvice = quitRow();
+    ASSERT_TRUE(tight(true));
+    EXPECT_EQ(quitRow(), withoutAdvice);
+    EXPECT_TRUE(body->verticalScrollBar()->isVisible());
     m.panel->hide();
 }
 
