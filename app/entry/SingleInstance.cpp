@@ -146,6 +146,13 @@ QString SingleInstance::unanswered(const Place& place)
         return "Lumetry can't start: " + file + " is locked by " +
                QString::fromStdString(LockHolders::described(holders)) +
                "; try again once they let go of it, or after restarting the computer.";
+    // Where /proc hides other users' processes (hidepid), theirs are unseen
+    // too: waiting for one never frees the file.
+    if (const std::optional<LockHolders::Holder> holder = LockHolders::ours(holders); holder && holder->unseen)
+        return "Lumetry can't start: " + file + " is locked by " +
+               QString::fromStdString(LockHolders::described(holders)) +
+               ", which may belong to another user; ask the computer's administrator to end it, or try again after "
+               "logging out and back in or restarting the computer.";
     const std::string ours = LockHolders::programOf(::getpid());
     const bool running = !holders.empty() && std::all_of(holders.begin(), holders.end(), [&](const auto& holder) {
         return holder.user == ::geteuid() && !ours.empty() && holder.program == ours;
