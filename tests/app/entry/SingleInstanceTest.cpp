@@ -252,7 +252,10 @@ TEST(SingleInstance, AFolderOfAnotherUserIsRefused)
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
     SingleInstance instance({folder});
     EXPECT_EQ(instance.claim(300), SingleInstance::Outcome::refused);
-    EXPECT_TRUE(instance.problem().endsWith("(it belongs to another user).")) << instance.problem().toStdString();
+    EXPECT_EQ(instance.problem(), "Lumetry can't start: the folder for its lock, " + folder +
+                                      ", isn't safe to use (it belongs to another user); ask the computer's "
+                                      "administrator to make it yours or remove it, then start Lumetry again.")
+        << instance.problem().toStdString();
     EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
