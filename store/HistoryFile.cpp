@@ -123,7 +123,10 @@ std::optional<std::string> strayBeside(const std::string& path)
                           : !S_ISREG(st.st_mode)     ? "it is not a plain file"
                           : st.st_uid != ::geteuid() ? OwnerOnly::anotherUsers
                                                      : nullptr;
-        if (why) return std::string(what) + ", " + beside + ", can't be used (" + why + "); remove it and try again";
+        // History closed for the run comes back only at the next start.
+        if (why)
+            return std::string(what) + ", " + beside + ", can't be used (" + why +
+                   "); remove it and start Lumetry again";
     }
     return std::nullopt;
 }

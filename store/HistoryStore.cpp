@@ -3,6 +3,7 @@
 #include "probe/PrivateFolders.h"
 #include "store/HistoryFile.h"
 #include "store/HistoryStoreError.h"
+#include "store/SQLiteError.h"
 #include "store/Schema.h"
 
 #include <filesystem>
@@ -26,18 +27,27 @@ HistoryStore::HistoryStore(std::string path, std::shared_ptr<BusyWait> busyWait)
     // Only a log and index SQLite can use as such, never one that holds it.
     if (const std::optional<std::string> stray = HistoryFile::strayBeside(path_)) throw HistoryStoreError(*stray);
     db_ = SQLiteDatabase::open(path_);
-    if (busyWait_) db_->waitWith(busyWait_);
-    // Refused before anything is set: switching the journal mode would
-    // already rewrite the header of a file that is not ours to change.
-    refuseNewerVersion();
-    db_->exec("PRAGMA journal_mode = WAL");
-    db_->exec("PRAGMA synchronous = NORMAL");
-    // The write-ahead log is cut back to 4 MiB whenever it starts over, so a
-    // large write doesn't leave its size behind for the rest of the run.
-    db_->exec("PRAGMA journal_size_limit = 4194304");
-    // Long ranges read tens of megabytes; mapped pages are read in place instead of copied.
-    db_->exec("PRAGMA mmap_size = 268435456");
-    migrate();
+    try {
+        if (busyWait_) db_->waitWith(busyWait_);
+        // Refused before anything is set: switching the journal mode would
+        // already rewrite the header of a file that is not ours to change.
+        refuseNewerVersion();
+        db_->exec("PRAGMA journal_mode = WAL");
+        db_->exec("PRAGMA synchronous = NORMAL");
+        // The write-ahead log is cut back to 4 MiB whenever it starts over, so a
+        // large write doesn't leave its size behind for the rest of the run.
+        db_->exec("PRAGMA journal_size_limit = 4194304");
+        // Long ranges read tens of megabytes; mapped pages are read in place instead of copied.
+        db_->exec("PRAGMA mmap_size = 268435456");
+        migrate();
+    } catch (const SQLiteError&) {
+        // Asked while this connection is open: closing it as the last one
+        // removes the log and its index, and with them the lock someone else
+        // holds on a byte of the index ("locking protocol").
+        if (const std::optional<std::string> theirs = HistoryFile::lockedBySomeoneElse(path_))
+            throw HistoryStoreError(*theirs);
+        throw;
+    }
 }
 
 void HistoryStore::refuseNewerVersion()

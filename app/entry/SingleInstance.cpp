@@ -19,6 +19,7 @@
 
 #include "probe/AppDataFolder.h"
 #include "probe/DataFolderError.h"
+#include "probe/OwnerOnly.h"
 #include "probe/linux/LockHolders.h"
 
 namespace lumetry {
@@ -115,7 +116,7 @@ QString SingleInstance::unsafeReason(const QString& folder)
     if (::lstat(QFile::encodeName(folder).constData(), &st) != 0) return QString::fromLocal8Bit(std::strerror(errno));
     if (S_ISLNK(st.st_mode)) return "it is a link";
     if (!S_ISDIR(st.st_mode)) return "it is not a folder";
-    if (st.st_uid != geteuid()) return "it belongs to another user";
+    if (st.st_uid != geteuid()) return OwnerOnly::anotherUsers;
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "other users may change it";
     return {};
 }
@@ -146,6 +147,13 @@ QString SingleInstance::unanswered(const Place& place)
         return "Lumetry can't start: " + file + " is locked by " +
                QString::fromStdString(LockHolders::described(holders)) +
                "; try again once they let go of it, or after restarting the computer.";
+    // Where /proc hides other users' processes (hidepid), theirs are unseen
+    // too: waiting for one never frees the file.
+    if (const std::optional<LockHolders::Holder> holder = LockHolders::ours(holders); holder && holder->unseen)
+        return "Lumetry can't start: " + file + " is locked by " +
+               QString::fromStdString(LockHolders::described(holders)) +
+               ", which may belong to another user; ask the computer's administrator to end it, or try again after "
+               "logging out and back in or restarting the computer.";
     const std::string ours = LockHolders::programOf(::getpid());
     const bool running = !holders.empty() && std::all_of(holders.begin(), holders.end(), [&](const auto& holder) {
         return holder.user == ::geteuid() && !ours.empty() && holder.program == ours;
@@ -161,7 +169,10 @@ bool SingleInstance::foldersAreSafe()
         if (place.fileLock) continue;
         if (const QString why = unsafeReason(place.folder); !why.isEmpty()) {
             problem_ =
-                "Lumetry can't start: the folder for its lock, " + place.folder + ", isn't safe to use (" + why + ").";
+                "Lumetry can't start: the folder for its lock, " + place.folder + ", isn't safe to use (" + why + ")" +
+                (why == OwnerOnly::anotherUsers
+                     ? "; ask the computer's administrator to make it yours or remove it, then start Lumetry again."
+                     : ".");
             return false;
         }
     }

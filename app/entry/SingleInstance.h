@@ -60,8 +60,9 @@ public:
     bool claimIfFree();
     // After a refused or unreachable claim: the sentence to show. For one
     // unreachable, it names the file locked and, where the system can tell,
-    // another user holding it; it says Lumetry is running only when a
-    // Lumetry of this user holds it.
+    // another user holding it, or a holder /proc doesn't show, which may be
+    // another user's; it says Lumetry is running only when a Lumetry of this
+    // user holds it.
     const QString& problem() const { return problem_; }
 
 signals:

@@ -33,13 +33,13 @@ std::string spelled(unsigned int major, unsigned int minor)
 // The file as /proc spells the device of its locks, ":" and its inode
 // number. The kernel names the device of the file's mount, where a btrfs
 // subvolume's files give another as theirs: both are taken.
-std::vector<std::string> spellingsOf(int fd, const struct stat& st, const std::string& proc)
+std::vector<std::string> spellingsOf(int fd, const struct stat& st, const std::string& proc, const FileSource& files)
 {
     const std::string inode = ":" + std::to_string(st.st_ino);
     std::vector<std::string> spellings{spelled(major(st.st_dev), minor(st.st_dev)) + inode};
     std::string mounts;
     const std::optional<std::uint64_t> mount = MountId::at(fd, "");
-    if (!mount || !FileSource().read(proc + "/self/mountinfo", mounts)) return spellings;
+    if (!mount || !files.read(proc + "/self/mountinfo", mounts)) return spellings;
     std::size_t pos = 0;
     while (pos < mounts.size()) {
         const std::string_view line = ProcText::nextLine(mounts, pos);
@@ -110,10 +110,10 @@ struct ListedLock {
 // The locks /proc/locks lists on the file that stand in the way of `tried`;
 // none where it can't be read.
 std::optional<std::vector<ListedLock>> listedLocks(const std::vector<std::string>& spellings, const Tried& tried,
-                                                   const std::string& proc)
+                                                   const std::string& proc, const FileSource& files)
 {
     std::string locks;
-    if (!FileSource().read(proc + "/locks", locks)) return std::nullopt;
+    if (!files.read(proc + "/locks", locks)) return std::nullopt;
     std::vector<ListedLock> listed;
     std::size_t pos = 0;
     while (pos < locks.size()) {
@@ -125,10 +125,10 @@ std::optional<std::vector<ListedLock>> listedLocks(const std::vector<std::string
 }
 
 // The process `pid` as a holder; none when it is gone.
-std::optional<Holder> holderOf(pid_t pid, const std::string& proc)
+std::optional<Holder> holderOf(pid_t pid, const std::string& proc, const FileSource& files)
 {
     std::string status;
-    if (!FileSource().read(proc + "/" + std::to_string(pid) + "/status", status)) return std::nullopt;
+    if (!files.read(proc + "/" + std::to_string(pid) + "/status", status)) return std::nullopt;
     Holder holder{.pid = pid, .program = programOf(pid, proc)};
     std::size_t pos = 0;
     while (pos < status.size()) {
@@ -148,10 +148,9 @@ std::optional<Holder> holderOf(pid_t pid, const std::string& proc)
 // process may not look into: a holder /proc names nothing of stands for it.
 std::vector<Holder> describedHolders(const std::vector<std::string>& spellings, const Tried& tried,
                                      std::map<std::string, std::size_t> untied, const std::vector<Holder>& named,
-                                     const std::string& proc)
+                                     const std::string& proc, const FileSource& files)
 {
     std::vector<Holder> holders;
-    const FileSource files;
     std::vector<std::string> processes, descriptors;
     if (files.list(proc, processes)) {
         std::string info;
@@ -181,14 +180,15 @@ std::vector<Holder> describedHolders(const std::vector<std::string>& spellings, 
                 }
             }
             if (!holds || isNamed) continue;
-            if (std::optional<Holder> holder = holderOf(pid_t(*pid), proc)) holders.push_back(std::move(*holder));
+            if (std::optional<Holder> holder = holderOf(pid_t(*pid), proc, files))
+                holders.push_back(std::move(*holder));
         }
     }
     std::erase_if(untied, [](const auto& lock) { return lock.second == 0; });
     if (untied.empty()) return holders;
     // Each is looked for once more: one let go meanwhile holds nothing.
     std::map<std::string, std::size_t> still;
-    if (const auto locks = listedLocks(spellings, tried, proc))
+    if (const auto locks = listedLocks(spellings, tried, proc, files))
         for (const ListedLock& lock : *locks) ++still[lock.spelled];
     bool someoneElses = false;
     for (const auto& [lock, count] : untied) {
@@ -210,20 +210,20 @@ std::vector<Holder> describedHolders(const std::vector<std::string>& spellings, 
 
 }  // namespace
 
-std::vector<Holder> of(const std::string& path, Tried tried, const std::string& proc)
+std::vector<Holder> of(const std::string& path, Tried tried, const std::string& proc, const FileSource& files)
 {
     const FileDescriptor fd(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!fd) return {};
-    return of(fd.get(), tried, proc);
+    return of(fd.get(), tried, proc, files);
 }
 
-std::vector<Holder> of(int fd, Tried tried, const std::string& proc)
+std::vector<Holder> of(int fd, Tried tried, const std::string& proc, const FileSource& files)
 {
     std::vector<Holder> holders;
     struct stat st {};
     if (::fstat(fd, &st) != 0) return holders;
-    const std::vector<std::string> spellings = spellingsOf(fd, st, proc);
-    const std::optional<std::vector<ListedLock>> locks = listedLocks(spellings, tried, proc);
+    const std::vector<std::string> spellings = spellingsOf(fd, st, proc, files);
+    const std::optional<std::vector<ListedLock>> locks = listedLocks(spellings, tried, proc, files);
     if (!locks) return holders;
     // A lock tied to no process (an open file description's), or to one /proc
     // doesn't show (one that took an flock and left it to a child it started,
@@ -231,14 +231,14 @@ std::vector<Holder> of(int fd, Tried tried, const std::string& proc)
     // through.
     std::map<std::string, std::size_t> untied;
     for (const ListedLock& lock : *locks) {
-        std::optional<Holder> holder = lock.pid > 0 ? holderOf(pid_t(lock.pid), proc) : std::nullopt;
+        std::optional<Holder> holder = lock.pid > 0 ? holderOf(pid_t(lock.pid), proc, files) : std::nullopt;
         if (holder)
             holders.push_back(std::move(*holder));
         else
             ++untied[lock.spelled];
     }
     if (!untied.empty()) {
-        std::vector<Holder> described = describedHolders(spellings, tried, std::move(untied), holders, proc);
+        std::vector<Holder> described = describedHolders(spellings, tried, std::move(untied), holders, proc, files);
         holders.insert(holders.end(), described.begin(), described.end());
     }
     return holders;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "probe/FileSource.h"
+
 namespace lumetry::LockHolders {
 
 struct Holder {
@@ -44,10 +46,12 @@ struct Tried {
 // never one only waiting for it; one naming nobody (pid 0) stands for the
 // locks /proc ties to no process this one may look into. A lock gone when
 // /proc is read again has been let go, and is nobody's. Empty when none is
-// held or the file can't be opened.
-std::vector<Holder> of(const std::string& path, Tried tried = {}, const std::string& proc = "/proc");
+// held or the file can't be opened. /proc's files are read through `files`.
+std::vector<Holder> of(const std::string& path, Tried tried = {}, const std::string& proc = "/proc",
+                       const FileSource& files = FileSource());
 // The same for the file open at `fd`, whatever name led to it.
-std::vector<Holder> of(int fd, Tried tried = {}, const std::string& proc = "/proc");
+std::vector<Holder> of(int fd, Tried tried = {}, const std::string& proc = "/proc",
+                       const FileSource& files = FileSource());
 
 // The file name of process `pid`'s program; empty where /proc doesn't say.
 std::string programOf(pid_t pid, const std::string& proc = "/proc");

@@ -382,16 +382,32 @@ TEST_F(HistoryRecorderTest, AFileThatCantBeOpenedClosesHistoryAtOnce)
 // A history an older version left readable by all, whose log index another
 // user opened and holds a lock on: every write would wait for them, an hour
 // of ticks in silence. History closes at once instead, saying whose lock it
-// is, and the History screen and the tray panel say it isn't kept.
+// is, and the History screen and the tray panel say it isn't kept. A lock on
+// one of the index's own lock bytes fails SQLite's opening with a "locking
+// protocol" error, after which it removes the index and the log at close,
+// and with them all that said whose lock it was.
 TEST_F(HistoryRecorderTest, ALockSomeoneElseHoldsOnTheHistoryClosesItSayingWhose)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    for (const test::LockKind kind : {test::LockKind::process, test::LockKind::description}) {
-        SCOPED_TRACE(int(kind));
-        path = dir.file("history-" + std::to_string(int(kind)) + ".sqlite");
+    struct Case {
+        const char* what;
+        test::LockKind kind;
+        off_t start, length;
+    };
+    const Case cases[] = {
+        {"a process's, on all of it", test::LockKind::process, 0, 0},
+        {"an open file description's, on all of it", test::LockKind::description, 0, 0},
+        // The byte where SQLite locks the log for writing.
+        {"a process's, on the log's write lock", test::LockKind::process, 120, 1},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        path = dir.file("history-" + std::to_string(i) + ".sqlite");
         ASSERT_TRUE(test::leaveHistoryReadableByAll(path));
-        const test::HeldByAChild theirs(65534, [&] { return test::lockForReading(path + "-shm", kind); });
+        const test::HeldByAChild theirs(65534,
+                                        [&] { return test::lockForReading(path + "-shm", c.kind, c.start, c.length); });
         ASSERT_TRUE(theirs.ready()) << "the other user could not lock it";
         create();
         recorder->record(snapshot(nine + 5), {}, {}, {});

@@ -72,17 +72,20 @@ private:
 // lock, an open file description's.
 enum class LockKind { flock, process, description };
 
-// Takes a shared lock of `kind` over the whole file at `path`, opened for
-// reading alone (as anyone who may read it can), and keeps the descriptor.
-inline bool lockForReading(const std::string& path, LockKind kind)
+// Takes a shared lock of `kind` over the whole file at `path`, or over the
+// `length` bytes from `start` for an fcntl lock, opened for reading alone (as
+// anyone who may read it can), and keeps the descriptor.
+inline bool lockForReading(const std::string& path, LockKind kind, off_t start = 0, off_t length = 0)
 {
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0) return false;
     if (kind == LockKind::flock) return ::flock(fd, LOCK_SH | LOCK_NB) == 0;
-    struct flock whole {};
-    whole.l_type = F_RDLCK;
-    whole.l_whence = SEEK_SET;
-    return ::fcntl(fd, kind == LockKind::process ? F_SETLK : F_OFD_SETLK, &whole) == 0;
+    struct flock bytes {};
+    bytes.l_type = F_RDLCK;
+    bytes.l_whence = SEEK_SET;
+    bytes.l_start = start;
+    bytes.l_len = length;
+    return ::fcntl(fd, kind == LockKind::process ? F_SETLK : F_OFD_SETLK, &bytes) == 0;
 }
 
 }  // namespace lumetry::test

@@ -15,7 +15,8 @@ namespace lumetry {
 namespace {
 
 const QString refusedSentence = "Lumetry can't start: the folder for its lock, /home/ann/.local/share/Lumetry, isn't "
-                                "safe to use (it belongs to another user).";
+                                "safe to use (it belongs to another user); ask the computer's administrator to make "
+                                "it yours or remove it, then start Lumetry again.";
 
 TEST(LaunchRefusal, TheWindowSaysTheSentenceAsItIsWithOneButton)
 {

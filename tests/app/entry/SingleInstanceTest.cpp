@@ -10,7 +10,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -250,7 +252,10 @@ TEST(SingleInstance, AFolderOfAnotherUserIsRefused)
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
     SingleInstance instance({folder});
     EXPECT_EQ(instance.claim(300), SingleInstance::Outcome::refused);
-    EXPECT_TRUE(instance.problem().endsWith("(it belongs to another user).")) << instance.problem().toStdString();
+    EXPECT_EQ(instance.problem(), "Lumetry can't start: the folder for its lock, " + folder +
+                                      ", isn't safe to use (it belongs to another user); ask the computer's "
+                                      "administrator to make it yours or remove it, then start Lumetry again.")
+        << instance.problem().toStdString();
     EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
@@ -721,21 +726,31 @@ TEST(SingleInstance, ALockAnotherUserHoldsIsNamedWithTheirName)
 // The same for a user who isn't root and may not look into another user's
 // descriptors: the lock of an open file description, which /proc ties to no
 // process and no process of theirs holds, is said to be someone else's too,
-// never a program that didn't answer.
+// never a program that didn't answer. Where /proc hides other users'
+// processes (hidepid=2), a process's lock is a program Lumetry can't see,
+// which waiting for never frees: the launch says what does.
 TEST(SingleInstance, ALockNoProcessOfOursHoldsIsSomeoneElsesAlsoWithoutRoot)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
     // A user of no name, not root, launches; "nobody" holds the lock.
     constexpr uid_t launcher = 4321;
+    const auto unseen = [](pid_t pid) {
+        return " is locked by a program Lumetry can't see (pid " + QString::number(pid) +
+               "), which may belong to another user; ask the computer's administrator to end it, or try again after "
+               "logging out and back in or restarting the computer.";
+    };
     const struct {
         test::LockKind kind;
-        QString holder;
+        bool othersHidden;
+        std::function<QString(pid_t)> words;
     } cases[] = {
-        {test::LockKind::process, "another user, " + userName(65534)},
-        {test::LockKind::description, "another user"},
+        {test::LockKind::process, false,
+         [](pid_t) { return " is locked by another user, " + userName(65534) + theyLetGo; }},
+        {test::LockKind::description, false, [](pid_t) { return " is locked by another user" + theyLetGo; }},
+        {test::LockKind::process, true, unseen},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.holder.toStdString());
+        SCOPED_TRACE(c.words(0).toStdString());
         QTemporaryDir dir;
         ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         const QString runtime = privateFolder(dir, "run"), data = dir.filePath("data");
@@ -753,6 +768,11 @@ TEST(SingleInstance, ALockNoProcessOfOursHoldsIsSomeoneElsesAlsoWithoutRoot)
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(said[0]);
+            // A /proc of its own that shows no other user's processes.
+            if (c.othersHidden &&
+                (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                 ::mount("proc", "/proc", "proc", 0, "hidepid=2") != 0))
+                ::_exit(3);
             if (::setresgid(launcher, launcher, launcher) != 0 || ::setresuid(launcher, launcher, launcher) != 0)
                 ::_exit(2);
             SingleInstance late({runtime, data}, history.toStdString());
@@ -767,9 +787,11 @@ TEST(SingleInstance, ALockNoProcessOfOursHoldsIsSomeoneElsesAlsoWithoutRoot)
         const ssize_t size = ::read(said[0], problem.data(), size_t(problem.size()));
         ::close(said[0]);
         problem.resize(std::max<ssize_t>(size, 0));
+        if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 3) GTEST_SKIP() << "no /proc of its own here";
         ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << problem.constData();
-        EXPECT_EQ(QString::fromUtf8(problem), "Lumetry can't start: " + QFileInfo(history).canonicalFilePath() +
-                                                  " is locked by " + c.holder + theyLetGo);
+        EXPECT_EQ(QString::fromUtf8(problem),
+                  "Lumetry can't start: " + QFileInfo(history).canonicalFilePath() + c.words(theirs.pid()))
+            << problem.constData();
     }
 }
 

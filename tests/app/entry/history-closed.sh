@@ -23,7 +23,7 @@ fail() {
 
 "$lumetry" 2> "$scratch/err" &
 app=$!
-expected="Lumetry can't keep history: History's log, $data/history.sqlite-wal, can't be used (it is not a plain file); remove it and try again"
+expected="Lumetry can't keep history: History's log, $data/history.sqlite-wal, can't be used (it is not a plain file); remove it and start Lumetry again"
 i=0
 until grep -qxF -- "$expected" "$scratch/err"; do
     kill -0 "$app" 2>/dev/null || fail "Lumetry ended"

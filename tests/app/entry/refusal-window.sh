@@ -47,6 +47,6 @@ grep -qF "it isn't a Lumetry history" "$scratch/capture.err" || fail "a refused 
 if [ "$(id -u)" -eq 0 ]; then
     # Left by a run as another user (as one with sudo leaves it root's).
     mkdir -p "$XDG_DATA_HOME/Lumetry" && chown nobody "$XDG_DATA_HOME/Lumetry"
-    shown_until_pressed data-folder 1 "Lumetry can't start: the folder for its lock, $XDG_DATA_HOME/Lumetry, isn't safe to use (it belongs to another user)."
+    shown_until_pressed data-folder 1 "Lumetry can't start: the folder for its lock, $XDG_DATA_HOME/Lumetry, isn't safe to use (it belongs to another user); ask the computer's administrator to make it yours or remove it, then start Lumetry again."
 fi
 echo "refusal window: ok"

@@ -135,7 +135,7 @@ TEST(PanelContentTest, HistoryThatHasStoppedIsSaidAsTheHistoryScreenSaysIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string why = "History's log, /home/u/.local/share/Lumetry/history.sqlite-wal, can't be used (it is "
-                                "not a plain file); remove it and try again";
+                                "not a plain file); remove it and start Lumetry again";
         const PanelContent stopped = PanelContent::make(c.snapshot, c.verdict, std::nullopt, ownPID, why);
         ASSERT_TRUE(stopped.history);
         EXPECT_EQ(stopped.history->icon, "exclamationmark.triangle");

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "probe/FileDescriptor.h"
+#include "probe/FileSource.h"
 #include "probe/disk/MountId.h"
 #include "tests/probe/TempDir.h"
 #include "tests/support/HeldByAChild.h"
@@ -260,13 +261,19 @@ std::string spelledFile(const std::string& path)
     return text;
 }
 
+// Makes the file "locked" in `d`, and spells it as /proc does.
+std::string madeToLock(test::TempDir& d)
+{
+    d.write("locked", "");
+    return spelledFile(d / "locked");
+}
+
 // A lock is the file's only where /proc spells its very inode: not one whose
 // number begins with the file's, nor one whose number the file's begins with.
 TEST(LockHolders, ALockIsTheFilesOnlyByItsWholeInodeNumber)
 {
     test::TempDir d;
-    d.write("locked", "");
-    const std::string own = spelledFile(d / "locked");
+    const std::string own = madeToLock(d);
     ASSERT_FALSE(own.empty());
     d.write("proc/201/status", "Name:\tx\nUid:\t0\t0\t0\t0\n");
     struct Case {
@@ -294,8 +301,7 @@ TEST(LockHolders, ALockIsTheFilesOnlyByItsWholeInodeNumber)
 TEST(LockHolders, AnUntiedLockNoDescriptorShowsIsSomeoneElsesBesideOneOfOurs)
 {
     test::TempDir d;
-    d.write("locked", "");
-    const std::string own = spelledFile(d / "locked");
+    const std::string own = madeToLock(d);
     ASSERT_FALSE(own.empty());
     // Taken by 555 and 556, which have ended; 300 kept 555's.
     const std::string ours = "FLOCK  ADVISORY  READ 555 " + own + " 0 EOF";
@@ -330,8 +336,7 @@ TEST(LockHolders, AnUntiedLockNoDescriptorShowsIsSomeoneElsesBesideOneOfOurs)
 TEST(LockHolders, AProcessLockWhoseProcessIsUnseenIsNobodyElses)
 {
     test::TempDir d;
-    d.write("locked", "");
-    const std::string own = spelledFile(d / "locked");
+    const std::string own = madeToLock(d);
     ASSERT_FALSE(own.empty());
     // No process of this /proc has pid 700.
     const std::string unseen = "POSIX  ADVISORY  WRITE 700 " + own + " 0 EOF";
@@ -361,6 +366,52 @@ TEST(LockHolders, AProcessLockWhoseProcessIsUnseenIsNobodyElses)
         EXPECT_EQ(pidsOf(holders), c.holders);
         EXPECT_EQ(LockHolders::heldBySomeoneElse(holders), c.someoneElse);
         EXPECT_EQ(LockHolders::described(holders), c.words);
+    }
+}
+
+// /proc/locks as it reads first, and as it reads every time after.
+class LocksThatChange : public FileSource {
+public:
+    LocksThatChange(std::string first, std::string after) : first_(std::move(first)), after_(std::move(after)) {}
+    bool read(const std::string& path, std::string& out) const override
+    {
+        if (!path.ends_with("/locks")) return FileSource::read(path, out);
+        out = readBefore_ ? after_ : first_;
+        readBefore_ = true;
+        return true;
+    }
+
+private:
+    std::string first_, after_;
+    mutable bool readBefore_ = false;
+};
+
+// A lock /proc ties to no process it shows, and no descriptor shows, is
+// looked for once more: one let go of meanwhile (its flock's last descriptor
+// closed, its process ended) holds nothing.
+TEST(LockHolders, AnUntiedLockGoneAtTheSecondLookHoldsNothing)
+{
+    test::TempDir d;
+    const std::string own = madeToLock(d);
+    ASSERT_FALSE(own.empty());
+    // This /proc shows no process at all.
+    const std::string flock = "1: FLOCK  ADVISORY  WRITE 556 " + own + " 0 EOF\n";
+    const std::string posix = "2: POSIX  ADVISORY  WRITE 700 " + own + " 0 EOF\n";
+    struct Case {
+        const char* what;
+        std::string first, second;
+        std::vector<pid_t> holders;
+    };
+    const Case cases[] = {
+        {"an flock let go", flock, "", {}},
+        {"a process's lock whose process ended", posix, "", {}},
+        {"one of two let go", flock + posix, posix, {700}},
+        {"still held", flock + posix, flock + posix, {0, 700}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LocksThatChange files(c.first, c.second);
+        EXPECT_EQ(pidsOf(LockHolders::of(d / "locked", {.everyLock = true}, d / "proc", files)), c.holders);
     }
 }
 
