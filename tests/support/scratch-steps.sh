@@ -14,6 +14,17 @@ fail() {
     exit 1
 }
 
+# The test's own account inside $scratch: HOME, the XDG folders and the
+# runtime folder. No session bus, and none started: with no address libdbus
+# forks to run dbus-launch, and a sanitized child forked while another thread
+# allocates can hang before it execs, and the launch's first D-Bus call with it.
+scratch_account() {
+    export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/config" XDG_DATA_HOME="$scratch/home/data" \
+        XDG_CACHE_HOME="$scratch/home/cache" XDG_RUNTIME_DIR="$scratch/run" \
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-bus"
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+}
+
 # Waits up to $1 tenths of a second for the command after it to succeed.
 within() {
     n=$1; shift

@@ -43,14 +43,8 @@ tray_host_up() {
 }
 within 300 tray_host_up || fail "the tray host did not show its panel"
 
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/config" XDG_DATA_HOME="$scratch/home/data" \
-    XDG_CACHE_HOME="$scratch/home/cache" XDG_RUNTIME_DIR="$scratch/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+scratch_account
 unset QT_QPA_PLATFORM
-# No session bus, and none started: with no address libdbus forks to run
-# dbus-launch, and a sanitized child forked while another thread allocates can
-# hang before it execs, and the launch's first D-Bus call with it.
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-bus"
 
 # Lumetry's icon in the tray host, once embedded: its window id, or nothing.
 tray_icon() { xwininfo -tree -name panel 2>/dev/null | awk '/\("lumetry"/ { print $1; exit }'; }

@@ -10,15 +10,12 @@ lumetry=$1
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumetry-signals.XXXXXX")
 app=""
 trap '[ -z "$app" ] || { kill -KILL "$app"; wait "$app"; } 2>/dev/null || true; rm -rf "$scratch"' EXIT
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/config" XDG_DATA_HOME="$scratch/home/data" \
-    XDG_CACHE_HOME="$scratch/home/cache" XDG_RUNTIME_DIR="$scratch/run" QT_QPA_PLATFORM=offscreen \
-    DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-bus"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/../../support/scratch-steps.sh"
+scratch_account
+export QT_QPA_PLATFORM=offscreen
 data="$XDG_DATA_HOME/Lumetry"
 history="$data/history.sqlite"
 left="$history-wal $XDG_RUNTIME_DIR/lumetry.lock $XDG_RUNTIME_DIR/lumetry.socket $data/lumetry.lock $data/lumetry.socket"
-
-. "$(dirname "$0")/../../support/scratch-steps.sh"
 
 # The history file's socket, in the abstract namespace, answers.
 answers() {
