@@ -355,6 +355,14 @@ TEST(MenuBarPanelTest, SaysSoOnceHistoryHasStopped)
         QCoreApplication::processEvents();
         EXPECT_EQ(panelTexts(*panel).contains(title), newer);
         EXPECT_EQ(panelTexts(*panel).contains(message), newer);
+        // Beneath them, the recorder's own sentence of what closed it, whole.
+        auto* detail = panel->findChild<QLabel*>("historyNoteDetail");
+        ASSERT_EQ(detail != nullptr, newer);
+        if (newer) {
+            ASSERT_TRUE(recorder->failure());
+            EXPECT_EQ(detail->text().remove(QChar(0x200B)).toStdString(), *recorder->failure());
+            EXPECT_FALSE(detail->isHidden());
+        }
         panel.reset();
     }
 }
