@@ -151,6 +151,7 @@ std::vector<Holder> describedHolders(const std::vector<std::string>& spellings, 
                                      const std::string& proc, const FileSource& files)
 {
     std::vector<Holder> holders;
+    const std::map<std::string, std::size_t> listed = untied;
     std::vector<std::string> processes, descriptors;
     if (files.list(proc, processes)) {
         std::string info;
@@ -194,6 +195,12 @@ std::vector<Holder> describedHolders(const std::vector<std::string>& spellings, 
     for (const auto& [lock, count] : untied) {
         const auto again = still.find(lock);
         if (again == still.end()) continue;
+        // /proc/locks is read in parts, and one may list a lock twice where
+        // others came and went between them: only what both looks list beyond
+        // the descriptors seen is held by another.
+        const std::size_t seen = listed.at(lock) - count;
+        const std::size_t left = std::min(count, again->second > seen ? again->second - seen : 0);
+        if (left == 0) continue;
         // A process's lock dies with its process: one /proc doesn't show is
         // nobody else's. An flock or an open file description's outlives it.
         if (ProcText::word(lock, 0) != "POSIX") {
@@ -201,7 +208,7 @@ std::vector<Holder> describedHolders(const std::vector<std::string>& spellings, 
             continue;
         }
         const std::optional<std::int64_t> pid = ProcText::signedNumber(ProcText::word(lock, 3));
-        for (std::size_t n = std::min(count, again->second); n > 0; --n)
+        for (std::size_t n = left; n > 0; --n)
             holders.push_back(Holder{.pid = pid && *pid > 0 ? pid_t(*pid) : 0, .unseen = true});
     }
     if (someoneElses) holders.push_back(Holder{});
@@ -231,6 +238,10 @@ std::vector<Holder> of(int fd, Tried tried, const std::string& proc, const FileS
     // through.
     std::map<std::string, std::size_t> untied;
     for (const ListedLock& lock : *locks) {
+        // A process is one holder, however many of its locks are listed.
+        if (lock.pid > 0 &&
+            std::any_of(holders.begin(), holders.end(), [&](const Holder& h) { return h.pid == pid_t(lock.pid); }))
+            continue;
         std::optional<Holder> holder = lock.pid > 0 ? holderOf(pid_t(lock.pid), proc, files) : std::nullopt;
         if (holder)
             holders.push_back(std::move(*holder));

@@ -294,6 +294,23 @@ TEST(LockHolders, ALockIsTheFilesOnlyByItsWholeInodeNumber)
     }
 }
 
+// A process is one holder however many of its locks /proc lists: two flocks
+// through two descriptors, a lock over bytes beside them, or one line listed
+// twice, as a read of /proc/locks in parts may while other locks come and go.
+TEST(LockHolders, AProcessHoldingSeveralLocksIsOneHolder)
+{
+    test::TempDir d;
+    const std::string own = madeToLock(d);
+    ASSERT_FALSE(own.empty());
+    d.write("proc/201/status", "Name:\tx\nUid:\t0\t0\t0\t0\n");
+    d.write("proc/202/status", "Name:\ty\nUid:\t0\t0\t0\t0\n");
+    d.write("proc/locks", "1: FLOCK  ADVISORY  READ 201 " + own + " 0 EOF\n" + "2: FLOCK  ADVISORY  READ 202 " + own +
+                              " 0 EOF\n" + "3: FLOCK  ADVISORY  READ 201 " + own + " 0 EOF\n" +
+                              "4: POSIX  ADVISORY  READ 201 " + own + " 0 EOF\n" + "4: POSIX  ADVISORY  READ 201 " +
+                              own + " 0 EOF\n");
+    EXPECT_EQ(pidsOf(LockHolders::of(d / "locked", {.everyLock = true}, d / "proc")), (std::vector<pid_t>{201, 202}));
+}
+
 // A lock /proc ties to no process (an open file description's, or an flock
 // whose taker ended and left it to a child) is held by each process this one
 // may look into whose descriptor shows it; one that none shows is held by
@@ -412,6 +429,35 @@ TEST(LockHolders, AnUntiedLockGoneAtTheSecondLookHoldsNothing)
         SCOPED_TRACE(c.what);
         const LocksThatChange files(c.first, c.second);
         EXPECT_EQ(pidsOf(LockHolders::of(d / "locked", {.everyLock = true}, d / "proc", files)), c.holders);
+    }
+}
+
+// /proc/locks is read in parts, and a line may come twice where other locks
+// came and went between them: a lock the second look lists once is one lock,
+// held by the descriptor that shows it; listed twice both times, one of them
+// is someone else's.
+TEST(LockHolders, AnUntiedLockListedTwiceByOneLookIsOneLock)
+{
+    test::TempDir d;
+    const std::string own = madeToLock(d);
+    ASSERT_FALSE(own.empty());
+    const std::string ours = "FLOCK  ADVISORY  READ 555 " + own + " 0 EOF\n";
+    d.write("proc/300/status", "Name:\tflock\nUid:\t0\t0\t0\t0\n");
+    d.write("proc/300/fdinfo/3", "pos:\t0\nflags:\t02\nlock:\t1: " + ours);
+    struct Case {
+        const char* what;
+        std::string first, second;
+        std::vector<pid_t> holders;
+    };
+    const Case cases[] = {
+        {"twice, then once", "1: " + ours + "2: " + ours, "1: " + ours, {300}},
+        {"once, then twice", "1: " + ours, "1: " + ours + "2: " + ours, {300}},
+        {"twice both times", "1: " + ours + "2: " + ours, "1: " + ours + "2: " + ours, {0, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LocksThatChange files(c.first, c.second);
+        EXPECT_EQ(pidsOf(LockHolders::of(d / "locked", {}, d / "proc", files)), c.holders);
     }
 }
 
