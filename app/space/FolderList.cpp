@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_map>
 #include <utility>
 
 #include "app/kit/ContextMenu.h"
@@ -103,6 +104,15 @@ void FolderList::rebuildRows()
     const QFontMetrics mono(Theme::Fonts::metaMono());
     sizesWidth_ = 0;
     for (const SizeNode* row : rows_) sizesWidth_ = std::max(sizesWidth_, mono.horizontalAdvance(sizeText(*row)));
+    // The names stay as they are until the rows change; the detail lines are
+    // measured again whenever "Last used" is said anew.
+    const QFontMetrics body(Theme::Fonts::body()), micro(Theme::Fonts::micro());
+    namesWidth_ = 0;
+    for (const SizeNode* row : rows_) {
+        int name = body.horizontalAdvance(SpaceText::displayName(*row));
+        if (rebuildable(*row)) name += tagGap + tagWidth(micro);
+        namesWidth_ = std::max(namesWidth_, name);
+    }
     measureTexts();
     updateScrollRange();
     viewport()->update();
@@ -110,12 +120,14 @@ void FolderList::rebuildRows()
 
 void FolderList::measureTexts()
 {
-    const QFontMetrics body(Theme::Fonts::body()), micro(Theme::Fonts::micro());
-    textsWidth_ = 0;
+    const QFontMetrics micro(Theme::Fonts::micro());
+    textsWidth_ = namesWidth_;
+    // Rows share a few detail lines ("Last used 3 days ago"): each is measured once.
+    std::unordered_map<std::string, int> details;
     for (const SizeNode* row : rows_) {
-        int name = body.horizontalAdvance(SpaceText::displayName(*row));
-        if (rebuildable(*row)) name += tagGap + tagWidth(micro);
-        textsWidth_ = std::max({textsWidth_, name, micro.horizontalAdvance(SpaceText::text(detail(*row)))});
+        auto [line, added] = details.try_emplace(detail(*row), 0);
+        if (added) line->second = micro.horizontalAdvance(SpaceText::text(line->first));
+        textsWidth_ = std::max(textsWidth_, line->second);
     }
 }
 

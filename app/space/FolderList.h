@@ -84,7 +84,7 @@ private:
     int sizeColumnWidth(const QRect& row) const;
     static QString sizeText(const SizeNode& node);
     void rebuildRows();
-    // Measures the widest name (with its tag) and detail line of the rows.
+    // Measures the rows' widest detail line, beside their widest name.
     void measureTexts();
     // Finds the row beside the last selected one when a rebuild of the same
     // folder dropped it, from the rows shown before.
@@ -103,6 +103,7 @@ private:
     std::vector<const SizeNode*> rows_;
     std::uint64_t top_ = 1;
     int sizesWidth_ = 0;  // the widest size text of the rows
+    int namesWidth_ = 0;  // the widest name of the rows, with its tag
     int textsWidth_ = 0;  // the widest name or detail line of the rows
     std::optional<std::size_t> hovering_;
     // The rows' paths and their folder as last built, the row last selected,
