@@ -62,8 +62,9 @@ public:
     };
     // The refusal for what lies inside the folder open at `folderFd` (kept
     // open), named `path`, of `device` and `mount`, naming what it refuses by
-    // its path inside the folder; nothing when all of it may go. When it may, `freed` (if given) gets what removing it would
-    // give back. Walked through descriptors, without recursion, however deep.
+    // its path inside the folder; nothing when all of it may go. When it may,
+    // `freed` (if given) gets what removing it would give back. Walked
+    // through descriptors, without recursion, however deep.
     std::optional<std::string> refusal(int folderFd, const std::string& path, dev_t device, std::uint64_t mount,
                                        Freed* freed = nullptr) const;
     // What removing one file gives back: its bytes when this is its only
