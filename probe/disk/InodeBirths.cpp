@@ -47,7 +47,10 @@ std::optional<InodeBirth> timeOf(const struct statx& status)
 
 InodeBirth generationOfOpen(int fd)
 {
-    int generation = 0;
+    // The request is declared with a long: ext4 writes an int into it, while
+    // a FUSE server that passes the call on (bindfs) writes all of the long.
+    // The generation is the low 32 bits either way.
+    long generation = 0;
     if (::ioctl(fd, FS_IOC_GETVERSION, &generation) != 0) return {};
     return {.source = InodeBirth::Source::generation, .value = static_cast<std::uint32_t>(generation)};
 }

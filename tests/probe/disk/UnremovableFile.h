@@ -19,7 +19,8 @@ namespace lumetry::testing {
 struct UnremovableFile {
     explicit UnremovableFile(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
     {
-        int flags = 0;
+        // Of the size the request names: a FUSE server may write all of it.
+        long flags = 0;
         if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
             flags |= FS_IMMUTABLE_FL;
             immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
@@ -33,7 +34,7 @@ struct UnremovableFile {
     // Through the file held: the delete may have left it under another name.
     ~UnremovableFile()
     {
-        int flags = 0;
+        long flags = 0;
         if (immutable && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
             flags &= ~FS_IMMUTABLE_FL;
             ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
