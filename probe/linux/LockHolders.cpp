@@ -1,7 +1,6 @@
 #include "probe/linux/LockHolders.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include "core/base/PathParts.h"
 #include "probe/FileDescriptor.h"
 #include "probe/FileSource.h"
+#include "probe/UserName.h"
 #include "probe/disk/MountId.h"
 #include "probe/linux/ProcLink.h"
 #include "probe/linux/ProcText.h"
@@ -260,16 +260,6 @@ std::string programOf(pid_t pid, const std::string& proc)
     std::string target;
     if (!FileSource().readLink(proc + "/" + std::to_string(pid) + "/exe", target)) return {};
     return std::string(PathParts::fileName(ProcLink::withoutDeleted(target)));
-}
-
-std::string userName(uid_t uid)
-{
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
-        return found->pw_name;
-    return "user " + std::to_string(uid);
 }
 
 std::optional<uid_t> anotherUser(const std::vector<Holder>& holders)

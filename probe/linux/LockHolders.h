@@ -56,9 +56,6 @@ std::vector<Holder> of(int fd, Tried tried = {}, const std::string& proc = "/pro
 // The file name of process `pid`'s program; empty where /proc doesn't say.
 std::string programOf(pid_t pid, const std::string& proc = "/proc");
 
-// The name of user `uid`, or "user UID" where it has none.
-std::string userName(uid_t uid);
-
 // The user of the first of `holders` that runs as another user than this
 // process; none where /proc names none.
 std::optional<uid_t> anotherUser(const std::vector<Holder>& holders);

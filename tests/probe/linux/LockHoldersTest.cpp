@@ -17,6 +17,7 @@
 
 #include "probe/FileDescriptor.h"
 #include "probe/FileSource.h"
+#include "probe/UserName.h"
 #include "probe/disk/MountId.h"
 #include "tests/probe/TempDir.h"
 #include "tests/support/HeldByAChild.h"
@@ -480,10 +481,10 @@ TEST(LockHolders, TheHoldersInWords)
     const Case cases[] = {
         {{}, false, ""},
         {{unknown}, true, "another user"},
-        {{theirs}, true, "another user, " + LockHolders::userName(other)},
+        {{theirs}, true, "another user, " + userName(other)},
         {{ours}, false, "flock (pid 42)"},
         {{unknown, ours}, false, "flock (pid 42)"},
-        {{ours, theirs}, false, "another user, " + LockHolders::userName(other)},
+        {{ours, theirs}, false, "another user, " + userName(other)},
         {{H{.pid = 44, .user = me}}, false, "a program (pid 44)"},
     };
     for (const Case& c : cases) {
