@@ -282,7 +282,15 @@ void CleanerModel::finish(const std::vector<TrashResult>& results)
                 gone.push_back(result.path);
                 break;
             case Kind::refused: summary.problems.push_back(name + " was left alone. " + result.outcome.text); break;
-            case Kind::failed: summary.problems.push_back(name + " wasn't cleaned. " + result.outcome.text); break;
+            case Kind::failed:
+                // A delete that stopped part-way says what it took before it stopped.
+                if (result.measured && result.measured->bytes > 0) {
+                    summary.problems.push_back(name + " was cleaned in part, " + Format::disk(result.measured->bytes) +
+                                               " freed. " + result.outcome.text);
+                } else {
+                    summary.problems.push_back(name + " wasn't cleaned. " + result.outcome.text);
+                }
+                break;
         }
     }
     summary.freed = saturatingAdd(deletedAtAct, deleted.bytes());

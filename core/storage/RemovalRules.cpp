@@ -133,7 +133,19 @@ std::string keptSafeInside(std::string_view inside)
 
 std::string unseenInside(std::string_view inside)
 {
-    return "It holds “" + Utf8::repaired(inside) + "”, which Lumetry can't look inside";
+    return "It holds “" + Utf8::repaired(inside) +
+           "”, which Lumetry can't look inside; give yourself access to it or have its owner remove it, then try again";
+}
+
+std::string mountedInside(std::string_view inside)
+{
+    return "It holds “" + Utf8::repaired(inside) + "”, where another disk or folder is mounted; unmount it first";
+}
+
+std::string othersInside(std::string_view inside, std::string_view owner)
+{
+    const std::string what = inside.empty() ? "It belongs" : "It holds “" + Utf8::repaired(inside) + "”, which belongs";
+    return what + " to " + Utf8::repaired(owner) + "; remove it as the administrator, then clean again";
 }
 
 const Tables& tables(PathProfile profile)

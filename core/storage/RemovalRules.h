@@ -37,12 +37,21 @@ inline constexpr std::string_view builtInReason = "It's part of macOS. Deleting 
 // be passed, a loop of links), so what it is can't be told.
 inline constexpr std::string_view notFoundReason = "Lumetry couldn't find it on disk";
 
+// The top of a mount can't be moved, and deleting through it would reach
+// wherever it comes from.
+inline constexpr std::string_view mountReason = "It's where another disk or folder is mounted; unmount it first";
+
 // The refusal of a folder because of one inside it, at `inside` (its path
 // inside the folder, "tmp/inner/locked"), quoted as names in sentences are: a
 // folder that may not go, or one that can't be opened, which might hold
-// anything (a mount, say, that emptying the Trash would empty).
+// anything (a mount, say, that emptying the Trash would empty), or where
+// something is mounted.
 std::string keptSafeInside(std::string_view inside);
 std::string unseenInside(std::string_view inside);
+std::string mountedInside(std::string_view inside);
+// A folder whose entries only its owner, another user, may remove: the
+// delete can't empty it. `inside` empty for the folder itself.
+std::string othersInside(std::string_view inside, std::string_view owner);
 
 // The folder sets of one profile, as component lists below the home folder
 // (lower-cased where the profile folds case).

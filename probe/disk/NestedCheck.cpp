@@ -1,5 +1,7 @@
 #include "probe/disk/NestedCheck.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,11 +15,25 @@
 #include "core/base/PathParts.h"
 #include "core/base/Utf8.h"
 #include "probe/FileDescriptor.h"
+#include "probe/UserName.h"
 #include "probe/disk/DirectoryListing.h"
 #include "probe/disk/FileKey.h"
 #include "probe/disk/FolderStack.h"
 
 namespace lumetry {
+
+namespace {
+
+// Whether the user may remove the entries of the folder open at `fd`, of
+// `owner`: of their own folder they may, making it writable first; of
+// another user's only where its mode or an access list lets them.
+bool entriesRemovable(int fd, std::uint32_t owner)
+{
+    if (owner == ::geteuid()) return true;
+    return ::faccessat(fd, "", W_OK | X_OK, AT_EMPTY_PATH | AT_EACCESS) == 0 || errno != EACCES;
+}
+
+}  // namespace
 
 NestedCheck::NestedCheck(const RemovalRules::Judge& judge, std::string home, CleanAction action, PathProfile profile)
     : judge_(&judge), home_(std::move(home)), action_(action), profile_(profile)
@@ -59,7 +75,8 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
     // would empty that folder. A file is on the mount the mount id names,
     // whatever device it reports (an overlay's files report their layer's).
     FolderStack stack(FileDescriptor(::dup(folderFd)), path);
-    if (stack.error() != 0) return std::string(cantLookInsideIt);
+    struct stat top;
+    if (stack.error() != 0 || ::fstat(folderFd, &top) != 0) return std::string(cantLookInsideIt);
     struct Folder {
         std::string name;
         dev_t device;
@@ -79,11 +96,18 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
     // A folder is listed whole or not at all: an entry whose status can't be
     // read could be a folder holding a mount.
     bool seen = true;
-    const auto listed = [&](Standing standing) {
+    // Deleting empties each folder, which only those who may remove its
+    // entries can; moving it whole to the Trash is a rename of the item.
+    const bool emptied = action_ == CleanAction::delete_;
+    const auto listed = [&](Standing standing, std::uint32_t owner) {
         Pending level{std::move(standing), {}, 0};
+        bool holds = false;
         seen = DirectoryListing::visitEvery(stack.fd(), [&](std::string_view name, const DirectoryEntry& entry) {
+                   holds = true;
                    if (refused) return;
-                   if (entry.mount == 0 || entry.mount != mount || (entry.isDirectory && entry.device != device)) {
+                   if (entry.mount != 0 && entry.mount != mount) {
+                       refused = RemovalRules::mountedInside(stack.below(name));
+                   } else if (entry.mount == 0 || (entry.isDirectory && entry.device != device)) {
                        refused = RemovalRules::keptSafeInside(stack.below(name));
                    } else if (entry.isDirectory) {
                        total += entry.allocatedBytes;
@@ -103,10 +127,12 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
                        ++file->second.namesInside;
                    }
                }) == 0;
+        if (!refused && seen && holds && emptied && !entriesRemovable(stack.fd(), owner))
+            refused = RemovalRules::othersInside(stack.below(), userName(owner));
         return level;
     };
     std::vector<Pending> pending;
-    pending.push_back(listed(standing(path)));
+    pending.push_back(listed(standing(path), top.st_uid));
     if (refused) return refused;
     if (!seen) return std::string(cantLookInsideIt);
     while (true) {
@@ -125,10 +151,14 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
         // opened or listed might hold anything.
         if (const int error = stack.enter(folder.name, folder.device, folder.inode, folder.owner); error != 0) {
             if (error == ENOENT) continue;
-            return error == ESTALE ? std::string(changed) : RemovalRules::unseenInside(stack.below(folder.name));
+            if (error == ESTALE) return std::string(changed);
+            // Another user's folder the user can't open can't be emptied either.
+            if (error == EACCES && emptied && folder.owner != ::geteuid())
+                return RemovalRules::othersInside(stack.below(folder.name), userName(folder.owner));
+            return RemovalRules::unseenInside(stack.below(folder.name));
         }
         // `level` is not used past this: the list may move.
-        pending.push_back(listed(std::move(*child)));
+        pending.push_back(listed(std::move(*child), folder.owner));
         if (refused) return refused;
         if (!seen) return RemovalRules::unseenInside(stack.below());
     }
@@ -161,24 +191,15 @@ NestedCheck::Freed NestedCheck::ofFile(std::uint64_t device, std::uint64_t inode
         .ownFiles = 0};
 }
 
-RemoveTree::FolderCheck NestedCheck::atRemoval(const std::string& path, std::string& refusedInside) const
+RemoveTree::FolderCheck NestedCheck::atRemoval(const std::string& path) const
 {
-    // The standing of each folder on the way down and its path inside the
-    // item, by depth.
-    struct Way {
-        Standing standing;
-        std::string below;
-    };
-    auto ways = std::make_shared<std::vector<Way>>(1, Way{standing(path), {}});
-    return [this, ways, &refusedInside](const std::string& folder, std::size_t depth, const std::string& name) {
+    // The standing of each folder on the way down, by depth.
+    auto ways = std::make_shared<std::vector<Standing>>(1, standing(path));
+    return [this, ways](const std::string& folder, std::size_t depth, const std::string& name) {
         ways->resize(depth + 1);
-        std::string below = (*ways)[depth].below.empty() ? name : (*ways)[depth].below + "/" + name;
-        if (auto child = inside((*ways)[depth].standing, folder, name)) {
-            ways->push_back({std::move(*child), std::move(below)});
-            return true;
-        }
-        refusedInside = std::move(below);
-        return false;
+        auto child = inside((*ways)[depth], folder, name);
+        if (child) ways->push_back(std::move(*child));
+        return child.has_value();
     };
 }
 

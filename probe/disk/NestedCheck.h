@@ -72,10 +72,9 @@ public:
     static Freed ofFile(std::uint64_t device, std::uint64_t inode, std::uint32_t links, std::uint64_t bytes);
 
     // The same judgement of each folder as a removal opens it, for
-    // RemoveTree, so nothing that appeared since the walk goes unseen; the
-    // path inside the item of a folder it refuses lands in `refusedInside`.
+    // RemoveTree, so nothing that appeared since the walk goes unseen.
     // Used while the check lives.
-    RemoveTree::FolderCheck atRemoval(const std::string& path, std::string& refusedInside) const;
+    RemoveTree::FolderCheck atRemoval(const std::string& path) const;
 
 private:
     const RemovalRules::Judge* judge_;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,7 @@ struct Bounds {
     std::uint64_t mount;  // of the folder holding the item
     MountId::Reader mounts;
     std::uint64_t* freed = nullptr;
+    std::string* stoppedAt = nullptr;
 };
 
 // What an entry just removed gave back, by its status right before: a file
@@ -96,13 +99,31 @@ std::string asideName(const OpenedItem& item)
 // A folder that is no longer what was looked at was swapped meanwhile.
 int swapped(int error) { return error == ESTALE ? EAGAIN : error; }
 
+// Lets the user remove the entries of the folder open at `fd`, when it is
+// theirs and forbids it. Whether it changed anything.
+bool madeWritable(int fd)
+{
+    struct stat st;
+    constexpr mode_t needed = S_IWUSR | S_IXUSR;
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & needed) == needed) return false;
+    return ::fchmod(fd, (st.st_mode & 07777) | needed) == 0;
+}
+
+// Unlinks `name` inside a folder of the item, open at `dirFd`: 0, or the errno.
+int unlinkInside(int dirFd, const std::string& name, int flags)
+{
+    if (::unlinkat(dirFd, name.c_str(), flags) == 0) return 0;
+    if (errno != EACCES || !madeWritable(dirFd)) return errno;
+    return ::unlinkat(dirFd, name.c_str(), flags) == 0 ? 0 : errno;
+}
+
 // Removes `name` inside the folder open at `dirFd` when it is not a folder.
 int removeFile(int dirFd, const std::string& name, const struct statx& sx, const Bounds& bounds)
 {
     // A file mounted over would be refused by the kernel; the one mounted
     // on stays, and so does everything else.
     if (otherMount(sx, dirFd, name.c_str(), bounds)) return EXDEV;
-    if (::unlinkat(dirFd, name.c_str(), 0) != 0) return errno != ENOENT ? errno : 0;
+    if (const int error = unlinkInside(dirFd, name, 0); error != 0) return error != ENOENT ? error : 0;
     countFreed(bounds, sx);
     return 0;
 }
@@ -112,10 +133,16 @@ int removeFile(int dirFd, const std::string& name, const struct statx& sx, const
 // over) and sets `enter` to go into it; `entered(error)` judges the entry
 // into a folder (0 to go on, -1 to pass it over, else the error that ends
 // the walk); `left(name)` runs once a folder is done, back in its parent.
-// 0, or the first error.
+// 0, or the first error, with the path inside the top of the entry it came
+// of in `stoppedAt` (if given).
 template <class Each, class Entered, class Left>
-int walkInside(FolderStack& stack, const Each& each, const Entered& entered, const Left& left)
+int walkInside(FolderStack& stack, const Each& each, const Entered& entered, const Left& left,
+               std::string* stoppedAt = nullptr)
 {
+    const auto stop = [&](int error, std::string_view name) {
+        if (stoppedAt) *stoppedAt = stack.below(name);
+        return error;
+    };
     std::vector<Pending> pending;
     pending.push_back(Pending{namesIn(stack.fd())});
     while (true) {
@@ -124,22 +151,24 @@ int walkInside(FolderStack& stack, const Each& each, const Entered& entered, con
             pending.pop_back();
             if (pending.empty()) return 0;
             const std::string name = stack.name();
-            if (const int error = stack.leave(); error != 0) return swapped(error);
-            if (const int error = left(name); error != 0) return error;
+            if (const int error = stack.leave(); error != 0) return stop(swapped(error), {});
+            if (const int error = left(name); error != 0) return stop(error, name);
             continue;
         }
         const std::string& name = level.names[level.next++];
         struct statx sx;
         if (!look(stack.fd(), name.c_str(), sx)) {
             if (errno == ENOENT) continue;
-            return errno;
+            return stop(errno, name);
         }
         bool enter = false;
-        if (const int error = each(name, sx, enter); error != 0) return error;
+        if (const int error = each(name, sx, enter); error != 0) return stop(error, name);
         if (!enter) continue;
+        const std::size_t depth = stack.depth();
         const int answer = entered(stack.enter(name, deviceOf(sx), sx.stx_ino, sx.stx_uid));
         if (answer == -1) continue;
-        if (answer != 0) return answer;
+        // Entered, the walk stands in the folder that stopped it.
+        if (answer != 0) return stop(answer, stack.depth() > depth ? std::string_view() : std::string_view(name));
         // `level` and `name` are not used past this: the list may move.
         pending.push_back(Pending{namesIn(stack.fd())});
     }
@@ -164,11 +193,12 @@ int emptyFolder(FolderStack& stack, const Bounds& bounds, const FolderCheck& che
     const auto left = [&](const std::string& name) {
         struct statx sx;
         const bool seen = bounds.freed && look(stack.fd(), name.c_str(), sx);
-        if (::unlinkat(stack.fd(), name.c_str(), AT_REMOVEDIR) != 0) return errno != ENOENT ? errno : 0;
+        if (const int error = unlinkInside(stack.fd(), name, AT_REMOVEDIR); error != 0)
+            return error != ENOENT ? error : 0;
         if (seen) countFreed(bounds, sx);
         return 0;
     };
-    return walkInside(stack, each, entered, left);
+    return walkInside(stack, each, entered, left, bounds.stoppedAt);
 }
 
 // With `held`, only that item is removed: its number is no other file's
@@ -205,14 +235,16 @@ int remove(int parentFd, const std::string& name, const Bounds& bounds, const st
 }
 
 int start(int parentFd, const std::string& name, dev_t device, const std::string& path, const FolderCheck& check,
-          MountId::Reader mounts, const OpenedItem* held = nullptr, std::uint64_t* freed = nullptr)
+          MountId::Reader mounts, const OpenedItem* held = nullptr, Report* report = nullptr)
 {
     struct statx sx;
     if (KernelCalls::status(parentFd, "", AT_EMPTY_PATH, STATX_MNT_ID, sx) != 0) return errno;
     errno = 0;
     const auto mount = mounts(sx, parentFd, "");
     if (!mount) return errno != 0 ? errno : EIO;
-    return remove(parentFd, name, Bounds{device, *mount, mounts, freed}, path, check, held);
+    const Bounds bounds{device, *mount, mounts, report ? &report->freed : nullptr,
+                        report ? &report->stoppedAt : nullptr};
+    return remove(parentFd, name, bounds, path, check, held);
 }
 
 // Whether anything in the folder at the top of `stack` is on another mount
@@ -241,8 +273,7 @@ int removeAt(int parentFd, const std::string& name, dev_t device, const std::str
     return start(parentFd, name, device, path, check, mounts);
 }
 
-int removeAt(const OpenedItem& item, const FolderCheck& check, MountId::Reader mounts, std::string* strandedAs,
-             std::string* leftAs, std::uint64_t* freed)
+int removeAt(const OpenedItem& item, const FolderCheck& check, MountId::Reader mounts, Report* report)
 {
     // The item leaves its name before anything of it goes: a look at the name
     // followed by an unlink of the name would delete whatever another program
@@ -255,16 +286,16 @@ int removeAt(const OpenedItem& item, const FolderCheck& check, MountId::Reader m
         aside = asideName(item);
         error = item.takeTo(item.parentFd(), aside, putBack);
     }
-    if (!putBack && strandedAs) *strandedAs = aside;
+    if (!putBack && report) report->strandedAs = aside;
     // An overlay renames no folder of its lower layer: such a folder is
     // emptied through the item held and only its empty self goes by name.
     if (error == EXDEV && putBack && S_ISDIR(item.status().st_mode))
-        return start(item.parentFd(), item.name(), item.status().st_dev, item.path(), check, mounts, &item, freed);
+        return start(item.parentFd(), item.name(), item.status().st_dev, item.path(), check, mounts, &item, report);
     if (error != 0) return error;
     // What an earlier delete left is judged inside as the item it was, as
     // the plan and the check before the act judged it.
     error = start(item.parentFd(), aside, item.status().st_dev, LeftoverName::asItWas(item.path()), check, mounts,
-                  &item, freed);
+                  &item, report);
     if (error == 0) return 0;
     // What is left of it (a folder refused inside, a file that wouldn't go)
     // goes back under its own name, where the user knows it: only the item
@@ -272,8 +303,8 @@ int removeAt(const OpenedItem& item, const FolderCheck& check, MountId::Reader m
     // stays under the name that still carries its own.
     bool returned = true;
     const int back = item.bringBack(item.parentFd(), aside, returned);
-    if (back != 0 && leftAs && item.isAt(item.parentFd(), aside)) *leftAs = aside;
-    if (!returned && strandedAs) *strandedAs = item.name();
+    if (back != 0 && report && item.isAt(item.parentFd(), aside)) report->leftAs = aside;
+    if (!returned && report) report->strandedAs = item.name();
     return error;
 }
 

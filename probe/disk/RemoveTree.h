@@ -32,20 +32,35 @@ using FolderCheck = std::function<bool(const std::string& folder, std::size_t de
 int removeAt(int parentFd, const std::string& name, dev_t device);
 int removeAt(int parentFd, const std::string& name, dev_t device, const std::string& path, const FolderCheck& check,
              MountId::Reader mounts = MountId::of);
+// What a removal of a held item left and gave back, whatever its answer.
+struct Report {
+    // Where the name held another item that couldn't be put back: the name
+    // it is under now, in the same folder.
+    std::string strandedAs;
+    // Where what is left of the item couldn't go back (its name made again
+    // meanwhile, a rename refused): the name the rest is under, in the same
+    // folder.
+    std::string leftAs;
+    // The path inside the item ("http/b/blob") of what stopped it: a folder
+    // the check refused, an entry that wouldn't go; empty when nothing
+    // inside did.
+    std::string stoppedAt;
+    // What went back to the disk: the folders removed and each file whose
+    // last name was removed, by its link count just before.
+    std::uint64_t freed = 0;
+};
+
 // The same for the item `item` holds, by its path, and only while its name
 // still holds that item: ESTALE when it holds another, or nothing, or loses
 // it before the end. The item is first renamed to a name of our own in its
 // folder (LeftoverName, carrying its own) and judged by what that took; a
 // folder is emptied through the item held, and what a failure leaves of it
-// goes back under its name, when that still holds nothing. Where the name
-// held another item that couldn't be put back, `strandedAs` gets the name it
-// is under now, in the same folder; where what is left of the item couldn't
-// go back (its name made again meanwhile, a rename refused), `leftAs` gets
-// the name the rest is under, in the same folder. `freed` gains what went back to the
-// disk, whatever the answer: the folders removed and each file whose last
-// name was removed, by its link count just before.
+// goes back under its name, when that still holds nothing. A folder inside
+// of the user's own that forbids removing its entries (Go and Bazel make
+// theirs read-only) is made writable, through the folder held, just before
+// its entries go.
 int removeAt(const OpenedItem& item, const FolderCheck& check = {}, MountId::Reader mounts = MountId::of,
-             std::string* strandedAs = nullptr, std::string* leftAs = nullptr, std::uint64_t* freed = nullptr);
+             Report* report = nullptr);
 
 // Whether anything at `name` inside the folder open at `parentFd`, the item
 // itself included, is on another mount than `parentFd` (a bind mount of a

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/base/PathParts.h"
+#include "core/base/Utf8.h"
 #include "core/storage/FolderCatalog.h"
 #include "core/storage/LeftoverName.h"
 #include "core/storage/PathComponents.h"
@@ -59,8 +60,16 @@ std::string leftBeside(std::string why, const std::string& path, const std::stri
     return why;
 }
 
-// The top of a mount can't be moved anywhere: the system's own word for it.
-std::string mountTopReason() { return systemErrorText(EBUSY); }
+// Why a delete stopped, by what stopped it inside the item (`inside`, its
+// path there), where something did: a folder the check refused, a mount met
+// on the way, or the system's word for an entry that wouldn't go.
+std::string stoppedAt(const std::string& inside, int error)
+{
+    if (inside.empty()) return systemErrorText(error);
+    if (error == ECANCELED) return RemovalRules::keptSafeInside(inside);
+    if (error == EXDEV) return RemovalRules::mountedInside(inside);
+    return "It stopped at “" + Utf8::repaired(inside) + "”: " + systemErrorText(error);
+}
 
 // How many components down `path` the outermost folder lies whose contents
 // may be deleted for good: where a permanent delete may start. Its length
@@ -194,7 +203,8 @@ std::variant<TrashResult::Outcome, Trasher::Checked> Trasher::check(const std::s
 
     // Nor is the top of a mount (a bind mount, an overlay) moved: the delete
     // list hears it from this check as the item is listed.
-    if (action == CleanAction::trash && item->isMountTop()) return Outcome::refused(mountTopReason());
+    if (action == CleanAction::trash && item->isMountTop())
+        return Outcome::refused(std::string(RemovalRules::mountReason));
 
     // Deleting, or emptying the Trash, would delete whatever is mounted
     // inside, so a folder whose inside can't all be seen stays where it is.
@@ -252,27 +262,21 @@ TrashResult::Outcome Trasher::one(const TrashItem& requested, CleanAction action
         // appeared since the check above is deleted unseen. The removal's own
         // look at the item is the last: it takes the item held since the
         // check, or nothing.
-        std::string refusedInside;
-        std::string stranded;
-        std::string left;
         const NestedCheck nested(judge_.rules, resolvedHome_, action);
         // What went is judged as it goes: a name made elsewhere since the
         // plan keeps a file's space.
-        std::uint64_t freed = 0;
+        RemoveTree::Report report;
         const int removeError =
-            RemoveTree::removeAt(item, nested.atRemoval(LeftoverName::asItWas(judged), refusedInside), MountId::of,
-                                 &stranded, &left, &freed);
-        measured = TrashResult::Measured{.bytes = freed};
-        if (!stranded.empty()) return Outcome::failed(strandedBeside(stranded));
+            RemoveTree::removeAt(item, nested.atRemoval(LeftoverName::asItWas(judged)), MountId::of, &report);
+        measured = TrashResult::Measured{.bytes = report.freed};
+        if (!report.strandedAs.empty()) return Outcome::failed(strandedBeside(report.strandedAs));
         // Whatever the name held instead went back untouched.
         if (removeError == ESTALE) return Outcome::refused(std::string(NestedCheck::changed));
-        std::string why = removeError == ECANCELED && !refusedInside.empty()
-                              ? RemovalRules::keptSafeInside(refusedInside)
-                              : systemErrorText(removeError);
-        if (!left.empty()) {
+        std::string why = stoppedAt(report.stoppedAt, removeError);
+        if (!report.leftAs.empty()) {
             struct stat there;
             const bool taken = ::fstatat(item.parentFd(), item.name().c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
-            return Outcome::failed(leftBeside(std::move(why), spelled, left, taken));
+            return Outcome::failed(leftBeside(std::move(why), spelled, report.leftAs, taken));
         }
         if (removeError != 0) return Outcome::failed(std::move(why));
         return Outcome::deleted();
@@ -312,9 +316,9 @@ std::optional<TrashResult::Outcome> Trasher::mountedInside(const std::string& pa
     if (!point) return std::nullopt;
     // The item itself: the top of a mount can't be moved.
     const std::string top = PathParts::normalised(path);
-    if (*point == top) return Outcome::refused(mountTopReason());
+    if (*point == top) return Outcome::refused(std::string(RemovalRules::mountReason));
     return Outcome::refused(
-        RemovalRules::keptSafeInside(PathParts::below(*point, top).value_or(PathParts::fileName(*point))));
+        RemovalRules::mountedInside(PathParts::below(*point, top).value_or(PathParts::fileName(*point))));
 }
 
 }  // namespace lumetry

@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "core/storage/RemovalRules.h"
 #include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
 
@@ -38,8 +39,7 @@ TEST(StorageCheckFlow, DeletesTwiceLandsOnTheParentAndLeavesNothingBehind)
                                       .waitScale = 0.5};
     EXPECT_EQ(StorageCheckFlow::run(env), 0) << err.str();
     EXPECT_EQ(err.str(), "");
-    const std::string locked =
-        ::geteuid() == 0 ? "not tried with root's rights" : "It holds “locked”, which Lumetry can't look inside";
+    const std::string locked = ::geteuid() == 0 ? "not tried with root's rights" : RemovalRules::unseenInside("locked");
     EXPECT_EQ(out.str(), "flow-test ok: 14 MB before, 3 MB after the delete, a second delete worked without Done, "
                          "gone after a new scan\nflow-test refused: the data folder (Lumetry needs it to run); a "
                          "folder holding one that can't be opened (" +

@@ -11,7 +11,9 @@
 #include <functional>
 
 #include "app/space/CleanerFixture.h"
+#include "core/base/Format.h"
 #include "core/storage/CleanerCatalog.h"
+#include "probe/SystemError.h"
 #include "probe/disk/FreedesktopTrash.h"
 #include "probe/disk/RunningSetReader.h"
 #include "probe/disk/Trasher.h"
@@ -403,12 +405,19 @@ TEST(CleanerModel, WhatAPartWayDeleteTookAndAMovedFileCountOnce)
         }
         const std::string data = cleanThroughARealTrash(f);
         f.scan();
+        const std::uint64_t others = c.pinned.empty() ? 0 : testing::duBytes(f.path(".cache/thumbnails"));
 
         const auto [before, cleaned, entries, emptied] = cleanMeasured(f, data);
 
         const CleanerModel::Summary& summary = f.summary();
         EXPECT_EQ(summary.cleaned, c.cleaned);
-        EXPECT_EQ(summary.problems.size(), pinned ? 1u : 0u);
+        ASSERT_EQ(summary.problems.size(), pinned ? 1u : 0u);
+        // The line of the delete that stopped says what it took and where it stopped.
+        if (pinned) {
+            EXPECT_EQ(summary.problems[0],
+                      "bazel was cleaned in part, " + Format::disk(summary.freed - others) +
+                          " freed. It stopped at “install/keep.bin”: " + systemErrorText(pinned->error));
+        }
         EXPECT_EQ(summary.freed, before - cleaned + entries) << "du saw " << before << " bytes, then " << cleaned;
         EXPECT_EQ(summary.trashed, cleaned - entries - emptied) << "du saw " << emptied << " bytes once emptied";
         ASSERT_EQ(f.logs.size(), 1u);
@@ -464,6 +473,21 @@ TEST(CleanerModel, TheSummaryAddsUpTheResultsAndOnlyACleanThatRemovedSomethingIs
           {"_cacache was left alone. No", "com.example.app was left alone. No", "One wasn't cleaned. Disk full",
            "Two was left alone. No"}},
          false},
+        {"a delete that stopped part-way, and one that took nothing",
+         [](const TrashItem& i) -> TrashResult {
+             const std::string why = "It stopped at “http/b”: Permission denied";
+             if (i.path.ends_with("/_cacache"))
+                 return {i.path, 900'000, Outcome::failed(why), TrashResult::Measured{.bytes = 700'000}};
+             if (i.path.ends_with("/com.example.app"))
+                 return {i.path, 900'000, Outcome::failed(why), TrashResult::Measured{.bytes = 0}};
+             return {i.path, 9, Outcome::alreadyGone()};
+         },
+         {700'000,
+          0,
+          2,
+          {"_cacache was cleaned in part, 1 MB freed. It stopped at “http/b”: Permission denied",
+           "com.example.app wasn't cleaned. It stopped at “http/b”: Permission denied"}},
+         true},
         {"only already gone",
          [](const TrashItem& i) -> TrashResult {
              return {i.path, 5, Outcome::alreadyGone()};

@@ -15,6 +15,7 @@
 #include "app/kit/Theme.h"
 #include "app/space/SpaceMapFixture.h"
 #include "app/space/SpaceMapModel.h"
+#include "core/storage/RemovalRules.h"
 #include "tests/app/kit/KeyboardWalk.h"
 #include "tests/app/space/ShownTexts.h"
 
@@ -238,9 +239,8 @@ TEST(DetailsPanel, AFolderHoldingALockedOneSaysTheMoveWouldRefuseIt)
     DetailsPanel panel(*model);
     layOutPanel(panel);
     const QStringList texts = test::shownTexts(&panel);
-    EXPECT_TRUE(
-        texts.contains("Lumetry won't delete this. It holds “Messages”, which Lumetry can't look inside. You can "
-                       "delete what's inside it."))
+    EXPECT_TRUE(texts.contains(QString::fromStdString(
+        "Lumetry won't delete this. " + RemovalRules::unseenInside("Messages") + ". You can delete what's inside it.")))
         << texts.join(" | ").toStdString();
     EXPECT_FALSE(texts.contains("Delete"));
     EXPECT_FALSE(texts.contains("Add to delete list"));

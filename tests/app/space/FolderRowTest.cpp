@@ -11,6 +11,7 @@
 
 #include "app/space/FolderList.h"
 #include "app/space/SpaceMapModel.h"
+#include "core/storage/RemovalRules.h"
 #include "probe/WallClock.h"
 #include "tests/app/kit/DrawnTexts.h"
 
@@ -222,7 +223,7 @@ TEST(FolderRow, TheCheckboxSaysWhyItIsOffInOrderAndTheRowWhatTheItemIs)
     // The folder holds one this account can't open, so the move would refuse
     // it, and so does the list. Listed as a scan saw it before that folder
     // was locked (the next scan drops it), it names itself on every row.
-    EXPECT_EQ(model->removal().refusal(*model->focus())->reason, "It holds “Private”, which Lumetry can't look inside");
+    EXPECT_EQ(model->removal().refusal(*model->focus())->reason, RemovalRules::unseenInside("Private"));
     model->removal().toggle(*model->focus());
     EXPECT_FALSE(model->removal().selection().contains(stuff));
     model->removal().toggle(SizeNode{.name = "stuff", .path = stuff, .bytes = 1, .isDirectory = true});

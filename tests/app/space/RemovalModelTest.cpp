@@ -4,6 +4,7 @@
 
 #include "app/space/SpaceMapFixture.h"
 #include "core/base/PathParts.h"
+#include "core/storage/RemovalRules.h"
 #include "probe/disk/NestedCheck.h"
 #include "probe/disk/Trasher.h"
 #include "tests/app/live/WaitFor.h"
@@ -493,8 +494,8 @@ TEST(RemovalModelTrash, AnItemTheMoveWouldRefuseLeavesTheListWithTheMovesReason)
     };
     const std::vector<Case> cases = {
         {home + "/work/old", ""},
-        {home + "/.cache/foo.bar", "It holds “sub”, which Lumetry can't look inside"},
-        {home + "/.cache/tool", "It holds “private”, which Lumetry can't look inside"},
+        {home + "/.cache/foo.bar", RemovalRules::unseenInside("sub")},
+        {home + "/.cache/tool", RemovalRules::unseenInside("private")},
     };
     ::chmod(t.path("home/.cache/foo.bar/sub").c_str(), 0444);
     ::chmod(t.path("home/.cache/tool/private").c_str(), 0);

@@ -96,7 +96,8 @@ TEST(RemovalSelection, AFolderHoldingOneThatCantBeOpenedIsRefusedAsTheMoveRefuse
     RemovalSelection list;
     const auto refused = list.add(old, home, {}, PathProfile::linuxHome);
     ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->reason, "It holds “deep/locked”, which Lumetry can't look inside");
+    EXPECT_EQ(refused->reason, "It holds “deep/locked”, which Lumetry can't look inside; give yourself access to it or "
+                               "have its owner remove it, then try again");
     EXPECT_TRUE(list.isEmpty());
     // Its other folders may still go; the locked one itself is refused as it was.
     EXPECT_FALSE(list.add(folderNode("/home/me/old/b", 10), home, {}, PathProfile::linuxHome));

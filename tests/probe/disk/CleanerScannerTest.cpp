@@ -19,6 +19,7 @@
 #include "core/storage/LeftoverName.h"
 #include "core/storage/RemovalRules.h"
 #include "probe/SystemReader.h"
+#include "probe/UserName.h"
 #include "probe/disk/FolderSize.h"
 #include "probe/disk/RunningSetReader.h"
 #include "probe/disk/Trasher.h"
@@ -307,16 +308,36 @@ TEST(CleanerScanner, SetsAsideWhatTheRemovalRefusesWithTheRemovalsOwnReason)
     t.file("home/.cache/nested/deep/Lumetry/history.sqlite", 20'000);
     t.file("home/.cache/nested/blob", 20'000);
     t.file("home/.cache/plain/blob", 20'000);
+    // What `sudo pip` leaves: folders of root's, which only root may empty,
+    // read-only to others or closed to them, deep down or the item itself;
+    // an empty one of root's goes with its folder.
+    t.file("home/.cache/pipish/http/a/blob", 20'000);
+    t.file("home/.cache/pipish/http/b/blob", 20'000);
+    t.file("home/.cache/rootsown/blob", 20'000);
+    t.file("home/.cache/sealed/inner/blob", 20'000);
+    t.file("home/.cache/emptied/blob", 40'000);
+    t.dir("home/.cache/emptied/left");
     testing::giveToNobody(home);
+    for (const char* rel : {"home/.cache/pipish/http/b", "home/.cache/pipish/http/b/blob", "home/.cache/rootsown",
+                            "home/.cache/rootsown/blob", "home/.cache/sealed/inner", "home/.cache/sealed/inner/blob",
+                            "home/.cache/emptied/left"}) {
+        ::lchown(t.path(rel).c_str(), 0, 0);
+    }
+    ::chmod(t.path("home/.cache/sealed/inner").c_str(), 0700);
     const testing::ScopedDataHome dataHome(home + "/.cache/nested/deep");
     struct Case {
         std::string name;
         std::string reason;
     };
+    const std::string root = userName(0);
     const std::vector<Case> cases = {
-        {"foo.bar", "It holds “sub”, which Lumetry can't look inside"},
-        {"tool", "It holds “private”, which Lumetry can't look inside"},
+        {"foo.bar", RemovalRules::unseenInside("sub")},
+        {"tool", RemovalRules::unseenInside("private")},
         {"nested", "It holds “deep”, which Lumetry keeps safe"},
+        {"pipish",
+         "It holds “http/b”, which belongs to " + root + "; remove it as the administrator, then clean again"},
+        {"rootsown", "It belongs to " + root + "; remove it as the administrator, then clean again"},
+        {"sealed", RemovalRules::othersInside("inner", root)},
     };
     ::chmod(t.path("home/.cache/foo.bar/sub").c_str(), 0444);
     ::chmod(t.path("home/.cache/tool/private").c_str(), 0);
@@ -325,7 +346,7 @@ TEST(CleanerScanner, SetsAsideWhatTheRemovalRefusesWithTheRemovalsOwnReason)
     const int answer = testing::asNobody([&] {
         const auto plan = CleanerScanner{home, PathProfile::linuxHome}.plan({}, Date{1'700'000'000});
         const auto& caches = group(plan, "app-caches");
-        int failures = names(caches) == std::vector<std::string>{"plain"} ? 0 : 1;
+        int failures = names(caches) == std::vector<std::string>{"emptied", "plain"} ? 0 : 1;
         const Trasher trasher(home, {});
         for (std::size_t i = 0; i < cases.size(); ++i) {
             const auto skip = std::find_if(caches.skipped.begin(), caches.skipped.end(),
@@ -337,6 +358,11 @@ TEST(CleanerScanner, SetsAsideWhatTheRemovalRefusesWithTheRemovalsOwnReason)
                 failures |= 2 << i;
             }
         }
+        // Far from the plan's reach: what it offered goes whole.
+        const auto emptied =
+            trasher.perform({TrashItem{.path = home + "/.cache/emptied", .bytes = 0}}, caches.group.action);
+        if (emptied.at(0).outcome != TrashResult::Outcome::deleted() || testing::exists(home + "/.cache/emptied"))
+            failures |= 128;
         return failures;
     });
     ::chmod(t.path("home/.cache/foo.bar/sub").c_str(), 0755);

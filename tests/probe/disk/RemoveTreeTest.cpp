@@ -276,13 +276,13 @@ TEST(RemoveTree, WhatAHeldItemsRemovalGivesBackIsWhatTheDiskGains)
         int error = 0;
         auto item = OpenedItem::open(t.path("cache/doomed"), error);
         ASSERT_TRUE(item);
-        std::uint64_t freed = 0;
+        RemoveTree::Report report;
         EXPECT_EQ(RemoveTree::removeAt(
                       *item, [](const std::string&, std::size_t, const std::string& name) { return name != "keep"; },
-                      MountId::of, nullptr, nullptr, &freed),
+                      MountId::of, &report),
                   c.answer);
         const std::uint64_t after = testing::duBytes(t.root());
-        EXPECT_EQ(freed, before - after) << "du saw " << before << " bytes, then " << after;
+        EXPECT_EQ(report.freed, before - after) << "du saw " << before << " bytes, then " << after;
     }
 }
 
@@ -307,9 +307,10 @@ TEST(RemoveTree, WhatCantGoBackStaysUnderANameThatCarriesItsOwn)
             if (!madeAgain) madeAgain = inodeAt(t.dir("cache/bazel"));
             return keepStopsIt(folder, depth, name);
         };
-        std::string stranded, left;
-        EXPECT_EQ(RemoveTree::removeAt(*item, check, MountId::of, &stranded, &left), ECANCELED);
-        EXPECT_EQ(stranded, "");
+        RemoveTree::Report report;
+        EXPECT_EQ(RemoveTree::removeAt(*item, check, MountId::of, &report), ECANCELED);
+        const std::string& left = report.leftAs;
+        EXPECT_EQ(report.strandedAs, "");
         ASSERT_NE(madeAgain, 0u);
         EXPECT_EQ(inodeAt(t.path("cache/bazel")), madeAgain) << "the folder made again was replaced";
         EXPECT_EQ(testing::namesInside(t.path("cache/bazel")), std::vector<std::string>{});
@@ -332,13 +333,13 @@ TEST(RemoveTree, WhatCantGoBackStaysUnderANameThatCarriesItsOwn)
             ::renameat2(AT_FDCWD, t.path("cache/" + underName).c_str(), AT_FDCWD, t.path("Documents/report").c_str(),
                         RENAME_EXCHANGE);
         });
-        std::string stranded, left;
-        EXPECT_EQ(RemoveTree::removeAt(*item, keepStopsIt, MountId::of, &stranded, &left), ECANCELED);
+        RemoveTree::Report report;
+        EXPECT_EQ(RemoveTree::removeAt(*item, keepStopsIt, MountId::of, &report), ECANCELED);
         ASSERT_NE(underName, "");
         EXPECT_FALSE(exists(t.path("cache/bazel"))) << "the document was put under the cache's name";
         EXPECT_EQ(contents(t.path("cache/" + underName + "/page.txt")), std::string(10, 'd'));
-        EXPECT_EQ(stranded, "");
-        EXPECT_EQ(left, "");
+        EXPECT_EQ(report.strandedAs, "");
+        EXPECT_EQ(report.leftAs, "");
     }
 }
 
@@ -353,15 +354,16 @@ TEST(RemoveTree, ALeftoverNeverBlocksALaterDelete)
     auto first = OpenedItem::open(t.path("cache/go-build"), error);
     ASSERT_TRUE(first);
     bool madeAgain = false;
-    std::string left;
+    RemoveTree::Report report;
     EXPECT_EQ(RemoveTree::removeAt(
                   *first,
                   [&](const std::string&, std::size_t, const std::string&) {
                       madeAgain = !t.file("cache/go-build/new.bin", 10).empty();
                       return false;
                   },
-                  MountId::of, nullptr, &left),
+                  MountId::of, &report),
               ECANCELED);
+    const std::string& left = report.leftAs;
     ASSERT_TRUE(madeAgain);
     ASSERT_NE(left, "");
     for (const char* name : {"go-build", "other"}) {

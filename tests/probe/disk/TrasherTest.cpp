@@ -301,11 +301,12 @@ TEST_F(TrasherTest, NothingIsRemovedAcrossDevices)
             failures |= 1;
         }
         // nor is it moved to the Trash, nor trash folders left beside it,
-        if (perform(mounted, CleanAction::trash) != Outcome::refused(systemErrorText(EBUSY))) failures |= 2;
+        if (perform(mounted, CleanAction::trash) != Outcome::refused(std::string(RemovalRules::mountReason)))
+            failures |= 2;
         if (exists(home() + "/.cache/.Trash-" + std::to_string(::getuid()))) failures |= 4;
         // and a delete never reaches into one nested inside.
         if (perform(home() + "/.cache/tool", CleanAction::delete_) !=
-            Outcome::refused("It holds “inner”, which Lumetry keeps safe")) {
+            Outcome::refused("It holds “inner”, where another disk or folder is mounted; unmount it first")) {
             failures |= 8;
         }
         if (!exists(mounted + "/precious.txt") || !exists(inner + "/precious.txt")) failures |= 16;
@@ -323,7 +324,7 @@ TEST_F(TrasherTest, ADeleteRefusesABindMountOfTheUsersOwnFolderBeforeRemovingAny
     const std::string tool = home() + "/.cache/tool";
     const int answer = testing::withBindMounts({{home() + "/Documents", tool + "/docs"}}, [&] {
         int failures = 0;
-        if (perform(tool, CleanAction::delete_) != Outcome::refused("It holds “docs”, which Lumetry keeps safe")) {
+        if (perform(tool, CleanAction::delete_) != Outcome::refused(RemovalRules::mountedInside("docs"))) {
             failures |= 1;
         }
         // The bind mount's own top is refused too: it is the main folder it binds.
@@ -426,8 +427,7 @@ TEST_F(TrasherTest, AMoveToTheTrashNeverCarriesAMountAlong)
     const std::string app = home() + "/.cache/app";
     const auto refused = [&](const std::string& item, const std::string& name, const std::string& kept) {
         int failures = 0;
-        if (perform(item, CleanAction::trash) !=
-            Outcome::refused("It holds “" + name + "”, which Lumetry keeps safe")) {
+        if (perform(item, CleanAction::trash) != Outcome::refused(RemovalRules::mountedInside(name))) {
             failures |= 1;
         }
         if (!exists(kept)) failures |= 2;
@@ -473,7 +473,7 @@ TEST_F(TrasherTest, TheTopOfAMountIsRefusedByTheListsCheckAndTheMoveAlike)
     t.dir("work");
     for (const char* point : {"bound", "fresh", "overlay"}) t.dir("home/.cache/" + std::string(point));
     const std::string cache = home() + "/.cache";
-    const std::string busy = systemErrorText(EBUSY);
+    const std::string busy = "It's where another disk or folder is mounted; unmount it first";
     const int answer = testing::withBindMounts({}, [&] {
         const std::string overlay =
             "lowerdir=" + t.path("lower") + ",upperdir=" + t.path("upper") + ",workdir=" + t.path("work");
@@ -546,8 +546,7 @@ TEST_F(TrasherTest, AMoveRefusesAFolderItCannotLookInsideWithAMountInIt)
     ::chmod((old + "/locked").c_str(), 0);
     const int answer = testing::asUserWithBindMounts({{home() + "/Documents/orig", old + "/locked/usb"}}, [&] {
         int failures = 0;
-        if (perform(old, CleanAction::trash) !=
-            Outcome::refused("It holds “locked”, which Lumetry can't look inside")) {
+        if (perform(old, CleanAction::trash) != Outcome::refused(RemovalRules::unseenInside("locked"))) {
             failures |= 1;
         }
         if (!exists(old + "/notes.txt")) failures |= 2;
@@ -583,10 +582,9 @@ TEST_F(TrasherTest, WhatTheCheckCannotSeeIsRefusedBeforeAnythingIsTouched)
     };
     const std::vector<Case> cases = {
         {"Downloads/sealed", CleanAction::trash, "Lumetry can't look inside it", "Downloads/sealed/inside.txt"},
-        {"Downloads/box", CleanAction::trash, "It holds “names-only”, which Lumetry can't look inside",
+        {"Downloads/box", CleanAction::trash, RemovalRules::unseenInside("names-only"),
          "Downloads/box/names-only/sub/inside.txt"},
-        {".cache/tool", CleanAction::delete_, "It holds “locked”, which Lumetry can't look inside",
-         ".cache/tool/junk.bin"},
+        {".cache/tool", CleanAction::delete_, RemovalRules::unseenInside("locked"), ".cache/tool/junk.bin"},
     };
     ::chmod(t.path("home/Downloads/sealed").c_str(), 0);
     ::chmod(t.path("home/Downloads/box/names-only").c_str(), 0444);
@@ -634,10 +632,10 @@ TEST_F(TrasherTest, TheCheckBeforeConfirmingAnswersAsTheRemovalDoes)
         std::string reason;  // none when the removal goes ahead
     };
     const std::vector<Case> cases = {
-        {"Downloads/box", CleanAction::trash, "It holds “names-only”, which Lumetry can't look inside"},
+        {"Downloads/box", CleanAction::trash, RemovalRules::unseenInside("names-only")},
         {"Downloads/sealed", CleanAction::trash, "Lumetry can't look inside it"},
         {".cache/sealed", CleanAction::delete_, "Lumetry can't look inside it"},
-        {".cache/tool", CleanAction::delete_, "It holds “locked”, which Lumetry can't look inside"},
+        {".cache/tool", CleanAction::delete_, RemovalRules::unseenInside("locked")},
         {"Documents", CleanAction::trash, "It's one of your main folders"},
         {"work/old", CleanAction::delete_, "Lumetry only deletes caches and logs for good"},
         {"work/missing", CleanAction::trash, ""},
@@ -722,7 +720,7 @@ TEST_F(TrasherTest, TheCheckBeforeConfirmingAnswersAsTheRemovalDoes)
             {"/proc/" + std::to_string(::getppid()) + "/mountinfo", home(), home() + "/work/kept", cantCheckMounts},
             {jailedList, home(), home() + "/work/kept", cantCheckMounts},
             {jailedList, t.path("linked-home"), t.path("linked-home") + "/work/old",
-             "It holds “usb”, which Lumetry keeps safe"},
+             RemovalRules::mountedInside("usb")},
         };
         int failures = inJail ? 0 : 128;
         for (std::size_t i = 0; inJail && i < lists.size(); ++i) {
@@ -783,7 +781,7 @@ TEST_F(TrasherTest, AMountMadeWhileTheMoveIsUnderWayNeverStaysInTheTrash)
             const auto results = moving.trash({{old, 1}});
             if (!mounted) return 64;
             int failures = 0;
-            if (results.at(0).outcome != Outcome::refused("It holds “a/usb”, which Lumetry keeps safe")) failures |= 1;
+            if (results.at(0).outcome != Outcome::refused(RemovalRules::mountedInside("a/usb"))) failures |= 1;
             if (!exists(usb + "/precious.txt") || !exists(old + "/a/keep.txt")) failures |= 2;
             if (mountedBelow(t.path("data"))) failures |= 4;
             if (exists(t.path("data/Trash/files/old")) || exists(t.path("data/Trash/info/old.trashinfo"))) {
@@ -1196,6 +1194,56 @@ bool atBottom(const std::string& top, int depth, const char* name, bool make)
     return done;
 }
 
+// Go and Bazel keep their caches read-only to their user on purpose (folders
+// 0555, files 0444): a delete for good empties such a cache all the same,
+// each folder inside made writable just before its entries go, and nothing
+// outside it changes, the read-only folder beside it and the one holding it
+// included.
+TEST_F(TrasherTest, ADeleteEmptiesTheUsersOwnReadOnlyFolders)
+{
+    for (const char* rel : {"home/.cache/bazel/_bazel_u/1a2b/execroot/main/bazel-out/lib.a",
+                            "home/.cache/bazel/_bazel_u/1a2b/execroot/main/BUILD", "home/.cache/bazel/install/tool",
+                            "home/.cache/beside/kept.txt"}) {
+        t.file(rel, 30'000);
+    }
+    t.dir("data");
+    testing::giveToNobody(home());
+    testing::giveToNobody(t.path("data"));
+    std::vector<std::string> folders;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home() + "/.cache")) {
+        ::chmod(entry.path().c_str(), entry.is_directory() ? 0555 : 0444);
+        if (entry.is_directory()) folders.push_back(entry.path());
+    }
+    const std::string bazel = home() + "/.cache/bazel";
+    const auto modeOf = [](const std::string& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+    const mode_t cacheMode = modeOf(home() + "/.cache");
+    // As its owner, not as root, whom no mode keeps out.
+    const int answer = testing::asNobody([&] {
+        int failures = trasher().refusal(bazel, CleanAction::delete_) ? 1 : 0;
+        const std::uint64_t before = testing::duBytes(home());
+        const auto results = trasher().perform({TrashItem{bazel, 7}}, CleanAction::delete_);
+        if (results.at(0).outcome != Outcome::deleted()) {
+            std::fprintf(stderr, "%s\n", results.at(0).outcome.text.c_str());
+            failures |= 2;
+        }
+        // What it says it freed is what the disk gained.
+        const auto& measured = results.at(0).measured;
+        if (!measured || measured->bytes != before - testing::duBytes(home())) failures |= 4;
+        return failures;
+    });
+    ASSERT_NE(answer, -1) << "couldn't run as another user";
+    EXPECT_EQ(answer, 0);
+    EXPECT_FALSE(exists(bazel));
+    EXPECT_EQ(testing::namesInside(home() + "/.cache"), std::vector<std::string>{"beside"});
+    EXPECT_EQ(modeOf(home() + "/.cache"), cacheMode);
+    EXPECT_EQ(modeOf(home() + "/.cache/beside"), 0555u);
+    EXPECT_EQ(testing::contents(home() + "/.cache/beside/kept.txt"), std::string(30'000, 'x'));
+    for (const std::string& folder : folders) ::chmod(folder.c_str(), 0755);
+}
+
 // A delete that stops part-way while an app makes the cache's folder again
 // leaves the rest under a name that carries the cache's own, and the row says
 // where it is; that rest is then deleted as the cache it was. Deleting such a
@@ -1239,8 +1287,8 @@ TEST_F(TrasherTest, ADeleteThatStopsPartWaySaysWhereTheRestIs)
             EXPECT_EQ(left.find(LeftoverName::prefix, 1), std::string::npos) << left;
             EXPECT_EQ(LeftoverName::originalOf(left), "bazel");
             EXPECT_EQ(results.at(0).outcome,
-                      Outcome::failed(systemErrorText(pinned->error) + ". What is left of it is in " + cache +
-                                      ", named " + left + c.why));
+                      Outcome::failed("It stopped at “install/keep.bin”: " + systemErrorText(pinned->error) +
+                                      ". What is left of it is in " + cache + ", named " + left + c.why));
             EXPECT_TRUE(exists(cache + "/" + left + "/install/keep.bin"));
             EXPECT_FALSE(exists(cache + "/" + left + "/a.bin"));
             // The next case starts from an empty cache folder.

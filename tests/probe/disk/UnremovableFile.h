@@ -9,13 +9,11 @@
 #include <cerrno>
 #include <string>
 
-#include "core/base/PathParts.h"
-
 namespace lumetry::testing {
 
-// A file a delete can't remove, as a read-only folder inside a Go or Bazel
-// cache is to its user: immutable where this process may set that, else in
-// a folder it may not write. `error` is what its unlink answers.
+// A file a delete can't remove: immutable, where this process may set that
+// (a read-only folder of the user's own no longer keeps a delete out: it is
+// made writable). `error` is what its unlink answers, 0 where none can be had.
 struct UnremovableFile {
     explicit UnremovableFile(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
     {
@@ -25,11 +23,7 @@ struct UnremovableFile {
             flags |= FS_IMMUTABLE_FL;
             immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
         }
-        if (immutable) {
-            error = EPERM;
-        } else if (::geteuid() != 0 && ::chmod(std::string(PathParts::parent(path)).c_str(), 0500) == 0) {
-            error = EACCES;
-        }
+        if (immutable) error = EPERM;
     }
     // Through the file held: the delete may have left it under another name.
     ~UnremovableFile()
