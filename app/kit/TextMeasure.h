@@ -4,7 +4,10 @@
 // their rows instead of placing labels.
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QString>
+
+#include <cmath>
 #include <string>
 
 namespace lumetry::TextMeasure {
@@ -19,6 +22,13 @@ inline int lineHeight(const QFont& font)
 inline int width(const QFont& font, const std::string& text)
 {
     return QFontMetrics(font).horizontalAdvance(QString::fromStdString(text));
+}
+
+// The least whole width a text shows whole in: elided to it, the text stays
+// as it is. The rounded advance can be a fraction of a pixel short of it.
+inline int wholeWidth(const QFontMetricsF& metrics, const QString& text)
+{
+    return static_cast<int>(std::ceil(metrics.horizontalAdvance(text)));
 }
 
 }  // namespace lumetry::TextMeasure

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include "app/kit/FocusRing.h"
 #include "app/kit/Glyph.h"
 #include "app/kit/KeyboardInput.h"
+#include "app/kit/TextMeasure.h"
 #include "app/kit/Theme.h"
 #include "app/space/ItemMenu.h"
 #include "app/space/ShareBar.h"
@@ -46,7 +48,8 @@ QString tagText() { return QStringLiteral("Rebuildable"); }
 int tagWidth(const QFontMetrics& micro) { return micro.horizontalAdvance(tagText()) + 12; }
 }  // namespace
 
-FolderList::FolderList(SpaceMapModel& model, QWidget* parent) : QAbstractScrollArea(parent), model_(model)
+FolderList::FolderList(SpaceMapModel& model, QWidget* parent)
+    : QAbstractScrollArea(parent), model_(model), names_(Theme::Fonts::body())
 {
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
@@ -57,7 +60,6 @@ FolderList::FolderList(SpaceMapModel& model, QWidget* parent) : QAbstractScrollA
     connect(&model_, &SpaceMapModel::rootChanged, this, [this] { rebuildRows(); });
     connect(&model_, &SpaceMapModel::focusChanged, this, [this] { rebuildRows(); });
     connect(&model_, &SpaceMapModel::inspectedChanged, this, [this] {
-        measureTexts();  // "Last used" is said as of now
         if (const auto selected = selectedIndex()) {
             lastSelected_ = rows_[*selected]->path;
             acted_ = lastSelected_;
@@ -101,34 +103,43 @@ void FolderList::rebuildRows()
     shownFocus_ = focusPath;
     if (const auto selected = selectedIndex()) lastSelected_ = rows_[*selected]->path;
     top_ = rows_.empty() ? 1 : std::max<std::uint64_t>(rows_.front()->bytes, 1);
-    const QFontMetrics mono(Theme::Fonts::metaMono());
+    // Rows share a few sizes ("1.2 GB"): each is measured once.
+    const QFontMetricsF mono(Theme::Fonts::metaMono());
+    std::unordered_map<QString, int> sizes;
     sizesWidth_ = 0;
-    for (const SizeNode* row : rows_) sizesWidth_ = std::max(sizesWidth_, mono.horizontalAdvance(sizeText(*row)));
-    // The names stay as they are until the rows change; the detail lines are
-    // measured again whenever "Last used" is said anew.
-    const QFontMetrics body(Theme::Fonts::body()), micro(Theme::Fonts::micro());
-    namesWidth_ = 0;
     for (const SizeNode* row : rows_) {
-        int name = body.horizontalAdvance(SpaceText::displayName(*row));
-        if (rebuildable(*row)) name += tagGap + tagWidth(micro);
-        namesWidth_ = std::max(namesWidth_, name);
+        auto [size, added] = sizes.try_emplace(sizeText(*row), 0);
+        if (added) size->second = TextMeasure::wholeWidth(mono, size->first);
+        sizesWidth_ = std::max(sizesWidth_, size->second);
     }
-    measureTexts();
+    // The names are measured as the layout asks, the detail lines as well,
+    // and again once one of them may read otherwise.
+    const QFontMetrics micro(Theme::Fonts::micro());
+    names_.clear();
+    for (const SizeNode* row : rows_)
+        names_.add(SpaceText::displayName(*row), rebuildable(*row) ? tagGap + tagWidth(micro) : 0);
+    details_.reset();
     updateScrollRange();
     viewport()->update();
 }
 
-void FolderList::measureTexts()
+int FolderList::detailsWidth() const
 {
-    const QFontMetrics micro(Theme::Fonts::micro());
-    textsWidth_ = namesWidth_;
+    const Date now = model_.shownAt();
+    if (details_ && details_->from <= now && (!details_->until || now < *details_->until)) return details_->width;
+    const QFontMetricsF micro(Theme::Fonts::micro());
+    Details measured{.from = now};
     // Rows share a few detail lines ("Last used 3 days ago"): each is measured once.
-    std::unordered_map<std::string, int> details;
+    std::unordered_map<std::string, int> lines;
     for (const SizeNode* row : rows_) {
-        auto [line, added] = details.try_emplace(detail(*row), 0);
-        if (added) line->second = micro.horizontalAdvance(SpaceText::text(line->first));
-        textsWidth_ = std::max(textsWidth_, line->second);
+        auto [line, added] = lines.try_emplace(detail(*row), 0);
+        if (added) line->second = TextMeasure::wholeWidth(micro, SpaceText::text(line->first));
+        measured.width = std::max(measured.width, line->second);
+        const std::optional<Date> changes = SpaceText::lastUsedChangesAt(*row, now);
+        if (changes && (!measured.until || *changes < *measured.until)) measured.until = changes;
     }
+    details_ = measured;
+    return measured.width;
 }
 
 void FolderList::noteDeleted(const std::vector<std::string>& before)
@@ -280,11 +291,20 @@ QRect FolderList::checkboxRect(const QRect& row) const
     return QRect(row.left() + folderRowPadX, row.center().y() - 8, 16, 16);
 }
 
+int FolderList::textsWidth(const QRect& row) const
+{
+    // A name no wider than the widest detail line, or than leaves the bar
+    // whole, changes nothing: it needn't be measured.
+    const int details = detailsWidth();
+    const int wholeBar = row.width() - rowFixed - sizeWidth - rowSpacing - barWidth - rowSpacing;
+    return std::max(details, names_.widest(std::max(details, wholeBar)));
+}
+
 int FolderList::shareBarWidth(const QRect& row) const
 {
     // The texts of every row keep their room; the bar takes what is left,
     // narrower first, then none: a bar too short to compare by is no use.
-    const int room = row.width() - rowFixed - sizeWidth - rowSpacing - textsWidth_ - rowSpacing;
+    const int room = row.width() - rowFixed - sizeWidth - rowSpacing - textsWidth(row) - rowSpacing;
     return room < leastBarWidth ? 0 : std::min(room, barWidth);
 }
 
@@ -292,8 +312,15 @@ int FolderList::sizeColumnWidth(const QRect& row) const
 {
     if (shareBarWidth(row) > 0) return sizeWidth;
     // Without the bar, the sizes keep only the room the widest of them needs.
-    const int room = row.width() - rowFixed - rowSpacing - textsWidth_;
+    const int room = row.width() - rowFixed - rowSpacing - textsWidth(row);
     return std::clamp(room, std::min(sizesWidth_, sizeWidth), sizeWidth);
+}
+
+int FolderList::textWidth(const QRect& row, bool trash) const
+{
+    const int bar = shareBarWidth(row);
+    return std::max(0, row.width() - rowFixed - rowSpacing - sizeColumnWidth(row) - (bar > 0 ? bar + rowSpacing : 0) -
+                           (trash ? trashWidth + rowSpacing : 0));
 }
 
 QRect FolderList::chevronRect(const QRect& row)
@@ -304,8 +331,8 @@ QRect FolderList::chevronRect(const QRect& row)
 QRect FolderList::trashRect(const QRect& row) const
 {
     const int bar = shareBarWidth(row);
-    const int right = row.right() - folderRowPadX - chevronWidth - rowSpacing - sizeColumnWidth(row) - rowSpacing -
-                      (bar > 0 ? bar + rowSpacing : 0);
+    const int right = row.left() + row.width() - folderRowPadX - chevronWidth - rowSpacing - sizeColumnWidth(row) -
+                      rowSpacing - (bar > 0 ? bar + rowSpacing : 0);
     return QRect(right - trashWidth, row.center().y() - 7, trashWidth, 14);
 }
 
@@ -396,7 +423,7 @@ void FolderList::paintRow(QPainter& p, const SizeNode& node, const QRect& r, boo
     x += iconWidth + rowSpacing;
 
     // From the right: chevron, size, share bar, then (under the pointer) the delete button.
-    int right = r.right() - folderRowPadX;
+    int right = r.left() + r.width() - folderRowPadX;
     if (SpaceMapModel::opens(node)) Glyph::paint(p, "chevron.right", QRectF(chevronRect(r)), Theme::ink3());
     right -= chevronWidth + rowSpacing;
     p.setFont(Theme::Fonts::metaMono());
@@ -407,16 +434,12 @@ void FolderList::paintRow(QPainter& p, const SizeNode& node, const QRect& r, boo
     if (const int bar = shareBarWidth(r); bar > 0) {
         ShareBar::paint(p, QRectF(right - bar, r.top(), bar, r.height()),
                         static_cast<double>(node.bytes) / static_cast<double>(top_), tint);
-        right -= bar + rowSpacing;
     }
     // The delete button takes its place only while shown.
-    if (hovering && !disabled) {
-        Glyph::paint(p, "trash", QRectF(trashRect(r)), Theme::ink3());
-        right -= trashWidth + rowSpacing;
-    }
-    right -= 8;
+    const bool trash = hovering && !disabled;
+    if (trash) Glyph::paint(p, "trash", QRectF(trashRect(r)), Theme::ink3());
 
-    const int textWidth = std::max(0, right - x);
+    const int textWidth = this->textWidth(r, trash);
     const QFont body = Theme::Fonts::body();
     const QFontMetrics bm(body);
     const QFont micro = Theme::Fonts::micro();
@@ -429,8 +452,8 @@ void FolderList::paintRow(QPainter& p, const SizeNode& node, const QRect& r, boo
     p.setPen(Theme::ink());
     p.drawText(QPoint(x, top + bm.ascent()), name);
     if (tag) {
-        const QRectF pill(x + bm.horizontalAdvance(name) + tagGap, top + (bm.height() - mm.height() - 3) / 2.0,
-                          tagRoom - tagGap, mm.height() + 3);
+        const QRectF pill(x + QFontMetricsF(body).horizontalAdvance(name) + tagGap,
+                          top + (bm.height() - mm.height() - 3) / 2.0, tagRoom - tagGap, mm.height() + 3);
         QPainterPath path;
         path.addRoundedRect(pill, 5, 5);
         p.fillPath(path, Theme::accent.withOpacity(0.12));

@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/kit/WidestText.h"
+#include "core/base/Date.h"
 #include "core/storage/SizeNode.h"
 
 namespace lumetry {
@@ -76,16 +78,23 @@ private:
     QRect checkboxRect(const QRect& row) const;
     QRect trashRect(const QRect& row) const;
     static QRect chevronRect(const QRect& row);
+    // The rows' widest name (with its tag) or detail line, exact where it
+    // narrows the share bar in a row this wide.
+    int textsWidth(const QRect& row) const;
+    // The rows' widest detail line as they read now, measured again only once
+    // one of them may read otherwise ("Last used 5 min ago" a while later).
+    int detailsWidth() const;
     // The share bar's width in a row: narrower where the rows' texts need
     // the room, and 0 (not drawn) where it would be too short to read.
     int shareBarWidth(const QRect& row) const;
     // The size column's width in a row: narrower, once the bar is gone, down
     // to what the widest size of the rows needs.
     int sizeColumnWidth(const QRect& row) const;
+    // The width a row's name and detail line are drawn in, beside the
+    // delete button when it shows.
+    int textWidth(const QRect& row, bool trash) const;
     static QString sizeText(const SizeNode& node);
     void rebuildRows();
-    // Measures the rows' widest detail line, beside their widest name.
-    void measureTexts();
     // Finds the row beside the last selected one when a rebuild of the same
     // folder dropped it, from the rows shown before.
     void noteDeleted(const std::vector<std::string>& before);
@@ -103,8 +112,14 @@ private:
     std::vector<const SizeNode*> rows_;
     std::uint64_t top_ = 1;
     int sizesWidth_ = 0;  // the widest size text of the rows
-    int namesWidth_ = 0;  // the widest name of the rows, with its tag
-    int textsWidth_ = 0;  // the widest name or detail line of the rows
+    WidestText names_;    // the rows' names, with their tags
+    // The widest detail line as of `from`, until the first of them reads otherwise.
+    struct Details {
+        int width = 0;
+        Date from;
+        std::optional<Date> until;
+    };
+    mutable std::optional<Details> details_;
     std::optional<std::size_t> hovering_;
     // The rows' paths and their folder as last built, the row last selected,
     // and the one beside it once it went.

@@ -127,6 +127,17 @@ std::string lastUsed(const SizeNode& node, Date now)
 
 std::string lastUsedLine(const SizeNode& node, Date now) { return "Last used " + lastUsed(node, now); }
 
+std::optional<Date> lastUsedChangesAt(const SizeNode& node, Date now)
+{
+    if (!node.lastUsed) return std::nullopt;
+    const double seconds = now - *node.lastUsed;
+    if (std::isnan(seconds)) return std::nullopt;
+    // "just now" for the first minute, then as the duration counts.
+    const double at = seconds >= 60 ? Format::durationChangesAt(seconds) : 60;
+    if (!std::isfinite(at)) return std::nullopt;
+    return *node.lastUsed + at;
+}
+
 std::string smallItems(const SizeNode& node)
 {
     const std::string size = node.restBytes >= 1'000'000 ? Format::disk(node.restBytes) : "less than 1 MB";

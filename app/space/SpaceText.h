@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,9 @@ std::string explanation(const SizeNode& node, std::string_view home);
 std::string lastUsed(const SizeNode& node, Date now);
 // "Last used …", as the list, the details and the rings' card say it.
 std::string lastUsedLine(const SizeNode& node, Date now);
+// The first moment after `now` at which lastUsed reads otherwise, or none
+// where it never will.
+std::optional<Date> lastUsedChangesAt(const SizeNode& node, Date now);
 
 // "Plus N small items under 1 MB, <size> together".
 std::string smallItems(const SizeNode& node);

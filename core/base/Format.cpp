@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 #include "core/base/Saturating.h"
@@ -55,6 +56,25 @@ std::string duration(double seconds)
     if (hours >= 1) return hours == 1 ? "1 hour" : std::to_string(hours) + " hours";
     const auto minutes = std::max<std::int64_t>(1, saturatingCast<std::int64_t>(seconds / 60));
     return std::to_string(minutes) + " min";
+}
+
+double durationChangesAt(double seconds)
+{
+    // As duration() truncates: the next day, hour or minute, and under two
+    // minutes (also before 0) it says "1 min" throughout.
+    constexpr double day = 86'400, hour = 3'600, minute = 60;
+    constexpr double never = std::numeric_limits<double>::infinity();
+    if (std::isnan(seconds)) return never;
+    double next = 2 * minute;
+    if (seconds >= day)
+        next = (std::floor(seconds / day) + 1) * day;
+    else if (seconds >= hour)
+        next = std::min((std::floor(seconds / hour) + 1) * hour, day);
+    else if (seconds >= 2 * minute)
+        next = std::min((std::floor(seconds / minute) + 1) * minute, hour);
+    // Past what a day count holds, or what a double tells apart, it stays.
+    return next > seconds && seconds / day < static_cast<double>(std::numeric_limits<std::int64_t>::max()) ? next
+                                                                                                           : never;
 }
 
 std::string elapsed(double seconds)

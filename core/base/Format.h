@@ -16,6 +16,9 @@ std::string disk(std::uint64_t bytes);    // decimal units: "999 MB", "1.0 GB", 
 std::string rate(double bytesPerSecond);  // "2 KB/s", "123 MB/s"
 std::string duration(double seconds);     // largest whole unit: "1 min", "2 hours", "1 day"
 std::string elapsed(double seconds);      // "59 s", "1 h 30 min"
+// The seconds from which duration() reads otherwise than at `seconds`: its
+// next whole unit, or infinity where it reads the same from there on.
+double durationChangesAt(double seconds);
 
 // printf "%.Nf" of one double, locale-free. Shared by every caller that
 // writes a decimal number into a text.

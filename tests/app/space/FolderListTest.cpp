@@ -2,12 +2,18 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/kit/FocusRing.h"
@@ -16,6 +22,7 @@
 #include "app/space/SpaceMapModel.h"
 #include "app/space/SpaceMapScreen.h"
 #include "probe/WallClock.h"
+#include "tests/app/kit/DrawnTexts.h"
 #include "tests/app/kit/KeyboardWalk.h"
 
 namespace lumetry {
@@ -24,8 +31,9 @@ namespace {
 const std::string listHome = "/home/me";
 const std::string many = listHome + "/many";
 
-// ~/many holds `count` folders of falling sizes, more than a screen shows.
-std::unique_ptr<SpaceMapModel> manyRows(int count)
+// ~/many holds `count` folders of falling sizes, more than a screen shows,
+// and after them a file named `last` where one is given.
+std::unique_ptr<SpaceMapModel> manyRows(int count, const QString& last = {})
 {
     const Date used = WallClock::now() - 86'400;
     std::vector<SizeNode> rows;
@@ -41,6 +49,11 @@ std::unique_ptr<SpaceMapModel> manyRows(int count)
                                 .restCount = 3,
                                 .lastUsed = used});
         total += bytes;
+    }
+    if (!last.isEmpty()) {
+        const std::string name = last.toStdString();
+        rows.push_back(SizeNode{.name = name, .path = many + "/" + name, .bytes = 2'000'000, .lastUsed = used});
+        total += 2'000'000;
     }
     SizeNode folder{.name = "many",
                     .path = many,
@@ -238,6 +251,64 @@ TEST(FolderList, TheTrayShowingUpScrollsNothingIntoViewThatWasOutOfIt)
     settle();
     ASSERT_TRUE(screen.findChild<RemoveTray*>()->isVisible());
     EXPECT_EQ(bar->value(), scrolledTo) << "the list stays where it was scrolled to";
+}
+
+// The leftmost and rightmost pixels drawn on the line `y` between `from` and
+// `to` that differ from the ground at `from`: the share bar's, when drawn.
+std::optional<std::pair<int, int>> drawnSpan(const QImage& image, int y, int from, int to)
+{
+    const QColor ground = image.pixelColor(from, y);
+    std::optional<std::pair<int, int>> span;
+    for (int x = from; x < to; ++x)
+        if (image.pixelColor(x, y) != ground) span = std::pair(span ? span->first : x, x);
+    return span;
+}
+
+// Far down a folder of 80 short names, past what the list has drawn, lies
+// one long name: every row's bar, the first ones' too, gives way to it from
+// the start, so it shows whole when scrolled to, beside a bar as wide as the
+// first row's. A name beyond ASCII is measured as surely as one within it.
+TEST(FolderList, ANameFarDownNarrowsEveryBarFromTheStart)
+{
+    for (const QString& longName :
+         {QStringLiteral("photos-from-the-old-laptop-backup-of-summer-2019-unsorted"),
+          QString::fromUtf8(
+              "\u00dcberweisungsbelege und Kontoausz\u00fcge der Jahre 2019 bis 2024 f\u00fcr die Steuer")}) {
+        SCOPED_TRACE(longName.toStdString());
+        auto model = manyRows(80, longName);
+        FolderList list(*model);
+        list.setAttribute(Qt::WA_DontShowOnScreen);
+        list.resize(760, 420);
+        list.show();
+        settle();
+        // Wide enough for the long name beside a bar of 60 pixels.
+        const int name = static_cast<int>(std::ceil(QFontMetricsF(Theme::Fonts::body()).horizontalAdvance(longName)));
+        const int wantedBar = 60;
+        list.resize(list.width() - list.viewport()->width() + name + 8 + 194 + wantedBar, 420);
+        settle();
+        ASSERT_EQ(list.rows().size(), 81u);
+
+        const auto barOf = [&](std::size_t row, const QString& shown) {
+            const std::vector<test::DrawnText> drawn = test::drawnTexts(&list);
+            const int middle = list.checkbox(row).center().y();
+            std::optional<test::DrawnText> text, size;
+            for (const test::DrawnText& t : drawn) {
+                if (std::abs(t.box.center().y() - middle) >= FolderList::rowHeight / 2) continue;
+                if (t.text == shown || t.text.contains(QChar(0x2026))) text = t;
+                if (t.text.endsWith(" MB")) size = t;
+            }
+            EXPECT_TRUE(text && size);
+            if (!text || !size) return std::optional<std::pair<int, int>>();
+            EXPECT_TRUE(text->whole()) << text->describe();
+            return drawnSpan(list.grab().toImage(), middle, int(text->box.right()) + 2, int(size->box.left()) - 2);
+        };
+        const auto first = barOf(0, "folder100");
+        list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+        const auto last = barOf(80, longName);
+        ASSERT_TRUE(first && last) << "a share bar in both rows";
+        EXPECT_EQ(first->first, last->first) << "bars of one width";
+        EXPECT_NEAR(first->second - first->first + 1, wantedBar, 2);
+    }
 }
 
 }  // namespace

@@ -1005,9 +1005,9 @@ TEST(SpaceMapScreen, NamesAndTheKeyHintStayWholeAtEveryWidth)
 
 using NamedSize = std::pair<const char*, std::uint64_t>;
 
-// A home whose rows have names of everyday length, and `more`, each used
-// `ago` seconds before `now`.
-std::unique_ptr<SpaceMapModel> everydayNames(Date now, double ago = 95 * 86'400.0, std::vector<NamedSize> more = {})
+// A home whose rows have names of everyday length, each used `ago` seconds
+// before `now`.
+std::unique_ptr<SpaceMapModel> everydayNames(Date now, double ago)
 {
     const std::string home = SpaceMapFixture::home;
     std::vector<SizeNode> rows;
@@ -1016,7 +1016,6 @@ std::unique_ptr<SpaceMapModel> everydayNames(Date now, double ago = 95 * 86'400.
         {"installer-2024.dmg", 950'000'000}, {"node_modules", 120'000'000},
         {"Screenshots", 45'000'000},
     };
-    items.insert(items.end(), more.begin(), more.end());
     std::uint64_t total = 0;
     for (const auto& [name, bytes] : items) {
         const bool folder = std::string_view(name).find('.') == std::string_view::npos || name[0] == '.';
@@ -1038,92 +1037,161 @@ std::unique_ptr<SpaceMapModel> everydayNames(Date now, double ago = 95 * 86'400.
     return model;
 }
 
-// At every width of the window from its least, with the details panel
-// beside the list where it shows, each row of the folder list shows its
-// name and when it was last used whole: the share bar, then the size column
-// give way to them. A name too long for the room a row has is cut only when
-// no room is left: no share bar is drawn beside it, and no more than the
-// spacing and part of a character lie between it and the sizes.
-TEST(SpaceMapScreen, EachRowShowsItsNameAndLastUseWholeAtEveryWidth)
+// A home of short names, whose detail lines are its widest texts, or one of
+// long names with a project, whose detail line says what can be rebuilt
+// inside. Each row was used a day before `now`, but for "Downloads" and the
+// project "web", used 5 minutes and a half before.
+std::unique_ptr<SpaceMapModel> homeRows(bool longNames, Date now)
+{
+    const std::string home = SpaceMapFixture::home;
+    std::vector<NamedSize> items = {{"Documents", 9'100'000'000}, {"Downloads", 4'200'000'000},
+                                    {"Pictures", 2'600'000'000},  {"Music", 880'000'000},
+                                    {".cache", 610'000'000},      {"notes.txt", 2'000'000}};
+    if (longNames)
+        items = {{"filesystem.dat", 12'300'000'000},
+                 {"Quarterly financial statements and supporting docs 2025 fina", 5'400'000'000},
+                 {"some folder with spaces", 2'300'000'000},
+                 {"photos-from-the-old-laptop-backup-of-summer-2019-unsorted", 310'000'000},
+                 {"Screenshots", 45'000'000}};
+    const auto used = [&](std::string_view name) { return now - (name == "Downloads" ? 330 : 90'000); };
+    std::vector<SizeNode> rows;
+    for (const auto& [name, bytes] : items) {
+        const bool folder = std::string_view(name).find('.') == std::string_view::npos || name[0] == '.';
+        rows.push_back(SizeNode{.name = name,
+                                .path = home + "/" + name,
+                                .bytes = bytes,
+                                .isDirectory = folder,
+                                .restBytes = folder ? bytes : 0,
+                                .restCount = folder ? 4 : 0,
+                                .lastUsed = used(name),
+                                .category = StorageCategory::yourFiles});
+    }
+    if (longNames) {
+        SizeNode deps{.name = "node_modules",
+                      .path = home + "/web/node_modules",
+                      .bytes = 1'200'000'000,
+                      .isDirectory = true,
+                      .restBytes = 1'200'000'000,
+                      .restCount = 900,
+                      .lastUsed = now - 330};
+        rows.push_back(SizeNode{.name = "web",
+                                .path = home + "/web",
+                                .bytes = 1'300'000'000,
+                                .isDirectory = true,
+                                .children = SizeNodeList({std::move(deps)}),
+                                .restBytes = 100'000'000,
+                                .restCount = 40,
+                                .lastUsed = now - 330,
+                                .markers = std::vector<std::string>{"package.json"}});
+    }
+    std::uint64_t total = 0;
+    for (const SizeNode& row : rows) total += row.bytes;
+    SizeNode root{.name = "me", .path = home, .bytes = total, .isDirectory = true};
+    root.children = SizeNodeList(std::move(rows));
+    return std::make_unique<SpaceMapModel>(std::move(root), now, home, std::nullopt);
+}
+
+// At every width of the window from its least, Light and Dark, with the
+// details panel beside the list where it shows, a row's name or detail line
+// is cut only when no room is left: no share bar is drawn in its row, and no
+// more than the spacing and part of a character lie between it and the
+// sizes, whose column is then at its narrowest. This holds for long names at
+// wide windows and for detail lines that grew after the rows were made: used
+// 5 minutes before, a row reads "15 min ago" once the clock has moved on and
+// the user moved the selection.
+TEST(SpaceMapScreen, ARowsTextsAreCutOnlyWhereNoBarIsLeftAtEveryWidth)
 {
     struct Case {
         int window;  // the main window's width; the sidebar takes its part
+        bool longNames;
         bool panel;
-        bool spacesWhole;  // "some folder with spaces" fits
+        bool bars;       // the rows draw their share bars
+        bool wholeRows;  // every name and detail line shows whole
     };
     const Case cases[] = {
-        {720, false, true}, {760, false, true}, {820, true, false}, {860, true, true}, {900, true, true}};
-    const QString spaces = QStringLiteral("some folder with spaces");
-    const QString longName = QStringLiteral("photos-from-the-old-laptop-backup-of-summer-2019-unsorted");
+        {720, false, false, true, true}, {900, false, true, true, true},   {1100, false, true, true, true},
+        {1180, false, true, true, true}, {1400, false, true, true, true},  {720, true, false, false, false},
+        {900, true, true, false, false}, {1100, true, true, false, false}, {1180, true, true, true, true},
+        {1400, true, true, false, true},
+    };
     constexpr int smallGap = 32;
+    const Date start{2e9};
     for (const Case& c : cases)
         for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
-            SCOPED_TRACE(c.window);
+            SCOPED_TRACE(std::to_string(c.window) + (c.longNames ? " long names" : " short names") +
+                         (scheme == Theme::Scheme::dark ? " dark" : " light"));
             const Theme::ScopedScheme in(scheme);
-            auto model = everydayNames(Date{2e9}, 95 * 86'400.0,
-                                       {{"some folder with spaces", 2'300'000'000},
-                                        {"photos-from-the-old-laptop-backup-of-summer-2019-unsorted", 310'000'000}});
+            Date clock = start;
+            auto model = homeRows(c.longNames, start);
+            model->setClock([&] { return clock; });
+            model->refreshInspected();
             SpaceMapScreen screen(*model, false);
-            layOutScreen(screen, {c.window - (c.window < 900 ? 180 : 200), 726 - 46});
+            layOutScreen(screen, {c.window - (c.window < 900 ? 180 : c.window < 1280 ? 200 : 220), 726 - 46});
             ASSERT_EQ(screen.details()->isVisible(), c.panel);
             FolderList* list = screen.list();
-            const std::vector<test::DrawnText> drawn = test::drawnTexts(list);
-            const auto wholeText = [&](const QString& text) {
-                return std::any_of(drawn.begin(), drawn.end(),
-                                   [&](const test::DrawnText& t) { return t.text == text && t.whole(); });
-            };
-            const auto all = [&] {
-                std::string out;
-                for (const test::DrawnText& t : drawn) out += t.describe() + "\n";
-                return out;
-            };
-            ASSERT_EQ(list->rows().size(), 7u);
-            std::vector<QString> cut;
-            for (const SizeNode* row : list->rows()) {
-                for (const QString& text : {SpaceText::displayName(*row), SpaceText::text(model->lastUsedLine(*row))}) {
-                    if (text != spaces && text != longName && !wholeText(text)) cut.push_back(text);
-                }
-            }
-            EXPECT_TRUE(cut.empty()) << "not whole: "
-                                     << ::testing::PrintToString(test::utf8(QStringList(cut.begin(), cut.end())))
-                                     << "\ndrawn: " << all();
-            EXPECT_EQ(wholeText(spaces), c.spacesWhole) << all();
-            EXPECT_FALSE(wholeText(longName)) << "too long for any of these widths";
-
-            // The sizes' column begins where its widest size does.
-            const QImage image = list->grab().toImage();
-            std::optional<double> sizesLeft;
-            for (const test::DrawnText& t : drawn)
-                if (t.text.endsWith(" GB") || t.text.endsWith(" MB"))
-                    sizesLeft = std::min(sizesLeft.value_or(t.box.left()), t.box.left());
-            ASSERT_TRUE(sizesLeft);
-            for (std::size_t i = 0; i < list->rows().size(); ++i) {
-                const QString shown = SpaceText::displayName(*list->rows()[i]);
-                if (shown != spaces && shown != longName) continue;
-                const int middle = list->checkbox(i).center().y();
-                std::optional<test::DrawnText> name;
-                double textsEnd = 0;
-                for (const test::DrawnText& t : drawn) {
-                    if (t.box.left() >= 100 || std::abs(t.box.center().y() - middle) >= FolderList::rowHeight / 2)
-                        continue;
-                    textsEnd = std::max(textsEnd, t.box.right());
-                    if (!t.text.startsWith("Last used")) name = t;
-                }
-                ASSERT_TRUE(name) << all();
-                if (name->whole()) continue;
-                EXPECT_LE(*sizesLeft - name->box.right(), smallGap) << "blank before the sizes: " << name->describe();
-                // Nothing drawn between its texts and its size: no share bar.
-                const QColor ground = image.pixelColor(int(textsEnd) + 2, middle);
-                for (int x = int(textsEnd) + 2; x < int(*sizesLeft) - 2; ++x) {
-                    if (image.pixelColor(x, middle) != ground) {
-                        ADD_FAILURE() << "drawn at x " << x << " beside the cut name " << name->describe();
-                        break;
+            for (const char* moment : {"made", "later"}) {
+                SCOPED_TRACE(moment);
+                const std::vector<test::DrawnText> drawn = test::drawnTexts(list);
+                const QImage image = list->grab().toImage();
+                const auto all = [&] {
+                    std::string out;
+                    for (const test::DrawnText& t : drawn) out += t.describe() + "\n";
+                    return out;
+                };
+                std::optional<double> sizesLeft;
+                for (const test::DrawnText& t : drawn)
+                    if (t.text.endsWith(" GB") || t.text.endsWith(" MB"))
+                        sizesLeft = std::min(sizesLeft.value_or(t.box.left()), t.box.left());
+                ASSERT_TRUE(sizesLeft) << all();
+                const bool made = std::string_view(moment) == "made";
+                // The row used lately says so as of the moment the user last moved.
+                const QString lately = QStringLiteral("Last used %1 min ago").arg(made ? 5 : 15) +
+                                       (c.longNames ? " \u00b7 1.2 GB can be rebuilt inside" : "");
+                bool anyBar = false, anyCut = false, saidLately = false;
+                for (std::size_t i = 0; i < list->rows().size(); ++i) {
+                    const SizeNode& row = *list->rows()[i];
+                    const QString name = SpaceText::displayName(row);
+                    const QString detail = SpaceText::text(list->detail(row));
+                    EXPECT_TRUE(detail == lately || detail == "Last used 1 day ago") << detail.toStdString();
+                    saidLately = saidLately || detail == lately;
+                    const int middle = list->checkbox(i).center().y();
+                    std::vector<test::DrawnText> texts;
+                    for (const test::DrawnText& t : drawn)
+                        if (t.box.left() < 100 && std::abs(t.box.center().y() - middle) < FolderList::rowHeight / 2)
+                            texts.push_back(t);
+                    ASSERT_EQ(texts.size(), 2u) << all();
+                    double textsEnd = 0;
+                    for (const test::DrawnText& t : texts) textsEnd = std::max(textsEnd, t.box.right());
+                    // Anything drawn between the texts and the sizes is the share bar.
+                    bool bar = false;
+                    const QColor ground = image.pixelColor(int(textsEnd) + 2, middle);
+                    for (int x = int(textsEnd) + 2; x < int(*sizesLeft) - 2 && !bar; ++x)
+                        bar = image.pixelColor(x, middle) != ground;
+                    anyBar = anyBar || bar;
+                    for (const test::DrawnText& t : texts) {
+                        if (t.whole()) {
+                            EXPECT_TRUE(t.text == name || t.text == detail) << t.describe();
+                            continue;
+                        }
+                        anyCut = true;
+                        EXPECT_FALSE(bar) << "a share bar beside the cut " << t.describe();
+                        EXPECT_LE(*sizesLeft - t.box.right(), smallGap) << "blank before the sizes: " << t.describe();
                     }
                 }
+                EXPECT_TRUE(saidLately) << all();
+                EXPECT_EQ(anyBar, c.bars) << all();
+                EXPECT_EQ(!anyCut, c.wholeRows) << all();
+                saveScreenShot(screen, QStringLiteral("list-width-%1-%2-%3-%4.png")
+                                           .arg(c.window)
+                                           .arg(c.longNames ? "long" : "home")
+                                           .arg(moment)
+                                           .arg(scheme == Theme::Scheme::dark ? "dark" : "light"));
+                // Ten minutes on, the user moves: the rows say it as of then.
+                clock = start + 600;
+                list->setFocus(Qt::OtherFocusReason);
+                test::pressKey(list, Qt::Key_Down);
+                QCoreApplication::processEvents();
             }
-            saveScreenShot(screen, QStringLiteral("list-width-%1-%2.png")
-                                       .arg(c.window)
-                                       .arg(scheme == Theme::Scheme::dark ? "dark" : "light"));
         }
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <string>
+
 #include "core/storage/FolderCatalog.h"
 #include "core/storage/RemovalRules.h"
 
@@ -85,6 +89,41 @@ TEST(SpaceText, EachItemsDescriptionAgreesWithItsRefusal)
         EXPECT_EQ(SpaceText::explanation(node, home), c.explanation);
         const auto refusal = RemovalRules::verdict(c.path, home, false, std::nullopt, {}, PathProfile::linuxHome);
         EXPECT_EQ(refusal ? std::optional<std::string_view>(refusal->reason) : std::nullopt, c.refusal);
+    }
+}
+
+// "Last used" reads the same until the moment lastUsedChangesAt gives, and
+// otherwise from there; an item never used, or used at no moment a clock
+// gives, never changes.
+TEST(SpaceText, LastUsedChangesWhenItsWordsDo)
+{
+    const Date now{1'000'000};
+    struct Case {
+        std::optional<double> ago;
+        std::optional<double> changesIn;  // seconds after `now`
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt},
+        {std::nan(""), std::nullopt},
+        {-500, 560},
+        {0, 60},
+        {59, 1},
+        {60, 60},
+        {119, 1},
+        {330, 30},
+        {7'200, 3'600},
+        {90'000, 82'800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ago ? std::to_string(*c.ago) : "never");
+        SizeNode n{.name = "a", .path = "/Users/me/a"};
+        if (c.ago) n.lastUsed = now - *c.ago;
+        const std::optional<Date> at = SpaceText::lastUsedChangesAt(n, now);
+        ASSERT_EQ(at.has_value(), c.changesIn.has_value());
+        if (!at) continue;
+        EXPECT_EQ(*at - now, *c.changesIn);
+        EXPECT_EQ(SpaceText::lastUsed(n, *at - 0.001), SpaceText::lastUsed(n, now)) << "just before";
+        EXPECT_NE(SpaceText::lastUsed(n, *at), SpaceText::lastUsed(n, now));
     }
 }
 

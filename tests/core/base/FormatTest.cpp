@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <locale>
 #include <string>
 #include <vector>
@@ -91,6 +92,42 @@ void expectAll(const char* setting)
 }
 
 TEST(Format, TableOfTexts) { expectAll("the C locale"); }
+
+// A duration reads the same from any number of seconds up to just before the
+// moment durationChangesAt gives, and otherwise from there; where it gives
+// none, the text stays.
+TEST(Format, DurationChangesAtItsNextWholeUnit)
+{
+    const double never = std::numeric_limits<double>::infinity();
+    struct Case {
+        double seconds;
+        double changesAt;  // 0: only that the text changes there
+    };
+    const Case cases[] = {
+        {-500, 120},       {0, 120},
+        {59, 120},         {119.5, 120},
+        {120, 180},        {179.999, 180},
+        {3'540, 3'600},    {3'599.5, 3'600},
+        {3'600, 7'200},    {86'399, 86'400},
+        {86'400, 172'800}, {1e9 + 0.5, 1'000'080'000},
+        {1e20, 0},         {std::nan(""), never},
+        {1e24, never},     {never, never},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const double at = Format::durationChangesAt(c.seconds);
+        if (c.changesAt == never) {
+            EXPECT_EQ(at, never);
+            continue;
+        }
+        if (c.changesAt != 0) {
+            EXPECT_EQ(at, c.changesAt);
+        }
+        EXPECT_GT(at, c.seconds);
+        EXPECT_EQ(Format::duration(std::nextafter(at, -never)), Format::duration(c.seconds)) << "just before";
+        EXPECT_NE(Format::duration(at), Format::duration(c.seconds)) << "at " << at;
+    }
+}
 
 // Any precision a caller asks for gives the whole printf text, never a cut or
 // an unfilled buffer.
