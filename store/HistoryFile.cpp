@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace lumetry::HistoryFile {
@@ -131,7 +132,13 @@ std::optional<std::string> strayBeside(const std::string& path)
     return std::nullopt;
 }
 
-std::optional<std::string> lockedBySomeoneElse(const std::string& path)
+namespace {
+
+// The first of the history, its log and its index whose lock holders other
+// than this process `say` something of, with what it says.
+std::optional<std::string> sayOfLocks(
+    const std::string& path,
+    const std::function<std::optional<std::string>(const std::string&, const std::vector<LockHolders::Holder>&)>& say)
 {
     const std::string file = realPath(path).value_or(path);
     for (const char* suffix : {"", "-wal", "-shm"}) {
@@ -139,11 +146,33 @@ std::optional<std::string> lockedBySomeoneElse(const std::string& path)
         std::vector<LockHolders::Holder> holders = LockHolders::of(name, {.everyLock = true});
         // This process's own connections and lock.
         std::erase_if(holders, [](const LockHolders::Holder& h) { return h.pid == ::getpid(); });
-        if (LockHolders::heldBySomeoneElse(holders))
-            return name + " is locked by " + LockHolders::described(holders) +
-                   "; start Lumetry again once they let go of it, or after restarting the computer";
+        if (std::optional<std::string> said = say(name, holders)) return said;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> lockedBySomeoneElse(const std::string& path)
+{
+    return sayOfLocks(
+        path,
+        [](const std::string& name, const std::vector<LockHolders::Holder>& holders) -> std::optional<std::string> {
+            if (!LockHolders::heldBySomeoneElse(holders)) return std::nullopt;
+            return name + " is locked by " + LockHolders::described(holders) +
+                   "; start Lumetry again once they let go of it, or after restarting the computer";
+        });
+}
+
+std::optional<std::string> lockedUnseen(const std::string& path)
+{
+    return sayOfLocks(
+        path,
+        [](const std::string& name, const std::vector<LockHolders::Holder>& holders) -> std::optional<std::string> {
+            const std::optional<LockHolders::Holder> holder = LockHolders::ours(holders);
+            if (!holder || !holder->unseen) return std::nullopt;
+            return name + " is locked by " + LockHolders::described(holders) + LockHolders::unseenMayBeAnotherUsers();
+        });
 }
 
 std::optional<std::string> refusal(const std::string& path)

@@ -52,6 +52,12 @@ std::optional<std::string> strayBeside(const std::string& path);
 // Nothing of theirs is waited for.
 std::optional<std::string> lockedBySomeoneElse(const std::string& path);
 
+// A lock on the history at `path`, its log or its index whose process /proc
+// doesn't show, where nobody else and no process of this user holds one:
+// the sentence that it may be another user's and what frees it; nothing
+// otherwise. Only for a failure such a lock caused that no wait mends.
+std::optional<std::string> lockedUnseen(const std::string& path);
+
 // The line refusing `--history-db PATH`, or nothing when the file may be
 // opened: only nothing, an empty file or history of this version.
 std::optional<std::string> refusal(const std::string& path);

@@ -6,6 +6,8 @@
 #include "store/SQLiteError.h"
 #include "store/Schema.h"
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -40,12 +42,18 @@ HistoryStore::HistoryStore(std::string path, std::shared_ptr<BusyWait> busyWait)
         // Long ranges read tens of megabytes; mapped pages are read in place instead of copied.
         db_->exec("PRAGMA mmap_size = 268435456");
         migrate();
-    } catch (const SQLiteError&) {
+    } catch (const SQLiteError& error) {
         // Asked while this connection is open: closing it as the last one
         // removes the log and its index, and with them the lock someone else
         // holds on a byte of the index ("locking protocol").
         if (const std::optional<std::string> theirs = HistoryFile::lockedBySomeoneElse(path_))
             throw HistoryStoreError(*theirs);
+        // That error closes history whoever holds the byte. One whose process
+        // /proc doesn't show (hidepid hides other users') may be another
+        // user's: said so, with what frees it.
+        if ((error.code() & 0xff) == SQLITE_PROTOCOL)
+            if (const std::optional<std::string> unseen = HistoryFile::lockedUnseen(path_))
+                throw HistoryStoreError(*unseen);
         throw;
     }
 }

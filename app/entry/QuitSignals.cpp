@@ -53,10 +53,11 @@ void catchThem()
     // Other threads' reads and waits go on rather than fail with EINTR.
     action.sa_flags = SA_RESTART;
     for (int signal : endingSignals) {
+        // One the starter set aside (nohup) stays aside, not caught even for
+        // a moment: one arriving then would quit the application.
         struct sigaction before = {};
-        ::sigaction(signal, &action, &before);
-        // One the starter set aside (nohup) stays aside.
-        if (before.sa_handler == SIG_IGN) ::sigaction(signal, &before, nullptr);
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        ::sigaction(signal, &action, nullptr);
     }
 }
 

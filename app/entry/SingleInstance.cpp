@@ -151,9 +151,7 @@ QString SingleInstance::unanswered(const Place& place)
     // too: waiting for one never frees the file.
     if (const std::optional<LockHolders::Holder> holder = LockHolders::ours(holders); holder && holder->unseen)
         return "Lumetry can't start: " + file + " is locked by " +
-               QString::fromStdString(LockHolders::described(holders)) +
-               ", which may belong to another user; ask the computer's administrator to end it, or try again after "
-               "logging out and back in or restarting the computer.";
+               QString::fromStdString(LockHolders::described(holders) + LockHolders::unseenMayBeAnotherUsers()) + ".";
     const std::string ours = LockHolders::programOf(::getpid());
     const bool running = !holders.empty() && std::all_of(holders.begin(), holders.end(), [&](const auto& holder) {
         return holder.user == ::geteuid() && !ours.empty() && holder.program == ours;

@@ -1,14 +1,15 @@
 #include "app/kit/AppIconResolver.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QImageReader>
 #include <QPainter>
 #include <QPointer>
 #include <QSvgRenderer>
 
 #include "app/kit/PostTo.h"
+#include "probe/FileSource.h"
 
 namespace lumetry {
 namespace {
@@ -49,9 +50,9 @@ bool showsAnything(const QImage& image)
     return false;
 }
 
-std::optional<QImage> drawSvg(const QString& file)
+std::optional<QImage> drawSvg(const QByteArray& drawing)
 {
-    QSvgRenderer renderer(file);
+    QSvgRenderer renderer(drawing);
     if (!renderer.isValid()) return std::nullopt;
     QImage image(svgSide, svgSide, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return std::nullopt;
@@ -157,10 +158,15 @@ std::optional<QString> AppIconResolver::iconFile(const QString& iconName) const
 
 std::optional<QImage> AppIconResolver::readIcon(const QString& file)
 {
+    // Read as the user's other files are, leaving its access time as it was;
+    // Qt reading it by name would mark it used.
+    std::string bytes;
+    if (!FileSource().read(QFile::encodeName(file).toStdString(), bytes)) return std::nullopt;
+    const QByteArray data = QByteArray::fromStdString(bytes);
     std::optional<QImage> image;
     if (isSvg(file)) {
-        image = drawSvg(file);
-    } else if (QImage read = QImageReader(file).read(); !read.isNull()) {
+        image = drawSvg(data);
+    } else if (QImage read = QImage::fromData(data); !read.isNull()) {
         image = std::move(read);
     }
     if (image && !showsAnything(*image)) return std::nullopt;

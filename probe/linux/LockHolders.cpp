@@ -293,4 +293,10 @@ std::string described(const std::vector<Holder>& holders)
     return program + " (pid " + std::to_string(holder->pid) + ")";
 }
 
+std::string unseenMayBeAnotherUsers()
+{
+    return ", which may belong to another user; ask the computer's administrator to end it, or try again after "
+           "logging out and back in or restarting the computer";
+}
+
 }  // namespace lumetry::LockHolders

@@ -75,4 +75,9 @@ std::optional<Holder> ours(const std::vector<Holder>& holders);
 // Lumetry can't see (pid N)"; empty when nobody does.
 std::string described(const std::vector<Holder>& holders);
 
+// What follows `described` where the holder is unseen and the lock stands in
+// the way for good: where /proc hides other users' processes (hidepid), it
+// may be another user's, and waiting never frees it.
+std::string unseenMayBeAnotherUsers();
+
 }  // namespace lumetry::LockHolders

@@ -3,6 +3,7 @@
 #include "core/history/Cause.h"
 #include "store/HistoryStore.h"
 #include "store/SQLiteDatabase.h"
+#include "tests/probe/disk/TempTree.h"
 #include "tests/store/HeldExclusive.h"
 #include "tests/store/HeldRecovery.h"
 #include "tests/store/PrivateHistory.h"
@@ -22,6 +23,7 @@
 #include <tuple>
 
 #include <cerrno>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -418,6 +420,80 @@ TEST_F(HistoryRecorderTest, ALockSomeoneElseHoldsOnTheHistoryClosesItSayingWhose
                                            "go of it, or after restarting the computer");
         recorder.reset();
         while (main.runOne()) {}
+    }
+}
+
+// The same where /proc hides other users' processes (hidepid=2) from the
+// user running Lumetry: a process's lock on the index is a program Lumetry
+// can't see, which may be another user's and which no wait frees. History
+// closes saying so and what frees it, as the launch says of the history's
+// own lock, not SQLite's "locking protocol".
+TEST_F(HistoryRecorderTest, ALockOnTheIndexWhoseHolderIsHiddenClosesHistorySayingWhatFreesIt)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
+    // A user of no name, not root, records; "nobody" holds the lock.
+    constexpr uid_t launcher = 4321;
+    const auto unseen = [](pid_t pid) {
+        return "-shm is locked by a program Lumetry can't see (pid " + std::to_string(pid) +
+               "), which may belong to another user; ask the computer's administrator to end it, or try again "
+               "after logging out and back in or restarting the computer";
+    };
+    const struct {
+        const char* what;
+        test::LockKind kind;
+        off_t start, length;
+        std::function<std::string(pid_t)> words;
+    } cases[] = {
+        {"a process's, on the log's write lock", test::LockKind::process, 120, 1, unseen},
+        // One that only keeps SQLite waiting is waited for, as a process's
+        // own lock just ending is: history stays open.
+        {"a process's, on all of it", test::LockKind::process, 0, 0, [](pid_t) { return std::string(); }},
+        // Tied to no process, it is someone else's whoever can be seen.
+        {"an open file description's, on all of it", test::LockKind::description, 0, 0,
+         [](pid_t) {
+             return std::string("-shm is locked by another user; start Lumetry again once they let go of it, or "
+                                "after restarting the computer");
+         }},
+    };
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(dir.path().c_str(), launcher, launcher), 0);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        path = dir.file("hidden-" + std::to_string(i) + ".sqlite");
+        ASSERT_TRUE(test::leaveHistoryReadableByAll(path));
+        for (const char* suffix : {"", "-wal", "-shm"})
+            ASSERT_EQ(::chown((path + suffix).c_str(), launcher, launcher), 0) << suffix;
+        const test::HeldByAChild theirs(65534,
+                                        [&] { return test::lockForReading(path + "-shm", c.kind, c.start, c.length); });
+        ASSERT_TRUE(theirs.ready()) << "the other user could not lock it";
+        int said[2];
+        ASSERT_EQ(::pipe(said), 0);
+        const int answer = testing::inOwnMountTable(
+            // A /proc of its own that shows no other user's processes.
+            [] { return ::mount("proc", "/proc", "proc", 0, "hidepid=2") == 0; },
+            [&] {
+                ::close(said[0]);
+                if (::setresgid(launcher, launcher, launcher) != 0 || ::setresuid(launcher, launcher, launcher) != 0)
+                    return 2;
+                create();
+                recorder->record(snapshot(nine + 5), {}, {}, {});
+                recorder->record(snapshot(nine + 10), {}, {}, {});
+                if (!settled()) return 3;
+                const std::string failure = recorder->failure().value_or("");
+                recorder.reset();
+                while (main.runOne()) {}
+                return ::write(said[1], failure.data(), failure.size()) == ssize_t(failure.size()) ? 0 : 4;
+            });
+        ::close(said[1]);
+        std::string failure(4096, '\0');
+        const ssize_t size = ::read(said[0], failure.data(), failure.size());
+        ::close(said[0]);
+        failure.resize(std::size_t(std::max<ssize_t>(size, 0)));
+        if (answer == -1) GTEST_SKIP() << "no /proc of its own here";
+        ASSERT_EQ(answer, 0);
+        const std::string words = c.words(theirs.pid());
+        EXPECT_EQ(failure, words.empty() ? "" : std::filesystem::canonical(path).string() + words);
     }
 }
 

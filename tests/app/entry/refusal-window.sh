@@ -3,8 +3,9 @@
 # on standard error and a window "Lumetry" saying it, up until its button is
 # pressed; then the launch ends with the refusal's status. Refused before the
 # application is made (a --history-db file that is no history) and after it
-# (a data folder of another user, as root only). A --capture launch, a
-# script's, says it on standard error alone.
+# (a data folder of another user, as root only). SIGTERM ends it with the
+# window open, by the signal. A --capture launch, a script's, says it on
+# standard error alone.
 # Usage: refusal-window.sh LUMETRY
 set -eu
 lumetry=$1
@@ -16,9 +17,10 @@ refusal_window() { xdotool search --onlyvisible --name '^Lumetry$' 2>/dev/null |
 window_shown() { [ -n "$(refusal_window)" ]; }
 said() { [ -s "$scratch/$1.err" ]; }
 
-# Usage: shown_until_pressed NAME STATUS LINE ARGS...
-shown_until_pressed() {
-    name=$1 expected=$2 line=$3; shift 3
+# Starts a launch that refuses, NAME, and waits for its window and its LINE.
+# Usage: refused NAME LINE ARGS...
+refused() {
+    name=$1 line=$2; shift 2
     "$lumetry" "$@" 2> "$scratch/$name.err" &
     app=$!; pids="$pids $app"
     within 300 window_shown || fail "$name: no window showed the refusal"
@@ -26,6 +28,12 @@ shown_until_pressed() {
     grep -qF -- "$line" "$scratch/$name.err" || fail "$name: standard error lacks \"$line\""
     sleep 1
     kill -0 "$app" 2>/dev/null || fail "$name: the launch ended before the window's button was pressed"
+}
+
+# Usage: shown_until_pressed NAME STATUS LINE ARGS...
+shown_until_pressed() {
+    name=$1 expected=$2 sentence=$3; shift 3
+    refused "$name" "$sentence" "$@"
     focus_window "$(refusal_window)"
     xdotool key Return
     ends_within 300 "$app" || fail "$name: pressing the window's button did not end the launch"
@@ -43,6 +51,22 @@ status=0; timeout 60 "$lumetry" --history-db "$scratch/theirs.db" --capture "$sc
 [ "$status" -eq 2 ] || fail "a refused --capture launch ended with status $status"
 grep -qF "it isn't a Lumetry history" "$scratch/capture.err" || fail "a refused --capture launch said nothing"
 ! window_shown || fail "a refused --capture launch showed a window"
+
+# Refused once its application is made, at a lock a program of the user's
+# holds that doesn't answer: SIGTERM (the session ending) ends the launch with
+# its window open, as it ends a program that does nothing on it.
+lock="$XDG_RUNTIME_DIR/lumetry.lock"
+: > "$lock" && chmod 600 "$lock"
+(flock 9 && exec sleep 600) 9> "$lock" &
+holder=$!; pids="$pids $holder"
+lock_held() { ! flock -n "$lock" true; }
+within 100 lock_held || fail "the lock could not be held for the launch to meet"
+refused signalled "Lumetry can't start: $lock is locked by"
+kill -s TERM "$app"
+ends_within 300 "$app" || fail "signalled: SIGTERM did not end the refused launch"
+[ "$status" -eq 143 ] || fail "signalled: the launch ended with status $status on SIGTERM, not 143 (ended by it)"
+! window_shown || fail "signalled: the window stayed"
+kill "$holder"
 
 if [ "$(id -u)" -eq 0 ]; then
     # Left by a run as another user (as one with sudo leaves it root's).

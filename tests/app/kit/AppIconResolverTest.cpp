@@ -6,14 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "app/kit/AppIconIdentity.h"
 #include "app/kit/AppIconResolver.h"
 #include "app/kit/AppIdentityIcon.h"
 #include "app/live/AppIcons.h"
 #include "app/live/WaitFor.h"
+#include "probe/WallClock.h"
 #include "probe/linux/InstalledApps.h"
+#include "tests/probe/disk/TempTree.h"
 
 using namespace lumetry;
 
@@ -281,4 +289,90 @@ TEST_F(IconTree, DottedNamesTextDrawingsAndBlankIconsGiveTheIconOrTheMonogram)
     AppIdentityIcon view(resolver, QString("org.example.Blank"), "B", Theme::monogramPalette[1], 28);
     EXPECT_FALSE(view.showsIcon());
     EXPECT_EQ(view.grab().toImage().pixelColor(14, 4), Theme::monogramPalette[1]());
+}
+
+namespace {
+
+// Everything below `root`, folders and files. Listing a folder marks it read.
+std::vector<std::string> everythingBelow(const std::string& root)
+{
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        paths.push_back(it->path().string());
+    return paths;
+}
+
+// Access times by path, read by status alone.
+std::map<std::string, std::int64_t> accessTimes(const std::vector<std::string>& paths)
+{
+    std::map<std::string, std::int64_t> times;
+    for (const std::string& path : paths) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0) times[path] = st.st_atim.tv_sec;
+    }
+    return times;
+}
+
+// Marks them read weeks ago and changed before that: a plain read marks
+// them again (relatime).
+void age(const std::vector<std::string>& paths)
+{
+    const auto now = static_cast<std::int64_t>(WallClock::now().secondsSince1970);
+    const struct timespec times[2] = {{static_cast<time_t>(now - 40 * 86'400), 0},
+                                      {static_cast<time_t>(now - 50 * 86'400), 0}};
+    for (const std::string& path : paths) ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+}  // namespace
+
+// Icons in the user's data folder are theirs, and reading one leaves its
+// access time ("Last used") as reading their app entries does: pictures,
+// drawings and the generic icon, as their owner or as root.
+TEST_F(IconTree, ReadingIconsLeavesTheirAccessTimes)
+{
+    entry("org.example.Vector", "Icon=vector");
+    const QString svg = root + "/icons/hicolor/scalable/apps/vector.svg";
+    QDir().mkpath(QFileInfo(svg).path());
+    QFile drawing(svg);
+    ASSERT_TRUE(drawing.open(QIODevice::WriteOnly));
+    drawing.write("<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                  "<rect width='16' height='16' fill='#00ff00'/></svg>\n");
+    drawing.close();
+    entry("org.example.OldStyle", "Icon=old.style.xpm");
+    image("pixmaps/old.style.xpm", Qt::green);
+    image("control/plain.png", Qt::gray);
+    const std::string home = root.toStdString();
+    const std::string control = home + "/control/plain.png";
+    ASSERT_EQ(::chmod(home.c_str(), 0755), 0);
+    lumetry::testing::giveToNobody(home);
+    const std::vector<std::string> made = everythingBelow(home);
+
+    const auto readAll = [this] {
+        AppIconResolver resolver({root}, entries());
+        int found = 0;
+        for (const char* id :
+             {"org.example.Paint", "org.example.Absolute", "org.example.Vector", "org.example.OldStyle"})
+            found += resolver.resolveIcon(id) ? 1 : 0;
+        return found == 4 ? 0 : 1;
+    };
+    for (const bool asNobody : {false, true}) {
+        SCOPED_TRACE(asNobody ? "as their owner" : "as root");
+        if (asNobody && ::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+        age(made);
+        const auto before = accessTimes(made);
+        // Not on a file system mounted without access times.
+        if (QFile plain(QString::fromStdString(control)); !plain.open(QIODevice::ReadOnly) || plain.read(1).isEmpty())
+            FAIL() << "could not read the control file";
+        if (accessTimes(made).at(control) == before.at(control))
+            GTEST_SKIP() << "this file system doesn't mark files read";
+        const int answer = asNobody ? lumetry::testing::asNobody(readAll) : readAll();
+        ASSERT_NE(answer, -1) << "could not run as an unprivileged user";
+        EXPECT_EQ(answer, 0) << "not every icon was read";
+        std::vector<std::string> marked;
+        for (const auto& [path, time] : accessTimes(made))
+            if (path != control && time != before.at(path)) marked.push_back(path);
+        EXPECT_EQ(marked, std::vector<std::string>{});
+    }
 }
