@@ -19,7 +19,8 @@ after=${AFTER:-60}
 rounds=${ROUNDS:-5}
 
 desktop_name=crowd-memory
-. "$(dirname "$0")/../tests/support/x-desktop.sh"
+support=$(dirname "$0")/../tests/support
+. "$support/x-desktop.sh"
 wm_answers() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 openbox --sm-disable > "$scratch/openbox.log" 2>&1 &
 pids="$pids $!"

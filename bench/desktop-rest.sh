@@ -15,7 +15,8 @@ runs=${RUNS:-3}
 tick=$(getconf CLK_TCK)
 
 desktop_name=desktop-rest
-. "$(dirname "$0")/../tests/support/x-desktop.sh"
+support=$(dirname "$0")/../tests/support
+. "$support/x-desktop.sh"
 
 launch() {  # $1 home; starts the application there and prints its pid
     mkdir -p "$1/run" && chmod 700 "$1/run"

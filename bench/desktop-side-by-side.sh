@@ -16,7 +16,8 @@ runs=${RUNS:-3}
 tick=$(getconf CLK_TCK)
 
 desktop_name=desktop-side-by-side
-. "$(dirname "$0")/../tests/support/x-desktop.sh"
+support=$(dirname "$0")/../tests/support
+. "$support/x-desktop.sh"
 if [ -n "${WM:-}" ]; then
     wm_answers() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
     openbox --sm-disable > "$scratch/openbox.log" 2>&1 &
