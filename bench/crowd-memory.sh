@@ -126,7 +126,8 @@ while [ "$round" -le "$rounds" ]; do
     wait "$crowd_pid" 2>/dev/null || true
     t=0
     while [ "$t" -lt "$after" ]; do
-        sleep 10; t=$((t + 10))
+        step=$((after - t)); [ "$step" -le 10 ] || step=10
+        sleep "$step"; t=$((t + step))
         if [ -n "${STEPS:-}" ] || [ "$t" -ge "$after" ]; then figures "crowd $round, $t s after,"; fi
     done
     round=$((round + 1))

@@ -1,10 +1,11 @@
 #!/bin/sh
 # What the running application costs on a real X server with a tray (Xvfb
 # and trayer, as the desktop tests make them): one core's share of CPU time
-# (utime + stime from /proc/PID/stat) over SECONDS after 10 s to settle, and
-# resident memory at the end. Two launches run side by side, each in its own
-# scratch home: a later launch, which keeps its window closed (at rest), and a
-# first launch, whose window stays open on Monitor. RUNS rounds (default 3);
+# (utime + stime from /proc/PID/stat) over SECONDS after SETTLE seconds to
+# settle (default 10), and resident memory at the end. Two launches run side
+# by side, each in its own scratch home: a later launch, which keeps its
+# window closed (at rest), and a first launch, whose window stays open on
+# Monitor. RUNS rounds (default 3);
 # each figure is given per round and as the median. CPU time changes little
 # with the machine's load; the load is printed with each round all the same.
 # Usage: bench/desktop-rest.sh [path/to/lumetry] [seconds]
@@ -12,6 +13,7 @@ set -eu
 lumetry=$(realpath "${1:-build/lumetry}")
 seconds=${2:-60}
 runs=${RUNS:-3}
+settle=${SETTLE:-10}
 tick=$(getconf CLK_TCK)
 
 desktop_name=desktop-rest
@@ -45,7 +47,7 @@ while [ "$round" -le "$runs" ]; do
     sleep 2; kill "$first"; wait "$first" 2>/dev/null || true
     closed=$(launch "$closedHome"); pids="$pids $closed"
     open=$(launch "$openHome"); pids="$pids $open"
-    sleep 10
+    sleep "$settle"
     c0=$(cpu_ticks "$closed"); o0=$(cpu_ticks "$open"); thread_ticks "$closed" > "$scratch/threads0"
     thread_ticks "$open" > "$scratch/othreads0"
     sleep "$seconds"
