@@ -12,6 +12,7 @@ settle=${SETTLE:-10}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumetry-rest.XXXXXX")
 pids=""
 trap 'for p in $pids; do kill "$p" 2>/dev/null || true; done; rm -rf "$scratch"' EXIT
+. "$(dirname "$0")/../tests/support/scratch-steps.sh"
 tick=$(getconf CLK_TCK)
 
 launch() {  # $1 name; starts the application with its own home and prints its pid
@@ -27,7 +28,11 @@ thread_ticks() { for t in /proc/$1/task/*; do printf '%s %s\n' "$(tr ' ' _ < "$t
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
 # The later launch: a first one sets the flag, then the window closes at start.
-first=$(launch closed); sleep 3; kill "$first"; wait "$first" 2>/dev/null || true
+# Launched from a subshell, the first is no child of this shell to wait for:
+# the next launch must not find it still holding the history's lock, and hand
+# over to it.
+first=$(launch closed); sleep 3; kill "$first"
+within 100 gone "$first" || fail "the first launch didn't end"
 closed=$(launch closed); pids="$pids $closed"
 open=$(launch open); pids="$pids $open"
 sleep "$settle"

@@ -39,7 +39,6 @@ icons() { xwininfo -tree -name panel 2>/dev/null | grep -c '("lumetry' || true; 
 icons_shown() { [ "$(icons)" -ge "$1" ]; }
 # The open window: a first launch's window shows Monitor.
 window_shown() { xdotool search --pid "$1" --onlyvisible > /dev/null 2>&1; }
-first_gone() { ! kill -0 "$1" 2>/dev/null; }
 # Fields of the build's line in $scratch/builds: number, path, closed, open
 # (builds are counted in k, as within uses n).
 field() { awk -v n="$1" -v f="$2" '$1 == n { print $f }' "$scratch/builds"; }
@@ -52,7 +51,7 @@ for build in "$@"; do
     k=$((k + 1)); lumetry=$(realpath "$build")
     first=$(launch "$lumetry" "$scratch/closed$k"); pids="$pids $first"
     within 300 icons_shown 1 || fail "no tray icon on the first launch of $build"
-    sleep 2; kill "$first"; within 100 first_gone "$first" || fail "the first launch of $build didn't end"
+    sleep 2; kill "$first"; within 100 gone "$first" || fail "the first launch of $build didn't end"
     echo "$k $lumetry" >> "$scratch/builds"
 done
 builds=$k

@@ -41,10 +41,12 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] :
 round=1
 while [ "$round" -le "$runs" ]; do
     closedHome=$scratch/closed$round openHome=$scratch/open$round
-    # The later launch: a first one sets the flag and is ended.
+    # The later launch: a first one sets the flag and is ended. Launched from
+    # a subshell, it is no child of this one to wait for: the next launch must
+    # not find it still holding the history's lock, and hand over to it.
     first=$(launch "$closedHome"); pids="$pids $first"
     within 300 tray_icon_shown || fail "no tray icon on the first launch"
-    sleep 2; kill "$first"; wait "$first" 2>/dev/null || true
+    sleep 2; kill "$first"; within 100 gone "$first" || fail "the first launch didn't end"
     closed=$(launch "$closedHome"); pids="$pids $closed"
     open=$(launch "$openHome"); pids="$pids $open"
     sleep "$settle"

@@ -66,7 +66,7 @@ focus_once() { xdotool windowfocus "$1" 2>/dev/null; has_focus "$1"; }
 # status is in $status and its pid is no longer ours to end at cleanup (by
 # then it may be another program's).
 ends_within() {
-    within "$1" sh -c "! kill -0 $2 2>/dev/null" || return 1
+    within "$1" gone "$2" || return 1
     status=0; wait "$2" || status=$?
     pids=$(for p in $pids; do [ "$p" = "$2" ] || printf ' %s' "$p"; done)
 }
