@@ -1,15 +1,18 @@
 #!/bin/sh
 # What the running application costs, offscreen: one core's share of CPU time
-# and resident memory over 60 s (after 10 s to settle), once at rest with the
-# window closed (a later launch) and once with the window open on Monitor (a
-# first launch). Both runs go side by side, each with a scratch home.
+# and resident memory over 60 s (after SETTLE seconds to settle, default 10),
+# once at rest with the window closed (a later launch) and once with the window
+# open on Monitor (a first launch). Both runs go side by side, each with a
+# scratch home.
 # Usage: bench/app-rest.sh [path/to/lumetry] [seconds]
 set -eu
 lumetry=${1:-build/lumetry}
 seconds=${2:-60}
+settle=${SETTLE:-10}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumetry-rest.XXXXXX")
 pids=""
 trap 'for p in $pids; do kill "$p" 2>/dev/null || true; done; rm -rf "$scratch"' EXIT
+. "$(dirname "$0")/../tests/support/scratch-steps.sh"
 tick=$(getconf CLK_TCK)
 
 launch() {  # $1 name; starts the application with its own home and prints its pid
@@ -25,10 +28,14 @@ thread_ticks() { for t in /proc/$1/task/*; do printf '%s %s\n' "$(tr ' ' _ < "$t
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
 # The later launch: a first one sets the flag, then the window closes at start.
-first=$(launch closed); sleep 3; kill "$first"; wait "$first" 2>/dev/null || true
+# Launched from a subshell, the first is no child of this shell to wait for:
+# the next launch must not find it still holding the history's lock, and hand
+# over to it.
+first=$(launch closed); sleep 3; kill "$first"
+within 100 gone "$first" || fail "the first launch didn't end"
 closed=$(launch closed); pids="$pids $closed"
 open=$(launch open); pids="$pids $open"
-sleep 10
+sleep "$settle"
 c0=$(cpu_ticks "$closed"); o0=$(cpu_ticks "$open"); thread_ticks "$closed" > "$scratch/threads0"
 sleep "$seconds"
 c1=$(cpu_ticks "$closed"); o1=$(cpu_ticks "$open"); thread_ticks "$closed" > "$scratch/threads1"

@@ -19,7 +19,8 @@ after=${AFTER:-60}
 rounds=${ROUNDS:-5}
 
 desktop_name=crowd-memory
-. "$(dirname "$0")/../tests/support/x-desktop.sh"
+support=$(dirname "$0")/../tests/support
+. "$support/x-desktop.sh"
 wm_answers() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 openbox --sm-disable > "$scratch/openbox.log" 2>&1 &
 pids="$pids $!"
@@ -38,7 +39,6 @@ icons() { xwininfo -tree -name panel 2>/dev/null | grep -c '("lumetry' || true; 
 icons_shown() { [ "$(icons)" -ge "$1" ]; }
 # The open window: a first launch's window shows Monitor.
 window_shown() { xdotool search --pid "$1" --onlyvisible > /dev/null 2>&1; }
-first_gone() { ! kill -0 "$1" 2>/dev/null; }
 # Fields of the build's line in $scratch/builds: number, path, closed, open
 # (builds are counted in k, as within uses n).
 field() { awk -v n="$1" -v f="$2" '$1 == n { print $f }' "$scratch/builds"; }
@@ -51,7 +51,7 @@ for build in "$@"; do
     k=$((k + 1)); lumetry=$(realpath "$build")
     first=$(launch "$lumetry" "$scratch/closed$k"); pids="$pids $first"
     within 300 icons_shown 1 || fail "no tray icon on the first launch of $build"
-    sleep 2; kill "$first"; within 100 first_gone "$first" || fail "the first launch of $build didn't end"
+    sleep 2; kill "$first"; within 100 gone "$first" || fail "the first launch of $build didn't end"
     echo "$k $lumetry" >> "$scratch/builds"
 done
 builds=$k
@@ -125,7 +125,8 @@ while [ "$round" -le "$rounds" ]; do
     wait "$crowd_pid" 2>/dev/null || true
     t=0
     while [ "$t" -lt "$after" ]; do
-        sleep 10; t=$((t + 10))
+        step=$((after - t)); [ "$step" -le 10 ] || step=10
+        sleep "$step"; t=$((t + step))
         if [ -n "${STEPS:-}" ] || [ "$t" -ge "$after" ]; then figures "crowd $round, $t s after,"; fi
     done
     round=$((round + 1))

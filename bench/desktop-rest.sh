@@ -1,10 +1,11 @@
 #!/bin/sh
 # What the running application costs on a real X server with a tray (Xvfb
 # and trayer, as the desktop tests make them): one core's share of CPU time
-# (utime + stime from /proc/PID/stat) over SECONDS after 10 s to settle, and
-# resident memory at the end. Two launches run side by side, each in its own
-# scratch home: a later launch, which keeps its window closed (at rest), and a
-# first launch, whose window stays open on Monitor. RUNS rounds (default 3);
+# (utime + stime from /proc/PID/stat) over SECONDS after SETTLE seconds to
+# settle (default 10), and resident memory at the end. Two launches run side
+# by side, each in its own scratch home: a later launch, which keeps its
+# window closed (at rest), and a first launch, whose window stays open on
+# Monitor. RUNS rounds (default 3);
 # each figure is given per round and as the median. CPU time changes little
 # with the machine's load; the load is printed with each round all the same.
 # Usage: bench/desktop-rest.sh [path/to/lumetry] [seconds]
@@ -12,10 +13,12 @@ set -eu
 lumetry=$(realpath "${1:-build/lumetry}")
 seconds=${2:-60}
 runs=${RUNS:-3}
+settle=${SETTLE:-10}
 tick=$(getconf CLK_TCK)
 
 desktop_name=desktop-rest
-. "$(dirname "$0")/../tests/support/x-desktop.sh"
+support=$(dirname "$0")/../tests/support
+. "$support/x-desktop.sh"
 
 launch() {  # $1 home; starts the application there and prints its pid
     mkdir -p "$1/run" && chmod 700 "$1/run"
@@ -38,13 +41,15 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] :
 round=1
 while [ "$round" -le "$runs" ]; do
     closedHome=$scratch/closed$round openHome=$scratch/open$round
-    # The later launch: a first one sets the flag and is ended.
+    # The later launch: a first one sets the flag and is ended. Launched from
+    # a subshell, it is no child of this one to wait for: the next launch must
+    # not find it still holding the history's lock, and hand over to it.
     first=$(launch "$closedHome"); pids="$pids $first"
     within 300 tray_icon_shown || fail "no tray icon on the first launch"
-    sleep 2; kill "$first"; wait "$first" 2>/dev/null || true
+    sleep 2; kill "$first"; within 100 gone "$first" || fail "the first launch didn't end"
     closed=$(launch "$closedHome"); pids="$pids $closed"
     open=$(launch "$openHome"); pids="$pids $open"
-    sleep 10
+    sleep "$settle"
     c0=$(cpu_ticks "$closed"); o0=$(cpu_ticks "$open"); thread_ticks "$closed" > "$scratch/threads0"
     thread_ticks "$open" > "$scratch/othreads0"
     sleep "$seconds"

@@ -2,21 +2,23 @@
 # Builds side by side on one X server with a tray (Xvfb and trayer, as the
 # desktop tests make them, and openbox with WM=1): each a first launch in a
 # scratch home of its own, its window open on Monitor, all started together
-# and measured over the same SECONDS after 10 s to settle. What the window
-# costs follows what the machine does (each changed row is repainted), so
-# builds measured at different times can't be set beside each other;
-# measured together they see the same machine. Per build and round: one
-# core's share of CPU time (utime + stime) and the minor page faults a minute
-# (minflt, which the machine's load doesn't change), and the medians.
-# RUNS rounds (default 3).
+# and measured over the same SECONDS after SETTLE seconds to settle (default
+# 10). What the window costs follows what the machine does (each changed row
+# is repainted), so builds measured at different times can't be set beside
+# each other; measured together they see the same machine. Per build and
+# round: one core's share of CPU time (utime + stime) and the minor page
+# faults a minute (minflt, which the machine's load doesn't change), and the
+# medians. RUNS rounds (default 3).
 # Usage: bench/desktop-side-by-side.sh seconds path/to/lumetry...
 set -eu
 seconds=$1; shift
 runs=${RUNS:-3}
+settle=${SETTLE:-10}
 tick=$(getconf CLK_TCK)
 
 desktop_name=desktop-side-by-side
-. "$(dirname "$0")/../tests/support/x-desktop.sh"
+support=$(dirname "$0")/../tests/support
+. "$support/x-desktop.sh"
 if [ -n "${WM:-}" ]; then
     wm_answers() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
     openbox --sm-disable > "$scratch/openbox.log" 2>&1 &
@@ -40,7 +42,7 @@ while [ "$round" -le "$runs" ]; do
             XDG_RUNTIME_DIR=$home/run "$(realpath "$lumetry")" > /dev/null 2>> "$home.err" &
         started="$started $!"; pids="$pids $!"
     done
-    sleep 10
+    sleep "$settle"
     before=""; for p in $started; do before="$before $(cpu_ticks "$p"):$(minor_faults "$p")"; done
     sleep "$seconds"
     n=0; line="round $round:"

@@ -18,7 +18,8 @@ runs=${RUNS:-5}
 tick=$(getconf CLK_TCK)
 
 desktop_name=desktop-start
-. "$(dirname "$0")/../tests/support/x-desktop.sh"
+support=$(dirname "$0")/../tests/support
+. "$support/x-desktop.sh"
 
 now() { date +%s.%N; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }

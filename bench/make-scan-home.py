@@ -5,7 +5,8 @@ small; one in 5,000 is 1.5 MB, so the scan keeps nodes; each top folder holds
 a file with a second hard link in the top folder before it, and a project
 marker.
 
-Usage: make-scan-home.py FOLDER   (made only when FOLDER/.complete is missing)
+Usage: make-scan-home.py FOLDER [TOP]   (TOP top folders of 10,000 files
+each, 100 by default; made only when FOLDER/.complete is missing)
 """
 import os
 import sys
@@ -17,15 +18,16 @@ BIG = b"\x5a" * 1_500_000
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
     root = os.path.abspath(sys.argv[1])
+    tops = int(sys.argv[2]) if len(sys.argv) == 3 else TOP
     done = os.path.join(root, ".complete")
     if os.path.exists(done):
         return
     os.makedirs(root, exist_ok=True)
     count = 0
-    for a in range(TOP):
+    for a in range(tops):
         top = os.path.join(root, "a%02d" % a)
         for b in range(MID):
             for c in range(LEAF):

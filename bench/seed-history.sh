@@ -3,10 +3,11 @@
 # default) on one core, each into a fresh file, with the wall and CPU time
 # (user + system) of each and their medians. Needs /usr/bin/time (package time).
 # Usage: bench/seed-history.sh [path/to/lumetry] [runs] [core]
+#   core  the one to run on (default: the last this shell may use, 7 of 0-7)
 set -eu
 lumetry=${1:-build/lumetry}
 runs=${2:-3}
-core=${3:-7}
+core=${3:-$(awk '/^Cpus_allowed_list:/ { n = split($2, c, /[-,]/); print c[n] }' /proc/self/status)}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumetry-seed.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 

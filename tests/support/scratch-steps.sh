@@ -25,6 +25,10 @@ scratch_account() {
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 }
 
+# True once process $1 has ended; for one started in a subshell, which this
+# shell can't wait for.
+gone() { ! kill -0 "$1" 2>/dev/null; }
+
 # Waits up to $1 tenths of a second for the command after it to succeed.
 within() {
     n=$1; shift

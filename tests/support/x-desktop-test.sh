@@ -5,7 +5,8 @@
 # 4 x 50 clients at once; each must open the display.
 set -eu
 desktop_name=xcheck
-. "$(dirname "$0")/x-desktop.sh"
+support=$(dirname "$0")
+. "$support/x-desktop.sh"
 
 kill "$tray"; ends_within 300 "$tray" || fail "the tray host did not end when asked to"
 clients=""

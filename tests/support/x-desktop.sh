@@ -2,7 +2,9 @@
 # (Xvfb) with an XEmbed tray host (trayer), and an account (HOME, XDG
 # folders) inside the scratch folder. Sets: scratch, pids, xserver, tray,
 # DISPLAY.
-# Usage: desktop_name=NAME; . x-desktop.sh (xvfb_tcp=1 also listens on TCP)
+# Usage: desktop_name=NAME; support=FOLDER; . "$support/x-desktop.sh", FOLDER
+# being this file's folder as the caller reaches it: sh tells a sourced file
+# its caller's $0, never its own path. xvfb_tcp=1 also listens on TCP.
 # The tray sits at the top right unless tray_edge (top, bottom, left, right)
 # and tray_align (left, center, right) say otherwise.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumetry-$desktop_name.XXXXXX")
@@ -12,11 +14,7 @@ cleanup() {
     [ -n "${KEEP:-}" ] || rm -rf "$scratch"
 }
 trap cleanup EXIT
-# This folder: beside the sourcing script, or two folders up and in support/.
-for support in "$(dirname "$0")" "$(dirname "$0")/../../support"; do
-    [ ! -f "$support/scratch-steps.sh" ] || break
-done
-. "$support/scratch-steps.sh"
+. "${support:?x-desktop.sh needs support, the folder it lies in}/scratch-steps.sh"
 
 # -noreset: an X server resets when its last client leaves, and drops every
 # connection still in its handshake; a poll that ends while trayer or the app
@@ -68,7 +66,7 @@ focus_once() { xdotool windowfocus "$1" 2>/dev/null; has_focus "$1"; }
 # status is in $status and its pid is no longer ours to end at cleanup (by
 # then it may be another program's).
 ends_within() {
-    within "$1" sh -c "! kill -0 $2 2>/dev/null" || return 1
+    within "$1" gone "$2" || return 1
     status=0; wait "$2" || status=$?
     pids=$(for p in $pids; do [ "$p" = "$2" ] || printf ' %s' "$p"; done)
 }

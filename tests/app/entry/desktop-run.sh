@@ -8,7 +8,8 @@ set -eu
 lumetry=$1
 
 desktop_name=desktop
-. "$(dirname "$0")/../../support/x-desktop.sh"
+support=$(dirname "$0")/../../support
+. "$support/x-desktop.sh"
 
 window_shown() { [ -n "$(xdotool search --onlyvisible --name '^Lumetry$' 2>/dev/null)" ]; }
 tray_icon_shown() { xwininfo -tree -name panel 2>/dev/null | grep -q '("lumetry"'; }

@@ -11,7 +11,8 @@ set -eu
 lumetry=$1
 
 desktop_name=refusal
-. "$(dirname "$0")/../../support/x-desktop.sh"
+support=$(dirname "$0")/../../support
+. "$support/x-desktop.sh"
 
 refusal_window() { xdotool search --onlyvisible --name '^Lumetry$' 2>/dev/null | head -n 1; }
 window_shown() { [ -n "$(refusal_window)" ]; }

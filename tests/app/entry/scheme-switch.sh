@@ -6,7 +6,8 @@ set -eu
 program=$1
 
 desktop_name=scheme
-. "$(dirname "$0")/../../support/x-desktop.sh"
+support=$(dirname "$0")/../../support
+. "$support/x-desktop.sh"
 
 wm_answers() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 

@@ -6,7 +6,8 @@ set -eu
 program=$1
 
 desktop_name=entry
-. "$(dirname "$0")/../../support/x-desktop.sh"
+support=$(dirname "$0")/../../support
+. "$support/x-desktop.sh"
 
 QT_QPA_PLATFORM=xcb "$program" || fail "a launched program is not shown by its entry"
 echo "launched entry: ok"

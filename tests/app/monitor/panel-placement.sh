@@ -14,7 +14,8 @@ tray_edge=$2
 tray_align=$3
 
 desktop_name=placement-$tray_edge-$tray_align
-. "$(dirname "$0")/../../support/x-desktop.sh"
+support=$(dirname "$0")/../../support
+. "$support/x-desktop.sh"
 screen_w=1280 screen_h=800
 
 . "$(dirname "$0")/tray-launch.sh"

@@ -9,7 +9,8 @@ export LUMETRY_CLOSE_RECORDER=$2
 
 desktop_name=quit
 xvfb_tcp=1
-. "$(dirname "$0")/../../support/x-desktop.sh"
+support=$(dirname "$0")/../../support
+. "$support/x-desktop.sh"
 # The same server reached over TCP, where it can't name the client's process.
 export LUMETRY_TCP_DISPLAY="localhost$DISPLAY"
 

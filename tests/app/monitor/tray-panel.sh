@@ -10,7 +10,8 @@ set -eu
 lumetry=$1
 
 desktop_name=panel
-. "$(dirname "$0")/../../support/x-desktop.sh"
+support=$(dirname "$0")/../../support
+. "$support/x-desktop.sh"
 
 . "$(dirname "$0")/tray-launch.sh"
 
