@@ -82,6 +82,8 @@ AppIconResolver::AppIconResolver(QStringList dataDirs, EntryIcon entryIcon, QStr
 // A lookup in flight ends first; the queued ones and every answer are dropped.
 AppIconResolver::~AppIconResolver() = default;
 
+void AppIconResolver::stop() { worker_.close(); }
+
 AppIconResolver::CacheState AppIconResolver::peek(const QString& identity) const
 {
     std::lock_guard guard(lock_);

@@ -51,6 +51,11 @@ public:
     // answer for a context that is gone by then is dropped. Main thread.
     void icon(const QString& identity, QObject* context, std::function<void(std::optional<QImage>)> done);
 
+    // Ends the icon thread once the lookup in flight is done; later asks are
+    // never answered. For the application's end, before Qt's state goes that
+    // a lookup reads. Main thread.
+    void stop();
+
     // The lookup itself, without the cache; runs on the icon thread.
     std::optional<QImage> resolveIcon(const QString& identity) const;
     // How many lookups have run; each identity is looked up at most once.

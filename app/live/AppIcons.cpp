@@ -1,5 +1,6 @@
 #include "app/live/AppIcons.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 
 #include "app/kit/AppIconResolver.h"
@@ -13,9 +14,14 @@ AppIconResolver& shared()
     static AppIconResolver* resolver = [] {
         QStringList dataDirs;
         for (const std::string& dir : DesktopRoots::current().dataDirs) dataDirs << QString::fromStdString(dir);
-        return new AppIconResolver(
+        auto* made = new AppIconResolver(
             dataDirs, [](const QString& identity) { return entryIcon(identity, *InstalledApps::current()); },
             QStringList{QIcon::themeName()});
+        // It lives as long as the process, but its thread ends with the event
+        // loop: a lookup still drawing as Qt goes would crash the quit.
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, application, [made] { made->stop(); });
+        return made;
     }();
     return *resolver;
 }
