@@ -73,6 +73,19 @@ protected:
         ASSERT_TRUE(img.save(path));
     }
 
+    // An SVG drawing of `body` at `rel`, `side` wide and high: a green square
+    // unless said otherwise.
+    void drawing(const QString& rel, const QByteArray& body = "<rect width='16' height='16' fill='#00ff00'/>",
+                 const QByteArray& side = "16")
+    {
+        const QString path = root + "/" + rel;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<svg xmlns='http://www.w3.org/2000/svg' width='" + side + "' height='" + side + "'>" + body +
+                "</svg>\n");
+    }
+
     void entry(const QString& id, const QString& iconLine)
     {
         QDir().mkpath(root + "/applications");
@@ -182,13 +195,7 @@ TEST_F(IconTree, TheViewShowsTheMonogramUntilAnIconComesAndDropsAStaleAnswer)
 TEST_F(IconTree, DrawingsAndTheUsersThemeGiveIcons)
 {
     entry("org.example.Vector", "Icon=vector");
-    const QString svg = root + "/icons/hicolor/scalable/apps/vector.svg";
-    QDir().mkpath(QFileInfo(svg).path());
-    QFile f(svg);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
-            "<rect width='16' height='16' fill='#00ff00'/></svg>\n");
-    f.close();
+    drawing("icons/hicolor/scalable/apps/vector.svg");
     entry("org.example.Themed", "Icon=themed");
     image("icons/hicolor/48x48/apps/themed.png", Qt::red);
     image("icons/Mine/48x48/apps/themed.png", Qt::blue);
@@ -239,17 +246,11 @@ int visiblePixels(const QImage& image)
 // is no icon: the row shows the monogram, never an empty tile.
 TEST_F(IconTree, DottedNamesTextDrawingsAndBlankIconsGiveTheIconOrTheMonogram)
 {
-    const auto drawing = [this](const QString& rel, const QByteArray& body) {
-        const QString path = root + "/" + rel;
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<svg xmlns='http://www.w3.org/2000/svg' width='48px' height='48px'>" + body + "</svg>\n");
-    };
     entry("org.example.Term", "Icon=mini.term");
     drawing("icons/hicolor/scalable/apps/mini.term.svg",
             "<text x='2' y='46' transform='scale(1.1,0.9)' style='font-family:DejaVu Sans;line-height:0%'>"
-            "<tspan x='2' y='46' style='font-size:52px;line-height:1.25;fill:#0000f1'>T</tspan></text>");
+            "<tspan x='2' y='46' style='font-size:52px;line-height:1.25;fill:#0000f1'>T</tspan></text>",
+            "48px");
     entry("org.example.Dotted", "Icon=dotted.name");
     image("icons/hicolor/48x48/apps/dotted.name.png", Qt::red);
     entry("org.example.Suffixed", "Icon=suffixed.png");
@@ -257,7 +258,7 @@ TEST_F(IconTree, DottedNamesTextDrawingsAndBlankIconsGiveTheIconOrTheMonogram)
     entry("org.example.OldStyle", "Icon=old.style.xpm");
     image("pixmaps/old.style.xpm", Qt::green);
     entry("org.example.Blank", "Icon=blank.icon");
-    drawing("icons/hicolor/scalable/apps/blank.icon.svg", "<g/>");
+    drawing("icons/hicolor/scalable/apps/blank.icon.svg", "<g/>", "48px");
     entry("org.example.Clear", "Icon=clear");
     QImage clear(48, 48, QImage::Format_ARGB32);
     clear.fill(Qt::transparent);
@@ -333,13 +334,7 @@ void age(const std::vector<std::string>& paths)
 TEST_F(IconTree, ReadingIconsLeavesTheirAccessTimes)
 {
     entry("org.example.Vector", "Icon=vector");
-    const QString svg = root + "/icons/hicolor/scalable/apps/vector.svg";
-    QDir().mkpath(QFileInfo(svg).path());
-    QFile drawing(svg);
-    ASSERT_TRUE(drawing.open(QIODevice::WriteOnly));
-    drawing.write("<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
-                  "<rect width='16' height='16' fill='#00ff00'/></svg>\n");
-    drawing.close();
+    drawing("icons/hicolor/scalable/apps/vector.svg");
     entry("org.example.OldStyle", "Icon=old.style.xpm");
     image("pixmaps/old.style.xpm", Qt::green);
     image("control/plain.png", Qt::gray);

@@ -1005,6 +1005,21 @@ TEST(SpaceMapScreen, NamesAndTheKeyHintStayWholeAtEveryWidth)
 
 using NamedSize = std::pair<const char*, std::uint64_t>;
 
+// A row of a home: a folder of small items, or a file where the name has an
+// ending (".cache" is a folder).
+SizeNode homeRow(const std::string& home, const std::string& name, std::uint64_t bytes, Date lastUsed)
+{
+    const bool folder = name.find('.') == std::string::npos || name[0] == '.';
+    return SizeNode{.name = name,
+                    .path = home + "/" + name,
+                    .bytes = bytes,
+                    .isDirectory = folder,
+                    .restBytes = folder ? bytes : 0,
+                    .restCount = folder ? 4 : 0,
+                    .lastUsed = lastUsed,
+                    .category = StorageCategory::yourFiles};
+}
+
 // A home whose rows have names of everyday length, each used `ago` seconds
 // before `now`.
 std::unique_ptr<SpaceMapModel> everydayNames(Date now, double ago)
@@ -1018,15 +1033,7 @@ std::unique_ptr<SpaceMapModel> everydayNames(Date now, double ago)
     };
     std::uint64_t total = 0;
     for (const auto& [name, bytes] : items) {
-        const bool folder = std::string_view(name).find('.') == std::string_view::npos || name[0] == '.';
-        rows.push_back(SizeNode{.name = name,
-                                .path = home + "/" + name,
-                                .bytes = bytes,
-                                .isDirectory = folder,
-                                .restBytes = folder ? bytes : 0,
-                                .restCount = folder ? 4 : 0,
-                                .lastUsed = now - ago,
-                                .category = StorageCategory::yourFiles});
+        rows.push_back(homeRow(home, name, bytes, now - ago));
         total += bytes;
     }
     SizeNode root{.name = "me", .path = home, .bytes = total, .isDirectory = true};
@@ -1055,17 +1062,7 @@ std::unique_ptr<SpaceMapModel> homeRows(bool longNames, Date now)
                  {"Screenshots", 45'000'000}};
     const auto used = [&](std::string_view name) { return now - (name == "Downloads" ? 330 : 90'000); };
     std::vector<SizeNode> rows;
-    for (const auto& [name, bytes] : items) {
-        const bool folder = std::string_view(name).find('.') == std::string_view::npos || name[0] == '.';
-        rows.push_back(SizeNode{.name = name,
-                                .path = home + "/" + name,
-                                .bytes = bytes,
-                                .isDirectory = folder,
-                                .restBytes = folder ? bytes : 0,
-                                .restCount = folder ? 4 : 0,
-                                .lastUsed = used(name),
-                                .category = StorageCategory::yourFiles});
-    }
+    for (const auto& [name, bytes] : items) rows.push_back(homeRow(home, name, bytes, used(name)));
     if (longNames) {
         SizeNode deps{.name = "node_modules",
                       .path = home + "/web/node_modules",
