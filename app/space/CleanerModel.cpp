@@ -285,8 +285,9 @@ void CleanerModel::finish(const std::vector<TrashResult>& results)
             case Kind::failed:
                 // A delete that stopped part-way says what it took before it stopped.
                 if (result.measured && result.measured->bytes > 0) {
-                    summary.problems.push_back(name + " was cleaned in part, " + Format::disk(result.measured->bytes) +
-                                               " freed. " + result.outcome.text);
+                    summary.problems.push_back(name + " was cleaned in part, " +
+                                               SpaceText::amount(result.measured->bytes) + " freed. " +
+                                               result.outcome.text);
                 } else {
                     summary.problems.push_back(name + " wasn't cleaned. " + result.outcome.text);
                 }

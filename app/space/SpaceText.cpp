@@ -140,10 +140,11 @@ std::optional<Date> lastUsedChangesAt(const SizeNode& node, Date now)
 
 std::string smallItems(const SizeNode& node)
 {
-    const std::string size = node.restBytes >= 1'000'000 ? Format::disk(node.restBytes) : "less than 1 MB";
     return "Plus " + std::to_string(node.restCount) + " small " + (node.restCount == 1 ? "item" : "items") +
-           " under 1 MB, " + size + " together";
+           " under 1 MB, " + amount(node.restBytes) + " together";
 }
+
+std::string amount(std::uint64_t bytes) { return bytes >= 1'000'000 ? Format::disk(bytes) : "less than 1 MB"; }
 
 std::string location(const SizeNode& item, const SizeNode& folder) { return "in " + place(item, folder); }
 

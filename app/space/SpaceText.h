@@ -62,6 +62,10 @@ std::optional<Date> lastUsedChangesAt(const SizeNode& node, Date now);
 // "Plus N small items under 1 MB, <size> together".
 std::string smallItems(const SizeNode& node);
 
+// A size as the disk screens say it, where one under a megabyte is "less
+// than 1 MB", never "0 MB".
+std::string amount(std::uint64_t bytes);
+
 // Where `item` lies relative to `folder`: "in this folder", "in a/b" or "in /full/parent".
 std::string location(const SizeNode& item, const SizeNode& folder);
 // The same place without "in ": "this folder", "a/b" or "/full/parent".

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app/space/CleanerFixture.h"
+#include "app/space/SpaceText.h"
 #include "core/base/Format.h"
 #include "core/storage/CleanerCatalog.h"
 #include "probe/SystemError.h"
@@ -415,7 +416,7 @@ TEST(CleanerModel, WhatAPartWayDeleteTookAndAMovedFileCountOnce)
         // The line of the delete that stopped says what it took and where it stopped.
         if (pinned) {
             EXPECT_EQ(summary.problems[0],
-                      "bazel was cleaned in part, " + Format::disk(summary.freed - others) +
+                      "bazel was cleaned in part, " + SpaceText::amount(summary.freed - others) +
                           " freed. It stopped at “install/keep.bin”: " + systemErrorText(pinned->error));
         }
         EXPECT_EQ(summary.freed, before - cleaned + entries) << "du saw " << before << " bytes, then " << cleaned;
@@ -477,16 +478,19 @@ TEST(CleanerModel, TheSummaryAddsUpTheResultsAndOnlyACleanThatRemovedSomethingIs
          [](const TrashItem& i) -> TrashResult {
              const std::string why = "It stopped at “http/b”: Permission denied";
              if (i.path.ends_with("/_cacache"))
-                 return {i.path, 900'000, Outcome::failed(why), TrashResult::Measured{.bytes = 700'000}};
+                 return {i.path, 1'900'000, Outcome::failed(why), TrashResult::Measured{.bytes = 1'400'000}};
              if (i.path.ends_with("/com.example.app"))
                  return {i.path, 900'000, Outcome::failed(why), TrashResult::Measured{.bytes = 0}};
+             if (i.path.ends_with("/One"))
+                 return {i.path, 900'000, Outcome::failed(why), TrashResult::Measured{.bytes = 300'000}};
              return {i.path, 9, Outcome::alreadyGone()};
          },
-         {700'000,
+         {1'700'000,
           0,
-          2,
+          1,
           {"_cacache was cleaned in part, 1 MB freed. It stopped at “http/b”: Permission denied",
-           "com.example.app wasn't cleaned. It stopped at “http/b”: Permission denied"}},
+           "com.example.app wasn't cleaned. It stopped at “http/b”: Permission denied",
+           "One was cleaned in part, less than 1 MB freed. It stopped at “http/b”: Permission denied"}},
          true},
         {"only already gone",
          [](const TrashItem& i) -> TrashResult {
