@@ -66,7 +66,7 @@ for name in "$@"; do
         groups="$groups $!"; echo "$!" > "$scratch/$(key "$name").pid"
     fi
 done
-ended() { for g in $groups; do ! kill -0 "$g" 2>/dev/null || return 1; done; }
+ended() { for g in $groups; do gone "$g" || return 1; done; }
 within 1500 ended || true
 
 failed=""
@@ -77,7 +77,7 @@ for name in "$@"; do
         failed="$failed $name"; continue
     fi
     group=$(cat "$scratch/$(key "$name").pid")
-    if kill -0 "$group" 2>/dev/null; then
+    if ! gone "$group"; then
         echo "--- bench/$name.sh did not end within 150 s" >&2
         tail -n 40 "$out" >&2
         failed="$failed $name"; continue
