@@ -67,7 +67,7 @@ ArcTooltip::Content ArcTooltip::content(const SunburstArc& arc, const SizeNode* 
     const SizeNode* node = root ? root->node(arc.path) : nullptr;
     Content c;
     c.tint = StorageStyle::fill(arc);
-    c.path = SpaceText::shown(SpaceText::tildePath(arc.path, home));
+    c.path = SpaceText::shown(PathParts::tilde(arc.path, home));
     const auto folderShare = [&]() -> std::optional<QString> {
         if (!node) return std::nullopt;
         return SpaceText::shown(SpaceText::share(arc.bytes, node->bytes) + " of " + node->name);

@@ -307,7 +307,7 @@ QWidget* DetailsPanel::header(const SizeNode& node)
     QLabel* name = new WrappingLabel(SpaceText::displayName(node), Theme::Fonts::heading(), Theme::ink, box);
     name->setMaximumHeight(QFontMetrics(name->font()).lineSpacing() * 2 + 2);
     column->addWidget(name);
-    column->addWidget(new IdentifierText(SpaceText::shown(SpaceText::tildePath(node.path, model_.home())),
+    column->addWidget(new IdentifierText(SpaceText::shown(PathParts::tilde(node.path, model_.home())),
                                          Theme::Fonts::metaMono(), Theme::ink3, Qt::ElideMiddle, false, std::nullopt,
                                          box));
 

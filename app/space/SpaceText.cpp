@@ -178,15 +178,6 @@ std::string leftAlone(const RemovalModel::Notice& notice)
     return text;
 }
 
-std::string tildePath(std::string_view path, std::string_view home)
-{
-    if (path == home) return "~";
-    if (path.size() > home.size() && path.starts_with(home) && path[home.size()] == '/') {
-        return "~" + std::string(path.substr(home.size()));
-    }
-    return std::string(path);
-}
-
 bool looksLikeAppID(std::string_view name)
 {
     int parts = 0;

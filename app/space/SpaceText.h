@@ -71,9 +71,6 @@ std::string location(const SizeNode& item, const SizeNode& folder);
 // The same place without "in ": "this folder", "a/b" or "/full/parent".
 std::string place(const SizeNode& item, const SizeNode& folder);
 
-// "~" for the home folder itself, "~/rest" inside it, else the path unchanged.
-std::string tildePath(std::string_view path, std::string_view home);
-
 // An item a move to the Trash refused or failed on, and why: "tool wasn't
 // deleted. <reason>", as the tray's results and the details say it.
 std::string notDeleted(std::string_view path, std::string_view reason);

@@ -78,4 +78,11 @@ std::string normalised(std::string_view path)
     return out.empty() ? "/" : out;
 }
 
+std::string tilde(std::string_view path, std::string_view home)
+{
+    if (path == home) return "~";
+    if (const auto inside = below(path, home); inside && home != "/") return "~/" + std::string(*inside);
+    return std::string(path);
+}
+
 }  // namespace lumetry::PathParts

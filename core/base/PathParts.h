@@ -40,4 +40,7 @@ std::string child(std::string_view folder, std::string_view name);
 // system knows what it leads to.
 std::string normalised(std::string_view path);
 
+// `path` as the user reads it: "~" for the home folder, "~/…" inside it, else as given.
+std::string tilde(std::string_view path, std::string_view home);
+
 }  // namespace lumetry::PathParts

@@ -152,11 +152,8 @@ TEST(SpaceText, LastUsedSmallItemsAndLocation)
     EXPECT_EQ(SpaceText::location(SizeNode{.path = "/a/b/x"}, SizeNode{.path = "/"}), "in /a/b");
 }
 
-TEST(SpaceText, PathsAndAppIds)
+TEST(SpaceText, AppIds)
 {
-    EXPECT_EQ(SpaceText::tildePath("/Users/me", "/Users/me"), "~");
-    EXPECT_EQ(SpaceText::tildePath("/Users/me/Downloads/x", "/Users/me"), "~/Downloads/x");
-    EXPECT_EQ(SpaceText::tildePath("/Users/mea/x", "/Users/me"), "/Users/mea/x");
     EXPECT_TRUE(SpaceText::looksLikeAppID("com.tinyspeck.slackmacgap"));
     EXPECT_TRUE(SpaceText::looksLikeAppID("a..b.c"));
     EXPECT_FALSE(SpaceText::looksLikeAppID("archive.tar"));

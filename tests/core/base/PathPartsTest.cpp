@@ -91,5 +91,20 @@ TEST(PathParts, WalkingUpEnds)
     }
 }
 
+TEST(PathParts, TildeOnlyForTheHomeAndWhatIsInIt)
+{
+    struct Case {
+        const char* path;
+        const char* home;
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{"/Users/me", "/Users/me", "~"}, Case{"/Users/me/Downloads/x", "/Users/me", "~/Downloads/x"},
+          Case{"/Users/mea/x", "/Users/me", "/Users/mea/x"}, Case{"/Users/me/x", "/Users/me/", "~/x"},
+          Case{"/x", "/", "/x"}}) {
+        EXPECT_EQ(PathParts::tilde(c.path, c.home), c.shown) << c.path << " in " << c.home;
+    }
+}
+
 }  // namespace
 }  // namespace lumetry
