@@ -14,6 +14,7 @@
 #include "app/space/SpaceText.h"
 #include "core/base/Format.h"
 #include "core/base/PathParts.h"
+#include "core/base/PrintableText.h"
 #include "core/base/Saturating.h"
 #include "core/storage/FreedBytes.h"
 #include "probe/SystemReader.h"
@@ -118,9 +119,10 @@ void CleanerModel::scan()
     if (isFixture_ || phase_.kind == Phase::Kind::scanning || phase_.kind == Phase::Kind::cleaning) return;
     setPhase({.kind = Phase::Kind::scanning});
     worker_.run(
-        [running = running_, home = home_, profile = profile_, extras = extras_](const SerialWorker::Job&) {
+        [running = running_, home = home_, profile = profile_, extras = extras_,
+         stopped = stopped_](const SerialWorker::Job&) {
             const RunningSet now = running ? running() : RunningSet{};
-            return CleanerScanner{home, profile, extras}.plan(now, WallClock::now());
+            return CleanerScanner{home, profile, extras, stopped}.plan(now, WallClock::now());
         },
         [this](CleanPlan plan) { adopt(std::move(plan)); });
 }
@@ -256,7 +258,11 @@ void CleanerModel::finish(const std::vector<TrashResult>& results)
     Summary summary;
     std::vector<std::string> removed, gone;
     for (const TrashResult& result : results) {
-        const std::string name(PathParts::fileName(result.path));
+        const std::string name = PrintableText::printable(PathParts::fileName(result.path));
+        if (result.stopped) {
+            std::erase_if(stopped_, [&](const StoppedRemoval& s) { return s.item == result.stopped->item; });
+            stopped_.push_back(*result.stopped);
+        }
         // A delete that stopped part way still freed what it took.
         if (result.measured && result.outcome.kind != Kind::moved)
             deletedAtAct = saturatingAdd(deletedAtAct, result.measured->bytes);

@@ -139,6 +139,8 @@ private:
     PathProfile profile_ = currentPathProfile;
     // What the planner and the trasher both keep out of a clean.
     std::vector<std::string> extras_;
+    // Deletes that stopped for a reason no check saw, for the plans after.
+    std::vector<StoppedRemoval> stopped_;
     Phase phase_;
     std::optional<CleanPlan> plan_;
     CleanTicks ticked_;

@@ -1,9 +1,11 @@
 #include "core/storage/RemovalRules.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "core/base/LowerCase.h"
 #include "core/base/PathParts.h"
+#include "core/base/PrintableText.h"
 #include "core/base/Utf8.h"
 #include "core/storage/FileKind.h"
 #include "core/storage/FolderCatalog.h"
@@ -126,26 +128,81 @@ bool anyEndsWith(const List& pieces, const std::vector<std::string>& suffixes)
 
 }  // namespace
 
+std::string quoted(std::string_view name) { return "“" + PrintableText::printable(name) + "”"; }
+
 std::string keptSafeInside(std::string_view inside)
 {
-    return "It holds “" + Utf8::repaired(inside) + "”, which Lumetry keeps safe";
+    return "It holds " + quoted(inside) + ", which Lumetry keeps safe";
 }
 
 std::string unseenInside(std::string_view inside)
 {
-    return "It holds “" + Utf8::repaired(inside) +
-           "”, which Lumetry can't look inside; give yourself access to it or have its owner remove it, then try again";
+    return "It holds " + quoted(inside) +
+           ", which Lumetry can't look inside; give yourself access to it or have its owner remove it, then try again";
 }
 
 std::string mountedInside(std::string_view inside)
 {
-    return "It holds “" + Utf8::repaired(inside) + "”, where another disk or folder is mounted; unmount it first";
+    return "It holds " + quoted(inside) + ", where another disk or folder is mounted; unmount it first";
 }
 
 std::string othersInside(std::string_view inside, std::string_view owner)
 {
-    const std::string what = inside.empty() ? "It belongs" : "It holds “" + Utf8::repaired(inside) + "”, which belongs";
-    return what + " to " + Utf8::repaired(owner) + "; remove it as the administrator, then clean again";
+    const std::string what = inside.empty() ? "It belongs" : "It holds " + quoted(inside) + ", which belongs";
+    return what + " to " + PrintableText::printable(owner) + "; remove it as the administrator, then clean again";
+}
+
+namespace {
+
+std::string mark(bool appendOnly)
+{
+    return appendOnly ? "marked append-only; have the administrator clear that mark (chattr -a), then clean again"
+                      : "marked unchangeable; have the administrator clear that mark (chattr -i), then clean again";
+}
+
+}  // namespace
+
+std::string markedInside(std::string_view inside, bool appendOnly)
+{
+    return (inside.empty() ? "It's " : "It holds " + quoted(inside) + ", which is ") + mark(appendOnly);
+}
+
+std::string stoppedAt(std::string_view inside, std::string_view errorText, int error)
+{
+    std::string text = inside.empty() ? std::string(errorText) : "It stopped at " + quoted(inside) + ": ";
+    if (!inside.empty()) text += errorText;
+    switch (error) {
+        case EACCES:
+        case EPERM: return text + "; remove it as the administrator, then clean again";
+        case EROFS:
+        case ENOSYS:
+        case EOPNOTSUPP:
+            return text + "; its disk doesn't let Lumetry remove it: mount it with write access, then clean again";
+        case EBUSY:
+        case ETXTBSY: return text + "; quit the app using it, then clean again";
+        default: return text + "; remove it yourself, then clean again";
+    }
+}
+
+std::string onReadOnlyDisk(std::string_view folder)
+{
+    return quoted(folder) + " is on a read-only disk; mount it with write access, then clean again";
+}
+
+std::string inReadOnlyFolder(std::string_view folder)
+{
+    return "It's in " + quoted(folder) + ", which is read-only; give yourself write access to it, then clean again";
+}
+
+std::string inOthersFolder(std::string_view folder, std::string_view owner)
+{
+    return "It's in " + quoted(folder) + ", which belongs to " + PrintableText::printable(owner) +
+           "; remove it as the administrator, then clean again";
+}
+
+std::string inMarkedFolder(std::string_view folder, bool appendOnly)
+{
+    return "It's in " + quoted(folder) + ", which is " + mark(appendOnly);
 }
 
 const Tables& tables(PathProfile profile)

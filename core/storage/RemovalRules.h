@@ -47,11 +47,27 @@ inline constexpr std::string_view mountReason = "It's where another disk or fold
 // anything (a mount, say, that emptying the Trash would empty), or where
 // something is mounted.
 std::string keptSafeInside(std::string_view inside);
+// A name or path in a sentence: in quotes, shown as the folder list shows it
+// (a line break or a direction mark can't reorder or split the sentence).
+std::string quoted(std::string_view name);
 std::string unseenInside(std::string_view inside);
 std::string mountedInside(std::string_view inside);
 // A folder whose entries only its owner, another user, may remove: the
 // delete can't empty it. `inside` empty for the folder itself.
 std::string othersInside(std::string_view inside, std::string_view owner);
+// An entry its file system marks unchangeable or append-only (chattr +i,
+// +a), which not even the administrator may remove before the mark goes.
+// `inside` empty for the item itself.
+std::string markedInside(std::string_view inside, bool appendOnly);
+// A delete that stopped at `inside` (empty: at the item itself) for a reason
+// the system gave (`errorText`, of errno `error`), and what the user can do.
+std::string stoppedAt(std::string_view inside, std::string_view errorText, int error);
+// The folder holding the item, as the user reads it ("~/.cache"), keeps it
+// there: on a read-only disk, read-only itself, another user's, or marked.
+std::string onReadOnlyDisk(std::string_view folder);
+std::string inReadOnlyFolder(std::string_view folder);
+std::string inOthersFolder(std::string_view folder, std::string_view owner);
+std::string inMarkedFolder(std::string_view folder, bool appendOnly);
 
 // The folder sets of one profile, as component lists below the home folder
 // (lower-cased where the profile folds case).

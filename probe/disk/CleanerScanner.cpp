@@ -21,6 +21,7 @@
 #include "probe/disk/DirectoryListing.h"
 #include "probe/disk/MountId.h"
 #include "probe/disk/NestedCheck.h"
+#include "probe/disk/OpenedItem.h"
 #include "probe/disk/PathSpelling.h"
 #include "probe/disk/ProtectedPlaces.h"
 #include "probe/disk/SeenItems.h"
@@ -182,10 +183,24 @@ CleanGroupPlan CleanerScanner::plan(const CleanGroup& group, const ProtectedPlac
         }
         std::optional<SeenItem> seen = SeenItems::look(path, spelledHome);
         if (!seen) return;
+        // What the kernel would refuse of the removal is said now, not found
+        // out by the clean.
+        int error = 0;
+        const std::optional<OpenedItem> opened = OpenedItem::open(spelled, error);
+        if (!opened) return;
+        if (auto refused = nested.ofItem(*opened)) {
+            skipped.push_back(CleanSkip{.name = name, .reason = std::move(*refused), .refused = true});
+            return;
+        }
         // A leftover of an earlier delete is judged as the item it was, as the removal judges it.
         std::optional<Measured> checked =
             file ? measured(*file) : measured(path, LeftoverName::asItWas(spelled), nested);
         if (!checked) return;
+        // Where nothing here tells, what stopped an earlier delete and is
+        // still there as it was would stop this one too.
+        for (auto stop = stopped.begin(); !checked->refusal && stop != stopped.end(); ++stop) {
+            if (stop->stillStops(opened->fd())) checked->refusal = stop->reason;
+        }
         if (checked->refusal) {
             skipped.push_back(CleanSkip{.name = name, .reason = *checked->refusal, .refused = true});
         } else if (checked->bytes > 0 || !checked->linked.empty()) {

@@ -10,6 +10,7 @@
 #include "core/storage/RemovalRules.h"
 #include "core/storage/RunningSet.h"
 #include "probe/disk/ProtectedPlaces.h"
+#include "probe/disk/StoppedRemoval.h"
 
 namespace lumetry {
 
@@ -20,6 +21,9 @@ struct CleanerScanner {
     PathProfile profile = currentPathProfile;
     // The paths the running program needs for itself, as the trasher gets them.
     std::vector<std::string> protectedExtras = {};
+    // Deletes that stopped for a reason no check saw: an item still holding
+    // what stopped it, unchanged, is left alone with the words it had then.
+    std::vector<StoppedRemoval> stopped = {};
 
     // One group plan per catalogue group, in catalogue order. Never fails:
     // what can't be read yields no items.

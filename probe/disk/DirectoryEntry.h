@@ -28,6 +28,11 @@ struct DirectoryEntry {
     InodeBirth birth;
     std::uint32_t linkCount = 0;
     std::uint32_t owner = 0;  // user id
+    std::uint32_t mode = 0;   // permission bits, the sticky bit among them
+    // Marked so by its file system's attributes (chattr +i, +a): no name of
+    // it, nor in it, can be removed, even by root.
+    bool immutable = false;
+    bool appendOnly = false;
     Date modified;
     Date accessed;  // `modified` when the access time is not positive
 

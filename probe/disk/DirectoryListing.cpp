@@ -76,6 +76,12 @@ bool describe(int dirFd, const char* name, DirectoryEntry& entry)
     entry.mount = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
     entry.linkCount = sx.stx_nlink;
     entry.owner = sx.stx_uid;
+    entry.mode = sx.stx_mode & 07777;
+    const auto marked = [&sx](std::uint64_t attribute) {
+        return (sx.stx_attributes_mask & attribute) != 0 && (sx.stx_attributes & attribute) != 0;
+    };
+    entry.immutable = marked(STATX_ATTR_IMMUTABLE);
+    entry.appendOnly = marked(STATX_ATTR_APPEND);
     entry.modified = dateOf(sx.stx_mtime);
     const Date accessed = dateOf(sx.stx_atime);
     entry.accessed = accessed.secondsSince1970 > 0 ? accessed : entry.modified;

@@ -14,6 +14,7 @@
 #include "core/base/PathParts.h"
 #include "core/base/Utf8.h"
 #include "probe/FileSource.h"
+#include "probe/FilesUser.h"
 #include "probe/PrivateFolders.h"
 #include "probe/SystemError.h"
 #include "probe/disk/MountId.h"
@@ -87,6 +88,32 @@ std::string storedName(const std::string& name, int attempt)
     if (dot != std::string::npos && dot > 0 && name.size() - dot <= 16) extension = name.substr(dot);
     return name.substr(0, Utf8::cutBefore(name, room - extension.size())) + number + extension;
 }
+
+// A folder moved into another has its ".." rewritten, which needs write
+// access to the folder itself: the user's own read-only folder (Go makes its
+// module cache so) is given it for the move and has its own mode back after,
+// wherever it ended up. Changed through the item held, never by its name.
+class WritableWhileMoved {
+public:
+    explicit WritableWhileMoved(const OpenedItem& item) : held_("/proc/self/fd/" + std::to_string(item.fd()))
+    {
+        const struct stat& st = item.status();
+        if (!S_ISDIR(st.st_mode) || st.st_uid != filesUser() || (st.st_mode & S_IWUSR)) return;
+        mode_ = st.st_mode & 07777;
+        changed_ = ::chmod(held_.c_str(), *mode_ | S_IWUSR) == 0;
+    }
+    ~WritableWhileMoved()
+    {
+        if (changed_) ::chmod(held_.c_str(), *mode_);
+    }
+    WritableWhileMoved(const WritableWhileMoved&) = delete;
+    WritableWhileMoved& operator=(const WritableWhileMoved&) = delete;
+
+private:
+    std::string held_;
+    std::optional<mode_t> mode_;
+    bool changed_ = false;
+};
 
 }  // namespace
 
@@ -285,6 +312,7 @@ FreedesktopTrash::move(const OpenedItem& item, const std::string& originalPath, 
     std::string result;
     int error = 0;
     std::string stranded;  // where what took the item's place is now
+    const WritableWhileMoved writable(item);
     for (int attempt = 1; attempt < 10000; ++attempt) {
         const std::string name = storedName(item.name(), attempt);
         const std::string infoName = name + ".trashinfo";

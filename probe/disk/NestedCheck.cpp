@@ -15,10 +15,13 @@
 #include "core/base/PathParts.h"
 #include "core/base/Utf8.h"
 #include "probe/FileDescriptor.h"
+#include "probe/FilesUser.h"
 #include "probe/UserName.h"
 #include "probe/disk/DirectoryListing.h"
 #include "probe/disk/FileKey.h"
 #include "probe/disk/FolderStack.h"
+#include "probe/disk/ItemAccess.h"
+#include "probe/disk/OpenedItem.h"
 
 namespace lumetry {
 
@@ -29,7 +32,7 @@ namespace {
 // another user's only where its mode or an access list lets them.
 bool entriesRemovable(int fd, std::uint32_t owner)
 {
-    if (owner == ::geteuid()) return true;
+    if (owner == filesUser()) return true;
     return ::faccessat(fd, "", W_OK | X_OK, AT_EMPTY_PATH | AT_EACCESS) == 0 || errno != EACCES;
 }
 
@@ -82,6 +85,7 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
         dev_t device;
         ino_t inode;
         std::uint32_t owner;
+        bool sticky;
     };
     struct Pending {
         Standing standing;
@@ -99,7 +103,7 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
     // Deleting empties each folder, which only those who may remove its
     // entries can; moving it whole to the Trash is a rename of the item.
     const bool emptied = action_ == CleanAction::delete_;
-    const auto listed = [&](Standing standing, std::uint32_t owner) {
+    const auto listed = [&](Standing standing, std::uint32_t owner, bool sticky) {
         Pending level{std::move(standing), {}, 0};
         bool holds = false;
         seen = DirectoryListing::visitEvery(stack.fd(), [&](std::string_view name, const DirectoryEntry& entry) {
@@ -109,10 +113,14 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
                        refused = RemovalRules::mountedInside(stack.below(name));
                    } else if (entry.mount == 0 || (entry.isDirectory && entry.device != device)) {
                        refused = RemovalRules::keptSafeInside(stack.below(name));
+                   } else if (auto why = emptied ? ItemAccess::removing(entry, owner, sticky, stack.below(name))
+                                                 : std::nullopt) {
+                       refused = std::move(why);
                    } else if (entry.isDirectory) {
                        total += entry.allocatedBytes;
                        level.folders.push_back({std::string(name), static_cast<dev_t>(entry.device),
-                                                static_cast<ino_t>(entry.inode), entry.owner});
+                                                static_cast<ino_t>(entry.inode), entry.owner,
+                                                (entry.mode & S_ISVTX) != 0});
                    } else if (entry.linkCount < 2) {
                        total += entry.allocatedBytes;
                        ++ownFiles;
@@ -132,7 +140,7 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
         return level;
     };
     std::vector<Pending> pending;
-    pending.push_back(listed(standing(path), top.st_uid));
+    pending.push_back(listed(standing(path), top.st_uid, (top.st_mode & S_ISVTX) != 0));
     if (refused) return refused;
     if (!seen) return std::string(cantLookInsideIt);
     while (true) {
@@ -152,13 +160,14 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
         if (const int error = stack.enter(folder.name, folder.device, folder.inode, folder.owner); error != 0) {
             if (error == ENOENT) continue;
             if (error == ESTALE) return std::string(changed);
-            // Another user's folder the user can't open can't be emptied either.
-            if (error == EACCES && emptied && folder.owner != ::geteuid())
+            // Another user's folder the user can't open is theirs to remove,
+            // whether it is to be emptied or its walk can't see inside.
+            if (error == EACCES && folder.owner != filesUser())
                 return RemovalRules::othersInside(stack.below(folder.name), userName(folder.owner));
             return RemovalRules::unseenInside(stack.below(folder.name));
         }
         // `level` is not used past this: the list may move.
-        pending.push_back(listed(std::move(*child), folder.owner));
+        pending.push_back(listed(std::move(*child), folder.owner, folder.sticky));
         if (refused) return refused;
         if (!seen) return RemovalRules::unseenInside(stack.below());
     }
@@ -189,6 +198,12 @@ NestedCheck::Freed NestedCheck::ofFile(std::uint64_t device, std::uint64_t inode
         .bytes = 0,
         .linked = {LinkedFile{.device = device, .inode = inode, .namesInside = 1, .links = links, .bytes = bytes}},
         .ownFiles = 0};
+}
+
+std::optional<std::string> NestedCheck::ofItem(const OpenedItem& item) const
+{
+    return ItemAccess::leaving(item.parentFd(), item.fd(), PathParts::tilde(PathParts::parent(item.path()), home_),
+                               action_ == CleanAction::trash);
 }
 
 RemoveTree::FolderCheck NestedCheck::atRemoval(const std::string& path) const

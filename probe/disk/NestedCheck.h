@@ -24,7 +24,11 @@ namespace lumetry {
 // all ask, so nothing is offered that the removal then refuses. Refused: a
 // folder it can't open, list or enter, an entry it can't examine, anything
 // on another mount, a folder on another device, a folder the rules protect
-// and, for delete for good, a folder that isn't cleanable.
+// and, for delete for good, a folder that isn't cleanable and an entry the
+// kernel won't let the user remove (ItemAccess::removing). What keeps the
+// item itself in its folder is ofItem's answer.
+class OpenedItem;
+
 class NestedCheck {
 public:
     // The item itself can't be opened as a folder.
@@ -67,6 +71,11 @@ public:
     // through descriptors, without recursion, however deep.
     std::optional<std::string> refusal(int folderFd, const std::string& path, dev_t device, std::uint64_t mount,
                                        Freed* freed = nullptr) const;
+    // Why `item` can't leave its folder, by what the kernel would refuse
+    // (ItemAccess::leaving): nothing when it may. Its folder is named as the
+    // user reads it.
+    std::optional<std::string> ofItem(const OpenedItem& item) const;
+
     // What removing one file gives back: its bytes when this is its only
     // name, else nothing but the file listed with one name inside.
     static Freed ofFile(std::uint64_t device, std::uint64_t inode, std::uint32_t links, std::uint64_t bytes);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "core/storage/LeftoverName.h"
 #include "probe/FileDescriptor.h"
+#include "probe/FilesUser.h"
 #include "probe/OpenToRead.h"
 #include "probe/disk/FolderStack.h"
 #include "probe/disk/MountId.h"
@@ -26,12 +28,17 @@ namespace lumetry::RemoveTree {
 
 namespace {
 
+// The modes of the user's own folders made writable to be emptied, by
+// device and inode, while they are still there.
+using ModesChanged = std::map<std::pair<dev_t, ino_t>, mode_t>;
+
 struct Bounds {
     dev_t device;
     std::uint64_t mount;  // of the folder holding the item
     MountId::Reader mounts;
     std::uint64_t* freed = nullptr;
     std::string* stoppedAt = nullptr;
+    ModesChanged* changed = nullptr;
 };
 
 // What an entry just removed gave back, by its status right before: a file
@@ -100,21 +107,47 @@ std::string asideName(const OpenedItem& item)
 int swapped(int error) { return error == ESTALE ? EAGAIN : error; }
 
 // Lets the user remove the entries of the folder open at `fd`, when it is
-// theirs and forbids it. Whether it changed anything.
-bool madeWritable(int fd)
+// theirs and forbids it: write and search for its owner alone, as little as
+// the removal needs. Whether it changed anything; its mode before goes into
+// `changed`, to be put back should the folder stay.
+bool madeWritable(int fd, ModesChanged* changed)
 {
     struct stat st;
     constexpr mode_t needed = S_IWUSR | S_IXUSR;
-    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & needed) == needed) return false;
-    return ::fchmod(fd, (st.st_mode & 07777) | needed) == 0;
+    if (::fstat(fd, &st) != 0 || st.st_uid != filesUser() || (st.st_mode & needed) == needed) return false;
+    if (::fchmod(fd, (st.st_mode & 07777) | needed) != 0) return false;
+    if (changed) changed->try_emplace({st.st_dev, st.st_ino}, st.st_mode & 07777);
+    return true;
 }
 
 // Unlinks `name` inside a folder of the item, open at `dirFd`: 0, or the errno.
-int unlinkInside(int dirFd, const std::string& name, int flags)
+int unlinkInside(int dirFd, const std::string& name, int flags, ModesChanged* changed)
 {
     if (::unlinkat(dirFd, name.c_str(), flags) == 0) return 0;
-    if (errno != EACCES || !madeWritable(dirFd)) return errno;
+    if (errno != EACCES || !madeWritable(dirFd, changed)) return errno;
     return ::unlinkat(dirFd, name.c_str(), flags) == 0 ? 0 : errno;
+}
+
+// Gives the folder open at `fd` back the mode it had, when it was changed.
+void restoreMode(int fd, ModesChanged& changed)
+{
+    struct stat st;
+    if (changed.empty() || ::fstat(fd, &st) != 0) return;
+    const auto found = changed.find({st.st_dev, st.st_ino});
+    if (found == changed.end()) return;
+    ::fchmod(fd, found->second);
+    changed.erase(found);
+}
+
+// After a removal stopped: the folders made writable that are still there
+// (the way down to where it stopped, and one that wouldn't go) get their
+// modes back, from where the walk stands up to the item.
+void restoreModes(FolderStack& stack, ModesChanged& changed)
+{
+    while (!changed.empty()) {
+        restoreMode(stack.fd(), changed);
+        if (stack.depth() == 0 || stack.leave() != 0) return;
+    }
 }
 
 // Removes `name` inside the folder open at `dirFd` when it is not a folder.
@@ -123,7 +156,7 @@ int removeFile(int dirFd, const std::string& name, const struct statx& sx, const
     // A file mounted over would be refused by the kernel; the one mounted
     // on stays, and so does everything else.
     if (otherMount(sx, dirFd, name.c_str(), bounds)) return EXDEV;
-    if (const int error = unlinkInside(dirFd, name, 0); error != 0) return error != ENOENT ? error : 0;
+    if (const int error = unlinkInside(dirFd, name, 0, bounds.changed); error != 0) return error != ENOENT ? error : 0;
     countFreed(bounds, sx);
     return 0;
 }
@@ -192,10 +225,20 @@ int emptyFolder(FolderStack& stack, const Bounds& bounds, const FolderCheck& che
     };
     const auto left = [&](const std::string& name) {
         struct statx sx;
-        const bool seen = bounds.freed && look(stack.fd(), name.c_str(), sx);
-        if (const int error = unlinkInside(stack.fd(), name, AT_REMOVEDIR); error != 0)
+        const bool seen = (bounds.freed || bounds.changed) && look(stack.fd(), name.c_str(), sx);
+        if (const int error = unlinkInside(stack.fd(), name, AT_REMOVEDIR, bounds.changed); error != 0) {
+            // A folder that stays, made writable on the way, is given its mode back.
+            if (error != ENOENT && seen && bounds.changed && bounds.changed->count({deviceOf(sx), sx.stx_ino})) {
+                const FileDescriptor fd(
+                    ::openat(stack.fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                if (fd) restoreMode(fd.get(), *bounds.changed);
+            }
             return error != ENOENT ? error : 0;
-        if (seen) countFreed(bounds, sx);
+        }
+        if (seen) {
+            countFreed(bounds, sx);
+            if (bounds.changed) bounds.changed->erase({deviceOf(sx), sx.stx_ino});
+        }
         return 0;
     };
     return walkInside(stack, each, entered, left, bounds.stoppedAt);
@@ -228,8 +271,15 @@ int remove(int parentFd, const std::string& name, const Bounds& bounds, const st
         !stack.identity().sameMount(bounds.mount)) {
         return EAGAIN;  // swapped between the status and the open
     }
-    if (const int error = emptyFolder(stack, bounds, check); error != 0) return error;
-    if (::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) != 0) return gone(errno);
+    if (const int error = emptyFolder(stack, bounds, check); error != 0) {
+        if (bounds.changed) restoreModes(stack, *bounds.changed);
+        return error;
+    }
+    if (::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) != 0) {
+        const int error = errno;
+        if (bounds.changed) restoreModes(stack, *bounds.changed);
+        return gone(error);
+    }
     countFreed(bounds, sx);
     return 0;
 }
@@ -242,8 +292,9 @@ int start(int parentFd, const std::string& name, dev_t device, const std::string
     errno = 0;
     const auto mount = mounts(sx, parentFd, "");
     if (!mount) return errno != 0 ? errno : EIO;
-    const Bounds bounds{device, *mount, mounts, report ? &report->freed : nullptr,
-                        report ? &report->stoppedAt : nullptr};
+    ModesChanged changed;
+    const Bounds bounds{
+        device, *mount, mounts, report ? &report->freed : nullptr, report ? &report->stoppedAt : nullptr, &changed};
     return remove(parentFd, name, bounds, path, check, held);
 }
 

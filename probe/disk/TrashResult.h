@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/storage/LinkedFile.h"
+#include "probe/disk/StoppedRemoval.h"
 
 namespace lumetry {
 
@@ -48,6 +49,8 @@ struct TrashResult {
         bool operator==(const Measured&) const = default;
     };
     std::optional<Measured> measured = std::nullopt;
+    // A delete that stopped for a reason no check saw, as it was left.
+    std::optional<StoppedRemoval> stopped = std::nullopt;
 
     bool operator==(const TrashResult&) const = default;
 };

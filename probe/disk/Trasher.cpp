@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/base/PathParts.h"
-#include "core/base/Utf8.h"
+#include "core/base/PrintableText.h"
 #include "core/storage/FolderCatalog.h"
 #include "core/storage/LeftoverName.h"
 #include "core/storage/PathComponents.h"
@@ -43,7 +43,8 @@ constexpr const char* holdsTheTrash = "Your Trash belongs inside it";
 std::string strandedBeside(const std::string& strandedAs)
 {
     std::string why(NestedCheck::changed);
-    why.append(", and Lumetry couldn't put back what took its place: it is now named ").append(strandedAs);
+    why.append(", and Lumetry couldn't put back what took its place: it is now named ")
+        .append(PrintableText::printable(strandedAs));
     return why;
 }
 
@@ -53,23 +54,26 @@ std::string strandedBeside(const std::string& strandedAs)
 std::string leftBeside(std::string why, const std::string& path, const std::string& leftAs, bool nameTaken)
 {
     why.append(". What is left of it is in ")
-        .append(PathParts::parent(path))
+        .append(PrintableText::printable(PathParts::parent(path)))
         .append(", named ")
-        .append(leftAs)
+        .append(PrintableText::printable(leftAs))
         .append(nameTaken ? ", since something new took its name" : ", since it couldn't go back under its own name");
     return why;
 }
 
 // Why a delete stopped, by what stopped it inside the item (`inside`, its
 // path there), where something did: a folder the check refused, a mount met
-// on the way, or the system's word for an entry that wouldn't go.
+// on the way, or the system's word for an entry that wouldn't go, with what
+// the user can do about it.
 std::string stoppedAt(const std::string& inside, int error)
 {
-    if (inside.empty()) return systemErrorText(error);
-    if (error == ECANCELED) return RemovalRules::keptSafeInside(inside);
-    if (error == EXDEV) return RemovalRules::mountedInside(inside);
-    return "It stopped at “" + Utf8::repaired(inside) + "”: " + systemErrorText(error);
+    if (error == ECANCELED && !inside.empty()) return RemovalRules::keptSafeInside(inside);
+    if (error == EXDEV && !inside.empty()) return RemovalRules::mountedInside(inside);
+    return RemovalRules::stoppedAt(inside, systemErrorText(error), error);
 }
+
+// What no check saw: not a change found, a folder refused or a mount met.
+bool unforeseen(int error) { return error != 0 && error != ECANCELED && error != EXDEV && error != EAGAIN; }
 
 // How many components down `path` the outermost folder lies whose contents
 // may be deleted for good: where a permanent delete may start. Its length
@@ -115,7 +119,7 @@ std::vector<TrashResult> Trasher::perform(const std::vector<TrashItem>& items, C
     results.reserve(items.size());
     for (const auto& item : items) {
         TrashResult result{.path = item.path, .bytes = item.bytes};
-        result.outcome = one(item, action, result.measured);
+        result.outcome = one(item, action, result.measured, result.stopped);
         results.push_back(std::move(result));
     }
     return results;
@@ -206,12 +210,15 @@ std::variant<TrashResult::Outcome, Trasher::Checked> Trasher::check(const std::s
     if (action == CleanAction::trash && item->isMountTop())
         return Outcome::refused(std::string(RemovalRules::mountReason));
 
+    // What the kernel would refuse for a reason the user can act on is said
+    // now, not found out part-way.
+    NestedCheck nested(judge_.rules, resolvedHome_, action);
+    if (auto refusal = nested.ofItem(*item)) return Outcome::refused(*refusal);
     // Deleting, or emptying the Trash, would delete whatever is mounted
     // inside, so a folder whose inside can't all be seen stays where it is.
     if (S_ISDIR(item->status().st_mode)) {
         const FileDescriptor fd(item->openFolder());
         if (!fd) return Outcome::refused(std::string(NestedCheck::cantLookInsideIt));
-        NestedCheck nested(judge_.rules, resolvedHome_, action);
         nested.setStop(stop_);
         if (auto refusal = nested.refusal(fd.get(), judgedAs, item->status().st_dev, item->mount(), inside)) {
             return Outcome::refused(*refusal);
@@ -248,7 +255,8 @@ std::optional<std::string> Trasher::refusal(const std::string& path, CleanAction
 }
 
 TrashResult::Outcome Trasher::one(const TrashItem& requested, CleanAction action,
-                                  std::optional<TrashResult::Measured>& measured) const
+                                  std::optional<TrashResult::Measured>& measured,
+                                  std::optional<StoppedRemoval>& stopped) const
 {
     using Outcome = TrashResult::Outcome;
     NestedCheck::Freed inside;
@@ -273,6 +281,8 @@ TrashResult::Outcome Trasher::one(const TrashItem& requested, CleanAction action
         // Whatever the name held instead went back untouched.
         if (removeError == ESTALE) return Outcome::refused(std::string(NestedCheck::changed));
         std::string why = stoppedAt(report.stoppedAt, removeError);
+        // The next plan knows it would stop there again while that stays as it is.
+        if (unforeseen(removeError)) stopped = StoppedRemoval::of(item.fd(), report.stoppedAt, why);
         if (!report.leftAs.empty()) {
             struct stat there;
             const bool taken = ::fstatat(item.parentFd(), item.name().c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;

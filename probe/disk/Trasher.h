@@ -80,9 +80,10 @@ private:
     std::variant<TrashResult::Outcome, Checked> check(const std::string& path, CleanAction action,
                                                       const std::optional<SeenItem>& seen = std::nullopt,
                                                       NestedCheck::Freed* inside = nullptr) const;
-    // `measured` gets what the removal saw it give back, where it acted.
-    TrashResult::Outcome one(const TrashItem& item, CleanAction action,
-                             std::optional<TrashResult::Measured>& measured) const;
+    // `measured` gets what the removal saw it give back, where it acted;
+    // `stopped`, where a delete stopped for a reason no check saw, how.
+    TrashResult::Outcome one(const TrashItem& item, CleanAction action, std::optional<TrashResult::Measured>& measured,
+                             std::optional<StoppedRemoval>& stopped) const;
     // What becomes of an item at `path` with something mounted at or below
     // it just now, by the kernel's list of mounts (or when that list can't be
     // read, or doesn't list `mount`, the item's own); nothing when nothing is.

@@ -1,5 +1,6 @@
 #include "app/space/CleanerModel.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -211,15 +212,19 @@ std::uint64_t allocatedInside(const std::string& folder)
 
 // The model's clean runs through a real Trash in the tree's data folder, made
 // beforehand so that du sees only what its entries add. Its folder.
-std::string cleanThroughARealTrash(Fixture& f)
+// `atStep`, when given, is called at each step of each removal: a test
+// changes the disk there, after the removal's own check.
+std::string cleanThroughARealTrash(Fixture& f, std::function<void(Trasher::Step)> atStep = {})
 {
     const std::string data = f.tree.dir("data");
     for (const char* folder : {"data/Trash", "data/Trash/files", "data/Trash/info"}) {
         f.tree.dir(folder);
         ::chmod(f.tree.path(folder).c_str(), 0700);
     }
-    f.model->setTrashRunner([home = f.home, data](const std::vector<TrashItem>& items, CleanAction action) {
-        return Trasher(home, {}, FreedesktopTrash(data, ::getuid())).perform(items, action);
+    f.model->setTrashRunner([home = f.home, data, atStep](const std::vector<TrashItem>& items, CleanAction action) {
+        Trasher trasher(home, {}, FreedesktopTrash(data, ::getuid()));
+        trasher.setStepHook(atStep);
+        return trasher.perform(items, action);
     });
     return data;
 }
@@ -399,16 +404,17 @@ TEST(CleanerModel, WhatAPartWayDeleteTookAndAMovedFileCountOnce)
         SCOPED_TRACE(c.name);
         Fixture f(c.profile);
         c.make(f.tree);
+        // Made to stay once the delete has checked it: what stops it is what no check saw.
         std::unique_ptr<testing::UnremovableFile> pinned;
-        if (!c.pinned.empty()) {
-            pinned = std::make_unique<testing::UnremovableFile>(f.path(c.pinned));
-            if (pinned->error == 0) GTEST_SKIP() << "no file here can be made to stay";
-        }
-        const std::string data = cleanThroughARealTrash(f);
+        const std::string data = cleanThroughARealTrash(f, [&](Trasher::Step step) {
+            if (step == Trasher::Step::deleting && !c.pinned.empty() && !pinned)
+                pinned = std::make_unique<testing::UnremovableFile>(f.path(c.pinned));
+        });
         f.scan();
         const std::uint64_t others = c.pinned.empty() ? 0 : testing::duBytes(f.path(".cache/thumbnails"));
 
         const auto [before, cleaned, entries, emptied] = cleanMeasured(f, data);
+        if (pinned && pinned->error == 0) GTEST_SKIP() << "no file here can be made to stay";
 
         const CleanerModel::Summary& summary = f.summary();
         EXPECT_EQ(summary.cleaned, c.cleaned);
@@ -416,14 +422,56 @@ TEST(CleanerModel, WhatAPartWayDeleteTookAndAMovedFileCountOnce)
         // The line of the delete that stopped says what it took and where it stopped.
         if (pinned) {
             EXPECT_EQ(summary.problems[0],
-                      "bazel was cleaned in part, " + SpaceText::amount(summary.freed - others) +
-                          " freed. It stopped at “install/keep.bin”: " + systemErrorText(pinned->error));
+                      "bazel was cleaned in part, " + SpaceText::amount(summary.freed - others) + " freed. " +
+                          RemovalRules::stoppedAt("install/keep.bin", systemErrorText(pinned->error), pinned->error));
         }
         EXPECT_EQ(summary.freed, before - cleaned + entries) << "du saw " << before << " bytes, then " << cleaned;
         EXPECT_EQ(summary.trashed, cleaned - entries - emptied) << "du saw " << emptied << " bytes once emptied";
         ASSERT_EQ(f.logs.size(), 1u);
         EXPECT_EQ(f.logs[0], std::make_tuple(summary.freed, summary.trashed, std::int64_t{c.cleaned}));
     }
+}
+
+// A delete that stopped for a reason no check could see is not offered by
+// the model's next plan, which says why in the same words, while what stopped
+// it is as it was; once that changes, it is offered again.
+TEST(CleanerModel, TheNextPlanLeavesAStoppedDeleteAloneWhileWhatStoppedItIsUnchanged)
+{
+    Fixture f;
+    f.tree.file("home/.cache/bazel/install/keep.bin", 40'000);
+    f.tree.file("home/.cache/other/blob", 40'000);
+    const std::string why = RemovalRules::stoppedAt("install/keep.bin", systemErrorText(ENOSYS), ENOSYS);
+    // Stops at the file as such a file system would, removing nothing.
+    f.model->setTrashRunner([](const std::vector<TrashItem>& items, CleanAction) {
+        std::vector<TrashResult> results;
+        for (const TrashItem& item : items) {
+            TrashResult result{item.path, item.bytes, Outcome::deleted()};
+            if (item.path.ends_with("/bazel")) {
+                const int fd = ::open(item.path.c_str(), O_PATH | O_CLOEXEC);
+                result.outcome =
+                    Outcome::failed(RemovalRules::stoppedAt("install/keep.bin", systemErrorText(ENOSYS), ENOSYS));
+                result.stopped = StoppedRemoval::of(fd, "install/keep.bin", result.outcome.text);
+                ::close(fd);
+            }
+            results.push_back(std::move(result));
+        }
+        return results;
+    });
+    const auto offeredAndSkipped = [&] {
+        f.scan();
+        const CleanGroupPlan& caches = group(*f.model->plan(), "app-caches");
+        std::vector<std::string> seen = names(caches);
+        for (const CleanSkip& skip : caches.skipped) seen.push_back(skip.name + " left alone: " + skip.reason);
+        return seen;
+    };
+    EXPECT_EQ(offeredAndSkipped(), (std::vector<std::string>{"bazel", "other"}));
+    f.clean();
+    EXPECT_EQ(f.summary().problems, std::vector<std::string>{"bazel wasn't cleaned. " + why});
+    f.model->startOver();
+    ASSERT_TRUE(waitFor([&] { return f.model->phase().kind == Kind::ready; }));
+    EXPECT_EQ(offeredAndSkipped(), (std::vector<std::string>{"other", "bazel left alone: " + why}));
+    ::chmod(f.path(".cache/bazel/install/keep.bin").c_str(), 0600);
+    EXPECT_EQ(offeredAndSkipped(), (std::vector<std::string>{"bazel", "other"}));
 }
 
 // A home whose plan holds two deletions and two moves, for runners that make up their outcomes.

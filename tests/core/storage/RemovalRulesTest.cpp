@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "core/base/PathParts.h"
 #include "core/storage/FolderCatalog.h"
@@ -584,6 +585,54 @@ TEST_F(WalkHome, AWalkDownAnswersForEachFolderAsItsWholePathDoes)
                 EXPECT_GT(byName, 10u) << path;
             }
         }
+}
+
+// A name in a sentence is shown as the folder list shows it: a line break
+// can't split the sentence, nor a direction mark turn the rest of it around.
+TEST(RemovalRules, NamesInSentencesAreShownOnOneLineInTheirOwnOrder)
+{
+    const std::string broken = "caches\nevil";
+    const std::string turned = "a\u202Egpj.exe";
+    for (const std::string& sentence :
+         {RemovalRules::keptSafeInside(broken), RemovalRules::unseenInside(turned), RemovalRules::mountedInside(broken),
+          RemovalRules::othersInside(turned, "ro\not"), RemovalRules::markedInside(broken, false),
+          RemovalRules::onReadOnlyDisk(turned), RemovalRules::inReadOnlyFolder(broken),
+          RemovalRules::inOthersFolder(turned, "x"), RemovalRules::inMarkedFolder(broken, true),
+          RemovalRules::stoppedAt(turned, "Permission denied", EACCES)}) {
+        EXPECT_EQ(sentence.find('\n'), std::string::npos) << sentence;
+        EXPECT_EQ(sentence.find("\u202E"), std::string::npos) << sentence;
+    }
+    EXPECT_EQ(RemovalRules::keptSafeInside(broken), "It holds “caches?evil”, which Lumetry keeps safe");
+    EXPECT_EQ(RemovalRules::quoted(turned), "“a?gpj.exe”");
+}
+
+// A delete that stopped says where and what the user can do, by what the
+// system answered.
+TEST(RemovalRules, AStoppedDeleteSaysWhereAndWhatToDo)
+{
+    struct Case {
+        const char* inside;
+        const char* errorText;
+        int error;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"large/stuck.png", "Operation not permitted", EPERM,
+         "It stopped at “large/stuck.png”: Operation not permitted; remove it as the administrator, then clean again"},
+        {"a", "Permission denied", EACCES,
+         "It stopped at “a”: Permission denied; remove it as the administrator, then clean again"},
+        {"a", "Read-only file system", EROFS,
+         "It stopped at “a”: Read-only file system; its disk doesn't let Lumetry remove it: mount it with write "
+         "access, then clean again"},
+        {"a", "Function not implemented", ENOSYS,
+         "It stopped at “a”: Function not implemented; its disk doesn't let Lumetry remove it: mount it with write "
+         "access, then clean again"},
+        {"a", "Device or resource busy", EBUSY,
+         "It stopped at “a”: Device or resource busy; quit the app using it, then clean again"},
+        {"a", "Input/output error", EIO, "It stopped at “a”: Input/output error; remove it yourself, then clean again"},
+        {"", "Permission denied", EACCES, "Permission denied; remove it as the administrator, then clean again"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RemovalRules::stoppedAt(c.inside, c.errorText, c.error), c.sentence);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "probe/disk/CleanerScanner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +21,7 @@
 #include "core/storage/CleanerCatalog.h"
 #include "core/storage/LeftoverName.h"
 #include "core/storage/RemovalRules.h"
+#include "probe/SystemError.h"
 #include "probe/SystemReader.h"
 #include "probe/UserName.h"
 #include "probe/disk/FolderSize.h"
@@ -25,9 +29,11 @@
 #include "probe/disk/Trasher.h"
 #include "probe/linux/LinuxSystemSource.h"
 #include "tests/probe/disk/FileHolder.h"
+#include "tests/probe/disk/RenameHook.h"
 #include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/StartedProcess.h"
 #include "tests/probe/disk/TempTree.h"
+#include "tests/probe/disk/UnremovableFile.h"
 
 namespace lumetry {
 namespace {
@@ -367,6 +373,213 @@ TEST(CleanerScanner, SetsAsideWhatTheRemovalRefusesWithTheRemovalsOwnReason)
     });
     ::chmod(t.path("home/.cache/foo.bar/sub").c_str(), 0755);
     ::chmod(t.path("home/.cache/tool/private").c_str(), 0755);
+    ASSERT_NE(answer, -1) << "couldn't run as another user";
+    EXPECT_EQ(answer, 0);
+}
+
+// What the kernel would refuse the user for a reason they can act on is set
+// aside by the plan with what to do, refused the same way by the list's check
+// and by the delete itself, and nothing of it is touched: an entry marked
+// unchangeable or append-only, another user's file in a sticky folder of
+// another user's, and a cache whose own folder is read-only, another user's
+// or marked. Marks need root to set, so a row whose mark can't be had here
+// is left out.
+TEST(CleanerScanner, SetsAsideWhatTheKernelWouldRefuseWithWhatToDo)
+{
+    TempTree t;
+    const std::string home = t.dir("home");
+    t.file("home/.cache/thumbnails/large/stuck.png", 20'000);
+    t.file("home/.cache/thumbnails/normal/a.png", 20'000);
+    t.file("home/.cache/journalish/journal/x.log", 20'000);
+    t.file("home/.cache/pinned.bin", 20'000);
+    t.file("home/.npm/_cacache/tmp/theirs", 20'000);
+    t.file("home/.npm/_cacache/index/a", 20'000);
+    t.file("home/.cargo/registry/cache/a.crate", 20'000);
+    t.file("home/.gradle/caches/a.jar", 20'000);
+    t.file("home/.local/share/pnpm/store/v3/blob", 20'000);
+    t.file("home/.cache/plain/blob", 20'000);
+    testing::giveToNobody(home);
+    // A sticky folder of root's, as /tmp is, holding a file of daemon's.
+    ::lchown(t.path("home/.npm/_cacache/tmp").c_str(), 0, 0);
+    ::chmod(t.path("home/.npm/_cacache/tmp").c_str(), 01777);
+    ::lchown(t.path("home/.npm/_cacache/tmp/theirs").c_str(), 1, 1);
+    // The user's own folder made read-only, and one of root's.
+    ::chmod(t.path("home/.cargo/registry").c_str(), 0555);
+    ::lchown(t.path("home/.gradle").c_str(), 0, 0);
+    const testing::UnremovableFile stuck(t.path("home/.cache/thumbnails/large/stuck.png"));
+    const testing::UnremovableFile journal(t.path("home/.cache/journalish/journal"), FS_APPEND_FL);
+    const testing::UnremovableFile pinned(t.path("home/.cache/pinned.bin"));
+    const testing::UnremovableFile pnpm(t.path("home/.local/share/pnpm"), FS_APPEND_FL);
+    struct Case {
+        const char* group;
+        std::string name;
+        std::string path;
+        std::string reason;
+        bool markHeld = true;  // the row's mark could be set here
+    };
+    const std::string root = userName(0);
+    const std::vector<Case> cases = {
+        {"app-caches", "thumbnails", ".cache/thumbnails", RemovalRules::markedInside("large/stuck.png", false),
+         stuck.immutable},
+        {"app-caches", "journalish", ".cache/journalish", RemovalRules::markedInside("journal", true),
+         journal.immutable},
+        {"app-caches", "pinned.bin", ".cache/pinned.bin", RemovalRules::markedInside("", false), pinned.immutable},
+        {"developer-caches", "npm cache", ".npm/_cacache", RemovalRules::othersInside("tmp/theirs", userName(1))},
+        {"developer-caches", "Cargo cache", ".cargo/registry/cache",
+         RemovalRules::inReadOnlyFolder("~/.cargo/registry")},
+        {"developer-caches", "Gradle cache", ".gradle/caches", RemovalRules::inOthersFolder("~/.gradle", root)},
+        {"developer-caches", "pnpm store", ".local/share/pnpm/store",
+         RemovalRules::inMarkedFolder("~/.local/share/pnpm", true), pnpm.immutable},
+    };
+    EXPECT_EQ(RemovalRules::inReadOnlyFolder("~/.cargo/registry"),
+              "It's in “~/.cargo/registry”, which is read-only; give yourself write access to it, then clean again");
+    EXPECT_EQ(RemovalRules::markedInside("large/stuck.png", false),
+              "It holds “large/stuck.png”, which is marked unchangeable; have the administrator clear that mark "
+              "(chattr -i), then clean again");
+    // As an ordinary user: root may do all but the marks. A row that fails is named.
+    const int answer = testing::asNobody([&] {
+        const auto plan = CleanerScanner{home, PathProfile::linuxHome}.plan({}, Date{1'700'000'000});
+        const Trasher trasher(home, {});
+        int failures = 0;
+        for (const Case& c : cases) {
+            if (!c.markHeld) continue;
+            const auto& g = group(plan, c.group);
+            const auto skip =
+                std::find_if(g.skipped.begin(), g.skipped.end(), [&](const CleanSkip& s) { return s.name == c.name; });
+            const std::string path = home + "/" + c.path;
+            const auto offered =
+                std::find_if(g.items.begin(), g.items.end(), [&](const CleanItem& item) { return item.path == path; });
+            const auto checked = trasher.refusal(path, g.group.action);
+            const auto done = trasher.perform({TrashItem{.path = path, .bytes = 0}}, g.group.action);
+            if (skip == g.skipped.end() || skip->reason != c.reason || !skip->refused || offered != g.items.end() ||
+                checked != c.reason || done.at(0).outcome != TrashResult::Outcome::refused(c.reason)) {
+                std::fprintf(stderr, "%s: %s\n", c.name.c_str(),
+                             skip == g.skipped.end() ? "offered" : skip->reason.c_str());
+                failures |= 1;
+            }
+        }
+        if (names(group(plan, "app-caches")) != std::vector<std::string>{"plain"}) failures |= 2;
+        return failures;
+    });
+    ::chmod(t.path("home/.cargo/registry").c_str(), 0755);
+    ASSERT_NE(answer, -1) << "couldn't run as another user";
+    EXPECT_EQ(answer, 0);
+    // Nothing of them was touched; what the plan could take went as before.
+    for (const char* kept :
+         {"home/.cache/thumbnails/normal/a.png", "home/.npm/_cacache/index/a", "home/.cargo/registry/cache/a.crate",
+          "home/.gradle/caches/a.jar", "home/.local/share/pnpm/store/v3/blob"}) {
+        EXPECT_TRUE(testing::exists(t.path(kept))) << kept;
+    }
+}
+
+// A cache folder on a read-only disk (a live system's, a read-only bind) is
+// set aside whole with what to do, by the plan, the list's check and the
+// delete alike, while what lies elsewhere is offered as usual.
+TEST(CleanerScanner, CachesOnAReadOnlyDiskAreSetAsideWithWhatToDo)
+{
+    TempTree t;
+    const std::string home = t.dir("home");
+    t.file("home/.cache/appx/blob", 20'000);
+    t.file("home/.cache/thumbnails/normal/a.png", 20'000);
+    t.file("home/.npm/_cacache/index/a", 20'000);
+    testing::giveToNobody(home);
+    const std::string cache = home + "/.cache";
+    const std::string why = RemovalRules::onReadOnlyDisk("~/.cache");
+    EXPECT_EQ(why, "“~/.cache” is on a read-only disk; mount it with write access, then clean again");
+    const int answer = testing::inOwnMountTable(
+        [&] {
+            return ::mount(cache.c_str(), cache.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                   ::mount(nullptr, cache.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        },
+        [&] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) return 255;
+            const auto plan = CleanerScanner{home, PathProfile::linuxHome}.plan({}, Date{1'700'000'000});
+            const auto& caches = group(plan, "app-caches");
+            int failures = names(group(plan, "developer-caches")) == std::vector<std::string>{"npm cache"} ? 0 : 1;
+            std::vector<std::string> skipped;
+            for (const CleanSkip& skip : caches.skipped) skipped.push_back(skip.name + ": " + skip.reason);
+            if (!caches.items.empty() || skipped != std::vector<std::string>{"appx: " + why, "thumbnails: " + why}) {
+                for (const std::string& line : skipped) std::fprintf(stderr, "%s\n", line.c_str());
+                failures |= 2;
+            }
+            const Trasher trasher(home, {});
+            if (trasher.refusal(cache + "/appx", CleanAction::delete_) != why ||
+                trasher.perform({TrashItem{.path = cache + "/appx", .bytes = 0}}, CleanAction::delete_).at(0).outcome !=
+                    TrashResult::Outcome::refused(why)) {
+                failures |= 4;
+            }
+            return failures;
+        });
+    if (answer == -1) GTEST_SKIP() << "mounting isn't allowed here";
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(testing::exists(cache + "/appx/blob"));
+}
+
+// A delete that stops for a reason no check could see (a file system that
+// refuses an unlink of its own accord) says where and what to do, gives the
+// user's read-only folders that stay their modes back, and the next plan
+// leaves the item alone with the same words while what stopped it is as it
+// was; once that changes, the item is offered again.
+TEST(CleanerScanner, ADeleteThatStoppedIsNotOfferedAgainUntilWhatStoppedItChanges)
+{
+    TempTree t;
+    const std::string home = t.dir("home");
+    t.file("home/.cache/bazel/a.bin", 20'000);
+    t.file("home/.cache/bazel/install/keep.bin", 20'000);
+    t.file("home/.cache/other/x", 20'000);
+    t.dir("data");
+    testing::giveToNobody(home);
+    testing::giveToNobody(t.path("data"));
+    const std::string bazel = home + "/.cache/bazel";
+    for (const char* folder : {"home/.cache/bazel", "home/.cache/bazel/install"}) ::chmod(t.path(folder).c_str(), 0555);
+    const std::string why = RemovalRules::stoppedAt("install/keep.bin", systemErrorText(ENOSYS), ENOSYS);
+    const auto offered = [&](const CleanerScanner& scanner) {
+        return names(group(scanner.plan({}, Date{1'700'000'000}), "app-caches"));
+    };
+    const auto skipped = [&](const CleanerScanner& scanner) {
+        std::vector<std::string> reasons;
+        const CleanPlan plan = scanner.plan({}, Date{1'700'000'000});
+        for (const CleanSkip& skip : group(plan, "app-caches").skipped)
+            reasons.push_back(skip.name + ": " + skip.reason);
+        return reasons;
+    };
+    const auto modeOf = [](const std::string& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+    // As the owner of the read-only folders, whom the delete makes them writable for.
+    const int answer = testing::asNobody([&] {
+        int failures = 0;
+        const CleanerScanner plain{home, PathProfile::linuxHome};
+        if (offered(plain) != std::vector<std::string>{"bazel", "other"}) failures |= 1;
+        std::vector<TrashResult> results;
+        {
+            const testing::ScopedUnlinkFailure refused("keep.bin", ENOSYS);
+            results = Trasher(home, {}, FreedesktopTrash(t.path("data"), ::getuid()))
+                          .perform({TrashItem{.path = bazel, .bytes = 0}}, CleanAction::delete_);
+        }
+        const TrashResult& result = results.at(0);
+        if (result.outcome != TrashResult::Outcome::failed(why) || !result.stopped ||
+            result.stopped->at != "install/keep.bin" || result.stopped->reason != why) {
+            std::fprintf(stderr, "%s\n", result.outcome.description().c_str());
+            failures |= 2;
+        }
+        // What stays is as it was: the user's read-only folders are read-only again.
+        if (modeOf(bazel) != 0555 || modeOf(bazel + "/install") != 0555 || testing::exists(bazel + "/a.bin"))
+            failures |= 4;
+        if (!result.stopped) return failures;
+        const CleanerScanner remembering{home, PathProfile::linuxHome, {}, {*result.stopped}};
+        if (offered(remembering) != std::vector<std::string>{"other"} ||
+            skipped(remembering) != std::vector<std::string>{"bazel: " + why}) {
+            failures |= 8;
+        }
+        // Nothing else tells: without what the delete met, it is offered.
+        if (offered(plain) != std::vector<std::string>{"bazel", "other"}) failures |= 16;
+        // Its status changed (a mode, an owner, a mark): it may go now.
+        ::chmod((bazel + "/install/keep.bin").c_str(), 0644);
+        if (offered(remembering) != std::vector<std::string>{"bazel", "other"}) failures |= 32;
+        return failures;
+    });
     ASSERT_NE(answer, -1) << "couldn't run as another user";
     EXPECT_EQ(answer, 0);
 }

@@ -4,12 +4,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -224,6 +226,60 @@ TEST(RemoveTree, AHeldItemThatCantAllGoStaysUnderItsOwnName)
     for (const auto& entry : std::filesystem::directory_iterator(t.path("cache")))
         names.push_back(entry.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"doomed"});
+}
+
+// The user's own read-only folders (Go's, Bazel's) are opened to their owner
+// alone as their entries go, never to anyone else; where the removal stops,
+// the folders that stay get the modes they had back, and nothing beside the
+// item, nor the folder holding it, changes.
+TEST(RemoveTree, ReadOnlyFoldersAreOpenedToTheirOwnerAloneAndGetTheirModesBackWhenItStops)
+{
+    TempTree t;
+    for (const char* rel : {"cache/doomed/a.bin", "cache/doomed/sub/b.bin", "cache/doomed/sub/deeper/c.bin",
+                            "cache/doomed/stuck/keep.bin", "cache/beside/d.bin"}) {
+        t.file(rel, 10);
+    }
+    testing::giveToNobody(t.path("cache"));
+    for (const char* top : {"cache/doomed", "cache/beside"}) {
+        ::chmod(t.path(top).c_str(), 0555);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(t.path(top)))
+            ::chmod(entry.path().c_str(), entry.is_directory() ? 0555 : 0444);
+    }
+    const auto modeOf = [](const std::string& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+    const mode_t cacheMode = modeOf(t.path("cache"));
+    // As their owner: root removes entries whatever the modes.
+    const int answer = testing::asNobody([&] {
+        std::set<mode_t> seen;
+        const testing::ScopedUnlinkHook watch([&](int dir, const char*, int) {
+            struct stat st {};
+            if (::fstat(dir, &st) == 0) seen.insert(st.st_mode & 07777);
+        });
+        const testing::ScopedUnlinkFailure refused("keep.bin", EPERM);
+        int error = 0;
+        auto item = OpenedItem::open(t.path("cache/doomed"), error);
+        if (!item) return 1;
+        RemoveTree::Report report;
+        int failures = RemoveTree::removeAt(*item, {}, MountId::of, &report) == EPERM ? 0 : 1;
+        if (report.stoppedAt != "stuck/keep.bin") failures |= 2;
+        if (seen != std::set<mode_t>{0555, 0755}) {
+            for (const mode_t mode : seen) std::fprintf(stderr, "saw %o\n", static_cast<unsigned>(mode));
+            failures |= 4;
+        }
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(t.path("cache/doomed"))) {
+            if (entry.is_directory() && modeOf(entry.path()) != 0555) failures |= 8;
+        }
+        if (modeOf(t.path("cache/doomed")) != 0555 || !testing::exists(t.path("cache/doomed/stuck/keep.bin")))
+            failures |= 8;
+        return failures;
+    });
+    ASSERT_NE(answer, -1) << "couldn't run as another user";
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(modeOf(t.path("cache")), cacheMode);
+    EXPECT_EQ(modeOf(t.path("cache/beside")), 0555u);
+    EXPECT_EQ(modeOf(t.path("cache/beside/d.bin")), 0444u);
 }
 
 // What a held item's removal says it gave back is what du sees the tree

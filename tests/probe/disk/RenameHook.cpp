@@ -32,6 +32,24 @@ Failure& renameFailure()
     return failure;
 }
 
+UnlinkHook& unlinkHook()
+{
+    static UnlinkHook hook;
+    return hook;
+}
+
+Failure& unlinkFailure()
+{
+    static Failure failure;
+    return failure;
+}
+
+bool named(const Failure& failure, const char* path)
+{
+    const char* last = std::strrchr(path, '/');
+    return failure.error != 0 && failure.to == (last ? last + 1 : path);
+}
+
 }  // namespace
 
 ScopedRenameHook::ScopedRenameHook(RenameHook hook) { renameHook() = std::move(hook); }
@@ -41,6 +59,17 @@ ScopedRenameHook::~ScopedRenameHook() { renameHook() = {}; }
 ScopedRenameFailure::ScopedRenameFailure(std::string to, int error) { renameFailure() = Failure{std::move(to), error}; }
 
 ScopedRenameFailure::~ScopedRenameFailure() { renameFailure() = {}; }
+
+ScopedUnlinkHook::ScopedUnlinkHook(UnlinkHook hook) { unlinkHook() = std::move(hook); }
+
+ScopedUnlinkHook::~ScopedUnlinkHook() { unlinkHook() = {}; }
+
+ScopedUnlinkFailure::ScopedUnlinkFailure(std::string name, int error)
+{
+    unlinkFailure() = Failure{std::move(name), error};
+}
+
+ScopedUnlinkFailure::~ScopedUnlinkFailure() { unlinkFailure() = {}; }
 
 }  // namespace lumetry::testing
 
@@ -54,12 +83,21 @@ extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* t
         renameHook()(fromDir, from, toDir, to, flags);
         inRenameHook = false;
     }
-    if (const Failure& failure = renameFailure(); failure.error != 0) {
-        const char* last = std::strrchr(to, '/');
-        if (failure.to == (last ? last + 1 : to)) {
-            errno = failure.error;
-            return -1;
-        }
+    if (named(renameFailure(), to)) {
+        errno = renameFailure().error;
+        return -1;
     }
     return static_cast<int>(::syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
+}
+
+// Stands in for the C library's unlinkat the same way.
+extern "C" int unlinkat(int dir, const char* path, int flags) noexcept
+{
+    using namespace lumetry::testing;
+    if (unlinkHook()) unlinkHook()(dir, path, flags);
+    if (named(unlinkFailure(), path)) {
+        errno = unlinkFailure().error;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_unlinkat, dir, path, flags));
 }

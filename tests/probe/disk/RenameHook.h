@@ -30,4 +30,28 @@ public:
     ScopedRenameFailure& operator=(const ScopedRenameFailure&) = delete;
 };
 
+// Called in this process right before each unlinkat() (the removal's
+// unlinks) while a ScopedUnlinkHook is alive: a test sees there the folder
+// the entry is removed from as it is then.
+using UnlinkHook = std::function<void(int dir, const char* name, int flags)>;
+
+class ScopedUnlinkHook {
+public:
+    explicit ScopedUnlinkHook(UnlinkHook hook);
+    ~ScopedUnlinkHook();
+    ScopedUnlinkHook(const ScopedUnlinkHook&) = delete;
+    ScopedUnlinkHook& operator=(const ScopedUnlinkHook&) = delete;
+};
+
+// While alive, every unlinkat() of the name `name` (its last piece) fails
+// with `error`, as a file system that refuses it for a reason of its own
+// would (a FUSE server, a security module): nothing a check can see.
+class ScopedUnlinkFailure {
+public:
+    ScopedUnlinkFailure(std::string name, int error);
+    ~ScopedUnlinkFailure();
+    ScopedUnlinkFailure(const ScopedUnlinkFailure&) = delete;
+    ScopedUnlinkFailure& operator=(const ScopedUnlinkFailure&) = delete;
+};
+
 }  // namespace lumetry::testing

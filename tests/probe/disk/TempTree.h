@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -373,6 +374,25 @@ inline void giveToNobody(const std::string& path)
          it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         ::lchown(it->path().c_str(), 65534, 65534);
     }
+}
+
+// Gives the folder at `path` an access list that shuts the user `uid` out
+// while everyone else may read it. False where the file system keeps no
+// access lists.
+inline bool shutOut(const std::string& path, std::uint32_t uid)
+{
+    struct Entry {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    };
+    constexpr std::uint32_t none = 0xffffffff;
+    // The kernel's format of system.posix_acl_access: version 2, then the
+    // entries in the order of their tags.
+    const Entry entries[] = {{0x01, 7, none}, {0x02, 0, uid}, {0x04, 5, none}, {0x10, 5, none}, {0x20, 5, none}};
+    std::string value(4, '\0');
+    value[0] = 2;
+    value.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return ::setxattr(path.c_str(), "system.posix_acl_access", value.data(), value.size(), 0) == 0;
 }
 
 }  // namespace lumetry::testing

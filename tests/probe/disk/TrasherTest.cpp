@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -30,6 +31,7 @@
 #include "core/storage/LeftoverName.h"
 #include "probe/SystemError.h"
 #include "probe/UserDirsFile.h"
+#include "probe/UserName.h"
 #include "probe/disk/InodeBirths.h"
 #include "probe/disk/MountId.h"
 #include "probe/disk/NestedCheck.h"
@@ -1244,6 +1246,132 @@ TEST_F(TrasherTest, ADeleteEmptiesTheUsersOwnReadOnlyFolders)
     for (const std::string& folder : folders) ::chmod(folder.c_str(), 0755);
 }
 
+// The modes of everything inside `top`, by its path there ("" for `top`).
+std::map<std::string, mode_t> modesInside(const std::string& top)
+{
+    std::map<std::string, mode_t> modes;
+    struct stat st {};
+    if (::lstat(top.c_str(), &st) == 0) modes[""] = st.st_mode & 07777;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+        if (::lstat(entry.path().c_str(), &st) == 0)
+            modes[std::string(*PathParts::below(entry.path().string(), top))] = st.st_mode & 07777;
+    }
+    return modes;
+}
+
+// Go keeps its module cache read-only to its user (folders 0555, files
+// 0444): such a folder of the user's own goes to the Trash, which holds it
+// as it was, every mode and file, listed by the standard tool; the folder
+// that held it and the one beside it are as they were.
+TEST_F(TrasherTest, AReadOnlyFolderOfTheUsersOwnGoesToTheTrashAsItWas)
+{
+    t.file("home/go/pkg/mod/golang.org/x/text@v0.3.0/go.mod", 3'000);
+    t.file("home/go/pkg/mod/golang.org/x/text@v0.3.0/unicode/tables.go", 30'000);
+    t.file("home/go/pkg/mod/cache/download/x.zip", 3'000);
+    t.file("home/go/pkg/beside/kept.txt", 10);
+    t.dir("data");
+    testing::giveToNobody(home());
+    testing::giveToNobody(t.path("data"));
+    const std::string mod = home() + "/go/pkg/mod";
+    for (const std::string& top : {mod, home() + "/go/pkg/beside"}) {
+        ::chmod(top.c_str(), 0555);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(top))
+            ::chmod(entry.path().c_str(), entry.is_directory() ? 0555 : 0444);
+    }
+    const auto before = modesInside(mod);
+    const auto pkgBefore = modesInside(home() + "/go/pkg").at("");
+    const auto besideBefore = modesInside(home() + "/go/pkg/beside");
+    // As its owner: root moves any folder.
+    const int answer = testing::asNobody([&] {
+        int failures = trasher().refusal(mod, CleanAction::trash) ? 1 : 0;
+        const auto results = trasher().perform({TrashItem{mod, 7}}, CleanAction::trash);
+        if (results.at(0).outcome != Outcome::moved(t.path("data/Trash/files/mod"))) {
+            std::fprintf(stderr, "%s\n", results.at(0).outcome.text.c_str());
+            failures |= 2;
+        }
+        return failures;
+    });
+    ASSERT_NE(answer, -1) << "couldn't run as another user";
+    EXPECT_EQ(answer, 0);
+    EXPECT_FALSE(exists(mod));
+    const std::string trashed = t.path("data/Trash/files/mod");
+    EXPECT_EQ(modesInside(trashed), before);
+    EXPECT_EQ(testing::contents(trashed + "/golang.org/x/text@v0.3.0/unicode/tables.go"), std::string(30'000, 'x'));
+    EXPECT_EQ(testing::contents(t.path("data/Trash/info/mod.trashinfo"))
+                  .find("Path=" + FreedesktopTrash::encodePath(mod) + "\n"),
+              std::string("[Trash Info]\n").size());
+    if (const auto listed = trashListing(t.path("data"), home() + "/go/pkg")) {
+        EXPECT_NE(listed->find(" " + mod + "\n"), std::string::npos) << *listed;
+    }
+    EXPECT_EQ(modesInside(home() + "/go/pkg").at(""), pkgBefore);
+    EXPECT_EQ(modesInside(home() + "/go/pkg/beside"), besideBefore);
+}
+
+// A rename takes a folder whole, so what a move to the Trash needs is write
+// access to the folder holding the item and, for a folder moved elsewhere,
+// to the folder itself: root's folder in the user's Downloads (what `sudo
+// tar x` leaves) is refused by the list's check with what to do, while a
+// folder of the user's own holding root's folders goes whole, and a file of
+// root's goes as well. A folder of root's that is closed to the user, by its
+// mode or by an access list, is said as the quick clean says it.
+TEST_F(TrasherTest, WhatAMoveToTheTrashTakesWholeAndWhatItLeavesWithWhatToDo)
+{
+    t.file("home/Downloads/untarred/README", 10);
+    t.file("home/Downloads/proj/src/main.c", 10);
+    t.file("home/Downloads/proj/build/out.o", 10);
+    t.file("home/Downloads/rootfile.txt", 10);
+    t.file("home/Downloads/sealedproj/sealed/inside", 10);
+    t.file("home/Downloads/aclproj/shut/inside", 10);
+    t.dir("data");
+    testing::giveToNobody(home());
+    testing::giveToNobody(t.path("data"));
+    for (const char* rel : {"home/Downloads/untarred", "home/Downloads/untarred/README", "home/Downloads/proj/build",
+                            "home/Downloads/proj/build/out.o", "home/Downloads/rootfile.txt",
+                            "home/Downloads/sealedproj/sealed", "home/Downloads/aclproj/shut"}) {
+        ::lchown(t.path(rel).c_str(), 0, 0);
+    }
+    ::chmod(t.path("home/Downloads/sealedproj/sealed").c_str(), 0700);
+    const bool shut = testing::shutOut(t.path("home/Downloads/aclproj/shut"), 65534);
+    const std::string root = userName(0);
+    struct Case {
+        std::string item;
+        std::optional<std::string> refusal;  // none: moved
+        bool held = true;                    // the row's set-up could be made here
+    };
+    const std::vector<Case> cases = {
+        {"untarred", RemovalRules::othersInside("", root)},
+        {"proj", std::nullopt},
+        {"rootfile.txt", std::nullopt},
+        {"sealedproj", RemovalRules::othersInside("sealed", root)},
+        {"aclproj", RemovalRules::othersInside("shut", root), shut},
+    };
+    EXPECT_EQ(RemovalRules::othersInside("", root),
+              "It belongs to " + root + "; remove it as the administrator, then clean again");
+    const int answer = testing::asNobody([&] {
+        int failures = 0;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            if (!c.held) continue;
+            const std::string path = home() + "/Downloads/" + c.item;
+            const auto checked = trasher().refusal(path, CleanAction::trash);
+            const Outcome done = perform(path, CleanAction::trash);
+            const Outcome expected =
+                c.refusal ? Outcome::refused(*c.refusal) : Outcome::moved(t.path("data/Trash/files/" + c.item));
+            if (checked != c.refusal || done != expected) {
+                std::fprintf(stderr, "%s: %s\n", c.item.c_str(), done.description().c_str());
+                failures |= 1 << i;
+            }
+        }
+        return failures;
+    });
+    ASSERT_NE(answer, -1) << "couldn't run as another user";
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(exists(home() + "/Downloads/untarred/README"));
+    EXPECT_TRUE(exists(t.path("data/Trash/files/proj/build/out.o")));
+    EXPECT_TRUE(exists(t.path("data/Trash/files/rootfile.txt")));
+    EXPECT_TRUE(exists(home() + "/Downloads/sealedproj/sealed/inside"));
+}
+
 // A delete that stops part-way while an app makes the cache's folder again
 // leaves the rest under a name that carries the cache's own, and the row says
 // where it is; that rest is then deleted as the cache it was. Deleting such a
@@ -1264,8 +1392,13 @@ TEST_F(TrasherTest, ADeleteThatStopsPartWaySaysWhereTheRestIs)
             SCOPED_TRACE(item + ": " + c.name);
             t.file("home/.cache/" + item + "/a.bin", 10);
             t.file("home/.cache/" + item + "/install/keep.bin", 10);
-            auto pinned = std::make_unique<testing::UnremovableFile>(cache + "/" + item + "/install/keep.bin");
-            if (pinned->error == 0) GTEST_SKIP() << "no file here can be made to stay";
+            // Made to stay after the check: what stops the delete is what no check saw.
+            std::unique_ptr<testing::UnremovableFile> pinned;
+            Trasher deleting = trasher();
+            deleting.setStepHook([&](Trasher::Step step) {
+                if (step == Trasher::Step::deleting)
+                    pinned = std::make_unique<testing::UnremovableFile>(cache + "/" + item + "/install/keep.bin");
+            });
             bool madeAgain = false;
             std::vector<TrashResult> results;
             {
@@ -1274,8 +1407,9 @@ TEST_F(TrasherTest, ADeleteThatStopsPartWaySaysWhereTheRestIs)
                         madeAgain = !t.dir("home/.cache/" + item).empty();
                 });
                 const testing::ScopedRenameFailure refused(c.madeAgain ? "" : item, EDQUOT);
-                results = trasher().perform({TrashItem{cache + "/" + item, 20}}, CleanAction::delete_);
+                results = deleting.perform({TrashItem{cache + "/" + item, 20}}, CleanAction::delete_);
             }
+            if (!pinned || pinned->error == 0) GTEST_SKIP() << "no file here can be made to stay";
             ASSERT_EQ(madeAgain, c.madeAgain);
             std::vector<std::string> names = testing::namesInside(cache);
             ASSERT_EQ(names.size(), c.madeAgain ? 2u : 1u);
@@ -1287,8 +1421,9 @@ TEST_F(TrasherTest, ADeleteThatStopsPartWaySaysWhereTheRestIs)
             EXPECT_EQ(left.find(LeftoverName::prefix, 1), std::string::npos) << left;
             EXPECT_EQ(LeftoverName::originalOf(left), "bazel");
             EXPECT_EQ(results.at(0).outcome,
-                      Outcome::failed("It stopped at “install/keep.bin”: " + systemErrorText(pinned->error) +
-                                      ". What is left of it is in " + cache + ", named " + left + c.why));
+                      Outcome::failed(
+                          RemovalRules::stoppedAt("install/keep.bin", systemErrorText(pinned->error), pinned->error) +
+                          ". What is left of it is in " + cache + ", named " + left + c.why));
             EXPECT_TRUE(exists(cache + "/" + left + "/install/keep.bin"));
             EXPECT_FALSE(exists(cache + "/" + left + "/a.bin"));
             // The next case starts from an empty cache folder.
