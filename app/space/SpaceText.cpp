@@ -159,15 +159,15 @@ std::string place(const SizeNode& item, const SizeNode& folder)
 
 std::string notDeleted(std::string_view path, std::string_view reason)
 {
-    return std::string(PathParts::fileName(path)) + " wasn't deleted. " + std::string(reason);
+    return PrintableText::printable(PathParts::fileName(path)) + " wasn't deleted. " + std::string(reason);
 }
 
 std::string leftAlone(const RemovalModel::Notice& notice)
 {
     // Refused by the move, it is said as the tray's results say it.
-    std::string text = notice.atMove
-                           ? notDeleted(notice.path, notice.reason)
-                           : std::string(PathParts::fileName(notice.path)) + " was left alone. " + notice.reason;
+    std::string text = notice.atMove ? notDeleted(notice.path, notice.reason)
+                                     : PrintableText::printable(PathParts::fileName(notice.path)) +
+                                           " was left alone. " + notice.reason;
     text += ".";
     switch (notice.measure) {
         case RemovalModel::Notice::Measure::pending: return text + " Lumetry is measuring it again.";

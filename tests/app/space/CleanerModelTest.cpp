@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -472,6 +473,32 @@ TEST(CleanerModel, TheNextPlanLeavesAStoppedDeleteAloneWhileWhatStoppedItIsUncha
     EXPECT_EQ(offeredAndSkipped(), (std::vector<std::string>{"other", "bazel left alone: " + why}));
     ::chmod(f.path(".cache/bazel/install/keep.bin").c_str(), 0600);
     EXPECT_EQ(offeredAndSkipped(), (std::vector<std::string>{"bazel", "other"}));
+}
+
+// A name holding a line break or a direction mark is shown in the summary's
+// lines as the folder list shows it.
+TEST(CleanerModel, ANameInTheSummaryIsShownAsTheListShowsIt)
+{
+    Fixture f;
+    f.tree.file("home/.cache/a\nb/blob", 40'000);
+    f.tree.file("home/.cache/c\u202Ed/blob", 40'000);
+    f.model->setTrashRunner([](const std::vector<TrashItem>& items, CleanAction) {
+        std::vector<TrashResult> results;
+        for (const TrashItem& item : items) {
+            const bool first = item.path.ends_with("b");
+            results.push_back(
+                {item.path, item.bytes,
+                 first ? Outcome::refused(RemovalRules::keptSafeInside("x\ny"))
+                       : Outcome::failed(RemovalRules::stoppedAt("e\u202Ef", "Permission denied", EACCES))});
+        }
+        return results;
+    });
+    f.scan();
+    f.clean();
+    EXPECT_EQ(f.summary().problems,
+              (std::vector<std::string>{"a?b was left alone. It holds “x?y”, which Lumetry keeps safe",
+                                        "c?d wasn't cleaned. It stopped at “e?f”: Permission denied; remove it as the "
+                                        "administrator, then clean again"}));
 }
 
 // A home whose plan holds two deletions and two moves, for runners that make up their outcomes.

@@ -152,6 +152,21 @@ TEST(SpaceText, LastUsedSmallItemsAndLocation)
     EXPECT_EQ(SpaceText::location(SizeNode{.path = "/a/b/x"}, SizeNode{.path = "/"}), "in /a/b");
 }
 
+// A name that holds a line break or a direction mark is shown in a line of
+// what was left as the folder list shows it, never splitting or turning it.
+TEST(SpaceText, ANameInALineOfWhatWasLeftIsShownAsTheListShowsIt)
+{
+    const std::string path = "/home/me/Downloads/a\nb\u202Egpj.exe";
+    const std::string reason = RemovalRules::keptSafeInside("c\nd");
+    for (const std::string& line :
+         {SpaceText::notDeleted(path, reason), SpaceText::leftAlone({.path = path, .reason = reason}),
+          SpaceText::leftAlone({.path = path, .reason = reason, .atMove = true})}) {
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        EXPECT_EQ(line.find("\u202E"), std::string::npos) << line;
+        EXPECT_EQ(line.find("a?b?gpj.exe "), 0u) << line;
+    }
+}
+
 TEST(SpaceText, AppIds)
 {
     EXPECT_TRUE(SpaceText::looksLikeAppID("com.tinyspeck.slackmacgap"));
