@@ -1372,6 +1372,40 @@ TEST_F(TrasherTest, WhatAMoveToTheTrashTakesWholeAndWhatItLeavesWithWhatToDo)
     EXPECT_TRUE(exists(home() + "/Downloads/sealedproj/sealed/inside"));
 }
 
+// A folder of root's that shuts the user out, by its mode or by an access
+// list, reads the same sentence whether the quick clean deletes the cache
+// holding it or the delete list moves that cache to the Trash.
+TEST_F(TrasherTest, AFolderThatShutsTheUserOutReadsTheSameForADeleteAndAMove)
+{
+    t.file("home/.cache/byMode/inner/blob", 10);
+    t.file("home/.cache/byList/inner/blob", 10);
+    t.dir("data");
+    testing::giveToNobody(home());
+    testing::giveToNobody(t.path("data"));
+    for (const char* rel : {"home/.cache/byMode/inner", "home/.cache/byList/inner"})
+        ::lchown(t.path(rel).c_str(), 0, 0);
+    ::chmod(t.path("home/.cache/byMode/inner").c_str(), 0700);
+    std::vector<std::string> items{"byMode"};
+    if (testing::shutOut(t.path("home/.cache/byList/inner"), 65534)) items.push_back("byList");
+    const std::string why = RemovalRules::othersInside("inner", userName(0));
+    const int answer = testing::asNobody([&] {
+        int failures = 0;
+        for (const std::string& item : items) {
+            const std::string path = home() + "/.cache/" + item;
+            for (const CleanAction action : {CleanAction::delete_, CleanAction::trash}) {
+                if (trasher().refusal(path, action) != why || perform(path, action) != Outcome::refused(why)) {
+                    std::fprintf(stderr, "%s\n", path.c_str());
+                    failures = 1;
+                }
+            }
+        }
+        return failures;
+    });
+    ASSERT_NE(answer, -1) << "couldn't run as another user";
+    EXPECT_EQ(answer, 0);
+    for (const std::string& item : items) EXPECT_TRUE(exists(home() + "/.cache/" + item + "/inner/blob"));
+}
+
 // A delete that stops part-way while an app makes the cache's folder again
 // leaves the rest under a name that carries the cache's own, and the row says
 // where it is; that rest is then deleted as the cache it was. Deleting such a
