@@ -12,7 +12,6 @@
 #include "app/section/ShellState.h"
 #include "app/space/RemovalModel.h"
 #include "app/space/SpaceText.h"
-#include "core/base/Format.h"
 #include "core/base/PathParts.h"
 #include "core/base/PrintableText.h"
 #include "core/base/Saturating.h"
@@ -91,7 +90,7 @@ std::string CleanerModel::sharedText(const CleanGroupPlan& group) const
     const bool some = group.tickState(ticked_) == CleanTickState::some;
     const std::uint64_t shared = some ? group.sharedBytes(ticked_) : group.sharedBytes();
     if (shared == 0) return {};
-    return "Includes " + Format::disk(shared) + " in files " + (some ? "the ticked items" : "these items") +
+    return "Includes " + SpaceText::amount(shared) + " in files " + (some ? "the ticked items" : "these items") +
            " share, which no item's own size counts.";
 }
 

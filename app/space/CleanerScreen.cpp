@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cctype>
 
 #include "app/kit/AuroraSurface.h"
 #include "app/kit/Card.h"
@@ -33,7 +34,6 @@
 #include "app/space/RemoveTray.h"
 #include "app/space/ShareBar.h"
 #include "app/space/SpaceText.h"
-#include "core/base/Format.h"
 #include "probe/AppDataFolder.h"
 
 namespace lumetry {
@@ -81,9 +81,12 @@ void hairline(QWidget& w)
 std::string CleanerScreen::doneText(const CleanerModel::Summary& summary)
 {
     if (summary.cleaned == 0) return "Nothing was cleaned.";
-    std::string text = "Freed " + Format::disk(summary.freed) + ".";
+    std::string text = "Freed " + SpaceText::amount(summary.freed) + ".";
     if (summary.trashed != 0) {
-        text += " " + Format::disk(summary.trashed) + " is in the Trash; empty the Trash to free that space too.";
+        // It opens a sentence: "Less than 1 MB is in the Trash".
+        std::string trashed = SpaceText::amount(summary.trashed);
+        trashed[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(trashed[0])));
+        text += " " + trashed + " is in the Trash; empty the Trash to free that space too.";
     }
     return text;
 }
@@ -226,7 +229,7 @@ CleanerScreen::ItemRow::ItemRow(CleanerModel& model, CleanItem item, std::uint64
     row->addLayout(text, 1);
     row->addSpacing(12);  // a spacer takes no layout spacing beside it
 
-    size_ = label(SpaceText::text(Format::disk(item_.bytes)), Theme::Fonts::metaMono(), Theme::ink2, this);
+    size_ = label(SpaceText::text(SpaceText::amount(item_.bytes)), Theme::Fonts::metaMono(), Theme::ink2, this);
     size_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(size_);
     show_ = new GlyphButton("magnifyingglass", 10, Theme::ink3(), this);
@@ -237,6 +240,8 @@ CleanerScreen::ItemRow::ItemRow(CleanerModel& model, CleanItem item, std::uint64
     row->addSpacing(10 + 18);  // the width of a group's fold button, as in the header above
     refresh();
 }
+
+QString CleanerScreen::ItemRow::sizeText() const { return size_->text(); }
 
 bool CleanerScreen::ItemRow::ticked() const { return model_.ticked().contains(item_.id()); }
 
@@ -361,13 +366,13 @@ QAbstractButton* CleanerScreen::GroupRow::foldButton() const { return fold_; }
 QString CleanerScreen::GroupRow::sizeText() const
 {
     const bool some = group_.tickState(model_.ticked()) == CleanTickState::some;
-    return SpaceText::text(Format::disk(some ? group_.tickedBytes(model_.ticked()) : group_.bytes()));
+    return SpaceText::text(SpaceText::amount(some ? group_.tickedBytes(model_.ticked()) : group_.bytes()));
 }
 
 QString CleanerScreen::GroupRow::ofText() const
 {
     if (group_.tickState(model_.ticked()) != CleanTickState::some) return {};
-    return SpaceText::text("of " + Format::disk(group_.bytes()));
+    return SpaceText::text("of " + SpaceText::amount(group_.bytes()));
 }
 
 QString CleanerScreen::GroupRow::showAllText() const
@@ -411,7 +416,13 @@ CleanerScreen::Footer::Footer(CleanerModel& model, QWidget* parent) : QWidget(pa
 
 QString CleanerScreen::Footer::selectedText() const
 {
-    return SpaceText::text(Format::disk(model_.totals().bytes()) + " selected");
+    return SpaceText::text(SpaceText::amount(model_.totals().bytes()) + " selected");
+}
+
+QString CleanerScreen::Footer::buttonText() const
+{
+    const CleanTotals totals = model_.totals();
+    return SpaceText::text("Clean up " + SpaceText::total(totals.bytes(), totals.items));
 }
 
 void CleanerScreen::Footer::refresh()
@@ -424,7 +435,7 @@ void CleanerScreen::Footer::refresh()
         // Only the selection changed.
         if (selected_) {
             selected_->setText(selectedText());
-            button_->setText(SpaceText::text("Clean up " + Format::disk(model_.totals().bytes())));
+            button_->setText(buttonText());
             button_->setEnabled(model_.totals().items != 0);
             button_->updateGeometry();
         }
@@ -450,8 +461,7 @@ void CleanerScreen::Footer::refresh()
             row->addStretch(1);
             selected_ = label(selectedText(), Theme::Fonts::micro(), Theme::ink2, content_);
             row->addWidget(selected_);
-            button_ =
-                new FilledCompactButton(SpaceText::text("Clean up " + Format::disk(model_.totals().bytes())), content_);
+            button_ = new FilledCompactButton(buttonText(), content_);
             button_->setEnabled(model_.totals().items != 0);
             connect(button_, &QAbstractButton::clicked, this, [this] { model_.askToConfirm(); });
             row->addWidget(button_);

@@ -125,6 +125,7 @@ public:
     const CleanItem& item() const { return item_; }
     const QString& displayName() const { return name_; }
     const QString& shortPath() const { return path_; }
+    QString sizeText() const;
     bool ticked() const;
     QAbstractButton* checkbox() const;
     void refresh();
@@ -150,6 +151,7 @@ public:
     explicit Footer(CleanerModel& model, QWidget* parent = nullptr);
 
     QString selectedText() const;
+    QString buttonText() const;  // "Clean up 1.2 GB"
     QAbstractButton* button() const { return button_; }
     // The summary as shown (done only): the headline, then one line per problem.
     const QStringList& summaryLines() const { return lines_; }

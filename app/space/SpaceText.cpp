@@ -144,7 +144,16 @@ std::string smallItems(const SizeNode& node)
            " under 1 MB, " + amount(node.restBytes) + " together";
 }
 
-std::string amount(std::uint64_t bytes) { return bytes >= 1'000'000 ? Format::disk(bytes) : "less than 1 MB"; }
+std::string amount(std::uint64_t bytes)
+{
+    return bytes >= 1'000'000 || bytes == 0 ? Format::disk(bytes) : "less than 1 MB";
+}
+
+std::string total(std::uint64_t bytes, int items)
+{
+    if (bytes >= 1'000'000 || bytes == 0 || items < 1) return amount(bytes);
+    return std::to_string(items) + (items == 1 ? " item" : " items");
+}
 
 std::string location(const SizeNode& item, const SizeNode& folder) { return "in " + place(item, folder); }
 

@@ -15,11 +15,17 @@ namespace lumetry {
 namespace {
 
 // Texts that shape otherwise than their characters one by one: kerned pairs,
-// ligatures, contextual forms, other scripts, combining marks and emoji.
+// ligatures, contextual forms, other scripts, combining marks and emoji; and
+// texts of few but wide characters, which a bound by their count would pass
+// over: capitals, Chinese and full-width letters.
 QStringList awkwardTexts()
 {
     return {"AVAVAVAV",
             "WWWWWWWW",
+            QString(30, QChar('W')),
+            QString(24, QChar('M')),
+            QString::fromUtf8("\u6570\u636e\u6587\u4ef6\u5939\u5907\u4efd\u4e8c\u3007\u4e8c\u56db\u5e74\u7167\u7247"),
+            QString::fromUtf8("\uff22\uff21\uff23\uff2b\uff35\uff30\uff3f\uff12\uff10\uff12\uff14"),
             "To.Ty.Yo.Wa",
             "ffi ffl fifi",
             "->=>>><--",

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVBoxLayout>
@@ -30,9 +31,12 @@
 #include "app/space/CleanerFixture.h"
 #include "app/space/RemoveTray.h"
 #include "core/base/Format.h"
+#include "core/storage/CleanPlan.h"
 #include "core/storage/CleanerCatalog.h"
+#include "tests/app/kit/DrawnTexts.h"
 #include "tests/app/kit/KeyboardWalk.h"
 #include "tests/app/live/WaitFor.h"
+#include "tests/app/space/ShownTexts.h"
 #include "tests/probe/disk/TempTree.h"
 
 namespace lumetry {
@@ -571,6 +575,173 @@ TEST(CleanerScreen, TheFiguresShownAreWhatTheCleanFrees)
     ASSERT_TRUE(waitFor([&] { return model.phase().kind == Kind::done; }));
     EXPECT_EQ(screen.footer()->summaryLines(), QStringList{"Freed 9 MB."});
     saveShot(screen, "cleaner-shared-done.png");
+}
+
+// Two names of few but wide characters, each cut on its row.
+const std::string wideCache(30, 'W');
+const std::string chineseCache = "\u6570\u636e\u6587\u4ef6\u5939\u5907\u4efd\u4e8c\u3007\u4e8c\u56db\u5e74\u7167\u7247";
+
+// A plan of small caches: some under a megabyte, two of them sharing a file,
+// one whose every file has other names (nothing of its own), and, going to the
+// Trash, two small build folders.
+CleanPlan smallCaches()
+{
+    const auto catalogGroup = [](const std::string& id) {
+        for (const CleanGroup& g : CleanerCatalog::groups(PathProfile::mac))
+            if (g.id == id) return g;
+        ADD_FAILURE() << "no group " << id;
+        return CleanGroup{};
+    };
+    const auto item = [](const std::string& name, std::uint64_t bytes, std::vector<LinkedFile> linked = {}) {
+        return CleanItem{.path = "/home/me/.cache/" + name, .name = name, .bytes = bytes, .linked = std::move(linked)};
+    };
+    const LinkedFile shared{.device = 1, .inode = 9, .namesInside = 1, .links = 2, .bytes = 150'000};
+    CleanItem linked = item("pip", 0);
+    linked.allLinked = true;
+    return CleanPlan{
+        .groups = {
+            {.group = catalogGroup("developer-caches"),
+             .items = {item("yarn", 2'400'000'000), item("npm", 400'000), std::move(linked)}},
+            {.group = catalogGroup("app-caches"),
+             .items = {item(wideCache, 300'000, {shared}), item(chineseCache, 200'000, {shared})}},
+            {.group = catalogGroup("xcode-build"), .items = {item("Tidebrook", 300'000), item("Lumetry", 200'000)}},
+        }};
+}
+
+// A figure under a megabyte reads "less than 1 MB" wherever the quick clean
+// shows one, the rows', the groups', the selection's and the sheet's, and
+// only nothing reads "0 MB". A button or sentence naming such a total names
+// its items instead ("Clean up 2 items?").
+TEST(CleanerScreen, AFigureUnderAMegabyteReadsLessThanOneMegabyte)
+{
+    using Texts = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        Texts ticked;
+        std::string developerSize, developerOf, selected, button, title;
+        Texts groupLines, sentences;
+    };
+    const std::string less = "less than 1 MB";
+    const std::string deleted = "This can't be undone, and the files rebuild on their own.";
+    const std::string moved = " back, and emptying the Trash frees the space.";
+    const std::vector<Case> cases{
+        {"all",
+         {"yarn", "npm", "pip", wideCache, chineseCache, "Tidebrook", "Lumetry"},
+         "2.4 GB",
+         "",
+         "2.4 GB selected",
+         "Clean up 2.4 GB",
+         "Clean up 2.4 GB?",
+         {"Developer caches\t3 items, deleted\t2.4 GB", "App caches\t2 items, deleted\t" + less,
+          "Xcode build files\t2 items, to the Trash\t" + less},
+         {"Delete 2.4 GB. " + deleted, "Move 2 items to the Trash. You can put them" + moved}},
+        {"two small deletions",
+         {"npm", wideCache},
+         less,
+         "of 2.4 GB",
+         less + " selected",
+         "Clean up 2 items",
+         "Clean up 2 items?",
+         {"Developer caches\t1 item, deleted\t" + less, "App caches\t1 item, deleted\t" + less},
+         {"Delete 2 items. " + deleted}},
+        {"small deletions adding up to a megabyte",
+         {"npm", wideCache, chineseCache},
+         less,
+         "of 2.4 GB",
+         "1 MB selected",
+         "Clean up 1 MB",
+         "Clean up 1 MB?",
+         {"Developer caches\t1 item, deleted\t" + less, "App caches\t2 items, deleted\t" + less},
+         {"Delete 1 MB. " + deleted}},
+        {"one small move",
+         {"Tidebrook"},
+         "2.4 GB",
+         "",
+         less + " selected",
+         "Clean up 1 item",
+         "Clean up 1 item?",
+         {"Xcode build files\t1 item, to the Trash\t" + less},
+         {"Move 1 item to the Trash. You can put it" + moved}},
+        {"a small deletion and two small moves",
+         {"npm", "Tidebrook", "Lumetry"},
+         less,
+         "of 2.4 GB",
+         less + " selected",
+         "Clean up 3 items",
+         "Clean up 3 items?",
+         {"Developer caches\t1 item, deleted\t" + less, "Xcode build files\t2 items, to the Trash\t" + less},
+         {"Delete 1 item. " + deleted, "Move 2 items to the Trash. You can put them" + moved}},
+        {"nothing", {}, "2.4 GB", "", "0 MB selected", "Clean up 0 MB", "Clean up 0 MB?", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CleanerModel model("/home/me", smallCaches());
+        for (const std::string& id : model.plan()->allItemIDs())
+            if (std::find(c.ticked.begin(), c.ticked.end(), id.substr(id.rfind('/') + 1)) == c.ticked.end())
+                model.toggle(id);
+        CleanerScreen screen(model);
+        lay(screen);
+        ASSERT_EQ(screen.page(), CleanerScreen::Page::plan);
+        std::map<std::string, std::string> sizes;
+        for (const GroupRow* row : screen.groupRows())
+            for (const auto* item : row->itemRows()) sizes[item->item().name] = item->sizeText().toStdString();
+        EXPECT_EQ(sizes, (std::map<std::string, std::string>{{"yarn", "2.4 GB"},
+                                                             {"npm", less},
+                                                             {"pip", "0 MB"},
+                                                             {wideCache, less},
+                                                             {chineseCache, less},
+                                                             {"Tidebrook", less},
+                                                             {"Lumetry", less}}));
+        GroupRow* developer = rowOf(screen, "developer-caches");
+        ASSERT_TRUE(developer);
+        EXPECT_EQ(developer->sizeText().toStdString(), c.developerSize);
+        EXPECT_EQ(developer->ofText().toStdString(), c.developerOf);
+        GroupRow* builds = rowOf(screen, "xcode-build");
+        ASSERT_TRUE(builds);
+        EXPECT_EQ(builds->ofText().toStdString(),
+                  builds->group().tickState(model.ticked()) == CleanTickState::some ? "of " + less : "");
+        EXPECT_EQ(screen.footer()->selectedText().toStdString(), c.selected);
+        ASSERT_TRUE(screen.footer()->button());
+        EXPECT_EQ(screen.footer()->button()->text().toStdString(), c.button);
+        CleanConfirmSheet sheet(model);
+        EXPECT_EQ(sheet.title().toStdString(), c.title);
+        EXPECT_EQ(test::utf8(sheet.groupLines()), c.groupLines);
+        EXPECT_EQ(test::utf8(sheet.sentences()), c.sentences);
+
+        // On screen, "0 MB" is only the row that gives nothing back, and the
+        // selection where it is nothing.
+        QStringList zeros;
+        const QRegularExpression zero(QStringLiteral("(^|[^0-9.])0 MB"));
+        lay(sheet, sheet.size());
+        for (QWidget* shown : {static_cast<QWidget*>(&screen), static_cast<QWidget*>(&sheet)})
+            for (const test::DrawnText& t : test::drawnTexts(shown))
+                if (zero.match(t.text).hasMatch()) zeros << t.text;
+        QStringList expected{"0 MB"};
+        if (c.ticked.empty())
+            expected << "0 MB selected"
+                     << "Clean up 0 MB"
+                     << "Clean up 0 MB?";
+        zeros.sort();
+        expected.sort();
+        EXPECT_EQ(test::utf8(zeros), test::utf8(expected));
+        saveShot(screen, QStringLiteral("cleaner-small-%1.png").arg(QString::fromUtf8(c.name).replace(' ', '-')));
+    }
+
+    // The apps' two items share a file: the group says how much that is.
+    CleanerModel model("/home/me", smallCaches());
+    CleanerScreen screen(model);
+    lay(screen);
+    GroupRow* apps = rowOf(screen, "app-caches");
+    ASSERT_TRUE(apps);
+    EXPECT_EQ(apps->sizeText().toStdString(), less);
+    EXPECT_EQ(apps->sharedLine().toStdString(),
+              "Includes " + less + " in files these items share, which no item's own size counts.");
+
+    using Summary = CleanerModel::Summary;
+    EXPECT_EQ(CleanerScreen::doneText(Summary{400'000, 0, 1, {}}), "Freed less than 1 MB.");
+    EXPECT_EQ(CleanerScreen::doneText(Summary{2'000'000, 300'000, 2, {}}),
+              "Freed 2 MB. Less than 1 MB is in the Trash; empty the Trash to free that space too.");
+    EXPECT_EQ(CleanerScreen::doneText(Summary{0, 0, 1, {}}), "Freed 0 MB.") << "links alone free nothing";
 }
 
 TEST(CleanerScreen, AnEmptyPlanSaysThereIsNothingToClean)

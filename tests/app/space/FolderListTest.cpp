@@ -267,13 +267,18 @@ std::optional<std::pair<int, int>> drawnSpan(const QImage& image, int y, int fro
 // Far down a folder of 80 short names, past what the list has drawn, lies
 // one long name: every row's bar, the first ones' too, gives way to it from
 // the start, so it shows whole when scrolled to, beside a bar as wide as the
-// first row's. A name beyond ASCII is measured as surely as one within it.
+// first row's. A name beyond ASCII is measured as surely as one within it,
+// and a name of few but wide characters (capitals, Chinese, full-width
+// letters) as surely as a long one.
 TEST(FolderList, ANameFarDownNarrowsEveryBarFromTheStart)
 {
     for (const QString& longName :
          {QStringLiteral("photos-from-the-old-laptop-backup-of-summer-2019-unsorted"),
           QString::fromUtf8(
-              "\u00dcberweisungsbelege und Kontoausz\u00fcge der Jahre 2019 bis 2024 f\u00fcr die Steuer")}) {
+              "\u00dcberweisungsbelege und Kontoausz\u00fcge der Jahre 2019 bis 2024 f\u00fcr die Steuer"),
+          QString(30, QChar('W')), QString(24, QChar('M')),
+          QString::fromUtf8("\u6570\u636e\u6587\u4ef6\u5939\u5907\u4efd\u4e8c\u3007\u4e8c\u56db\u5e74\u7167\u7247"),
+          QString::fromUtf8("\uff22\uff21\uff23\uff2b\uff35\uff30\uff3f\uff12\uff10\uff12\uff14")}) {
         SCOPED_TRACE(longName.toStdString());
         auto model = manyRows(80, longName);
         FolderList list(*model);

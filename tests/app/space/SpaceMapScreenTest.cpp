@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
@@ -1044,35 +1045,57 @@ std::unique_ptr<SpaceMapModel> everydayNames(Date now, double ago)
     return model;
 }
 
-// A home of short names, whose detail lines are its widest texts, or one of
-// long names with a project, whose detail line says what can be rebuilt
-// inside. Each row was used a day before `now`, but for "Downloads" and the
-// project "web", used 5 minutes and a half before.
-std::unique_ptr<SpaceMapModel> homeRows(bool longNames, Date now)
+enum class HomeNames { everyday, long_, wide };
+
+const char* homeNamesText(HomeNames names)
+{
+    switch (names) {
+        case HomeNames::everyday: return "home";
+        case HomeNames::long_: return "long";
+        case HomeNames::wide: return "wide";
+    }
+    return "";
+}
+
+// A home of short names, whose detail lines are its widest texts, or one
+// with a project, whose detail line says what can be rebuilt inside, and
+// names that are long or, in few characters, wide (capitals, Chinese,
+// full-width letters). Each row was used a day before `now`, but for
+// "Downloads" and the project, used 5 minutes and a half before.
+std::unique_ptr<SpaceMapModel> homeRows(HomeNames names, Date now)
 {
     const std::string home = SpaceMapFixture::home;
     std::vector<NamedSize> items = {{"Documents", 9'100'000'000}, {"Downloads", 4'200'000'000},
                                     {"Pictures", 2'600'000'000},  {"Music", 880'000'000},
                                     {".cache", 610'000'000},      {"notes.txt", 2'000'000}};
-    if (longNames)
+    std::string project = "web";
+    if (names == HomeNames::long_)
         items = {{"filesystem.dat", 12'300'000'000},
                  {"Quarterly financial statements and supporting docs 2025 fina", 5'400'000'000},
                  {"some folder with spaces", 2'300'000'000},
                  {"photos-from-the-old-laptop-backup-of-summer-2019-unsorted", 310'000'000},
                  {"Screenshots", 45'000'000}};
+    if (names == HomeNames::wide) {
+        items = {
+            {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 12'300'000'000},
+            {"\u6570\u636e\u6587\u4ef6\u5939\u5907\u4efd\u4e8c\u3007\u4e8c\u56db\u5e74\u7167\u7247", 5'400'000'000},
+            {"\uff22\uff21\uff23\uff2b\uff35\uff30\uff3f\uff12\uff10\uff12\uff14", 2'300'000'000},
+            {"Screenshots", 45'000'000}};
+        project = "MMMMMMMMMMMMMMMMMMMMMM";
+    }
     const auto used = [&](std::string_view name) { return now - (name == "Downloads" ? 330 : 90'000); };
     std::vector<SizeNode> rows;
     for (const auto& [name, bytes] : items) rows.push_back(homeRow(home, name, bytes, used(name)));
-    if (longNames) {
+    if (names != HomeNames::everyday) {
         SizeNode deps{.name = "node_modules",
-                      .path = home + "/web/node_modules",
+                      .path = home + "/" + project + "/node_modules",
                       .bytes = 1'200'000'000,
                       .isDirectory = true,
                       .restBytes = 1'200'000'000,
                       .restCount = 900,
                       .lastUsed = now - 330};
-        rows.push_back(SizeNode{.name = "web",
-                                .path = home + "/web",
+        rows.push_back(SizeNode{.name = project,
+                                .path = home + "/" + project,
                                 .bytes = 1'300'000'000,
                                 .isDirectory = true,
                                 .children = SizeNodeList({std::move(deps)}),
@@ -1091,35 +1114,45 @@ std::unique_ptr<SpaceMapModel> homeRows(bool longNames, Date now)
 // At every width of the window from its least, Light and Dark, with the
 // details panel beside the list where it shows, a row's name or detail line
 // is cut only when no room is left: no share bar is drawn in its row, and no
-// more than the spacing and part of a character lie between it and the
-// sizes, whose column is then at its narrowest. This holds for long names at
-// wide windows and for detail lines that grew after the rows were made: used
-// 5 minutes before, a row reads "15 min ago" once the clock has moved on and
-// the user moved the selection.
+// more than the spacing and what the cut left of its room lie between it and
+// the sizes, whose column is then at its narrowest. This holds for long
+// names, and wide ones of few characters, at wide windows and for detail
+// lines that grew after the rows were made: used 5 minutes before, a row
+// reads "15 min ago" once the clock has moved on and the user moved the
+// selection.
 TEST(SpaceMapScreen, ARowsTextsAreCutOnlyWhereNoBarIsLeftAtEveryWidth)
 {
     struct Case {
         int window;  // the main window's width; the sidebar takes its part
-        bool longNames;
+        HomeNames names;
         bool panel;
         bool bars;       // the rows draw their share bars
         bool wholeRows;  // every name and detail line shows whole
     };
+    using enum HomeNames;
     const Case cases[] = {
-        {720, false, false, true, true}, {900, false, true, true, true},   {1100, false, true, true, true},
-        {1180, false, true, true, true}, {1400, false, true, true, true},  {720, true, false, false, false},
-        {900, true, true, false, false}, {1100, true, true, false, false}, {1180, true, true, true, true},
-        {1400, true, true, false, true},
+        {720, everyday, false, true, true}, {900, everyday, true, true, true},  {1100, everyday, true, true, true},
+        {1180, everyday, true, true, true}, {1400, everyday, true, true, true}, {720, long_, false, false, false},
+        {900, long_, true, false, false},   {1100, long_, true, false, false},  {1180, long_, true, true, true},
+        {1400, long_, true, false, true},   {720, wide, false, false, false},   {900, wide, true, false, false},
+        {1100, wide, true, false, true},    {1180, wide, true, true, true},     {1400, wide, true, true, true},
     };
-    constexpr int smallGap = 32;
+    // The spacing and the spacer before the sizes, and less than two of the
+    // text's characters: a cut in the middle drops one from each end at a time.
+    const auto mostBlank = [](const QString& text, const QFont& font) {
+        const QFontMetricsF metrics(font);
+        double widest = 0;
+        for (const QChar c : text) widest = std::max(widest, metrics.horizontalAdvance(c));
+        return 18 + 2 * widest + 1;
+    };
     const Date start{2e9};
     for (const Case& c : cases)
         for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
-            SCOPED_TRACE(std::to_string(c.window) + (c.longNames ? " long names" : " short names") +
+            SCOPED_TRACE(std::to_string(c.window) + " " + homeNamesText(c.names) + " names" +
                          (scheme == Theme::Scheme::dark ? " dark" : " light"));
             const Theme::ScopedScheme in(scheme);
             Date clock = start;
-            auto model = homeRows(c.longNames, start);
+            auto model = homeRows(c.names, start);
             model->setClock([&] { return clock; });
             model->refreshInspected();
             SpaceMapScreen screen(*model, false);
@@ -1143,7 +1176,7 @@ TEST(SpaceMapScreen, ARowsTextsAreCutOnlyWhereNoBarIsLeftAtEveryWidth)
                 const bool made = std::string_view(moment) == "made";
                 // The row used lately says so as of the moment the user last moved.
                 const QString lately = QStringLiteral("Last used %1 min ago").arg(made ? 5 : 15) +
-                                       (c.longNames ? " \u00b7 1.2 GB can be rebuilt inside" : "");
+                                       (c.names != everyday ? " \u00b7 1.2 GB can be rebuilt inside" : "");
                 bool anyBar = false, anyCut = false, saidLately = false;
                 for (std::size_t i = 0; i < list->rows().size(); ++i) {
                     const SizeNode& row = *list->rows()[i];
@@ -1172,7 +1205,11 @@ TEST(SpaceMapScreen, ARowsTextsAreCutOnlyWhereNoBarIsLeftAtEveryWidth)
                         }
                         anyCut = true;
                         EXPECT_FALSE(bar) << "a share bar beside the cut " << t.describe();
-                        EXPECT_LE(*sizesLeft - t.box.right(), smallGap) << "blank before the sizes: " << t.describe();
+                        const bool isDetail = t.pixelSize == Theme::Fonts::micro().pixelSize();
+                        EXPECT_LE(*sizesLeft - t.box.right(),
+                                  mostBlank(isDetail ? detail : name,
+                                            isDetail ? Theme::Fonts::micro() : Theme::Fonts::body()))
+                            << "blank before the sizes: " << t.describe();
                     }
                 }
                 EXPECT_TRUE(saidLately) << all();
@@ -1180,7 +1217,7 @@ TEST(SpaceMapScreen, ARowsTextsAreCutOnlyWhereNoBarIsLeftAtEveryWidth)
                 EXPECT_EQ(!anyCut, c.wholeRows) << all();
                 saveScreenShot(screen, QStringLiteral("list-width-%1-%2-%3-%4.png")
                                            .arg(c.window)
-                                           .arg(c.longNames ? "long" : "home")
+                                           .arg(homeNamesText(c.names))
                                            .arg(moment)
                                            .arg(scheme == Theme::Scheme::dark ? "dark" : "light"));
                 // Ten minutes on, the user moves: the rows say it as of then.
