@@ -38,11 +38,10 @@ void CleanConfirmSheet::refresh()
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);
     const CleanTotals totals = model_.totals();
-    title_ = SpaceText::text("Clean up " + SpaceText::total(totals.bytes(), totals.items) + "?");
+    title_ = SpaceText::text("Clean up " + SpaceText::amount(totals.bytes()) + "?");
     column->addWidget(new ThemedLabel(title_, Theme::Fonts::heading(), Theme::ink, content_));
 
     groupLines_.clear();
-    int deleted = 0, trashed = 0;  // the ticked items each way: a small total is named by them
     auto* groups = new QVBoxLayout;
     groups->setSpacing(6);
     if (const auto& plan = model_.plan()) {
@@ -50,7 +49,6 @@ void CleanConfirmSheet::refresh()
             if (group.tickState(model_.ticked()) == CleanTickState::none) continue;
             std::int64_t count = 0;
             for (const CleanItem& item : group.items) count += model_.ticked().contains(item.id()) ? 1 : 0;
-            (group.group.action == CleanAction::delete_ ? deleted : trashed) += static_cast<int>(count);
             const std::string what = std::to_string(count) + (count == 1 ? " item, " : " items, ") +
                                      (group.group.action == CleanAction::delete_ ? "deleted" : "to the Trash");
             const std::string size = SpaceText::amount(group.tickedBytes(model_.ticked()));
@@ -69,15 +67,13 @@ void CleanConfirmSheet::refresh()
 
     sentences_.clear();
     if (totals.deleteBytes != 0) {
-        sentences_.push_back(SpaceText::text("Delete " + SpaceText::total(totals.deleteBytes, deleted) +
+        sentences_.push_back(SpaceText::text("Delete " + SpaceText::amount(totals.deleteBytes) +
                                              ". This can't be undone, and the files rebuild on their own."));
     }
     if (totals.trashBytes != 0) {
-        // A size is "it"; items, but one, are "them".
-        const std::string what = SpaceText::total(totals.trashBytes, trashed);
-        const bool them = what.ends_with(" items");
-        sentences_.push_back(SpaceText::text("Move " + what + " to the Trash. You can put " + (them ? "them" : "it") +
-                                             " back, and emptying the Trash frees the space."));
+        sentences_.push_back(
+            SpaceText::text("Move " + SpaceText::amount(totals.trashBytes) +
+                            " to the Trash. You can put it back, and emptying the Trash frees the space."));
     }
     for (const QString& text : sentences_)
         column->addWidget(new WrappingLabel(text, Theme::Fonts::body(), Theme::ink2, content_));

@@ -421,8 +421,7 @@ QString CleanerScreen::Footer::selectedText() const
 
 QString CleanerScreen::Footer::buttonText() const
 {
-    const CleanTotals totals = model_.totals();
-    return SpaceText::text("Clean up " + SpaceText::total(totals.bytes(), totals.items));
+    return SpaceText::text("Clean up " + SpaceText::amount(model_.totals().bytes()));
 }
 
 void CleanerScreen::Footer::refresh()

@@ -149,12 +149,6 @@ std::string amount(std::uint64_t bytes)
     return bytes >= 1'000'000 || bytes == 0 ? Format::disk(bytes) : "less than 1 MB";
 }
 
-std::string total(std::uint64_t bytes, int items)
-{
-    if (bytes >= 1'000'000 || bytes == 0 || items < 1) return amount(bytes);
-    return std::to_string(items) + (items == 1 ? " item" : " items");
-}
-
 std::string location(const SizeNode& item, const SizeNode& folder) { return "in " + place(item, folder); }
 
 std::string place(const SizeNode& item, const SizeNode& folder)

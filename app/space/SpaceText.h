@@ -65,10 +65,6 @@ std::string smallItems(const SizeNode& node);
 // A size as the disk screens say it, where one under a megabyte is "less
 // than 1 MB": "0 MB" only for nothing.
 std::string amount(std::uint64_t bytes);
-// A total a sentence or a button names ("Clean up 1.2 GB?"): its amount, but
-// where that is under a megabyte and not nothing, its items ("3 items"), as
-// "Clean up less than 1 MB?" would read.
-std::string total(std::uint64_t bytes, int items);
 
 // Where `item` lies relative to `folder`: "in this folder", "in a/b" or "in /full/parent".
 std::string location(const SizeNode& item, const SizeNode& folder);

@@ -609,9 +609,8 @@ CleanPlan smallCaches()
 }
 
 // A figure under a megabyte reads "less than 1 MB" wherever the quick clean
-// shows one, the rows', the groups', the selection's and the sheet's, and
-// only nothing reads "0 MB". A button or sentence naming such a total names
-// its items instead ("Clean up 2 items?").
+// shows one, the rows', the groups', the selection's, the button's and the
+// sheet's, and only nothing reads "0 MB".
 TEST(CleanerScreen, AFigureUnderAMegabyteReadsLessThanOneMegabyte)
 {
     using Texts = std::vector<std::string>;
@@ -634,16 +633,16 @@ TEST(CleanerScreen, AFigureUnderAMegabyteReadsLessThanOneMegabyte)
          "Clean up 2.4 GB?",
          {"Developer caches\t3 items, deleted\t2.4 GB", "App caches\t2 items, deleted\t" + less,
           "Xcode build files\t2 items, to the Trash\t" + less},
-         {"Delete 2.4 GB. " + deleted, "Move 2 items to the Trash. You can put them" + moved}},
+         {"Delete 2.4 GB. " + deleted, "Move " + less + " to the Trash. You can put it" + moved}},
         {"two small deletions",
          {"npm", wideCache},
          less,
          "of 2.4 GB",
          less + " selected",
-         "Clean up 2 items",
-         "Clean up 2 items?",
+         "Clean up " + less,
+         "Clean up " + less + "?",
          {"Developer caches\t1 item, deleted\t" + less, "App caches\t1 item, deleted\t" + less},
-         {"Delete 2 items. " + deleted}},
+         {"Delete " + less + ". " + deleted}},
         {"small deletions adding up to a megabyte",
          {"npm", wideCache, chineseCache},
          less,
@@ -658,19 +657,19 @@ TEST(CleanerScreen, AFigureUnderAMegabyteReadsLessThanOneMegabyte)
          "2.4 GB",
          "",
          less + " selected",
-         "Clean up 1 item",
-         "Clean up 1 item?",
+         "Clean up " + less,
+         "Clean up " + less + "?",
          {"Xcode build files\t1 item, to the Trash\t" + less},
-         {"Move 1 item to the Trash. You can put it" + moved}},
+         {"Move " + less + " to the Trash. You can put it" + moved}},
         {"a small deletion and two small moves",
          {"npm", "Tidebrook", "Lumetry"},
          less,
          "of 2.4 GB",
          less + " selected",
-         "Clean up 3 items",
-         "Clean up 3 items?",
+         "Clean up " + less,
+         "Clean up " + less + "?",
          {"Developer caches\t1 item, deleted\t" + less, "Xcode build files\t2 items, to the Trash\t" + less},
-         {"Delete 1 item. " + deleted, "Move 2 items to the Trash. You can put them" + moved}},
+         {"Delete " + less + ". " + deleted, "Move " + less + " to the Trash. You can put it" + moved}},
         {"nothing", {}, "2.4 GB", "", "0 MB selected", "Clean up 0 MB", "Clean up 0 MB?", {}, {}},
     };
     for (const Case& c : cases) {

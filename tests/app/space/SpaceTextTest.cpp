@@ -29,25 +29,20 @@ TEST(SpaceText, ShareRoundsHalvesAwayAndWordsTinyShares)
     }
 }
 
-// A size under a megabyte is "less than 1 MB" and only nothing "0 MB"; a
-// total a sentence names, under a megabyte, is named by its items.
-TEST(SpaceText, AmountsAndTotalsUnderAMegabyte)
+// A size under a megabyte is "less than 1 MB" and only nothing "0 MB".
+TEST(SpaceText, AmountsUnderAMegabyte)
 {
     struct Case {
         std::uint64_t bytes;
-        int items;
         const char* amount;
-        const char* total;
     };
-    for (const Case& c : std::initializer_list<Case>{{0, 0, "0 MB", "0 MB"},
-                                                     {0, 3, "0 MB", "0 MB"},
-                                                     {1, 1, "less than 1 MB", "1 item"},
-                                                     {499'999, 2, "less than 1 MB", "2 items"},
-                                                     {999'999, 0, "less than 1 MB", "less than 1 MB"},
-                                                     {1'000'000, 5, "1 MB", "1 MB"},
-                                                     {2'400'000'000, 1, "2.4 GB", "2.4 GB"}}) {
+    for (const Case& c : std::initializer_list<Case>{{0, "0 MB"},
+                                                     {1, "less than 1 MB"},
+                                                     {499'999, "less than 1 MB"},
+                                                     {999'999, "less than 1 MB"},
+                                                     {1'000'000, "1 MB"},
+                                                     {2'400'000'000, "2.4 GB"}}) {
         EXPECT_EQ(SpaceText::amount(c.bytes), c.amount) << c.bytes;
-        EXPECT_EQ(SpaceText::total(c.bytes, c.items), c.total) << c.bytes << " in " << c.items;
     }
 }
 
