@@ -128,6 +128,15 @@ std::string CleanerScreen::skippedText(const std::vector<CleanSkip>& skipped, co
     return text;
 }
 
+std::string CleanerScreen::leftAloneText(const CleanPlan& plan, const CleanerModel& model)
+{
+    std::vector<CleanSkip> refused;
+    for (const CleanGroupPlan& group : plan.groups)
+        for (const CleanSkip& skip : group.skipped)
+            if (skip.refused) refused.push_back(skip);
+    return skippedText(refused, model);
+}
+
 // ---------------------------------------------------------------------------
 // The name and short path on one line, each cut in the middle where both
 // don't fit; the shorter keeps its whole width when it can.
@@ -520,13 +529,13 @@ CleanerScreen::CleanerScreen(CleanerModel& model, QWidget* parent) : QWidget(par
     progressLayout->addStretch(1);
     pages_->addWidget(progress);
 
-    auto* empty = new EmptyState("sparkles", QStringLiteral("Nothing to clean"),
-                                 QStringLiteral("Your caches are already small, or the apps that use them are open."),
-                                 Theme::accent, this);
+    empty_ = new EmptyState("sparkles", QStringLiteral("Nothing to clean"),
+                            QStringLiteral("Your caches are already small, or the apps that use them are open."),
+                            Theme::accent, this);
     // With nothing to tick, the page is the one stop Tab has here: the
     // keyboard that pressed "Done" stays on it, with its ring.
-    empty->setFocusPolicy(Qt::TabFocus);
-    pages_->addWidget(empty);
+    empty_->setFocusPolicy(Qt::TabFocus);
+    pages_->addWidget(empty_);
 
     scroll_ = new ScrollPanel(Qt::Vertical, true, false, Qt::AlignTop, this);
     pages_->addWidget(scroll_);
@@ -609,6 +618,7 @@ void CleanerScreen::refreshPhase()
         page_ = Page::plan;
     else
         page_ = Page::nothing;
+    empty_->setDetail(page_ == Page::empty ? SpaceText::shown(leftAloneText(*plan, model_)) : QString());
     pages_->setCurrentIndex(static_cast<int>(page_));
     if (footer_) footer_->refresh();
 }

@@ -28,6 +28,8 @@ struct SectionContext;
 // checkbox, explanation, size and a foldable list of items, the selection's
 // total with "Clean up", and after the clean its summary until "Done". It
 // keeps no state of its own: everything follows the model.
+class EmptyState;
+
 class CleanerScreen : public QWidget {
     Q_OBJECT
 public:
@@ -55,6 +57,10 @@ public:
     // "Left alone because they're open: a, b, c, d and 2 more", then "Left
     // alone for safety: e (it holds f, which Lumetry keeps safe)".
     static std::string skippedText(const std::vector<CleanSkip>& skipped, const CleanerModel& model);
+    // With nothing to offer, what every group left alone for safety, so the
+    // empty page doesn't say the caches are small when they were left alone:
+    // "Left alone for safety: e (it holds f, …)". Empty when nothing was.
+    static std::string leftAloneText(const CleanPlan& plan, const CleanerModel& model);
     // The group's explanation with its closing full stop: "… They download again when needed."
     static std::string explanationText(const CleanGroup& group);
 
@@ -76,6 +82,7 @@ private:
     bool renderOnly_ = false;
     Page page_ = Page::nothing;
     QStackedLayout* pages_ = nullptr;
+    EmptyState* empty_ = nullptr;
     ScrollPanel* scroll_ = nullptr;
     std::vector<GroupRow*> rows_;
     Footer* footer_ = nullptr;

@@ -33,6 +33,7 @@
 #include "core/base/Format.h"
 #include "core/storage/CleanPlan.h"
 #include "core/storage/CleanerCatalog.h"
+#include "core/storage/RemovalRules.h"
 #include "tests/app/kit/DrawnTexts.h"
 #include "tests/app/kit/KeyboardWalk.h"
 #include "tests/app/live/WaitFor.h"
@@ -606,6 +607,50 @@ CleanPlan smallCaches()
              .items = {item(wideCache, 300'000, {shared}), item(chineseCache, 200'000, {shared})}},
             {.group = catalogGroup("xcode-build"), .items = {item("Tidebrook", 300'000), item("Lumetry", 200'000)}},
         }};
+}
+
+// With nothing to offer, the empty page says what was left alone for safety
+// and why, beneath its message, so it doesn't stand for caches that are small
+// when they were left alone; what is open is in its message already.
+TEST(CleanerScreen, NothingToOfferSaysWhatWasLeftAloneForSafety)
+{
+    const auto groupOf = [](const std::string& id, std::vector<CleanSkip> skipped) {
+        for (const CleanGroup& g : CleanerCatalog::groups(PathProfile::linuxHome))
+            if (g.id == id) return CleanGroupPlan{.group = g, .items = {}, .skipped = std::move(skipped)};
+        ADD_FAILURE() << "no group " << id;
+        return CleanGroupPlan{};
+    };
+    const std::string readOnly = RemovalRules::onReadOnlyDisk("~/.cache");
+    const std::string sticky = RemovalRules::othersInside("tmp/theirs", "daemon");
+    struct Case {
+        const char* name;
+        CleanPlan plan;
+        std::string detail;
+    };
+    const std::vector<Case> cases{
+        {"left alone for safety in both groups",
+         CleanPlan{.groups = {groupOf("developer-caches", {{.name = "npm cache", .reason = sticky, .refused = true}}),
+                              groupOf("app-caches", {{.name = "appz", .reason = readOnly, .refused = true},
+                                                     {.name = "busy", .reason = "busy is running"}})}},
+         "Left alone for safety: npm cache (it holds “tmp/theirs”, which belongs to daemon; remove it as the "
+         "administrator, then clean again), appz (“~/.cache” is on a read-only disk; mount it with write access, then "
+         "clean again)"},
+        {"only open", CleanPlan{.groups = {groupOf("app-caches", {{.name = "busy", .reason = "busy is running"}})}},
+         ""},
+        {"nothing at all", CleanPlan{.groups = {groupOf("app-caches", {})}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CleanerModel model("/home/me", c.plan);
+        model.setAppNameLookup([](const std::string&) { return std::nullopt; });
+        CleanerScreen screen(model);
+        lay(screen);
+        ASSERT_EQ(screen.page(), CleanerScreen::Page::empty);
+        auto* empty = screen.findChild<EmptyState*>();
+        ASSERT_TRUE(empty);
+        EXPECT_EQ(empty->title().toStdString(), "Nothing to clean");
+        EXPECT_EQ(empty->detail().toStdString(), c.detail);
+    }
 }
 
 // A figure under a megabyte reads "less than 1 MB" wherever the quick clean
