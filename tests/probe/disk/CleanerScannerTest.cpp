@@ -34,6 +34,7 @@
 #include "tests/probe/disk/StartedProcess.h"
 #include "tests/probe/disk/TempTree.h"
 #include "tests/probe/disk/UnremovableFile.h"
+#include "tests/support/FileMode.h"
 
 namespace lumetry {
 namespace {
@@ -543,10 +544,6 @@ TEST(CleanerScanner, ADeleteThatStoppedIsNotOfferedAgainUntilWhatStoppedItChange
             reasons.push_back(skip.name + ": " + skip.reason);
         return reasons;
     };
-    const auto modeOf = [](const std::string& path) {
-        struct stat st {};
-        return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-    };
     // As the owner of the read-only folders, whom the delete makes them writable for.
     const int answer = testing::asNobody([&] {
         int failures = 0;
@@ -565,7 +562,8 @@ TEST(CleanerScanner, ADeleteThatStoppedIsNotOfferedAgainUntilWhatStoppedItChange
             failures |= 2;
         }
         // What stays is as it was: the user's read-only folders are read-only again.
-        if (modeOf(bazel) != 0555 || modeOf(bazel + "/install") != 0555 || testing::exists(bazel + "/a.bin"))
+        if (test::modeOf(bazel) != "0555" || test::modeOf(bazel + "/install") != "0555" ||
+            testing::exists(bazel + "/a.bin"))
             failures |= 4;
         if (!result.stopped) return failures;
         const CleanerScanner remembering{home, PathProfile::linuxHome, {}, {*result.stopped}};

@@ -21,6 +21,7 @@
 #include "probe/disk/OpenedItem.h"
 #include "tests/probe/disk/RenameHook.h"
 #include "tests/probe/disk/TempTree.h"
+#include "tests/support/FileMode.h"
 
 namespace lumetry {
 namespace {
@@ -245,11 +246,7 @@ TEST(RemoveTree, ReadOnlyFoldersAreOpenedToTheirOwnerAloneAndGetTheirModesBackWh
         for (const auto& entry : std::filesystem::recursive_directory_iterator(t.path(top)))
             ::chmod(entry.path().c_str(), entry.is_directory() ? 0555 : 0444);
     }
-    const auto modeOf = [](const std::string& path) {
-        struct stat st {};
-        return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-    };
-    const mode_t cacheMode = modeOf(t.path("cache"));
+    const std::string cacheMode = test::modeOf(t.path("cache"));
     // As their owner: root removes entries whatever the modes.
     const int answer = testing::asNobody([&] {
         std::set<mode_t> seen;
@@ -269,17 +266,17 @@ TEST(RemoveTree, ReadOnlyFoldersAreOpenedToTheirOwnerAloneAndGetTheirModesBackWh
             failures |= 4;
         }
         for (const auto& entry : std::filesystem::recursive_directory_iterator(t.path("cache/doomed"))) {
-            if (entry.is_directory() && modeOf(entry.path()) != 0555) failures |= 8;
+            if (entry.is_directory() && test::modeOf(entry.path()) != "0555") failures |= 8;
         }
-        if (modeOf(t.path("cache/doomed")) != 0555 || !testing::exists(t.path("cache/doomed/stuck/keep.bin")))
+        if (test::modeOf(t.path("cache/doomed")) != "0555" || !testing::exists(t.path("cache/doomed/stuck/keep.bin")))
             failures |= 8;
         return failures;
     });
     ASSERT_NE(answer, -1) << "couldn't run as another user";
     EXPECT_EQ(answer, 0);
-    EXPECT_EQ(modeOf(t.path("cache")), cacheMode);
-    EXPECT_EQ(modeOf(t.path("cache/beside")), 0555u);
-    EXPECT_EQ(modeOf(t.path("cache/beside/d.bin")), 0444u);
+    EXPECT_EQ(test::modeOf(t.path("cache")), cacheMode);
+    EXPECT_EQ(test::modeOf(t.path("cache/beside")), "0555");
+    EXPECT_EQ(test::modeOf(t.path("cache/beside/d.bin")), "0444");
 }
 
 // What a held item's removal says it gave back is what du sees the tree

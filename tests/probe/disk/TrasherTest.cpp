@@ -44,6 +44,7 @@
 #include "tests/probe/disk/ScopedDataHome.h"
 #include "tests/probe/disk/TempTree.h"
 #include "tests/probe/disk/UnremovableFile.h"
+#include "tests/support/FileMode.h"
 
 namespace lumetry {
 namespace {
@@ -1217,11 +1218,7 @@ TEST_F(TrasherTest, ADeleteEmptiesTheUsersOwnReadOnlyFolders)
         if (entry.is_directory()) folders.push_back(entry.path());
     }
     const std::string bazel = home() + "/.cache/bazel";
-    const auto modeOf = [](const std::string& path) {
-        struct stat st {};
-        return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-    };
-    const mode_t cacheMode = modeOf(home() + "/.cache");
+    const std::string cacheMode = test::modeOf(home() + "/.cache");
     // As its owner, not as root, whom no mode keeps out.
     const int answer = testing::asNobody([&] {
         int failures = trasher().refusal(bazel, CleanAction::delete_) ? 1 : 0;
@@ -1240,8 +1237,8 @@ TEST_F(TrasherTest, ADeleteEmptiesTheUsersOwnReadOnlyFolders)
     EXPECT_EQ(answer, 0);
     EXPECT_FALSE(exists(bazel));
     EXPECT_EQ(testing::namesInside(home() + "/.cache"), std::vector<std::string>{"beside"});
-    EXPECT_EQ(modeOf(home() + "/.cache"), cacheMode);
-    EXPECT_EQ(modeOf(home() + "/.cache/beside"), 0555u);
+    EXPECT_EQ(test::modeOf(home() + "/.cache"), cacheMode);
+    EXPECT_EQ(test::modeOf(home() + "/.cache/beside"), "0555");
     EXPECT_EQ(testing::contents(home() + "/.cache/beside/kept.txt"), std::string(30'000, 'x'));
     for (const std::string& folder : folders) ::chmod(folder.c_str(), 0755);
 }
