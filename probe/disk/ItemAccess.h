@@ -21,8 +21,14 @@ namespace ItemAccess {
 // (the user's own is given it for the move).
 std::optional<std::string> leaving(int folderFd, int itemFd, std::string_view folderShown, bool toAnotherFolder);
 
+// Whether `entry` may stay when a delete empties its folder (of
+// `folderOwner`, sticky or not): cheap, asked of every entry a walk meets.
+inline bool mayStay(const DirectoryEntry& entry, bool folderSticky)
+{
+    return entry.immutable || entry.appendOnly || folderSticky;
+}
 // Why `entry`, at `inside` within the item, can't be removed from its folder
-// (of `folderOwner`, sticky or not) as a delete empties it; nothing when it may.
+// as a delete empties it; nothing when it may.
 std::optional<std::string> removing(const DirectoryEntry& entry, std::uint32_t folderOwner, bool folderSticky,
                                     std::string_view inside);
 

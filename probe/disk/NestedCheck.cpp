@@ -113,8 +113,9 @@ std::optional<std::string> NestedCheck::refusal(int folderFd, const std::string&
                        refused = RemovalRules::mountedInside(stack.below(name));
                    } else if (entry.mount == 0 || (entry.isDirectory && entry.device != device)) {
                        refused = RemovalRules::keptSafeInside(stack.below(name));
-                   } else if (auto why = emptied ? ItemAccess::removing(entry, owner, sticky, stack.below(name))
-                                                 : std::nullopt) {
+                   } else if (auto why = emptied && ItemAccess::mayStay(entry, sticky)
+                                             ? ItemAccess::removing(entry, owner, sticky, stack.below(name))
+                                             : std::nullopt) {
                        refused = std::move(why);
                    } else if (entry.isDirectory) {
                        total += entry.allocatedBytes;
