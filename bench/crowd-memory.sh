@@ -121,8 +121,9 @@ heap_probe rest
 round=1
 while [ "$round" -le "$rounds" ]; do
     # The crowd: one shell holds CROWD sleepers and ends them together, or
-    # when it is ended itself (a run stopped part way leaves none behind).
-    sh -c "i=0; all=; trap 'kill \$all; exit 1' TERM; while [ \$i -lt $crowd ]; do sleep 100000 & all=\"\$all \$!\"; i=\$((i + 1)); done; sleep $crowd_seconds & wait \$!; kill \$all; wait" &
+    # when it is ended itself (a run stopped part way leaves none behind, nor
+    # the sleep that times the crowd).
+    sh -c "i=0; all=; trap 'kill \$all \$life; exit 1' TERM; while [ \$i -lt $crowd ]; do sleep 100000 & all=\"\$all \$!\"; i=\$((i + 1)); done; sleep $crowd_seconds & life=\$!; wait \$life; kill \$all; wait" &
     crowd_pid=$!; pids="$pids $crowd_pid"
     for p in $(awk '{ print $3, $4 }' "$scratch/builds"); do echo 0 > "$scratch/peak.$p"; done
     while kill -0 "$crowd_pid" 2>/dev/null; do take_peaks; sleep 2; done
