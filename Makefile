@@ -1,5 +1,9 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+# Tests at a time: two a core up to eight. Many of them spend most of their
+# time waiting (on X servers, timers, held files), and every test passes
+# eight at a time beside a busy machine.
+TEST_JOBS ?= $(shell n=$$(nproc); t=$$((2 * n)); [ $$t -le 8 ] || t=8; [ $$t -ge $$n ] || t=$$n; echo $$t)
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # in a build folder of its own; unoptimised, it builds about as fast as `build`.
 SANITIZE_BUILD ?= build-sanitize
@@ -27,7 +31,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
 
 $(SANITIZE_BUILD)/build.ninja: | deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DLUMETRY_ASAN=ON -DLUMETRY_BENCH=OFF -DCMAKE_BUILD_TYPE=None \
@@ -39,7 +43,7 @@ build-sanitize: $(SANITIZE_BUILD)/build.ninja
 test-sanitize: build-sanitize
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
-	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(TEST_JOBS)
 
 $(TSAN_BUILD)/build.ninja: | deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DLUMETRY_TSAN=ON -DLUMETRY_BENCH=OFF -DCMAKE_BUILD_TYPE=None \
