@@ -1,5 +1,9 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+# Tests at a time: two a core up to eight. Many of them spend most of their
+# time waiting (on X servers, timers, held files), and every test passes
+# eight at a time beside a busy machine.
+TEST_JOBS ?= $(shell n=$$(nproc); t=$$((2 * n)); [ $$t -le 8 ] || t=8; [ $$t -ge $$n ] || t=$$n; echo $$t)
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # in a build folder of its own; unoptimised, it builds about as fast as `build`.
 SANITIZE_BUILD ?= build-sanitize
@@ -11,7 +15,7 @@ TSAN_PROGRAMS ?= test_probe test_store test_probe_disk test_app_live test_app_sp
 # and leaves debug information out (see .ci/run).
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test test-sanitize test-tsan run bench clean
+.PHONY: all deps configure build test build-sanitize test-sanitize test-tsan run bench clean
 
 all: build
 
@@ -27,17 +31,19 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
 
 $(SANITIZE_BUILD)/build.ninja: | deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DLUMETRY_ASAN=ON -DLUMETRY_BENCH=OFF -DCMAKE_BUILD_TYPE=None \
 	  -DCMAKE_CXX_FLAGS="-O0 -fno-sanitize-recover=undefined" $(CMAKE_FLAGS)
 
-test-sanitize: $(SANITIZE_BUILD)/build.ninja
+build-sanitize: $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+test-sanitize: build-sanitize
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
-	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(TEST_JOBS)
 
 $(TSAN_BUILD)/build.ninja: | deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DLUMETRY_TSAN=ON -DLUMETRY_BENCH=OFF -DCMAKE_BUILD_TYPE=None \

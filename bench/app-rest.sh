@@ -11,7 +11,8 @@ seconds=${2:-60}
 settle=${SETTLE:-10}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumetry-rest.XXXXXX")
 pids=""
-trap 'for p in $pids; do kill "$p" 2>/dev/null || true; done; rm -rf "$scratch"' EXIT
+# shellcheck disable=SC2086
+trap 'end_programs $pids; rm -rf "$scratch"' EXIT
 . "$(dirname "$0")/../tests/support/scratch-steps.sh"
 tick=$(getconf CLK_TCK)
 
@@ -26,12 +27,16 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # Ticks per thread name, to see which thread the time goes to.
 thread_ticks() { for t in /proc/$1/task/*; do printf '%s %s\n' "$(tr ' ' _ < "$t/comm")" "$(awk '{ print $14 + $15 }' "$t/stat")"; done | sort; }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+# The first launch in home $1 has saved that it ran.
+launched() { grep -qs hasLaunched "$1/config/Lumetry/Lumetry.json"; }
 
 # The later launch: a first one sets the flag, then the window closes at start.
 # Launched from a subshell, the first is no child of this shell to wait for:
 # the next launch must not find it still holding the history's lock, and hand
 # over to it.
-first=$(launch closed); sleep 3; kill "$first"
+first=$(launch closed)
+within 600 launched "$scratch/closed" || fail "the first launch didn't save that it ran"
+kill "$first"
 within 100 gone "$first" || fail "the first launch didn't end"
 closed=$(launch closed); pids="$pids $closed"
 open=$(launch open); pids="$pids $open"

@@ -39,6 +39,8 @@ icons() { xwininfo -tree -name panel 2>/dev/null | grep -c '("lumetry' || true; 
 icons_shown() { [ "$(icons)" -ge "$1" ]; }
 # The open window: a first launch's window shows Monitor.
 window_shown() { xdotool search --pid "$1" --onlyvisible > /dev/null 2>&1; }
+# The first launch in home $1 has saved that it ran.
+launched() { grep -qs hasLaunched "$1/config/Lumetry/Lumetry.json"; }
 # Fields of the build's line in $scratch/builds: number, path, closed, open
 # (builds are counted in k, as within uses n).
 field() { awk -v n="$1" -v f="$2" '$1 == n { print $f }' "$scratch/builds"; }
@@ -51,7 +53,9 @@ for build in "$@"; do
     k=$((k + 1)); lumetry=$(realpath "$build")
     first=$(launch "$lumetry" "$scratch/closed$k"); pids="$pids $first"
     within 300 icons_shown 1 || fail "no tray icon on the first launch of $build"
-    sleep 2; kill "$first"; within 100 gone "$first" || fail "the first launch of $build didn't end"
+    within 600 launched "$scratch/closed$k" || fail "the first launch of $build didn't save that it ran"
+    kill "$first"; within 100 gone "$first" || fail "the first launch of $build didn't end"
+    forget "$first"
     echo "$k $lumetry" >> "$scratch/builds"
 done
 builds=$k
@@ -117,12 +121,14 @@ heap_probe rest
 round=1
 while [ "$round" -le "$rounds" ]; do
     # The crowd: one shell holds CROWD sleepers and ends them together, or
-    # when it is ended itself (a run stopped part way leaves none behind).
-    sh -c "i=0; all=; trap 'kill \$all; exit 1' TERM; while [ \$i -lt $crowd ]; do sleep 100000 & all=\"\$all \$!\"; i=\$((i + 1)); done; sleep $crowd_seconds & wait \$!; kill \$all; wait" &
+    # when it is ended itself (a run stopped part way leaves none behind, nor
+    # the sleep that times the crowd).
+    sh -c "i=0; all=; trap 'kill \$all \$life; exit 1' TERM; while [ \$i -lt $crowd ]; do sleep 100000 & all=\"\$all \$!\"; i=\$((i + 1)); done; sleep $crowd_seconds & life=\$!; wait \$life; kill \$all; wait" &
     crowd_pid=$!; pids="$pids $crowd_pid"
     for p in $(awk '{ print $3, $4 }' "$scratch/builds"); do echo 0 > "$scratch/peak.$p"; done
     while kill -0 "$crowd_pid" 2>/dev/null; do take_peaks; sleep 2; done
     wait "$crowd_pid" 2>/dev/null || true
+    forget "$crowd_pid"
     t=0
     while [ "$t" -lt "$after" ]; do
         step=$((after - t)); [ "$step" -le 10 ] || step=10

@@ -36,6 +36,8 @@ thread_ticks() {
 percent() { awk -v t="$1" -v hz="$tick" -v s="$seconds" 'BEGIN { printf "%.3f", 100 * t / hz / s }'; }
 mb() { if [ $# -gt 0 ]; then echo "$1"; else cat; fi | awk '{ print $1 / 1024 }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+# The first launch in home $1 has saved that it ran.
+launched() { grep -qs hasLaunched "$1/config/Lumetry/Lumetry.json"; }
 
 : > "$scratch/closed.cpu"; : > "$scratch/closed.rss"; : > "$scratch/open.cpu"; : > "$scratch/open.rss"
 round=1
@@ -46,7 +48,9 @@ while [ "$round" -le "$runs" ]; do
     # not find it still holding the history's lock, and hand over to it.
     first=$(launch "$closedHome"); pids="$pids $first"
     within 300 tray_icon_shown || fail "no tray icon on the first launch"
-    sleep 2; kill "$first"; within 100 gone "$first" || fail "the first launch didn't end"
+    within 600 launched "$closedHome" || fail "the first launch didn't save that it ran"
+    kill "$first"; within 100 gone "$first" || fail "the first launch didn't end"
+    forget "$first"
     closed=$(launch "$closedHome"); pids="$pids $closed"
     open=$(launch "$openHome"); pids="$pids $open"
     sleep "$settle"
@@ -66,7 +70,9 @@ while [ "$round" -le "$runs" ]; do
     printf '\n  open:'
     join "$scratch/othreads0" "$scratch/othreads1" | awk '{ d = $3 - $2; if (d > 0) printf " %s %d", $1, d }'
     echo
-    kill "$closed" "$open"; wait "$closed" "$open" 2>/dev/null || true
+    # No children of this shell to wait for: the next round starts once they are gone.
+    end_programs "$closed" "$open"
+    forget "$closed"; forget "$open"
     round=$((round + 1))
 done
 printf 'median of %d: window closed (at rest) %s %% of one core, %.1f MB resident; window open on Monitor %s %% of one core, %.1f MB resident\n' \

@@ -56,7 +56,8 @@ while [ "$round" -le "$runs" ]; do
     done
     echo "$line load $(cut -d' ' -f1-3 /proc/loadavg)"
     # shellcheck disable=SC2086
-    kill $started; for p in $started; do wait "$p" 2>/dev/null || true; done
+    end_programs $started
+    for p in $started; do wait "$p" 2>/dev/null || true; forget "$p"; done
     round=$((round + 1))
 done
 n=0

@@ -41,7 +41,7 @@ timed_launch() {
     done
     shown=$(now)
     cpu=$(awk '{ print $14 + $15 }' "/proc/$app/stat")
-    kill "$app"; wait "$app" 2>/dev/null || true
+    kill "$app"; ends_within 300 "$app" || fail "launch $round did not end when asked to"
     wall=$(awk -v a="$start" -v b="$shown" 'BEGIN { printf "%.3f", b - a }')
     cpus=$(awk -v t="$cpu" -v hz="$tick" 'BEGIN { printf "%.2f", t / hz }')
     echo "$wall" >> "$4.wall"; echo "$cpus" >> "$4.cpu"

@@ -26,8 +26,12 @@ file(CHMOD "${lumetry_moc}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GRO
 # Runs moc for `target`'s Qt classes. Every source includes its own moc file,
 # so the file that gathers the rest is empty: it compiles without the
 # precompiled headers, whose loading alone takes seconds.
+# moc reads sources and headers only, nothing that the libraries a target links
+# generate: without AUTOGEN_ORIGIN_DEPENDS OFF a target's moc waits until those
+# libraries are built, so the app layer's compile waited behind the core's and
+# each Qt test program's behind the app layer's.
 function(lumetry_automoc target)
-  set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOMOC_EXECUTABLE "${lumetry_moc}")
+  set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOMOC_EXECUTABLE "${lumetry_moc}" AUTOGEN_ORIGIN_DEPENDS OFF)
   set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

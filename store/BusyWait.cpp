@@ -8,6 +8,8 @@
 
 namespace lumetry {
 
+BusyWait::BusyWait() : BusyWait(SQLiteDatabase::busyTimeoutMs) {}
+
 int BusyWait::handle(void* self, int count)
 {
     BusyWait& wait = *static_cast<BusyWait*>(self);
@@ -19,7 +21,7 @@ int BusyWait::handle(void* self, int count)
     int delay = step < delays.size() ? delays[step] : delays.back();
     const int prior =
         step < totals.size() ? totals[step] : totals.back() + delay * (count - static_cast<int>(delays.size()) + 1);
-    if (prior + delay > SQLiteDatabase::busyTimeoutMs) delay = SQLiteDatabase::busyTimeoutMs - prior;
+    if (prior + delay > wait.timeoutMs_) delay = wait.timeoutMs_ - prior;
     if (delay <= 0) {
         ++wait.runOut_;
         if (wait.quitting_) {

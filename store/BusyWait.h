@@ -13,6 +13,11 @@ namespace lumetry {
 // for each statement still queued.
 class BusyWait {
 public:
+    // Waits up to SQLite's busy timeout (SQLiteDatabase::busyTimeoutMs).
+    BusyWait();
+    // Waits up to `timeoutMs` instead: tests of what a wait leads to need not sit out seconds.
+    explicit BusyWait(int timeoutMs) : timeoutMs_(timeoutMs) {}
+
     // Any thread.
     void quit() { quitting_ = true; }
     // Waits that ran the whole busy timeout out, in all and since quit().
@@ -26,6 +31,7 @@ public:
     static int handle(void* self, int count);
 
 private:
+    const int timeoutMs_;
     std::atomic<bool> quitting_ = false;
     std::atomic<bool> spent_ = false;
     std::atomic<std::size_t> runOut_ = 0;

@@ -237,6 +237,13 @@ std::optional<int> Application::start()
     connect(&live, &LiveModel::verdictChanged, this, [this, &live] {
         tray_->setHealth(live.verdict() ? std::optional(live.verdict()->overall()) : std::nullopt);
     });
+    // Until then the panel and the window say "Reading…".
+    if (StartTrace::enabled())
+        connect(&live, &LiveModel::verdictChanged, this, [&live, said = false]() mutable {
+            if (said || !live.verdict()) return;
+            said = true;
+            StartTrace::mark("first reading");
+        });
     connect(instance_.get(), &SingleInstance::showRequested, this, &Application::bringWindowToFront);
     StartTrace::mark("tray icon made");
     live.setVisibilityProbes([this] { return window_ && window_->isVisible(); },

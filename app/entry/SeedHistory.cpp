@@ -203,7 +203,10 @@ int run(const std::string& path, const Setup& setup)
         }
         HistoryStore store(target.string());
         const Date start{std::floor(setup.now.secondsSince1970) - 86'395.0};
-        SampleHistory::seed(store, start, setup.calendar);
+        if (setup.fill)
+            setup.fill(store, start, setup.calendar);
+        else
+            SampleHistory::seed(store, start, setup.calendar);
         const std::int64_t samples = store.rowCount(HistoryTable::samples);
         const std::int64_t episodes = store.rowCount(HistoryTable::episodes);
         const std::int64_t alerts = store.rowCount(HistoryTable::alerts);

@@ -3,11 +3,14 @@
 #include "core/base/Date.h"
 #include "core/history/Calendar.h"
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 namespace lumetry {
+
+class HistoryStore;
 
 // "--seed-history PATH": fills a scratch history database with the sample
 // history (SampleHistory): one synthetic day of five-second readings and two
@@ -28,6 +31,9 @@ struct Setup {
     // Data homes (XDG_DATA_HOME, ~/.local/share and the like): nothing inside
     // the data folder of any of them is ever seeded or wiped.
     std::vector<std::string> dataHomes = {};
+    // What goes into the file from `start`, a day before now; empty, the
+    // sample history. Tests of where and whether it writes give less.
+    std::function<void(HistoryStore&, Date start, const Calendar&)> fill = {};
 };
 int run(const std::string& path, const Setup& setup);
 

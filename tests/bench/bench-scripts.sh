@@ -15,8 +15,8 @@ checkout=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumetry-bench-scripts.XXXXXX")
 groups=""
 # Each script runs in a process group of its own, which is ended with
-# whatever it left running.
-trap 'for g in $groups; do kill -TERM "-$g" 2>/dev/null || true; done; rm -rf "$scratch"' EXIT
+# whatever it left running; the scratch folder goes once all of it is gone.
+trap 'end_programs $(for g in $groups; do printf " -%s" "$g"; done); rm -rf "$scratch"' EXIT
 . "$(dirname "$0")/../support/scratch-steps.sh"
 scratch_account
 export TMPDIR="$scratch/tmp"
@@ -66,7 +66,8 @@ for name in "$@"; do
         groups="$groups $!"; echo "$!" > "$scratch/$(key "$name").pid"
     fi
 done
-ended() { for g in $groups; do gone "$g" || return 1; done; }
+# A script has ended once nothing of its group runs: what it started goes with it.
+ended() { for g in $groups; do gone "-$g" || return 1; done; }
 within 1500 ended || true
 
 failed=""
@@ -77,8 +78,8 @@ for name in "$@"; do
         failed="$failed $name"; continue
     fi
     group=$(cat "$scratch/$(key "$name").pid")
-    if ! gone "$group"; then
-        echo "--- bench/$name.sh did not end within 150 s" >&2
+    if ! gone "-$group"; then
+        echo "--- bench/$name.sh did not end within 150 s, or left a program running" >&2
         tail -n 40 "$out" >&2
         failed="$failed $name"; continue
     fi

@@ -105,8 +105,10 @@ protected:
     std::string path = dir.file("history.sqlite");
     MainQueue main;
     double clock = nine;
-    // Counts the busy timeouts the recorder's connections wait out.
-    std::shared_ptr<BusyWait> busy = std::make_shared<BusyWait>();
+    // Counts the busy timeouts the recorder's connections wait out. What a
+    // wait leads to is the same after half a second as after SQLite's two,
+    // and the suite waits out dozens of them.
+    std::shared_ptr<BusyWait> busy = std::make_shared<BusyWait>(500);
     std::shared_ptr<HistoryRecorder> recorder;
 
     void start(const Calendar& calendar = Calendar::utc())
@@ -985,6 +987,8 @@ TEST_F(HistoryRecorderTest, AQuitWhileTheFileIsHeldWaitsOutOneBusyTimeoutInAll)
 // without waiting.
 TEST_F(HistoryRecorderTest, AQuitWaitsForAFileHeldBrieflyAndWritesTheRowsThatWaited)
 {
+    // The backup lets go within the quit's wait: the whole of it, however busy the machine.
+    busy = std::make_shared<BusyWait>();
     start();
     auto held = std::make_unique<test::HeldExclusive>(path);
     recorder->record(snapshot(nine + 5), {{Resource::memory, Health::problem}}, {},

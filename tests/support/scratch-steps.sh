@@ -37,3 +37,14 @@ within() {
         i=$((i + 1)); [ "$i" -lt "$n" ] || return 1; sleep 0.1
     done
 }
+
+# Ends processes $@ (a pid, or -PGID for a process group) and returns once
+# each is gone: SIGTERM, then SIGKILL to one still there after 30 s. Lumetry
+# quits on SIGTERM as its Quit does, writing its history and settings on the
+# way out, so a folder it writes in goes only after this.
+end_programs() {
+    for p in "$@"; do kill -TERM "$p" 2>/dev/null || true; done
+    for p in "$@"; do
+        within 300 gone "$p" || { kill -KILL "$p" 2>/dev/null || true; within 100 gone "$p" || true; }
+    done
+}

@@ -10,7 +10,8 @@
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumetry-$desktop_name.XXXXXX")
 pids=""
 cleanup() {
-    for p in $pids; do kill "$p" 2>/dev/null || true; done
+    # shellcheck disable=SC2086
+    end_programs $pids
     [ -n "${KEEP:-}" ] || rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -68,5 +69,7 @@ focus_once() { xdotool windowfocus "$1" 2>/dev/null; has_focus "$1"; }
 ends_within() {
     within "$1" gone "$2" || return 1
     status=0; wait "$2" || status=$?
-    pids=$(for p in $pids; do [ "$p" = "$2" ] || printf ' %s' "$p"; done)
+    forget "$2"
 }
+# Our process $1 has been seen gone: cleanup no longer ends it.
+forget() { pids=$(for p in $pids; do [ "$p" = "$1" ] || printf ' %s' "$p"; done); }

@@ -33,12 +33,24 @@ namespace fs = std::filesystem;
 
 constexpr double seedNow = 1'700'000'000.4;  // 2023-11-14 22:13:20 UTC
 
+// A minute of readings from `start`. Where and whether a run writes doesn't
+// need the whole sample day, which takes seconds to write under the sanitizers.
+void aMinute(HistoryStore& store, Date start, const Calendar&)
+{
+    RollupOutput rows;
+    for (int i = 0; i < 12; ++i)
+        rows.samples.push_back(SampleRow{.time = Date{start.secondsSince1970 + 5 * i}, .span = 5});
+    store.write(rows);
+}
+
 class SeedHistoryTest : public ::testing::Test {
 protected:
     test::TempDir dir;
     std::string real = dir.file("data/Lumetry/history.sqlite");
     std::ostringstream out;
     std::ostringstream err;
+    // What a run writes; empty, the sample history.
+    std::function<void(HistoryStore&, Date, const Calendar&)> fill = aMinute;
 
     void SetUp() override
     {
@@ -55,7 +67,8 @@ protected:
                                        .calendar = Calendar::utc(),
                                        .out = &out,
                                        .err = &err,
-                                       .dataHomes = std::move(dataHomes)});
+                                       .dataHomes = std::move(dataHomes),
+                                       .fill = fill});
     }
 
     std::string realContents()
@@ -185,6 +198,11 @@ TEST_F(SeedHistoryTest, NeverWipesInsideADataFolderOfAnyDataHome)
 
 TEST_F(SeedHistoryTest, ConcurrentRunsOnOnePathLeaveASoundDatabase)
 {
+    // Many commits: each a moment at which another run, not waiting its turn, would wipe the file.
+    fill = [](HistoryStore& store, Date start, const Calendar&) {
+        for (int i = 0; i < 200; ++i)
+            store.write(RollupOutput{.samples = {SampleRow{.time = Date{start.secondsSince1970 + 5 * i}, .span = 5}}});
+    };
     const std::string path = dir.file("shared/h.sqlite");
     std::vector<pid_t> children;
     for (int i = 0; i < 4; ++i) {
@@ -204,7 +222,7 @@ TEST_F(SeedHistoryTest, ConcurrentRunsOnOnePathLeaveASoundDatabase)
         std::vector<std::string>{"ok"});
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM samples", {},
                         [](const SQLiteStatement& s) { return std::optional(s.integer(0)); }),
-              std::vector<std::int64_t>{16'740});
+              std::vector<std::int64_t>{200});
 }
 
 // Runs on one path wait for each other through a lock on its folder; a
@@ -411,6 +429,7 @@ TEST_F(SeedHistoryTest, ASeededHistoryIsItsOwnersAlone)
 
 TEST_F(SeedHistoryTest, SeedsADayAndTwoWeeksAndASecondRunGivesTheSameCounts)
 {
+    fill = {};
     // Emptied and reused, like a scratch file left by an earlier run.
     const std::string path = dir.file("scratch/h.sqlite");
     fs::create_directories(dir.path() / "scratch");
@@ -474,7 +493,7 @@ TEST_F(SeedHistoryTest, OtherExtensionsAreNeverWiped)
         store.write(RollupOutput{.samples = {SampleRow{.time = Date{5}, .span = 5}}});
     }
     ASSERT_EQ(seed(path), 0) << err.str();
-    EXPECT_EQ(out.str().substr(0, 15), "seeded 16741 sa");
+    EXPECT_EQ(out.str().substr(0, 18), "seeded 13 samples,");
 }
 
 TEST_F(SeedHistoryTest, EarlierDaysFillTwoWeeksBeforeTheTimeline)

@@ -7,7 +7,8 @@ set -eu
 lumetry=$1
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumetry-closed.XXXXXX")
 app=""
-trap '[ -z "$app" ] || kill "$app" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+trap '[ -z "$app" ] || end_programs "$app"; rm -rf "$scratch"' EXIT
+. "$(dirname "$0")/../../support/scratch-steps.sh"
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/config" XDG_DATA_HOME="$scratch/home/data" \
     XDG_CACHE_HOME="$scratch/home/cache" XDG_RUNTIME_DIR="$scratch/run" QT_QPA_PLATFORM=offscreen \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-bus"

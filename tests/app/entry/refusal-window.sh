@@ -67,7 +67,7 @@ kill -s TERM "$app"
 ends_within 300 "$app" || fail "signalled: SIGTERM did not end the refused launch"
 [ "$status" -eq 143 ] || fail "signalled: the launch ended with status $status on SIGTERM, not 143 (ended by it)"
 ! window_shown || fail "signalled: the window stayed"
-kill "$holder"
+kill "$holder"; ends_within 300 "$holder" || fail "the lock's holder did not end when asked to"
 
 if [ "$(id -u)" -eq 0 ]; then
     # Left by a run as another user (as one with sudo leaves it root's).

@@ -32,7 +32,7 @@ status_of() {
         i=0; until [ -s "$HOMEDIR/status.txt" ] && ! grep -q pending "$HOMEDIR/status.txt"; do
             i=$((i+1)); [ $i -lt 300 ] || { echo "no status file after 30 s" >&2; kill $app; exit 1; }; sleep 0.1
         done
-        kill $app $service; wait $app 2>/dev/null || true
+        kill $app $service; wait $app $service 2>/dev/null || true
     '
     cat "$home/status.txt"
 }

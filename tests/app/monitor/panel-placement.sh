@@ -29,10 +29,8 @@ geometry() {
 
 end_first_launch
 
-"$lumetry" 2> "$scratch/later.err" &
-app=$!; pids="$pids $app"
-within 150 tray_icon_shown || fail "the tray icon did not appear"
-sleep 2
+# The panel is measured as it opens with a reading: before one its body is short.
+launch_in_tray later
 icon=$(tray_icon)
 # An icon embedded a moment ago may miss its first click: try up to three.
 for try in 1 2 3; do
@@ -40,7 +38,6 @@ for try in 1 2 3; do
     ! within 50 panel_shown || break
 done
 panel_shown || fail "a click on the tray icon did not open the panel"
-sleep 0.5
 
 set -- $(geometry -id "$(panel_id)"); px=$1 py=$2 pw=$3 ph=$4
 set -- $(geometry -id "$icon"); ix=$1 iy=$2 iw=$3 ih=$4

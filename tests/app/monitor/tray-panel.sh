@@ -17,10 +17,7 @@ support=$(dirname "$0")/../../support
 
 end_first_launch
 
-"$lumetry" 2> "$scratch/later.err" &
-app=$!; pids="$pids $app"
-within 150 tray_icon_shown || fail "the tray icon did not appear"
-sleep 2
+launch_in_tray later
 ! window_shown || fail "the window is open on a later launch"
 
 # A click on the tray icon opens the panel.
@@ -32,8 +29,8 @@ p=$(panel_id)
 eval "$(xdotool getwindowgeometry --shell "$p")"
 xdotool mousemove $((X + 40)) $((Y + HEIGHT - 74)) click 1
 within 300 window_shown || fail "\"Open Lumetry\" did not show the window"
-i=0; while panel_shown && [ "$i" -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
-! panel_shown || fail "the panel stayed open after \"Open Lumetry\""
+panel_closed() { ! panel_shown; }
+within 50 panel_closed || fail "the panel stayed open after \"Open Lumetry\""
 
 # Ctrl+Q from the panel quits. The click waits until the application has
 # caught up with showing the window: the window has the keyboard focus.
@@ -47,10 +44,7 @@ ends_within 300 "$app" || fail "Ctrl+Q in the panel did not end the application"
 
 # The keyboard alone: Shift+Tab goes back from the end, past "Quit Lumetry"
 # and "Send feedback…", to "Open Lumetry", and Return presses it.
-"$lumetry" 2> "$scratch/keyboard.err" &
-app=$!; pids="$pids $app"
-within 150 tray_icon_shown || fail "the tray icon did not appear for the keyboard"
-sleep 2
+launch_in_tray keyboard
 click_tray_icon
 within 300 panel_shown || fail "the panel did not open for the keyboard"
 xdotool key --delay 100 shift+Tab shift+Tab shift+Tab Return
@@ -60,6 +54,6 @@ focus_window "$w"
 xdotool key ctrl+q
 ends_within 300 "$app" || fail "Ctrl+Q did not end the keyboard's launch"
 for f in first later keyboard; do
-    [ ! -s "$scratch/$f.err" ] || { cat "$scratch/$f.err" >&2; fail "standard error of the $f launch is not empty"; }
+    ! said_more "$f" || { cat "$scratch/$f.err" >&2; fail "the $f launch wrote to standard error"; }
 done
 echo "tray panel: ok"
