@@ -31,9 +31,9 @@
 #include "app/kit/WrappingLabel.h"
 #include "app/section/SectionContext.h"
 #include "app/space/CleanConfirmSheet.h"
-#include "app/space/RemoveTray.h"
 #include "app/space/ShareBar.h"
 #include "app/space/SpaceText.h"
+#include "core/base/PathParts.h"
 #include "probe/AppDataFolder.h"
 
 namespace lumetry {
@@ -208,7 +208,7 @@ CleanerScreen::ItemRow::ItemRow(CleanerModel& model, CleanItem item, std::uint64
       item_(std::move(item)),
       top_(top),
       name_(SpaceText::shown(model.displayName(item_.name))),
-      path_(SpaceText::shown(RemoveTray::shortPath(item_.path, model.home())))
+      path_(SpaceText::shown(PathParts::tilde(item_.path, model.home())))
 {
     // The line cuts the name and the path to fit; hovering shows both whole,
     // and why a row of links gives back so little.
@@ -497,6 +497,9 @@ void CleanerScreen::Footer::refresh()
             break;
         }
     }
+    // Shown now, not when the layout gets round to it: a window activated
+    // before then skips a hidden focus and gives the keyboard to its first stop.
+    content_->show();
     if (keyboard) {
         (button_ && button_->isEnabled() ? button_ : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
         // The keyboard was handed to "Done", not moved by a click: show where it is.

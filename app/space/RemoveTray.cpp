@@ -65,14 +65,6 @@ std::vector<std::string> RemoveTray::problemLines(const std::vector<TrashResult>
     return lines;
 }
 
-std::string RemoveTray::shortPath(const std::string& path, const std::string& home)
-{
-    if (path.size() > home.size() && path.starts_with(home) && path[home.size()] == '/') {
-        return "~" + path.substr(home.size());
-    }
-    return path;
-}
-
 RemoveTray::RemoveTray(RemovalModel& removal, QWidget* parent) : QWidget(parent), removal_(removal)
 {
     layout_ = new QVBoxLayout(this);
@@ -110,7 +102,12 @@ void RemoveTray::refresh()
         case Kind::running: content_ = progressView(); break;
         case Kind::done: content_ = resultsView(); break;
     }
-    if (content_) layout_->addWidget(content_);
+    if (content_) {
+        layout_->addWidget(content_);
+        // Shown now, not when the layout gets round to it: a window activated
+        // before then skips a hidden focus and gives the keyboard to its first stop.
+        content_->show();
+    }
     setVisible(content_ != nullptr);
     if (auto* list = content_ ? content_->findChild<RemovalList*>() : nullptr; list && keyboardRow >= 0) {
         list->setCurrentRow(keyboardRow);

@@ -29,7 +29,6 @@
 #include "app/kit/Theme.h"
 #include "app/space/CleanConfirmSheet.h"
 #include "app/space/CleanerFixture.h"
-#include "app/space/RemoveTray.h"
 #include "core/base/Format.h"
 #include "core/storage/CleanPlan.h"
 #include "core/storage/CleanerCatalog.h"
@@ -118,10 +117,6 @@ TEST(CleanerScreen, Texts)
                           "Downloads that npm, pip, Homebrew and other tools keep. They download again when needed."},
                          {"app-caches",
                           "Temporary files your apps rebuild when they need them. Apps that are open are skipped."}}));
-
-    EXPECT_EQ(RemoveTray::shortPath("/home/me/.cache/x", "/home/me"), "~/.cache/x");
-    EXPECT_EQ(RemoveTray::shortPath("/home/mean/x", "/home/me"), "/home/mean/x");
-    EXPECT_EQ(RemoveTray::shortPath("/opt/cache", "/home/me"), "/opt/cache");
 }
 
 TEST(CleanerScreen, GroupsBiggestFirstWithSixItemsUntilShowAll)
@@ -367,12 +362,19 @@ TEST(CleanerScreen, AfterTheSheetTheKeyboardIsOnTheCleansResultThenOnTheNewPlan)
             << "while it cleans the keyboard is on " << (during ? test::describe(*during) : "nothing");
 
         std::optional<test::ElsewhereWindow> elsewhere;
+        QMetaObject::Connection comingBack;
         if (c.away) {
             elsewhere.emplace(window);
             ASSERT_TRUE(elsewhere->active());
+            // The user comes back the moment the result arrives, before the
+            // footer's new buttons have been shown.
+            comingBack = QObject::connect(&model, &CleanerModel::phaseChanged, &window, [&] {
+                if (model.phase().kind == Kind::done) elsewhere.reset();
+            });
         }
         release = true;
         ASSERT_TRUE(waitFor([&] { return model.phase().kind == Kind::done; }));
+        QObject::disconnect(comingBack);
         elsewhere.reset();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();

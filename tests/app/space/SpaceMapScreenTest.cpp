@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -475,13 +476,21 @@ TEST(SpaceMapScreen, AfterTheDeleteSheetTheKeyboardIsOnTheTraysResultThenOnTheLi
                 << "while the items go the keyboard is on " << (during ? test::describe(*during) : "nothing");
 
             std::optional<test::ElsewhereWindow> elsewhere;
+            QMetaObject::Connection comingBack;
             if (again) {
                 elsewhere.emplace(window);
                 ASSERT_TRUE(elsewhere->active());
+                // The user comes back right after the tray shows the results,
+                // before its new buttons have been shown.
+                comingBack = QObject::connect(&removal, &RemovalModel::phaseChanged, &window, [&] {
+                    if (removal.phase().kind == RemovalModel::Phase::Kind::done)
+                        QTimer::singleShot(0, &window, [&] { elsewhere.reset(); });
+                });
             }
             release = true;
             ASSERT_TRUE(waitFor([&] { return removal.phase().kind == RemovalModel::Phase::Kind::done; }));
             QCoreApplication::processEvents();
+            QObject::disconnect(comingBack);
             elsewhere.reset();
             auto* done = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
             EXPECT_TRUE(done && done->text() == "Done" && tray->isAncestorOf(done) && FocusRing::shown(*done))
