@@ -14,8 +14,8 @@
 #include "app/kit/Glyph.h"
 #include "app/kit/Theme.h"
 #include "app/space/RemovalModel.h"
-#include "app/space/RemoveTray.h"
 #include "app/space/SpaceText.h"
+#include "core/base/PathParts.h"
 
 namespace lumetry {
 
@@ -44,7 +44,7 @@ RemovalList::RemovalList(RemovalModel& removal, const std::vector<SizeNode>& ite
     for (const SizeNode& item : items) {
         rows_.push_back({.path = item.path,
                          .name = SpaceText::shown(item.name),
-                         .shownPath = SpaceText::shown(RemoveTray::shortPath(item.path, removal_.home())),
+                         .shownPath = SpaceText::shown(PathParts::tilde(item.path, removal_.home())),
                          .size = SpaceText::text(item.sizeLabel())});
     }
     // The rows are painted, so a screen reader hears them through the list itself.

@@ -30,8 +30,6 @@ public:
     // The results' headline and the lines under it.
     static std::string headline(const std::vector<TrashResult>& results);
     static std::vector<std::string> problemLines(const std::vector<TrashResult>& results);
-    // A path inside the home folder as "~/…", any other in full.
-    static std::string shortPath(const std::string& path, const std::string& home);
 
     void refresh();
 
