@@ -27,8 +27,6 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # Ticks per thread name, to see which thread the time goes to.
 thread_ticks() { for t in /proc/$1/task/*; do printf '%s %s\n' "$(tr ' ' _ < "$t/comm")" "$(awk '{ print $14 + $15 }' "$t/stat")"; done | sort; }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
-# The first launch in home $1 has saved that it ran.
-launched() { grep -qs hasLaunched "$1/config/Lumetry/Lumetry.json"; }
 
 # The later launch: a first one sets the flag, then the window closes at start.
 # Launched from a subshell, the first is no child of this shell to wait for:

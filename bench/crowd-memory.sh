@@ -39,8 +39,6 @@ icons() { xwininfo -tree -name panel 2>/dev/null | grep -c '("lumetry' || true; 
 icons_shown() { [ "$(icons)" -ge "$1" ]; }
 # The open window: a first launch's window shows Monitor.
 window_shown() { xdotool search --pid "$1" --onlyvisible > /dev/null 2>&1; }
-# The first launch in home $1 has saved that it ran.
-launched() { grep -qs hasLaunched "$1/config/Lumetry/Lumetry.json"; }
 # Fields of the build's line in $scratch/builds: number, path, closed, open
 # (builds are counted in k, as within uses n).
 field() { awk -v n="$1" -v f="$2" '$1 == n { print $f }' "$scratch/builds"; }

@@ -36,8 +36,6 @@ thread_ticks() {
 percent() { awk -v t="$1" -v hz="$tick" -v s="$seconds" 'BEGIN { printf "%.3f", 100 * t / hz / s }'; }
 mb() { if [ $# -gt 0 ]; then echo "$1"; else cat; fi | awk '{ print $1 / 1024 }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
-# The first launch in home $1 has saved that it ran.
-launched() { grep -qs hasLaunched "$1/config/Lumetry/Lumetry.json"; }
 
 : > "$scratch/closed.cpu"; : > "$scratch/closed.rss"; : > "$scratch/open.cpu"; : > "$scratch/open.rss"
 round=1

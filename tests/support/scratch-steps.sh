@@ -29,6 +29,9 @@ scratch_account() {
 # shell can't wait for.
 gone() { ! kill -0 "$1" 2>/dev/null; }
 
+# True once the first launch in home $1 has saved that it ran.
+launched() { grep -qs hasLaunched "$1/config/Lumetry/Lumetry.json"; }
+
 # Waits up to $1 tenths of a second for the command after it to succeed.
 within() {
     n=$1; shift
